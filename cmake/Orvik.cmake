@@ -1,0 +1,86 @@
+# Helpers shared by every deliverable and test.
+
+find_program(ORVIK_WINDRES i686-w64-mingw32-windres REQUIRED)
+
+set(ORVIK_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
+file(MAKE_DIRECTORY ${ORVIK_PLUGIN_DIR})
+set(ORVIK_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# orvik_embed_resources(TARGET RC_FILE [INCLUDES dir...])
+# Compiles a resource script into a standard .res image and links it into the
+# target between the symbols orvik_resources_begin and orvik_resources_end.
+function(orvik_embed_resources target rc)
+    cmake_parse_arguments(E "" "" "INCLUDES;DEPENDS" ${ARGN})
+    get_filename_component(rc_abs ${rc} ABSOLUTE)
+    get_filename_component(rc_name ${rc} NAME_WE)
+    get_filename_component(rc_dir ${rc_abs} DIRECTORY)
+    set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}.res)
+    set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}_res.S)
+    set(include_args --include-dir=${rc_dir})
+    foreach(dir ${E_INCLUDES})
+        list(APPEND include_args --include-dir=${dir})
+    endforeach()
+    # No MinGW compiler is installed: windres preprocesses with the host cpp.
+    add_custom_command(OUTPUT ${res}
+        COMMAND ${ORVIK_WINDRES} --preprocessor=cpp --preprocessor-arg=-xc
+                --preprocessor-arg=-E --preprocessor-arg=-DRC_INVOKED
+                ${include_args} -i ${rc_abs} -O res -o ${res}
+        DEPENDS ${rc_abs} ${E_DEPENDS}
+        COMMENT "Compiling resources ${rc}"
+        VERBATIM)
+    file(WRITE ${asm}.in
+"    .section .rodata
+    .balign 4
+    .globl orvik_resources_begin
+    .type orvik_resources_begin, @object
+orvik_resources_begin:
+    .incbin \"${res}\"
+    .globl orvik_resources_end
+    .type orvik_resources_end, @object
+orvik_resources_end:
+    .section .note.GNU-stack,\"\",@progbits
+")
+    configure_file(${asm}.in ${asm} COPYONLY)
+    set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${res})
+    target_sources(${target} PRIVATE ${asm})
+endfunction()
+
+# add_orvik_plugin(NAME SOURCES src... RC file.rc [LIBS lib...] [RC_INCLUDES dir...])
+# One plug-in: a 32-bit shared object lib<name>.so in build/plugins that
+# exports main (and Go for the acquisition plug-in) and its resource image,
+# and imports the host's routines and the Windows functions it calls.
+function(add_orvik_plugin name)
+    cmake_parse_arguments(P "" "RC" "SOURCES;LIBS;RC_INCLUDES;RC_DEPENDS" ${ARGN})
+    add_library(${name} SHARED ${P_SOURCES})
+    string(TOLOWER ${name} lower)
+    set_target_properties(${name} PROPERTIES
+        OUTPUT_NAME ${lower}
+        LIBRARY_OUTPUT_DIRECTORY ${ORVIK_PLUGIN_DIR}
+        CXX_VISIBILITY_PRESET hidden
+        C_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    orvik_embed_resources(${name} ${P_RC} INCLUDES ${P_RC_INCLUDES} DEPENDS ${P_RC_DEPENDS})
+    target_link_libraries(${name} PRIVATE orvik_support ${P_LIBS} orvikhost orvikwin32)
+    target_link_options(${name} PRIVATE
+        -Wl,--no-undefined
+        -Wl,--version-script=${ORVIK_CMAKE_DIR}/plugin.map)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ORVIK_CMAKE_DIR}/plugin.map)
+endfunction()
+
+# add_orvik_test(NAME SOURCES src... [LIBS lib...])
+# A GoogleTest program run by ctest in the deterministic environment the tests
+# assume (UTC, C locale). Leak detection is off: the sanitizer's leak checker
+# cannot stop the world under the user-mode emulator that runs i386 programs
+# on 64-bit-only kernels.
+function(add_orvik_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        ORVIK_PLUGIN_DIR="${ORVIK_PLUGIN_DIR}"
+        ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        ORVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "TZ=UTC;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

@@ -1,0 +1,243 @@
+// The host stand-in: plays the host program's side of the record, the
+// messages, the requests and the exported routines, for tests and for the
+// script runner. System code never includes this header.
+#pragma once
+
+#include <orvik_host.h>
+#include <orvik/resource_formats.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace standin {
+
+// ---- memory manager --------------------------------------------------------
+
+struct AllocationRequest {
+    enum Kind { NewHandle, ResizeHandle, NewPtr } kind;
+    int32_t size;
+};
+
+class MemoryManager {
+public:
+    MemoryManager();
+    ~MemoryManager();
+
+    Handle NewHandle(int32_t size, bool injectable = true);
+    void DisposeHandle(Handle h);
+    int32_t HandleSize(Handle h);
+    bool ResizeHandle(Handle h, int32_t size, bool injectable = true);
+    void Lock(Handle h);
+    void Unlock(Handle h);
+    int8_t State(Handle h);
+    void SetState(Handle h, int8_t state);
+    void MoveHigh(Handle h);
+    bool IsLocked(Handle h);
+    bool IsHandle(Handle h) const;
+
+    Ptr NewPtr(int32_t size, bool injectable = true);
+    void DisposePtr(Ptr p);
+    int32_t PtrSize(Ptr p);
+
+    int16_t LastError() const { return lastError_; }
+    void SetLastError(int16_t error) { lastError_ = error; }
+
+    // Moves every unlocked block: done at every request in scramble mode, so
+    // that a pointer kept across a request is caught as a stale read.
+    void Scramble();
+    void SetScrambleMode(bool on) { scramble_ = on; }
+    bool ScrambleMode() const { return scramble_; }
+
+    // Allocations for which the policy answers true fail as if memory were
+    // full. Blocks the host makes for itself are not subject to it.
+    void SetFailurePolicy(std::function<bool(const AllocationRequest&)> policy) {
+        policy_ = std::move(policy);
+    }
+    // The next `count` allocations after `skip` successful ones fail.
+    void FailAllocations(int skip, int count = 1);
+
+    size_t LiveHandleCount() const { return live_.size(); }
+    size_t LivePtrCount() const { return ptrs_.size(); }
+    void Reset();
+
+private:
+    struct Master;
+    Master* Entry(Handle h) const;
+    bool Refuse(AllocationRequest::Kind kind, int32_t size, bool injectable);
+    void Move(Master* m);
+
+    std::vector<std::unique_ptr<Master[]>> chunks_;
+    size_t usedInChunk_ = 0;
+    std::unordered_set<Handle> live_;
+    std::unordered_map<Ptr, int32_t> ptrs_;
+    int16_t lastError_ = 0;
+    bool scramble_ = false;
+    std::function<bool(const AllocationRequest&)> policy_;
+    int failSkip_ = 0;
+    int failCount_ = 0;
+};
+
+// ---- plug-ins -----------------------------------------------------------------
+
+struct Plugin {
+    std::string name;  // lower case, without "lib" and ".so"
+    std::string path;
+    void* library = nullptr;  // null for a plug-in attached by a test
+    HMODULE module = nullptr;
+    Handle record = nullptr;
+    std::span<const uint8_t> resources;
+    int32_t startupResult = 0;
+    std::vector<orvik::OperationEntry> operations;
+    std::vector<orvik::FunctionEntry> functions;
+    std::vector<std::string> errorTexts;  // string list 1100
+
+    int32_t ModeFlags() const;
+    bool HasEntry() const;
+};
+
+// ---- requests -------------------------------------------------------------------
+
+struct RequestCall {
+    Plugin& plugin;
+    int code;
+    std::vector<uint32_t> items;
+    int32_t result = 0;
+    std::string note;  // what the handler wants the log to show
+
+    uint32_t Item(size_t i) const { return i < items.size() ? items[i] : 0; }
+    int32_t Int(size_t i) const { return int32_t(Item(i)); }
+    template <class T>
+    T* Pointer(size_t i) const {
+        return reinterpret_cast<T*>(uintptr_t(Item(i)));
+    }
+    const char* Text(size_t i) const { return Pointer<const char>(i); }
+    Handle HandleItem(size_t i) const { return reinterpret_cast<Handle>(uintptr_t(Item(i))); }
+};
+
+struct RequestLogEntry {
+    std::string plugin;
+    int code;
+    std::vector<uint32_t> items;
+    int32_t result;
+    std::string note;
+};
+
+using RequestHandler = std::function<void(RequestCall&)>;
+
+// ---- external functions -------------------------------------------------------
+
+struct FunctionArg {
+    enum Kind { Number, Text, Wave } kind;
+    double number = 0;
+    std::string text;
+    Handle wave = nullptr;
+
+    static FunctionArg Num(double v) { return {Number, v, {}, nullptr}; }
+    static FunctionArg Str(std::string s) { return {Text, 0, std::move(s), nullptr}; }
+    static FunctionArg WaveArg(Handle w) { return {Wave, 0, {}, w}; }
+};
+
+struct FunctionResult {
+    int32_t error = 0;
+    bool isText = false;
+    double number = 0;
+    std::string text;
+    bool calledDirectly = false;
+};
+
+enum class FunctionCallPath {
+    Auto,       // ask for the address (message 15), else message 14
+    MessageOnly // always message 14
+};
+
+// ---- the host -------------------------------------------------------------------
+
+class Host {
+public:
+    static Host& Instance();
+
+    // Back to a fresh host: plug-ins unloaded (after their clean-up message),
+    // memory, history, logs and settings cleared, version 3.1.3.
+    void Reset();
+
+    MemoryManager& Memory() { return memory_; }
+
+    // The host program's file version, as its version resource reports it.
+    void SetVersion(uint16_t major, uint16_t minor, uint16_t third, uint16_t fourth = 0);
+    // When false, GetOrvikModule answers no module.
+    void SetHostModuleAvailable(bool available) { hostModuleAvailable_ = available; }
+    HMODULE HostModule() const;
+
+    // Loads lib<name>.so from the directory (or the path itself when it names
+    // a file), calls its main with a new record, and keeps it.
+    Plugin& Load(const std::string& pathOrName, const std::string& directory = "");
+    // A plug-in that lives in the calling program: `resources` is its .res
+    // image; `main` runs like a loaded plug-in's, or the caller binds the
+    // record itself when it is null.
+    Plugin& Attach(const std::string& name, std::span<const uint8_t> resources,
+                   void (*main)(Handle) = nullptr);
+    void Unload(Plugin& plugin);
+    Plugin* Find(const std::string& name);
+    Plugin* FindByRecord(Handle record);
+    std::vector<Plugin*> Plugins();
+
+    // Sends a message and returns the plug-in's result (0 when it has no
+    // entry).
+    int32_t Send(Plugin& plugin, int16_t message, const std::vector<int32_t>& items = {},
+                 int16_t menuID = 0, int16_t menuItem = 0);
+
+    // Calls external function `index` of the plug-in as the host does.
+    FunctionResult CallFunction(Plugin& plugin, int index, const std::vector<FunctionArg>& args);
+    void SetFunctionCallPath(FunctionCallPath path) { callPath_ = path; }
+
+    // Requests.
+    void SetRequestHandler(int code, RequestHandler handler);
+    void SetRequestAnswer(int code, int32_t answer);
+    const std::vector<RequestLogEntry>& RequestLog() const { return log_; }
+    void ClearRequestLog() { log_.clear(); }
+    void HandleRequest(Handle record);
+
+    // History.
+    void PrintToHistory(const std::string& text);
+    const std::string& HistoryText() const { return history_; }
+    std::vector<std::string> HistoryLines() const;
+    void ClearHistory() { history_.clear(); }
+    void SetHistoryListener(std::function<void(const std::string&)> listener) {
+        historyListener_ = std::move(listener);
+    }
+
+    // The text the host shows for a result: its own for host codes, item n of
+    // the plug-in's error list for 10000 + n, nothing for -1 and 0.
+    std::string ErrorText(const Plugin* plugin, int32_t code) const;
+
+    // Time, on the virtual clock.
+    uint32_t Ticks() const;
+    void AdvanceTicks(uint32_t ticks);
+
+private:
+    Host();
+    void RegisterBuiltinRequests();
+    void InitPlugin(Plugin& plugin, void (*main)(Handle));
+    void SizeRecord(Plugin& plugin, int itemCount);
+
+    MemoryManager memory_;
+    std::vector<std::unique_ptr<Plugin>> plugins_;
+    std::unordered_map<int, RequestHandler> handlers_;
+    std::unordered_map<int, int32_t> answers_;
+    std::vector<RequestLogEntry> log_;
+    std::string history_;
+    std::function<void(const std::string&)> historyListener_;
+    HMODULE hostModule_ = nullptr;
+    bool hostModuleAvailable_ = true;
+    FunctionCallPath callPath_ = FunctionCallPath::Auto;
+};
+
+inline Host& TheHost() { return Host::Instance(); }
+
+}  // namespace standin

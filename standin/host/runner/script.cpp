@@ -1,0 +1,261 @@
+#include "script.h"
+
+#include <orvik/host_record.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+
+namespace standin {
+
+std::vector<std::string> SplitWords(const std::string& line, std::string& error) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(uint8_t(line[i]))) {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size()) {
+                    char e = line[i++];
+                    switch (e) {
+                    case 'n': c = '\n'; break;
+                    case 'r': c = '\r'; break;
+                    case 't': c = '\t'; break;
+                    default: c = e; break;
+                    }
+                }
+                word.push_back(c);
+            }
+            if (!closed) {
+                error = "unterminated string";
+                return {};
+            }
+        } else {
+            while (i < line.size() && !std::isspace(uint8_t(line[i]))) word.push_back(line[i++]);
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+namespace {
+
+bool ParseInt(const std::string& text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 0);
+    return !text.empty() && *end == '\0';
+}
+
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else out.push_back(c);
+    }
+    return out;
+}
+
+std::string Expected(const std::string& what, const std::string& want, const std::string& got) {
+    return "expected " + what + " " + want + ", got " + got;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostream& out)
+    : pluginDirectories_(std::move(pluginDirectories)), out_(out) {
+    RegisterDirectives();
+}
+
+std::string ScriptRunner::PluginDirectoryFor(const std::string& name) const {
+    std::string lower;
+    for (char c : name) lower.push_back(char(std::tolower(uint8_t(c))));
+    for (const std::string& dir : pluginDirectories_)
+        if (access((dir + "/lib" + lower + ".so").c_str(), R_OK) == 0) return dir;
+    return pluginDirectories_.empty() ? "." : pluginDirectories_.front();
+}
+
+Plugin* ScriptRunner::RequirePlugin(const std::string& name, std::string& error) {
+    Plugin* p = host().Find(name);
+    if (p == nullptr) error = "no plug-in named " + name + " is loaded";
+    return p;
+}
+
+void ScriptRunner::RegisterDirectives() {
+    directives_["host-version"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        unsigned a = 0, b = 0, c = 0;
+        if (w.size() != 2 || std::sscanf(w[1].c_str(), "%u.%u.%u", &a, &b, &c) != 3)
+            return "usage: @host-version MAJOR.MINOR.THIRD";
+        s.host().SetVersion(uint16_t(a), uint16_t(b), uint16_t(c));
+        return {};
+    };
+    directives_["load"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "usage: @load NAME";
+        try {
+            Plugin& p = s.host().Load(w[1], s.PluginDirectoryFor(w[1]));
+            s.lastPlugin = &p;
+            s.lastResult = p.startupResult;
+            s.out() << "[" << p.name << "] start-up result " << p.startupResult;
+            std::string text = s.host().ErrorText(&p, p.startupResult);
+            if (!text.empty()) s.out() << ": " << text;
+            s.out() << "\n";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    };
+    directives_["unload"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        std::string error;
+        if (w.size() != 2) return "usage: @unload NAME";
+        Plugin* p = s.RequirePlugin(w[1], error);
+        if (p == nullptr) return error;
+        s.host().Unload(*p);
+        if (s.lastPlugin == p) s.lastPlugin = nullptr;
+        return {};
+    };
+    directives_["send"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        std::string error;
+        if (w.size() < 3) return "usage: @send NAME MESSAGE [ITEM...]";
+        Plugin* p = s.RequirePlugin(w[1], error);
+        if (p == nullptr) return error;
+        long message;
+        std::vector<int32_t> items;
+        if (!ParseInt(w[2], message)) return "bad message code " + w[2];
+        for (size_t i = 3; i < w.size(); ++i) {
+            long v;
+            if (!ParseInt(w[i], v)) return "bad item " + w[i];
+            items.push_back(int32_t(v));
+        }
+        s.lastPlugin = p;
+        s.lastResult = s.host().Send(*p, int16_t(message), items);
+        s.out() << "[" << p->name << "] message " << message << " result " << s.lastResult << "\n";
+        return {};
+    };
+    directives_["call"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        std::string error;
+        if (w.size() < 3) return "usage: @call NAME FUNCTION [ARG...]";
+        Plugin* p = s.RequirePlugin(w[1], error);
+        if (p == nullptr) return error;
+        int index = -1;
+        for (size_t i = 0; i < p->functions.size(); ++i)
+            if (p->functions[i].name == w[2]) index = int(i);
+        if (index < 0) return "no function " + w[2] + " in " + w[1];
+        const auto& f = p->functions[size_t(index)];
+        if (w.size() - 3 != f.paramTypes.size()) return "wrong number of arguments for " + w[2];
+        std::vector<FunctionArg> args;
+        for (size_t i = 0; i < f.paramTypes.size(); ++i) {
+            const std::string& a = w[3 + i];
+            if (f.paramTypes[i] == orvik::ParamNumber) args.push_back(FunctionArg::Num(std::atof(a.c_str())));
+            else if (f.paramTypes[i] == orvik::ParamText) args.push_back(FunctionArg::Str(a));
+            else return "wave arguments need the command language";
+        }
+        FunctionResult r = s.host().CallFunction(*p, index, args);
+        s.lastPlugin = p;
+        s.lastResult = r.error;
+        s.out() << "[" << p->name << "] " << w[2] << " -> error " << r.error << ", result ";
+        if (r.isText) s.out() << '"' << Printable(r.text) << "\"\n";
+        else s.out() << r.number << "\n";
+        return {};
+    };
+    directives_["advance"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        long ticks;
+        if (w.size() != 2 || !ParseInt(w[1], ticks) || ticks < 0) return "usage: @advance TICKS";
+        s.host().AdvanceTicks(uint32_t(ticks));
+        return {};
+    };
+    directives_["expect-result"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        long want;
+        if (w.size() != 2 || !ParseInt(w[1], want)) return "usage: @expect-result CODE";
+        if (s.lastResult != want) return Expected("result", w[1], std::to_string(s.lastResult));
+        return {};
+    };
+    directives_["expect-text"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "usage: @expect-text \"TEXT\"";
+        std::string got = s.host().ErrorText(s.lastPlugin, s.lastResult);
+        if (got != w[1]) return Expected("error text", '"' + w[1] + '"', '"' + got + '"');
+        return {};
+    };
+    directives_["expect-mode"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        std::string error;
+        long want;
+        if (w.size() != 3 || !ParseInt(w[2], want)) return "usage: @expect-mode NAME FLAGS";
+        Plugin* p = s.RequirePlugin(w[1], error);
+        if (p == nullptr) return error;
+        if (p->ModeFlags() != want) return Expected("mode flags", w[2], std::to_string(p->ModeFlags()));
+        return {};
+    };
+    directives_["expect-history"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "usage: @expect-history \"LINE\"";
+        for (const std::string& line : s.host().HistoryLines())
+            if (line == w[1]) return {};
+        return "the history has no line \"" + Printable(w[1]) + "\"";
+    };
+    directives_["clear-history"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
+        s.host().ClearHistory();
+        return {};
+    };
+}
+
+std::string ScriptRunner::RunLine(const std::string& line) {
+    std::string error;
+    std::vector<std::string> words = SplitWords(line.substr(1), error);
+    if (!error.empty()) return error;
+    if (words.empty()) return "empty directive";
+    auto it = directives_.find(words[0]);
+    if (it == directives_.end()) return "unknown directive @" + words[0];
+    return it->second(*this, words);
+}
+
+bool ScriptRunner::RunText(const std::string& text, const std::string& scriptName) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        line = line.substr(first);
+        std::string failure;
+        if (line[0] == '@') {
+            failure = RunLine(line);
+        } else {
+            failure = "host commands are not available in this build";
+        }
+        if (!failure.empty()) {
+            out_.flush();
+            std::cerr << scriptName << ":" << number << ": " << failure << "\n  in: " << line << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScriptRunner::RunFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << path << ": cannot open the script\n";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return RunText(text.str(), path);
+}
+
+}  // namespace standin

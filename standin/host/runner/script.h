@@ -1,0 +1,54 @@
+// The script runner behind orvik-standin: host commands, and directives that
+// set the host up and check what happened.
+#pragma once
+
+#include <standin/host.h>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+class ScriptRunner;
+
+// A directive gets its words (quoted texts already unescaped) and returns an
+// empty text, or the reason the script fails at this line.
+using Directive = std::function<std::string(ScriptRunner&, const std::vector<std::string>&)>;
+
+class ScriptRunner {
+public:
+    ScriptRunner(std::vector<std::string> pluginDirectories, std::ostream& out);
+
+    // Runs one script; false when a line failed (the reason has been printed).
+    bool RunFile(const std::string& path);
+    bool RunText(const std::string& text, const std::string& scriptName);
+
+    Host& host() { return TheHost(); }
+    std::ostream& out() { return out_; }
+    // The first directory of the search path that holds lib<name>.so.
+    std::string PluginDirectoryFor(const std::string& name) const;
+
+    // The outcome of the last load, message, call or command, for the
+    // expectations.
+    int32_t lastResult = 0;
+    Plugin* lastPlugin = nullptr;
+
+    Plugin* RequirePlugin(const std::string& name, std::string& error);
+
+private:
+    void RegisterDirectives();
+    std::string RunLine(const std::string& line);
+
+    std::vector<std::string> pluginDirectories_;
+    std::ostream& out_;
+    std::map<std::string, Directive> directives_;
+};
+
+// Splits a directive line into words; "..." is one word with the escapes
+// \\ \" \t \r \n.
+std::vector<std::string> SplitWords(const std::string& line, std::string& error);
+
+}  // namespace standin

@@ -1,0 +1,68 @@
+// The texts the host shows for error results.
+#include <standin/host.h>
+
+#include <orvik/host_record.h>
+
+#include <cstdio>
+
+namespace standin {
+
+namespace {
+
+struct HostErrorText {
+    int32_t code;
+    const char* text;
+};
+
+// The host's own texts. The real host's list is its own business; this one
+// holds the codes the system produces or relies on.
+constexpr HostErrorText kHostErrors[] = {
+    {memFullErr, "Out of memory."},
+    {1, "Out of memory."},
+    {9, "Bad flag."},
+    {10, "A wave needs at least 2 points here."},
+    {11, "Expected \"=\" after /P."},
+    {17, "Invalid number type."},
+    {24, "Expected a string expression."},
+    {59, "Expected a name."},
+    {60, "Text line longer than the buffer."},
+    {83, "Not a keyword of this operation."},
+    {95, "Unknown name."},
+    {163, "This feature needs a newer version of Orvik."},
+    {190, "Unknown number type."},
+    {227, "Bad base name."},
+    {248, "Path too long."},
+    {374, "Text waves are not allowed here."},
+    {380, "Bad dimension."},
+    {394, "Data folder path too long."},
+    {412, "Text wave where numbers are needed."},
+    {414, "Index out of range."},
+    {458, "Expected a name."},
+    {603, "Error reading the file."},
+    {604, "Error writing the file."},
+    {605, "Error positioning in the file."},
+    {606, "Cannot open the file."},
+    {607, "Error closing the file."},
+    {609, "The file already exists."},
+    {610, "Unexpected end of file."},
+};
+
+}  // namespace
+
+std::string Host::ErrorText(const Plugin* plugin, int32_t code) const {
+    if (code == 0 || code == -1) return {};
+    if (code > kPluginErrorBase && code < kPluginErrorBase + 2000) {
+        size_t n = size_t(code - kPluginErrorBase);
+        if (plugin != nullptr && n <= plugin->errorTexts.size()) return plugin->errorTexts[n - 1];
+        char text[64];
+        std::snprintf(text, sizeof text, "Plug-in error %d (no text).", int(code));
+        return text;
+    }
+    for (const HostErrorText& e : kHostErrors)
+        if (e.code == code) return e.text;
+    char text[64];
+    std::snprintf(text, sizeof text, "Orvik error %d.", int(code));
+    return text;
+}
+
+}  // namespace standin

@@ -1,0 +1,238 @@
+// The host's core: the record of each plug-in, loading plug-ins, sending
+// messages and answering requests.
+#include <standin/host.h>
+#include <standin/win32.h>
+
+#include <orvik/host_record.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <stdexcept>
+
+namespace standin {
+
+namespace {
+
+const char kHostProgramPath[] = "C:\\Program Files\\Orvik\\Orvik.exe";
+constexpr size_t kRequestLogLimit = 200000;
+
+HostRecord* RecordOf(Handle record) { return reinterpret_cast<HostRecord*>(*record); }
+
+extern "C" void HostCallbackEntry(Handle record) { TheHost().HandleRequest(record); }
+
+std::span<const uint8_t> FindCustomResource(HMODULE module, const char* type, int id) {
+    HRSRC r = FindResourceA(module, MAKEINTRESOURCE(id), type);
+    if (r == nullptr) return {};
+    auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, r)));
+    return {data, SizeofResource(module, r)};
+}
+
+}  // namespace
+
+int32_t Plugin::ModeFlags() const { return RecordOf(record)->modeFlags; }
+bool Plugin::HasEntry() const { return RecordOf(record)->messageEntry != nullptr; }
+
+Host& Host::Instance() {
+    static Host host;
+    return host;
+}
+
+Host::Host() { Reset(); }
+
+void Host::Reset() {
+    historyListener_ = nullptr;  // it may belong to a caller that has gone
+    while (!plugins_.empty()) Unload(*plugins_.back());
+    memory_.Reset();
+    win32::ResetAll();
+    handlers_.clear();
+    answers_.clear();
+    log_.clear();
+    history_.clear();
+    hostModuleAvailable_ = true;
+    callPath_ = FunctionCallPath::Auto;
+    hostModule_ = win32::RegisterModule(kHostProgramPath, {});
+    SetVersion(3, 1, 3);
+    RegisterBuiltinRequests();
+}
+
+void Host::SetVersion(uint16_t major, uint16_t minor, uint16_t third, uint16_t fourth) {
+    win32::SetModuleVersionInfo(hostModule_, win32::MakeVersionInfo(major, minor, third, fourth));
+}
+
+HMODULE Host::HostModule() const { return hostModuleAvailable_ ? hostModule_ : nullptr; }
+
+void Host::SizeRecord(Plugin& plugin, int itemCount) {
+    int32_t size = std::max(kHostRecordFullSize, kHostRecordFixedSize + 4 * itemCount);
+    memory_.ResizeHandle(plugin.record, size, /*injectable=*/false);
+}
+
+void Host::InitPlugin(Plugin& plugin, void (*main)(Handle)) {
+    plugin.record = memory_.NewHandle(kHostRecordFullSize, /*injectable=*/false);
+    HostRecord* r = RecordOf(plugin.record);
+    r->hostCallback = &HostCallbackEntry;
+    if (!plugin.resources.empty()) {
+        plugin.module = win32::RegisterModule(plugin.path, plugin.resources);
+        if (auto ops = orvik::ReadOperationList(FindCustomResource(plugin.module, "QelC", 1100)))
+            plugin.operations = std::move(*ops);
+        if (auto fns = orvik::ReadFunctionList(FindCustomResource(plugin.module, "QelF", 1100)))
+            plugin.functions = std::move(*fns);
+        plugin.errorTexts = orvik::ReadStringList(FindCustomResource(plugin.module, "STR#", 1100));
+    } else {
+        plugin.module = win32::RegisterModule(plugin.path, {});
+    }
+    if (main != nullptr) {
+        main(plugin.record);
+        plugin.startupResult = RecordOf(plugin.record)->result;
+    }
+}
+
+Plugin& Host::Load(const std::string& pathOrName, const std::string& directory) {
+    std::string path = pathOrName;
+    if (pathOrName.find('/') == std::string::npos) {
+        std::string lower = pathOrName;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        path = (directory.empty() ? std::string(".") : directory) + "/lib" + lower + ".so";
+    }
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) throw std::runtime_error(std::string("cannot load plug-in: ") + dlerror());
+    auto main = reinterpret_cast<void (*)(Handle)>(dlsym(library, "main"));
+    auto* begin = static_cast<const uint8_t*>(dlsym(library, "orvik_resources_begin"));
+    auto* end = static_cast<const uint8_t*>(dlsym(library, "orvik_resources_end"));
+    if (main == nullptr || begin == nullptr || end == nullptr || end < begin) {
+        dlclose(library);
+        throw std::runtime_error("not a plug-in (no main or no resources): " + path);
+    }
+    auto plugin = std::make_unique<Plugin>();
+    std::string base = path.substr(path.rfind('/') + 1);
+    if (base.rfind("lib", 0) == 0) base = base.substr(3);
+    if (base.size() > 3 && base.compare(base.size() - 3, 3, ".so") == 0) base.resize(base.size() - 3);
+    plugin->name = base;
+    plugin->path = "C:\\Program Files\\Orvik\\Plug-ins\\" + path.substr(path.rfind('/') + 1);
+    plugin->library = library;
+    plugin->resources = {begin, size_t(end - begin)};
+    Plugin& ref = *plugin;
+    plugins_.push_back(std::move(plugin));
+    InitPlugin(ref, main);
+    return ref;
+}
+
+Plugin& Host::Attach(const std::string& name, std::span<const uint8_t> resources,
+                     void (*main)(Handle)) {
+    auto plugin = std::make_unique<Plugin>();
+    plugin->name = name;
+    plugin->path = "C:\\Program Files\\Orvik\\Plug-ins\\" + name + ".dll";
+    plugin->resources = resources;
+    Plugin& ref = *plugin;
+    plugins_.push_back(std::move(plugin));
+    InitPlugin(ref, main);
+    return ref;
+}
+
+void Host::Unload(Plugin& plugin) {
+    if (memory_.IsHandle(plugin.record)) Send(plugin, MessageCleanup);
+    if (plugin.library) dlclose(plugin.library);
+    win32::UnregisterModule(plugin.module);
+    memory_.DisposeHandle(plugin.record);
+    std::erase_if(plugins_, [&](const auto& p) { return p.get() == &plugin; });
+}
+
+Plugin* Host::Find(const std::string& name) {
+    for (auto& p : plugins_)
+        if (strcasecmp(p->name.c_str(), name.c_str()) == 0) return p.get();
+    return nullptr;
+}
+
+Plugin* Host::FindByRecord(Handle record) {
+    for (auto& p : plugins_)
+        if (p->record == record) return p.get();
+    return nullptr;
+}
+
+std::vector<Plugin*> Host::Plugins() {
+    std::vector<Plugin*> list;
+    for (auto& p : plugins_) list.push_back(p.get());
+    return list;
+}
+
+int32_t Host::Send(Plugin& plugin, int16_t message, const std::vector<int32_t>& items,
+                   int16_t menuID, int16_t menuItem) {
+    SizeRecord(plugin, int(items.size()));
+    HostRecord* r = RecordOf(plugin.record);
+    r->message = message;
+    r->menuID = menuID;
+    r->menuItem = menuItem;
+    r->itemCount = int16_t(items.size());
+    std::copy(items.begin(), items.end(), r->items);
+    r->result = 0;
+    MessageEntry entry = r->messageEntry;
+    // A plug-in whose start-up failed is not spoken to again.
+    if (entry == nullptr || plugin.startupResult != 0) return 0;
+    entry();
+    return RecordOf(plugin.record)->result;
+}
+
+void Host::SetRequestHandler(int code, RequestHandler handler) { handlers_[code] = std::move(handler); }
+void Host::SetRequestAnswer(int code, int32_t answer) { answers_[code] = answer; }
+
+void Host::HandleRequest(Handle record) {
+    Plugin* plugin = FindByRecord(record);
+    if (plugin == nullptr) return;  // not a record of ours: nothing to answer
+    if (memory_.ScrambleMode()) memory_.Scramble();
+    HostRecord* r = RecordOf(record);
+    RequestCall call{*plugin, r->message, {}, 0, {}};
+    int count = std::clamp<int>(r->itemCount, 0, (memory_.HandleSize(record) - kHostRecordFixedSize) / 4);
+    call.items.assign(r->items, r->items + count);
+    if (auto it = handlers_.find(call.code); it != handlers_.end()) {
+        it->second(call);
+    } else if (auto answer = answers_.find(call.code); answer != answers_.end()) {
+        call.result = answer->second;
+    }
+    // The record may have moved while the request ran.
+    RecordOf(record)->result = call.result;
+    if (log_.size() >= kRequestLogLimit) log_.erase(log_.begin(), log_.begin() + kRequestLogLimit / 2);
+    log_.push_back({plugin->name, call.code, std::move(call.items), call.result, std::move(call.note)});
+}
+
+void Host::PrintToHistory(const std::string& text) {
+    history_ += text;
+    if (historyListener_) historyListener_(text);
+}
+
+std::vector<std::string> Host::HistoryLines() const {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < history_.size()) {
+        size_t end = history_.find('\r', start);
+        if (end == std::string::npos) end = history_.size();
+        lines.push_back(history_.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+uint32_t Host::Ticks() const { return uint32_t(uint64_t(win32::ClockMilliseconds()) * 60 / 1000); }
+
+void Host::AdvanceTicks(uint32_t ticks) {
+    // Whole ticks: 50 ms is exactly 3 ticks.
+    uint64_t target = uint64_t(Ticks()) + ticks;
+    win32::SetClock(uint32_t((target * 1000 + 59) / 60));
+}
+
+}  // namespace standin
+
+extern "C" {
+
+uint32_t TickCount(void) { return standin::TheHost().Ticks(); }
+
+HMODULE GetOrvikModule(void) { return standin::TheHost().HostModule(); }
+
+HMODULE GetQelModule(Handle recordHandle) {
+    standin::Plugin* p = standin::TheHost().FindByRecord(recordHandle);
+    return p ? p->module : nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,94 @@
+#include <standin/host.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using standin::AllocationRequest;
+using standin::TheHost;
+
+class MemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { TheHost().Reset(); }
+    void TearDown() override { TheHost().Reset(); }
+};
+
+TEST_F(MemoryTest, UnlockedBlocksMoveOnEveryResizeAndKeepTheirBytes) {
+    Handle h = NewHandle(4);
+    ASSERT_NE(h, nullptr);
+    std::memcpy(*h, "abcd", 4);
+    Ptr before = *h;
+    SetHandleSize(h, 6);
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_NE(*h, before);
+    EXPECT_EQ(std::memcmp(*h, "abcd", 4), 0);
+    EXPECT_EQ(GetHandleSize(h), 6);
+    DisposeHandle(h);
+}
+
+TEST_F(MemoryTest, LockedBlocksStayAndCannotGrow) {
+    Handle h = NewHandle(8);
+    SignedByte state = HGetState(h);
+    HLock(h);
+    Ptr at = *h;
+    SetHandleSize(h, 4);
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_EQ(*h, at);
+    SetHandleSize(h, 100);
+    EXPECT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(GetHandleSize(h), 4);
+    TheHost().Memory().Scramble();
+    EXPECT_EQ(*h, at);
+    HSetState(h, state);
+    TheHost().Memory().Scramble();
+    EXPECT_NE(*h, at);
+    DisposeHandle(h);
+}
+
+TEST_F(MemoryTest, InjectedFailuresAnswerNoneAndSetMemError) {
+    auto& memory = TheHost().Memory();
+    memory.FailAllocations(1, 1);
+    Handle first = NewHandle(10);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(NewPtr(10), nullptr);
+    EXPECT_EQ(MemError(), memFullErr);
+    Ptr third = NewPtr(10);
+    EXPECT_NE(third, nullptr);
+    EXPECT_EQ(GetPtrSize(third), 10);
+
+    memory.SetFailurePolicy([](const AllocationRequest& r) {
+        return r.kind == AllocationRequest::ResizeHandle && r.size == 104;
+    });
+    SetHandleSize(first, 104);
+    EXPECT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(GetHandleSize(first), 10);
+    SetHandleSize(first, 60);
+    EXPECT_EQ(MemError(), noErr);
+    DisposeHandle(first);
+    DisposePtr(third);
+    EXPECT_EQ(memory.LivePtrCount(), 0u);
+}
+
+TEST_F(MemoryTest, PtrAndHandAppendsAndBadHandlesAreReported) {
+    Handle h = NewHandle(2);
+    std::memcpy(*h, "ab", 2);
+    EXPECT_EQ(PtrAndHand("cde", h, 3), noErr);
+    EXPECT_EQ(std::string(*h, size_t(GetHandleSize(h))), "abcde");
+    DisposeHandle(h);
+    EXPECT_EQ(GetHandleSize(h), 0);
+    EXPECT_EQ(MemError(), nilHandleErr);
+    DisposeHandle(nullptr);
+    EXPECT_EQ(MemError(), nilHandleErr);
+}
+
+TEST_F(MemoryTest, TicksFollowTheVirtualClock) {
+    EXPECT_EQ(TickCount(), 0u);
+    TheHost().AdvanceTicks(6);
+    EXPECT_EQ(TickCount(), 6u);
+    TheHost().AdvanceTicks(54);
+    EXPECT_EQ(TickCount(), 60u);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Control surface of the headless Windows layer, for the host stand-in and the
+// tests. System code never includes this header.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace standin::win32 {
+
+// ---- modules and their resources ------------------------------------------
+
+// Registers a loaded module under a Windows path. `resources` is a standard
+// .res image (it must outlive the module); it may be empty.
+HMODULE RegisterModule(const std::string& path, std::span<const uint8_t> resources);
+void UnregisterModule(HMODULE module);
+
+// Gives a module a version resource of its own (used for the host program,
+// whose version is a setting of the stand-in rather than a built resource).
+void SetModuleVersionInfo(HMODULE module, std::vector<uint8_t> versionInfo);
+
+// A VS_VERSIONINFO block holding only the fixed file information.
+std::vector<uint8_t> MakeVersionInfo(uint16_t major, uint16_t minor, uint16_t third,
+                                     uint16_t fourth);
+
+// Each step of reading a module's file version can be made to fail.
+enum class VersionStep { ModuleFileName, InfoSize, Info, QueryValue };
+void FailVersionStep(VersionStep step, bool fail);
+
+// ---- the virtual clock --------------------------------------------------------
+
+// Milliseconds since the stand-in started; only tests and scripts advance it.
+uint32_t ClockMilliseconds();
+void AdvanceClock(uint32_t milliseconds);
+void SetClock(uint32_t milliseconds);
+
+// Back to the state of a fresh process (modules, failures, clock).
+void ResetAll();
+
+}  // namespace standin::win32
