@@ -1,133 +1,15 @@
 // The subset of the Windows API that the system calls, declared for the
 // headless Windows layer that stands in for the platform on this machine.
-// Names, types and numeric values are those of the Windows API.
+// Names, types and numeric values are those of the Windows API; each DLL's
+// share is declared in its own header below.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
-#define WINAPI
-#define CALLBACK
-#define APIENTRY
-
-typedef int BOOL;
-typedef unsigned char BYTE;
-typedef unsigned short WORD;
-typedef unsigned long DWORD;
-typedef long LONG;
-typedef unsigned int UINT;
-typedef int INT;
-typedef char CHAR;
-typedef unsigned short WCHAR;
-typedef void* LPVOID;
-typedef const void* LPCVOID;
-typedef char* LPSTR;
-typedef const char* LPCSTR;
-typedef DWORD* LPDWORD;
-typedef BYTE* LPBYTE;
-typedef UINT* PUINT;
-typedef void* HANDLE;
-typedef uintptr_t UINT_PTR;
-typedef intptr_t INT_PTR;
-typedef intptr_t LONG_PTR;
-typedef uintptr_t ULONG_PTR;
-typedef UINT_PTR WPARAM;
-typedef LONG_PTR LPARAM;
-typedef LONG_PTR LRESULT;
-
-struct HINSTANCE__;
-typedef HINSTANCE__* HINSTANCE;
-typedef HINSTANCE HMODULE;
-struct HRSRC__;
-typedef HRSRC__* HRSRC;
-typedef HANDLE HGLOBAL;
-struct HWND__;
-typedef HWND__* HWND;
-
-#ifndef TRUE
-#define TRUE 1
-#define FALSE 0
-#endif
-
-typedef struct tagRECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-} RECT, *LPRECT;
-
-#define MAKEINTRESOURCEA(i) ((LPSTR)(ULONG_PTR)((WORD)(i)))
-#define MAKEINTRESOURCE MAKEINTRESOURCEA
-#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
-
-#define RT_CURSOR MAKEINTRESOURCE(1)
-#define RT_BITMAP MAKEINTRESOURCE(2)
-#define RT_ICON MAKEINTRESOURCE(3)
-#define RT_MENU MAKEINTRESOURCE(4)
-#define RT_DIALOG MAKEINTRESOURCE(5)
-#define RT_STRING MAKEINTRESOURCE(6)
-#define RT_RCDATA MAKEINTRESOURCE(10)
-#define RT_GROUP_CURSOR MAKEINTRESOURCE(12)
-#define RT_GROUP_ICON MAKEINTRESOURCE(14)
-#define RT_VERSION MAKEINTRESOURCE(16)
-#define RT_DLGINIT MAKEINTRESOURCE(240)
-
-#define ERROR_SUCCESS 0L
-#define ERROR_FILE_NOT_FOUND 2L
-#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
-#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
-#define ERROR_INSUFFICIENT_BUFFER 122L
-
-#define VS_FFI_SIGNATURE 0xFEEF04BDL
-
-typedef struct tagVS_FIXEDFILEINFO {
-    DWORD dwSignature;
-    DWORD dwStrucVersion;
-    DWORD dwFileVersionMS;
-    DWORD dwFileVersionLS;
-    DWORD dwProductVersionMS;
-    DWORD dwProductVersionLS;
-    DWORD dwFileFlagsMask;
-    DWORD dwFileFlags;
-    DWORD dwFileOS;
-    DWORD dwFileType;
-    DWORD dwFileSubtype;
-    DWORD dwFileDateMS;
-    DWORD dwFileDateLS;
-} VS_FIXEDFILEINFO;
-
-#define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
-#define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-typedef ULONG_PTR DWORD_PTR;
-
-extern "C" {
-
-// kernel32: modules, resources, errors, time
-DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
-HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
-HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
-HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
-LPVOID WINAPI LockResource(HGLOBAL data);
-DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
-BOOL WINAPI FreeResource(HGLOBAL data);
-DWORD WINAPI GetLastError(void);
-void WINAPI SetLastError(DWORD error);
-DWORD WINAPI GetTickCount(void);
-
-// user32: string tables
-int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
-
-// version
-DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle);
-BOOL WINAPI GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD length, LPVOID data);
-BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length);
-
-}  // extern "C"
-
-#define FindResource FindResourceA
-#define GetModuleFileName GetModuleFileNameA
-#define GetModuleHandle GetModuleHandleA
-#define LoadString LoadStringA
-#define GetFileVersionInfoSize GetFileVersionInfoSizeA
-#define GetFileVersionInfo GetFileVersionInfoA
-#define VerQueryValue VerQueryValueA
+#include <win32/base.h>
+#include <win32/kernel32.h>
+#include <win32/user32.h>
+#include <win32/gdi32.h>
+#include <win32/comdlg32.h>
+#include <win32/advapi32.h>
+#include <win32/dde.h>
+#include <win32/codepages.h>
+#include <win32/version.h>
