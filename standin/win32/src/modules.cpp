@@ -51,6 +51,7 @@ void ResetAll() {
     std::fill(std::begin(s.failVersion), std::end(s.failVersion), false);
     s.clockMs = 0;
     s.lastError = 0;
+    s.drives.clear();
 }
 
 namespace {

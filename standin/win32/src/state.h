@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct State {
     bool failVersion[4] = {};
     uint32_t clockMs = 0;
     DWORD lastError = 0;
+    std::map<char, std::string> drives;  // upper-case letter -> directory
 };
 
 State& TheState();

@@ -75,3 +75,25 @@ TEST_F(VersionTest, VirtualClockMovesOnlyWhenAdvanced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DriveMapTest, WindowsPathsLeadToMappedDirectories) {
+    standin::win32::ResetAll();
+    standin::win32::MapDrive('c', "/tmp/cdrive/");
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"C:\\data\\x.wav", "/tmp/cdrive/data/x.wav"},
+        {"c:/data/x.wav", "/tmp/cdrive/data/x.wav"},
+        {"C:\\", "/tmp/cdrive/"},
+        {"D:\\data", ""},     // not mapped
+        {"C:data", ""},       // drive-relative: not a full path
+        {"data\\x.wav", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(standin::win32::NativePath(c.in), c.out) << c.in;
+    standin::win32::ResetAll();
+}
+
+}  // namespace

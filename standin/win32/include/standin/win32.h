@@ -30,6 +30,17 @@ std::vector<uint8_t> MakeVersionInfo(uint16_t major, uint16_t minor, uint16_t th
 enum class VersionStep { ModuleFileName, InfoSize, Info, QueryValue };
 void FailVersionStep(VersionStep step, bool fail);
 
+// ---- files -------------------------------------------------------------------
+
+// Windows paths name files of this machine through drive letters mapped to
+// directories: with C mapped to /tmp/c, "C:\\data\\x.wav" is
+// /tmp/c/data/x.wav. Letters compare without case.
+void MapDrive(char letter, const std::string& directory);
+void UnmapDrives();
+// The machine path of a full Windows path ("X:\\..." or "X:/..."), or an
+// empty text when its drive is not mapped or it is not a full path.
+std::string NativePath(const std::string& windowsPath);
+
 // ---- the virtual clock --------------------------------------------------------
 
 // Milliseconds since the stand-in started; only tests and scripts advance it.
