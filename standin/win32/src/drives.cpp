@@ -10,6 +10,7 @@ namespace standin::win32 {
 void MapDrive(char letter, const std::string& directory) {
     std::string dir = directory;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty()) dir = ".";
     TheState().drives[char(std::toupper(uint8_t(letter)))] = dir;
 }
 
@@ -25,7 +26,6 @@ std::string NativePath(const std::string& windowsPath) {
     if (!rest.empty() && rest[0] != '\\' && rest[0] != '/') return {};
     std::string out = it->second;
     for (char c : rest) out.push_back(c == '\\' ? '/' : c);
-    if (out.empty()) out = "/";
     return out;
 }
 

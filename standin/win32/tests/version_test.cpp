@@ -88,6 +88,7 @@ TEST(DriveMapTest, WindowsPathsLeadToMappedDirectories) {
         {"C:\\data\\x.wav", "/tmp/cdrive/data/x.wav"},
         {"c:/data/x.wav", "/tmp/cdrive/data/x.wav"},
         {"C:\\", "/tmp/cdrive/"},
+        {"C:", "/tmp/cdrive"},
         {"D:\\data", ""},     // not mapped
         {"C:data", ""},       // drive-relative: not a full path
         {"data\\x.wav", ""},
