@@ -1,0 +1,93 @@
+#include "sound_writer.h"
+
+#include "sonel_errors.h"
+#include "sound_platform.h"
+#include "sound_samples.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace sonel {
+
+namespace {
+
+constexpr uint32_t kWriteBlockBytes = 8192;
+
+}  // namespace
+
+WAVEFORMATEX PcmFormatFor(const SoundSamples& samples) {
+    WAVEFORMATEX f{};
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = uint16_t(samples.Channels());
+    f.nSamplesPerSec = samples.sampleRate;
+    f.wBitsPerSample = samples.bitsPerSample;
+    f.nBlockAlign = uint16_t(f.nChannels * f.wBitsPerSample / 8);
+    f.nAvgBytesPerSec = f.nBlockAlign * f.nSamplesPerSec;
+    f.cbSize = 0;
+    return f;
+}
+
+int32_t WriteSoundData(SoundFile* file, const SoundSamples& samples, uint32_t* written) {
+    *written = 0;
+    if (samples.rows <= 0) return 0;
+    // A complex wave goes out as one channel of twice as many values, so that
+    // real and imaginary parts alternate as left and right samples.
+    const int32_t realType = samples.numType & ~int32_t(kNumComplex);
+    const int32_t channels = samples.Complex() ? 1 : samples.columns;
+    const int64_t frames = samples.Complex() ? 2 * samples.rows : samples.rows;
+    const int32_t bytesPerSample = (file->Format().wBitsPerSample + 7) / 8;
+    const int64_t framesPerBlock = kWriteBlockBytes / (channels * bytesPerSample);
+    if (framesPerBlock < 1) return kNumberConversion;
+
+    std::vector<uint8_t> buffer(kWriteBlockBytes);
+    for (int64_t done = 0; done < frames;) {
+        AdvanceSoundBusyCursor();
+        int64_t count = std::min(framesPerBlock, frames - done);
+        uint32_t bytes = ConvertSoundBlock(buffer.data(), bytesPerSample, realType, samples.data,
+                                           channels, samples.rows, done, count);
+        // A block that gives nothing would never end the loop.
+        if (bytes == 0) return kNumberConversion;
+        if (mmioWrite(file->mmio, reinterpret_cast<const char*>(buffer.data()), LONG(bytes)) != LONG(bytes))
+            return kWriteFailed;
+        *written += bytes;
+        done += count;
+    }
+    return 0;
+}
+
+int32_t SaveSoundSamples(const char* path, bool append, const SoundSamples& samples) {
+    if (!append) {
+        if (int32_t error = CreateSoundFile(path, PcmFormatFor(samples))) return error;
+    }
+    SoundFile file;
+    if (wioFileOpen(&file, path, MMIO_READWRITE | MMIO_EXCLUSIVE) != 0) return kCannotOpenSoundFile;
+
+    const WAVEFORMATEX& format = file.Format();
+    const uint64_t dataEnd = uint64_t(file.dataOffset) + uint64_t(file.frames) * format.nBlockAlign;
+    int32_t error = 0;
+    if (append && file.fileSize > 0 && dataEnd < file.fileSize)
+        error = kAppendDataNotLast;
+    else if (format.wFormatTag != WAVE_FORMAT_PCM ||
+             (format.wBitsPerSample != 8 && format.wBitsPerSample != 16))
+        error = kAppendNeedsPcm;
+    else if (format.nChannels != samples.Channels())
+        error = kAppendChannelsDiffer;
+    if (error != 0) {
+        CloseSoundFile(&file);
+        return error;
+    }
+
+    // Past the frames already there.
+    const uint64_t at = dataEnd;
+    uint32_t written = 0;
+    if (at > uint64_t(INT32_MAX) || mmioSeek(file.mmio, LONG(at), SEEK_SET) != LONG(at)) {
+        error = kSeekFailed;
+    } else {
+        error = WriteSoundData(&file, samples, &written);
+        if (error == 0) error = PatchChunkSizes(&file, written);
+    }
+    CloseSoundFile(&file);
+    return error;
+}
+
+}  // namespace sonel
