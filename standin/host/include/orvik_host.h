@@ -11,6 +11,17 @@ typedef Ptr* Handle;
 typedef int32_t Size;
 typedef int16_t OSErr;
 typedef int8_t SignedByte;
+// A four-character type code such as 'TEXT', first character in the high byte.
+typedef uint32_t ResType;
+
+constexpr ResType MakeResType(const char (&code)[5]) {
+    return ResType(uint8_t(code[0])) << 24 | ResType(uint8_t(code[1])) << 16 |
+           ResType(uint8_t(code[2])) << 8 | ResType(uint8_t(code[3]));
+}
+
+// Clipboard types.
+constexpr ResType kScrapTypeText = MakeResType("TEXT");
+constexpr ResType kScrapTypePicture = MakeResType("PICT");
 
 // Memory manager results.
 enum : OSErr {
@@ -18,6 +29,8 @@ enum : OSErr {
     memFullErr = -108,
     nilHandleErr = -109,
     memWZErr = -111,
+    paramErr = -50,
+    noTypeErr = -102,  // no clipboard data of that type
 };
 
 extern "C" {
@@ -46,5 +59,24 @@ uint32_t TickCount(void);
 // Modules: the host program's own, and a plug-in's from its record handle.
 HMODULE GetOrvikModule(void);
 HMODULE GetQelModule(Handle recordHandle);
+
+// The host's MDI client window, parent of the plug-ins' windows.
+HWND GetOrvikClientHWND(void);
+// Lets the host process a message of a plug-in window: phase 0 before the
+// plug-in's own handling (non-zero: the host handled it), phase 1 after.
+int32_t HandleQelWinMessage(HMODULE module, HWND window, UINT message, WPARAM wParam,
+                            LPARAM lParam, int32_t phase);
+
+// Item `index` (from 1) of string list `listID` ('STR#') of the module, as a
+// zero-terminated text of at most 255 characters (a 256-byte buffer); the
+// buffer is left as it is when there is no such item.
+void GetWinIndString(HMODULE module, char* buffer, int32_t listID, int32_t index);
+
+// The clipboard. SetScrapData replaces what the clipboard holds with `length`
+// bytes of one type. GetScrapData gives the size of the data of that type and,
+// when `destination` is a handle, resizes it to the data and copies them;
+// noTypeErr when the clipboard holds no such type. *offset is set to 0.
+OSErr SetScrapData(int32_t length, ResType type, const void* data);
+int32_t GetScrapData(Handle destination, ResType type, int32_t* offset);
 
 }  // extern "C"

@@ -3,6 +3,8 @@
 
 #include <orvik/host_record.h>
 
+#include "lang/lang_errors.h"
+
 #include <cstdio>
 
 namespace standin {
@@ -45,6 +47,36 @@ constexpr HostErrorText kHostErrors[] = {
     {607, "Error closing the file."},
     {609, "The file already exists."},
     {610, "Unexpected end of file."},
+    {2011, "Not a legal name."},
+    {2012, "No such colour table."},
+    // The command language's (lang/lang_errors.h).
+    {lang::kErrSyntax, "Syntax error."},
+    {lang::kErrExpectedNumber, "Expected a numeric expression."},
+    {lang::kErrUnknownName, "Unknown variable or wave name."},
+    {lang::kErrUnknownOperation, "Unknown operation."},
+    {lang::kErrUnknownFunction, "Unknown function."},
+    {lang::kErrArgumentCount, "Wrong number of function arguments."},
+    {lang::kErrNameTooLong, "Name longer than 31 characters."},
+    {lang::kErrMissingQuote, "Missing closing quote."},
+    {lang::kErrExpectedComma, "Expected \",\"."},
+    {lang::kErrExpectedParenthesis, "Expected \")\"."},
+    {lang::kErrExpectedBracket, "Expected \"]\"."},
+    {lang::kErrExpectedBrace, "Expected \"}\"."},
+    {lang::kErrExtraText, "Unexpected text after the end of the command."},
+    {lang::kErrExpectedEquals, "Expected \"=\"."},
+    {lang::kErrExpectedWave, "Expected a wave name."},
+    {lang::kErrNotAnInteger, "Expected a 32-bit integer."},
+    {lang::kErrStringTooLong, "String longer than 255 characters."},
+    {lang::kErrNestingTooDeep, "Commands nested too deeply."},
+    {lang::kErrNoCommand, "No command is being parsed."},
+    {lang::kErrExpressionTooDeep, "Expression too long or nested too deeply."},
+    {lang::kErrBadLiberalName, "Illegal character in a quoted name."},
+    {lang::kErrNameInUse, "Name already in use."},
+    {lang::kErrNoSuchFolder, "No such data folder."},
+    {lang::kErrFolderExists, "The data folder already exists."},
+    {lang::kErrWaveInUse, "The wave is in use by a plug-in."},
+    {lang::kErrNoSuchPath, "No such symbolic path."},
+    {lang::kErrExpectedVariable, "Expected a variable name."},
 };
 
 }  // namespace

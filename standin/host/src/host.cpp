@@ -47,6 +47,7 @@ void Host::Reset() {
     while (!plugins_.empty()) Unload(*plugins_.back());
     memory_.Reset();
     win32::ResetAll();
+    frameWindow_ = clientWindow_ = nullptr;
     handlers_.clear();
     answers_.clear();
     log_.clear();
@@ -55,6 +56,7 @@ void Host::Reset() {
     callPath_ = FunctionCallPath::Auto;
     hostModule_ = win32::RegisterModule(kHostProgramPath, {});
     SetVersion(3, 1, 3);
+    ResetObjects();
     RegisterBuiltinRequests();
 }
 
@@ -186,11 +188,8 @@ void Host::HandleRequest(Handle record) {
     RequestCall call{*plugin, r->message, {}, 0, {}};
     int count = std::clamp<int>(r->itemCount, 0, (memory_.HandleSize(record) - kHostRecordFixedSize) / 4);
     call.items.assign(r->items, r->items + count);
-    if (auto it = handlers_.find(call.code); it != handlers_.end()) {
-        it->second(call);
-    } else if (auto answer = answers_.find(call.code); answer != answers_.end()) {
-        call.result = answer->second;
-    }
+    if (auto answer = answers_.find(call.code); answer != answers_.end()) call.result = answer->second;
+    if (auto it = handlers_.find(call.code); it != handlers_.end()) it->second(call);
     // The record may have moved while the request ran.
     RecordOf(record)->result = call.result;
     if (log_.size() >= kRequestLogLimit) log_.erase(log_.begin(), log_.begin() + kRequestLogLimit / 2);

@@ -1,24 +1,41 @@
-// The requests the host answers itself. Each family of requests registers its
-// handlers here; a request without a handler is logged and answered with the
-// scripted answer for its code (0 unless a test sets one).
-#include <standin/host.h>
+// The requests the host answers itself, registered family by family; a
+// request without a handler is logged and answered with the scripted answer
+// for its code (0 unless a test sets one).
+#include "request_families.h"
+
+#include <cstring>
 
 namespace standin {
 
-namespace {
-
-void RegisterHistoryRequests(Host& host) {
-    // 8: print a text in the history area.
-    host.SetRequestHandler(8, [&host](RequestCall& call) {
-        const char* text = call.Text(0);
-        if (text == nullptr) return;
-        call.note = text;
-        host.PrintToHistory(text);
-    });
+void CopyText(char* buffer, const std::string& text, size_t capacity) {
+    size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
 }
 
-}  // namespace
+void Host::RegisterBuiltinRequests() {
+    RegisterHistoryRequests(*this);
+    RegisterVariableRequests(*this);
+    RegisterCommandTextRequests(*this);
+    RegisterWindowServiceRequests(*this);
+    RegisterPreferenceRequests(*this);
+    RegisterColorTableRequests(*this);
+}
 
-void Host::RegisterBuiltinRequests() { RegisterHistoryRequests(*this); }
+void Host::ResetObjects() {
+    root_ = std::make_unique<DataFolder>("root", nullptr);
+    current_ = root_.get();
+    commands_ = {};
+    scrap_ = {};
+    preferences_.clear();
+    colorTables_ = MakeNamedColorTables();
+    windows_ = {};
+}
+
+NamedColorTable* Host::FindColorTable(Handle reference) {
+    for (auto& t : colorTables_)
+        if (t->Reference() == reference) return t.get();
+    return nullptr;
+}
 
 }  // namespace standin

@@ -1,6 +1,8 @@
 // Modules and their resources: the kernel32 and user32 calls that read a
 // module's resource image.
 #include "state.h"
+#include "system_services.h"
+#include "user32_state.h"
 
 #include <standin/win32.h>
 
@@ -52,6 +54,8 @@ void ResetAll() {
     s.clockMs = 0;
     s.lastError = 0;
     s.drives.clear();
+    ResetSystemServices();
+    ResetUser32();
 }
 
 namespace {

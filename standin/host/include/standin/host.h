@@ -5,9 +5,12 @@
 
 #include <orvik_host.h>
 #include <orvik/resource_formats.h>
+#include <standin/data_folder.h>
+#include <standin/host_services.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -196,7 +199,8 @@ public:
     FunctionResult CallFunction(Plugin& plugin, int index, const std::vector<FunctionArg>& args);
     void SetFunctionCallPath(FunctionCallPath path) { callPath_ = path; }
 
-    // Requests.
+    // Requests. The scripted answer of a code (0 unless set) is the result of
+    // a request without a handler, and the result a handler starts from.
     void SetRequestHandler(int code, RequestHandler handler);
     void SetRequestAnswer(int code, int32_t answer);
     const std::vector<RequestLogEntry>& RequestLog() const { return log_; }
@@ -220,9 +224,33 @@ public:
     uint32_t Ticks() const;
     void AdvanceTicks(uint32_t ticks);
 
+    // The host's MDI client window inside its frame window (made on first
+    // use after a reset).
+    HWND ClientWindow();
+    HWND FrameWindow() { ClientWindow(); return frameWindow_; }
+
+    // The object store: the root data folder and the current one.
+    DataFolder& RootFolder() { return *root_; }
+    DataFolder& CurrentFolder() { return *current_; }
+    void SetCurrentFolder(DataFolder& folder) { current_ = &folder; }
+
+    // Command text the plug-ins handed over, in order.
+    CommandTexts& Commands() { return commands_; }
+    // The clipboard.
+    Clipboard& Scrap() { return scrap_; }
+    // Each plug-in's preferences record, by plug-in name.
+    std::map<std::string, std::vector<uint8_t>>& Preferences() { return preferences_; }
+    // The named colour tables, in the order request 164 lists them.
+    std::vector<std::unique_ptr<NamedColorTable>>& ColorTables() { return colorTables_; }
+    NamedColorTable* FindColorTable(Handle reference);
+    // Help requests, close questions and their scripted answers, recreation
+    // macros, window messages shown to the host.
+    WindowServices& Windows() { return windows_; }
+
 private:
     Host();
     void RegisterBuiltinRequests();
+    void ResetObjects();
     void InitPlugin(Plugin& plugin, void (*main)(Handle));
     void SizeRecord(Plugin& plugin, int itemCount);
 
@@ -236,6 +264,15 @@ private:
     HMODULE hostModule_ = nullptr;
     bool hostModuleAvailable_ = true;
     FunctionCallPath callPath_ = FunctionCallPath::Auto;
+    HWND frameWindow_ = nullptr;
+    HWND clientWindow_ = nullptr;
+    std::unique_ptr<DataFolder> root_;
+    DataFolder* current_ = nullptr;
+    CommandTexts commands_;
+    Clipboard scrap_;
+    std::map<std::string, std::vector<uint8_t>> preferences_;
+    std::vector<std::unique_ptr<NamedColorTable>> colorTables_;
+    WindowServices windows_;
 };
 
 inline Host& TheHost() { return Host::Instance(); }

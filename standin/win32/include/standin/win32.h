@@ -3,6 +3,8 @@
 #pragma once
 
 #include <windows.h>
+#include <standin/win32_services.h>
+#include <standin/win32_user.h>
 
 #include <cstdint>
 #include <span>

@@ -1,0 +1,341 @@
+// The operations the language runs itself, against the environment. Each
+// reads its flags first, then its arguments; a list of objects is separated
+// by commas.
+#include "lang/builtins.h"
+
+#include "lang/cursor.h"
+#include "lang/interpreter.h"
+#include "lang/lang_errors.h"
+#include "lang/names.h"
+
+#include <cmath>
+
+namespace standin::lang {
+
+using orvik::Err;
+using orvik::Result;
+
+namespace {
+
+// The host's number types.
+constexpr int32_t kTypeText = 0;
+constexpr int32_t kTypeFloat32 = 2;
+constexpr int32_t kTypeFloat64 = 4;
+constexpr int32_t kTypeInt8 = 8;
+constexpr int32_t kTypeInt16 = 0x10;
+constexpr int32_t kTypeInt32 = 0x20;
+constexpr int32_t kTypeUnsigned = 0x40;
+constexpr int32_t kTypeComplex = 1;
+
+// A wave made without /N has this many points.
+constexpr int32_t kDefaultPoints = 128;
+
+bool TakeComma(Cursor& c) {
+    if (c.PeekSymbol() != ',') return false;
+    c.TakeSymbol();
+    return true;
+}
+
+// Reads the flags of `letters` and hands each letter to `onFlag`; a letter
+// not among them is a bad flag.
+template <class OnFlag>
+int32_t ReadFlags(Cursor& c, const char* letters, OnFlag onFlag) {
+    while (true) {
+        int32_t flag = c.NextFlag(letters);
+        if (flag == 0) return 0;
+        if (flag < 0) return kErrBadFlag;
+        if (int32_t code = onFlag(letters[flag - 1])) return code;
+    }
+}
+
+Result<Value> EvaluateNext(Interpreter& in, Cursor& c) {
+    Result<ExprPtr> e = ParseExpression(c.scanner());
+    if (!e) return Err(e.error());
+    return in.Evaluate(**e);
+}
+
+// ---- Make -------------------------------------------------------------------
+
+struct MakeFlags {
+    bool overwrite = false, float64 = false, int32 = false, int16 = false, int8 = false;
+    bool isUnsigned = false, isComplex = false, isText = false;
+    std::array<int32_t, 4> dims{kDefaultPoints, 0, 0, 0};
+};
+
+Result<int32_t> DimensionSize(double value) {
+    double whole = std::trunc(value);
+    if (!(whole >= 0 && whole <= 2147483647.0)) return Err(kErrNotAnInteger);
+    return int32_t(whole);
+}
+
+// /N=n or /N=(n0, n1, ...) with up to four dimensions.
+int32_t ReadDimensions(Cursor& c, std::array<int32_t, 4>& dims) {
+    if (c.PeekSymbol() != '=') return kErrExpectedEquals;
+    c.TakeSymbol();
+    std::array<int32_t, 4> sizes{};
+    if (c.PeekSymbol() == '(') {
+        c.TakeSymbol();
+        for (size_t d = 0;; ++d) {
+            if (d == sizes.size()) return kErrExpectedParenthesis;
+            double value;
+            char taken = 0;
+            if (int32_t code = c.DelimitedNumber(value, kDelimitComma | kDelimitParenthesis, &taken)) return code;
+            Result<int32_t> size = DimensionSize(value);
+            if (!size) return size.error();
+            sizes[d] = *size;
+            if (taken == ')') break;
+        }
+    } else {
+        double value;
+        if (int32_t code = c.FlagNumber(value)) return code;
+        Result<int32_t> size = DimensionSize(value);
+        if (!size) return size.error();
+        sizes[0] = *size;
+    }
+    int64_t points = 1;
+    for (int32_t size : sizes)
+        if (size > 0) points *= size;
+    if (points > 2147483647) return kErrOutOfMemory;
+    dims = sizes;
+    return 0;
+}
+
+Result<int32_t> NumberType(const MakeFlags& f) {
+    int sizeFlags = int(f.float64) + int(f.int32) + int(f.int16) + int(f.int8);
+    if (f.isText) {
+        if (sizeFlags > 0 || f.isUnsigned || f.isComplex) return Err(kErrBadNumberType);
+        return kTypeText;
+    }
+    if (sizeFlags > 1) return Err(kErrBadNumberType);
+    int32_t type = f.float64 ? kTypeFloat64 : f.int32 ? kTypeInt32 : f.int16 ? kTypeInt16 : f.int8 ? kTypeInt8 : kTypeFloat32;
+    if (f.isUnsigned) {
+        if (type == kTypeFloat32 || type == kTypeFloat64) return Err(kErrBadNumberType);
+        type |= kTypeUnsigned;
+    }
+    if (f.isComplex) type |= kTypeComplex;
+    return type;
+}
+
+// `= {a, b, ...}`: the list gives the wave its points.
+int32_t MakeFromList(Interpreter& in, Cursor& c, const ObjectName& name, int32_t type, bool overwrite) {
+    ValueKind wanted = type == kTypeText ? ValueKind::Text : ValueKind::Number;
+    std::vector<Value> values;
+    if (c.PeekSymbol() == '}') {
+        c.TakeSymbol();
+    } else {
+        while (true) {
+            Result<Value> v = EvaluateNext(in, c);
+            if (!v) return v.error();
+            if (v->kind != wanted) return wanted == ValueKind::Text ? kErrExpectedString : kErrExpectedNumber;
+            values.push_back(std::move(*v));
+            int32_t symbol = c.TakeSymbol();
+            if (symbol == '}') break;
+            if (symbol != ',') return kErrExpectedBrace;
+        }
+    }
+    Environment& env = in.env();
+    Result<Handle> wave = env.MakeWave(name, type, {int32_t(values.size()), 0, 0, 0}, overwrite);
+    if (!wave) return wave.error();
+    for (size_t i = 0; i < values.size(); ++i) {
+        int32_t code = wanted == ValueKind::Text ? env.WriteText(*wave, int32_t(i), values[i].text)
+                                                 : env.WriteNumber(*wave, int32_t(i), values[i].number);
+        if (code != 0) return code;
+    }
+    if (!values.empty()) env.WaveModified(*wave);
+    return 0;
+}
+
+int32_t MakeOne(Interpreter& in, Cursor& c, const ObjectName& name, int32_t type, const MakeFlags& f) {
+    if (c.PeekSymbol() != '=') {
+        Result<Handle> wave = in.env().MakeWave(name, type, f.dims, f.overwrite);
+        return wave ? 0 : wave.error();
+    }
+    c.TakeSymbol();
+    if (c.PeekSymbol() == '{') {
+        c.TakeSymbol();
+        return MakeFromList(in, c, name, type, f.overwrite);
+    }
+    Result<ExprPtr> e = ParseExpression(c.scanner());
+    if (!e) return e.error();
+    Result<Handle> wave = in.env().MakeWave(name, type, f.dims, f.overwrite);
+    if (!wave) return wave.error();
+    return in.AssignWave(*wave, **e);
+}
+
+int32_t RunMake(Interpreter& in, Cursor& c) {
+    MakeFlags f;
+    int32_t code = ReadFlags(c, "ONDIWBUCT", [&](char letter) -> int32_t {
+        switch (letter) {
+        case 'O': return c.FlagBit(f.overwrite);
+        case 'N': return ReadDimensions(c, f.dims);
+        case 'D': return c.FlagBit(f.float64);
+        case 'I': return c.FlagBit(f.int32);
+        case 'W': return c.FlagBit(f.int16);
+        case 'B': return c.FlagBit(f.int8);
+        case 'U': return c.FlagBit(f.isUnsigned);
+        case 'C': return c.FlagBit(f.isComplex);
+        default: return c.FlagBit(f.isText);
+        }
+    });
+    if (code != 0) return code;
+    Result<int32_t> type = NumberType(f);
+    if (!type) return type.error();
+    do {
+        Result<ObjectName> name = ReadObjectName(c.scanner());
+        if (!name) return name.error();
+        if (int32_t made = MakeOne(in, c, *name, *type, f)) return made;
+    } while (TakeComma(c));
+    return c.End();
+}
+
+// ---- Variable and String ------------------------------------------------------
+
+int32_t DeclareVariables(Interpreter& in, Cursor& c, VariableKind kind, bool global) {
+    ValueKind wanted = kind == VariableKind::String ? ValueKind::Text : ValueKind::Number;
+    Environment& env = in.env();
+    do {
+        Result<ObjectName> name = ReadObjectName(c.scanner());
+        if (!name) return name.error();
+        // The initial value is worked out before the variable exists, so a
+        // declaration cannot read the variable it declares.
+        Value value = wanted == ValueKind::Text ? Value::Str({}) : Value::Num(0);
+        if (c.PeekSymbol() == '=') {
+            c.TakeSymbol();
+            Result<Value> v = EvaluateNext(in, c);
+            if (!v) return v.error();
+            if (v->kind != wanted) return wanted == ValueKind::Text ? kErrExpectedString : kErrExpectedNumber;
+            value = std::move(*v);
+        }
+        if (int32_t code = env.MakeVariable(*name, kind, global)) return code;
+        int32_t code = wanted == ValueKind::Text ? env.SetString(*name, value.text) : env.SetNumber(*name, value.number);
+        if (code != 0) return code;
+    } while (TakeComma(c));
+    return c.End();
+}
+
+int32_t RunVariable(Interpreter& in, Cursor& c) {
+    bool global = false, isComplex = false;
+    int32_t code = ReadFlags(c, "GC", [&](char letter) {
+        return letter == 'G' ? c.FlagBit(global) : c.FlagBit(isComplex);
+    });
+    if (code != 0) return code;
+    return DeclareVariables(in, c, isComplex ? VariableKind::Complex : VariableKind::Numeric, global);
+}
+
+int32_t RunString(Interpreter& in, Cursor& c) {
+    bool global = false;
+    int32_t code = ReadFlags(c, "G", [&](char) { return c.FlagBit(global); });
+    if (code != 0) return code;
+    return DeclareVariables(in, c, VariableKind::String, global);
+}
+
+// ---- KillWaves and KillVariables ------------------------------------------------
+
+// With /Z a name that is missing, of the wrong kind or refused is skipped.
+template <class KillOne>
+int32_t KillEach(Cursor& c, KillOne killOne) {
+    bool quiet = false;
+    int32_t code = ReadFlags(c, "Z", [&](char) { return c.FlagBit(quiet); });
+    if (code != 0) return code;
+    do {
+        Result<ObjectName> name = ReadObjectName(c.scanner());
+        if (!name) return name.error();
+        code = killOne(*name);
+        if (code != 0 && !quiet) return code;
+    } while (TakeComma(c));
+    return c.End();
+}
+
+int32_t RunKillWaves(Interpreter& in, Cursor& c) {
+    Environment& env = in.env();
+    return KillEach(c, [&](const ObjectName& name) {
+        Handle wave = env.FindWave(name);
+        return wave == nullptr ? kErrExpectedWave : env.KillWave(wave);
+    });
+}
+
+int32_t RunKillVariables(Interpreter& in, Cursor& c) {
+    Environment& env = in.env();
+    return KillEach(c, [&](const ObjectName& name) {
+        ObjectKind kind = env.KindOf(name);
+        if (kind == ObjectKind::NumericVariable || kind == ObjectKind::StringVariable) return env.KillVariable(name);
+        return kind == ObjectKind::None ? kErrUnknownName : kErrExpectedVariable;
+    });
+}
+
+// ---- data folders and symbolic paths ----------------------------------------------
+
+int32_t RunNewDataFolder(Interpreter& in, Cursor& c) {
+    bool overwrite = false, makeCurrent = false;
+    int32_t code = ReadFlags(c, "OS", [&](char letter) {
+        return letter == 'O' ? c.FlagBit(overwrite) : c.FlagBit(makeCurrent);
+    });
+    if (code != 0) return code;
+    Result<ObjectName> name = ReadObjectName(c.scanner());
+    if (!name) return name.error();
+    if (int32_t end = c.End()) return end;
+    return in.env().NewDataFolder(*name, overwrite, makeCurrent);
+}
+
+int32_t RunSetDataFolder(Interpreter& in, Cursor& c) {
+    Result<FolderPath> path = ReadFolderPath(c.scanner());
+    if (!path) return path.error();
+    if (int32_t end = c.End()) return end;
+    return in.env().SetDataFolder(*path);
+}
+
+int32_t RunNewPath(Interpreter& in, Cursor& c) {
+    bool overwrite = false, quiet = false;
+    int32_t code = ReadFlags(c, "OQ", [&](char letter) {
+        return letter == 'O' ? c.FlagBit(overwrite) : c.FlagBit(quiet);
+    });
+    if (code != 0) return code;
+    std::string name, directory;
+    if (int32_t read = c.Name(name)) return read;
+    if (int32_t read = c.String(directory)) return read;
+    if (int32_t end = c.End()) return end;
+    return in.env().NewPath(name, directory, overwrite, quiet);
+}
+
+// ---- Print ---------------------------------------------------------------------------
+
+// The values separated by two blanks, as one history line.
+int32_t RunPrint(Interpreter& in, Cursor& c) {
+    std::string line;
+    if (!c.scanner().AtEnd()) {
+        bool first = true;
+        do {
+            Result<Value> v = EvaluateNext(in, c);
+            if (!v) return v.error();
+            if (v->kind == ValueKind::Wave) return kErrExpectedNumber;
+            if (!first) line += "  ";
+            first = false;
+            line += v->kind == ValueKind::Text ? v->text : FormatNumber(v->number);
+        } while (TakeComma(c));
+    }
+    if (int32_t end = c.End()) return end;
+    in.env().Print(line + "\r");
+    return 0;
+}
+
+const BuiltinOperation kOperations[] = {
+    {"Make", RunMake},
+    {"Variable", RunVariable},
+    {"String", RunString},
+    {"KillWaves", RunKillWaves},
+    {"KillVariables", RunKillVariables},
+    {"NewDataFolder", RunNewDataFolder},
+    {"SetDataFolder", RunSetDataFolder},
+    {"NewPath", RunNewPath},
+    {"Print", RunPrint},
+};
+
+}  // namespace
+
+const BuiltinOperation* FindBuiltinOperation(std::string_view name) {
+    for (const BuiltinOperation& op : kOperations)
+        if (EqualNoCase(op.name, name)) return &op;
+    return nullptr;
+}
+
+}  // namespace standin::lang

@@ -1,0 +1,22 @@
+// One registration function per family of requests the host answers itself,
+// and the host's starting objects.
+#pragma once
+
+#include <standin/host.h>
+
+namespace standin {
+
+void RegisterHistoryRequests(Host& host);
+void RegisterVariableRequests(Host& host);
+void RegisterCommandTextRequests(Host& host);
+void RegisterWindowServiceRequests(Host& host);
+void RegisterPreferenceRequests(Host& host);
+void RegisterColorTableRequests(Host& host);
+
+// The host's named colour tables, as a fresh host has them.
+std::vector<std::unique_ptr<NamedColorTable>> MakeNamedColorTables();
+
+// Copies at most `capacity` - 1 characters and a terminator.
+void CopyText(char* buffer, const std::string& text, size_t capacity);
+
+}  // namespace standin

@@ -1,0 +1,144 @@
+// Acting as the user on windows and controls: typing, clicking, choosing
+// list items, closing with the close box. Every action is refused on a
+// window the user could not reach (hidden or disabled).
+#include "user32_state.h"
+
+#include <cstdio>
+
+namespace standin::win32 {
+
+namespace {
+
+bool CanActOn(HWND window, const char* action) {
+    Window* w = Live(window);
+    std::string why;
+    if (w == nullptr)
+        why = "no such window";
+    else if (!IsWindowVisible(window))
+        why = "the window is hidden";
+    else {
+        for (Window* p = w; p; p = p->parent ? Live(p->parent) : nullptr)
+            if (p->style & WS_DISABLED) why = "the window is disabled";
+    }
+    if (why.empty()) return true;
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "%p", static_cast<void*>(window));
+    std::string id = w ? " (id " + std::to_string(w->id) + ")" : "";
+    AddReport(ReportKind::RefusedAction, std::string(action) + " on window " + handle + id + ": " + why);
+    return false;
+}
+
+bool IsComboWithItem(HWND combo, int index) {
+    Window* w = Live(combo);
+    return w && w->kind() == ControlKind::ComboBox && index >= 0 &&
+           size_t(index) < w->control.items.size();
+}
+
+void ClickAt(HWND window) {
+    Window* w = Live(window);
+    if (w == nullptr) return;
+    LPARAM centre = MAKELPARAM(ClientWidth(*w) / 2, ClientHeight(*w) / 2);
+    Send(window, WM_LBUTTONDOWN, 1, centre);
+    if (Live(window)) Send(window, WM_LBUTTONUP, 0, centre);
+}
+
+}  // namespace
+
+bool TypeText(HWND control, const std::string& text) {
+    if (!CanActOn(control, "typing")) return false;
+    UserActionScope user;
+    SetFocus(control);
+    Window* w = Live(control);
+    if (w && w->kind() == ControlKind::Edit) Send(control, EM_SETSEL, 0, -1);
+    if (w && w->kind() == ControlKind::ComboBox) Send(control, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    for (char c : text) {
+        if (Live(control) == nullptr) break;
+        // A line feed in the text is the Enter key.
+        Send(control, WM_CHAR, WPARAM(uint8_t(c == '\n' ? '\r' : c)), 1);
+    }
+    return true;
+}
+
+bool Click(HWND control) {
+    if (!CanActOn(control, "click")) return false;
+    UserActionScope user;
+    ClickAt(control);
+    return true;
+}
+
+bool ChooseComboItemByKeyboard(HWND combo, int index) {
+    if (!CanActOn(combo, "choosing by keyboard")) return false;
+    if (!IsComboWithItem(combo, index)) {
+        AddReport(ReportKind::RefusedAction, "choosing by keyboard: no item " + std::to_string(index));
+        return false;
+    }
+    UserActionScope user;
+    SetFocus(combo);
+    ComboSetDropped(combo, true);
+    for (Window* w = Live(combo); w && w->control.selection != index; w = Live(combo)) {
+        int step = w->control.selection < index ? 1 : -1;
+        ComboSelectAsUser(combo, w->control.selection < 0 ? 0 : w->control.selection + step);
+    }
+    if (Live(combo)) Notify(combo, CBN_SELENDOK);
+    ComboSetDropped(combo, false);
+    return true;
+}
+
+bool ChooseComboItemByKeyboardClosed(HWND combo, int index) {
+    if (!CanActOn(combo, "choosing by keyboard")) return false;
+    if (!IsComboWithItem(combo, index)) {
+        AddReport(ReportKind::RefusedAction, "choosing by keyboard: no item " + std::to_string(index));
+        return false;
+    }
+    UserActionScope user;
+    SetFocus(combo);
+    for (Window* w = Live(combo); w && w->control.selection != index; w = Live(combo)) {
+        int step = w->control.selection < index ? 1 : -1;
+        ComboSelectAsUser(combo, w->control.selection < 0 ? 0 : w->control.selection + step);
+    }
+    return true;
+}
+
+bool ChooseComboItemByMouse(HWND combo, int index) {
+    if (!CanActOn(combo, "choosing by mouse")) return false;
+    if (!IsComboWithItem(combo, index)) {
+        AddReport(ReportKind::RefusedAction, "choosing by mouse: no item " + std::to_string(index));
+        return false;
+    }
+    UserActionScope user;
+    SetFocus(combo);
+    ComboSetDropped(combo, true);
+    ComboSelectAsUser(combo, index);
+    if (Live(combo)) Notify(combo, CBN_SELENDOK);
+    ComboSetDropped(combo, false);
+    return true;
+}
+
+bool ChooseListItem(HWND list, int index) {
+    if (!CanActOn(list, "choosing a list item")) return false;
+    Window* w = Live(list);
+    if (w->kind() != ControlKind::ListBox || index < 0 || size_t(index) >= w->control.items.size()) {
+        AddReport(ReportKind::RefusedAction, "choosing a list item: no item " + std::to_string(index));
+        return false;
+    }
+    UserActionScope user;
+    SetFocus(list);
+    ListBoxSelectAsUser(list, index);
+    return true;
+}
+
+bool CloseWithCloseBox(HWND window) {
+    if (!CanActOn(window, "the close box")) return false;
+    Window* w = Live(window);
+    if (!(w->style & WS_SYSMENU) || (w->style & WS_CAPTION) != WS_CAPTION) {
+        AddReport(ReportKind::RefusedAction, "the close box: the window has none");
+        return false;
+    }
+    UserActionScope user;
+    Send(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+}
+
+HWND FindDialogControl(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+}  // namespace standin::win32

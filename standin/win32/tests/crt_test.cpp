@@ -1,0 +1,116 @@
+// The C runtime's standard streams: text-mode output and its switch to
+// binary, fed standard input, and a Windows program's start-up.
+#include <io.h>
+#include <standin/win32.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace standin::win32;
+
+class CrtTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetAll(); }
+    void TearDown() override { ResetAll(); }
+};
+
+TEST_F(CrtTest, TextModeWritesEachLfAsCrLfUntilSwitchedToBinary) {
+    CaptureStandardOutput();
+    std::printf("Status: %d\n\n", 200);
+    std::fputs("a\r\nb", stdout);  // a CR already there stays: CR CR LF
+    std::fflush(stdout);
+    int previous = _setmode(_fileno(stdout), _O_BINARY);
+    std::fwrite("c\nd\r\n", 1, 5, stdout);
+    std::string bytes = TakeCapturedOutput();
+    RestoreStandardStreams();
+    EXPECT_EQ(previous, _O_TEXT);
+    EXPECT_EQ(bytes, "Status: 200\r\n\r\na\r\r\nbc\nd\r\n");
+}
+
+TEST_F(CrtTest, BytesStillBufferedWhenTheModeChangesGoOutInTheNewMode) {
+    // Why a program flushes before switching: the translation happens as the
+    // buffer is written, not as the program writes into it.
+    CaptureStandardOutput();
+    std::printf("x\n");
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::string bytes = TakeCapturedOutput();
+    _setmode(_fileno(stdout), _O_TEXT);
+    std::printf("y\n");
+    bytes += TakeCapturedOutput();
+    RestoreStandardStreams();
+    EXPECT_EQ(bytes, "x\ny\r\n");
+}
+
+TEST_F(CrtTest, SetModeRefusesOtherDescriptorsAndModes) {
+    errno = 0;
+    EXPECT_EQ(_setmode(7, _O_BINARY), -1);
+    EXPECT_EQ(errno, EBADF);
+    errno = 0;
+    EXPECT_EQ(_setmode(1, 0x1234), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(_setmode(0, _O_BINARY), _O_TEXT);
+    EXPECT_EQ(_setmode(0, _O_BINARY), _O_BINARY);
+    EXPECT_EQ(_fileno(stdin), 0);
+}
+
+TEST_F(CrtTest, FedStandardInputEndsWhereItsBytesEnd) {
+    FeedStandardInput("a=1&b=2");
+    char buffer[16] = {};
+    EXPECT_EQ(_fileno(stdin), 0);
+    EXPECT_EQ(std::fread(buffer, 1, 10, stdin), 7u);
+    EXPECT_STREQ(buffer, "a=1&b=2");
+    // A program may close its standard input; restoring stays safe.
+    std::fclose(stdin);
+    RestoreStandardStreams();
+    EXPECT_NE(stdin, nullptr);
+}
+
+// Runs a program and answers its exit code and standard output.
+int RunProgram(const std::vector<std::string>& arguments, std::string& output) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return -1;
+    }
+    char chunk[256];
+    ssize_t n;
+    while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) output.append(chunk, size_t(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(CrtTest, AWindowsProgramStartsWithTextModeOutputAndItsArgumentsAfterItsName) {
+    std::string output;
+    int code = RunProgram({ORVIK_BINARY_DIR "/bin/win32_text_mode_program", "one", "two three"}, output);
+    EXPECT_EQ(code, 7);  // WinMain's result is the exit code
+    EXPECT_EQ(output,
+              "[one \"two three\"] 10 1\r\n"
+              "Content-Type: text/plain\r\n\r\n"
+              "a\nb\r\n");
+}
+
+}  // namespace
