@@ -1,0 +1,103 @@
+// The chi-square value for a lower-tail probability: Ridders' method on
+// f(x) = P(nu/2, x/2) - p.
+#include <orvik/numerics/special_functions.h>
+
+#include <orvik/numerics/one_based_arrays.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kMaxIterations = 60;
+constexpr double kXAccuracy = 3e-6;
+// The estimate before the first Ridders step.
+constexpr double kUnusedEstimate = -1.11e30;
+
+// f(x) = P(nu/2, x/2) - p; 1 when the incomplete gamma function failed.
+int32_t LowerTailMinus(double nu, double p, double x, double& f) {
+    double pg;
+    if (gammp(0.5 * nu, 0.5 * x, pg) != 0) return 1;
+    f = pg - p;
+    return 0;
+}
+
+bool SignsDiffer(double a, double b) { return copy_sign(a, b) != a; }
+
+}  // namespace
+
+int32_t zriddr(double nu, double p, double& x) {
+    double x1 = 0.0, f1;
+    if (LowerTailMinus(nu, p, x1, f1) != 0) return 1;
+    double x2 = 5.0 * nu, f2;
+    if (LowerTailMinus(nu, p, x2, f2) != 0) return 1;
+    // Widen the bracket until the probability reaches p; a probability that
+    // no longer grows (it has reached 1) ends the widening.
+    while (f2 < 0.0) {
+        double previous = f2;
+        x1 = x2;
+        f1 = f2;
+        x2 *= 2.0;
+        if (LowerTailMinus(nu, p, x2, f2) != 0) return 1;
+        if (f2 == previous) break;
+    }
+
+    if ((f1 > 0.0 && f2 < 0.0) || (f1 < 0.0 && f2 > 0.0)) {
+        double ans = kUnusedEstimate;
+        for (int32_t j = 1; j <= kMaxIterations; ++j) {
+            double xm = 0.5 * (x1 + x2), fm;
+            if (LowerTailMinus(nu, p, xm, fm) != 0) return 1;
+            double s = std::sqrt(fm * fm - f1 * f2);
+            if (s == 0.0) {
+                // Only an exact root at the midpoint (fm = 0 with f1*f2
+                // underflowing) gets here; before the first estimate that
+                // midpoint is the answer, not the start value.
+                x = ans == kUnusedEstimate ? xm : ans;
+                return 0;
+            }
+            double xnew = xm + (xm - x1) * ((f1 >= f2 ? 1.0 : -1.0) * fm / s);
+            if (std::fabs(xnew - ans) <= kXAccuracy) {
+                x = ans;
+                return 0;
+            }
+            ans = xnew;
+            double fnew;
+            if (LowerTailMinus(nu, p, ans, fnew) != 0) return 1;
+            if (fnew == 0.0) {
+                x = ans;
+                return 0;
+            }
+            if (SignsDiffer(fm, fnew)) {
+                x1 = xm;
+                f1 = fm;
+                x2 = ans;
+                f2 = fnew;
+            } else if (SignsDiffer(f1, fnew)) {
+                x2 = ans;
+                f2 = fnew;
+            } else if (SignsDiffer(f2, fnew)) {
+                x1 = ans;
+                f1 = fnew;
+            } else {
+                numerics_error_notice("never get here.");
+                return 1;
+            }
+            if (std::fabs(x2 - x1) <= kXAccuracy) {
+                x = ans;
+                return 0;
+            }
+        }
+        numerics_error_notice("zriddr exceed maximum iterations");
+        return 1;
+    }
+
+    if (f1 == 0.0) {
+        x = x1;
+        return 0;
+    }
+    if (f2 == 0.0) {
+        x = x2;
+        return 0;
+    }
+    numerics_error_notice("root must be bracketed in zriddr.");
+    return 1;
+}

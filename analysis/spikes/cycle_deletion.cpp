@@ -1,0 +1,53 @@
+#include "cycle_deletion.h"
+
+#include "spike_train.h"
+
+#include <algorithm>
+
+namespace trenel {
+
+namespace {
+
+// The index just past the m-th marker (m from 1); 0 for m = 0.
+int32_t IndexPastMarker(const float* data, int32_t count, int32_t m) {
+    if (m <= 0) return 0;
+    int32_t seen = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (IsMarker(data[i]) && ++seen == m) return i + 1;
+    return count;
+}
+
+}  // namespace
+
+int32_t DeleteCyclesFromTrainData(float* data, int32_t count, int32_t first, int32_t last, bool shift) {
+    const int32_t cycles = CountSeparators(data, count);
+    first = std::max(first, 0);
+    last = std::min(last, cycles - 1);
+    if (first > last) return count;
+
+    float delta = 0;
+    if (shift && cycles > 1) {
+        // The deleted cycles' number times the mean spacing of the cycle
+        // times; a wave of one cycle has no spacing and is not shifted.
+        const TrainExtremes e = FindExtremesIgnoringMarkers(data, count);
+        if (e.found) delta = float(last - first + 1) * (e.maximum - e.minimum) / float(cycles - 1);
+    }
+    const int32_t from = IndexPastMarker(data, count, first);
+    const int32_t to = IndexPastMarker(data, count, last + 1);
+    for (int32_t k = to; k < count; ++k) {
+        const float x = data[k];
+        data[from + (k - to)] = IsMarker(x) ? kTrenelNan : x - delta;
+    }
+    return count - (to - from);
+}
+
+int32_t DeleteCycleEntriesData(float* data, int32_t count, int32_t first, int32_t last) {
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    if (first > last) return count;
+    const int32_t removed = last - first + 1;
+    std::copy(data + first + removed, data + count, data + first);
+    return count - removed;
+}
+
+}  // namespace trenel

@@ -1,0 +1,30 @@
+#include "spike_train.h"
+
+namespace trenel {
+
+int32_t CountSeparators(const float* train, int32_t count) {
+    int32_t separators = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (IsNanValue(train[i])) ++separators;
+    return separators;
+}
+
+TrainExtremes FindExtremesIgnoringMarkers(const float* train, int32_t count) {
+    // The search starts at the first value that is not a marker: a train
+    // whose first cycle is empty begins with its separator, which must not
+    // stand as the maximum or minimum.
+    TrainExtremes extremes;
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = train[i];
+        if (IsMarker(x)) continue;
+        if (!extremes.found) {
+            extremes = {true, x, x};
+        } else {
+            if (x > extremes.maximum) extremes.maximum = x;
+            if (x < extremes.minimum) extremes.minimum = x;
+        }
+    }
+    return extremes;
+}
+
+}  // namespace trenel

@@ -1,0 +1,59 @@
+// What every Trenel function shares about spike trains: event times in 32-bit
+// floats grouped in cycles, each cycle closed by one NaN (the separator); the
+// two tests that recognise separators; Trenel's own NaN; and the conversion of
+// the number parameters the host passes as doubles.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace trenel {
+
+// The NaN Trenel writes wherever it writes one: every bit set.
+constexpr uint32_t kTrenelNanBits = 0xFFFFFFFFu;
+inline constexpr float kTrenelNan = std::bit_cast<float>(kTrenelNanBits);
+
+constexpr uint32_t kSignMask = 0x7FFFFFFFu;
+constexpr uint32_t kPositiveInfinityBits = 0x7F800000u;
+
+// A NaN of either sign: what separates cycles for the discriminator, the
+// frequency and rate functions and every count of separators.
+inline bool IsNanValue(float x) {
+    return (std::bit_cast<uint32_t>(x) & kSignMask) > kPositiveInfinityBits;
+}
+
+// A NaN of either sign or positive infinity: what marks a cycle's end for
+// the cycle deletion, the cycle times and the rectified integral.
+inline bool IsMarker(float x) {
+    const uint32_t u = std::bit_cast<uint32_t>(x);
+    return (u & kSignMask) > kPositiveInfinityBits || u == kPositiveInfinityBits;
+}
+
+// The number of points that pass the NaN test: the train's cycle count.
+int32_t CountSeparators(const float* train, int32_t count);
+
+// The largest and smallest values of a train that are not markers. `found`
+// is false when every point is a marker (both values are then 0).
+struct TrainExtremes {
+    bool found = false;
+    float maximum = 0;
+    float minimum = 0;
+};
+TrainExtremes FindExtremesIgnoringMarkers(const float* train, int32_t count);
+
+// A double truncated toward zero into 32 bits; beyond the range it saturates
+// and a NaN gives 0, so no parameter the user types can make the conversion
+// undefined.
+inline int32_t TruncateToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return int32_t(value);
+}
+
+// The bits of a flag number: the number truncated toward zero.
+inline int32_t FlagBits(double value) { return TruncateToInt32(value); }
+
+}  // namespace trenel

@@ -1,0 +1,204 @@
+// The BIFF stream over a plain file or an OLE compound document, and the
+// detection of a file's BIFF version.
+#include "biff_stream.h"
+
+#include "biff_constants.h"
+#include "biff_records.h"
+#include "command_state.h"
+#include "host_services.h"
+
+#include <ole2.h>
+#include <windows.h>
+
+namespace tabrin {
+
+namespace {
+
+// Successful OleInitialize calls not yet paired with OleUninitialize. Every
+// successful call counts, S_FALSE (OLE already running on the thread)
+// included: OLE keeps a count per thread, and the host's own
+// initialisation stays as it was only when each of ours is undone.
+int32_t gOleInitialisations = 0;
+
+// Paths and stream names are converted into at most this many UTF-16 units.
+constexpr int kWidePathUnits = 260;
+constexpr DWORD kReadExclusive = STGM_READ | STGM_SHARE_EXCLUSIVE;
+// The low 16 bits of a sharing-violation failure.
+constexpr int32_t kShareViolationCode = 32;
+
+const char* StreamNameFor(int32_t version) { return version == 5 ? "Book" : "Workbook"; }
+
+}  // namespace
+
+int32_t MapOleError(int32_t code) {
+    return code >= kOleNotCompound && code <= kOleInitFailed ? code + 5030 : code;
+}
+
+int32_t InitOle() {
+    if (FAILED(OleInitialize(nullptr))) return kOleInitFailed;
+    ++gOleInitialisations;
+    return 0;
+}
+
+void ReleaseOle() {
+    if (gOleInitialisations == 0) return;
+    OleUninitialize();
+    --gOleInitialisations;
+}
+
+int32_t OpenStorageStream(const char* path, const char* streamName, IStorage** storage,
+                          IStream** stream) {
+    *storage = nullptr;
+    *stream = nullptr;
+    WCHAR widePath[kWidePathUnits];
+    WCHAR wideName[kWidePathUnits];
+    if (MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, kWidePathUnits) == 0 ||
+        MultiByteToWideChar(CP_ACP, 0, streamName, -1, wideName, kWidePathUnits) == 0)
+        return kOleOpenFailed;
+    if (StgIsStorageFile(widePath) != S_OK) return kOleNotCompound;
+    HRESULT hr = StgOpenStorage(widePath, nullptr, kReadExclusive, nullptr, 0, storage);
+    if (FAILED(hr)) {
+        *storage = nullptr;
+        return HRESULT_CODE(hr) == kShareViolationCode ? kOleShareViolation : kOleOpenFailed;
+    }
+    hr = (*storage)->OpenStream(wideName, nullptr, kReadExclusive, 0, stream);
+    if (FAILED(hr)) {
+        (*storage)->Release();
+        *storage = nullptr;
+        *stream = nullptr;
+        return kOleNoWorkbookStream;
+    }
+    return 0;
+}
+
+int32_t OpenBiffStream(const char* path, BiffStream& stream, bool alert) {
+    stream = BiffStream{};
+    int32_t version = Command().version;
+    if (version != 5 && version != 8) {
+        if (Services().openPlainFile == nullptr) return kFileOpenError;
+        return Services().openPlainFile(path, &stream.file);
+    }
+    if (InitOle() != 0) {
+        if (alert && Services().showOleInitAlert) Services().showOleInitAlert();
+        return kCancelled;
+    }
+    stream.isCompound = 1;
+    int32_t error = OpenStorageStream(path, StreamNameFor(version), &stream.storage, &stream.stream);
+    if (error != 0) {
+        stream.isCompound = 0;
+        ReleaseOle();
+        return MapOleError(error);
+    }
+    return 0;
+}
+
+int32_t ReadBiffBytes(BiffStream& stream, int32_t& count, void* buffer) {
+    int32_t wanted = count;
+    count = 0;
+    if (wanted <= 0) return 0;
+    if (!stream.isCompound) {
+        if (stream.file == nullptr) return kFileReadError;
+        return stream.file->Read(buffer, wanted, count);
+    }
+    ULONG got = 0;
+    if (FAILED(stream.stream->Read(buffer, ULONG(wanted), &got))) return MapOleError(kOleReadFailed);
+    count = int32_t(got);
+    return count < wanted ? kEndOfData : 0;
+}
+
+int32_t SeekBiffStream(BiffStream& stream, int32_t mode, int32_t offset) {
+    if (!stream.isCompound) {
+        if (stream.file == nullptr) return kFileReadError;
+        return stream.file->SetPosition(offset, mode);
+    }
+    DWORD origin;
+    switch (mode) {
+    case kFromStart: origin = STREAM_SEEK_SET; break;
+    case kFromCurrent: origin = STREAM_SEEK_CUR; break;
+    case kFromEnd: origin = STREAM_SEEK_END; break;
+    default: return MapOleError(kOleBadSeekMode);
+    }
+    LARGE_INTEGER move;
+    move.QuadPart = offset;
+    if (FAILED(stream.stream->Seek(move, origin, nullptr))) return MapOleError(kOleSeekFailed);
+    return 0;
+}
+
+int32_t GetBiffPosition(BiffStream& stream, int32_t& position) {
+    if (!stream.isCompound) {
+        if (stream.file == nullptr) return kFileReadError;
+        return stream.file->GetPosition(position);
+    }
+    LARGE_INTEGER zero;
+    zero.QuadPart = 0;
+    ULARGE_INTEGER at;
+    if (FAILED(stream.stream->Seek(zero, STREAM_SEEK_CUR, &at)))
+        return MapOleError(kOlePositionFailed);
+    position = int32_t(at.u.LowPart);
+    return 0;
+}
+
+int32_t CloseBiffStream(BiffStream& stream) {
+    if (stream.isCompound) {
+        if (stream.stream) stream.stream->Release();
+        if (stream.storage) stream.storage->Release();
+        stream.stream = nullptr;
+        stream.storage = nullptr;
+        stream.isCompound = 0;
+        ReleaseOle();
+    } else if (stream.file != nullptr) {
+        stream.file->Close();
+        delete stream.file;
+        stream.file = nullptr;
+    }
+    return 0;
+}
+
+int32_t DetectBiffVersion(const char* path, int32_t& version) {
+    int32_t& current = Command().version;
+    const int32_t saved = current;
+    int32_t detected = 0;
+    int32_t error = 0;
+    BiffStream stream;
+
+    current = 8;
+    error = OpenBiffStream(path, stream, false);
+    if (error != 0 && error != MapOleError(kOleShareViolation)) {
+        current = 5;
+        error = OpenBiffStream(path, stream, false);
+        if (error != 0 && error != MapOleError(kOleShareViolation)) {
+            current = 2;
+            error = OpenBiffStream(path, stream, false);
+        }
+    }
+    if (error == 0) {
+        BiffStreamCloser closer(stream);
+        uint16_t type;
+        int32_t length;
+        error = ReadRecordHeader(stream, type, length);
+        if (error == 0) {
+            switch (type) {
+            case kBof2: detected = 2; break;
+            case kBof3: detected = 3; break;
+            case kBof4: detected = 4; break;
+            case kBof: {
+                uint8_t word[2];
+                int32_t count = 2;
+                error = ReadBiffBytes(stream, count, word);
+                if (error != 0) break;
+                uint16_t bofVersion = uint16_t(word[0] | word[1] << 8);
+                if (bofVersion == kBofVersion5) detected = 5;
+                else if (bofVersion == kBofVersion8) detected = 8;
+                else error = kNotExcelFile;
+                break;
+            }
+            default: error = kNotExcelFile; break;
+            }
+        }
+    }
+    if (error != 0 || &version != &current) current = saved;
+    if (error == 0) version = detected;
+    return error;
+}
+
+}  // namespace tabrin

@@ -1,0 +1,66 @@
+// The BIFF stream: one sequence of bytes over either a plain file (BIFF2 to
+// BIFF4) or the workbook stream of an OLE compound document (BIFF5 and
+// BIFF8), and the detection of a file's BIFF version.
+#pragma once
+
+#include <objbase.h>
+
+#include <cstdint>
+
+namespace tabrin {
+
+// The plain file behind a BIFF2-4 stream: the host's buffered file stream.
+class PlainFile {
+public:
+    virtual ~PlainFile() = default;
+    // Reads exactly count bytes: 603 on an error, 610 when the file ends
+    // first; read gives the bytes read either way.
+    virtual int32_t Read(void* buffer, int32_t count, int32_t& read) = 0;
+    // Mode -1 from the start, 0 from the current position, 1 from the end.
+    virtual int32_t SetPosition(int32_t offset, int32_t mode) = 0;
+    virtual int32_t GetPosition(int32_t& position) = 0;
+    virtual int32_t Close() = 0;
+};
+
+struct BiffStream {
+    int32_t isCompound = 0;
+    PlainFile* file = nullptr;
+    IStorage* storage = nullptr;
+    IStream* stream = nullptr;
+};
+
+// Seek modes.
+enum SeekMode : int32_t { kFromStart = -1, kFromCurrent = 0, kFromEnd = 1 };
+
+// Opens the stream of the current BIFF version (Command().version).
+int32_t OpenBiffStream(const char* path, BiffStream& stream, bool alert);
+int32_t ReadBiffBytes(BiffStream& stream, int32_t& count, void* buffer);
+int32_t SeekBiffStream(BiffStream& stream, int32_t mode, int32_t offset);
+int32_t GetBiffPosition(BiffStream& stream, int32_t& position);
+int32_t CloseBiffStream(BiffStream& stream);
+
+// Sets version to that of the file (Command().version is used while it
+// looks); 10031 when the file is held by another program.
+int32_t DetectBiffVersion(const char* path, int32_t& version);
+
+int32_t MapOleError(int32_t code);
+int32_t InitOle();
+void ReleaseOle();
+int32_t OpenStorageStream(const char* path, const char* streamName, IStorage** storage,
+                          IStream** stream);
+
+// Closes a stream when the scope that opened it ends.
+class BiffStreamCloser {
+public:
+    explicit BiffStreamCloser(BiffStream& stream) : stream_(&stream) {}
+    ~BiffStreamCloser() {
+        if (stream_) CloseBiffStream(*stream_);
+    }
+    BiffStreamCloser(const BiffStreamCloser&) = delete;
+    BiffStreamCloser& operator=(const BiffStreamCloser&) = delete;
+
+private:
+    BiffStream* stream_;
+};
+
+}  // namespace tabrin

@@ -1,0 +1,188 @@
+// The loop that reads the cells of the range into the columns, and the
+// conversion of spreadsheet dates.
+#include "column_loading.h"
+
+#include "biff_trace.h"
+#include "cell_walk.h"
+#include "command_state.h"
+#include "host_services.h"
+
+#include <orvik/history.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace tabrin {
+
+namespace {
+
+// Texts loaded into waves.
+constexpr int32_t kLoadTextMax = 49999;
+constexpr double kSecondsPerDay = 86400;
+// 1 January 1904 counted in days from the 1900 date base.
+constexpr double kSeconds1900To1904 = 1462 * kSecondsPerDay;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Numbers beyond the range of a 32-bit float become its infinities.
+float ToFloat32(double value) {
+    if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return float(value);
+}
+
+void StorePoint(ColumnInfo& column, int32_t point, double value) {
+    if (column.data == nullptr || point < 0 || point >= column.points) return;
+    if (column.waveType == kFloat64Wave)
+        static_cast<double*>(column.data)[point] = value;
+    else
+        static_cast<float*>(column.data)[point] = ToFloat32(value);
+}
+
+}  // namespace
+
+void SerialDateToSeconds(double& value, bool date1904) {
+    if (std::isnan(value)) return;
+    double seconds = value * kSecondsPerDay;
+    if (!date1904 && seconds >= kSecondsPerDay) {
+        seconds -= kSeconds1900To1904;
+        if (seconds < 0) seconds = 0;
+    }
+    value = seconds;
+}
+
+int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions& options,
+                     int32_t flags, ColumnTable& columns) {
+    (void)flags;
+    if (columns.empty()) return kEmptyRange;
+    if (AnyDiagnostics()) Progress("Searching for first row (%d)\r", options.firstRow);
+    int32_t first = 0, last = 0;
+    int32_t error = 0;
+    for (;;) {
+        error = LocateRow(stream, sheet, options.firstRow, first, last);
+        if (error != kRowNotFound) break;
+        if (options.firstRow >= options.lastRow) return kRowNotFound;
+        ++options.firstRow;
+    }
+    if (error != 0) return error;
+    if (AnyDiagnostics()) {
+        Progress("Found first row (%d)\r", options.firstRow);
+        HistoryPrint("Starting loading of data\r");
+    }
+    return GuardMemory([&]() -> int32_t {
+        const int32_t rangeFirst = options.firstColumn;
+        const int32_t rangeLast = options.firstColumn + int32_t(columns.size()) - 1;
+        std::vector<double> values(columns.size());
+        std::vector<char> text(kLoadTextMax + 1);
+        const bool traceCells = (Command().diagnosticBits & kTraceCells) != 0;
+        int32_t position = 0;
+        int32_t e = GetBiffPosition(stream, position);
+        if (e != 0) return e;
+        for (;;) {
+            const int32_t start = position;
+            uint16_t type;
+            int32_t length;
+            e = ReadRecordHeader(stream, type, length);
+            if (e != 0) return e;
+            if (type == kEof || IsBof(type)) return 0;
+
+            CellPlace cell;
+            int32_t fromColumn = 0, toColumn = -1;  // columns with a value
+            bool isText = false;
+            int32_t next = start + 4 + length;
+            int32_t xf = 0;
+            text[0] = '\0';
+            switch (type) {
+            case kInteger2: e = ReadIntegerCell(stream, cell, values[0]); break;
+            case kNumber2:
+            case kNumber: e = ReadNumberCell(stream, cell, values[0], xf); break;
+            case kRk:
+            case kRk3: e = ReadRkCell(stream, cell, values[0], xf); break;
+            case kMulRk:
+                e = ReadMulRkCell(stream, length, rangeFirst, rangeLast, cell.row, fromColumn,
+                                  toColumn, values.data(), nullptr);
+                cell.column = fromColumn;
+                break;
+            case kFormula2:
+            case kFormula:
+            case kFormula4: {
+                bool stringResult = false;
+                e = ReadFormulaCell(stream, cell, values[0], xf, stringResult);
+                if (e == 0 && stringResult && cell.row <= options.lastRow) {
+                    bool found = false;
+                    e = ReadFormulaString(stream, next, text.data(), kLoadTextMax, found, next);
+                    if (e == 0 && !found) return 0;
+                    isText = true;
+                }
+                break;
+            }
+            case kLabel2:
+            case kLabel:
+            case kLabelSst:
+            case kRString:
+                e = ReadTextCell(stream, sheet, type, length, cell, text.data(), kLoadTextMax);
+                isText = true;
+                break;
+            default: {
+                e = SeekBiffStream(stream, kFromStart, next);
+                if (e != 0) return e;
+                position = next;
+                continue;
+            }
+            }
+            // A cell cut short by the end of the data is a damaged file, not
+            // the end of the sheet: the load reports it.
+            if (e != 0) return e;
+            if (traceCells) TraceCellRecord(type, cell.row, cell.column);
+            if (cell.row > options.lastRow) return 0;
+            if (type != kMulRk) fromColumn = toColumn = cell.column;
+            if (cell.row >= options.firstRow) {
+                const int32_t point = cell.row - options.firstRow;
+                for (int32_t c = std::max(fromColumn, rangeFirst);
+                     c >= 0 && c <= std::min(toColumn, rangeLast); ++c) {
+                    ColumnInfo& column = columns[size_t(c - rangeFirst)];
+                    double value = type == kMulRk ? values[size_t(c - fromColumn)] : values[0];
+                    bool nonBlank = false;
+                    if (column.waveType != kTextWave) {
+                        if (isText) {
+                            value = kNaN;
+                            if (options.columnTypeMode != kAllNumeric &&
+                                std::sscanf(text.data(), "%lf", &value) != 1)
+                                value = kNaN;
+                        }
+                        if (column.dateKind != kNoDate) SerialDateToSeconds(value, sheet.date1904);
+                        StorePoint(column, point, value);
+                        nonBlank = !std::isnan(value);
+                    } else {
+                        char number[32];
+                        const char* out = text.data();
+                        if (!isText) {
+                            // A number without a value (an error or boolean
+                            // formula result) leaves the point empty.
+                            number[0] = '\0';
+                            if (!std::isnan(value)) std::snprintf(number, sizeof number, "%.15g", value);
+                            out = number;
+                        }
+                        const int32_t n = int32_t(std::strlen(out));
+                        if (Services().writeTextPoint) {
+                            int32_t we = Services().writeTextPoint(column, point, out, n);
+                            if (we != 0) return we;
+                        }
+                        nonBlank = n > 0;
+                    }
+                    if (nonBlank) column.lastNonBlank = std::max(column.lastNonBlank, point);
+                }
+            }
+            AdvanceCursor();
+            e = SeekBiffStream(stream, kFromStart, next);
+            if (e != 0) return e;
+            position = next;
+        }
+    });
+}
+
+}  // namespace tabrin

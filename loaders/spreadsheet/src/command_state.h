@@ -1,0 +1,32 @@
+// Tabrin's per-command state: plug-in globals that every run-operation and
+// menu-item message resets before it does anything else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tabrin {
+
+// The DBCELL record of the block whose rows are being located: the offset
+// (back from the DBCELL record) of the block's first ROW record and the
+// offsets from one row's first cell record to the next.
+struct DbcellCache {
+    int32_t block = -1;      // -1: nothing held
+    int32_t position = -1;   // stream position of the DBCELL record held
+    int32_t firstRowOffset = 0;
+    std::vector<uint16_t> cellOffsets;
+};
+
+struct CommandState {
+    int32_t waveCount = 0;
+    int32_t diagnosticBits = 0;
+    int32_t version = 0;  // BIFF version of the current file: 2, 3, 4, 5 or 8
+    std::string waveNames;  // "name;" for every wave kept
+    DbcellCache dbcell;
+};
+
+CommandState& Command();
+void ResetCommandState();
+
+}  // namespace tabrin

@@ -1,0 +1,70 @@
+// Wave names from a names row of the sheet.
+#include "column_loading.h"
+
+#include "cell_walk.h"
+#include "host_services.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace tabrin {
+
+int32_t ReadNameRow(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions& options,
+                    ColumnTable& columns) {
+    const int32_t row = options.namesRow;
+    if (row < 0) return 0;
+    int32_t first = 0, last = 0;
+    int32_t error = LocateRow(stream, sheet, row, first, last);
+    if (error != 0) return error;
+    if (AnyDiagnostics())
+        Progress("Searching for names in row %d from column %d to %d\r", row, first, last);
+    bool anyName = false;
+    std::vector<char> text(kTypingTextMax + 1);
+    error = WalkRecords(stream, last - first + 1, [&](uint16_t type, int32_t length,
+                                                      bool& moved) -> int32_t {
+        CellPlace cell;
+        bool isName = false;
+        if (IsTextCellType(type)) {
+            int32_t e = ReadTextCell(stream, sheet, type, length, cell, text.data(), kTypingTextMax);
+            if (e != 0) return e;
+            if (cell.row != row) return 1;
+            isName = true;
+        } else if (IsFormulaType(type)) {
+            double value;
+            int32_t xf;
+            bool stringResult = false;
+            int32_t start = 0;
+            int32_t e = GetBiffPosition(stream, start);
+            if (e == 0) e = ReadFormulaCell(stream, cell, value, xf, stringResult);
+            if (e != 0) return e;
+            if (cell.row != row) return 1;
+            if (stringResult) {
+                bool found = false;
+                int32_t end = 0;
+                e = ReadFormulaString(stream, start + length, text.data(), kNameResultMax, found, end);
+                if (e != 0) return e;
+                if (!found) return kCancelled;
+                moved = true;
+                isName = true;
+            }
+        }
+        if (isName && InRange(options, columns, cell.column)) {
+            // Room for a letter put before the text by the repair.
+            char name[kTypingTextMax + 3] = {};
+            std::memcpy(name, text.data(), std::strlen(text.data()));
+            if (Services().repairWaveName) Services().repairWaveName(name, cell.column);
+            ColumnInfo& column = columns[size_t(ColumnIndex(options, cell.column))];
+            const size_t n = std::min(std::strlen(name), sizeof column.name - 1);
+            std::memcpy(column.name, name, n);
+            column.name[n] = '\0';
+            anyName = true;
+        }
+        return 0;
+    });
+    if (error != 0) return error;
+    if (anyName && row == options.firstRow) ++options.firstRow;
+    return 0;
+}
+
+}  // namespace tabrin

@@ -1,0 +1,291 @@
+// Row location by INDEX and ROW records, by INDEX and DBCELL records, and by
+// a rebuilt row index.
+#include "row_location.h"
+
+#include "biff_constants.h"
+#include "biff_records.h"
+#include "command_state.h"
+
+#include <orvik/history.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace tabrin {
+
+namespace {
+
+// Bytes of a ROW record with its header: the first cell offsets of a DBCELL
+// record count from the end of the block's first ROW record.
+constexpr int32_t kRowRecordSize = 20;
+
+struct RowRecord {
+    int32_t row = 0;
+    int32_t firstColumn = 0;
+    int32_t lastColumn = 0;
+    int32_t cellOffset = 0;  // BIFF2-4: towards the row's first cell record
+
+    // Reads the record whose header has just been read and leaves the
+    // stream at its end.
+    static int32_t Read(BiffStream& stream, int32_t dataStart, int32_t length, RowRecord& out) {
+        const int32_t version = Command().version;
+        const int32_t size = version == 2 ? 13 : 16;
+        uint8_t bytes[16];
+        int32_t error = ReadExact(stream, bytes, size);
+        if (error != 0) return error;
+        orvik::ByteReader r({bytes, size_t(size)});
+        uint16_t row = 0, first = 0, end = 0;
+        r.U16(row);
+        r.U16(first);
+        r.U16(end);
+        out.row = row;
+        out.firstColumn = first;
+        out.lastColumn = int32_t(end) - 1;
+        out.cellOffset = 0;
+        uint16_t offset = 0;
+        if (version == 2) {
+            r.Seek(11);
+            r.U16(offset);
+        } else if (version <= 4) {
+            r.Seek(10);
+            r.U16(offset);
+        }
+        out.cellOffset = offset;
+        return SeekBiffStream(stream, kFromStart, dataStart + length);
+    }
+};
+
+bool IsRowType(uint16_t type) { return type == kRow2 || type == kRow; }
+
+bool IsCellType(uint16_t type) {
+    switch (type) {
+    case kBlank2: case kInteger2: case kNumber2: case kLabel2: case kBoolErr2: case kFormula2:
+    case kRk: case kMulRk: case kMulBlank: case kRString: case kLabelSst:
+    case kBlank: case kNumber: case kLabel: case kBoolErr: case kFormula: case kRk3:
+    case kFormula4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads ROW records from the current position (up to a block's worth) until
+// the one of the wanted row; index gives how many came before it.
+int32_t FindRowRecord(BiffStream& stream, int32_t row, RowRecord& found, int32_t& index,
+                      int32_t& afterFirst, int32_t& cellPosition, bool& anyZeroOffset) {
+    anyZeroOffset = false;
+    for (index = 0; index < kRowsPerBlock; ++index) {
+        uint16_t type;
+        int32_t length;
+        int32_t error = ReadRecordHeader(stream, type, length);
+        if (error != 0) return error;
+        if (!IsRowType(type)) return kRowNotFound;
+        int32_t dataStart = 0;
+        error = GetBiffPosition(stream, dataStart);
+        if (error != 0) return error;
+        RowRecord record;
+        error = RowRecord::Read(stream, dataStart, length, record);
+        if (error != 0) return error;
+        if (index == 0) {
+            afterFirst = dataStart + length;
+            cellPosition = afterFirst;
+        }
+        cellPosition += record.cellOffset;
+        if (record.cellOffset == 0) anyZeroOffset = true;
+        if (record.row == row) {
+            found = record;
+            return 0;
+        }
+    }
+    return kRowNotFound;
+}
+
+int32_t LocateRowByIndex(BiffStream& stream, const SheetInfo& sheet, int32_t row,
+                         int32_t& firstColumn, int32_t& lastColumn) {
+    const size_t block = size_t((row - sheet.firstRow) / kRowsPerBlock);
+    if (block >= sheet.blockOffsets.size()) return kRowNotFound;
+    int32_t error =
+        SeekBiffStream(stream, kFromStart, sheet.blockOffsets[block] + sheet.streamOffset);
+    if (error != 0) return error;
+    RowRecord found;
+    int32_t index = 0, afterFirst = 0, position = 0;
+    bool anyZero = false;
+    error = FindRowRecord(stream, row, found, index, afterFirst, position, anyZero);
+    if (error != 0) return error;
+    if (anyZero) {
+        // Offsets of 0 say nothing: scan the cell records from there for the
+        // row. A cell of a later row means the row has no cells; the load
+        // starts from that cell.
+        for (;;) {
+            error = SeekBiffStream(stream, kFromStart, position);
+            if (error != 0) return error;
+            uint16_t type;
+            int32_t length, cellRow, cellColumn;
+            bool isCell;
+            error = ReadCellHeader(stream, type, length, isCell, cellRow, cellColumn);
+            if (error != 0) return error;
+            if (type == kEof || IsBof(type)) return kRowNotFound;
+            if (isCell && cellRow >= row) break;
+            position += 4 + length;
+        }
+    }
+    firstColumn = found.firstColumn;
+    lastColumn = found.lastColumn;
+    return SeekBiffStream(stream, kFromStart, position);
+}
+
+int32_t ReadDbcell(BiffStream& stream, int32_t block, int32_t position) {
+    DbcellCache& cache = Command().dbcell;
+    cache.block = -1;
+    cache.position = -1;
+    int32_t error = SeekBiffStream(stream, kFromStart, position);
+    if (error != 0) return error;
+    uint16_t type;
+    int32_t length;
+    error = ReadRecordHeader(stream, type, length);
+    if (error != 0) return error;
+    if (length < 4) return kRowNotFound;
+    std::vector<uint8_t> data(static_cast<size_t>(length));
+    error = ReadExact(stream, data.data(), length);
+    if (error != 0) return error;
+    orvik::ByteReader r(data);
+    r.I32(cache.firstRowOffset);
+    // Every offset is kept: a block has at most 32 rows, but the record's
+    // length decides how many offsets it holds.
+    cache.cellOffsets.resize(size_t(length - 4) / 2);
+    for (uint16_t& offset : cache.cellOffsets) r.U16(offset);
+    cache.block = block;
+    cache.position = position;
+    return 0;
+}
+
+int32_t LocateRowByDbcell(BiffStream& stream, const SheetInfo& sheet, int32_t row,
+                          int32_t& firstColumn, int32_t& lastColumn) {
+    const int32_t block = (row - sheet.firstRow) / kRowsPerBlock;
+    if (size_t(block) >= sheet.blockOffsets.size()) return kRowNotFound;
+    const int32_t dbcellPosition = sheet.blockOffsets[size_t(block)];
+    DbcellCache& cache = Command().dbcell;
+    // The cache is known by the DBCELL record's position, which also tells
+    // apart equal block numbers of different sheets.
+    if (cache.block != block || cache.position != dbcellPosition) {
+        int32_t error = ReadDbcell(stream, block, dbcellPosition);
+        if (error != 0) return error;
+    }
+    const int64_t firstRowPosition = int64_t(dbcellPosition) - cache.firstRowOffset;
+    if (firstRowPosition < 0 || firstRowPosition > INT32_MAX) return kRowNotFound;
+    int32_t error = SeekBiffStream(stream, kFromStart, int32_t(firstRowPosition));
+    if (error != 0) return error;
+    RowRecord found;
+    int32_t index = 0, afterFirst = 0, ignored = 0;
+    bool anyZero = false;
+    error = FindRowRecord(stream, row, found, index, afterFirst, ignored, anyZero);
+    if (error != 0) return error;
+    if (size_t(index) >= cache.cellOffsets.size()) return kRowNotFound;
+    int64_t position = firstRowPosition + kRowRecordSize;
+    for (int32_t i = 0; i <= index; ++i) position += cache.cellOffsets[size_t(i)];
+    firstColumn = found.firstColumn;
+    lastColumn = found.lastColumn;
+    return SeekBiffStream(stream, kFromStart, int32_t(position));
+}
+
+int32_t LocateRowByRebuiltIndex(BiffStream& stream, const SheetInfo& sheet, int32_t row,
+                                int32_t& firstColumn, int32_t& lastColumn) {
+    firstColumn = sheet.firstColumn;
+    lastColumn = sheet.lastColumn;
+    if (sheet.rowPositions.empty()) return kNoIndexInformation;
+    const int64_t at = int64_t(row) - sheet.firstRow;
+    if (row < sheet.firstRow || row > sheet.lastRow || at >= int64_t(sheet.rowPositions.size()))
+        return kRowNotFound;
+    const int32_t position = sheet.rowPositions[size_t(at)];
+    if (position == 0) return kRowNotFound;
+    return SeekBiffStream(stream, kFromStart, position);
+}
+
+}  // namespace
+
+int32_t ReadCellHeader(BiffStream& stream, uint16_t& type, int32_t& length, bool& isCell,
+                       int32_t& row, int32_t& column) {
+    isCell = false;
+    row = column = -1;
+    int32_t error = ReadRecordHeader(stream, type, length);
+    if (error != 0) return error;
+    if (IsCellType(type)) {
+        RecordBytes<4> b;
+        error = b.Read(stream);
+        if (error != 0) return error;
+        orvik::ByteReader r = b.Reader();
+        uint16_t cellRow = 0, cellColumn = 0;
+        r.U16(cellRow);
+        r.U16(cellColumn);
+        row = cellRow;
+        column = cellColumn;
+        isCell = true;
+    } else if (type == kShrFmla || type == kArray) {
+        RecordBytes<14> b;
+        error = b.Read(stream);
+        if (error != 0) return error;
+        orvik::ByteReader r = b.Reader();
+        uint16_t firstRow = 0;
+        uint8_t firstColumn = 0;
+        r.U16(firstRow);
+        r.Seek(4);
+        r.U8(firstColumn);
+        row = firstRow;
+        column = firstColumn;
+        isCell = true;
+    }
+    return 0;
+}
+
+int32_t LocateRow(BiffStream& stream, const SheetInfo& sheet, int32_t row, int32_t& firstColumn,
+                  int32_t& lastColumn) {
+    if (row < sheet.firstRow || row > sheet.lastRow) return kRowNotFound;
+    if (sheet.blockOffsets.empty()) {
+        if (sheet.rowPositions.empty()) return kNoIndexInformation;
+        return LocateRowByRebuiltIndex(stream, sheet, row, firstColumn, lastColumn);
+    }
+    return GuardMemory([&] {
+        return Command().version >= 5
+                   ? LocateRowByDbcell(stream, sheet, row, firstColumn, lastColumn)
+                   : LocateRowByIndex(stream, sheet, row, firstColumn, lastColumn);
+    });
+}
+
+int32_t RebuildRowIndex(BiffStream& stream, int32_t dimensionsPosition, SheetInfo& sheet) {
+    if (Command().diagnosticBits != 0)
+        HistoryPrint("Creating an index to take the place of the missing INDEX record\r");
+    int32_t error = SeekBiffStream(stream, kFromStart, dimensionsPosition);
+    if (error != 0) return error;
+    return GuardMemory([&]() -> int32_t {
+        const int32_t rows = std::max(sheet.lastRow - sheet.firstRow + 1, 0);
+        std::vector<int32_t> positions(size_t(rows) + 1, 0);
+        const int32_t originalLast = sheet.lastRow;
+        int32_t found = 0;
+        int32_t position = dimensionsPosition;
+        while (found < rows + 1) {
+            uint16_t type;
+            int32_t length, row, column;
+            bool isCell;
+            int32_t error = ReadCellHeader(stream, type, length, isCell, row, column);
+            if (error != 0 || type == kEof) break;
+            if (isCell) {
+                // Some writers leave the last row out of DIMENSIONS.
+                if (row == originalLast + 1) sheet.lastRow = originalLast + 1;
+                if (row < sheet.firstRow || row > sheet.lastRow) return kNoIndexInformation;
+                int32_t& slot = positions[size_t(row - sheet.firstRow)];
+                if (slot == 0) {
+                    slot = position;
+                    ++found;
+                }
+            }
+            position += 4 + length;
+            error = SeekBiffStream(stream, kFromStart, position);
+            if (error != 0) break;
+        }
+        sheet.rowPositions = std::move(positions);
+        return 0;
+    });
+}
+
+}  // namespace tabrin

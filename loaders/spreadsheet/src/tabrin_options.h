@@ -1,0 +1,55 @@
+// What the Tabrin operation loads (SheetLoadOptions), its defaults, the
+// narrowing of the range to a sheet, and cell names such as A1 and IV65536.
+#pragma once
+
+#include "workbook_catalog.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tabrin {
+
+enum ColumnTypeMode : int32_t {
+    kAllNumeric = 1,
+    kAllDates = 2,
+    kAllText = 3,
+    kDeduceFromRow = 4,
+    kColumnTypeString = 5,
+};
+
+constexpr int32_t kOptionTextSize = 256;
+constexpr int32_t kMaxWorksheetNameArgument = 31;
+constexpr int32_t kLastCellRow = 65535;
+constexpr int32_t kLastCellColumn = 255;  // IV
+
+struct SheetLoadOptions {
+    char worksheetName[kOptionTextSize];
+    int32_t firstRow;
+    int32_t lastRow;
+    int32_t firstColumn;
+    int32_t lastColumn;
+    int32_t namesRow;
+    int32_t minimumPoints;
+    int32_t columnTypeMode;
+    int32_t deduceRow;
+    char columnTypes[kOptionTextSize];
+};
+
+void SetTabrinDefaults(SheetLoadOptions& options);
+// Raises the first row and column to the sheet's, lowers the last ones.
+void ClipRangeToSheet(SheetLoadOptions& options, const SheetInfo& sheet);
+
+// "A1" style names: one or two letters, then a row number from 1.
+bool ParseCellName(const char* text, int32_t& row, int32_t& column);
+std::string ColumnLetters(int32_t column);
+std::string CellName(int32_t row, int32_t column);
+
+// The effect of /C with a text: N, D or T choose modes 1 to 3, any other
+// text is a column type string.
+void ApplyColumnTypeText(SheetLoadOptions& options, const char* text);
+// The flag bits added at the end of the flags: without a names row, no
+// column can need the shared strings when all columns are numeric or dates,
+// or when a column type string has no text column.
+int32_t SharedStringFlag(const SheetLoadOptions& options, int32_t flags);
+
+}  // namespace tabrin

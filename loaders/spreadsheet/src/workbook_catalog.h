@@ -1,0 +1,64 @@
+// The catalog of a workbook's worksheets: for each sheet its name, where its
+// records start, its used range, how to find its rows, the 1904 date setting
+// and, in BIFF8, where the shared strings are.
+#pragma once
+
+#include "biff_stream.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tabrin {
+
+constexpr int32_t kSheetNameSize = 256;  // 255 characters and the terminator
+
+// Where one shared string lies: the stream position of its character count
+// and the bytes from there to the end of the record that holds it.
+struct SharedStringEntry {
+    int32_t position = 0;
+    uint16_t count = 0;
+};
+using SharedStringTable = std::vector<SharedStringEntry>;
+
+struct SheetInfo {
+    char name[kSheetNameSize] = {};
+    int32_t streamOffset = 0;
+    int32_t firstRow = 0;
+    int32_t lastRow = 0;
+    int32_t firstColumn = 0;
+    int32_t lastColumn = 0;
+    int32_t date1904 = 0;
+    // The INDEX record's stream offsets, one per block of 32 rows; empty
+    // when the sheet has none.
+    std::vector<int32_t> blockOffsets;
+    // The rebuilt row index: per row of the used range (and one spare) the
+    // position of its first cell record, 0 when none; empty when not built.
+    std::vector<int32_t> rowPositions;
+    // BIFF8: one table for the whole workbook, shared by every entry.
+    std::shared_ptr<const SharedStringTable> sharedStrings;
+};
+
+using Catalog = std::vector<SheetInfo>;
+
+// Copies a name into an entry's name field, cut to 255 characters.
+void SetSheetName(SheetInfo& sheet, const char* name);
+
+int32_t BuildWorkbookCatalog(BiffStream& stream, const char* fileName, Catalog& catalog,
+                             int32_t flags);
+int32_t FindWorksheet(const char* name, const Catalog& catalog, SheetInfo& sheet);
+int32_t FindDimensionsAndIndex(BiffStream& stream, SheetInfo& sheet);
+int32_t ReadSharedStrings(BiffStream& stream, int32_t recordLength, SharedStringTable& table);
+void DisposeCatalog(Catalog& catalog);
+
+// Runs f, turning a failed allocation into the host's out-of-memory code.
+template <class F>
+int32_t GuardMemory(F&& f) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}
+
+}  // namespace tabrin

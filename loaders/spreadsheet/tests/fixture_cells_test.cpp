@@ -1,0 +1,168 @@
+// Every cell of the workbooks written by LibreOffice, Gnumeric and xlwt
+// reads as python3-xlrd reads it: numbers exactly, texts equal, dates
+// converted to seconds since 1904.
+#include "test_support.h"
+
+#include "biff_constants.h"
+#include "command_state.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tabrin::test {
+
+namespace {
+
+const FixtureCase kFixtures[] = {
+    {"libreoffice.xls", 8},
+    {"gnumeric_biff5.xls", 5},
+    {"gnumeric_dual.xls", 8},
+    {"xlwt_continued.xls", 8},
+};
+
+}  // namespace
+
+std::string NumberText(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", v);
+    return text;
+}
+
+bool SameNumber(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What the seconds of a serial date are, computed here from the rule: days
+// times 86400, less the 1462 days from 1900 to 1904 for dates of at least
+// one day in the 1900 system, never below 0.
+double ExpectedSeconds(double days, bool date1904) {
+    double s = days * 86400;
+    if (!date1904 && s >= 86400) s = std::max(s - 1462.0 * 86400, 0.0);
+    return s;
+}
+
+// Compares every cell of every sheet of an open workbook with xlrd's
+// reading; gives the number of cells compared and of BIFF5 labels that
+// xlrd cut at the end of their record.
+size_t ExpectSameAsXlrd(OpenWorkbook& book, const XlrdBook& reference, int32_t version,
+                        int& longLabels) {
+    struct {
+        int32_t version;
+    } fixture{version};
+    size_t cellsCompared = 0;
+    for (size_t s = 0; s < book.catalog.size(); ++s) {
+        const SheetInfo& sheet = book.catalog[s];
+        const XlrdSheet& ref = reference.sheets[s];
+        EXPECT_EQ(std::string(sheet.name), ref.name);
+        for (const auto& [place, cell] : ref.cells) {
+            EXPECT_TRUE(place.first >= sheet.firstRow && place.first <= sheet.lastRow &&
+                        place.second >= sheet.firstColumn && place.second <= sheet.lastColumn)
+                << sheet.name << " cell " << place.first << "," << place.second
+                << " lies outside the used range";
+        }
+        for (int32_t mode : {kAllNumeric, kAllText, kAllDates}) {
+            SheetContents got = LoadSheet(book.stream, sheet, mode);
+            if (ref.cells.empty()) {
+                // A sheet without cells has nothing to load: its range is
+                // empty, or its one row cannot be found.
+                EXPECT_TRUE(got.error == -2 || got.error == kRowNotFound) << sheet.name;
+                continue;
+            }
+            EXPECT_EQ(got.error, 0) << sheet.name << " mode " << mode;
+            if (got.error != 0) continue;
+            for (const auto& [place, cell] : ref.cells)
+                EXPECT_GE(place.first, got.firstRow) << "a row with cells was passed over";
+            for (size_t c = 0; c < got.numbers.size(); ++c) {
+                for (size_t p = 0; p < got.numbers[c].size(); ++p) {
+                    const int row = got.firstRow + int(p);
+                    const int column = got.firstColumn + int(c);
+                    auto it = ref.cells.find({row, column});
+                    const XlrdCell* cell = it == ref.cells.end() ? nullptr : &it->second;
+                    const bool number = cell && (cell->type == 2 || cell->type == 3);
+                    const std::string where = std::string(sheet.name) + " row " +
+                                              std::to_string(row) + " column " +
+                                              std::to_string(column) + " mode " +
+                                              std::to_string(mode);
+                    if (row > sheet.lastRow) continue;  // beyond the used range: not loaded
+                    switch (mode) {
+                    case kAllNumeric:
+                        EXPECT_TRUE(SameNumber(got.numbers[c][p],
+                                               number ? cell->number : std::nan("")))
+                            << where << ": " << got.numbers[c][p];
+                        break;
+                    case kAllDates:
+                        EXPECT_TRUE(SameNumber(
+                            got.numbers[c][p],
+                            number ? ExpectedSeconds(cell->number, sheet.date1904 != 0)
+                                   : std::nan("")))
+                            << where << ": " << got.numbers[c][p];
+                        break;
+                    default: {
+                        std::string expected;
+                        if (cell && cell->type == 1) expected = cell->text;
+                        if (number) expected = NumberText(cell->number);
+                        if (fixture.version == 5 && expected.size() > 255 &&
+                            got.texts[c][p].size() > expected.size() &&
+                            got.texts[c][p].compare(0, expected.size(), expected) == 0) {
+                            // xlrd stops a label at the end of its record;
+                            // the rest is in the CONTINUE record that follows.
+                            ++longLabels;
+                            break;
+                        }
+                        EXPECT_EQ(got.texts[c][p], expected) << where;
+                        break;
+                    }
+                    }
+                    ++cellsCompared;
+                }
+            }
+        }
+    }
+    return cellsCompared;
+}
+
+namespace {
+
+class FixtureCells : public TabrinTest, public ::testing::WithParamInterface<FixtureCase> {};
+
+TEST_P(FixtureCells, EveryCellReadsAsXlrdReadsIt) {
+    const FixtureCase& fixture = GetParam();
+    const std::string path = CopyFixture(fixture.file);
+    const XlrdBook reference = ReadWithXlrd(Dir() / fixture.file);
+    ASSERT_TRUE(reference.ok) << "python3-xlrd could not read " << fixture.file;
+    ASSERT_EQ(reference.version / 10, fixture.version);
+
+    OpenWorkbook book;
+    Open(path, book);
+    ASSERT_EQ(book.error, 0);
+    EXPECT_EQ(Command().version, fixture.version);
+    ASSERT_EQ(book.catalog.size(), reference.sheets.size());
+
+    int longLabels = 0;
+    size_t cellsCompared = ExpectSameAsXlrd(book, reference, fixture.version, longLabels);
+    EXPECT_GT(cellsCompared, 30u);
+    EXPECT_EQ(longLabels, fixture.version == 5 ? 1 : 0);
+}
+
+TEST_F(TabrinTest, ABiff5LabelLongerThanItsRecordGoesOnInTheContinueRecord) {
+    OpenWorkbook book;
+    Open(CopyFixture("gnumeric_biff5.xls"), book);
+    ASSERT_EQ(book.error, 0);
+    SheetInfo sheet;
+    ASSERT_EQ(FindWorksheet("long", book.catalog, sheet), 0);
+    SheetContents got = LoadSheet(book.stream, sheet, kAllText);
+    ASSERT_EQ(got.error, 0);
+    std::string expected;
+    for (int k = 0; k < 8400; ++k) expected.push_back(char('a' + k % 26));
+    EXPECT_EQ(got.texts[0][0], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureCells, ::testing::ValuesIn(kFixtures),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
+}  // namespace tabrin::test
