@@ -73,8 +73,10 @@ TEST_F(HistoryTest, EachDialogButtonDeliversTheCommandToItsDestination) {
         int32_t destination;
         std::vector<uint32_t> items;  // of request 49; empty: no request
         bool clipboard;
+        int32_t answer = 0;
     } cases[] = {
-        {1, {uint32_t(reinterpret_cast<uintptr_t>(command)), 3}, false},
+        // The host runs the command, and no plug-in brings Sonel here.
+        {1, {uint32_t(reinterpret_cast<uintptr_t>(command)), 3}, false, 704},
         {2, {uint32_t(reinterpret_cast<uintptr_t>(command)), 1}, false},
         {3, {}, true},
         {4, {}, false},
@@ -85,7 +87,7 @@ TEST_F(HistoryTest, EachDialogButtonDeliversTheCommandToItsDestination) {
         SCOPED_TRACE(c.destination);
         TheHost().ClearRequestLog();
         TheHost().Scrap() = {};
-        EXPECT_EQ(DeliverDialogCommand(command, c.destination), 0);
+        EXPECT_EQ(DeliverDialogCommand(command, c.destination), c.answer);
         const auto& log = TheHost().RequestLog();
         if (c.items.empty()) {
             EXPECT_TRUE(log.empty());

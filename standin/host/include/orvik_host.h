@@ -19,6 +19,12 @@ constexpr ResType MakeResType(const char (&code)[5]) {
            ResType(uint8_t(code[2])) << 8 | ResType(uint8_t(code[3]));
 }
 
+// A point of the toolbox: vertical, then horizontal.
+struct Point {
+    int16_t v;
+    int16_t h;
+};
+
 // Clipboard types.
 constexpr ResType kScrapTypeText = MakeResType("TEXT");
 constexpr ResType kScrapTypePicture = MakeResType("PICT");
@@ -79,4 +85,130 @@ void GetWinIndString(HMODULE module, char* buffer, int32_t listID, int32_t index
 OSErr SetScrapData(int32_t length, ResType type, const void* data);
 int32_t GetScrapData(Handle destination, ResType type, int32_t* offset);
 
+// ---- files ----------------------------------------------------------------------
+// The host's file routines in the manner of the classic file API. A file is
+// named by a path (a Windows path, or the host's own colon syntax
+// "C:data:x.tif") that is full or relative to a folder reference: a
+// negative 16-bit number the host gives a folder (a symbolic path's folder,
+// the folder a get-file dialog chose; 0 for none). An open file is a
+// positive 16-bit file reference. Each routine answers 0 or a host error
+// code: the file-system codes below, or a converted Windows error.
+
+typedef ResType OSType;
+
+enum : OSErr {
+    dskFulErr = -34,     // the disk is full
+    nsvErr = -35,        // no such volume (folder reference)
+    ioErr = -36,         // an input or output error
+    bdNamErr = -37,      // a bad file name
+    eofErr = -39,        // the end of the file was reached
+    posErr = -40,        // a position before the start of the file
+    tmfoErr = -42,       // too many files open
+    fnfErr = -43,        // file not found
+    fBsyErr = -47,       // the file is in use
+    dupFNErr = -48,      // the file exists
+    rfNumErr = -51,      // not an open file reference
+    permErr = -54,       // access refused
+    dirNFErr = -120,     // directory not found
+    notAFileErr = -1302, // a folder where a file is needed
+};
+
+// SetFPos modes.
+enum : int16_t {
+    fsFromStart = 0,
+    fsFromMark = 1,
+    fsFromLEOF = 2,
+};
+
+// A file's type, creator and finder fields (getfinfo).
+#pragma pack(push, 1)
+struct FInfo {
+    OSType fdType;
+    OSType fdCreator;
+    uint16_t fdFlags;
+    Point fdLocation;
+    int16_t fdFldr;
+};
+// The answer of the get-file and put-file dialogs: good is 1 when a file was
+// chosen; its name (length-prefixed, without folder) is in the folder
+// vRefNum.
+struct SFReply {
+    uint8_t good;
+    uint8_t copy;
+    OSType fType;
+    int16_t vRefNum;
+    int16_t version;
+    unsigned char fName[256];
+};
+// The answer of WinSaveFileDialog.
+struct WinSaveReply {
+    int32_t good;
+    int16_t vRefNum;
+    unsigned char fName[256];
+};
+#pragma pack(pop)
+static_assert(sizeof(FInfo) == 16);
+static_assert(sizeof(SFReply) == 266);
+static_assert(sizeof(WinSaveReply) == 262);
+
+// Routines a dialog could call back; the host's dialogs here run none.
+typedef void* FileFilterProcPtr;
+typedef void* DlgHookProcPtr;
+typedef void* ModalFilterProcPtr;
+
+// Opens a file with the Windows access rights `permission` (GENERIC_READ
+// 0x80000000, GENERIC_WRITE); *refNum receives its file reference.
+int32_t WinFSOpen(const char* path, int16_t vRefNum, uint32_t permission, int16_t* refNum);
+// Opens a file for reading and writing.
+int32_t fsopen(const char* path, int16_t vRefNum, int16_t* refNum);
+// Creates an empty file (dupFNErr when it exists) with a type and creator
+// that getfinfo reports.
+int32_t create(const char* path, int16_t vRefNum, OSType creator, OSType fileType);
+int32_t fsdelete(const char* path, int16_t vRefNum);
+// *count bytes in, the count done out. A read that meets the end of the
+// file answers eofErr with the bytes it could read.
+int32_t FSRead(int16_t refNum, int32_t* count, void* buffer);
+int32_t FSWrite(int16_t refNum, int32_t* count, const void* buffer);
+int32_t FSClose(int16_t refNum);
+int32_t GetFPos(int16_t refNum, int32_t* position);
+// Mode fsFromStart, fsFromMark or fsFromLEOF; a mark past the end stays at
+// the end with eofErr, one before the start answers posErr unchanged.
+int32_t SetFPos(int16_t refNum, int16_t mode, int32_t offset);
+int32_t GetEOF(int16_t refNum, int32_t* length);
+int32_t getfinfo(const char* path, int16_t vRefNum, FInfo* info);
+
+// The host's get-file and put-file dialogs (over the Windows common
+// dialogs), listing files of the types given ('????': every file).
+void sfpgetfile(Point where, const char* prompt, FileFilterProcPtr fileFilter, int16_t numTypes,
+                const OSType* typeList, DlgHookProcPtr dialogHook, SFReply* reply, int16_t dialogID,
+                ModalFilterProcPtr filterProc);
+void sfpputfile(Point where, const char* prompt, const char* originalName,
+                DlgHookProcPtr dialogHook, SFReply* reply, int16_t dialogID,
+                ModalFilterProcPtr filterProc);
+int32_t WinSaveFileDialog(const char* prompt, int16_t numTypes, const OSType* typeList,
+                          const char* proposedName, WinSaveReply* reply);
+
+// The directory the file dialogs start in (a Windows path ending in '\'),
+// into a 260-byte buffer; setting takes a directory or a file's path (then
+// its directory).
+int32_t GetStandardFileWinPath(char* path);
+int32_t SetStandardFileWinPath(const char* path);
+// The same directory as a folder reference and directory id.
+int32_t GetStandardFileVRefNumAndDirID(int16_t* vRefNum, int32_t* dirID);
+int32_t SetStandardFileVRefNumAndDirID(int16_t vRefNum, int32_t dirID);
+// The colon path of a folder (ending in ':'), at most `maximum` characters;
+// a directory id of 0 stands for the folder of the reference.
+int32_t GetFullMacPathToDirectory(int16_t vRefNum, int32_t dirID, char* path, int32_t maximum);
+
+// Windows errors as host error codes: the last error of the calling thread,
+// and any code.
+int32_t QZGetLastError(void);
+int32_t WindowsErrorToOrvikError(uint32_t windowsError);
+
+// A length-prefixed text turned into a zero-terminated one in place.
+char* p2cstr(unsigned char* text);
+
 }  // extern "C"
+
+// The menu routines.
+#include <orvik_host_menus.h>

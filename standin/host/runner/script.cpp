@@ -53,8 +53,6 @@ std::vector<std::string> SplitWords(const std::string& line, std::string& error)
     return words;
 }
 
-namespace {
-
 bool ParseInt(const std::string& text, long& value) {
     char* end = nullptr;
     value = std::strtol(text.c_str(), &end, 0);
@@ -76,11 +74,16 @@ std::string Expected(const std::string& what, const std::string& want, const std
     return "expected " + what + " " + want + ", got " + got;
 }
 
-}  // namespace
-
 ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostream& out)
     : pluginDirectories_(std::move(pluginDirectories)), out_(out) {
     RegisterDirectives();
+    RegisterCommandDirectives();
+    RegisterFileDirectives();
+}
+
+std::string ScriptRunner::ScriptRelative(const std::string& path) const {
+    if (path.empty() || path[0] == '/' || scriptDirectory_.empty()) return path;
+    return scriptDirectory_ + "/" + path;
 }
 
 std::string ScriptRunner::PluginDirectoryFor(const std::string& name) const {
@@ -107,6 +110,9 @@ void ScriptRunner::RegisterDirectives() {
     };
     directives_["load"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 2) return "usage: @load NAME";
+        // One library holds one plug-in's globals: a second record for it
+        // would leave the first one's entry working on the second's.
+        if (s.host().Find(w[1]) != nullptr) return w[1] + " is loaded already";
         try {
             Plugin& p = s.host().Load(w[1], s.PluginDirectoryFor(w[1]));
             s.lastPlugin = &p;
@@ -226,28 +232,44 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
     std::istringstream in(text);
     std::string line;
     int number = 0;
+    // A command that failed leaves its failure pending: the script fails at
+    // the command unless the next line expects the result (or its text).
+    std::string pending;
+    int pendingLine = 0;
+    std::string pendingText;
+    auto fail = [&](int at, const std::string& failure, const std::string& what) {
+        out_.flush();
+        std::cerr << scriptName << ":" << at << ": " << failure << "\n  in: " << what << "\n";
+        return false;
+    };
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         line = line.substr(first);
+        if (!pending.empty()) {
+            bool expected = line.rfind("@expect-result", 0) == 0 || line.rfind("@expect-text", 0) == 0;
+            if (!expected) return fail(pendingLine, pending, pendingText);
+            pending.clear();
+        }
         std::string failure;
         if (line[0] == '@') {
             failure = RunLine(line);
         } else {
-            failure = "host commands are not available in this build";
+            pending = RunCommand(line);
+            pendingLine = number;
+            pendingText = line;
         }
-        if (!failure.empty()) {
-            out_.flush();
-            std::cerr << scriptName << ":" << number << ": " << failure << "\n  in: " << line << "\n";
-            return false;
-        }
+        if (!failure.empty()) return fail(number, failure, line);
     }
+    if (!pending.empty()) return fail(pendingLine, pending, pendingText);
     return true;
 }
 
 bool ScriptRunner::RunFile(const std::string& path) {
+    size_t slash = path.rfind('/');
+    scriptDirectory_ = slash == std::string::npos ? "." : path.substr(0, slash);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << path << ": cannot open the script\n";

@@ -31,18 +31,25 @@ public:
     // The first directory of the search path that holds lib<name>.so.
     std::string PluginDirectoryFor(const std::string& name) const;
 
-    // The outcome of the last load, message, call or command, for the
-    // expectations.
+    // The outcome of the last load, message, call, menu choice or command,
+    // for the expectations.
     int32_t lastResult = 0;
     Plugin* lastPlugin = nullptr;
 
     Plugin* RequirePlugin(const std::string& name, std::string& error);
+    // A directory named in a script: relative to the script's own directory.
+    std::string ScriptRelative(const std::string& path) const;
 
 private:
     void RegisterDirectives();
+    void RegisterCommandDirectives();
+    void RegisterFileDirectives();
     std::string RunLine(const std::string& line);
+    // Runs a command line; the reason it failed, or an empty text.
+    std::string RunCommand(const std::string& line);
 
     std::vector<std::string> pluginDirectories_;
+    std::string scriptDirectory_;
     std::ostream& out_;
     std::map<std::string, Directive> directives_;
 };
@@ -50,5 +57,12 @@ private:
 // Splits a directive line into words; "..." is one word with the escapes
 // \\ \" \t \r \n.
 std::vector<std::string> SplitWords(const std::string& line, std::string& error);
+
+// A whole decimal, hexadecimal (0x) or octal integer.
+bool ParseInt(const std::string& text, long& value);
+// The text with CR, LF and tab written as \r, \n, \t.
+std::string Printable(const std::string& text);
+// "expected WHAT WANT, got GOT".
+std::string Expected(const std::string& what, const std::string& want, const std::string& got);
 
 }  // namespace standin

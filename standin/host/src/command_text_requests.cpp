@@ -1,5 +1,8 @@
 // Command text the plug-ins hand to the host. The host keeps each text in
-// order and answers with the scripted answer for its code.
+// order; the texts to run are run right away, inside the request, so that a
+// plug-in's command can call back into plug-in functions and operations.
+// The answer is the run's code, or the scripted answer for the request's
+// code when one (other than 0) is set.
 #include "request_families.h"
 
 namespace standin {
@@ -8,6 +11,8 @@ namespace {
 
 // Request 49 with this mode places the text in the command line.
 constexpr int32_t kPlaceInCommandLine = 1;
+// Request 49 with this mode runs the text.
+constexpr int32_t kRunCommand = 3;
 
 void Record(Host& host, RequestCall& call, std::string text, int32_t mode) {
     call.note = text;
@@ -16,21 +21,30 @@ void Record(Host& host, RequestCall& call, std::string text, int32_t mode) {
 
 std::string TextOrEmpty(const char* text) { return text ? text : ""; }
 
+void Run(Host& host, RequestCall& call, const std::string& text) {
+    int32_t scripted = call.result;
+    int32_t code = host.Execute(text).code;
+    call.result = scripted != 0 ? scripted : code;
+}
+
 }  // namespace
 
 void RegisterCommandTextRequests(Host& host) {
     // 9 and 70: command text to run.
     for (int code : {9, 70})
         host.SetRequestHandler(code, [&host](RequestCall& call) {
-            Record(host, call, TextOrEmpty(call.Text(0)), 0);
+            std::string text = TextOrEmpty(call.Text(0));
+            Record(host, call, text, 0);
+            Run(host, call, text);
         });
     // 49: command text; mode 3 runs it, 1 places it in the command line.
     host.SetRequestHandler(49, [&host](RequestCall& call) {
         std::string text = TextOrEmpty(call.Text(0));
         if (call.Int(1) == kPlaceInCommandLine) host.Commands().commandLine = text;
-        Record(host, call, std::move(text), call.Int(1));
+        Record(host, call, text, call.Int(1));
+        if (call.Int(1) == kRunCommand) Run(host, call, text);
     });
-    // 71: no items.
+    // 71: no items, so no text to run.
     host.SetRequestHandler(71, [&host](RequestCall& call) { Record(host, call, "", 0); });
 }
 

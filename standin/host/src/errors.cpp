@@ -48,7 +48,28 @@ constexpr HostErrorText kHostErrors[] = {
     {609, "The file already exists."},
     {610, "Unexpected end of file."},
     {2011, "Not a legal name."},
+    // The file side's (host_files.h, orvik_host.h).
+    {dskFulErr, "The disk is full."},
+    {nsvErr, "No such volume or folder."},
+    {ioErr, "Input or output error."},
+    {bdNamErr, "Bad file name."},
+    {eofErr, "End of file."},
+    {posErr, "Attempt to position before the start of the file."},
+    {tmfoErr, "Too many files open."},
+    {fnfErr, "File not found."},
+    {fBsyErr, "The file is in use."},
+    {dupFNErr, "A file of that name exists."},
+    {paramErr, "Bad parameter."},
+    {rfNumErr, "The file is not open."},
+    {permErr, "Access to the file was refused."},
+    {dirNFErr, "Directory not found."},
+    {notAFileErr, "A folder where a file is needed."},
+    {kHostSymbolicPathExists, "A symbolic path of that name exists."},
+    {kHostBadExperimentFile, "Not an experiment file, or a damaged one."},
     {2012, "No such colour table."},
+    {2013, "Not a wave."},
+    {2014, "Expected a text wave."},
+    {2015, "Invalid argument for the request."},
     // The command language's (lang/lang_errors.h).
     {lang::kErrSyntax, "Syntax error."},
     {lang::kErrExpectedNumber, "Expected a numeric expression."},
@@ -88,6 +109,11 @@ std::string Host::ErrorText(const Plugin* plugin, int32_t code) const {
         if (plugin != nullptr && n <= plugin->errorTexts.size()) return plugin->errorTexts[n - 1];
         char text[64];
         std::snprintf(text, sizeof text, "Plug-in error %d (no text).", int(code));
+        return text;
+    }
+    if (code > kHostWindowsErrorBase && code <= kHostWindowsErrorBase + 0xFFFF) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Windows error %d.", int(code - kHostWindowsErrorBase));
         return text;
     }
     for (const HostErrorText& e : kHostErrors)

@@ -85,9 +85,13 @@ void Host::InitPlugin(Plugin& plugin, void (*main)(Handle)) {
     } else {
         plugin.module = win32::RegisterModule(plugin.path, {});
     }
+    // The menus are there before main runs: a plug-in may look for its own.
+    menus_.Install(plugin);
     if (main != nullptr) {
         main(plugin.record);
         plugin.startupResult = RecordOf(plugin.record)->result;
+        // A plug-in whose start-up failed adds nothing to the menus.
+        if (plugin.startupResult != 0) menus_.Remove(plugin);
     }
 }
 
@@ -136,6 +140,7 @@ Plugin& Host::Attach(const std::string& name, std::span<const uint8_t> resources
 
 void Host::Unload(Plugin& plugin) {
     if (memory_.IsHandle(plugin.record)) Send(plugin, MessageCleanup);
+    menus_.Remove(plugin);
     if (plugin.library) dlclose(plugin.library);
     win32::UnregisterModule(plugin.module);
     memory_.DisposeHandle(plugin.record);

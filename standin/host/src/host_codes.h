@@ -17,4 +17,16 @@ constexpr int32_t kHostNameInUse = 730;
 constexpr int32_t kHostBadName = 2011;
 constexpr int32_t kHostNoSuchColorTable = 2012;
 
+// Waves, data folders and names (the language's codes where it has one).
+constexpr int32_t kHostNoSuchObject = 703;       // no object of that name
+constexpr int32_t kHostNoSuchFolder = 731;
+constexpr int32_t kHostFolderExists = 732;
+constexpr int32_t kHostWaveInUse = 733;          // a plug-in holds the wave
+constexpr int32_t kHostBadDimension = 380;       // a dimension number or size
+constexpr int32_t kHostFolderPathTooLong = 394;
+constexpr int32_t kHostTextWave = 412;           // numbers asked of a text wave
+constexpr int32_t kHostNotAWave = 2013;          // a handle that is no wave of the host
+constexpr int32_t kHostNotATextWave = 2014;      // text asked of a numeric wave
+constexpr int32_t kHostBadArgument = 2015;       // an unknown kind or mode, a missing address
+
 }  // namespace standin

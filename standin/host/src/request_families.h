@@ -12,6 +12,14 @@ void RegisterCommandTextRequests(Host& host);
 void RegisterWindowServiceRequests(Host& host);
 void RegisterPreferenceRequests(Host& host);
 void RegisterColorTableRequests(Host& host);
+void RegisterWaveRequests(Host& host);
+void RegisterFolderRequests(Host& host);
+void RegisterNameRequests(Host& host);
+void RegisterParsingRequests(Host& host);
+void RegisterMenuRequests(Host& host);
+void RegisterPathRequests(Host& host);
+void RegisterLoadRequests(Host& host);
+void RegisterAlertRequests(Host& host);
 
 // The host's named colour tables, as a fresh host has them.
 std::vector<std::unique_ptr<NamedColorTable>> MakeNamedColorTables();

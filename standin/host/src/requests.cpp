@@ -20,16 +20,32 @@ void Host::RegisterBuiltinRequests() {
     RegisterWindowServiceRequests(*this);
     RegisterPreferenceRequests(*this);
     RegisterColorTableRequests(*this);
+    RegisterWaveRequests(*this);
+    RegisterFolderRequests(*this);
+    RegisterNameRequests(*this);
+    RegisterPathRequests(*this);
+    RegisterLoadRequests(*this);
+    RegisterAlertRequests(*this);
+    RegisterParsingRequests(*this);
+    RegisterMenuRequests(*this);
 }
 
 void Host::ResetObjects() {
     root_ = std::make_unique<DataFolder>("root", nullptr);
     current_ = root_.get();
+    waveSettings_ = {};
+    abortAnswers_.clear();
     commands_ = {};
     scrap_ = {};
     preferences_.clear();
     colorTables_ = MakeNamedColorTables();
     windows_ = {};
+    files_.Reset();
+    alerts_.clear();
+    loadSequences_.clear();
+    experiment_ = {};
+    menus_.Reset();
+    windowCommands_.clear();
 }
 
 NamedColorTable* Host::FindColorTable(Handle reference) {

@@ -54,10 +54,10 @@ TEST_F(PluginTest, ErrorTexts) {
 
 TEST_F(PluginTest, ResourceListsAreReadFromTheModule) {
     Plugin& p = LoadTestPlugin();
-    ASSERT_EQ(p.operations.size(), 2u);
+    ASSERT_EQ(p.operations.size(), 5u);
     EXPECT_EQ(p.operations[1].name, "TestToggleDirect");
     EXPECT_EQ(p.operations[1].category, 0x30);
-    ASSERT_EQ(p.functions.size(), 2u);
+    ASSERT_EQ(p.functions.size(), 3u);
     EXPECT_EQ(p.functions[0].paramTypes, (std::vector<uint16_t>{0x4000, 4, 4}));
     EXPECT_EQ(p.functions[1].returnType, 0x2000);
 }

@@ -6,9 +6,15 @@
 #include <orvik_host.h>
 #include <orvik/resource_formats.h>
 #include <standin/data_folder.h>
+#include <standin/experiments.h>
+#include <standin/host_alerts.h>
+#include <standin/host_files.h>
+#include <standin/host_menus.h>
 #include <standin/host_services.h>
+#include <standin/load_sequences.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -159,6 +165,28 @@ enum class FunctionCallPath {
     MessageOnly // always message 14
 };
 
+// ---- the command language and menus ------------------------------------------
+
+namespace lang {
+class Interpreter;
+}
+
+// How command text ended: 0, or the first failing statement's code, its line
+// (from 1) and its text.
+struct CommandOutcome {
+    int32_t code = 0;
+    int line = 0;
+    std::string statement;
+};
+
+// What choosing a menu item did: whether a plug-in got message 10, which
+// one, and its result.
+struct MenuChoice {
+    enum Outcome { Sent, HostItem, Disabled, NoSuchItem } outcome = NoSuchItem;
+    Plugin* plugin = nullptr;
+    int32_t result = 0;
+};
+
 // ---- the host -------------------------------------------------------------------
 
 class Host {
@@ -233,6 +261,15 @@ public:
     DataFolder& RootFolder() { return *root_; }
     DataFolder& CurrentFolder() { return *current_; }
     void SetCurrentFolder(DataFolder& folder) { current_ = &folder; }
+    // The wave or data folder a plug-in's handle stands for (null when none;
+    // a null folder handle is not the current folder here).
+    Wave* FindWave(Handle wave);
+    DataFolder* FindFolder(Handle folder);
+    // The header version of new waves and the modification stamps.
+    WaveSettings& Waves() { return waveSettings_; }
+    // Answers of request 48 (has the user asked to stop?), taken one per
+    // request in order; when none are left the scripted answer for 48 holds.
+    std::deque<int32_t>& AbortAnswers() { return abortAnswers_; }
 
     // Command text the plug-ins handed over, in order.
     CommandTexts& Commands() { return commands_; }
@@ -246,6 +283,43 @@ public:
     // Help requests, close questions and their scripted answers, recreation
     // macros, window messages shown to the host.
     WindowServices& Windows() { return windows_; }
+    // Symbolic paths, folder references, open files, file types and the file
+    // dialogs' directory.
+    HostFiles& Files() { return files_; }
+    // The alerts shown for plug-ins (request 46), in order.
+    std::vector<HostAlert>& Alerts() { return alerts_; }
+    // The load sequences plug-ins opened (requests 29 and 30), in order.
+    std::vector<LoadSequence>& LoadSequences() { return loadSequences_; }
+
+    // Experiments. NewExperiment sends message 4 to every plug-in and empties
+    // the object store, the symbolic paths, the recreation macros and the
+    // settings blocks. SaveExperiment writes the experiment to a file (a
+    // Windows path), after message 6 (item 2: kExperimentReference) and
+    // message 7 to every plug-in; LoadExperiment starts a new experiment,
+    // reads the file back and sends messages 5 and 8 (item 0: the plug-in's
+    // settings block, or 0 when it has none). 0, or the host's error.
+    int32_t NewExperiment();
+    int32_t SaveExperiment(const std::string& windowsPath);
+    int32_t LoadExperiment(const std::string& windowsPath);
+    ExperimentState& Experiment() { return experiment_; }
+
+    // The command language. Execute runs command text as typed: statements
+    // separated by line ends or ';', up to the first that fails. The parsing
+    // requests read the innermost plug-in operation's cursor of Interpreter().
+    CommandOutcome Execute(const std::string& text);
+    lang::Interpreter& Interpreter();
+    // Commands for the host's own windows (Display, Edit, AppendToGraph...),
+    // exactly as written, in the order they ran.
+    std::vector<std::string>& WindowCommands() { return windowCommands_; }
+
+    // Menus: the host's own and what the plug-ins added to them.
+    HostMenus& Menus() { return menus_; }
+    // Message 11 to every plug-in, as before the host shows its menus.
+    void PrepareMenus();
+    // The user chooses item `item` (from 1) of the installed menu: message 11
+    // first, then, for an enabled item a plug-in brought, message 10 with the
+    // menu id and item (also in the record's menu fields).
+    MenuChoice ChooseMenuItem(int16_t menuID, int32_t item);
 
 private:
     Host();
@@ -268,11 +342,19 @@ private:
     HWND clientWindow_ = nullptr;
     std::unique_ptr<DataFolder> root_;
     DataFolder* current_ = nullptr;
+    WaveSettings waveSettings_;
+    std::deque<int32_t> abortAnswers_;
     CommandTexts commands_;
     Clipboard scrap_;
     std::map<std::string, std::vector<uint8_t>> preferences_;
     std::vector<std::unique_ptr<NamedColorTable>> colorTables_;
     WindowServices windows_;
+    HostFiles files_;
+    std::vector<HostAlert> alerts_;
+    std::vector<LoadSequence> loadSequences_;
+    ExperimentState experiment_;
+    HostMenus menus_;
+    std::vector<std::string> windowCommands_;
 };
 
 inline Host& TheHost() { return Host::Instance(); }

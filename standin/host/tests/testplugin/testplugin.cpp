@@ -1,9 +1,16 @@
 // A minimal plug-in that follows the start-up sequence every plug-in follows,
-// with a version gate, mode flags, two operations and two external functions.
+// with a version gate, mode flags, operations that read their commands
+// through the support library, external functions and menu items.
+#include <orvik/command_line.h>
+#include <orvik/history.h>
 #include <orvik/host_record.h>
+#include <orvik/menus.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -12,6 +19,18 @@ constexpr int32_t kHostTooOldError = 10001;
 
 bool gDirectCalls = true;
 int32_t gIdleCount = 0;
+// The wave TestHold holds: message 13 answers 1 for it.
+Handle gHeldWave = nullptr;
+
+// Plug-in errors (items of string list 1100).
+constexpr int32_t kNoSuchOperation = 10002;
+constexpr int32_t kBadList = 10003;
+constexpr int32_t kBadFlag = 9;
+
+// Resource items of the plug-in's menus, for the menu message.
+constexpr int32_t kMenuResourceItems = 5;
+constexpr int32_t kTestMenu = 100;
+constexpr int32_t kItemDisabledByPlugin = 2;
 
 #pragma pack(push, 4)
 // (wave, number start, number period) -> number
@@ -62,6 +81,7 @@ int32_t CallFunction(int32_t index, void* block) {
     switch (index) {
     case 0: return TestWaveNumNum(static_cast<WaveNumNumParams*>(block));
     case 1: return TestText(static_cast<TextParams*>(block));
+    case 2: return TestWaveNumNum(static_cast<WaveNumNumParams*>(block));
     default: return 10002;
     }
 }
@@ -71,8 +91,96 @@ void* FunctionAddress(int32_t index) {
     switch (index) {
     case 0: return reinterpret_cast<void*>(&TestWaveNumNum);
     case 1: return reinterpret_cast<void*>(&TestText);
+    case 2: return reinterpret_cast<void*>(&TestWaveNumNum);
     default: return nullptr;
     }
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// One bracketed list: the comma before it, its opening symbol, then numbers
+// each followed by a comma or, for the last, the closing delimiter. A number
+// that is not followed by a comma is read again with the closing delimiter:
+// a failed read takes nothing.
+int32_t ReadList(char open, int32_t closing, std::string& text) {
+    if (PeekNextSymbol() == ',') TakeNextSymbol();
+    if (TakeNextSymbol() != open) return kBadList;
+    text.push_back(open);
+    for (bool first = true;; first = false) {
+        double v;
+        bool last = GetDelimitedNumber(&v, kDelimiterComma) != 0;
+        if (last) {
+            if (int32_t error = GetDelimitedNumber(&v, closing)) return error;
+        }
+        if (!first) text.push_back(',');
+        text += Number(v);
+        if (last) break;
+    }
+    text.push_back(open == '{' ? '}' : open == '(' ? ')' : ']');
+    return 0;
+}
+
+// TestOp/A=n/B "text", wave, {numbers}, (numbers), [numbers]: prints what it
+// read.
+int32_t TestOp() {
+    double a = NAN;
+    int32_t flags = 0;
+    for (;;) {
+        int32_t flag = GetNextFlag("AB");
+        if (flag == 0) break;
+        if (flag < 0) return kBadFlag;
+        if (flag == 'A') {
+            if (PeekNextSymbol() == '=') TakeNextSymbol();
+            if (int32_t error = GetFlagNumberValue(&a)) return error;
+        } else if (int32_t error = GetFlagValueBit(1, &flags)) {
+            return error;
+        }
+    }
+    char text[256];
+    if (int32_t error = GetStringArgument(text)) return error;
+    WaveHandle wave = GetWaveArgument();
+    char waveName[32] = "(none)";
+    if (wave != nullptr) HostCall2(36, wave, waveName);
+    std::string lists;
+    if (int32_t error = ReadList('{', kDelimiterBrace, lists)) return error;
+    lists.push_back(' ');
+    if (int32_t error = ReadList('(', kDelimiterParenthesis, lists)) return error;
+    lists.push_back(' ');
+    if (int32_t error = ReadList('[', kDelimiterBracket, lists)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
+    std::string line = "TestOp A=" + Number(a) + " B=" + std::to_string(flags) + " text=\"" + text +
+                       "\" wave=" + waveName + " " + lists + "\r";
+    HistoryPrint(line.c_str());
+    return 0;
+}
+
+// TestKeywords KEYWORD=number ...: prints each keyword's index and value.
+int32_t TestKeywords() {
+    static const char* const kKeywords[] = {"ALPHA", "BETA", "GAMMA", "DELTA", "PHI", "THETA", ""};
+    for (;;) {
+        int32_t index = -1;
+        int32_t result = GetKeywordArgument(kKeywords, &index);
+        if (result == kParseExpectedName) break;
+        if (result != 0) return result;
+        if (TakeNextSymbol() != '=') return kBadList;
+        double value;
+        if (int32_t error = GetNumberArgument(&value)) return error;
+        std::string line = "TestKeywords " + std::string(kKeywords[index]) + " (" + std::to_string(index) +
+                           ")=" + Number(value) + "\r";
+        HistoryPrint(line.c_str());
+    }
+    return CheckEndOfCommand();
+}
+
+// TestHold wave: the plug-in holds the wave (message 13 answers 1 for it);
+// TestHold alone lets it go.
+int32_t TestHold() {
+    gHeldWave = GetWaveArgument();
+    return CheckEndOfCommand();
 }
 
 int32_t RunOperation(int32_t index) {
@@ -86,9 +194,29 @@ int32_t RunOperation(int32_t index) {
     case 1:
         gDirectCalls = !gDirectCalls;
         return 0;
+    case 2: return TestOp();
+    case 3: return TestKeywords();
+    case 4: return TestHold();
     default:
-        return 10002;
+        return kNoSuchOperation;
     }
+}
+
+// A menu item was chosen: which of the plug-in's resource items is it?
+int32_t MenuChosen(int32_t menuID, int32_t item) {
+    int32_t resourceItem = 0;
+    for (int32_t r = 1; r <= kMenuResourceItems && resourceItem == 0; ++r)
+        if (HostItemForResourceItem(menuID, r) == item) resourceItem = r;
+    std::string line = "TestMenu menu " + std::to_string(menuID) + " item " + std::to_string(item) +
+                       ": resource menu " + std::to_string(ResourceMenuOfHostMenu(menuID)) + " item " +
+                       std::to_string(resourceItem) + "\r";
+    HistoryPrint(line.c_str());
+    return 0;
+}
+
+// Before the menus show, the plug-in's item "Second" is disabled.
+void EnableMenus() {
+    if (MenuHandle menu = HostMenuForResourceMenu(kTestMenu)) DisableItem(menu, kItemDisabledByPlugin);
 }
 
 void TestMessageEntry() {
@@ -103,6 +231,11 @@ void TestMessageEntry() {
     case MessageFunctionAddress: result = int32_t(reinterpret_cast<uintptr_t>(FunctionAddress(item0))); break;
     case MessageCallFunction: result = CallFunction(item0, reinterpret_cast<void*>(uintptr_t(item1))); break;
     case MessageQueryModified: result = gIdleCount; break;
+    case MessageMenuItem: result = MenuChosen(item0, item1); break;
+    case MessageMenuEnable: EnableMenus(); break;
+    case MessageObjectInUse:
+        result = item1 == 1 && gHeldWave != nullptr && reinterpret_cast<Handle>(uintptr_t(item0)) == gHeldWave;
+        break;
     case MessageCleanup: {
         char line[] = "TestPlugin cleanup\r";
         HostCall1(8, line);

@@ -1,0 +1,102 @@
+// qel_depake_iter_f: the oriented spectrum from a symmetric region of a
+// powder spectrum by iterative de-Pake-ing.
+#include "abort_switch.h"
+#include "iterative_depake.h"
+#include "quenlo_functions.h"
+#include "spectrum_waves.h"
+#include "whole_numbers.h"
+
+#include <orvik/analysis_waves.h>
+#include <orvik/waves.h>
+
+namespace quenlo {
+
+namespace {
+
+using orvik::analysis::LockedWaveData;
+using orvik::analysis::MissingWave;
+using orvik::analysis::PrintNotice;
+using orvik::analysis::WaveTypeStop;
+
+enum : int { kPakeSpec = 0, kDepaked = 1, kStart = 2, kEnd = 3, kSide = 4, kSweeps = 5 };
+
+// The notice for a region the spectrum cannot hold, or null.
+const char* RegionNotice(DepakeRegion::Status status) {
+    switch (status) {
+        case DepakeRegion::StartBelowAxis: return "dep_start out of range in qel_depake_iter_f!!!\r";
+        case DepakeRegion::EndBeyondAxis:
+            return "qel_depake_iter_f requires point numbers smaller than the wave length!!!\r";
+        case DepakeRegion::TooWide:
+            return "qel_depake_iter_f requires the quenlo region to be less than 1/2 the original point number!!!\r";
+        case DepakeRegion::OutsideSpectrum:
+            return "qel_depake_iter_f requires twice the quenlo region on either side of the center to lie within the wave!!!\r";
+        case DepakeRegion::Usable: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t qel_depake_iter_f(FunctionParams& p) {
+    const double startHz = p.Number(kStart) * kHzPerKHz;
+    const double endHz = p.Number(kEnd) * kHzPerKHz;
+    int32_t sweeps = TruncateToLong(p.Number(kSweeps));
+    p.SetResult(0);
+    const int32_t side = TruncateToLong(p.Number(kSide)) >= 1 ? 1 : -1;
+    const WaveHandle pakeSpec = p.Wave(kPakeSpec), depaked = p.Wave(kDepaked);
+    if (Stop stop = MissingWave({pakeSpec, depaked})) return *stop;
+    if (sweeps < kFewestSweeps || sweeps > kMostSweeps) {
+        sweeps = kDefaultSweeps;
+        PrintNotice("qel_depake_iter_f: number of iterations should be between 2 and 100 (using 4 now)!!!\r");
+    }
+    if (Stop stop = WaveTypeStop(pakeSpec)) return *stop;
+    if (Stop stop = WaveTypeStop(depaked)) return *stop;
+    orvik::Result<int32_t> n = OneDimensionalLength(pakeSpec);
+    if (!n) return n.error();
+    orvik::Result<int32_t> outLength = OneDimensionalLength(depaked);
+    if (!outLength) return outLength.error();
+    orvik::Result<AxisScaling> axis = ReadAxis(pakeSpec, 0);
+    if (!axis) return axis.error();
+    orvik::Result<Units> units = ReadUnits(pakeSpec, 0);
+    if (!units) return units.error();
+    if (!units->Is(kSpectrumUnits)) {
+        PrintNotice("qel_depake_iter_f works only for spectra (Hz as units)!!!\r");
+        return 0;
+    }
+    if (int32_t err = WriteDimensionUnits(depaked, 0, units->text)) return err;
+
+    const DepakeRegion region = FindDepakeRegion(startHz, endHz, *n, axis->delta, axis->offset);
+    if (const char* notice = RegionNotice(region.status)) {
+        PrintNotice("%s", notice);
+        return 0;
+    }
+    {
+        // An all-zero spectrum gives no scale to normalise by.
+        LockedWaveData input;
+        if (int32_t err = input.Lock({pakeSpec})) return err;
+        if (!(LargestMagnitude(input.Doubles(0), *n) > 0)) {
+            PrintNotice("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
+            return 0;
+        }
+    }
+    const int32_t c = region.centre, H = region.halfWidth;
+    auto x = [&](int32_t i) { return axis->offset + i * axis->delta; };
+    const double fromKHz = x(c - H) / kHzPerKHz, toKHz = x(c + H) / kHzPerKHz, centreKHz = x(c) / kHzPerKHz;
+
+    if (*outLength != 2 * H + 1) {
+        if (int32_t err = Resize(depaked, 2 * H + 1)) return err;
+    }
+    // Output point k holds the line at powder offset 2(k - H): twice the
+    // frequency of powder point c - H + k.
+    if (int32_t err = WriteAxis(depaked, 0, {2 * axis->delta, 2 * x(c - H)})) return err;
+    LockedWaveData data;
+    if (int32_t err = data.Lock({pakeSpec, depaked})) return err;
+    PrintNotice("\tquenlo from %3.1f to %3.1fkHz (center: point# %ld, f: %3.1fkHz) with %ld iterations\r", fromKHz,
+                toKHz, long(c), centreKHz, long(sweeps));
+    depake_iter_engine(data.Doubles(0), data.Doubles(1), *n, c, H, side, sweeps, abort_polling);
+    data.Restore();
+    MarkWaveModified(depaked);
+    return 0;
+}
+
+}  // namespace quenlo

@@ -1,0 +1,407 @@
+#include "linear_depake.h"
+
+#include "abort_switch.h"
+#include "doublet_kernel.h"
+#include <orvik/analysis_shell.h>
+
+#include <orvik/numerics/constrained_l1.h>
+#include <orvik/numerics/nnls.h>
+#include <orvik/numerics/ridge_regression.h>
+#include <orvik/numerics/svd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quenlo {
+
+using orvik::analysis::PrintNotice;
+
+namespace {
+
+// Magnitudes at or below this count as zero in the L1 programs.
+constexpr double kL1Tolerance = 1e-9;
+// Pivots allowed per equation of an L1 program.
+constexpr int32_t kL1PivotsPerEquation = 30;
+// Spare singular values and columns beyond the problem's size.
+constexpr int32_t kSvdMargin = 20;
+// The penalty search: first weight divisor, and the upper bracket's start,
+// which also marks that no upper bracket has been found.
+constexpr double kPenaltyScale = 1e8;
+// Flattest-spectrum values below this are taken as 0.
+constexpr double kFlatZero = 1e-15;
+
+int32_t PivotLimit(int64_t equations) {
+    return int32_t(std::min<int64_t>(kL1PivotsPerEquation * equations,
+                                     std::numeric_limits<int32_t>::max()));
+}
+
+// The one-based copy of the standard deviations the kernel builders divide by.
+void CopyStandardDeviations(const LinearProblem& p, DVector& stdDev) {
+    for (int32_t i = 0; i < p.m; ++i) stdDev[i + 1] = p.stdDev[i];
+}
+
+void WeightData(const LinearProblem& p, double* b) {
+    for (int32_t i = 0; i < p.m; ++i) b[i + 1] = p.pakeSpec[i] / p.stdDev[i];
+}
+
+struct Chi {
+    double chi1 = 0.0;
+    double chi2 = 0.0;
+};
+
+// chi1 and chi2 of x[0 ... n-1]: its powder pattern on the measured axis
+// against the measured spectrum, weighted.
+Chi ChiOfSolution(const LinearProblem& p, const double* x, double* fit) {
+    pake_kernel_vector(x, p.n, p.dx, p.x0, fit, p.m, p.pakeDx, p.pakeX0);
+    Chi chi;
+    for (int32_t i = 0; i < p.m; ++i) {
+        const double r = (p.pakeSpec[i] - fit[i]) / p.stdDev[i];
+        chi.chi1 += std::fabs(r);
+        chi.chi2 += r * r;
+    }
+    return chi;
+}
+
+void ReportNnlsCode(int32_t code) {
+    if (code == NnlsBadDimensions) PrintNotice("\tNNLS failure!!! Bad array dimensions!!!\r");
+    if (code == NnlsTooManyIterations) PrintNotice("\tNNLS failure!!! Iteration count exceeded!!!\r");
+}
+
+void ReportDcl1Code(int32_t kode) {
+    switch (kode) {
+        case Dcl1NoFeasibleSolution: PrintNotice("\tDCL1 failure!!!  No feasible solution!!!\r"); break;
+        case Dcl1RoundingErrors: PrintNotice("\tDCL1 failure!!!  Rounding errors!!!\r"); break;
+        case Dcl1MaximumIterations: PrintNotice("\tDCL1 failure!!!  Maximum iterations used!!!\r"); break;
+        case Dcl1UserBreak: PrintNotice("\tDCL1 failure!!!  User break in dcl1!!!\r"); break;
+        default: break;
+    }
+}
+
+void ReportDcl1Iterations(int32_t used, int32_t limit) {
+    PrintNotice("\t%ld/%ld \t[actual/maximum] dcl1 iterations\r", long(used), long(limit));
+}
+
+void ReportLeastSquaresChi(const Chi& chi) {
+    PrintNotice("\tchi1 = \t%8g\r", chi.chi1);
+    PrintNotice("\tchi2 =\t%8g\r", chi.chi2);
+}
+
+}  // namespace
+
+bool UsableStandardDeviations(const double* stdDev, int32_t m) {
+    for (int32_t i = 0; i < m; ++i) {
+        if (!std::isfinite(stdDev[i]) || stdDev[i] == 0.0) return false;
+    }
+    return true;
+}
+
+// ---- SVD ------------------------------------------------------------------------
+
+bool SvdDepake::Allocate(int32_t m, int32_t n) {
+    const int64_t size = int64_t(std::max(m, n)) + kSvdMargin;
+    size_ = int32_t(std::min<int64_t>(size, std::numeric_limits<int32_t>::max() - 1));
+    for (DVector* v : {&b_, &w_, &c_, &x_, &fit_, &tail_}) {
+        *v = DVector(1, size_);
+        if (!*v) return false;
+    }
+    for (DMatrix* a : {&K_, &U_, &V_}) {
+        *a = DMatrix(1, size_, 1, size_);
+        if (!*a) return false;
+    }
+    stdDev_ = DVector(1, std::max(m, 1));
+    return bool(stdDev_);
+}
+
+std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, double chi_goal,
+                                     double ratio, double* x) {
+    const int32_t m = p.m, n = p.n;
+    CopyStandardDeviations(p, stdDev_);
+    pake_kernel_matrix(K_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
+    WeightData(p, b_.get());
+    for (int32_t j = 1; j <= size_; ++j) x_[j] = w_[j] = 0.0;
+
+    if (svd_decompose(size_, m, n, K_.get(), U_.get(), V_.get(), w_.get(), SvdBoth, abort_polling) ==
+        kSvdUserBreak) {
+        PrintNotice("User break in t2_svd!\r");
+    }
+    const int32_t k = RANK(w_.get(), ratio, std::min(m, n));
+    PrintNotice("\tUsable rank (based on ratio) = %ld\r", long(k));
+    transpose_times_vector(U_.get(), m, k, b_.get(), c_.get());
+    if (use_ridge == 1) {
+        double lambda = 0.0;
+        ridge_parameter(w_.get(), k, c_.get(), chi_goal, lambda);
+        for (int32_t q = 1; q <= k; ++q) w_[q] = w_[q] + lambda / w_[q];
+        svd_truncated_solution(U_.get(), V_.get(), w_.get(), n, m, k, b_.get(), x_.get());
+        PrintNotice("Ridge Regression Parameter: %8g\r", lambda);
+    } else {
+        const int32_t kept = rank_by_chi_goal(c_.get(), k, chi_goal, tail_.get());
+        PrintNotice("Usable rank (based on chi_goal) = %ld\r", long(kept));
+        svd_truncated_solution(U_.get(), V_.get(), w_.get(), n, m, kept, b_.get(), x_.get());
+    }
+    matrix_times_vector(K_.get(), m, n, x_.get(), fit_.get());
+    double chi2 = 0.0;
+    for (int32_t i = 1; i <= m; ++i) chi2 += (b_[i] - fit_[i]) * (b_[i] - fit_[i]);
+    PrintNotice("chi2 = %8g\r", chi2);
+    for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];
+    return {chi2};
+}
+
+// ---- NNLS -----------------------------------------------------------------------
+
+bool NnlsDepake::Allocate(int32_t m, int32_t n) {
+    // Columns of A are its rows here; room for n + 2 of them.
+    A_ = DMatrix(1, n + 2, 1, m);
+    if (!A_) return false;
+    b_ = DVector(1, m);
+    if (!b_) return false;
+    for (DVector* v : {&x_, &dual_}) {
+        *v = DVector(1, n + 2);
+        if (!*v) return false;
+    }
+    index_ = IVector(1, n + 2);
+    if (!index_) return false;
+    zz_ = DVector(1, m);
+    if (!zz_) return false;
+    stdDev_ = DVector(1, m);
+    if (!stdDev_) return false;
+    fit_ = DVector(0, m - 1);
+    return bool(fit_);
+}
+
+std::vector<double> NnlsDepake::Solve(const LinearProblem& p, double* x) {
+    const int32_t m = p.m, n = p.n;
+    CopyStandardDeviations(p, stdDev_);
+    pake_kernel_matrix_transposed(A_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
+    WeightData(p, b_.get());
+    for (int32_t j = 1; j <= n; ++j) x_[j] = 0.0;
+    double rnorm = 0.0;
+    ReportNnlsCode(NNLS(A_.get(), m, m, n, b_.get(), x_.get(), rnorm, dual_.get(), zz_.get(), index_.get()));
+    const Chi chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
+    ReportLeastSquaresChi(chi);
+    for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];
+    return {chi.chi1, chi.chi2};
+}
+
+// ---- constrained L1 -------------------------------------------------------------
+
+bool Dcl1Depake::Allocate(int32_t m, int32_t n) {
+    q_ = DMatrix(1, m + 2, 1, n + 4);
+    if (!q_) return false;
+    x_ = DVector(1, n);
+    if (!x_) return false;
+    res_ = DVector(1, m);
+    if (!res_) return false;
+    cu_ = DMatrix(1, 2, 1, m + n + 2);
+    if (!cu_) return false;
+    iu_ = LMatrix(1, 2, 1, m + n + 2);
+    if (!iu_) return false;
+    s_ = IVector(1, m);
+    if (!s_) return false;
+    stdDev_ = DVector(1, m);
+    return bool(stdDev_);
+}
+
+std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
+    const int32_t m = p.m, n = p.n;
+    for (int32_t i = 1; i <= m + 2; ++i) {
+        for (int32_t j = 1; j <= n + 4; ++j) q_[i][j] = 0.0;
+    }
+    CopyStandardDeviations(p, stdDev_);
+    pake_kernel_matrix(q_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
+    for (int32_t i = 1; i <= m; ++i) q_[i][n + 1] = p.pakeSpec[i - 1] / p.stdDev[i - 1];
+    // Every variable must stay non-negative; the residuals are free.
+    for (int32_t j = 1; j <= n; ++j) x_[j] = 1.0;
+    for (int32_t i = 1; i <= m; ++i) res_[i] = 0.0;
+    int32_t kode = 1;
+    const int32_t limit = PivotLimit(m);
+    int32_t iter = limit;
+    double error = 0.0;
+    dcl1(m, 0, 0, n, q_.get(), kode, kL1Tolerance, iter, x_.get(), res_.get(), error, cu_.get(),
+         iu_.get(), s_.get(), abort_polling);
+    ReportDcl1Code(kode);
+    Chi chi;
+    for (int32_t i = 1; i <= m; ++i) {
+        chi.chi1 += std::fabs(res_[i]);
+        chi.chi2 += res_[i] * res_[i];
+    }
+    ReportLeastSquaresChi(chi);
+    ReportDcl1Iterations(iter, limit);
+    for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];
+    return {chi.chi1, chi.chi2};
+}
+
+// ---- NNLS with a searched penalty -----------------------------------------------
+
+bool NnlsSmoothDepake::Allocate(int32_t m, int32_t n) {
+    for (DVector* v : {&x_, &dual_}) {
+        *v = DVector(1, n);
+        if (!*v) return false;
+    }
+    index_ = IVector(1, n);
+    if (!index_) return false;
+    for (DVector* v : {&b_, &zz_}) {
+        *v = DVector(1, m + n);
+        if (!*v) return false;
+    }
+    A_ = DMatrix(1, n, 1, m + n);
+    if (!A_) return false;
+    stdDev_ = DVector(1, m);
+    if (!stdDev_) return false;
+    fit_ = DVector(0, m - 1);
+    return bool(fit_);
+}
+
+std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_iter_max,
+                                            double chi2_min, double chi2_max, double* x) {
+    const int32_t m = p.m, n = p.n;
+    CopyStandardDeviations(p, stdDev_);
+    for (int32_t j = 1; j <= n; ++j) x_[j] = 0.0;
+    double alpha = (m > 0 ? p.pakeSpec[0] + 1 : 1.0) / kPenaltyScale;
+    double alphaLow = 0.0;
+    double alphaHigh = kPenaltyScale;
+    Chi chi;
+    bool solved = false;
+    int64_t step = 1;
+    for (; step <= n_iter_max; ++step) {
+        if (UserAsksToStop()) break;
+        for (int32_t j = 1; j <= n; ++j) x_[j] = 0.0;
+        // Rows m + 1 ... m + n of A: alpha times the identity, against zeros.
+        pake_kernel_matrix_transposed(A_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
+        for (int32_t j = 1; j <= n; ++j) {
+            for (int32_t i = m + 1; i <= m + n; ++i) A_[j][i] = 0.0;
+            A_[j][m + j] = alpha;
+        }
+        WeightData(p, b_.get());
+        for (int32_t i = m + 1; i <= m + n; ++i) b_[i] = 0.0;
+        double rnorm = 0.0;
+        ReportNnlsCode(
+            NNLS(A_.get(), m + n, m + n, n, b_.get(), x_.get(), rnorm, dual_.get(), zz_.get(), index_.get()));
+        chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
+        solved = true;
+        if (chi2_min <= chi.chi2 && chi.chi2 <= chi2_max) break;
+        if (chi.chi2 < chi2_min) {  // too little penalty
+            alphaLow = alpha;
+            alpha = alphaHigh == kPenaltyScale ? 2 * alpha : alpha + (alphaHigh - alpha) / 2;
+        } else if (chi.chi2 > chi2_max) {  // too much penalty
+            alphaHigh = alpha;
+            alpha = alphaLow + (alpha - alphaLow) / 2;
+        }
+    }
+    if (!solved) chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
+    if (step == int64_t(n_iter_max) + 1) PrintNotice("\tNNLS failure!!!  Maximum iterations used!!!\r");
+    ReportLeastSquaresChi(chi);
+    PrintNotice("\tn_iter = \t%ld\r", long(std::min<int64_t>(step, std::numeric_limits<long>::max())));
+    for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];
+    return {chi.chi1, chi.chi2, double(step)};
+}
+
+// ---- the flattest spectrum within an L1 bound -----------------------------------
+
+namespace {
+
+// Columns of the flattest-spectrum program: x_1 ... x_n, then u_i, v_i for
+// each data point (r_i = u_i - v_i), then p_j, q_j for each neighbouring pair
+// (x_(j+1) - x_j = p_j - q_j).
+struct FlatColumns {
+    int32_t m, n;
+    int32_t Count() const { return 2 * m + 3 * n - 2; }
+    int32_t U(int32_t i) const { return n + 2 * i - 1; }
+    int32_t V(int32_t i) const { return n + 2 * i; }
+    int32_t P(int32_t j) const { return n + 2 * m + 2 * j - 1; }
+    int32_t Q(int32_t j) const { return n + 2 * m + 2 * j; }
+};
+
+}  // namespace
+
+bool Dcl1FlatDepake::Allocate(int32_t m, int32_t n) {
+    const FlatColumns col{m, n};
+    const int32_t N = col.Count();
+    q_ = DMatrix(1, m + n + 3, 1, N + 2);
+    if (!q_) return false;
+    x_ = DVector(1, N);
+    if (!x_) return false;
+    res_ = DVector(1, m + n + 1);
+    if (!res_) return false;
+    cu_ = DMatrix(1, 2, 1, 3 * m + 4 * n - 1);
+    if (!cu_) return false;
+    iu_ = LMatrix(1, 2, 1, 3 * m + 4 * n - 1);
+    if (!iu_) return false;
+    s_ = IVector(1, m + n + 1);
+    if (!s_) return false;
+    stdDev_ = DVector(1, m);
+    return bool(stdDev_);
+}
+
+std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_max, double* x) {
+    const int32_t m = p.m, n = p.n;
+    const FlatColumns col{m, n};
+    const int32_t N = col.Count();
+    const int32_t rhs = N + 1;
+    for (int32_t i = 1; i <= m + n + 3; ++i) {
+        for (int32_t j = 1; j <= N + 2; ++j) q_[i][j] = 0.0;
+    }
+    // The kernel goes into rows 1 ... m and moves down one row, under the L1
+    // equation.
+    CopyStandardDeviations(p, stdDev_);
+    pake_kernel_matrix(q_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
+    for (int32_t i = m; i >= 1; --i) {
+        for (int32_t j = 1; j <= n; ++j) q_[i + 1][j] = q_[i][j];
+    }
+    for (int32_t j = 1; j <= n; ++j) q_[1][j] = 0.0;
+    // Row 1, the L1 equation: sum (p_j + q_j) = sum |x_(j+1) - x_j|.
+    for (int32_t j = 1; j <= n - 1; ++j) q_[1][col.P(j)] = q_[1][col.Q(j)] = 1.0;
+    // Rows 2 ... m + 1: K_i x + u_i - v_i = b_i.
+    for (int32_t i = 1; i <= m; ++i) {
+        q_[i + 1][col.U(i)] = 1.0;
+        q_[i + 1][col.V(i)] = -1.0;
+        q_[i + 1][rhs] = p.pakeSpec[i - 1] / p.stdDev[i - 1];
+    }
+    // Rows m + 2 ... m + n: x_(j+1) - x_j - p_j + q_j = 0.
+    for (int32_t j = 1; j <= n - 1; ++j) {
+        double* row = q_[m + 1 + j];
+        row[j] = -1.0;
+        row[j + 1] = 1.0;
+        row[col.P(j)] = -1.0;
+        row[col.Q(j)] = 1.0;
+    }
+    // Row m + n + 1, the inequality: sum (u_i + v_i) <= chi1_max.
+    for (int32_t i = 1; i <= m; ++i) q_[m + n + 1][col.U(i)] = q_[m + n + 1][col.V(i)] = 1.0;
+    q_[m + n + 1][rhs] = chi1_max;
+
+    for (int32_t j = 1; j <= N; ++j) x_[j] = 1.0;
+    for (int32_t i = 1; i <= m + n + 1; ++i) res_[i] = 0.0;
+    int32_t kode = 1;
+    const int32_t limit = PivotLimit(int64_t(m) + n + 1);
+    int32_t iter = limit;
+    double error = 0.0;
+    dcl1(1, m + n - 1, 1, N, q_.get(), kode, kL1Tolerance, iter, x_.get(), res_.get(), error,
+         cu_.get(), iu_.get(), s_.get(), abort_polling);
+    ReportDcl1Code(kode);
+
+    for (int32_t j = 1; j <= n; ++j) {
+        if (x_[j] < kFlatZero) x_[j] = 0.0;
+    }
+    Chi chi;
+    for (int32_t i = 1; i <= m; ++i) {
+        const double r = x_[col.U(i)] - x_[col.V(i)];
+        chi.chi1 += std::fabs(r);
+        chi.chi2 += r * r;
+    }
+    // sum |x_(j+1) - x_j|. Differences the solver itself counts as zero (at
+    // or below its tolerance) add nothing: where the spectrum is flat, the
+    // x_j of separate tableau rows differ only by their rounding.
+    double varSum = 0.0;
+    for (int32_t j = 1; j <= n - 1; ++j) {
+        const double step = std::fabs(x_[j + 1] - x_[j]);
+        if (step > kL1Tolerance) varSum += step;
+    }
+    PrintNotice("\tchi1 = %8g\r", chi.chi1);
+    PrintNotice("\tchi2 = %8g\r", chi.chi2);
+    PrintNotice("\tvar_sum = %8g\r", varSum);
+    ReportDcl1Iterations(iter, limit);
+    for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];
+    return {chi.chi1, chi.chi2, varSum};
+}
+
+}  // namespace quenlo

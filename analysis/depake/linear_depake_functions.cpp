@@ -1,0 +1,180 @@
+// The five de-Pake-ing functions by linear inversion: qel_depake_svd_f,
+// qel_depake_nnls_f, qel_depake_dcl1_f, qel_depake_nnls_sml_f and
+// qel_depake_dcl1_flt_f. They share their checks and their way to the
+// outputs; only the solver differs.
+#include "linear_depake.h"
+#include "quenlo_functions.h"
+#include "spectrum_waves.h"
+#include "whole_numbers.h"
+
+#include <orvik/analysis_waves.h>
+#include <orvik/waves.h>
+
+#include <vector>
+
+namespace quenlo {
+
+namespace {
+
+using orvik::analysis::LockedWaveData;
+using orvik::analysis::MissingWave;
+using orvik::analysis::PrintNotice;
+using orvik::analysis::WaveTypeStop;
+
+enum : int { kPakeSpec = 0, kDepaked = 1, kStdDev = 2 };
+
+// Which name the Hz notice gives: the SVD function its own, the four others
+// qel_depake_nnls_f.
+enum class NoticeName { Svd, Nnls };
+
+// The waves and axes of one call, once the common checks have passed.
+struct LinearCall {
+    WaveHandle pakeSpec, depaked, stdDev, results;
+    LinearProblem problem{};
+};
+
+// Steps 2 to 7 of the common preparation: a stop, or the call.
+Stop CheckLinearWaves(FunctionParams& p, int resultsIndex, NoticeName name, LinearCall& call) {
+    call.pakeSpec = p.Wave(kPakeSpec);
+    call.depaked = p.Wave(kDepaked);
+    call.stdDev = p.Wave(kStdDev);
+    call.results = p.Wave(resultsIndex);
+    if (Stop stop = MissingWave({call.pakeSpec, call.depaked, call.stdDev, call.results})) return stop;
+    for (WaveHandle w : {call.pakeSpec, call.depaked, call.stdDev, call.results}) {
+        if (Stop stop = WaveTypeStop(w)) return stop;
+    }
+    orvik::Result<int32_t> m = OneDimensionalLength(call.pakeSpec);
+    if (!m) return m.error();
+    orvik::Result<int32_t> sdLength = OneDimensionalLength(call.stdDev);
+    if (!sdLength) return sdLength.error();
+    if (*sdLength != *m) {
+        PrintNotice("std_dev and pake_spec have to have same number of points\r");
+        return 0;
+    }
+    orvik::Result<int32_t> n = OneDimensionalLength(call.depaked);
+    if (!n) return n.error();
+    const char* hzNotice = name == NoticeName::Svd
+                               ? "qel_depake_svd_f works only for spectra (Hz as units)!!!\r"
+                               : "qel_depake_nnls_f works only for spectra (Hz as units)!!!\r";
+    AxisScaling axes[2];
+    const WaveHandle spectra[2] = {call.pakeSpec, call.depaked};
+    for (int i = 0; i < 2; ++i) {
+        orvik::Result<AxisScaling> axis = ReadAxis(spectra[i], 0);
+        if (!axis) return axis.error();
+        orvik::Result<Units> units = ReadUnits(spectra[i], 0);
+        if (!units) return units.error();
+        if (!units->Is(kSpectrumUnits)) {
+            PrintNotice("%s", hzNotice);
+            return 0;
+        }
+        axes[i] = *axis;
+    }
+    // A problem without data points or without unknowns has nothing to
+    // solve, and the solvers' tableaus would have no room.
+    if (*m < 1 || *n < 1) {
+        PrintNotice(name == NoticeName::Svd ? "qel_depake_svd_f requires pake_spec and depaked_spec with points!!!\r"
+                                            : "qel_depake_nnls_f requires pake_spec and depaked_spec with points!!!\r");
+        return 0;
+    }
+    call.problem.m = *m;
+    call.problem.pakeDx = axes[0].delta;
+    call.problem.pakeX0 = axes[0].offset;
+    call.problem.n = *n;
+    call.problem.dx = axes[1].delta;
+    call.problem.x0 = axes[1].offset;
+    return std::nullopt;
+}
+
+// Steps 9 to 12 around the solver: lock the three spectra, refuse standard
+// deviations that cannot weight an equation, size and lock `results`, solve
+// (x straight into depaked_spec), write the figures, restore, mark. `solve`
+// gets the problem (with its data) and x, and gives the figures.
+template <class Solve>
+int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
+    LockedWaveData spectra;
+    if (int32_t err = spectra.Lock({call.pakeSpec, call.depaked, call.stdDev})) return err;
+    call.problem.pakeSpec = spectra.Doubles(0);
+    call.problem.stdDev = spectra.Doubles(2);
+    if (!UsableStandardDeviations(call.problem.stdDev, call.problem.m)) {
+        PrintNotice("std_dev has to be a number other than 0 at every point\r");
+        return 0;
+    }
+    if (int32_t err = Resize(call.results, resultCount)) return err;
+    LockedWaveData results;
+    if (int32_t err = results.Lock({call.results})) return err;
+    const std::vector<double> figures = solve(call.problem, spectra.Doubles(1));
+    double* out = results.Doubles(0);
+    for (int32_t k = 0; k < resultCount && size_t(k) < figures.size(); ++k) out[k] = figures[size_t(k)];
+    results.Restore();
+    spectra.Restore();
+    MarkWaveModified(call.depaked);
+    MarkWaveModified(call.results);
+    return 0;
+}
+
+}  // namespace
+
+int32_t qel_depake_svd_f(FunctionParams& p) {
+    enum : int { kUseRidge = 3, kChiGoal = 4, kRatio = 5, kResults = 6 };
+    const int32_t use_ridge = TruncateToLong(p.Number(kUseRidge));
+    const double chi_goal = p.Number(kChiGoal), ratio = p.Number(kRatio);
+    p.SetResult(0);
+    LinearCall call;
+    if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Svd, call)) return *stop;
+    SvdDepake solver;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    return SolveAndWrite(call, 1, [&](const LinearProblem& problem, double* x) {
+        return solver.Solve(problem, use_ridge, chi_goal, ratio, x);
+    });
+}
+
+int32_t qel_depake_nnls_f(FunctionParams& p) {
+    enum : int { kResults = 3 };
+    p.SetResult(0);
+    LinearCall call;
+    if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Nnls, call)) return *stop;
+    NnlsDepake solver;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    return SolveAndWrite(call, 2,
+                         [&](const LinearProblem& problem, double* x) { return solver.Solve(problem, x); });
+}
+
+int32_t qel_depake_dcl1_f(FunctionParams& p) {
+    enum : int { kResults = 3 };
+    p.SetResult(0);
+    LinearCall call;
+    if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Nnls, call)) return *stop;
+    Dcl1Depake solver;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    return SolveAndWrite(call, 2,
+                         [&](const LinearProblem& problem, double* x) { return solver.Solve(problem, x); });
+}
+
+int32_t qel_depake_nnls_sml_f(FunctionParams& p) {
+    enum : int { kMostSteps = 3, kChi2Min = 4, kChi2Max = 5, kResults = 6 };
+    const int32_t n_iter_max = TruncateToLong(p.Number(kMostSteps));
+    const double chi2_min = p.Number(kChi2Min), chi2_max = p.Number(kChi2Max);
+    p.SetResult(0);
+    LinearCall call;
+    if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Nnls, call)) return *stop;
+    NnlsSmoothDepake solver;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    return SolveAndWrite(call, 3, [&](const LinearProblem& problem, double* x) {
+        return solver.Solve(problem, n_iter_max, chi2_min, chi2_max, x);
+    });
+}
+
+int32_t qel_depake_dcl1_flt_f(FunctionParams& p) {
+    enum : int { kChi1Max = 3, kResults = 4 };
+    const double chi1_max = p.Number(kChi1Max);
+    p.SetResult(0);
+    LinearCall call;
+    if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Nnls, call)) return *stop;
+    Dcl1FlatDepake solver;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    return SolveAndWrite(call, 3, [&](const LinearProblem& problem, double* x) {
+        return solver.Solve(problem, chi1_max, x);
+    });
+}
+
+}  // namespace quenlo

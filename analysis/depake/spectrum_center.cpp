@@ -1,0 +1,119 @@
+#include "spectrum_center.h"
+
+#include "iterative_depake.h"
+#include <orvik/analysis_shell.h>
+#include "whole_numbers.h"
+
+#include <orvik/numerics/point_index.h>
+
+#include <cmath>
+
+namespace quenlo {
+
+using orvik::analysis::PrintNotice;
+
+namespace {
+
+// The sum and the first moment about `centre` of y over first ... last.
+struct Window {
+    double area = 0.0;
+    double moment = 0.0;
+};
+
+Window Balance(const double* y, int32_t first, int32_t last, double centre) {
+    Window w;
+    for (int32_t i = first; i <= last; ++i) {
+        w.area += y[i];
+        w.moment += (i - centre) * y[i];
+    }
+    return w;
+}
+
+double KHz(int64_t point, double dx, double x0) { return x_from_index(double(point), x0, dx) / 1000; }
+
+}  // namespace
+
+CentreStatus ReportSpectrumCentre(const double* y, int32_t n, double dx, double x0, int32_t a,
+                                  int32_t b) {
+    // The windows of the candidates reach five points beyond the region.
+    if (!(a <= b && int64_t(a) - kCentreCandidates >= 0 &&
+          int64_t(b) + kCentreCandidates <= int64_t(n) - 1)) {
+        return CentreStatus::RegionOutsideSpectrum;
+    }
+    const Window region = Balance(y, a, b, 0.0);
+    if (region.area == 0.0 || std::isnan(region.area)) return CentreStatus::RegionWithoutArea;
+    const int64_t c = round_to_int(index_from_x(0.0, x0, dx));
+
+    for (int32_t m = 0; m <= kCentreCandidates; ++m) {
+        const Window right = Balance(y, a + m, b + m, double(c + m));
+        if (m == 0) {
+            const int32_t g = TruncateToLong(region.moment / region.area + 0.5);
+            PrintNotice("\tAsymmetry(#%4ld-%1ld,%+5.2fkHz) = %+6.3f\t\tSuggesting    #%4ld = %+6.3fkHz\r",
+                        long(c), 0L, KHz(c, dx, x0), right.moment / right.area, long(g),
+                        KHz(g, dx, x0));
+            continue;
+        }
+        const Window left = Balance(y, a - m, b - m, double(c - m));
+        PrintNotice("\tAsymmetry(#%4ld-%1ld,%+5.2fkHz) = %+6.3f\t\tAsymmetry(#%4ld+%1ld,%+5.2fkHz) = %+6.3f\r",
+                    long(c), long(m), KHz(c - m, dx, x0), left.moment / left.area, long(c), long(m),
+                    KHz(c + m, dx, x0), right.moment / right.area);
+    }
+    return CentreStatus::Printed;
+}
+
+ClickAreas ComputeClicks(const double* spec, int32_t n, double dx, double x0, ClickRegions r,
+                         int32_t n_carbon, bool dimensionless, const ClickWork& work) {
+    ClickAreas areas;
+    // The searches start one point beyond each region's inner end and read
+    // the point after that as well.
+    const bool leftInside = r.l1 >= 0 && r.l1 <= r.l2 && int64_t(r.l2) + 2 <= int64_t(n) - 1;
+    const bool rightInside = int64_t(r.r1) - 2 >= 0 && r.r1 <= r.r2 && r.r2 <= n - 1;
+    if (!leftInside || !rightInside) {
+        areas.status = ClickAreas::RegionOutsideSpectrum;
+        return areas;
+    }
+
+    double* w = work.copy;
+    for (int32_t k = 0; k < n_carbon; ++k) work.left[k] = work.right[k] = work.average[k] = 0.0;
+    for (int32_t i = 0; i < n; ++i) w[i] = spec[i];
+    if (!(LargestMagnitude(w, n) > 0)) {
+        areas.status = ClickAreas::RegionWithoutArea;
+        return areas;
+    }
+    normalize_to_max(w, n);
+
+    // Cumulative areas from each region's inner end outward, scaled to run up
+    // to 2 n_carbon, so that the slice middles lie at the odd levels.
+    for (int32_t i = r.l2 - 1; i >= r.l1; --i) w[i] = w[i] + w[i + 1];
+    areas.left = w[r.l1];
+    for (int32_t i = r.r1 + 1; i <= r.r2; ++i) w[i] = w[i] + w[i - 1];
+    areas.right = w[r.r2];
+    if (areas.left == 0.0 || areas.right == 0.0 || std::isnan(areas.left) ||
+        std::isnan(areas.right)) {
+        areas.status = ClickAreas::RegionWithoutArea;
+        return areas;
+    }
+    for (int32_t i = r.l1; i <= r.l2; ++i) w[i] = w[i] * 2 * n_carbon / areas.left;
+    for (int32_t i = r.r1; i <= r.r2; ++i) w[i] = w[i] * 2 * n_carbon / areas.right;
+
+    auto x = [&](int32_t i) { return x_from_index(i, x0, dx); };
+    for (int32_t k = 0; k < n_carbon; ++k) {
+        const double L = 2 * k + 1;
+        int32_t j = r.l2 + 1;
+        while (j > r.l1 && w[j] < L) --j;
+        work.left[n_carbon - 1 - k] = x(j) + std::fabs((x(j) - x(j + 1)) * (L - w[j]) / (w[j] - w[j + 1]));
+        j = r.r1 - 1;
+        while (j < r.r2 && w[j] < L) ++j;
+        work.right[n_carbon - 1 - k] = x(j) - std::fabs((x(j) - x(j - 1)) * (L - w[j]) / (w[j] - w[j - 1]));
+    }
+    for (int32_t k = 0; k < n_carbon; ++k) {
+        if (dimensionless) {
+            work.left[k] /= kDimensionlessHz;
+            work.right[k] /= kDimensionlessHz;
+        }
+        work.average[k] = (std::fabs(work.left[k]) + std::fabs(work.right[k])) / 2;
+    }
+    return areas;
+}
+
+}  // namespace quenlo

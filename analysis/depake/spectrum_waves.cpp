@@ -1,0 +1,40 @@
+#include "spectrum_waves.h"
+
+#include <cstring>
+
+namespace quenlo {
+
+orvik::Result<int32_t> OneDimensionalLength(WaveHandle wave) {
+    orvik::Result<orvik::analysis::WaveShape> shape = orvik::analysis::ReadWaveShape(wave);
+    if (!shape) return orvik::Err(shape.error());
+    if (shape->dimensions != 1) return orvik::Err(orvik::analysis::kErrWrongDimensions);
+    return shape->sizes[0];
+}
+
+orvik::Result<AxisScaling> ReadAxis(WaveHandle wave, int32_t dimension) {
+    AxisScaling axis;
+    if (int32_t err = ReadDimensionScaling(wave, dimension, &axis.delta, &axis.offset)) return orvik::Err(err);
+    return axis;
+}
+
+int32_t WriteAxis(WaveHandle wave, int32_t dimension, const AxisScaling& axis) {
+    return WriteDimensionScaling(wave, dimension, axis.delta, axis.offset);
+}
+
+bool Units::Is(const char* expected) const { return std::strcmp(text, expected) == 0; }
+
+bool Units::operator==(const Units& other) const { return std::strcmp(text, other.text) == 0; }
+
+orvik::Result<Units> ReadUnits(WaveHandle wave, int32_t dimension) {
+    Units units;
+    if (int32_t err = ReadDimensionUnits(wave, dimension, units.text)) return orvik::Err(err);
+    units.text[sizeof units.text - 1] = '\0';
+    return units;
+}
+
+int32_t Resize(WaveHandle wave, int32_t size0, int32_t size1) {
+    const int32_t sizes[kMaxWaveDimensions] = {size0, size1, 0, 0};
+    return ResizeWaveDimensions(wave, kKeepNumType, sizes);
+}
+
+}  // namespace quenlo

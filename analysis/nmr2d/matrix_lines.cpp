@@ -1,0 +1,52 @@
+#include "matrix_lines.h"
+
+#include <orvik/analysis_shell.h>
+#include <orvik/text_utilities.h>
+
+#include <cmath>
+#include <limits>
+
+namespace bidim {
+
+Along AlongOf(double selector) {
+    if (selector == 1.0) return Along::Dimension1;
+    if (selector == 2.0) return Along::Dimension0;
+    return Along::Neither;
+}
+
+int32_t LineLength(const Matrix& m, Along along) {
+    switch (along) {
+    case Along::Dimension1: return m.n1;
+    case Along::Dimension0: return m.n0;
+    case Along::Neither: break;
+    }
+    return 0;
+}
+
+int32_t LineCount(const Matrix& m, Along along) {
+    switch (along) {
+    case Along::Dimension1: return m.n0;
+    case Along::Dimension0: return m.n1;
+    case Along::Neither: break;
+    }
+    return 0;
+}
+
+Line LineOf(const Matrix& m, Along along, int32_t k) {
+    if (along == Along::Dimension1) return {m.data + k, m.n0, m.n1};
+    return {m.data + ptrdiff_t(k) * m.n0, 1, m.n0};
+}
+
+int32_t TruncateToInt32(double v) {
+    if (std::isnan(v)) return 0;
+    const double t = std::trunc(v);
+    if (t <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (t >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return int32_t(t);
+}
+
+bool StopRequested(int64_t index, int32_t every) {
+    return abort_polling != 0 && index % every == 0 && PollHostAbort() != 0;
+}
+
+}  // namespace bidim

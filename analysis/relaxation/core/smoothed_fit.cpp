@@ -1,0 +1,101 @@
+#include "smoothed_fit.h"
+
+#include "solver_notices.h"
+
+#include <orvik/analysis_shell.h>
+#include <orvik/numerics/nnls.h>
+#include <orvik/text_utilities.h>
+
+namespace relaxation {
+
+using orvik::analysis::PrintNotice;
+
+namespace {
+// The starting upper bracket, which also marks that none has been found.
+constexpr double kNoUpperBracket = 1e8;
+// alpha starts at (first amplitude + 1) / this.
+constexpr double kStartDivisor = 1e8;
+}  // namespace
+
+SmoothedFit::SmoothedFit(int32_t nDat, int32_t nt2) : nDat_(nDat), nt2_(nt2) {}
+
+bool SmoothedFit::Allocate() {
+    const int32_t rows = nDat_ + nt2_;
+    if (!(x_ = DVector(1, nt2_))) return false;
+    if (!(w_ = DVector(1, nt2_))) return false;
+    if (!(index_ = IVector(1, nt2_))) return false;
+    if (!(b_ = DVector(1, rows))) return false;
+    if (!(zz_ = DVector(1, rows))) return false;
+    if (!(a_ = DMatrix(1, nt2_, 1, rows))) return false;
+    t2_ = DVector(1, nt2_);
+    return bool(t2_);
+}
+
+void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, double chi2Min,
+                      double chi2Max) {
+    const int32_t rows = nDat_ + nt2_;
+    for (int32_t j = 1; j <= nt2_; ++j) {
+        t2_[j] = t2[j - 1];
+        x_[j] = 0.0;
+    }
+    // Until a step completes the outputs describe the zero distribution.
+    misfit_ = DistributionMisfit(decay, t2_.get(), x_.get(), nt2_, 0.0);
+    alpha_ = 0.0;
+
+    // An empty decay has no first amplitude: it counts as 0.
+    const double first = nDat_ > 0 ? decay.ampin[0] : 0.0;
+    double alpha = (first + 1.0) / kStartDivisor;
+    double alphaLow = 0.0;
+    double alphaHigh = kNoUpperBracket;
+
+    for (nIter_ = 1; nIter_ <= nIterMax; ++nIter_) {
+        if (abort_polling != 0 && PollHostAbort() != 0) break;
+
+        // The data rows, then one penalty row per amplitude.
+        for (int32_t j = 1; j <= nt2_; ++j) {
+            double* column = a_[j];
+            for (int32_t k = 1; k <= nDat_; ++k) column[k] = decay.Kernel(k - 1, t2_[j]);
+            for (int32_t i = 1; i <= nt2_; ++i) column[nDat_ + i] = i == j ? alpha : 0.0;
+        }
+        for (int32_t k = 1; k <= nDat_; ++k) b_[k] = decay.Weighted(k - 1);
+        for (int32_t i = 1; i <= nt2_; ++i) b_[nDat_ + i] = 0.0;
+        for (int32_t j = 1; j <= nt2_; ++j) x_[j] = 0.0;
+        double rnorm = 0.0;
+        const int32_t code = NNLS(a_.get(), rows, rows, nt2_, b_.get(), x_.get(), rnorm, w_.get(),
+                                  zz_.get(), index_.get());
+        if (code != NnlsSolved) {
+            PrintNnlsFailure(code);
+            break;
+        }
+
+        // The misfit counts the data rows only.
+        misfit_ = DistributionMisfit(decay, t2_.get(), x_.get(), nt2_, 0.0);
+        alpha_ = alpha;
+        const double chi2 = misfit_.chi2;
+        if (chi2Min <= chi2 && chi2 <= chi2Max) break;
+        if (chi2 < chi2Min) {
+            alphaLow = alpha;
+            alpha = alphaHigh == kNoUpperBracket ? 2.0 * alpha : alpha + (alphaHigh - alpha) / 2.0;
+        }
+        if (chi2 > chi2Max) {
+            alphaHigh = alpha;
+            alpha = alphaLow + (alpha - alphaLow) / 2.0;
+        }
+    }
+
+    if (nIter_ > nIterMax) {
+        PrintNotice("\tNNLS failure!!!  Maximum iterations used!!!\r");
+    }
+}
+
+SmoothedOutcome SmoothedFit::Outcome() const {
+    SmoothedOutcome o;
+    o.amplitudes = x_.get();
+    o.chi1 = misfit_.chi1;
+    o.chi2 = misfit_.chi2;
+    o.nIter = nIter_;
+    o.alpha = alpha_;
+    return o;
+}
+
+}  // namespace relaxation

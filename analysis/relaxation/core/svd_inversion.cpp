@@ -1,0 +1,82 @@
+#include "svd_inversion.h"
+
+#include <orvik/analysis_shell.h>
+#include <orvik/numerics/ridge_regression.h>
+#include <orvik/numerics/svd.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace relaxation {
+
+using orvik::analysis::PrintNotice;
+
+namespace {
+// Room beyond the larger dimension in every work array.
+constexpr int32_t kWorkRoom = 20;
+}  // namespace
+
+SvdInversion::SvdInversion(int32_t nTau, int32_t nT2)
+    : nTau_(nTau), nT2_(nT2), size_(std::max(nTau, nT2) + kWorkRoom) {}
+
+bool SvdInversion::Allocate() {
+    for (DVector* v : {&x_, &w_, &tail_, &b_, &ax_, &beta_}) {
+        if (!(*v = DVector(1, size_))) return false;
+    }
+    for (DMatrix* m : {&a_, &u_, &v_}) {
+        if (!(*m = DMatrix(1, size_, 1, size_))) return false;
+    }
+    return true;
+}
+
+void SvdInversion::Run(const Decay& decay, const double* t2, int32_t useRidge, double chiGoal,
+                       double ratio) {
+    outcome_ = SvdOutcome{};
+    outcome_.amplitudes = x_.get();
+    for (int32_t j = 1; j <= size_; ++j) x_[j] = 0.0;
+
+    for (int32_t i = 1; i <= nTau_; ++i) {
+        for (int32_t j = 1; j <= nT2_; ++j) a_[i][j] = decay.Kernel(i - 1, t2[j - 1]);
+        b_[i] = decay.Weighted(i - 1);
+    }
+
+    const int32_t status =
+        svd_decompose(size_, nTau_, nT2_, a_.get(), u_.get(), v_.get(), w_.get(), SvdBoth, abort_polling);
+    if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
+    if (status == kSvdFailed) {
+        // Its notice is printed and its values are not to be used: no
+        // solution, and a misfit that cannot be mistaken for one.
+        outcome_.chi2 = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+
+    const int32_t r = RANK(w_.get(), ratio, std::min(nTau_, nT2_));
+    outcome_.ratioRank = r;
+    PrintNotice("\tUsable rank (based on ratio) = %ld\r", long(r));
+    transpose_times_vector(u_.get(), nTau_, r, b_.get(), beta_.get());
+
+    if (useRidge == kUseRidge) {
+        double lambda = 0.0;
+        ridge_parameter(w_.get(), r, beta_.get(), chiGoal, lambda);
+        // w + lambda/w turns each 1/w of the truncated solution into the
+        // ridge filter w/(w^2 + lambda).
+        for (int32_t i = 1; i <= r; ++i) w_[i] = (lambda / (w_[i] * w_[i]) + 1.0) * w_[i];
+        svd_truncated_solution(u_.get(), v_.get(), w_.get(), nT2_, nTau_, r, b_.get(), x_.get());
+        outcome_.lambda = lambda;
+        PrintNotice("Ridge Regression Parameter: %8g\r", lambda);
+    } else {
+        const int32_t r2 = rank_by_chi_goal(beta_.get(), r, chiGoal, tail_.get());
+        outcome_.chiGoalRank = r2;
+        PrintNotice("Usable rank (based on chi_goal) = %ld\r", long(r2));
+        svd_truncated_solution(u_.get(), v_.get(), w_.get(), nT2_, nTau_, r2, b_.get(), x_.get());
+    }
+
+    matrix_times_vector(a_.get(), nTau_, nT2_, x_.get(), ax_.get());
+    double chi2 = 0.0;
+    for (int32_t i = 1; i <= nTau_; ++i) chi2 += (b_[i] - ax_[i]) * (b_[i] - ax_[i]);
+    outcome_.chi2 = chi2;
+    outcome_.solved = true;
+    PrintNotice("chi2 = %8g\r", chi2);
+}
+
+}  // namespace relaxation

@@ -1,0 +1,172 @@
+// qel_t2_sprd: how well a decay resolves its T2 distribution around a target
+// T2, for a list of trade-off values between resolution and noise.
+#include "core/resolution_analysis.h"
+#include "function_waves.h"
+#include "relaxation_functions.h"
+
+#include <orvik/analysis_shell.h>
+#include <orvik/numerics/one_based_arrays.h>
+#include <orvik/numerics/sorting.h>
+
+#include <vector>
+
+namespace {
+
+using orvik::analysis::PrintNotice;
+using relaxation::LockedWave;
+
+enum : int {
+    kTauWav, kAmpin, kStdDev, kT2In, kT2Target, kTradeoff, kNoiseWeight, kRatio, kShowEigen,
+    kWidthOut, kEstimateOut, kNoiseOut, kAvgFuncs,
+};
+
+// What the trade-off list asks for: its values generated, or its own values
+// sorted ascending and cut before a zero that is not the first value.
+struct TradeoffPlan {
+    bool generate = false;
+    int32_t count = 0;
+};
+
+orvik::Result<TradeoffPlan> PlanTradeoff(WaveHandle tradeoff, int32_t count) {
+    LockedWave data;
+    if (int32_t err = data.Lock(tradeoff)) return orvik::Err(err);
+    TradeoffPlan plan{false, count};
+    // One-based for the sort.
+    DVector values(1, count);
+    if (!values) return orvik::Err(0);
+    data.Read(&values[1], count);
+    double squares = 0.0;
+    for (int32_t i = 1; i <= count; ++i) squares += values[i] * values[i];
+    if (squares == 0.0) {
+        plan.generate = true;
+        return plan;
+    }
+    sort(count, values.get());
+    data.Write(&values[1], count);
+    for (int32_t i = 2; i <= count; ++i) {
+        if (values[i] == 0.0) {
+            plan.count = i - 1;
+            break;
+        }
+    }
+    return plan;
+}
+
+}  // namespace
+
+int32_t qel_t2_sprd(FunctionParams& p) {
+    WaveHandle tau = p.Wave(kTauWav), ampin = p.Wave(kAmpin), stdDev = p.Wave(kStdDev);
+    WaveHandle t2in = p.Wave(kT2In), tradeoff = p.Wave(kTradeoff), widthOut = p.Wave(kWidthOut);
+    WaveHandle estimateOut = p.Wave(kEstimateOut), noiseOut = p.Wave(kNoiseOut), avgFuncs = p.Wave(kAvgFuncs);
+
+    if (int32_t err = relaxation::MissingWave(
+            {tau, ampin, stdDev, t2in, tradeoff, widthOut, estimateOut, noiseOut, avgFuncs})) {
+        return err;
+    }
+    int32_t code = 0;
+    if (relaxation::FailsDoubleCheck(
+            {tau, ampin, stdDev, t2in, tradeoff, widthOut, estimateOut, noiseOut, avgFuncs}, code)) {
+        return code;
+    }
+
+    orvik::Result<int32_t> n = relaxation::OneDimensionalLength(tau);
+    if (!n) return n.error();
+    orvik::Result<int32_t> length = relaxation::OneDimensionalLength(ampin);
+    if (!length) return length.error();
+    if (*length != *n) {
+        PrintNotice("\tqel_t2_sprd: tau and ampin waves have to have same length!!!\r");
+        return 0;
+    }
+    length = relaxation::OneDimensionalLength(stdDev);
+    if (!length) return length.error();
+    if (*length != *n) {
+        PrintNotice("\tqel_t2_sprd: tau and stddev waves have to have same length!!!\r");
+        return 0;
+    }
+    orvik::Result<int32_t> m = relaxation::OneDimensionalLength(t2in);
+    if (!m) return m.error();
+    orvik::Result<int32_t> count = relaxation::OneDimensionalLength(tradeoff);
+    if (!count) return count.error();
+
+    orvik::Result<bool> seconds = relaxation::HasSecondsUnits(tau);
+    if (!seconds) return seconds.error();
+    if (!*seconds) {
+        PrintNotice("\tqel_t2_sprd expects tau_wav to have the units of s (seconds)!!!\r");
+        return 0;
+    }
+    seconds = relaxation::HasSecondsUnits(t2in);
+    if (!seconds) return seconds.error();
+    if (!*seconds) {
+        PrintNotice("\tqel_t2_sprd expects t2in to have the units of s (seconds)!!!\r");
+        return 0;
+    }
+    // The T2 range comes from the grid's first and last values.
+    if (*m < 1) {
+        PrintNotice("\tqel_t2_sprd: t2in has to have at least one point!!!\r");
+        return 0;
+    }
+
+    orvik::Result<TradeoffPlan> plan = PlanTradeoff(tradeoff, *count);
+    if (!plan) return plan.error();
+    const int32_t values = plan->count;
+    for (WaveHandle w : {tradeoff, widthOut, estimateOut, noiseOut}) {
+        if (int32_t err = relaxation::ResizeKeepingType(w, values)) return err;
+    }
+    if (int32_t err = relaxation::ResizeKeepingType(avgFuncs, *m, values)) return err;
+    LockedWave tauData, ampinData, stdDevData, t2inData, tradeoffData, widthData, estimateData,
+        noiseData, avgData;
+    if (int32_t err = relaxation::LockAll({{tau, &tauData},
+                                           {ampin, &ampinData},
+                                           {stdDev, &stdDevData},
+                                           {t2in, &t2inData},
+                                           {tradeoff, &tradeoffData},
+                                           {widthOut, &widthData},
+                                           {estimateOut, &estimateData},
+                                           {noiseOut, &noiseData},
+                                           {avgFuncs, &avgData}})) {
+        return err;
+    }
+
+    // The engine works on copies: the waves' data need not be aligned.
+    DVector ampinCopy(1, *n);
+    if (!ampinCopy) return 0;
+    ampinData.Read(&ampinCopy[1], *n);
+    const std::vector<double> tauValues = tauData.Read(*n);
+    const std::vector<double> stdDevValues = stdDevData.Read(*n);
+    const std::vector<double> t2inValues = t2inData.Read(*m);
+    std::vector<double> tradeoffValues = tradeoffData.Read(values);
+    std::vector<double> widths(static_cast<size_t>(values)), estimates(widths.size()), noise(widths.size());
+    std::vector<double> functions(size_t(*m) * size_t(values));
+
+    relaxation::ResolutionProblem problem;
+    problem.n = *n;
+    problem.tau = tauValues.data();
+    problem.ampin = &ampinCopy[1];
+    problem.stddev = stdDevValues.data();
+    problem.m = *m;
+    problem.t2in = t2inValues.data();
+    problem.t2Target = p.Number(kT2Target);
+    problem.noiseWeight = p.Number(kNoiseWeight);
+    problem.ratio = p.Number(kRatio);
+    problem.showEigenvalues = relaxation::TruncateNumber(p.Number(kShowEigen)) != 0;
+    relaxation::ResolutionResults results;
+    results.generate = plan->generate;
+    results.count = values;
+    results.tradeoff = tradeoffValues.data();
+    results.widths = widths.data();
+    results.estimates = estimates.data();
+    results.noise = noise.data();
+    results.averagingFunctions = functions.data();
+    relaxation::t2_sprd(problem, results);
+
+    tradeoffData.Write(tradeoffValues.data(), values);
+    widthData.Write(widths.data(), values);
+    estimateData.Write(estimates.data(), values);
+    noiseData.Write(noise.data(), values);
+    avgData.Write(functions.data(), *m * values);
+
+    relaxation::UnlockAll({&tauData, &ampinData, &stdDevData, &t2inData, &tradeoffData, &widthData,
+                           &estimateData, &noiseData, &avgData});
+    relaxation::MarkModified({tradeoff, widthOut, estimateOut, noiseOut, avgFuncs});
+    return 0;
+}

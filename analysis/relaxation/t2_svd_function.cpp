@@ -1,0 +1,55 @@
+// qel_t2_svd: a T2 distribution by singular value decomposition of the
+// weighted kernel, regularised by a chi-square goal or by ridge regression.
+#include "core/svd_inversion.h"
+#include "decay_waves.h"
+#include "function_waves.h"
+#include "relaxation_functions.h"
+
+namespace {
+
+using relaxation::LockedWave;
+
+enum : int { kTau, kAmpin, kStdDev, kT2In, kAmpOut, kUseRidge, kChiGoal, kRatio, kResults };
+
+constexpr relaxation::DecayTexts kTexts = {
+    "\tqel_t2_svd expects tau to have the units of s (seconds)!!!\r",
+    "\tqel_t2_svd expects t2in to have the units of s (seconds)!!!\r",
+    "\tqel_t2_svd: ampin and tau waves have to have same length!!!\r",
+    "\tqel_t2_svd: std_dev and tau waves have to have same length!!!\r",
+};
+
+constexpr int32_t kResultCount = 1;  // chi2
+
+}  // namespace
+
+int32_t qel_t2_svd(FunctionParams& p) {
+    WaveHandle tau = p.Wave(kTau), ampin = p.Wave(kAmpin), stdDev = p.Wave(kStdDev);
+    WaveHandle t2in = p.Wave(kT2In), ampOut = p.Wave(kAmpOut), results = p.Wave(kResults);
+
+    if (int32_t err = relaxation::MissingWave({tau, ampin, t2in, ampOut, results, stdDev})) return err;
+    int32_t code = 0;
+    if (relaxation::FailsDoubleCheck({tau, ampin, t2in, stdDev, ampOut, results}, code)) return code;
+    orvik::Result<relaxation::DecayShape> shape =
+        relaxation::CheckDecayWaves(tau, ampin, stdDev, t2in, kTexts);
+    if (!shape) return shape.error();
+
+    relaxation::SvdInversion inversion(shape->nDat, shape->nt2);
+    if (!inversion.Allocate()) return 0;
+    relaxation::LockedDecay inputs;
+    if (int32_t err = inputs.Lock(tau, ampin, t2in, stdDev, *shape)) return err;
+    if (int32_t err = relaxation::ResizeKeepingType(ampOut, shape->nt2)) return err;
+    if (int32_t err = relaxation::ResizeKeepingType(results, kResultCount)) return err;
+    LockedWave ampOutData, resultsData;
+    if (int32_t err = relaxation::LockAll({{ampOut, &ampOutData}, {results, &resultsData}})) return err;
+
+    inversion.Run(inputs.Data(), inputs.Grid(), relaxation::TruncateNumber(p.Number(kUseRidge)),
+                  p.Number(kChiGoal), p.Number(kRatio));
+    const relaxation::SvdOutcome o = inversion.Outcome();
+    ampOutData.Write(o.amplitudes + 1, shape->nt2);
+    resultsData.Write(&o.chi2, kResultCount);
+
+    inputs.Unlock();
+    relaxation::UnlockAll({&ampOutData, &resultsData});
+    relaxation::MarkModified({ampOut, results});
+    return 0;
+}

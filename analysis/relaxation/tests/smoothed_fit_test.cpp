@@ -1,0 +1,91 @@
+// qel_t2_l2_sml's search for the penalty weight.
+#include "core/smoothed_fit.h"
+
+#include "relaxation_test_support.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using relaxation::SmoothedFit;
+using relaxation::SmoothedOutcome;
+using relaxation_test::LogGrid;
+using relaxation_test::MakeDecay;
+using relaxation_test::SyntheticDecay;
+using standin::TheHost;
+
+class SmoothedFitTest : public relaxation_test::HostTest {
+protected:
+    SmoothedOutcome Run(int32_t nIterMax, double chi2Min, double chi2Max) {
+        SmoothedFit fit(int32_t(decay_.tau.size()), int32_t(grid_.size()));
+        EXPECT_TRUE(fit.Allocate());
+        TheHost().ClearHistory();
+        fit.Run(decay_.Data(), grid_.data(), nIterMax, chi2Min, chi2Max);
+        return fit.Outcome();
+    }
+    // The first step's penalty: (first amplitude + 1) / 1e8.
+    double FirstAlpha() const { return (decay_.ampin[0] + 1.0) / 1e8; }
+
+    SyntheticDecay decay_ = MakeDecay({{0.02, 0.7}, {0.15, 0.3}}, 100, 0.003, 0.01, 21);
+    std::vector<double> grid_ = LogGrid(1e-3, 1.0, 30);
+};
+
+const std::string kMaxIterations = "\tNNLS failure!!!  Maximum iterations used!!!\r";
+
+TEST_F(SmoothedFitTest, AWindowMetAtTheFirstStepEndsTheSearchThere) {
+    for (int32_t nIterMax : {1, 10}) {
+        const SmoothedOutcome o = Run(nIterMax, 0.0, std::numeric_limits<double>::max());
+        EXPECT_EQ(o.nIter, 1);
+        EXPECT_EQ(o.alpha, FirstAlpha());
+        EXPECT_EQ(History(), "");
+    }
+}
+
+// chi2 can never be below 0: every step finds too much penalty and halves
+// alpha towards the lower bracket 0.
+TEST_F(SmoothedFitTest, AWindowNeverMetFromAboveHalvesAlphaAndEndsWithTheNotice) {
+    const SmoothedOutcome o = Run(6, -2.0, -1.0);
+    EXPECT_EQ(o.nIter, 7);
+    EXPECT_EQ(History(), kMaxIterations);
+    EXPECT_DOUBLE_EQ(o.alpha, FirstAlpha() / 32);
+}
+
+// chi2 below the window: too little penalty, and without an upper bracket
+// alpha doubles.
+TEST_F(SmoothedFitTest, AWindowNeverMetFromBelowDoublesAlpha) {
+    const SmoothedOutcome o = Run(5, 1e300, std::numeric_limits<double>::max());
+    EXPECT_EQ(o.nIter, 6);
+    EXPECT_EQ(History(), kMaxIterations);
+    EXPECT_DOUBLE_EQ(o.alpha, FirstAlpha() * 16);
+}
+
+// A window between the misfit of the least penalty and that of a large one
+// is found by doubling, then bisecting; the chi values reported are those of
+// the step that met it, counted over the data rows only.
+TEST_F(SmoothedFitTest, AWindowInReachIsMetAndItsMisfitReported) {
+    const double n = double(decay_.tau.size());
+    const SmoothedOutcome o = Run(100, 1.5 * n, 1.6 * n);
+    EXPECT_LT(o.nIter, 100);
+    EXPECT_GE(o.chi2, 1.5 * n);
+    EXPECT_LE(o.chi2, 1.6 * n);
+    EXPECT_EQ(History(), "");
+    std::vector<double> t2(grid_.size() + 1);
+    for (size_t j = 0; j < grid_.size(); ++j) t2[j + 1] = grid_[j];
+    const relaxation::Misfit check =
+        relaxation::DistributionMisfit(decay_.Data(), t2.data(), o.amplitudes, int32_t(grid_.size()), 0.0);
+    EXPECT_DOUBLE_EQ(check.chi2, o.chi2);
+    EXPECT_DOUBLE_EQ(check.chi1, o.chi1);
+}
+
+// The user stops before the first step: no weight, and the misfit of the
+// zero distribution.
+TEST_F(SmoothedFitTest, AnAbortBeforeTheFirstStepLeavesNoWeight) {
+    TheHost().AbortAnswers() = {1};
+    const SmoothedOutcome o = Run(10, 0.0, 1.0);
+    EXPECT_EQ(o.nIter, 1);
+    EXPECT_EQ(History(), "");
+    for (size_t j = 1; j <= grid_.size(); ++j) EXPECT_EQ(o.amplitudes[j], 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// History notices and the wave-type check every analysis function makes.
+#include <orvik/analysis_shell.h>
+#include <orvik/history.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace orvik::analysis {
+
+namespace {
+// The host's notices are formatted into buffers of this size.
+constexpr size_t kNoticeBuffer = 256;
+}  // namespace
+
+void PrintNotice(const char* format, ...) {
+    char text[kNoticeBuffer];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    HistoryPrint(text);
+}
+
+}  // namespace orvik::analysis
+
+namespace {
+// NumType codes the check tells apart.
+constexpr int32_t kNumTypeComplexBit = 1;
+constexpr int32_t kNumTypeFloat64 = 4;
+}  // namespace
+
+bool check_double_wave(int32_t numType, int32_t* error) {
+    if (numType & kNumTypeComplexBit) {
+        *error = orvik::analysis::kHostErrComplexWave;
+        return true;
+    }
+    if (numType != kNumTypeFloat64) {
+        // The text names one function whichever of the three plug-ins checks.
+        orvik::analysis::PrintNotice("\tqel_t2_l2 works only with double precisions waves!!!\r");
+        *error = 0;
+        return true;
+    }
+    return false;
+}

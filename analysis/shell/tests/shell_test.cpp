@@ -1,0 +1,222 @@
+// The shared shell as the host meets it: start-up gate, the two function
+// messages, calls through a table, parameter blocks by signature, the
+// wave-type check and the notices.
+#include <orvik/analysis_shell.h>
+#include <orvik/analysis_testing.h>
+
+#include <standin/host.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern "C" const uint8_t orvik_resources_begin[];
+extern "C" const uint8_t orvik_resources_end[];
+
+namespace {
+
+using orvik::analysis::FunctionParams;
+using orvik::analysis::FunctionTableEntry;
+using standin::FunctionArg;
+using standin::TheHost;
+
+// What the probe saw of its parameters.
+struct Seen {
+    Handle first = nullptr, third = nullptr;
+    double second = 0, fourth = 0;
+    int calls = 0;
+} seen;
+
+int32_t Probe(FunctionParams& p) {
+    seen.first = p.Wave(0);
+    seen.second = p.Number(1);
+    seen.third = p.Wave(2);
+    seen.fourth = p.Number(3);
+    ++seen.calls;
+    p.SetResult(seen.second * seen.fourth);
+    return 12345;
+}
+
+int32_t RunsOutOfMemory(FunctionParams&) { throw std::bad_alloc(); }
+int32_t Breaks(FunctionParams&) { throw std::logic_error("broken"); }
+
+constexpr FunctionTableEntry kTable[] = {
+    {"probe", "WNWN", &Probe},
+    {"not_built", "N", nullptr},
+    {"runs_out_of_memory", "", &RunsOutOfMemory},
+    {"breaks", "", &Breaks},
+};
+
+void TestMain(Handle record) { orvik::analysis::StartFunctionPlugin(record, kTable); }
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheHost().Reset();
+        seen = {};
+    }
+    void TearDown() override { TheHost().Reset(); }
+
+    standin::Plugin& Attach() {
+        return TheHost().Attach("shelltest", {orvik_resources_begin, orvik_resources_end}, &TestMain);
+    }
+};
+
+TEST_F(Shell, StartsFromHost300AndRefusesOlderHostsWith10001) {
+    struct Case {
+        uint16_t major, minor, third;
+        int32_t result;
+    } cases[] = {{2, 9, 9, 10001}, {3, 0, 0, 0}, {3, 1, 3, 0}};
+    for (const Case& c : cases) {
+        TheHost().Reset();
+        TheHost().SetVersion(c.major, c.minor, c.third);
+        standin::Plugin& p = Attach();
+        EXPECT_EQ(p.startupResult, c.result) << c.major << c.minor << c.third;
+        EXPECT_EQ(p.ModeFlags(), 0);
+        if (c.result != 0) {
+            EXPECT_EQ(TheHost().ErrorText(&p, c.result), "Samplex requires Orvik 2.0 or later.");
+        }
+    }
+}
+
+TEST_F(Shell, AnswersNoAddressForAnyIndexSoTheHostUsesMessage14) {
+    standin::Plugin& p = Attach();
+    for (int32_t index : {0, 1, 3, 4, 17, -1, 65536})
+        EXPECT_EQ(TheHost().Send(p, MessageFunctionAddress, {index}), 0) << index;
+    standin::FunctionResult r =
+        TheHost().CallFunction(p, 0, {FunctionArg::WaveArg(nullptr), FunctionArg::Num(2),
+                                      FunctionArg::WaveArg(nullptr), FunctionArg::Num(3)});
+    EXPECT_FALSE(r.calledDirectly);
+    EXPECT_EQ(r.error, 12345);
+    EXPECT_EQ(r.number, 6);
+}
+
+TEST_F(Shell, AnswersEveryOtherMessageWith0) {
+    standin::Plugin& p = Attach();
+    const int16_t messages[] = {MessageIdle,    MessageRunOperation, MessageNewExperiment, MessageCleanup,
+                                MessageObjectInUse, 16,             MessageCloseWindow};
+    for (int16_t message : messages)
+        EXPECT_EQ(TheHost().Send(p, message, {0, 1}), 0) << message;
+    EXPECT_EQ(seen.calls, 0);
+}
+
+TEST_F(Shell, GivesEachParameterFromItsPackedSlot) {
+    standin::Plugin& p = Attach();
+    Handle a = TheHost().Memory().NewHandle(4);
+    Handle b = TheHost().Memory().NewHandle(4);
+    standin::FunctionResult r = TheHost().CallFunction(
+        p, 0, {FunctionArg::WaveArg(a), FunctionArg::Num(1.5), FunctionArg::WaveArg(b), FunctionArg::Num(-4)});
+    EXPECT_EQ(seen.first, a);
+    EXPECT_EQ(seen.second, 1.5);
+    EXPECT_EQ(seen.third, b);
+    EXPECT_EQ(seen.fourth, -4);
+    EXPECT_EQ(r.number, -6);
+}
+
+TEST_F(Shell, AnIndexOutsideTheTableCallsNothingAndAnswers0) {
+    standin::Plugin& p = Attach();
+    std::vector<uint8_t> block(64, 0);
+    int32_t address = int32_t(uintptr_t(block.data()));
+    for (int32_t index : {4, 17, -1, 65536})
+        EXPECT_EQ(TheHost().Send(p, MessageCallFunction, {index, address}), 0) << index;
+    EXPECT_EQ(seen.calls, 0);
+}
+
+TEST_F(Shell, AFunctionNotBuiltYetAnswersWithANoticeAndNoError) {
+    standin::Plugin& p = Attach();
+    standin::FunctionResult r = TheHost().CallFunction(p, 1, {FunctionArg::Num(1)});
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(TheHost().HistoryText(), "\tnot_built is not available in this version!!!\r");
+}
+
+TEST_F(Shell, ExceptionsStopAtTheShellAsErrorCodes) {
+    standin::Plugin& p = Attach();
+    EXPECT_EQ(TheHost().CallFunction(p, 2, {}).error, 1);
+    EXPECT_EQ(TheHost().HistoryText(), "");
+    EXPECT_EQ(TheHost().CallFunction(p, 3, {}).error, 1);
+    EXPECT_EQ(TheHost().HistoryText(), "BUG: breaks ended by an exception\r");
+}
+
+// The worked layout of qel_t2_svd (tau, ampin, std_dev, t2in, amp_out,
+// use_ridge, chi_goal, ratio, results): the parameters in reverse order at
+// 4-byte alignment, then the result.
+TEST_F(Shell, DerivesTheWorkedLayoutFromTheSignature) {
+    std::vector<uint8_t> block(64);
+    FunctionParams p(block.data(), "WWWWWNNNW");
+    const uint32_t expected[] = {44, 40, 36, 32, 28, 20, 12, 4, 0};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(p.Offset(i), expected[i]) << i;
+    EXPECT_EQ(p.ResultOffset(), 48u);
+    EXPECT_EQ(p.Size(), 56u);
+}
+
+TEST_F(Shell, ReadsAndWritesTheSameSlotsAsTheHostsLayout) {
+    for (const char* signature : {"WN", "NW", "WWNNNN", "WWWWNWNNNWWWW", "NN", "W"}) {
+        orvik::FunctionEntry entry = FunctionParams::EntryOf("f", signature, 0x2080);
+        analysis_testing::ParamBlock host(entry);
+        for (size_t i = 0; i < entry.paramTypes.size(); ++i) {
+            if (signature[i] == 'W')
+                host.SetWave(i, reinterpret_cast<Handle>(uintptr_t(0x1000 + i)));
+            else
+                host.SetNumber(i, 0.5 + double(i));
+        }
+        host.SetResult(7.25);
+        FunctionParams p(host.Data(), signature);
+        for (int i = 0; i < p.Count(); ++i) {
+            if (signature[i] == 'W') {
+                EXPECT_EQ(p.Wave(i), reinterpret_cast<Handle>(uintptr_t(0x1000 + i))) << signature << i;
+                EXPECT_TRUE(std::isnan(p.Number(i)));
+            } else {
+                EXPECT_EQ(p.Number(i), 0.5 + i) << signature << i;
+                EXPECT_EQ(p.Wave(i), nullptr);
+            }
+        }
+        EXPECT_EQ(p.Result(), 7.25);
+        p.SetResult(-1);
+        EXPECT_EQ(host.Result(), -1) << signature;
+    }
+}
+
+TEST_F(Shell, TheWaveTypeCheckStopsEverythingButDoubles) {
+    const std::string notice = "\tqel_t2_l2 works only with double precisions waves!!!\r";
+    struct Case {
+        int32_t numType;
+        bool stop;
+        int32_t error;
+        bool notice;
+    } cases[] = {
+        {4, false, -7, false},   // 64-bit float: goes on, error untouched
+        {5, true, 101, false},   // complex 64-bit float
+        {3, true, 101, false},   // complex 32-bit float
+        {33, true, 101, false},  // complex 32-bit integer
+        {2, true, 0, true},      // 32-bit float
+        {0, true, 0, true},      // text
+        {8, true, 0, true},      {16, true, 0, true}, {32, true, 0, true},
+        {72, true, 0, true},     {80, true, 0, true}, {96, true, 0, true},
+    };
+    Attach();
+    for (const Case& c : cases) {
+        TheHost().ClearHistory();
+        int32_t error = -7;
+        EXPECT_EQ(check_double_wave(c.numType, &error), c.stop) << c.numType;
+        EXPECT_EQ(error, c.error) << c.numType;
+        EXPECT_EQ(TheHost().HistoryText(), c.notice ? notice : "") << c.numType;
+    }
+}
+
+TEST_F(Shell, NoticesAreCutToTheHostsBuffer) {
+    Attach();
+    orvik::analysis::PrintNotice("%s", std::string(300, 'x').c_str());
+    EXPECT_EQ(TheHost().HistoryText(), std::string(255, 'x'));
+    TheHost().ClearHistory();
+    orvik::analysis::PrintNotice("\t%d of %s!!!\r", 3, "four");
+    EXPECT_EQ(TheHost().HistoryText(), "\t3 of four!!!\r");
+}
+
+TEST_F(Shell, TheAbortSwitchIsOn) { EXPECT_NE(abort_polling, 0); }
+
+}  // namespace

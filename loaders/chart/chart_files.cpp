@@ -1,0 +1,332 @@
+// Chart files into waves.
+#include "chart_files.h"
+
+#include <loaders/file_numbers.h>
+#include <loaders/tree_file.h>
+#include <loaders/wave_note.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+ChartHeader gChartHeader;
+ChartGroup gChartGroup;
+ChartTrace gChartTraces[kChartTraces];
+
+namespace {
+
+constexpr int64_t kHeaderBytes = 20;       // magic, level count, three sizes
+constexpr int64_t kRootTextOffset = 54;    // root offset 34
+constexpr int64_t kChildCountBytes = 4;
+constexpr int32_t kFloat32Type = 2;
+// Seconds from the calendar's epoch to 1 January 1990, both at midnight.
+constexpr int kEpochYear = 1990;
+
+const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
+
+struct UnitPrefix {
+    uint8_t letter;
+    double factor;
+};
+constexpr UnitPrefix kUnitPrefixes[] = {
+    {'G', 1e9}, {'M', 1e6}, {'k', 1e3}, {'m', 1e-3}, {'u', 1e-6},
+    {0xB5, 1e-6},  // the recorder's micro sign
+    {'n', 1e-9}, {'p', 1e-12}, {'f', 1e-15},
+};
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+bool IsNameCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool SiblingPath(const char* path, const char* extension, char (&out)[kChartPathSize]) {
+    if (path == nullptr || path[0] == '\0' || std::strlen(path) >= kChartPathSize) return false;
+    std::strcpy(out, path);
+    return ReplaceChartFileExtension(out, extension);
+}
+
+bool SeekTo(FILE* file, int64_t position) {
+    return position >= 0 && position <= LONG_MAX && std::fseek(file, long(position), SEEK_SET) == 0;
+}
+
+}  // namespace
+
+std::string ChartHeader::RootText() const {
+    std::string text;
+    for (size_t i = size_t(kRootTextOffset); i < bytes.size() && bytes[i] != 0; ++i) text += char(bytes[i]);
+    return text;
+}
+
+ChartOffsets ChartGroupOffsets(int32_t k) {
+    const int64_t R = gChartHeader.RootSize(), G = gChartHeader.GroupSize(), T = gChartHeader.TraceSize();
+    // The header, the root and its child count, then k - 1 groups of one
+    // record, one child count and 17 traces with their child counts.
+    int64_t group = kHeaderBytes + R + kChildCountBytes +
+                    (int64_t(k) - 1) * (G + kChartTraces * T + (kChartTraces + 1) * kChildCountBytes);
+    return {group, group + G + kChildCountBytes};
+}
+
+bool ChartGroupTime(struct tm& out) {
+    struct tm epoch = {};
+    epoch.tm_year = kEpochYear - 1900;
+    epoch.tm_mday = 1;
+    epoch.tm_isdst = 0;
+    const time_t start = mktime(&epoch);
+    const double t = gChartGroup.Time();
+    if (start == time_t(-1) || !(std::fabs(t) < 4.0e9)) return false;
+    const int64_t when = int64_t(start) + int64_t(t);
+    if (when < int64_t(std::numeric_limits<time_t>::min()) || when > int64_t(std::numeric_limits<time_t>::max()))
+        return false;
+    const time_t seconds = time_t(when);
+    return localtime_r(&seconds, &out) != nullptr;
+}
+
+std::string ChartAscTime(const struct tm& t) {
+    return Format("%s %.3s %2d %02d:%02d:%02d %d", kWeekdays[t.tm_wday % 7], kMonths[t.tm_mon % 12],
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
+}
+
+std::string ChartHeaderDate(const struct tm& t) {
+    return Format("%s, %s %02d, %d %02d:%02d", kWeekdays[t.tm_wday % 7], kMonths[t.tm_mon % 12],
+                  t.tm_mday, t.tm_year + 1900, t.tm_hour, t.tm_min);
+}
+
+std::string MakeChartWaveName(const ChartOptions& options, const char* traceName) {
+    std::string name = options.baseName[0] != '\0' ? options.baseName : "XC";
+    name += "_";
+    for (const char* p = traceName; *p != '\0'; ++p)
+        if (IsNameCharacter(*p)) name += *p;
+    if (options.suffix[0] != '\0') name += std::string("_") + options.suffix;
+    return name;
+}
+
+double UnitPrefixFactor(const char* unit, const char** rest) {
+    *rest = unit;
+    if (unit[0] == '\0') return 1;
+    for (const UnitPrefix& p : kUnitPrefixes)
+        if (uint8_t(unit[0]) == p.letter) {
+            *rest = unit + 1;
+            return p.factor;
+        }
+    return 1;
+}
+
+bool ReadChartHeader(LoaderHost& host, const char* path) {
+    char treePath[kChartPathSize];
+    if (!SiblingPath(path, "tree", treePath)) return false;
+    FILE* file = std::fopen(treePath, "rb");
+    if (file == nullptr) {
+        host.HistoryPrint("Cannot read X-Chart Tree\r");
+        return false;
+    }
+    gChartHeader = ChartHeader{};
+    size_t got = std::fread(gChartHeader.bytes.data(), 1, gChartHeader.bytes.size(), file);
+    std::fclose(file);
+    SwapChartHeader(gChartHeader.bytes.data());
+    // The record sizes place every later read: a header without them, or
+    // with a negative one, places nothing.
+    if (int64_t(got) < kHeaderBytes || gChartHeader.RootSize() < 0 || gChartHeader.GroupSize() < 0 ||
+        gChartHeader.TraceSize() < 0) {
+        host.HistoryPrint("Cannot read X-Chart Tree\r");
+        return false;
+    }
+    return true;
+}
+
+bool ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k) {
+    char treePath[kChartPathSize];
+    if (k < 1 || !SiblingPath(path, "tree", treePath)) return false;
+    FILE* file = std::fopen(treePath, "rb");
+    if (file == nullptr) {
+        host.HistoryPrint("Cannot read X-Chart Group\r");
+        return false;
+    }
+    const int64_t at = ChartGroupOffsets(k).group;
+    const int64_t length = FileStreamLength(file);
+    bool read = at >= 0 && length >= 0 && at <= length - kChartGroupBlock && SeekTo(file, at);
+    if (read) {
+        ChartGroup group;
+        read = std::fread(group.bytes.data(), 1, group.bytes.size(), file) == group.bytes.size();
+        if (read) {
+            gChartGroup = group;
+            SwapChartGroup(gChartGroup.bytes.data());
+        }
+    }
+    std::fclose(file);
+    if (!read) {
+        host.HistoryPrint("Cannot read X-Chart Group\r");
+        return false;
+    }
+    const double time = gChartGroup.Time();
+    host.SetOrMakeNumericVariableDouble("vmkXChartTime", time);
+    if (!options.quiet) host.HistoryPrint(Format("New Variable vmkXChartTime = %g\r", time).c_str());
+    return true;
+}
+
+namespace {
+
+class TraceLoad {
+public:
+    TraceLoad(LoaderHost& host, const ChartOptions& options, FILE* tree, FILE* samples)
+        : host_(host), options_(options), tree_(tree), samples_(samples) {}
+
+    void ReadTraceTable(int32_t k) {
+        for (ChartTrace& t : gChartTraces) t = ChartTrace{};
+        const int64_t at = ChartGroupOffsets(k).firstTrace;
+        const int64_t length = FileStreamLength(tree_);
+        if (at < 0 || at > length || !SeekTo(tree_, at)) return;
+        for (ChartTrace& t : gChartTraces) {
+            if (std::fread(t.bytes.data(), 1, t.bytes.size(), tree_) != t.bytes.size()) {
+                t = ChartTrace{};
+                break;
+            }
+            SwapChartTrace(t.bytes.data());
+        }
+    }
+
+    // The traces of the group; the number of waves loaded.
+    int32_t LoadTraces() {
+        sampleLength_ = FileStreamLength(samples_);
+        const int64_t offset = gChartGroup.SampleOffset();
+        if (offset < 0 || offset > sampleLength_ || !SeekTo(samples_, offset)) {
+            ShortFile(0);
+            return 0;
+        }
+        int32_t count = 0;
+        for (int i = 0; i < kChartTraces; ++i) {
+            uint8_t flag = 0;
+            if (std::fread(&flag, 1, 1, samples_) != 1) {
+                ShortFile(i);
+                break;
+            }
+            ChartTrace& trace = gChartTraces[i];
+            if (!trace.Active() || flag == 0) continue;
+            bool complete = true;
+            int32_t loaded = LoadTrace(i, trace, complete);
+            if (loaded < 0) break;
+            count += loaded;
+            if (!complete) {
+                ShortFile(i);
+                break;
+            }
+        }
+        return count;
+    }
+
+private:
+    void ShortFile(int i) {
+        host_.HistoryPrint(Format("X-Chart Data ends before the samples of trace %d\r", i).c_str());
+    }
+
+    // 1 when the wave stays, 0 when it was deleted, -1 when it could not be made.
+    int32_t LoadTrace(int i, ChartTrace& trace, bool& complete) {
+        char traceName[13];
+        trace.Name(traceName);
+        const std::string name = MakeChartWaveName(options_, traceName);
+        const int32_t points = gChartGroup.PointsPerTrace();
+        if (points < 0 || host_.CreateWave(name.c_str(), points, kFloat32Type, options_.overwrite) != 0) {
+            host_.HistoryPrint(Format("Unable to create wave %s (Number of Points %d)\r", name.c_str(),
+                                      int(points)).c_str());
+            return -1;
+        }
+        // Only the samples the file holds are read; the rest are NaN.
+        const int64_t here = std::ftell(samples_);
+        const int64_t wanted = int64_t(points) * 4;
+        const int64_t available = std::max<int64_t>(0, std::min(wanted, sampleLength_ - here));
+        std::vector<uint8_t> raw(static_cast<size_t>(available));
+        size_t got = available > 0 ? std::fread(raw.data(), 1, raw.size(), samples_) : 0;
+        complete = int64_t(got) == wanted;
+        std::vector<float> values(size_t(points), NaNFloat32());
+        const bool reverse = !gChartGroup.LittleEndianSamples();
+        for (size_t k = 0; k + 4 <= got; k += 4) {
+            uint8_t b[4];
+            std::memcpy(b, raw.data() + k, 4);
+            if (reverse) std::reverse(b, b + 4);
+            uint32_t bits;
+            std::memcpy(&bits, b, 4);
+            float v;
+            std::memcpy(&v, b, 4);
+            values[k / 4] = bits == kNoDataPattern ? NaNFloat32() : v;
+        }
+        {
+            LockedWaveData data(host_, name.c_str());
+            size_t bytes = std::min(data.bytes().size(), values.size() * 4);
+            if (bytes > 0) std::memcpy(data.bytes().data(), values.data(), bytes);
+        }
+        if (traceName[0] == '\0' ||
+            (!options_.allTraces && trace.Axis() < 1 && std::strcmp(traceName, "t") != 0)) {
+            host_.DeleteWave(name.c_str());
+            return 0;
+        }
+        char unitText[13];
+        trace.Unit(unitText);
+        const char* unit = unitText;
+        const double factor = UnitPrefixFactor(unitText, &unit);
+        trace.SetF64(50, trace.AxisMin() * factor);
+        trace.SetF64(58, trace.AxisMax() * factor);
+        host_.WriteWaveUnits(name.c_str(), nullptr, unit);
+        std::string line = Format("Wave %s loaded from \"%s\"", name.c_str(), traceName);
+        if (trace.AutoZeroed()) {
+            const double zero = trace.AutoZero();
+            AppendWaveNote(host_, name.c_str(), Format("AUTOZERO:%g;", zero).c_str());
+            host_.SetOrMakeNumericVariableDouble(Format("vmkAutoZero%02d", i).c_str(), zero);
+            line += Format(", AutoZero: %g", zero);
+        }
+        if (!options_.quiet) host_.HistoryPrint((line + "\r").c_str());
+        return 1;
+    }
+
+    LoaderHost& host_;
+    const ChartOptions& options_;
+    FILE* tree_;
+    FILE* samples_;
+    int64_t sampleLength_ = 0;
+};
+
+}  // namespace
+
+bool ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k) {
+    char treePath[kChartPathSize], samplePath[kChartPathSize];
+    if (k < 1 || !SiblingPath(path, "tree", treePath) || !SiblingPath(path, "grp", samplePath))
+        return false;
+    FILE* tree = std::fopen(treePath, "rb");
+    if (tree == nullptr) {
+        host.HistoryPrint("Cannot read X-Chart Traces\r");
+        return false;
+    }
+    FILE* samples = std::fopen(samplePath, "rb");
+    if (samples == nullptr) {
+        std::fclose(tree);
+        host.HistoryPrint("Cannot read X-Chart Data\r");
+        return false;
+    }
+    TraceLoad load(host, options, tree, samples);
+    load.ReadTraceTable(k);
+    const int32_t count = load.LoadTraces();
+    char firstName[13];
+    gChartTraces[0].Name(firstName);
+    struct tm when = {};
+    const std::string date = ChartGroupTime(when) ? ChartAscTime(when) : std::string();
+    AppendWaveNote(host, MakeChartWaveName(options, firstName).c_str(),
+                   Format("SEC_TIME:%.3lf;ASC_TIME:%s;", gChartGroup.Time(), date.c_str()).c_str());
+    if (!options.quiet) host.HistoryPrint(Format("Total Number of Waves loaded: %d\r", int(count)).c_str());
+    std::fclose(tree);
+    std::fclose(samples);
+    return true;
+}

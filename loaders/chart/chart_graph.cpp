@@ -1,0 +1,133 @@
+// The chart graph, built by executing host commands.
+#include "chart_graph.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct DisplayStyle {
+    int mode, marker;
+};
+// By trace style 0 to 12; any other style draws as 6.
+constexpr DisplayStyle kDisplayStyles[] = {
+    {2, 0}, {3, 0}, {3, 2}, {3, 7}, {3, 1}, {3, 5}, {0, 0}, {0, 0}, {4, 0}, {4, 2}, {4, 7}, {4, 1}, {4, 5},
+};
+// By colour index 0 to 15; any other index is colour 0.
+const char* const kColours[] = {
+    "0,0,0",          "39321,1,1",         "1,39321,1",         "1,1,39321",
+    "4369,4369,4369", "52428,1,1",         "1,52428,1",         "1,1,52428",
+    "8738,8738,8738", "65535,0,0",         "0,65535,0",         "0,0,65535",
+    "13107,13107,13107", "65535,16385,16385", "16385,65535,16385", "16385,16385,65535",
+};
+
+constexpr float kAxisGap = 2.5f;   // percent of the graph's height
+constexpr float kGraphTop = 100.0f;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+}  // namespace
+
+int CompareTraceAxis(const ChartTrace& a, const ChartTrace& b) { return int(a.Axis()) - int(b.Axis()); }
+
+std::string EscapeHostString(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default:
+            if (uint8_t(c) >= 0x20 && uint8_t(c) != 0x7F) out += c;
+            break;
+        }
+    }
+    return out;
+}
+
+bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
+    auto execute = [&](const std::string& command) { host.ExecuteCommand(command.c_str()); };
+    int32_t sequence = 0;
+    host.BeginLoadSequence(&sequence);
+    // The time trace stays first; the others are sorted by axis number.
+    std::stable_sort(gChartTraces + 1, gChartTraces + kChartTraces,
+                     [](const ChartTrace& a, const ChartTrace& b) { return CompareTraceAxis(a, b) < 0; });
+    std::vector<int> seen;
+    int axisCount = 0, weightSum = 0, smallest = 0;
+    for (int i = 1; i < kChartTraces; ++i) {
+        const ChartTrace& t = gChartTraces[i];
+        if (t.Axis() < 1 || !t.Active() || std::count(seen.begin(), seen.end(), t.Axis()) != 0) continue;
+        seen.push_back(t.Axis());
+        if (axisCount == 0 || t.Axis() < smallest) smallest = t.Axis();
+        ++axisCount;
+        weightSum += t.Weight();
+    }
+    const float height = kGraphTop - kAxisGap * float(axisCount - 1);
+    float top = kGraphTop, bottom = kGraphTop;
+    int current = smallest;
+    char firstName[13];
+    gChartTraces[0].Name(firstName);
+    const std::string xWave = MakeChartWaveName(options, firstName);
+    execute("Display/W=(10,40,436,600)");
+    execute("ModifyGraph margin(left)=90,gaps=0");
+    if (options.header) {
+        execute("ModifyGraph margin(top)=72");
+        std::string title = gChartHeader.RootText();
+        size_t dot = title.rfind('.');
+        if (dot != std::string::npos) title.resize(dot);
+        execute(Format("TextBox/C/N=text0/J/A=MT/X=0/Y=-10 \"\\JC%s\"", EscapeHostString(title).c_str()));
+        struct tm when = {};
+        if (ChartGroupTime(when))
+            execute(Format("AppendText/N=text0 \"%s\"", EscapeHostString(ChartHeaderDate(when)).c_str()));
+    }
+    if (options.legend) execute("TextBox/C/N=text1/J/A=RC/X=0/Y=0");
+    for (int i = 1; i < kChartTraces; ++i) {
+        const ChartTrace& t = gChartTraces[i];
+        char traceName[13];
+        t.Name(traceName);
+        const std::string wave = MakeChartWaveName(options, traceName);
+        if (t.Axis() < 1 || !t.Active() || !host.FindWave(wave.c_str())) continue;
+        if (t.Axis() > current) {
+            top = bottom - kAxisGap;
+            current = t.Axis();
+        }
+        // Without weights every counted axis is as tall as the others.
+        bottom = weightSum != 0 ? top - float(t.Weight()) / float(weightSum) * height
+                                : top - height / float(axisCount);
+        const std::string axis = Format("l%d", int(t.Axis()));
+        const DisplayStyle style = t.Style() < std::size(kDisplayStyles) ? kDisplayStyles[t.Style()]
+                                                                         : DisplayStyle{0, 0};
+        const char* colour = t.Colour() >= 0 && size_t(t.Colour()) < std::size(kColours) ? kColours[t.Colour()]
+                                                                                          : kColours[0];
+        execute(Format("AppendToGraph/L=%s %s vs %s", axis.c_str(), wave.c_str(), xWave.c_str()));
+        execute(Format("ModifyGraph axisEnab(%s)={%.4f,%.4f},freePos(%s)=0", axis.c_str(),
+                       double(bottom) * 0.01, double(top) * 0.01, axis.c_str()));
+        execute(Format("ModifyGraph mode(%s)=%d,marker(%s)=%d", wave.c_str(), style.mode, wave.c_str(),
+                       style.marker));
+        execute(Format("ModifyGraph rgb(%s)=(%s)", wave.c_str(), colour));
+        execute(Format("SetAxis %s %g,%g", axis.c_str(), t.AxisMin(), t.AxisMax()));
+        execute(Format("Label %s \"[\\U]\"", axis.c_str()));
+        execute(Format("ModifyGraph lblPos(%s)=60,lblLatPos=0", axis.c_str()));
+        execute(Format("ModifyGraph grid(%s)=1,nticks(%s)=%d", axis.c_str(), axis.c_str(), int(t.Ticks())));
+        if (options.legend) {
+            const std::string entry = Format("\\\\s(%s) %s", wave.c_str(), EscapeHostString(traceName).c_str());
+            execute(Format("AppendText/N=text1 \"%s\"", entry.c_str()));
+        }
+    }
+    execute("ModifyGraph gaps=0");
+    if (options.graphControl) execute("VMKGraphControl ()");
+    host.EndLoadSequence(&sequence);
+    return true;
+}

@@ -1,0 +1,16 @@
+// The stacked chart graph: every axis number of the chart tree becomes a
+// left axis, stacked from the top in the order of the axis numbers.
+#pragma once
+
+#include "chart_files.h"
+
+#include <string>
+
+// The difference of the two traces' axis numbers, for sorting ascending.
+int CompareTraceAxis(const ChartTrace& a, const ChartTrace& b);
+
+// Text made safe inside a "..." string of the host's commands: backslash,
+// quote, tab, CR and LF escaped, other control characters dropped.
+std::string EscapeHostString(const std::string& text);
+
+bool MakeChartGraph(LoaderHost& host, const ChartOptions& options);

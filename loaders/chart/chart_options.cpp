@@ -1,0 +1,63 @@
+// Tavrin's flags and the chart files' names.
+#include "chart_options.h"
+
+#include <loaders/file_numbers.h>
+
+#include <cstring>
+
+namespace {
+constexpr char kChartFlagLetters[] = "GBSAQPOHLC";
+
+int32_t NameFlag(CommandReader& reader, char* name) {
+    if (reader.PeekNextSymbol() == '=') reader.TakeNextSymbol();
+    return reader.GetNameArgument(name) == 0 ? 0 : -1;
+}
+}  // namespace
+
+int32_t ParseChartFlags(CommandReader& reader, ChartOptions& options) {
+    options = ChartOptions{};
+    for (;;) {
+        int32_t letter = reader.GetNextFlag(kChartFlagLetters);
+        if (letter == 0) break;
+        if (letter < 0) return kFlagSyntaxError;
+        switch (letter) {
+        case 'G': {
+            if (reader.PeekNextSymbol() != '=') return kExpectedEqualSign;
+            reader.TakeNextSymbol();
+            double value = 0;
+            if (int32_t error = reader.GetFlagNumberValue(&value)) return error;
+            options.group = TruncToInt32(value);
+            break;
+        }
+        case 'B':
+            if (int32_t error = NameFlag(reader, options.baseName)) return error;
+            break;
+        case 'S':
+            if (int32_t error = NameFlag(reader, options.suffix)) return error;
+            break;
+        case 'A': options.allTraces = true; break;
+        case 'Q': options.quiet = true; break;
+        case 'P': options.plot = true; break;
+        case 'O': options.overwrite = true; break;
+        case 'H': options.header = true; break;
+        case 'L': options.legend = true; break;
+        case 'C': options.graphControl = true; break;
+        default: break;
+        }
+    }
+    if (options.group < 1) options.group = 1;
+    return 0;
+}
+
+bool ReplaceChartFileExtension(char* path, const char* extension) {
+    if (path == nullptr || extension == nullptr || path[0] == '\0' || extension[0] == '\0')
+        return false;
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '\\' || *p == ':' || *p == '/') name = p + 1;
+    char* dot = std::strrchr(const_cast<char*>(name), '.');
+    if (dot == nullptr) return false;
+    if (size_t(dot - path) + 1 + std::strlen(extension) + 1 > kChartPathSize) return false;
+    std::strcpy(dot + 1, extension);
+    return true;
+}

@@ -1,0 +1,33 @@
+// The host's colon paths ("C:data:run.mat") and Windows paths
+// ("C:\data\run.mat"): the loaders accept both on their command lines and
+// open files by the Windows form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The error a loader reports for a path too long for its buffer.
+constexpr int32_t kPathTooLongError = 248;
+
+// Converts a colon path to Windows form in place: after a drive letter and
+// its colon a '\' is inserted unless one is there ("C:data" becomes
+// "C:\data"), and every later ':' becomes '\'. Answers the number of
+// characters changed (the insertion counts one), or -1, the path untouched,
+// when the converted path with its terminator would not fit `bufferSize`
+// bytes.
+int32_t ColonPathToWinPath(char* path, size_t bufferSize);
+
+// Converts a Windows path to colon form in place: every '\' becomes ':', and
+// a '\' that would follow a ':' is dropped ("C:\data\run.mat" becomes
+// "C:data:run.mat"). Answers the number of characters changed (a dropped
+// '\' counts one). The path never grows.
+int32_t WinPathToColonPath(char* path);
+
+// Copies a path of fewer than `maximum` characters into `out` (at least
+// maximum + 1 bytes) in Windows form; 0, or 248 for a longer path (out then
+// empty).
+int32_t GetWinPathLocal(const char* path, char* out, size_t maximum);
+
+// The file name of a path in either form: the text after its last ':' or
+// '\' (the whole path when it holds neither).
+const char* FileNameOfPath(const char* path);

@@ -1,0 +1,60 @@
+// The operation Marvo.
+#include "marvo_operation.h"
+
+#include "bounded_text.h"
+#include "marvo_errors.h"
+#include "marvo_flags.h"
+#include "marvo_output.h"
+#include "mat4_reader.h"
+#include "mat5_reader.h"
+
+#include <loaders/colon_paths.h>
+
+#include <cstring>
+
+namespace marvo {
+
+bool Mat5LibrariesPresent() { return true; }
+
+int32_t MarvoOperation(MarvoState& state) {
+    MarvoHost& host = state.host;
+    if (int32_t error = ResetCommandState(state)) return error;
+
+    MarvoFlags flags = 0;
+    char baseName[kBaseNameSize] = "";
+    int16_t pathRef = 0;
+    int32_t outputType = 0, reader = 0;
+    if (int32_t error = ParseMarvoFlags(state, &flags, baseName, &pathRef, &outputType, &reader))
+        return error;
+    if (!Mat5LibrariesPresent()) reader = kLevel4Reader;
+
+    char path[kPathBufferSize] = "";
+    int32_t error = host.GetStringArgument(path, kPathBufferSize);
+    if (error == kNoStringArgument) flags |= kFlagDialog;
+    else if (error != 0) return error;
+    path[kPathBufferSize - 1] = '\0';
+    if ((error = host.CheckEndOfCommand()) != 0) return error;
+
+    if (flags & kFlagDialog) {
+        if ((error = host.ChooseMatFile(path, &pathRef)) != 0) return error;
+        path[kPathBufferSize - 1] = '\0';
+    }
+    if ((flags & kFlagBaseName) && baseName[0] == '\0') CopyText(baseName, kBaseNameSize, "wave");
+
+    if (!(flags & kFlagQuiet))
+        host.HistoryPrint(Format("%s \"%s\"\r", "Matlab binary file load from", path).c_str());
+    host.SetOrMakeStringVariable("S_Filename", FileNameOfPath(path), 0);
+
+    error = reader == kLevel4Reader
+                ? ReadMat4File(state, path, pathRef, baseName, outputType, &flags)
+                : ReadMat5File(state, path, pathRef, baseName, outputType, &flags);
+
+    Handle list = state.waveNames;
+    SignedByte saved = HGetState(list);
+    HLock(list);
+    host.SetOrMakeStringVariable("S_waveNames", *list, 0);
+    HSetState(list, saved);
+    return error;
+}
+
+}  // namespace marvo

@@ -1,0 +1,50 @@
+// The per-command state of the plug-in, what a reader counts, and the
+// variables both readers set at their end.
+#pragma once
+
+#include "marvo_host.h"
+
+#include <cstdint>
+
+namespace marvo {
+
+// Kept from the first command until the plug-in is unloaded; reset at the
+// start of every command.
+struct MarvoState {
+    explicit MarvoState(MarvoHost& h) : host(h) {}
+    MarvoState(const MarvoState&) = delete;
+    MarvoState& operator=(const MarvoState&) = delete;
+    ~MarvoState();
+
+    MarvoHost& host;
+    // The names of the waves made by the command, each followed by ";", as a
+    // zero-terminated text in a block of the host's memory.
+    Handle waveNames = nullptr;
+    // Whether the level-4 file is in the machine's byte order; while false
+    // every item read is byte-reversed.
+    bool machineByteOrder = false;
+};
+
+// Empties the wave-name list (making it on the first command) and sets the
+// byte order back to reversal; 1 when the list can be neither made nor
+// shrunk.
+int32_t ResetCommandState(MarvoState& state);
+
+// Appends the name and ";" to the wave-name list; 0, or 1 when the list
+// cannot grow (it is then unchanged).
+int32_t AppendWaveName(MarvoState& state, const char* name);
+
+// Counted by a reader while it loads.
+struct MarvoCounts {
+    int32_t outputType = 0;
+    int32_t wavesMade = 0;
+    int32_t matricesLoaded = 0;   // matrices loaded into waves
+    int32_t numericVariables = 0;
+    int32_t stringVariables = 0;
+};
+
+// V1_Flag: matrices loaded into waves, V2_Flag: waves made, V3_Flag:
+// numeric variables made, V4_Flag: string variables made.
+void SetMarvoResultVariables(MarvoHost& host, const MarvoCounts& counts);
+
+}  // namespace marvo

@@ -1,0 +1,198 @@
+// Naming and making waves and text waves.
+#include "marvo_errors.h"
+#include "marvo_numbers.h"
+#include "marvo_output.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace marvo {
+namespace {
+
+constexpr int32_t kMaxNameLength = kBaseNameSize - 1;
+
+void CopyName(char* out, const char* name) {
+    size_t length = std::min(std::strlen(name), size_t(kMaxNameLength));
+    std::memcpy(out, name, length);
+    out[length] = '\0';
+}
+
+// The base of a matrix's wave names: the base name when given, else the
+// matrix name, made legal by the host.
+int32_t WaveNameBase(MarvoHost& host, const char* baseName, const char* matrixName, char* base) {
+    CopyName(base, baseName[0] != '\0' ? baseName : matrixName);
+    return host.CleanupNameByHost(0, base, kMaxNameLength);
+}
+
+int32_t ValidWaveName(MarvoHost& host, char* name, MarvoFlags flags) {
+    int32_t suffix = 0, changed = 0, overwrite = 0;
+    return host.CreateValidDataObjectName(nullptr, name, &suffix, kObjectWave, 0,
+                                          (flags & kFlagOverwrite) ? 1 : 0, 0,
+                                          (flags & kFlagQuiet) ? 0 : 1, &changed, &overwrite);
+}
+
+}  // namespace
+
+FourDimensions GetFourDimensions(const int32_t* sizes, int32_t dimensions) {
+    FourDimensions d;
+    d.rows = dimensions > 0 ? sizes[0] : 0;
+    int32_t missing = d.rows > 0 ? 1 : 0;
+    d.columns = dimensions > 1 ? sizes[1] : missing;
+    d.layers = dimensions > 2 ? sizes[2] : missing;
+    d.chunks = dimensions > 3 ? sizes[3] : missing;
+    return d;
+}
+
+std::string NumberedName(const char* base, const std::string& suffix) {
+    size_t keep = suffix.size() >= size_t(kMaxNameLength) ? 0 : kMaxNameLength - suffix.size();
+    std::string name(base, std::min(std::strlen(base), keep));
+    name += suffix;
+    if (name.size() > size_t(kMaxNameLength)) name.resize(kMaxNameLength);
+    return name;
+}
+
+SplitWaveEntries::~SplitWaveEntries() {
+    if (block_ != nullptr) DisposeHandle(block_);
+}
+
+int32_t SplitWaveEntries::Make(int32_t count) {
+    if (count < 0 || uint64_t(count) * sizeof(SplitWaveEntry) >
+                         uint64_t(std::numeric_limits<Size>::max()))
+        return kOutOfMemory;
+    Size bytes = Size(count * int32_t(sizeof(SplitWaveEntry)));
+    block_ = NewHandle(bytes);
+    if (block_ == nullptr) return kOutOfMemory;
+    MoveHHi(block_);
+    HLock(block_);
+    std::memset(*block_, 0, size_t(bytes));
+    count_ = count;
+    return 0;
+}
+
+LockedWave LockWaveData(MarvoHost& host, WaveHandle wave) {
+    LockedWave locked;
+    MoveHHi(wave);
+    locked.state = HGetState(wave);
+    HLock(wave);
+    locked.numType = host.GetWaveNumType(wave);
+    locked.data = host.GetWaveDataPointer(wave);
+    return locked;
+}
+
+void RestoreWaveState(WaveHandle wave, const LockedWave& locked) { HSetState(wave, locked.state); }
+
+int32_t MakeMarvoWave(MarvoHost& host, const char* name, WaveHandle* wave, int32_t* existed,
+                      MarvoFlags flags, int32_t numType, const int32_t* sizes) {
+    *existed = host.FindWave(name) != nullptr ? 1 : 0;
+    int32_t type = numType | ((flags & kFlagComplex) ? kNumTypeComplexBit : 0);
+    return host.CreateWaveWithDimensions(wave, name, nullptr, sizes, type,
+                                         (flags & kFlagOverwrite) ? 1 : 0);
+}
+
+void DeleteNewWaves(MarvoHost& host, SplitWaveEntries& entries) {
+    for (int32_t i = 0; i < entries.count(); ++i) {
+        SplitWaveEntry& e = entries[i];
+        if (e.wave != nullptr && !e.existed) host.DeleteWave(e.wave);
+        e.wave = nullptr;
+    }
+}
+
+int32_t MakeSplitWaves(MarvoState& state, SplitWaveEntries& entries, int32_t points,
+                       const char* baseName, const char* matrixName, MarvoFlags flags,
+                       int32_t outputType) {
+    MarvoHost& host = state.host;
+    int32_t count = entries.count();
+    char base[kBaseNameSize];
+    if (int32_t error = WaveNameBase(host, baseName, matrixName, base)) return error;
+    const int32_t sizes[kMaxWaveDimensions] = {points, 0, 0, 0};
+
+    // Without /O every wave starts from the same legal name and the host's
+    // conflict handling picks the free ones.
+    char legal[kBaseNameSize] = "";
+    if (count > 1 && !(flags & kFlagOverwrite)) {
+        if (int32_t error = host.TextToLegalName(base, legal)) return error;
+        legal[kMaxNameLength] = '\0';
+    }
+
+    int32_t k = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        SplitWaveEntry& e = entries[i];
+        if (count == 1) CopyName(e.name, base);
+        else if (flags & kFlagOverwrite) CopyName(e.name, NumberedName(base, std::to_string(k++)).c_str());
+        else CopyName(e.name, legal);
+        int32_t error = ValidWaveName(host, e.name, flags);
+        if (error == 0) error = MakeMarvoWave(host, e.name, &e.wave, &e.existed, flags, outputType, sizes);
+        if (error != 0) {
+            e.wave = nullptr;
+            DeleteNewWaves(host, entries);
+            return error;
+        }
+        e.points = points;
+        // A name the list has no room for is only left out of S_waveNames.
+        AppendWaveName(state, e.name);
+    }
+    return 0;
+}
+
+int32_t MakeMatrixWave(MarvoState& state, const char* baseName, const char* matrixName,
+                       MarvoFlags flags, int32_t outputType, const int32_t* sizes, char* name,
+                       WaveHandle* wave, int32_t* existed) {
+    MarvoHost& host = state.host;
+    *wave = nullptr;
+    if (int32_t error = WaveNameBase(host, baseName, matrixName, name)) return error;
+    if (int32_t error = ValidWaveName(host, name, flags)) return error;
+    if (int32_t error = MakeMarvoWave(host, name, wave, existed, flags, outputType, sizes)) {
+        *wave = nullptr;
+        return error;
+    }
+    if (AppendWaveName(state, name) != 0) {
+        if (!*existed) host.DeleteWave(*wave);
+        *wave = nullptr;
+        return kOutOfMemory;
+    }
+    return 0;
+}
+
+int32_t MakeTextWave(MarvoState& state, char* name, const uint8_t* characters,
+                     const int32_t* sizes, int32_t dimensions, MarvoFlags flags) {
+    MarvoHost& host = state.host;
+    FourDimensions d = GetFourDimensions(sizes, dimensions);
+    int32_t waveSizes[kMaxWaveDimensions] = {d.rows, 0, 0, 0};
+    int32_t waveDimensions = 1;
+    if (dimensions > 2 && sizes[2] > 0) waveSizes[waveDimensions++] = d.layers;
+    if (dimensions > 3 && sizes[3] > 0) waveSizes[waveDimensions++] = d.chunks;
+
+    if (int32_t error = ValidWaveName(host, name, flags)) return error;
+    WaveHandle wave = nullptr;
+    int32_t existed = 0;
+    MarvoFlags textFlags = flags & ~kFlagComplex;
+    if (int32_t error = MakeMarvoWave(host, name, &wave, &existed, textFlags, kNumTypeText, waveSizes))
+        return error;
+    if (AppendWaveName(state, name) != 0) {
+        if (!existed) host.DeleteWave(wave);
+        return kOutOfMemory;
+    }
+
+    Handle element = NewHandle(d.columns);
+    int32_t error = element == nullptr ? kOutOfMemory : 0;
+    const int64_t layerSize = int64_t(d.rows) * d.columns;
+    for (int32_t chunk = 0; error == 0 && chunk < d.chunks; ++chunk) {
+        for (int32_t layer = 0; error == 0 && layer < d.layers; ++layer) {
+            const uint8_t* source = characters + (int64_t(chunk) * d.layers + layer) * layerSize;
+            for (int32_t row = 0; error == 0 && row < d.rows; ++row) {
+                for (int32_t c = 0; c < d.columns; ++c)
+                    (*element)[c] = char(source[int64_t(c) * d.rows + row]);
+                const int32_t all[kMaxWaveDimensions] = {row, layer, chunk, 0};
+                int32_t indices[kMaxWaveDimensions] = {row, 0, 0, 0};
+                for (int32_t i = 1; i < waveDimensions; ++i) indices[i] = all[i];
+                error = host.WriteTextWaveElement(wave, indices, element);
+            }
+        }
+    }
+    if (element != nullptr) DisposeHandle(element);
+    if (error != 0 && !existed) host.DeleteWave(wave);
+    return error;
+}
+
+}  // namespace marvo

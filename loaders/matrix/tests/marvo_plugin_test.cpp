@@ -1,0 +1,86 @@
+// The plug-in as the host sees it: its resources, its start-up gate and its
+// answers to messages.
+#include "marvo_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <orvik/host_record.h>
+#include <orvik/resource_formats.h>
+#include <standin/host.h>
+
+namespace marvo::testing {
+namespace {
+
+class MarvoPlugin : public ::testing::Test {
+protected:
+    void SetUp() override { standin::TheHost().Reset(); }
+    void TearDown() override { standin::TheHost().Reset(); }
+    standin::Plugin& Load() { return standin::TheHost().Load("marvo", ORVIK_PLUGIN_DIR); }
+    std::span<const uint8_t> Find(standin::Plugin& p, const char* type, int id) {
+        HRSRC r = FindResourceA(p.module, MAKEINTRESOURCEA(id), type);
+        if (r == nullptr) return {};
+        HGLOBAL g = LoadResource(p.module, r);
+        return {static_cast<const uint8_t*>(LockResource(g)), size_t(SizeofResource(p.module, r))};
+    }
+};
+
+TEST_F(MarvoPlugin, ResourcesNameTheOperationAndTheErrorTexts) {
+    standin::Plugin& p = Load();
+    ASSERT_EQ(p.operations.size(), 1u);
+    EXPECT_EQ(p.operations[0].name, "Marvo");
+    EXPECT_EQ(p.operations[0].category, 0x0030);
+    ASSERT_EQ(p.errorTexts.size(), 14u);
+    auto& host = standin::TheHost();
+    struct Case { int32_t code; const char* text; };
+    const Case cases[] = {
+        {kNotMat4File, "This does not appear to be a Matlab 4 binary file. (See Marvo Help about "
+                       "loading Matlab 5 files.)"},
+        {kRequiresNewerHost, "This version of Marvo requires Orvik version 3.00 or later."},
+        {kBadOrientation, "Expected a number from 1 to 3."},
+        {kBadStringMode, "Expected a number from 1 to 3."},
+        {kVaxDFormat, "This file contains VAX D format floating point. Marvo can not load this "
+                      "format."},
+        {kMatOpenReturnedNull, "The Mathworks libmat library routine matOpen returned NULL. This "
+                               "may be due to a bad file name."},
+        {kGetNextArrayFailed, "While calling the Mathworks libmat library routine "
+                              "matGetNextArray, a file-related error occurred."},
+        {kMatCloseFailed, "The Mathworks libmat library routine matClosed failed."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host.ErrorText(&p, c.code), c.text) << c.code;
+}
+
+TEST_F(MarvoPlugin, TheMenuItemInformationAndHelpFile) {
+    standin::Plugin& p = Load();
+    auto items = orvik::ReadMenuItemList(Find(p, "QMI1", 1100));
+    ASSERT_TRUE(items.has_value());
+    ASSERT_EQ(items->size(), 1u);
+    EXPECT_EQ((*items)[0].hostMenuID, 2);
+    EXPECT_EQ((*items)[0].text, "Load Matlab Binary File...");
+    auto info = orvik::ReadPluginInfo(Find(p, "QelI", 1100));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(*info, (std::vector<uint16_t>{4, 0, 0, 0, 0}));
+    EXPECT_EQ(orvik::ReadStringList(Find(p, "STR#", 1101)),
+              (std::vector<std::string>{"-1", "No Menu Item", "Marvo Help.ohf"}));
+}
+
+TEST_F(MarvoPlugin, AHostOlderThan300MakesMainAnswer10003) {
+    struct Case { uint16_t major, minor, third; int32_t result; };
+    for (Case c : {Case{2, 9, 9, kRequiresNewerHost}, Case{3, 0, 0, 0}, Case{3, 1, 3, 0}}) {
+        standin::TheHost().Reset();
+        standin::TheHost().SetVersion(c.major, c.minor, c.third);
+        standin::Plugin& p = Load();
+        EXPECT_EQ(p.startupResult, c.result) << c.major << "." << c.minor << "." << c.third;
+        EXPECT_EQ(p.ModeFlags(), 0);
+    }
+}
+
+TEST_F(MarvoPlugin, AnOperationIndexOtherThanZeroGives2003) {
+    standin::Plugin& p = Load();
+    EXPECT_EQ(standin::TheHost().Send(p, MessageRunOperation, {0, 1}), kOperationNotServed);
+    EXPECT_EQ(standin::TheHost().Send(p, MessageMenuItem, {}), 0);
+    EXPECT_EQ(standin::TheHost().Send(p, MessageIdle, {}), 0);
+    EXPECT_EQ(p.ModeFlags(), 0);
+}
+
+}  // namespace
+}  // namespace marvo::testing

@@ -1,0 +1,154 @@
+// The operation Kedra.
+#include "kedra_operation.h"
+
+#include "recording_tree.h"
+#include "stimulus_tree.h"
+#include "sweep_loading.h"
+
+#include <loaders/colon_paths.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The sibling trees' names are built in a buffer of this size.
+constexpr size_t kTreePathSize = 256;
+constexpr float kAxisGap = 0.02f;
+constexpr int32_t kStimDisplayMode = 6;
+
+void Execute(LoaderHost& host, const std::string& command) { host.ExecuteCommand(command.c_str()); }
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+// A run of numbers: every item when `first` is 0, else `count` from it.
+struct Span {
+    int64_t first, last;
+};
+Span Select(int32_t first, int32_t count, int32_t all, bool whole) {
+    if (first == 0) return {1, all};
+    if (whole) return {first, int64_t(first) + count - 1};
+    return {first, first};
+}
+
+}  // namespace
+
+int32_t RunSweepLoad(CommandReader& reader, LoaderHost& host) {
+    const uint32_t start = host.Milliseconds();
+    KedraOptions options;
+    if (int32_t error = ParseKedraFlags(reader, options)) return error;
+    if (reader.GetStringArgument(options.filePath, int32_t(sizeof options.filePath)) != 0) {
+        host.HistoryPrint("Error, no filename specified\r");
+        return 0;
+    }
+    bool pathFits = ColonPathToWinPath(options.filePath, sizeof options.filePath) >= 0;
+    if (int32_t error = reader.CheckEndOfCommand()) return error;
+    // A path too long for the trees' names loads nothing, like an unreadable tree.
+    char tree[kTreePathSize];
+    if (pathFits && std::strlen(options.filePath) < kTreePathSize) {
+        std::strcpy(tree, options.filePath);
+        if (ReplaceExtension(tree, "pgf", kTreePathSize) && ReadStimTree(tree) &&
+            ReplaceExtension(tree, "pul", kTreePathSize) && ReadSweepTree(tree))
+            LoadSweepRange(host, options);
+    }
+    FreeSweepTree();
+    FreeStimTree();
+    const uint32_t elapsed = host.Milliseconds() - start;
+    host.HistoryPrint(Printf("Loading took %.2f seconds.\r", elapsed * 0.001).c_str());
+    return 0;
+}
+
+int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
+    int32_t sequence = 0;
+    host.BeginLoadSequence(&sequence);
+    const bool graph = (o.flags & kDisplayGraph) != 0;
+    const bool lockIn = (o.flags & kLockIn) != 0;
+    float height = 0;
+    if (graph) {
+        int axes = 1 + ((o.flags & kLoadSecond) ? 1 : 0) + ((o.flags & kStimTemplate) ? 1 : 0) +
+                   ((o.flags & kLoadLeak) ? 1 : 0) + (lockIn ? 3 : 0);
+        height = (1 - float(axes - 1) * kAxisGap) / float(axes);
+        Execute(host, "Display;ModifyGraph margin(left)=60");
+    }
+    bool laidOut = false;
+    bool stop = false;
+    const int32_t groups = RecordingGroupCount();
+    const Span gs = Select(o.group, o.count, groups, o.series == 0 && o.sweep == 0);
+    for (int64_t g = gs.first; g <= gs.last && !stop; ++g) {
+        if (g > groups) break;
+        const GroupEntry* group = FindGroup(int32_t(g));
+        if (group == nullptr) break;
+        const Span ss = Select(o.series, o.count, group->seriesCount, o.sweep == 0);
+        for (int64_t s = ss.first; s <= ss.last && !stop; ++s) {
+            if (s > group->seriesCount) break;
+            const SeriesEntry* series = FindSeries(int32_t(g), int32_t(s));
+            if (series == nullptr) {
+                stop = true;
+                break;
+            }
+            const Span ws = Select(o.sweep, o.count, series->sweepCount, true);
+            for (int64_t w = ws.first; w <= ws.last; ++w) {
+                if (w > series->sweepCount) break;
+                if (FindSweep(int32_t(g), int32_t(s), int32_t(w)) == nullptr) {
+                    stop = true;
+                    break;
+                }
+                std::string name = Printf("%s_%d_%d_%d", o.baseName, int(g), int(s), int(w));
+                host.AdvanceBusyCursor();
+                if (!LoadSweep(host, o.filePath, name.c_str(), int32_t(g), int32_t(s), int32_t(w),
+                               o.flags)) {
+                    stop = true;
+                    break;
+                }
+                if (!graph) continue;
+                const bool layOut = !laidOut;
+                int32_t k = 1;
+                if (lockIn) {
+                    AppendTraceAxis(host, 1, height, kAxisGap, name.c_str(), layOut, "_Gm", 0);
+                    AppendTraceAxis(host, 2, height, kAxisGap, name.c_str(), layOut, "_Gs", 0);
+                    AppendTraceAxis(host, 3, height, kAxisGap, name.c_str(), layOut, "_Cm", 0);
+                    k = 4;
+                }
+                if (o.flags & kLoadLeak)
+                    AppendTraceAxis(host, k++, height, kAxisGap, name.c_str(), layOut, "_leak", 0);
+                if (o.flags & kLoadSecond)
+                    AppendTraceAxis(host, k++, height, kAxisGap, name.c_str(), layOut, "_2nd", 0);
+                if (o.flags & kStimTemplate)
+                    AppendTraceAxis(host, k++, height, kAxisGap, name.c_str(), layOut, "_stim",
+                                    kStimDisplayMode);
+                AppendTraceAxis(host, k, height, kAxisGap, name.c_str(), layOut, "", 0);
+                laidOut = true;
+            }
+        }
+    }
+    host.EndLoadSequence(&sequence);
+    host.SetNormalCursor();
+    const double start = GetRecordingRoot().StartTime();
+    host.SetOrMakeNumericVariableDouble("vmkPulseTime", start);
+    host.HistoryPrint(Printf("New Variable vmkPulseTime = %g\r", start).c_str());
+    return 0;
+}
+
+void AppendTraceAxis(LoaderHost& host, int32_t axis, float height, float gap,
+                     const char* sweepName, bool layOut, const char* suffix, int32_t displayMode) {
+    const std::string wave = std::string(sweepName) + suffix;
+    if (!host.FindWave(wave.c_str())) return;
+    Execute(host, Printf("AppendToGraph/L=l%d %s", int(axis), wave.c_str()));
+    if (layOut) {
+        // Axis l1 takes the bottom of the graph; higher numbers stack upward.
+        const float low = (height + gap) * float(axis - 1);
+        Execute(host, Printf("ModifyGraph axisEnab(l%d)={%.4f,%.4f},freePos(l%d)=0,lblPos(l%d)=60",
+                             int(axis), double(low), double(low + height), int(axis), int(axis)));
+    }
+    if (displayMode > 1) Execute(host, Printf("ModifyGraph mode(%s)=6", wave.c_str()));
+}

@@ -1,0 +1,22 @@
+// The operation Kedra [flags] fileNameStr: the trees beside the data file,
+// the range of groups, series and sweeps, and the graph of stacked axes.
+#pragma once
+
+#include "kedra_options.h"
+
+#include <loaders/command_reader.h>
+#include <loaders/loader_host.h>
+
+#include <cstdint>
+
+// Runs one command; problems are reported in the history only, so the
+// answer is 0 unless the flags or arguments could not be read.
+int32_t RunSweepLoad(CommandReader& reader, LoaderHost& host);
+
+// Loads the selected sweeps of the trees in memory; 0.
+int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& options);
+
+// Appends the wave sweepName + suffix to the graph on left axis l<axis>,
+// laying the axis out when asked; nothing when the wave does not exist.
+void AppendTraceAxis(LoaderHost& host, int32_t axis, float height, float gap,
+                     const char* sweepName, bool layOut, const char* suffix, int32_t displayMode);

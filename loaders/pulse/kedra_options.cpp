@@ -1,0 +1,92 @@
+// Kedra's flags and the sibling files' names.
+#include "kedra_options.h"
+
+#include <loaders/file_numbers.h>
+
+#include <cstring>
+
+double gPhaseOffset = 0;
+
+namespace {
+
+constexpr char kKedraFlagLetters[] = "ABCFGHILNOSPRT";
+constexpr char kDefaultBaseName[] = "Pulse";
+
+// "=" and a number after a flag, cut toward zero.
+int32_t FlagNumber(CommandReader& reader, double& value) {
+    if (reader.PeekNextSymbol() != '=') return kExpectedEqualSign;
+    reader.TakeNextSymbol();
+    return reader.GetFlagNumberValue(&value);
+}
+
+uint16_t SwitchBit(int32_t letter) {
+    switch (letter) {
+    case 'F': return kLoadFura;
+    case 'G': return kLockIn;
+    case 'I': return kStimTemplate;
+    case 'L': return kLoadLeak;
+    case 'O': return kOverwrite;
+    case 'P': return kDisplayGraph;
+    case 'S': return kLoadSecond;
+    case 'T': return kRecordingTime;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+int32_t ParseKedraFlags(CommandReader& reader, KedraOptions& options) {
+    options = KedraOptions{};
+    options.baseName[0] = '\0';
+    gPhaseOffset = 0;
+    for (;;) {
+        int32_t letter = reader.GetNextFlag(kKedraFlagLetters);
+        if (letter == 0) break;
+        if (letter < 0) return kFlagSyntaxError;
+        double value = 0;
+        switch (letter) {
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'R':
+        case 'H': {
+            if (int32_t error = FlagNumber(reader, value)) return error;
+            int32_t n = TruncToInt32(value);
+            if (letter == 'A') options.group = n;
+            else if (letter == 'B') options.series = n;
+            else if (letter == 'C') options.sweep = n;
+            else if (letter == 'R') options.count = n;
+            else gPhaseOffset = n;
+            break;
+        }
+        case 'N':
+            if (reader.PeekNextSymbol() == '=') {
+                reader.TakeNextSymbol();
+                if (reader.GetNameArgument(options.baseName) != 0) return -1;
+            }
+            break;
+        default: options.flags |= SwitchBit(letter); break;
+        }
+    }
+    if (options.count < 1) options.count = 1;
+    if (options.group < 1) options.group = options.series = options.sweep = 0;
+    if (options.series < 1) options.series = options.sweep = 0;
+    if (options.sweep < 1) options.sweep = 0;
+    if (options.baseName[0] == '\0') std::strcpy(options.baseName, kDefaultBaseName);
+    return 0;
+}
+
+bool ReplaceExtension(char* path, const char* extension, size_t bufferSize) {
+    if (path == nullptr || extension == nullptr || path[0] == '\0' || extension[0] == '\0')
+        return false;
+    // Only a "." of the file name itself: a folder's "." is not an extension.
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '\\' || *p == ':' || *p == '/') name = p + 1;
+    char* dot = std::strrchr(const_cast<char*>(name), '.');
+    if (dot == nullptr) return false;
+    size_t stem = size_t(dot - path) + 1;
+    if (stem + std::strlen(extension) + 1 > bufferSize) return false;
+    std::strcpy(dot + 1, extension);
+    return true;
+}

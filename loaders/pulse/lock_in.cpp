@@ -1,0 +1,381 @@
+// Lock-in admittance analysis.
+#include "lock_in.h"
+
+#include "kedra_options.h"
+#include "stim_template.h"
+#include "stimulus_tree.h"
+
+#include <loaders/file_numbers.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The recorder's own constants.
+constexpr double kTwoPi = 6.2831853;
+constexpr double kPi = 3.14159265;
+constexpr double kDegreesPerRadian = 57.29578;
+constexpr double kRadiansPerDegree = 0.017453292519943;
+constexpr double kSamplingDelay = 2e-6;
+constexpr double kFirstOrderTau = 1e-5;
+constexpr double kMinimumGcomp = 1e-15;
+constexpr int32_t kTableLength = 200;
+constexpr int32_t kSubRecords = 3;
+constexpr int16_t kNoChannel = 14;
+constexpr int32_t kFloat64Type = 4;
+
+struct AmplifierRange {
+    double a, b, c, d;
+};
+constexpr AmplifierRange kAmplifierRanges[] = {
+    {10000, 8.2e-11, 1e-10, 1e-6},
+    {10000, 2.1e-10, 4.7e-10, 4e-6},
+    {16000, 5.3e-10, 1e-9, 1e-5},
+    {12000, 9.3e-11, 2.2e-9, 4e-6},
+};
+constexpr int32_t kAmplifierRangeCount = int32_t(std::size(kAmplifierRanges));
+
+// Phase corrections per selector (series byte 203), per hertz.
+constexpr double kSelectorPhasePerHertz[] = {0.002, 0.003, 0.005};
+
+const double kNaN = NaNFloat64();
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+struct Admittance {
+    double A, B, b;
+};
+
+// The series-resistance correction of the compensation fraction.
+Admittance CorrectSeriesResistance(Admittance y, double alpha, double gcomp) {
+    double r = alpha / gcomp;
+    double u = 1 + r * y.A, v = r * y.B, d = u * u + v * v;
+    return {(y.A * u + y.B * v) / d, (y.B * u - y.A * v) / d, y.b / (1 + r * y.b)};
+}
+
+struct Conductances {
+    double gs, gm, cm;
+};
+
+Conductances FromAdmittance(const Admittance& y, double w) {
+    double gs = y.A + y.B * y.B / (y.A - y.b);
+    double gm = y.b * gs / (gs - y.b);
+    double cm = gs * gs * (y.A - y.b) / (w * (gs - y.b) * y.B);
+    return {gs, gm, cm};
+}
+
+}  // namespace
+
+double AmplifierStagePhase(double a, double b, double c, double d, double f) {
+    double W = kTwoPi * f;
+    return (std::atan(W * d) + std::atan(2 * W * a * b / (1 - W * W * a * a * b * c))) *
+           kDegreesPerRadian;
+}
+
+double AmplifierStageGain(double a, double b, double c, double d, double f) {
+    double W = kTwoPi * f;
+    double r = 1 - W * W * a * a * b * c;
+    return 1 / std::sqrt((r * r + 4 * W * W * a * a * b * b) * (1 + (W * d) * (W * d)));
+}
+
+double BesselPhase(double x) {
+    double u1 = 0.62266500622665 * x, u2 = 0.6983240223463687 * x;
+    return (std::atan(1.241 * u1 / (1 - u1 * u1)) + std::atan(1.916 * u2 / (1 - u2 * u2))) *
+           kDegreesPerRadian;
+}
+
+double BesselGain(double x) {
+    double u1 = 0.62266500622665 * x, u2 = 0.6983240223463687 * x;
+    double p = 1 - u1 * u1, q = 1 - u2 * u2;
+    return 1 / std::sqrt((p * p + (1.241 * u1) * (1.241 * u1)) * (q * q + (1.916 * u2) * (1.916 * u2)));
+}
+
+double ButterworthPhase(double x) {
+    double v = x / (1 - x * x);
+    return (std::atan(1.848 * v) + std::atan(0.765 * v)) * kDegreesPerRadian;
+}
+
+double ButterworthGain(double x) {
+    double p = 1 - x * x;
+    return 1 / std::sqrt((p * p + (0.765 * x) * (0.765 * x)) * (p * p + (1.848 * x) * (1.848 * x)));
+}
+
+double FirstOrderGain(double a, double b) { return 1 / std::sqrt(1 + (a * b) * (a * b)); }
+
+bool AmplifierPhaseGain(const StimulationEntry& stim, const SeriesRecord& series, PhaseGain& out) {
+    int32_t range = series.AmplifierRange();
+    if (range >= kAmplifierRangeCount) return false;
+    const double T = stim.CycleDuration(), dx = stim.SampleInterval();
+    const double f = 1 / T, w = kTwoPi / T;
+    // Channels sampled in turn, each adding to the sampling delay.
+    int32_t channels = 1 + (stim.HasFuraTraces() ? 1 : 0);
+    int32_t subRecords = std::clamp<int32_t>(stim.SubRecordCount(), 0, kSubRecords);
+    for (int i = 0; i < subRecords; ++i)
+        if (stim.SubRecordChannel(i) != kNoChannel) ++channels;
+    const AmplifierRange& amp = kAmplifierRanges[range];
+    double phaseAmp = AmplifierStagePhase(amp.a, amp.b, amp.c, amp.d, f);
+    double gainAmp = AmplifierStageGain(amp.a, amp.b, amp.c, amp.d, f);
+    double phaseFilter = 1.0, gainFilter = 1.0;
+    int32_t fc = TruncToInt32(series.FilterCorner());
+    if (fc != 0) {
+        double x = f / fc;
+        bool bessel = series.FilterType() == 0;
+        phaseFilter = bessel ? BesselPhase(x) : ButterworthPhase(x);
+        gainFilter = bessel ? BesselGain(x) : ButterworthGain(x);
+    }
+    double tau = series.FirstOrderStage() ? kFirstOrderTau : 0;
+    double Pr = T / dx;
+    double M = stim.DelayDivisor();
+    double X = std::atan(kSamplingDelay * w) * channels / (Pr * M);
+    double phase = 360 - phaseFilter - phaseAmp - 180 * channels / (Pr * M) - kPi * 114.59156 -
+                   std::atan(w * tau) * kDegreesPerRadian;
+    double g1 = FirstOrderGain(tau, w), g2 = FirstOrderGain(kSamplingDelay, w);
+    double gain = gainAmp * gainFilter * g1 * g1 * g2 * std::sin(X) / X;
+    uint8_t selector = series.PhaseSelector();
+    if (selector < std::size(kSelectorPhasePerHertz)) phase -= kSelectorPhasePerHertz[selector] * f;
+    out = {phase, gain};
+    return true;
+}
+
+namespace {
+
+class Analysis {
+public:
+    Analysis(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
+             const SweepRecord& sweep, std::span<const float> trace, std::span<double> cm,
+             std::span<double> gs, std::span<double> gm)
+        : host_(host), stim_(stim), series_(series), sweep_(sweep), trace_(trace), cm_(cm), gs_(gs),
+          gm_(gm), cycles_(int64_t(std::min({cm.size(), gs.size(), gm.size()}))) {}
+
+    int32_t Run(double phaseOffset);
+
+private:
+    void Store(double cm, double gs, double gm) {
+        cm_[size_t(o_)] = cm;
+        gs_[size_t(o_)] = gs;
+        gm_[size_t(o_)] = gm;
+        ++o_;
+    }
+    void StoreNaN(int64_t count) {
+        for (int64_t i = 0; i < count && o_ < cycles_; ++i) Store(kNaN, kNaN, kNaN);
+    }
+    int32_t Segment(const SegmentRecord& seg, double level, int64_t m, int64_t s,
+                    double phaseOffset);
+    Admittance Corrected(Admittance y) const {
+        if (series_.AddsCompensation() && series_.UsesCompensationFraction())
+            return CorrectSeriesResistance(y, alpha_, gcomp_);
+        return y;
+    }
+    void Summary() const;
+
+    LoaderHost& host_;
+    const StimulationEntry& stim_;
+    const SeriesRecord& series_;
+    const SweepRecord& sweep_;
+    std::span<const float> trace_;
+    std::span<double> cm_, gs_, gm_;
+    const int64_t cycles_;
+    int64_t o_ = 0;
+    int64_t P_ = 0;
+    double w_ = 0, gcomp_ = 0, ccomp_ = 0, alpha_ = 0;
+    PhaseGain pg_;
+    // The summary sums and the last analysed segment.
+    double sumAm_ = 0, sumBm_ = 0, sumbm_ = 0, sumGs_ = 0, sumGm_ = 0, sumCm_ = 0;
+    int32_t analysed_ = 0;
+    double lastAm_ = 0, lastBm_ = 0, lastbm_ = 0, lastPsi_ = 0, lastDV_ = 0;
+};
+
+int32_t Analysis::Run(double phaseOffset) {
+    gcomp_ = sweep_.Gcomp();
+    if (!(gcomp_ >= kMinimumGcomp)) gcomp_ = kMinimumGcomp;
+    ccomp_ = sweep_.Ccomp();
+    alpha_ = double(TruncToInt32(series_.CompensationFraction()));
+    if (!AmplifierPhaseGain(stim_, series_, pg_)) {
+        StoreNaN(cycles_);
+        host_.HistoryPrint(Format("LockIn not calculated: amplifier range %d is unknown\r",
+                                  int(series_.AmplifierRange())).c_str());
+        return kUnknownAmplifierRange;
+    }
+    const double dx = stim_.SampleInterval(), T = stim_.CycleDuration();
+    P_ = CyclePoints(T, dx);
+    if (P_ == 0) {
+        StoreNaN(cycles_);
+        return kNoWholeCycle;
+    }
+    w_ = kTwoPi / T;
+    const int32_t n = sweep_.Stimulation();
+    const int32_t a = sweep_.ProtocolSweep();
+    double t = 0;
+    for (int32_t j = 1; j <= stim_.SegmentCount(); ++j) {
+        const SegmentRecord* seg = FindSegment(n, j);
+        if (seg == nullptr) break;
+        int32_t k = MapSweepOrder(a, stim_.SweepCount(), stim_.SweepOrderMode());
+        if (k > a) break;
+        double level = SegmentLevel(j, k, n, &series_);
+        double d = SegmentDuration(j, k, n);
+        int64_t m = 2 * TruncToInt64(double(TruncToInt64(d / dx + 1)) * 0.5);
+        int64_t s = 2 * TruncToInt64(double(TruncToInt64(t / dx + 1)) * 0.5);
+        t += seg->Duration();
+        if (seg->Class() != kSegmentSine && seg->Class() != kSegmentSquare) {
+            StoreNaN(m / P_);
+            continue;
+        }
+        if (int32_t result = Segment(*seg, level, m, s, phaseOffset)) return result;
+    }
+    StoreNaN(cycles_);
+    Summary();
+    return 0;
+}
+
+int32_t Analysis::Segment(const SegmentRecord& seg, double level, int64_t m, int64_t s,
+                          double phaseOffset) {
+    const int64_t K = stim_.SkippedCycles();
+    if ((K + 1) * P_ > m) return kSegmentTooShort;
+    double Ac = 0, Bc = 0;
+    if (series_.AddsCompensation()) {
+        double wC = ccomp_ * w_;
+        double q = wC / gcomp_;
+        double r0 = series_.UsesCompensationFraction() ? 1 - alpha_ : 1;
+        Bc = wC / (1 + r0 * r0 * q * q);
+        Ac = r0 * q * Bc;
+    }
+    double Q = stim_.Amplitude() * pg_.gain;
+    if (Q == 0) Q = 1;
+    double phi = (pg_.phase + phaseOffset) * kRadiansPerDegree;
+    if (seg.Class() == kSegmentSquare) {
+        Q = Q * 4 / double(P_) / std::sin(kPi / double(P_));
+        phi += kPi / double(P_);
+    }
+    // A cycle longer than the tables correlates their 200 samples only, and
+    // the next cycle starts right after them, as the recorder did.
+    const int64_t Pt = std::min<int64_t>(P_, kTableLength);
+    const double step = kTwoPi / double(P_);
+    double S[kTableLength], C[kTableLength];
+    for (int64_t i = 0; i < Pt; ++i) {
+        S[i] = std::sin(phi + double(i) * step) / Q;
+        C[i] = std::cos(phi + double(i) * step) / Q;
+    }
+    StoreNaN(K);
+    const double dV = level - stim_.ReferenceLevel();
+    const double P = double(P_);
+    double SA = 0, SB = 0, Sb = 0;
+    int64_t analysedCycles = 0;
+    const int64_t first = s + P_ * K;
+    const int64_t length = int64_t(trace_.size());
+    for (int64_t c = 0; c < m / P_ - K && o_ < cycles_; ++c) {
+        const int64_t start = first + c * Pt;
+        // Cycles outside the recorded trace have no samples to correlate.
+        if (start < 0 || start > length - Pt) {
+            Store(kNaN, kNaN, kNaN);
+            continue;
+        }
+        const float* x = trace_.data() + start;
+        double sa = 0, sb = 0, sum = 0;
+        for (int64_t i = 0; i < Pt; ++i) {
+            sa += S[i] * x[i];
+            sb += C[i] * x[i];
+            sum += x[i];
+        }
+        Admittance y{2 / P * sa, 2 / P * sb, sum / (P * dV)};
+        SA += y.A;
+        SB += y.B;
+        Sb += y.b;
+        ++analysedCycles;
+        Conductances g = FromAdmittance(Corrected({y.A + Ac, y.B + Bc, y.b}), w_);
+        Store(g.cm, g.gs, g.gm);
+    }
+    if (analysedCycles == 0) return 0;
+    const double c = double(analysedCycles);
+    Admittance mean = Corrected({SA / c + Ac, SB / c + Bc, Sb / c});
+    double psi = std::atan(mean.B / mean.A) * kDegreesPerRadian;
+    if (mean.A < 0) psi += 180;
+    else if (mean.B < 0) psi += 360;
+    while (psi >= 360) psi -= 360;
+    Conductances g = FromAdmittance(mean, w_);
+    sumAm_ += mean.A;
+    sumBm_ += mean.B;
+    sumbm_ += mean.b;
+    sumGs_ += g.gs;
+    sumGm_ += g.gm;
+    sumCm_ += g.cm;
+    ++analysed_;
+    lastAm_ = mean.A;
+    lastBm_ = mean.B;
+    lastbm_ = mean.b;
+    lastPsi_ = psi;
+    lastDV_ = dV;
+    return 0;
+}
+
+void Analysis::Summary() const {
+    if (analysed_ == 0) {
+        host_.HistoryPrint("LockIn Result: no segment analysed\r");
+        return;
+    }
+    const double count = analysed_;
+    host_.HistoryPrint("LockIn Result:\r");
+    host_.HistoryPrint(Format("A = %8.6f nS;  B = %8.6f nS;  b = %8.6f pS; Phase = %8.6f \xA1\r",
+                              lastAm_ * 1e9, lastBm_ * 1e9, lastbm_ * 1e12, lastPsi_).c_str());
+    std::string line = Format("Rs = %8.6f MOhm", 1e-6 / (sumGs_ / count));
+    line += lastDV_ == 0 ? Format(";\tRm = (hold=0) %8.6f GOhm", 1e-9 / (sumGm_ / count))
+                         : Format(";\tRm = %8.6f GOhm", 1e-9 / (sumGm_ / count));
+    line += Format(";\tCm= %8.6f pF \r", sumCm_ / count * 1e12);
+    host_.HistoryPrint(line.c_str());
+}
+
+}  // namespace
+
+int32_t LockInAnalysis(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
+                       const SweepRecord& sweep, std::span<const float> trace,
+                       std::span<double> cm, std::span<double> gs, std::span<double> gm,
+                       double phaseOffset) {
+    return Analysis(host, stim, series, sweep, trace, cm, gs, gm).Run(phaseOffset);
+}
+
+bool MakeLockInWaves(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
+                     const SweepRecord& sweep, const char* sweepName, int32_t cycles, double xOffset,
+                     bool overwrite) {
+    const std::string names[3] = {std::string(sweepName) + "_Cm", std::string(sweepName) + "_Gs",
+                                  std::string(sweepName) + "_Gm"};
+    for (const std::string& name : names) host.CreateWave(name.c_str(), cycles, kFloat64Type, overwrite);
+    if (!host.FindWave(sweepName)) return false;
+    for (const std::string& name : names)
+        if (!host.FindWave(name.c_str())) return false;
+    {
+        LockedWaveData main(host, sweepName);
+        LockedWaveData cm(host, names[0].c_str()), gs(host, names[1].c_str()), gm(host, names[2].c_str());
+        // The waves' data are copied through aligned buffers: the host lays
+        // its data out as it likes.
+        std::vector<float> trace(main.bytes().size() / sizeof(float));
+        if (!trace.empty()) std::memcpy(trace.data(), main.bytes().data(), trace.size() * sizeof(float));
+        size_t points = std::min({cm.bytes().size(), gs.bytes().size(), gm.bytes().size()}) / sizeof(double);
+        std::vector<double> vcm(points), vgs(points), vgm(points);
+        LockInAnalysis(host, stim, series, sweep, trace, vcm, vgs, vgm, gPhaseOffset);
+        if (points > 0) {
+            std::memcpy(cm.bytes().data(), vcm.data(), points * sizeof(double));
+            std::memcpy(gs.bytes().data(), vgs.data(), points * sizeof(double));
+            std::memcpy(gm.bytes().data(), vgm.data(), points * sizeof(double));
+        }
+    }
+    const char* units[3] = {"F", "S", "S"};
+    for (int i = 0; i < 3; ++i) {
+        host.WriteWaveUnits(names[i].c_str(), "s", units[i]);
+        host.WriteWaveXScaling(names[i].c_str(), stim.CycleDuration(), xOffset, nullptr, nullptr);
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+// The stimulus template: a wave that redraws the stimulus a sweep was
+// recorded with, segment by segment.
+#pragma once
+
+#include "pulse_records.h"
+
+#include <loaders/loader_host.h>
+
+#include <cstdint>
+#include <span>
+
+// Points per stimulus cycle, trunc(cycle / dx); 0 when there is not one
+// whole sample per cycle (or the fields are not numbers).
+int64_t CyclePoints(double cycleDuration, double sampleInterval);
+
+// Draws the template of the sweep (stimulation n, its series) into the
+// points; points no segment reaches are left as they are.
+void DrawStimTemplate(std::span<float> points, const SweepRecord& sweep, int32_t n,
+                      const SeriesRecord& series);
+
+// Makes the float32 template wave and draws it; false when the stimulation
+// is missing or the wave cannot be made.
+bool MakeStimTemplate(LoaderHost& host, const char* waveName, const SeriesRecord& series,
+                      const SweepRecord& sweep, int32_t n, double xOffset, bool overwrite);

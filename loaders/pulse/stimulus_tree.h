@@ -1,0 +1,31 @@
+// The stimulus tree ("pgf"): the stimulations with their segments, one tree
+// at a time in plug-in globals, and the per-sweep arithmetic of segment
+// levels and durations.
+#pragma once
+
+#include "pulse_records.h"
+
+#include <cstdint>
+
+bool ReadStimTree(const char* path);
+void FreeStimTree();
+
+// Stimulation n and segment j of it, counted from 1; null when out of range
+// or no tree is loaded.
+const StimulationEntry* FindStimulation(int32_t n);
+const SegmentRecord* FindSegment(int32_t n, int32_t j);
+// True when one of stimulation n's segments, in order, is a sine or square
+// segment; false when a missing segment comes first.
+bool HasSineSegment(int32_t n);
+
+// The protocol sweep played as the a-th of b sweeps in the order mode.
+int32_t MapSweepOrder(int32_t a, int32_t b, int32_t mode);
+
+double SteppedValueSum(int32_t k, double base, double factor, double step);
+double SteppedValueProduct(int32_t k, double base, double factor, double step);
+
+// Segment j's level and duration for protocol sweep k of stimulation n; 0
+// when the stimulation or segment is missing. The series (or none) gives the
+// holding level.
+double SegmentLevel(int32_t j, int32_t k, int32_t n, const SeriesRecord* series);
+double SegmentDuration(int32_t j, int32_t k, int32_t n);

@@ -1,0 +1,308 @@
+// Sweeps into waves.
+#include "sweep_loading.h"
+
+#include "kedra_options.h"
+#include "lock_in.h"
+#include "recording_tree.h"
+#include "stim_template.h"
+#include "stimulus_tree.h"
+
+#include <loaders/tree_file.h>
+#include <loaders/wave_note.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <type_traits>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFloat32Type = 2;
+constexpr int32_t kFuraTraces = 3;
+// The int16 range the recorder's full scale spans.
+constexpr double kFullScaleTop = -32767;
+constexpr double kFullScaleBottom = 32768;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+template <class T>
+T Load(const uint8_t* p, bool swapped) {
+    uint8_t b[sizeof(T)];
+    std::memcpy(b, p, sizeof(T));
+    if (swapped) std::reverse(b, b + sizeof(T));
+    T v;
+    std::memcpy(&v, b, sizeof(T));
+    return v;
+}
+
+template <class T>
+void AddElements(uint8_t* samples, const uint8_t* leak, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        T a = Load<T>(samples + size_t(i) * sizeof(T), false);
+        T b = Load<T>(leak + size_t(i) * sizeof(T), false);
+        // Integer samples wrap as the recorder's own sums did.
+        T sum;
+        if constexpr (std::is_integral_v<T>)
+            sum = T(std::make_unsigned_t<T>(a) + std::make_unsigned_t<T>(b));
+        else
+            sum = a + b;
+        std::memcpy(samples + size_t(i) * sizeof(T), &sum, sizeof(T));
+    }
+}
+
+// Reads `bytes` bytes at `offset` when the file holds them all.
+bool ReadTrace(FILE* file, int64_t length, int64_t offset, int64_t bytes, uint8_t* out) {
+    if (offset < 0 || bytes < 0 || offset > length || bytes > length - offset || offset > LONG_MAX)
+        return false;
+    return std::fseek(file, long(offset), SEEK_SET) == 0 &&
+           std::fread(out, 1, size_t(bytes), file) == size_t(bytes);
+}
+
+void PrintPastEnd(LoaderHost& host, const std::string& wave) {
+    host.HistoryPrint(Format("%s not loaded: its samples run past the end of the data file\r",
+                             wave.c_str()).c_str());
+}
+
+}  // namespace
+
+int32_t SampleBytes(int32_t format) {
+    switch (format) {
+    case kSampleInt16: return 2;
+    case kSampleInt32:
+    case kSampleFloat32: return 4;
+    default: return 0;
+    }
+}
+
+void ConvertTraceSamples(const uint8_t* samples, int32_t n, int32_t format, bool swapped,
+                         double scale, float* out) {
+    for (int32_t i = 0; i < n; ++i) {
+        double v;
+        switch (format) {
+        case kSampleInt16: v = Load<int16_t>(samples + size_t(i) * 2, swapped); break;
+        case kSampleInt32: v = Load<int32_t>(samples + size_t(i) * 4, swapped); break;
+        case kSampleFloat32: v = Load<float>(samples + size_t(i) * 4, swapped); break;
+        default: return;
+        }
+        out[i] = float(v * scale);
+    }
+}
+
+void AddLeakSamples(uint8_t* samples, const uint8_t* leak, int32_t n, int32_t format) {
+    switch (format) {
+    case kSampleInt16: AddElements<int16_t>(samples, leak, n); break;
+    case kSampleInt32: AddElements<int32_t>(samples, leak, n); break;
+    case kSampleFloat32: AddElements<float>(samples, leak, n); break;
+    default: break;
+    }
+}
+
+bool MakeTraceWave(LoaderHost& host, const char* waveName, int32_t n, int32_t format,
+                   const uint8_t* samples, double scale, double xOffset, double xDelta,
+                   const char* unit, bool overwrite) {
+    if (n < 0 || host.CreateWave(waveName, n, kFloat32Type, overwrite) != 0) return false;
+    {
+        LockedWaveData data(host, waveName);
+        std::span<uint8_t> bytes = data.bytes();
+        int32_t points = int32_t(std::min(bytes.size() / sizeof(float), size_t(n)));
+        std::vector<float> values(static_cast<size_t>(points));
+        ConvertTraceSamples(samples, points, format, SamplesSwapped(), scale, values.data());
+        if (points > 0) std::memcpy(bytes.data(), values.data(), size_t(points) * sizeof(float));
+    }
+    const double top = kFullScaleTop * scale, bottom = kFullScaleBottom * scale;
+    host.WriteWaveXScaling(waveName, xDelta, xOffset, &top, &bottom);
+    host.WriteWaveUnits(waveName, "s", unit);
+    return true;
+}
+
+bool LoadFuraTrace(LoaderHost& host, FILE* file, const char* sweepName,
+                   const StimulationEntry& stim, int32_t i, double xOffset) {
+    std::string name = Format("%s_F%d", sweepName, i);
+    int32_t p = stim.FuraPoints();
+    if (p < 0 || host.CreateWave(name.c_str(), p, kFloat32Type, true) != 0) return false;
+    std::vector<uint8_t> raw(size_t(p) * 4);
+    size_t got = p > 0 ? std::fread(raw.data(), 4, size_t(p), file) : 0;
+    std::vector<float> values(size_t(p), 0.0f);
+    for (size_t k = 0; k < got; ++k) values[k] = Load<float>(raw.data() + k * 4, SamplesSwapped());
+    {
+        LockedWaveData data(host, name.c_str());
+        size_t bytes = std::min(data.bytes().size(), got * 4);
+        if (bytes > 0) std::memcpy(data.bytes().data(), values.data(), bytes);
+    }
+    if (got < size_t(p)) return false;
+    const double zero = 0;
+    host.WriteWaveXScaling(name.c_str(), stim.FuraInterval(), stim.FuraOffset() + xOffset, &zero, &zero);
+    host.WriteWaveUnits(name.c_str(), "s", "V");
+    return true;
+}
+
+namespace {
+
+struct SweepLoad {
+    LoaderHost& host;
+    const char* dataPath;
+    const char* name;
+    const SeriesEntry& series;
+    const SweepEntry& sweep;
+    const StimulationEntry& stim;
+    uint16_t flags;
+    int32_t n = 0;
+    int32_t format = 0;
+    int64_t traceBytes = 0;
+    double xOffset = 0;
+    FILE* file = nullptr;
+    int64_t length = 0;
+    std::vector<uint8_t> buffer;
+
+    bool Overwrite() const { return (flags & kOverwrite) != 0; }
+    int64_t Offset() const { return sweep.record.DataOffset(); }
+
+    // A trace of this sweep at `offset` into the first or second half of
+    // the buffer; false, with a line, when the file does not hold it.
+    bool Read(int64_t offset, size_t half, const std::string& wave) {
+        if (ReadTrace(file, length, offset, traceBytes, buffer.data() + half * size_t(traceBytes)))
+            return true;
+        PrintPastEnd(host, wave);
+        return false;
+    }
+
+    void Main() {
+        char unit[3];
+        stim.MainUnit(unit);
+        if (!Read(Offset(), 0, name)) return;
+        if (!MakeTraceWave(host, name, n, format, buffer.data(), sweep.record.Scale(), xOffset,
+                           stim.SampleInterval(), unit, Overwrite()))
+            return;
+        host.SetOrMakeStringVariable("vmkLastPulseWave", name);
+        host.HistoryPrint(Format("Raw Data %s loaded, %5ld samples\r", name, long(n)).c_str());
+        if ((flags & kLockIn) == 0 || !HasSineSegment(sweep.record.Stimulation())) return;
+        int64_t cycle = CyclePoints(stim.CycleDuration(), stim.SampleInterval());
+        if (cycle == 0) {
+            host.HistoryPrint(Format("LockIn %s not calculated: the stimulus cycle is shorter "
+                                     "than one sample\r", name).c_str());
+            return;
+        }
+        uint32_t cycles = uint32_t(n) / uint32_t(cycle);
+        if (MakeLockInWaves(host, stim, series.record, sweep.record, name, int32_t(cycles), xOffset,
+                            Overwrite()))
+            host.HistoryPrint(Format("LockIn %s_Cm, %s_Gs, %s_Gm calculated, %5ld points\r", name,
+                                     name, name, long(cycles)).c_str());
+        // The leak trace is added to the read samples after the main wave is
+        // made; the analysis has read the main wave.
+        if (sweep.record.HasLeakTrace() &&
+            ReadTrace(file, length, Offset() + traceBytes, traceBytes, buffer.data() + traceBytes))
+            AddLeakSamples(buffer.data(), buffer.data() + traceBytes, n, format);
+    }
+
+    void Leak() {
+        if ((flags & kLoadLeak) == 0 || !sweep.record.HasLeakTrace()) return;
+        std::string leak = Format("%s_leak", name);
+        char unit[3];
+        stim.MainUnit(unit);
+        if (!Read(Offset() + traceBytes, 1, leak)) return;
+        if (MakeTraceWave(host, leak.c_str(), n, format, buffer.data() + traceBytes,
+                          sweep.record.Scale(), xOffset, stim.SampleInterval(), unit, Overwrite()))
+            host.HistoryPrint(Format("Leak Data %s loaded\r", leak.c_str()).c_str());
+    }
+
+    void Second() {
+        if ((flags & kLoadSecond) == 0 || !sweep.record.HasSecondTrace()) return;
+        std::string second = Format("%s_2nd", name);
+        char unit[3];
+        stim.SecondUnit(unit);
+        int64_t at = Offset() + traceBytes * (sweep.record.HasLeakTrace() ? 2 : 1);
+        if (!Read(at, 1, second)) return;
+        if (!MakeTraceWave(host, second.c_str(), n, format, buffer.data() + traceBytes,
+                           sweep.record.SecondScale(), xOffset, stim.SampleInterval(), unit,
+                           Overwrite()))
+            return;
+        AppendWaveNote(host, second.c_str(), Format("FILENAME:%s;", dataPath).c_str());
+        host.HistoryPrint(Format("Second Trace %s loaded\r", second.c_str()).c_str());
+    }
+
+    void Fura() {
+        if ((flags & kLoadFura) == 0 || !stim.HasFuraTraces()) return;
+        int64_t at = Offset() + traceBytes * (1 + (sweep.record.HasLeakTrace() ? 1 : 0) +
+                                              (sweep.record.HasSecondTrace() ? 1 : 0));
+        if (at < 0 || at > length || at > LONG_MAX || std::fseek(file, long(at), SEEK_SET) != 0) {
+            PrintPastEnd(host, Format("%s_F1", name));
+            return;
+        }
+        bool ok = false;
+        for (int32_t i = 1; i <= kFuraTraces; ++i) {
+            ok = LoadFuraTrace(host, file, name, stim, i, xOffset);
+            if (!ok) break;
+        }
+        if (ok)
+            host.HistoryPrint(Format("Fura %s_F1, %s_F2, %s_F3 loaded, KEff = %.2f, RMin = %.2f, "
+                                     "RMax = %.2f\r", name, name, name, series.record.FuraKEff(),
+                                     series.record.FuraRMin(), series.record.FuraRMax()).c_str());
+    }
+
+    void Template() {
+        if ((flags & kStimTemplate) == 0) return;
+        std::string stimName = Format("%s_stim", name);
+        if (MakeStimTemplate(host, stimName.c_str(), series.record, sweep.record,
+                             sweep.record.Stimulation(), xOffset, Overwrite()))
+            host.HistoryPrint(Format("Stimulus Template %s loaded\r", stimName.c_str()).c_str());
+    }
+};
+
+}  // namespace
+
+bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int32_t g, int32_t s,
+               int32_t w, uint16_t flags) {
+    const SeriesEntry* series = FindSeries(g, s);
+    const SweepEntry* sweep = FindSweep(g, s, w);
+    const StimulationEntry* stim = sweep ? FindStimulation(sweep->record.Stimulation()) : nullptr;
+    if (series == nullptr || sweep == nullptr || stim == nullptr) return false;
+    SweepLoad load{host, dataPath, waveName, *series, *sweep, *stim, flags, 0, 0, 0, 0, nullptr, 0, {}};
+    load.n = stim->UsesOwnPointCount() ? stim->OwnPointCount() : sweep->record.PointCount();
+    bool formatValid = (sweep->record.Flags() & kSweepFormatValid) == kSweepFormatValid;
+    load.format = formatValid ? int32_t(sweep->record.FormatByte()) : int32_t(kSampleInt16);
+    int32_t z = SampleBytes(load.format);
+    if (z == 0 || load.n < 0) return false;
+    load.traceBytes = int64_t(load.n) * z;
+    if (flags & kRecordingTime) load.xOffset = sweep->record.Time() - GetRecordingRoot().StartTime();
+
+    load.file = std::fopen(dataPath, "rb");
+    if (load.file == nullptr) {
+        host.HistoryPrint(Format("Cannot open the data file %s\r", dataPath).c_str());
+        return true;
+    }
+    load.length = FileStreamLength(load.file);
+    // A trace larger than the file is never read, so the buffer needs no
+    // more than two traces the file can hold.
+    bool ok = true;
+    try {
+        int64_t half = std::min(load.traceBytes, std::max<int64_t>(load.length, 0));
+        load.buffer.assign(size_t(2 * half), 0);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    } catch (const std::length_error&) {
+        ok = false;
+    }
+    if (ok) {
+        load.Main();
+        load.Leak();
+        load.Second();
+        load.Fura();
+        load.Template();
+    }
+    std::fclose(load.file);
+    return ok;
+}

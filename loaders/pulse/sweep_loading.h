@@ -1,0 +1,39 @@
+// Loading one sweep of a Pulse recording into waves: the main trace, and on
+// request the leak, second and Fura traces, the stimulus template and the
+// lock-in analysis.
+#pragma once
+
+#include "pulse_records.h"
+
+#include <loaders/loader_host.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+// Bytes of one sample of a format; 0 for a format no sweep may have.
+int32_t SampleBytes(int32_t format);
+
+// The data part of MakeTraceWave: n samples of the format, byte-reversed
+// when `swapped`, times the scale, into floats.
+void ConvertTraceSamples(const uint8_t* samples, int32_t n, int32_t format, bool swapped,
+                         double scale, float* out);
+
+// Adds the leak samples to the samples, element by element in the format.
+void AddLeakSamples(uint8_t* samples, const uint8_t* leak, int32_t n, int32_t format);
+
+// One float32 wave from samples (byte order by the samples-swapped flag),
+// with its x scaling, full scale and units; false when it cannot be made.
+bool MakeTraceWave(LoaderHost& host, const char* waveName, int32_t n, int32_t format,
+                   const uint8_t* samples, double scale, double xOffset, double xDelta,
+                   const char* unit, bool overwrite);
+
+// The i-th Fura wave ("%s_F%d") read from the file's position; false when
+// it cannot be made or the file ends first (the wave then stays).
+bool LoadFuraTrace(LoaderHost& host, FILE* file, const char* sweepName,
+                   const StimulationEntry& stim, int32_t i, double xOffset);
+
+// Loads sweep (g, s, w) of the trees in memory from the data file; false
+// when the sweep cannot be loaded, which ends the caller's range.
+bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int32_t g, int32_t s,
+               int32_t w, uint16_t flags);

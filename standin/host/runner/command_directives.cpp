@@ -1,0 +1,264 @@
+// Host commands in scripts, and the directives around them: drives and
+// symbolic paths, menus, idle time, dumps of the object store and the
+// expectations about variables, waves and recorded commands.
+#include "script.h"
+
+#include <standin/win32.h>
+
+#include <orvik/host_record.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace standin {
+
+namespace {
+
+bool IsRunning(const Plugin& p) { return p.HasEntry() && p.startupResult == 0; }
+
+// A number as the language prints it: "%g", with NaN and Inf spelled so.
+std::string FormatNumber(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+}
+
+// The plug-in whose operation a statement runs, for the text of its error.
+Plugin* OwnerOf(Host& host, const std::string& statement) {
+    size_t begin = statement.find_first_not_of(" \t");
+    if (begin == std::string::npos) return nullptr;
+    size_t end = begin;
+    while (end < statement.size() && (std::isalnum(uint8_t(statement[end])) || statement[end] == '_')) ++end;
+    std::string word = statement.substr(begin, end - begin);
+    for (Plugin* p : host.Plugins())
+        for (const auto& op : p->operations)
+            if (SameName(op.name, word)) return p;
+    return nullptr;
+}
+
+const char* TypeName(int32_t numType) {
+    switch (numType & ~num_type::kComplex) {
+    case num_type::kText: return "text";
+    case num_type::kFloat32: return "float32";
+    case num_type::kFloat64: return "float64";
+    case num_type::kInt8: return "int8";
+    case num_type::kInt16: return "int16";
+    case num_type::kInt32: return "int32";
+    case num_type::kUInt8: return "uint8";
+    case num_type::kUInt16: return "uint16";
+    case num_type::kUInt32: return "uint32";
+    default: return "unknown";
+    }
+}
+
+std::string Quoted(const std::string& text) { return '"' + Printable(text) + '"'; }
+
+std::string VariableText(const Variable& v) {
+    switch (v.type) {
+    case Variable::Type::String: return Quoted(v.text);
+    case Variable::Type::Complex: return "(" + FormatNumber(v.real) + ", " + FormatNumber(v.imaginary) + ")";
+    default: return FormatNumber(v.real);
+    }
+}
+
+// Wave values as the dumps show them: at most this many.
+constexpr int32_t kDumpedPoints = 64;
+
+std::string WaveText(const Wave& w) {
+    std::string text = std::string(TypeName(w.NumType())) + (w.IsComplex() ? " complex" : "") + ", ";
+    WaveSizes sizes = w.Sizes();
+    for (int d = 0; d < w.DimensionCount(); ++d) text += (d ? "x" : "") + std::to_string(sizes[size_t(d)]);
+    text += ") = {";
+    for (int32_t i = 0; i < w.PointCount() && i < kDumpedPoints; ++i) {
+        if (i) text += ", ";
+        text += w.IsText() ? Quoted(w.Text(i)) : FormatNumber(w.Real(i));
+    }
+    if (w.PointCount() > kDumpedPoints) text += ", ...";
+    return "(" + text + "}";
+}
+
+void DumpFolder(std::ostream& out, DataFolder& folder, bool variables, bool waves) {
+    if (variables)
+        for (const auto& v : folder.Variables()) out << folder.Path() << v->name << " = " << VariableText(*v) << "\n";
+    if (waves)
+        for (const auto& w : folder.Waves()) out << folder.Path() << w->Name() << " " << WaveText(*w) << "\n";
+    for (const auto& child : folder.Children()) DumpFolder(out, *child, variables, waves);
+}
+
+// Two numbers agree when they print alike.
+bool SameNumber(double a, double b) { return FormatNumber(a) == FormatNumber(b); }
+
+HostMenu* MenuNamed(Host& host, const std::string& word) {
+    long id;
+    if (ParseInt(word, id)) return host.Menus().Find(int16_t(id));
+    return host.Menus().FindByTitle(word);
+}
+
+// An item by its number or its exact text; 0 when there is none.
+int32_t ItemNamed(HostMenu& menu, const std::string& word) {
+    long n;
+    if (ParseInt(word, n)) return n >= 1 && n <= menu.Count() ? int32_t(n) : 0;
+    for (int32_t i = 1; i <= menu.Count(); ++i)
+        if (menu.Item(i)->text == word) return i;
+    return 0;
+}
+
+void DumpMenu(std::ostream& out, const HostMenu& menu) {
+    out << "menu " << menu.id << " \"" << menu.title << "\"";
+    if (menu.plugin) out << " (" << menu.plugin->name << " MENU " << menu.resourceID << ")";
+    if (!menu.enabled) out << " disabled";
+    out << "\n";
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+        const HostMenuItem& item = menu.items[i];
+        out << "  " << i + 1 << " ";
+        if (item.separator) out << "----";
+        else out << (item.enabled ? "" : "(disabled) ") << item.text;
+        if (item.submenu) out << " -> menu " << item.submenu->id;
+        if (item.plugin && item.plugin != menu.plugin) out << " [" << item.plugin->name << "]";
+        out << "\n";
+    }
+}
+
+}  // namespace
+
+std::string ScriptRunner::RunCommand(const std::string& line) {
+    out_ << "> " << line << "\n";
+    CommandOutcome outcome = host().Execute(line);
+    lastResult = outcome.code;
+    lastPlugin = OwnerOf(host(), outcome.code ? outcome.statement : line);
+    if (outcome.code == 0) return {};
+    std::string text = host().ErrorText(lastPlugin, outcome.code);
+    std::string failure = "error " + std::to_string(outcome.code) + (text.empty() ? "" : ": " + text);
+    out_ << "  " << failure << "\n";
+    if (outcome.statement != line) failure += " (in \"" + outcome.statement + "\")";
+    return "the command failed with " + failure;
+}
+
+void ScriptRunner::RegisterCommandDirectives() {
+    directives_["map-drive"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 3 || w[1].size() != 1 || !std::isalpha(uint8_t(w[1][0])))
+            return "usage: @map-drive LETTER DIRECTORY";
+        std::string directory = s.ScriptRelative(w[2]);
+        if (!std::filesystem::is_directory(directory)) return "no directory " + directory;
+        win32::MapDrive(w[1][0], directory);
+        return {};
+    };
+    directives_["path"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 3) return "usage: @path NAME DIRECTORY";
+        if (int32_t error = s.host().Files().AddSymbolicPath(w[1], w[2], true))
+            return "symbolic path " + w[1] + ": error " + std::to_string(error) + " " +
+                   s.host().ErrorText(nullptr, error);
+        return {};
+    };
+    directives_["function-path"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() == 2 && w[1] == "auto") s.host().SetFunctionCallPath(FunctionCallPath::Auto);
+        else if (w.size() == 2 && w[1] == "message") s.host().SetFunctionCallPath(FunctionCallPath::MessageOnly);
+        else return "usage: @function-path auto|message";
+        return {};
+    };
+    directives_["idle"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        long count = 1;
+        if (w.size() > 2 || (w.size() == 2 && (!ParseInt(w[1], count) || count < 0))) return "usage: @idle [COUNT]";
+        for (long i = 0; i < count; ++i)
+            for (Plugin* p : s.host().Plugins())
+                if (IsRunning(*p)) s.host().Send(*p, MessageIdle);
+        return {};
+    };
+    directives_["menus"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 1) return "usage: @menus";
+        s.host().PrepareMenus();
+        for (HostMenu* menu : s.host().Menus().Installed()) DumpMenu(s.out(), *menu);
+        return {};
+    };
+    directives_["menu"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() < 3) return "usage: @menu MENU ITEM [SUBITEM...]";
+        HostMenu* menu = MenuNamed(s.host(), w[1]);
+        if (menu == nullptr) return "no menu " + w[1];
+        int32_t item = 0;
+        for (size_t k = 2; k < w.size(); ++k) {
+            item = ItemNamed(*menu, w[k]);
+            if (item == 0) return "menu " + std::to_string(menu->id) + " has no item " + w[k];
+            if (k + 1 < w.size()) {
+                menu = menu->Item(item)->submenu;
+                if (menu == nullptr) return "item " + w[k] + " has no submenu";
+            }
+        }
+        int16_t id = menu->id;
+        MenuChoice choice = s.host().ChooseMenuItem(id, item);
+        switch (choice.outcome) {
+        case MenuChoice::Sent:
+            s.lastPlugin = choice.plugin;
+            s.lastResult = choice.result;
+            s.out() << "[" << choice.plugin->name << "] menu " << id << " item " << item << " result "
+                    << choice.result << "\n";
+            return {};
+        case MenuChoice::HostItem:
+            s.out() << "menu " << id << " item " << item << ": an item of the host's own\n";
+            return {};
+        case MenuChoice::Disabled: return "menu " + std::to_string(id) + " item " + std::to_string(item) + " is disabled";
+        case MenuChoice::NoSuchItem: break;
+        }
+        return "menu " + std::to_string(id) + " has no item " + std::to_string(item);
+    };
+    directives_["dump-variables"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
+        DumpFolder(s.out(), s.host().RootFolder(), true, false);
+        return {};
+    };
+    directives_["dump-waves"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
+        DumpFolder(s.out(), s.host().RootFolder(), false, true);
+        return {};
+    };
+    directives_["dump-history"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
+        for (const std::string& line : s.host().HistoryLines()) s.out() << "| " << line << "\n";
+        return {};
+    };
+    directives_["expect-variable"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 3) return "usage: @expect-variable NAME VALUE";
+        auto target = ResolveObjectPath(s.host().CurrentFolder(), w[1]);
+        Variable* v = target ? target->first->FindVariable(target->second) : nullptr;
+        if (v == nullptr) return "no variable " + w[1];
+        if (v->type == Variable::Type::String) {
+            if (v->text != w[2]) return Expected(w[1], Quoted(w[2]), Quoted(v->text));
+            return {};
+        }
+        double want;
+        if (!ParseNumber(w[2], want)) return "not a number: " + w[2];
+        if (!SameNumber(v->real, want)) return Expected(w[1], w[2], FormatNumber(v->real));
+        return {};
+    };
+    directives_["expect-wave"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() < 2) return "usage: @expect-wave NAME [VALUE...]";
+        Wave* wave = LookUpWave(w[1]);
+        if (wave == nullptr) return "no wave " + w[1];
+        std::string got = WaveText(*wave);
+        size_t count = w.size() - 2;
+        bool same = size_t(wave->PointCount()) == count;
+        for (size_t i = 0; same && i < count; ++i) {
+            double want;
+            if (wave->IsText()) same = wave->Text(int32_t(i)) == w[2 + i];
+            else if (!ParseNumber(w[2 + i], want)) return "not a number: " + w[2 + i];
+            else same = SameNumber(wave->Real(int32_t(i)), want);
+        }
+        if (!same) return "wave " + w[1] + " holds " + got;
+        return {};
+    };
+    directives_["expect-command"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "usage: @expect-command \"TEXT\"";
+        for (const std::string& command : s.host().WindowCommands())
+            if (command == w[1]) return {};
+        return "no command \"" + Printable(w[1]) + "\" was recorded";
+    };
+}
+
+}  // namespace standin

@@ -1,0 +1,144 @@
+// Scripts that mix host commands with directives: commands run through the
+// command language, a failing command must be expected on the next line,
+// and the directives for drives, paths, menus, idle time, dumps and checks.
+#include "script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using standin::ScriptRunner;
+using standin::TheHost;
+
+class ScriptCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override { TheHost().Reset(); }
+    void TearDown() override { TheHost().Reset(); }
+
+    // Runs the text; what the runner printed goes to out_, what it reported
+    // as the failure to failure_.
+    bool Run(const std::string& text) {
+        ScriptRunner runner({ORVIK_TEST_PLUGIN_DIR}, out_);
+        std::stringstream errors;
+        std::streambuf* old = std::cerr.rdbuf(errors.rdbuf());
+        bool ok = runner.RunText(text, "s");
+        std::cerr.rdbuf(old);
+        failure_ = errors.str();
+        return ok;
+    }
+    std::ostringstream out_;
+    std::string failure_;
+};
+
+TEST_F(ScriptCommandsTest, CommandsRunAndTheirValuesAreChecked) {
+    EXPECT_TRUE(Run(R"(@load testplugin
+Make/N=3/D w = p * 1.5; Variable/G n = numpnts(w)
+String/G s = TestText("x")
+Display w
+@expect-result 0
+@expect-wave w 0 1.5 3
+@expect-variable n 3
+@expect-variable s "<x>"
+@expect-command "Display w"
+TestOp/A=3/B "s", w, {1,2,3}, (4,5), [6,7]
+@expect-history "TestOp A=3 B=1 text=\"s\" wave=w {1,2,3} (4,5) [6,7]"
+@dump-variables
+@dump-waves
+)")) << failure_;
+    EXPECT_NE(out_.str().find("> Display w\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("root:n = 3\nroot:s = \"<x>\"\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("root:w (float64, 3) = {0, 1.5, 3}\n"), std::string::npos) << out_.str();
+}
+
+TEST_F(ScriptCommandsTest, AFailingCommandMustBeExpectedOnTheNextLine) {
+    EXPECT_TRUE(Run("@load testplugin\nMake w; TestHold w\nKillWaves w\n# why\n\n@expect-result 733\n"
+                    "@expect-text \"The wave is in use by a plug-in.\"\nTestOp/C\n@expect-text \"Bad flag.\"\n"))
+        << failure_;
+    EXPECT_NE(out_.str().find("  error 733: The wave is in use by a plug-in.\n"), std::string::npos);
+
+    struct Case {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        {"Variable a\nFrobnicate a\nVariable b\n",
+         "s:2: the command failed with error 704: Unknown operation.\n  in: Frobnicate a\n"},
+        {"Variable a; Frobnicate a\n",
+         "s:1: the command failed with error 704: Unknown operation. (in \"Frobnicate a\")\n"},
+        {"Variable a\nFrobnicate a\n",  // the script's end
+         "s:2: the command failed with error 704: Unknown operation.\n"},
+        {"Frobnicate a\n@expect-result 5\n", "s:2: expected result 5, got 704\n"},
+        {"Variable a = 2\n@expect-variable a 3\n", "s:2: expected a 3, got 2\n"},
+        {"Make/N=2 w\n@expect-wave w 0\n", "s:2: wave w holds (float32, 2) = {0, 0}\n"},
+        {"@expect-command \"Edit w\"\n", "s:1: no command \"Edit w\" was recorded\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TheHost().Reset();
+        EXPECT_FALSE(Run(c.script));
+        EXPECT_EQ(failure_.rfind(c.failure, 0), 0u) << failure_;
+    }
+}
+
+TEST_F(ScriptCommandsTest, MenusAreListedAndChosen) {
+    EXPECT_TRUE(Run(R"(@load testplugin
+@menus
+@menu 50 3
+@expect-history "TestMenu menu 50 item 3: resource menu 0 item 1"
+@menu "Load Waves" "Test Load B..."
+@expect-history "TestMenu menu 50 item 4: resource menu 0 item 2"
+@menu Misc Test Ports COM2
+@expect-history "TestMenu menu 301 item 2: resource menu 101 item 2"
+@menu Misc Test Last
+@expect-result 0
+)")) << failure_;
+    EXPECT_NE(out_.str().find("menu 300 \"Test\" (testplugin MENU 100)\n  1 First\n  2 (disabled) Second\n"
+                              "  3 Ports -> menu 301\n  4 ----\n  5 Last\n"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("  3 Test Load A... [testplugin]\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("[testplugin] menu 300 item 5 result 0\n"), std::string::npos) << out_.str();
+
+    EXPECT_FALSE(Run("@menu Misc Test Second\n"));
+    EXPECT_EQ(failure_.rfind("s:1: menu 300 item 2 is disabled", 0), 0u) << failure_;
+    EXPECT_FALSE(Run("@menu Misc Nothing\n"));
+    EXPECT_EQ(failure_.rfind("s:1: menu 8 has no item Nothing", 0), 0u) << failure_;
+    EXPECT_FALSE(Run("@load testplugin\n"));
+    EXPECT_EQ(failure_.rfind("s:1: testplugin is loaded already", 0), 0u) << failure_;
+}
+
+TEST_F(ScriptCommandsTest, DrivesPathsIdleAndTheFunctionPath) {
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "script_commands_drive";
+    std::filesystem::create_directories(dir / "data");
+    EXPECT_TRUE(Run("@map-drive D " + dir.string() + "\n@path data D:\\data\n" +
+                    "@load testplugin\n@idle 3\n@send testplugin 9\n@expect-result 3\n"
+                    "@function-path message\nMake w\nVariable/G r = testfn(w, 1, 2)\n@function-path auto\n"
+                    "Variable/G q = testfn(w, 1, 2)\n"))
+        << failure_;
+    ASSERT_NE(TheHost().Files().FindSymbolicPath("data"), nullptr);
+    EXPECT_EQ(TheHost().CurrentFolder().FindVariable("r")->real, TheHost().CurrentFolder().FindVariable("q")->real);
+
+    EXPECT_FALSE(Run("@map-drive D " + (dir / "missing").string() + "\n"));
+    EXPECT_EQ(failure_.rfind("s:1: no directory ", 0), 0u) << failure_;
+    EXPECT_FALSE(Run("@path nowhere Q:\\nothing\n"));
+    EXPECT_EQ(failure_.rfind("s:1: symbolic path nowhere: error", 0), 0u) << failure_;
+}
+
+TEST_F(ScriptCommandsTest, AFailingCommandFailsTheProgramAndNamesItsLine) {
+    std::string path = ::testing::TempDir() + "failing_command.orvik";
+    std::ofstream(path) << "Variable a = 1\n@expect-variable a 1\nMake/N=(2 w\n";
+    std::string command = std::string(ORVIK_STANDIN) + " --plugins " + ORVIK_TEST_PLUGIN_DIR + " " + path + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_NE(pclose(pipe), 0);
+    EXPECT_NE(output.find(path + ":3: the command failed with error"), std::string::npos) << output;
+}
+
+}  // namespace

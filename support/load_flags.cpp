@@ -1,0 +1,162 @@
+// The load flags, the load output variables and the load sequence.
+#include <orvik/command_line.h>
+#include <orvik/file_paths.h>
+#include <orvik/history.h>
+#include <orvik/load_flags.h>
+#include <orvik/object_names.h>
+#include <orvik/text_utilities.h>
+#include <orvik/variables.h>
+#include <orvik/waves.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char kStandardLetters[] = "PQODCIAN";
+// Number types of the loaded waves.
+constexpr int32_t kFloat32 = 2;
+constexpr int32_t kFloat64 = 4;
+// The host's failures of wave making that a new name would not mend.
+constexpr int32_t kHostOutOfMemory = 1;
+constexpr int32_t kHostWaveFailure27 = 27;
+// Messages are formatted into buffers of this size; names are 31
+// characters at most.
+constexpr size_t kMessageBuffer = 128;
+constexpr size_t kNameBuffer = 32;
+
+// The bit of a flag that only sets or clears its bit; 0 for the others.
+int32_t SimpleFlagBit(char letter, const char* ownLetters) {
+    switch (letter) {
+    case 'O': return kLoadOverwrite;
+    case 'D': return kLoadDouble;
+    case 'C': return kLoadOwnMeaning;
+    case 'I': return kLoadDialog;
+    case 'Q': return kLoadQuiet;
+    default: break;
+    }
+    const char* own = ownLetters ? std::strchr(ownLetters, letter) : nullptr;
+    return own ? kLoadOwnFirst << (own - ownLetters) : 0;
+}
+
+// /A and /N: automatic names, with an optional =base.
+int32_t ReadAutoName(char letter, int32_t* flags, char* baseName) {
+    *flags |= kLoadAutoName;
+    if (letter == 'N') *flags |= kLoadOverwrite;
+    if (PeekNextSymbol() != '=') return 0;
+    TakeNextSymbol();
+    return GetNameArgument(baseName) == 0 ? 0 : kLoadBadBaseName;
+}
+
+// The two forms differ only in /P; `readPath` reads its value.
+template <class ReadPath>
+int32_t ParseFlags(const char* ownLetters, int32_t* flags, char* baseName, ReadPath readPath) {
+    std::string letters = std::string(kStandardLetters) + (ownLetters ? ownLetters : "");
+    for (;;) {
+        int32_t letter = GetNextFlag(letters.c_str());
+        if (letter == 0) return 0;
+        if (letter < 0) return kLoadBadFlag;
+        int32_t error = 0;
+        if (letter == 'A' || letter == 'N') {
+            error = ReadAutoName(char(letter), flags, baseName);
+        } else if (letter == 'P') {
+            error = readPath();
+        } else if (int32_t bit = SimpleFlagBit(char(letter), ownLetters)) {
+            error = GetFlagValueBit(bit, flags);
+        } else {
+            error = kLoadBadFlag;
+        }
+        if (error != 0) return error;
+    }
+}
+
+// The file name of a path: after its last ':' unless a backslash follows
+// that colon (a drive letter), else after its last backslash.
+const char* FileNameOf(const char* path) {
+    const char* colon = FindLastCharInText(path, ':');
+    if (colon != nullptr && colon[1] != '\\') return colon + 1;
+    const char* backslash = FindLastCharInText(path, '\\');
+    return backslash ? backslash + 1 : path;
+}
+
+int32_t SetFolderVariable(const char* path) {
+    char directory[kNativePathBuffer];
+    char file[kNativePathBuffer];
+    if (SplitFullPath(path, directory, file) != 0 || !FolderExists(directory)) return 0;
+    if (MakeHostPathByHost(directory) != 0) return 0;
+    return SetOrMakeStringVariable("S_path", directory, 0);
+}
+
+}  // namespace
+
+int32_t ParseLoadFlags(const char* ownLetters, int32_t* flags, char* baseName, char* pathName) {
+    *flags = 0;
+    baseName[0] = '\0';
+    pathName[0] = '\0';
+    return ParseFlags(ownLetters, flags, baseName, [&]() -> int32_t {
+        if (PeekNextSymbol() != '=') return kLoadExpectedEquals;
+        TakeNextSymbol();
+        if (int32_t error = GetNameArgument(pathName)) return error;
+        if (pathName[0] == '\0') return 0;
+        char directory[kNativePathBuffer];
+        if (int32_t error = GetSymbolicPathDirectory(pathName, directory)) return error;
+        *flags |= kLoadPath;
+        return 0;
+    });
+}
+
+int32_t ParseLoadFlags(const char* ownLetters, int32_t* flags, char* baseName, int16_t* pathReference) {
+    *flags = 0;
+    baseName[0] = '\0';
+    *pathReference = 0;
+    return ParseFlags(ownLetters, flags, baseName, [&]() -> int32_t {
+        *flags |= kLoadPath;
+        int16_t reference = GetSymbolicPathArgument();
+        if (reference >= 0) return reference;
+        *pathReference = reference;
+        return 0;
+    });
+}
+
+int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags, Handle* wave) {
+    int32_t numType = (flags & kLoadDouble) ? kFloat64 : kFloat32;
+    int32_t overwrite = (flags & kLoadOverwrite) ? 1 : 0;
+    bool quiet = (flags & kLoadQuiet) != 0;
+    int32_t result = CreateWave(wave, name, points, numType, overwrite);
+    if (result != 0 && result != kHostOutOfMemory && result != kHostWaveFailure27) {
+        // "X_" and a name of 31 characters, before the repair cuts it.
+        char renamed[kMessageBuffer];
+        std::snprintf(renamed, sizeof renamed, "X_%s", name);
+        RepairWaveName(renamed, number);
+        if (!quiet) {
+            char line[2 * kMessageBuffer];
+            std::snprintf(line, sizeof line, "Name conflict making %s, name changed to %s\r", name, renamed);
+            HistoryPrint(line);
+        }
+        result = CreateWave(wave, renamed, points, numType, overwrite);
+        if (result == 0) {
+            std::strncpy(name, renamed, kNameBuffer - 1);
+            name[kNameBuffer - 1] = '\0';
+        }
+    }
+    if (result != 0 && !quiet) {
+        char line[kMessageBuffer];
+        std::snprintf(line, sizeof line, "Error making %s\r", name);
+        HistoryPrint(line);
+    }
+    return result;
+}
+
+int32_t SetLoadVariables(const char* path, int32_t waveCount, const char* waveNames, LoadVariablesForm form) {
+    const char* fileName = FileNameOf(path);
+    if (form == LoadVariablesForm::WithPath && fileName != path) {
+        if (int32_t error = SetFolderVariable(path)) return error;
+    }
+    if (int32_t error = SetOrMakeStringVariable("S_fileName", fileName, 0)) return error;
+    if (int32_t error = SetOrMakeStringVariable("S_waveNames", waveNames, 0)) return error;
+    return SetOrMakeNumericVariable("V_flag", waveCount, 0);
+}
+
+int32_t BeginLoadSequence(int32_t* state) { return HostCall1(29, state); }
+int32_t EndLoadSequence(int32_t* state) { return HostCall1(30, state); }
