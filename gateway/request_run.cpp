@@ -1,10 +1,296 @@
 #include "request_run.h"
 
+#include "dde_blocks.h"
+#include "dde_client.h"
+#include "gateway_state.h"
+#include "host_variables.h"
+#include "status_window.h"
+
+#include <orvik/byte_reader.h>
+
+#include <io.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace orvikcgi {
 
-void RunCgiRequest(HWND, const char*, const char*, const char*) {
-    // The host's reply is not turned into a response yet: the request ends
-    // without one, and the gateway answers with its generic error page.
+namespace {
+
+// exists() answers this for a user function.
+constexpr int kExistsUserFunction = 6;
+
+constexpr int32_t kComplexBit = 0x01;
+constexpr int32_t kUnsignedBit = 0x40;
+constexpr int32_t kFloat32 = 0x02;
+constexpr int32_t kFloat64 = 0x04;
+
+constexpr const char kContentLengthName[] = "Content-Length:";
+constexpr size_t kContentLengthNameLength = sizeof kContentLengthName - 1;
+
+// The packet at the start of `data`, read field by field.
+struct PacketHeader {
+    uint32_t total = 0;
+    int32_t kind = 0;
+    int32_t numberType = 0;
+
+    static bool read(std::span<const uint8_t> data, PacketHeader& out) {
+        orvik::ByteReader reader(data);
+        return reader.U32(out.total) && reader.I32(out.kind) && reader.Seek(kPacketNumberTypeOffset) &&
+               reader.I32(out.numberType);
+    }
+};
+
+// Calls `visit`(payload, count from 1) for each valid packet after the
+// first, until one is not valid or no bytes are left.
+template <typename Visit>
+void WalkBodyPackets(std::span<const uint8_t> data, Visit visit) {
+    PacketHeader first;
+    if (!IsValidPacket(data) || !PacketHeader::read(data, first)) return;
+    size_t at = first.total;
+    int count = 0;
+    while (at < data.size()) {
+        std::span<const uint8_t> rest = data.subspan(at);
+        PacketHeader packet;
+        if (!IsValidPacket(rest) || !PacketHeader::read(rest, packet)) break;
+        visit(rest.subspan(kPacketHeaderSize, packet.total - kPacketHeaderSize), ++count);
+        at += packet.total;
+    }
+}
+
+bool StartsWithNoCase(const char* text, const char* prefix, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == '\0' || std::toupper(uint8_t(text[i])) != std::toupper(uint8_t(prefix[i]))) return false;
+    return true;
+}
+
+bool HasContentLength(const char* text) {
+    for (const char* line = text; line != nullptr;) {
+        if (StartsWithNoCase(line, kContentLengthName, kContentLengthNameLength)) return true;
+        line = std::strchr(line, '\n');
+        if (line != nullptr) ++line;
+    }
+    return false;
+}
+
+// Text output keeps the runtime's line-end translation: a redirection, or a
+// content type under "text/". The last byte of the header is not looked at.
+bool IsTextOutput(const std::string& upper) {
+    if (upper.find("LOCATION:") != std::string::npos) return true;
+    size_t type = upper.find("CONTENT-TYPE:");
+    if (type == std::string::npos) return false;
+    size_t value = upper.find_first_not_of(" \t", type + std::strlen("CONTENT-TYPE:"));
+    return value != std::string::npos && upper.compare(value, 5, "TEXT/") == 0;
+}
+
+// The header payload as a C text, its last byte given up for the zero, upper-cased.
+std::string UpperCaseHeader(std::span<const uint8_t> header) {
+    std::string text(reinterpret_cast<const char*>(header.data()), header.size() - 1);
+    text.resize(std::strlen(text.c_str()));
+    for (char& c : text) c = char(std::toupper(uint8_t(c)));
+    return text;
+}
+
+std::string FirstLine(const std::string& text) {
+    size_t end = text.find('\r');
+    if (end == std::string::npos) end = text.find('\n');
+    return text.substr(0, end);
+}
+
+void WriteOut(const void* bytes, size_t count) {
+    if (count > 0) std::fwrite(bytes, 1, count, stdout);
+}
+
+}  // namespace
+
+bool IsValidNumberType(int32_t type) {
+    int32_t size = type & ~(kComplexBit | kUnsignedBit);
+    if (size != 0 && size != 2 && size != 4 && size != 8 && size != 16 && size != 32) return false;
+    return !((type & kUnsignedBit) && (size == kFloat32 || size == kFloat64));
+}
+
+bool IsValidPacket(std::span<const uint8_t> packet) {
+    PacketHeader header;
+    if (packet.size() <= kPacketHeaderSize || !PacketHeader::read(packet, header)) return false;
+    if (header.total < kPacketHeaderSize || header.total > packet.size()) return false;
+    if (header.kind < kPacketWave || header.kind > kPacketVariable) return false;
+    const uint8_t* name = packet.data() + kPacketNameOffset;
+    if (std::memchr(name, 0, kPacketNameFieldSize) == nullptr) return false;
+    return header.kind != kPacketWave || IsValidNumberType(header.numberType);
+}
+
+uint32_t MeasureContentLength(std::span<const uint8_t> data) {
+    uint32_t length = 0;
+    WalkBodyPackets(data, [&](std::span<const uint8_t> payload, int) { length += uint32_t(payload.size()); });
+    return length;
+}
+
+// ---- TextBuffer ------------------------------------------------------------------
+
+bool TextBuffer::Make(size_t size) {
+    Free();
+    return Resize(size);
+}
+
+// Growing always takes a new block; shrinking keeps the block when it can.
+bool TextBuffer::Resize(size_t size) {
+    if (data_ != nullptr && size <= length_) {
+        HGLOBAL same = GlobalReAlloc(GlobalHandle(data_), std::max<size_t>(size, 1), 0);
+        if (same != nullptr) {
+            length_ = size;
+            return true;
+        }
+    }
+    auto* block = static_cast<char*>(GlobalAlloc(GMEM_FIXED, std::max<size_t>(size, 1)));
+    if (block == nullptr) return false;
+    if (data_ != nullptr) {
+        std::memcpy(block, data_, std::min(size, length_));
+        GlobalFree(GlobalHandle(data_));
+    }
+    data_ = block;
+    length_ = size;
+    return true;
+}
+
+bool TextBuffer::Append(const void* bytes, size_t count) {
+    size_t old = length_;
+    if (!Resize(length_ + count)) return false;
+    if (count > 0) std::memcpy(data_ + old, bytes, count);
+    return true;
+}
+
+bool TextBuffer::EnsureZeroEnd() {
+    if (length_ > 0 && data_[length_ - 1] == '\0') return true;
+    return Append("", 1);
+}
+
+void TextBuffer::RemoveFinalZero() {
+    if (length_ > 0 && data_[length_ - 1] == '\0') Resize(length_ - 1);
+}
+
+bool TextBuffer::Insert(size_t at, const char* text, size_t count) {
+    if (at > length_) return false;
+    size_t old = length_;
+    if (!Resize(length_ + count)) return false;
+    std::memmove(data_ + at + count, data_ + at, old - at);
+    std::memcpy(data_ + at, text, count);
+    return true;
+}
+
+void TextBuffer::Free() {
+    if (data_ != nullptr) GlobalFree(GlobalHandle(data_));
+    data_ = nullptr;
+    length_ = 0;
+}
+
+// ---- the response ------------------------------------------------------------------
+
+bool WriteHttpHeader(std::span<const uint8_t> header, uint32_t contentLength, TextBuffer& out) {
+    if (!out.Make(0) || !out.Append(header.data(), header.size()) || !out.EnsureZeroEnd()) return false;
+    if (!HasContentLength(out.data())) {
+        char line[48];
+        int length = std::snprintf(line, sizeof line, "%s %u\n", kContentLengthName, unsigned(contentLength));
+        // After the first LF of the run of LFs that ends the header; a header
+        // that does not end with a LF gets it first.
+        size_t at = 0;
+        if (!header.empty() && header.back() == '\n') {
+            size_t i = header.size() - 1;
+            while (i > 0 && header[i - 1] == '\n') --i;
+            at = i + 1;
+        }
+        if (!out.Insert(at, line, size_t(length))) return false;
+        LogStatus("Added Content-Length: header");
+    }
+    out.RemoveFinalZero();
+    return true;
+}
+
+namespace {
+
+// Why a run failed: an error and the name of what gave it.
+struct RunFailure {
+    int error = 0;
+    const char* name = nullptr;
+};
+
+// Writes the response from the reply's data section: the first packet is
+// the header, the others the body. Nothing is written unless the first
+// packet is a text.
+void WriteResponse(std::span<const uint8_t> data, RunFailure& failure) {
+    PacketHeader first;
+    if (!IsValidPacket(data) || !PacketHeader::read(data, first) || first.kind != kPacketText ||
+        first.total <= kPacketHeaderSize)
+        return;
+    std::span<const uint8_t> header = data.subspan(kPacketHeaderSize, first.total - kPacketHeaderSize);
+    uint32_t contentLength = MeasureContentLength(data);
+    LogStatus("Content Length measured at %ld bytes.", long(contentLength));
+    {
+        TextBuffer text;
+        if (WriteHttpHeader(header, contentLength, text))
+            WriteOut(text.data(), text.length());
+        else
+            WriteOut(header.data(), header.size());
+    }
+    Gateway().outputWritten = true;
+
+    std::string upper = UpperCaseHeader(header);
+    bool textOutput = IsTextOutput(upper);
+    LogStatus("Received first line= \"%s\".", FirstLine(upper).c_str());
+    if (!textOutput) {
+        // Bytes still buffered go out in the mode they were written in.
+        std::fflush(stdout);
+        if (_setmode(_fileno(stdout), _O_BINARY) == -1)
+            failure = {errno, "_setmode(_fileno(stdout),_O_BINARY); output may be garbled."};
+    }
+    WalkBodyPackets(data, [](std::span<const uint8_t> payload, int count) {
+        WriteOut(payload.data(), payload.size());
+        LogStatus("Copied data packet %d.", count);
+    });
+    std::fflush(stdout);
+}
+
+RunFailure RunInHost(HWND window, const char* function, const char* queryVariable,
+                     const char* environmentVariable) {
+    LogStatus("Checking if %s exists...", function);
+    int exists = HostNameExists(window, function);
+    if (exists != kExistsUserFunction) {
+        LogStatus("%s doesn't exist!", function);
+        return {exists, function};
+    }
+
+    LogStatus("It does. Sending command %s(%s,%s)", function, queryVariable, environmentVariable);
+    std::string call = std::string(function) + "(" + queryVariable + "," + environmentVariable + ")";
+    // The host reads the command as a C text: its zero goes with it.
+    if (int result = PokeOrvikDDE(window, call.c_str(), uint32_t(call.size() + 1), kBlockCommands))
+        return {result, "PokeOrvikDDE"};
+
+    LogStatus("Sent. Analysing response...");
+    HostReply reply;
+    if (int result = FetchOrvikDDEResults(window, reply)) return {result, "FetchOrvikDDEResults"};
+    if (reply.blockType() != kBlockCommandReply) return {kErrWrongReplyType, "errBadBtype"};
+    orvik::Result<CommandReply> command = CommandReply::read(reply.payload());
+    if (!command) return {command.error(), "errBadData"};
+
+    LogStatus("Vers= %d, numlines= %d, err= %d, errName= %s, errstr= %s", command->version,
+              command->historyLines, command->error, command->errorName.c_str(), command->errorText.c_str());
+    LogStatus("History:");
+    LogStatus("%s", command->history.c_str());
+    RunFailure failure;
+    WriteResponse(command->data, failure);
+    return failure;
+}
+
+}  // namespace
+
+void RunCgiRequest(HWND window, const char* function, const char* queryVariable,
+                   const char* environmentVariable) {
+    RunFailure failure = RunInHost(window, function, queryVariable, environmentVariable);
+    if (failure.name != nullptr) LogStatus("Send commands failed. Err= %d from %s", failure.error, failure.name);
 }
 
 }  // namespace orvikcgi

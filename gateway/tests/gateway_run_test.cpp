@@ -69,11 +69,14 @@ TEST_F(GatewayRun, ANormalRequestLogsItsStepsInOrderAndHandsTheHostBothTexts) {
                               "Sending DDE block...",
                               "Sent. Analysing response...",
                               "OK",
+                              "Checking if QZ_CGI exists...",
+                              "QZ_CGI doesn't exist!",
+                              "Send commands failed. Err= -1 from QZ_CGI",
                           }));
-    ASSERT_EQ(host.pokes.size(), 2u);
+    ASSERT_EQ(host.pokes.size(), 3u);
     EXPECT_EQ(host.pokes[0].payload, BuildPutObjPayload("QZ_EnvironmentList", environmentList));
     EXPECT_EQ(host.pokes[1].payload, BuildPutObjPayload("QZ_QueryString", "name=J%C3%BCrg+x&n=2"));
-    EXPECT_EQ(host.requests, 2);
+    EXPECT_EQ(host.requests, 3);
     // The window is gone and the conversation with it; nothing is left over.
     EXPECT_FALSE(IsWindow(Gateway().statusWindow));
     EXPECT_EQ(host.terminates, 1);

@@ -1,0 +1,154 @@
+#include "dde_blocks.h"
+#include "gateway_main.h"
+#include "gateway_test_support.h"
+#include "request_run.h"
+#include "scripted_host.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace orvikcgi;
+using namespace gateway_test;
+
+std::vector<uint8_t> Packet(int32_t kind, const std::string& payload, int32_t numberType = 0,
+                            std::optional<uint32_t> total = std::nullopt) {
+    std::vector<uint8_t> bytes(kPacketHeaderSize + payload.size(), 0);
+    uint32_t length = total.value_or(uint32_t(bytes.size()));
+    std::memcpy(&bytes[0], &length, 4);
+    std::memcpy(&bytes[kPacketKindOffset], &kind, 4);
+    std::memcpy(&bytes[kPacketNameOffset], "page", 4);
+    std::memcpy(&bytes[kPacketNumberTypeOffset], &numberType, 4);
+    std::memcpy(bytes.data() + kPacketHeaderSize, payload.data(), payload.size());
+    return bytes;
+}
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> packets) {
+    std::vector<uint8_t> all;
+    for (const auto& p : packets) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::string Bytes(size_t count, uint8_t first) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += char(uint8_t(first + i * 7));
+    return s;
+}
+
+// A host that knows QZ_CGI and whose run of it writes `data`.
+void AnswerTheRun(ScriptedHost& host, std::vector<uint8_t> data, int exists = 6) {
+    CommandReplyFields existsReply;
+    existsReply.data = DoubleBytes(exists);
+    CommandReplyFields run;
+    run.historyLines = 1;
+    run.history = "QZ_CGI(QZ_QueryString,QZ_EnvironmentList)\r";
+    run.data = std::move(data);
+    host.replies = {ReplyScript::Data("PutWave reply", PutWaveReplyPayload(0)),
+                    ReplyScript::Data("PutWave reply", PutWaveReplyPayload(0)),
+                    ReplyScript::Data("Command reply", CommandReplyPayload(existsReply)),
+                    ReplyScript::Data("Command reply", CommandReplyPayload(run))};
+}
+
+class RequestRun : public GatewayTest {
+protected:
+    std::string RunWith(std::vector<uint8_t> data, int exists = 6) {
+        environment.Set({"REQUEST_METHOD=GET", "QUERY_STRING=a=1"});
+        ScriptedHost host(instance());
+        AnswerTheRun(host, std::move(data), exists);
+        GatewayMain(instance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
+        if (exists == 6) {
+            EXPECT_EQ(host.pokes.size(), 4u);
+            if (host.pokes.size() == 4u) {
+                const std::vector<uint8_t>& command = host.pokes[3].payload;
+                EXPECT_EQ(std::string(command.begin(), command.end()),
+                          std::string("QZ_CGI(QZ_QueryString,QZ_EnvironmentList)") + '\0');
+            }
+        }
+        return Output();
+    }
+};
+
+TEST_F(RequestRun, ABinaryBodyGetsItsContentLengthAndIsCopiedUnchanged) {
+    std::string body1 = Bytes(100, 0x0A), body2 = Bytes(50, 0x0D);
+    std::string out = RunWith(Join({Packet(kPacketText, "Content-Type: image/png\n\n"), Packet(kPacketText, body1),
+                                    Packet(kPacketWave, body2, 0x08)}));
+    EXPECT_EQ(out, "Content-Type: image/png\r\nContent-Length: 150\r\n\r\n" + body1 + body2);
+    std::vector<std::string> log = LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Content Length measured at 150 bytes."), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Received first line= \"CONTENT-TYPE: IMAGE/PNG\"."), log.end());
+    EXPECT_EQ(log.back(), "Copied data packet 2.");
+}
+
+struct HeaderCase {
+    const char* name;
+    std::string header;
+    std::string body;
+    std::string expected;
+};
+
+TEST_F(RequestRun, TheHeaderDecidesContentLengthAndTextOrBinaryOutput) {
+    const HeaderCase cases[] = {
+        {"a content length in any case is left alone", "content-LENGTH: 3\nContent-Type: x/y\n\n", "a\nb",
+         "content-LENGTH: 3\r\nContent-Type: x/y\r\n\r\na\nb"},
+        {"a redirection keeps text mode", "Location: /x\n\n", "a\nb",
+         "Location: /x\r\nContent-Length: 3\r\n\r\na\r\nb"},
+        {"blanks before text/ still mean text", "Content-Type:   text/html\n\n", "<p>\n",
+         "Content-Type:   text/html\r\nContent-Length: 4\r\n\r\n<p>\r\n"},
+        {"a header without its final LF gets the line first", "Status: 200", "z",
+         "Content-Length: 1\r\nStatus: 200z"},
+        {"the header's last byte does not count for the type", "Content-Type: text/", "\n",
+         "Content-Length: 1\r\nContent-Type: text/\n"},
+    };
+    for (const HeaderCase& c : cases) {
+        FreshLayer();
+        std::string out = RunWith(Join({Packet(kPacketText, c.header), Packet(kPacketText, c.body)}));
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+TEST_F(RequestRun, ABodyEndsAtThePacketThatIsNotValid) {
+    std::string out = RunWith(Join({Packet(kPacketText, "Content-Type: a/b\n\n"), Packet(kPacketText, "one"),
+                                    Packet(kPacketText, "two", 0, 40), Packet(kPacketText, "three")}));
+    EXPECT_EQ(out, "Content-Type: a/b\r\nContent-Length: 3\r\n\r\none");
+}
+
+TEST_F(RequestRun, AFirstPacketThatIsNoTextLeavesTheGenericPage) {
+    for (int32_t kind : {kPacketWave, kPacketVariable}) {
+        FreshLayer();
+        std::string out = RunWith(Join({Packet(kind, "Content-Type: a/b\n\n", 4), Packet(kPacketText, "x")}));
+        EXPECT_NE(out.find("Status: 500"), std::string::npos) << kind;
+    }
+}
+
+TEST_F(RequestRun, AHostWithoutTheFunctionLogsWhyAndAnswersNothing) {
+    std::string out = RunWith({}, 5);
+    std::vector<std::string> log = LogLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"Checking if QZ_CGI exists...", "QZ_CGI doesn't exist!",
+                                        "Send commands failed. Err= 5 from QZ_CGI"}));
+    EXPECT_NE(out.find("Status: 500"), std::string::npos);
+}
+
+TEST(DataPackets, NumberTypesAndPacketLimits) {
+    struct TypeCase {
+        int32_t type;
+        bool valid;
+    };
+    for (TypeCase c : {TypeCase{0x02, true}, {0x04, true}, {0x05, true}, {0x08, true}, {0x48, true},
+                       {0x60, true}, {0x00, true}, {0x42, false}, {0x44, false}, {0x06, false}, {0x80, false}})
+        EXPECT_EQ(IsValidNumberType(c.type), c.valid) << c.type;
+
+    std::vector<uint8_t> empty = Packet(kPacketText, "");
+    EXPECT_FALSE(IsValidPacket(empty)) << "exactly 44 bytes left is not enough";
+    std::vector<uint8_t> one = Packet(kPacketText, "x");
+    EXPECT_TRUE(IsValidPacket(one));
+    one[kPacketNameOffset + 31] = 'x';
+    std::memset(&one[kPacketNameOffset], 'n', kPacketNameFieldSize);
+    EXPECT_FALSE(IsValidPacket(one)) << "a name without its zero";
+    EXPECT_FALSE(IsValidPacket(Packet(kPacketWave, "xx", 0x44)));
+    EXPECT_FALSE(IsValidPacket(Packet(4, "x")));
+    EXPECT_FALSE(IsValidPacket(Packet(kPacketText, "x", 0, 46))) << "longer than what is left";
+}
+
+}  // namespace
