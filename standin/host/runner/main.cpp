@@ -2,18 +2,24 @@
 // host stand-in, printing start-up results and the history as they happen.
 #include "script.h"
 
+#include <standin/dde_service.h>
+
 #include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
     std::vector<std::string> pluginDirectories;
     std::vector<std::string> scripts;
+    bool serve = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--plugins" && i + 1 < argc) {
             pluginDirectories.push_back(argv[++i]);
+        } else if (arg == "--serve") {
+            serve = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: orvik-standin [--plugins DIR]... SCRIPT...\n";
+            std::cout << "usage: orvik-standin [--plugins DIR]... [--serve] SCRIPT...\n"
+                         "  --serve: after the scripts, serve the web gateway's DDE conversation\n";
             return 0;
         } else {
             scripts.push_back(arg);
@@ -33,8 +39,15 @@ int main(int argc, char** argv) {
         });
         standin::ScriptRunner runner(pluginDirectories, std::cout);
         ok = runner.RunFile(script) && ok;
-        host.Reset();
+        // A server keeps what its last script set up.
+        if (!serve || &script != &scripts.back()) host.Reset();
     }
     std::cout.flush();
+    if (serve) {
+        if (!ok) return 1;
+        int code = standin::ServeDdeForever(host);
+        host.Reset();
+        return code;
+    }
     return ok ? 0 : 1;
 }

@@ -79,6 +79,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterDirectives();
     RegisterCommandDirectives();
     RegisterFileDirectives();
+    RegisterServiceDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {
@@ -248,6 +249,10 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         line = line.substr(first);
+        if (collector_) {
+            if (!collector_(line)) collector_ = nullptr;
+            continue;
+        }
         if (!pending.empty()) {
             bool expected = line.rfind("@expect-result", 0) == 0 || line.rfind("@expect-text", 0) == 0;
             if (!expected) return fail(pendingLine, pending, pendingText);
@@ -264,6 +269,10 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
         if (!failure.empty()) return fail(number, failure, line);
     }
     if (!pending.empty()) return fail(pendingLine, pending, pendingText);
+    if (collector_) {
+        collector_ = nullptr;
+        return fail(number, "the block has no @end", "end of script");
+    }
     return true;
 }
 

@@ -40,10 +40,15 @@ public:
     // A directory named in a script: relative to the script's own directory.
     std::string ScriptRelative(const std::string& path) const;
 
+    // The script's next lines go to `collect` instead of being run, until it
+    // answers false (the line that ends the block).
+    void CollectLines(std::function<bool(const std::string& line)> collect) { collector_ = std::move(collect); }
+
 private:
     void RegisterDirectives();
     void RegisterCommandDirectives();
     void RegisterFileDirectives();
+    void RegisterServiceDirectives();
     std::string RunLine(const std::string& line);
     // Runs a command line; the reason it failed, or an empty text.
     std::string RunCommand(const std::string& line);
@@ -52,6 +57,7 @@ private:
     std::string scriptDirectory_;
     std::ostream& out_;
     std::map<std::string, Directive> directives_;
+    std::function<bool(const std::string&)> collector_;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes

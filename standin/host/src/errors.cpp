@@ -98,6 +98,8 @@ constexpr HostErrorText kHostErrors[] = {
     {lang::kErrWaveInUse, "The wave is in use by a plug-in."},
     {lang::kErrNoSuchPath, "No such symbolic path."},
     {lang::kErrExpectedVariable, "Expected a variable name."},
+    {lang::kErrNoSuchFileReference, "There is no open file with that reference number."},
+    {lang::kErrCannotReadFile, "The file could not be read."},
 };
 
 }  // namespace

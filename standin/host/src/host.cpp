@@ -58,6 +58,8 @@ void Host::Reset() {
     SetVersion(3, 1, 3);
     ResetObjects();
     RegisterBuiltinRequests();
+    userFunctions_.clear();
+    replyData_.clear();
 }
 
 void Host::SetVersion(uint16_t major, uint16_t minor, uint16_t third, uint16_t fourth) {

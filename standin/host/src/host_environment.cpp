@@ -5,6 +5,10 @@
 #include "lang/lang_errors.h"
 
 #include <orvik/host_record.h>
+#include <standin/win32.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace standin {
 
@@ -244,6 +248,11 @@ Result<int16_t> HostEnvironment::SymbolicPathReference(const std::string& name) 
 // ---- plug-in functions and operations ---------------------------------------------------
 
 std::optional<lang::FunctionSignature> HostEnvironment::FindFunction(const std::string& name) {
+    if (const UserFunction* user = host_.FindUserFunction(name)) {
+        // Parameters come as texts; the result is 0 unless the body fails.
+        return lang::FunctionSignature{lang::ValueKind::Number,
+                                       std::vector<lang::ValueKind>(user->params.size(), lang::ValueKind::Text)};
+    }
     auto [plugin, index] = FindEntry(host_, name, &Plugin::functions);
     if (plugin == nullptr) return std::nullopt;
     const orvik::FunctionEntry& f = plugin->functions[size_t(index)];
@@ -254,6 +263,7 @@ std::optional<lang::FunctionSignature> HostEnvironment::FindFunction(const std::
 }
 
 Result<lang::Value> HostEnvironment::CallFunction(const std::string& name, const std::vector<lang::Value>& args) {
+    if (const UserFunction* user = host_.FindUserFunction(name)) return CallUserFunction(*user, args);
     auto [plugin, index] = FindEntry(host_, name, &Plugin::functions);
     if (plugin == nullptr) return Err(lang::kErrUnknownFunction);
     std::vector<FunctionArg> callArgs;
@@ -281,6 +291,48 @@ int32_t HostEnvironment::RunOperation(const std::string& name, lang::Cursor&) {
     return host_.Send(*plugin, MessageRunOperation, {0, index});
 }
 
+bool HostEnvironment::IsUserFunction(const std::string& name) { return host_.FindUserFunction(name) != nullptr; }
+
+// The parameters live as string variables of the current folder while the
+// body runs; a name already taken by another object refuses the call.
+Result<lang::Value> HostEnvironment::CallUserFunction(const UserFunction& function,
+                                                      const std::vector<lang::Value>& args) {
+    UserFunction copy = function;  // the body may redefine it
+    std::vector<lang::ObjectName> made;
+    int32_t code = 0;
+    for (size_t i = 0; i < copy.params.size() && i < args.size() && code == 0; ++i) {
+        lang::ObjectName param{{}, copy.params[i]};
+        if (KindOf(param) != lang::ObjectKind::None) {
+            code = lang::kErrNameInUse;
+            break;
+        }
+        code = MakeVariable(param, lang::VariableKind::String, false);
+        if (code == 0) {
+            made.push_back(param);
+            code = SetString(param, args[i].text);
+        }
+    }
+    if (code == 0) code = host_.Execute(copy.body).code;
+    for (const lang::ObjectName& param : made) KillVariable(param);
+    if (code != 0) return Err(code);
+    return lang::Value::Num(0);
+}
+
+int32_t HostEnvironment::WriteBinary(int32_t refNum, const std::string& bytes) {
+    if (refNum != 0) return lang::kErrNoSuchFileReference;
+    host_.ReplyData() += bytes;
+    return 0;
+}
+
+Result<std::string> HostEnvironment::ReadFileBytes(const std::string& windowsPath) {
+    std::string path = win32::NativePath(windowsPath);
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in) return Err(lang::kErrCannotReadFile);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 // ---- output -----------------------------------------------------------------------------------
 
 void HostEnvironment::Print(const std::string& text) { host_.PrintToHistory(text); }
@@ -295,6 +347,24 @@ lang::Interpreter& Host::Interpreter() {
     static HostEnvironment environment(*this);
     static lang::Interpreter interpreter(environment);
     return interpreter;
+}
+
+namespace {
+
+std::string FoldCase(std::string name) {
+    for (char& c : name) c = char(std::tolower(uint8_t(c)));
+    return name;
+}
+
+}  // namespace
+
+void Host::DefineUserFunction(const std::string& name, UserFunction function) {
+    userFunctions_[FoldCase(name)] = std::move(function);
+}
+
+const UserFunction* Host::FindUserFunction(const std::string& name) const {
+    auto it = userFunctions_.find(FoldCase(name));
+    return it == userFunctions_.end() ? nullptr : &it->second;
 }
 
 CommandOutcome Host::Execute(const std::string& text) {

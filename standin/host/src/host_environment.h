@@ -49,10 +49,16 @@ public:
     bool HasOperation(const std::string& name) override;
     int32_t RunOperation(const std::string& name, lang::Cursor& cursor) override;
 
+    bool IsUserFunction(const std::string& name) override;
+    int32_t WriteBinary(int32_t refNum, const std::string& bytes) override;
+    orvik::Result<std::string> ReadFileBytes(const std::string& windowsPath) override;
+
     void Print(const std::string& text) override;
     void RecordWindowCommand(const std::string& text) override;
 
 private:
+    orvik::Result<lang::Value> CallUserFunction(const UserFunction& function, const std::vector<lang::Value>& args);
+
     Host& host_;
 };
 

@@ -2,6 +2,7 @@
 // wait in their thread's queue until GetMessageA or PeekMessageA takes them;
 // timers post WM_TIMER when the virtual clock reaches them. Nothing here ever
 // blocks: a GetMessageA with nothing that could ever arrive ends the loop.
+#include "dde_link.h"
 #include "user32_state.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace {
 // GetMessageA lets time pass to at most this many timer expiries in one call
 // before it concludes that nothing it waits for will come.
 constexpr int kMaxTimerWaits = 100000;
+// How long a PeekMessageA that finds nothing waits for another process.
+constexpr uint32_t kRemotePollMs = 10;
 
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG m{};
@@ -233,6 +236,7 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // Every top-level window, the sender's own included.
         std::vector<HWND> tops = U().topLevel;
         for (HWND top : tops) Send(top, message, wParam, lParam);
+        if (message == WM_DDE_INITIATE) BroadcastInitiateToOtherProcesses(HWND(wParam), lParam);
         return TRUE;
     }
     if (LiveOrError(window) == nullptr) return 0;
@@ -261,6 +265,16 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
         if (TakeMessage(*msg, window, filterMin, filterMax, true)) return msg->message != WM_QUIT;
         // Waiting lets time pass until a timer that the filter admits comes due.
         auto next = NextTimerFor(window, filterMin, filterMax);
+        if (RemoteLinksOpen()) {
+            // Another process may still send something: wait for it in real
+            // time, at most until the next timer.
+            uint32_t wait = next ? *next : UINT32_MAX;
+            if (!WaitForRemote(wait) && next) {
+                AdvanceClock(*next);
+                PostDueTimers();
+            }
+            continue;
+        }
         if (!next || waits >= kMaxTimerWaits) break;
         AdvanceClock(*next);
         PostDueTimers();
@@ -274,6 +288,12 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     if (msg == nullptr) return FALSE;
     if (TakeMessage(*msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0)) return TRUE;
+    if (RemoteLinksOpen()) {
+        // A busy loop waiting for another process: let real time pass.
+        uint32_t step = std::max<uint32_t>(U().idleStep, kRemotePollMs);
+        if (!WaitForRemote(step)) AdvanceClock(step);
+        return FALSE;
+    }
     if (U().idleStep) AdvanceClock(U().idleStep);
     return FALSE;
 }

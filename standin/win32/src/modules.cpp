@@ -1,5 +1,6 @@
 // Modules and their resources: the kernel32 and user32 calls that read a
 // module's resource image.
+#include "dde_link.h"
 #include "state.h"
 #include "system_services.h"
 #include "user32_state.h"
@@ -55,6 +56,7 @@ void ResetAll() {
     s.lastError = 0;
     s.drives.clear();
     ResetSystemServices();
+    CloseRemoteLinks();
     ResetUser32();
 }
 

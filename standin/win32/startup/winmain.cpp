@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
@@ -20,6 +21,22 @@ namespace {
 constexpr const char* kProgramDirectory = "C:\\Program Files\\Orvik\\";
 // The show value of a program whose starter gave none.
 constexpr int kShowDefault = 10;
+
+// ORVIK_DRIVES maps drive letters to directories ("C=/srv/c;D=/data"), so
+// that the Windows paths a program meets name files of this machine.
+void MapDrivesFromEnvironment() {
+    const char* drives = std::getenv("ORVIK_DRIVES");
+    if (drives == nullptr) return;
+    std::string all = drives;
+    size_t at = 0;
+    while (at <= all.size()) {
+        size_t end = all.find(';', at);
+        if (end == std::string::npos) end = all.size();
+        std::string entry = all.substr(at, end - at);
+        if (entry.size() > 2 && entry[1] == '=') standin::win32::MapDrive(entry[0], entry.substr(2));
+        at = end + 1;
+    }
+}
 
 std::string ProgramName(const char* argument0) {
     std::string name = argument0 != nullptr ? argument0 : "program";
@@ -49,6 +66,11 @@ int main(int, char** argv) {
     if (orvik_resources_begin != nullptr && orvik_resources_end != nullptr)
         resources = {orvik_resources_begin, size_t(orvik_resources_end - orvik_resources_begin)};
     HMODULE module = RegisterModule(kProgramDirectory + ProgramName(argv[0]), resources);
+    MapDrivesFromEnvironment();
+    // WinExec starts real programs only when asked to: a program run by a
+    // test must not start whatever its registry names.
+    if (const char* start = std::getenv("ORVIK_START_PROGRAMS"); start != nullptr && std::string(start) == "1")
+        SetWinExecStartsPrograms(true);
     int result = WinMain(reinterpret_cast<HINSTANCE>(module), nullptr, ArgumentsOf(GetCommandLineA()),
                          kShowDefault);
     std::fflush(stdout);

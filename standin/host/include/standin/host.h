@@ -187,6 +187,13 @@ struct MenuChoice {
     int32_t result = 0;
 };
 
+// A user function: command text run with its parameters as string
+// variables of the current data folder.
+struct UserFunction {
+    std::vector<std::string> params;
+    std::string body;
+};
+
 // ---- the host -------------------------------------------------------------------
 
 class Host {
@@ -312,6 +319,12 @@ public:
     // exactly as written, in the order they ran.
     std::vector<std::string>& WindowCommands() { return windowCommands_; }
 
+    // User functions by name (compared without case), and what command text
+    // run for another program writes with FBinWrite to file reference 0.
+    void DefineUserFunction(const std::string& name, UserFunction function);
+    const UserFunction* FindUserFunction(const std::string& name) const;
+    std::string& ReplyData() { return replyData_; }
+
     // Menus: the host's own and what the plug-ins added to them.
     HostMenus& Menus() { return menus_; }
     // Message 11 to every plug-in, as before the host shows its menus.
@@ -355,6 +368,8 @@ private:
     ExperimentState experiment_;
     HostMenus menus_;
     std::vector<std::string> windowCommands_;
+    std::map<std::string, UserFunction> userFunctions_;
+    std::string replyData_;
 };
 
 inline Host& TheHost() { return Host::Instance(); }

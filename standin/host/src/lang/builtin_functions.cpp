@@ -52,6 +52,30 @@ Result<Value> Str2Num(Environment&, const std::vector<Value>& a) {
     return Value::Num(value);
 }
 
+// What a name is: 0 nothing, 1 a wave, 2 a variable, 3 a function, 4 an
+// operation, 6 a user function. (5, a macro, the stand-in never has.)
+Result<Value> Exists(Environment& env, const std::vector<Value>& a) {
+    const std::string& text = a[0].text;
+    if (env.IsUserFunction(text)) return Value::Num(6);
+    if (FindBuiltinFunction(text) != nullptr || env.FindFunction(text)) return Value::Num(3);
+    if (FindBuiltinOperation(text) != nullptr || env.HasOperation(text)) return Value::Num(4);
+    Result<ObjectName> name = ParseObjectName(text);
+    if (!name) return Value::Num(0);
+    switch (env.KindOf(*name)) {
+    case ObjectKind::Wave: return Value::Num(1);
+    case ObjectKind::NumericVariable:
+    case ObjectKind::StringVariable: return Value::Num(2);
+    default: return Value::Num(0);
+    }
+}
+
+// A file's bytes as a text, by Windows path.
+Result<Value> FileBytes(Environment& env, const std::vector<Value>& a) {
+    Result<std::string> bytes = env.ReadFileBytes(a[0].text);
+    if (!bytes) return Err(bytes.error());
+    return Value::Str(std::move(*bytes));
+}
+
 const BuiltinFunction kFunctions[] = {
     {"sqrt", {N, {N}}, Math<Sqrt>},
     {"abs", {N, {N}}, Math<Abs>},
@@ -66,6 +90,8 @@ const BuiltinFunction kFunctions[] = {
     {"strlen", {N, {T}}, StrLen},
     {"num2str", {T, {N}}, Num2Str},
     {"str2num", {N, {T}}, Str2Num},
+    {"exists", {N, {T}}, Exists},
+    {"FileBytes", {T, {T}}, FileBytes},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "lang/names.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace standin::lang {
 
@@ -318,6 +319,69 @@ int32_t RunPrint(Interpreter& in, Cursor& c) {
     return 0;
 }
 
+// ---- binary output ----------------------------------------------------------------------
+
+// FBinWrite/F=n refNum, value: a number as an 8-bit (1), 16-bit (2) or
+// 32-bit (3) integer, or a 32-bit (4) or 64-bit (5, the default) float,
+// little-endian; a text as its bytes.
+int32_t RunFBinWrite(Interpreter& in, Cursor& c) {
+    double format = 5;
+    int32_t code = ReadFlags(c, "F", [&](char) { return c.FlagNumber(format); });
+    if (code != 0) return code;
+    int32_t refNum = 0;
+    if (int32_t read = c.Long(refNum)) return read;
+    if (!TakeComma(c)) return kErrExpectedComma;
+    Result<Value> v = EvaluateNext(in, c);
+    if (!v) return v.error();
+    if (int32_t end = c.End()) return end;
+    if (v->kind == ValueKind::Wave) return kErrExpectedNumber;
+    std::string bytes;
+    if (v->kind == ValueKind::Text) {
+        bytes = v->text;
+    } else {
+        auto put = [&](const void* p, size_t n) { bytes.assign(static_cast<const char*>(p), n); };
+        double x = v->number;
+        switch (int(format)) {
+        case 1: { int8_t i = int8_t(x); put(&i, 1); break; }
+        case 2: { int16_t i = int16_t(x); put(&i, 2); break; }
+        case 3: { int32_t i = int32_t(x); put(&i, 4); break; }
+        case 4: { float f = float(x); put(&f, 4); break; }
+        case 5: put(&x, 8); break;
+        default: return kErrBadFlag;
+        }
+    }
+    return in.env().WriteBinary(refNum, bytes);
+}
+
+// WritePacket/K=kind/T=numType refNum, name, text: one packet of a reply's
+// data section: its total length, kind (2 text unless given), the name in a
+// zero-filled 32-byte field, the number type, then the text's bytes.
+int32_t RunWritePacket(Interpreter& in, Cursor& c) {
+    double kind = 2, numType = 0;
+    int32_t code = ReadFlags(c, "KT", [&](char letter) {
+        return c.FlagNumber(letter == 'K' ? kind : numType);
+    });
+    if (code != 0) return code;
+    int32_t refNum = 0;
+    std::string name, text;
+    if (int32_t read = c.Long(refNum)) return read;
+    if (!TakeComma(c)) return kErrExpectedComma;
+    if (int32_t read = c.String(name)) return read;
+    if (!TakeComma(c)) return kErrExpectedComma;
+    if (int32_t read = c.String(text)) return read;
+    if (int32_t end = c.End()) return end;
+    constexpr size_t kHeader = 44, kNameField = 32;
+    if (name.size() >= kNameField) return kErrNameTooLong;
+    std::string packet(kHeader, '\0');
+    uint32_t total = uint32_t(kHeader + text.size());
+    int32_t k = int32_t(kind), t = int32_t(numType);
+    std::memcpy(&packet[0], &total, 4);
+    std::memcpy(&packet[4], &k, 4);
+    std::memcpy(&packet[8], name.data(), name.size());
+    std::memcpy(&packet[40], &t, 4);
+    return in.env().WriteBinary(refNum, packet + text);
+}
+
 const BuiltinOperation kOperations[] = {
     {"Make", RunMake},
     {"Variable", RunVariable},
@@ -328,6 +392,8 @@ const BuiltinOperation kOperations[] = {
     {"SetDataFolder", RunSetDataFolder},
     {"NewPath", RunNewPath},
     {"Print", RunPrint},
+    {"FBinWrite", RunFBinWrite},
+    {"WritePacket", RunWritePacket},
 };
 
 }  // namespace

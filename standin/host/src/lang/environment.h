@@ -6,6 +6,7 @@
 // own and the ones suggested for the answers below).
 #pragma once
 
+#include "lang/lang_errors.h"
 #include "lang/names.h"
 #include "lang/value.h"
 
@@ -107,6 +108,18 @@ public:
     // Runs the plug-in operation (message 3). The cursor stands after the
     // operation's name and is the interpreter's active cursor meanwhile.
     virtual int32_t RunOperation(const std::string& name, Cursor& cursor) = 0;
+
+    // User functions: command text the host keeps under a name (exists()
+    // answers 6 for them).
+    virtual bool IsUserFunction(const std::string&) { return false; }
+
+    // Binary output of FBinWrite to a file reference (0 is the reply to the
+    // command text being run for another program), and a file's bytes by
+    // Windows path. Hosts without them refuse.
+    virtual int32_t WriteBinary(int32_t, const std::string&) { return kErrNoSuchFileReference; }
+    virtual orvik::Result<std::string> ReadFileBytes(const std::string&) {
+        return orvik::Err(kErrNoSuchFileReference);
+    }
 
     // Output.
     virtual void Print(const std::string& text) = 0;

@@ -47,5 +47,7 @@ constexpr int32_t kErrFolderExists = 732;
 constexpr int32_t kErrWaveInUse = 733;           // a plug-in holds the wave
 constexpr int32_t kErrNoSuchPath = 734;          // no symbolic path of that name
 constexpr int32_t kErrExpectedVariable = 735;    // a name that is not a variable where one is needed
+constexpr int32_t kErrNoSuchFileReference = 736; // FBinWrite to a file reference that is not open
+constexpr int32_t kErrCannotReadFile = 737;
 
 }  // namespace standin::lang

@@ -50,6 +50,15 @@ uint32_t ClockMilliseconds();
 void AdvanceClock(uint32_t milliseconds);
 void SetClock(uint32_t milliseconds);
 
+// ---- DDE with other processes -------------------------------------------------
+
+// Lets initiate broadcasts of other processes of this user reach the window:
+// a socket in the user's rendezvous directory ($ORVIK_DDE_DIR, else
+// $XDG_RUNTIME_DIR/orvik-dde, else /tmp/orvik-dde-UID; private to the user),
+// removed when the process ends. False when the directory or the socket
+// cannot be made, or another user could write to the directory.
+bool ServeDdeToOtherProcesses(HWND window);
+
 // Back to the state of a fresh process (modules, failures, clock).
 void ResetAll();
 

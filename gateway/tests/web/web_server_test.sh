@@ -1,0 +1,161 @@
+#!/bin/bash
+# The gateway behind a real web server: lighttpd on a free loopback port runs
+# orvikcgi through mod_cgi; the host stand-in serves the DDE conversation;
+# curl fetches. Usage: web_server_test.sh ORVIKCGI ORVIK-STANDIN [DEMO]
+# With DEMO, serves one page and prints what curl received.
+set -u
+cgi=$(realpath "$1")
+standin=$(realpath "$2")
+demo=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+failures=0
+lighttpd_pid=
+host_pid=
+
+cleanup() {
+    [ -n "$lighttpd_pid" ] && kill "$lighttpd_pid" 2>/dev/null
+    stop_hosts
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Hosts started by the gateway run detached; each one's socket names its pid.
+stop_hosts() {
+    [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null
+    host_pid=
+    for sock in "$work"/dde/*.sock; do
+        [ -e "$sock" ] || continue
+        pid=$(basename "$sock" | cut -d- -f1)
+        kill "$pid" 2>/dev/null
+    done
+    for _ in $(seq 50); do
+        ls "$work"/dde/*.sock >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+}
+
+check() {  # check WHAT CONDITION...
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAILED: $what"
+        failures=$((failures + 1))
+    fi
+}
+
+start_host() {  # start_host SCRIPT: a host that serves, once its socket is there
+    ORVIK_DDE_DIR="$work/dde" "$standin" --serve "$1" >"$work/host.log" 2>&1 &
+    host_pid=$!
+    for _ in $(seq 100); do
+        ls "$work"/dde/*.sock >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "the host did not start"; cat "$work/host.log"
+    exit 1
+}
+
+fetch() {  # fetch QUERY [CURL-ARGS...]: headers in $work/headers, body in $work/body
+    local query=$1
+    shift
+    curl -s --max-time 60 -D "$work/headers" -o "$work/body" "$@" "http://127.0.0.1:$port/cgi-bin/orvikcgi?$query"
+}
+
+status() { head -n1 "$work/headers" | cut -d' ' -f2; }
+header() { grep -i "^$1:" "$work/headers" | head -n1 | cut -d' ' -f2- | tr -d '\r'; }
+
+mkdir -p "$work/www/cgi-bin" "$work/dde" "$work/c/Orvik"
+chmod 700 "$work/dde"
+ln -s "$cgi" "$work/www/cgi-bin/orvikcgi"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+
+# The host program the registry names: starts the stand-in serving the echo host.
+cat >"$work/c/Orvik/Orvik.exe" <<HOST
+#!/bin/sh
+exec "$standin" --serve "$here/echo_host.orvik"
+HOST
+chmod +x "$work/c/Orvik/Orvik.exe"
+registry="$work/registry"
+
+cat >"$work/lighttpd.conf" <<CONF
+server.modules = ("mod_cgi", "mod_setenv")
+server.document-root = "$work/www"
+server.bind = "127.0.0.1"
+server.port = $port
+server.errorlog = "$work/error.log"
+cgi.assign = ("/orvikcgi" => "")
+setenv.add-environment = (
+    "ORVIK_DDE_DIR" => "$work/dde",
+    "ORVIK_REGISTRY" => "$registry",
+    "ORVIK_DRIVES" => "C=$work/c",
+    "ORVIK_START_PROGRAMS" => "1",
+    "ASAN_OPTIONS" => "${ASAN_OPTIONS:-}",
+)
+CONF
+lighttpd -D -f "$work/lighttpd.conf" >"$work/lighttpd.out" 2>&1 &
+lighttpd_pid=$!
+for _ in $(seq 100); do
+    curl -s --max-time 1 -o /dev/null "http://127.0.0.1:$port/" && break
+    sleep 0.1
+done
+
+if [ -n "$demo" ]; then
+    start_host "$here/image_host.orvik"
+    fetch "page=1"
+    echo "curl received: status $(status), $(header Content-Type), $(header Content-Length) bytes"
+    cmp -s "$work/body" "$here/page.png" && echo "the body is the host's image, byte for byte"
+    exit 0
+fi
+
+# An image, as the host's packets carried it.
+start_host "$here/image_host.orvik"
+fetch "page=1"
+check "an image answers 200" [ "$(status)" = 200 ]
+check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(stat -c %s "$work/body")" ]
+check "its body is the file, byte for byte" cmp -s "$work/body" "$here/page.png"
+stop_hosts
+
+# The query and the environment arrive exactly.
+start_host "$here/echo_host.orvik"
+query='name=J%C3%BCrg+x&n=2&t=a%26b'
+fetch "$query" -H 'X-Test: a b&c=d'
+check "the echo answers 200" [ "$(status)" = 200 ]
+check "the query arrives as it was sent" [ "$(head -n1 "$work/body" | tr -d '\r')" = "$query" ]
+environment=$(tail -n +2 "$work/body")
+check "the environment carries the request method" grep -q "REQUEST_METHOD=GET&" <<<"$environment"
+check "the environment carries a header, encoded" grep -q "HTTP_X_TEST=a+b%26c%3Dd&" <<<"$environment"
+check "the environment leaves the query out" bash -c '! grep -qi "QUERY_STRING=" <<<"$1"' _ "$environment"
+stop_hosts
+
+# No host, and the registry names a program that starts one: with DELAY the
+# starting page at once, and the started host answers the next request.
+printf 'key "HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\Orvik.exe"\nvalue "" sz "C:\\\\Orvik\\\\Orvik.exe"\n' >"$registry"
+fetch "DELAY=5&x=1"
+check "with DELAY the starting page answers" [ "$(status)" = 200 ]
+check "the starting page comes back after 5 seconds" \
+    grep -q 'META HTTP-EQUIV="Refresh" CONTENT="5; URL=/cgi-bin/orvikcgi?DELAY=5&amp;x=1"' "$work/body"
+answered=no
+for _ in $(seq 60); do
+    fetch "again=1"
+    if [ "$(status)" = 200 ] && [ "$(head -n1 "$work/body" | tr -d '\r')" = "again=1" ]; then
+        answered=yes
+        break
+    fi
+    sleep 0.5
+done
+check "the host started from the registry path answers" [ "$answered" = yes ]
+stop_hosts
+
+# No host and no way to start one: the generic page with status 500.
+rm -f "$registry"
+fetch "a=1"
+check "without a host the status is 500" [ "$(status)" = 500 ]
+check "and the page is the generic one" grep -q "Server application OrvikCGI error" "$work/body"
+
+if [ "$failures" -ne 0 ]; then
+    echo "--- lighttpd"; cat "$work/error.log" "$work/lighttpd.out" 2>/dev/null
+    echo "--- host"; cat "$work/host.log" 2>/dev/null
+    exit 1
+fi
