@@ -49,8 +49,8 @@ check() {  # check WHAT CONDITION...
 start_host() {  # start_host SCRIPT: a host that serves, once its socket is there
     ORVIK_DDE_DIR="$work/dde" "$standin" --serve "$1" >"$work/host.log" 2>&1 &
     host_pid=$!
-    for _ in $(seq 100); do
-        ls "$work"/dde/*.sock >/dev/null 2>&1 && return 0
+    for _ in $(seq 300); do
+        ls "$work/dde/$host_pid"-*.sock >/dev/null 2>&1 && return 0
         sleep 0.1
     done
     echo "the host did not start"; cat "$work/host.log"
