@@ -136,8 +136,9 @@ int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags
         }
         result = CreateWave(wave, renamed, points, numType, overwrite);
         if (result == 0) {
-            std::strncpy(name, renamed, kNameBuffer - 1);
-            name[kNameBuffer - 1] = '\0';
+            size_t length = strnlen(renamed, kNameBuffer - 1);
+            std::memcpy(name, renamed, length);
+            name[length] = '\0';
         }
     }
     if (result != 0 && !quiet) {

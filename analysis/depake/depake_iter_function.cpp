@@ -74,7 +74,7 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
         // An all-zero spectrum gives no scale to normalise by.
         LockedWaveData input;
         if (int32_t err = input.Lock({pakeSpec})) return err;
-        if (!(LargestMagnitude(input.Doubles(0), *n) > 0)) {
+        if (!(LargestMagnitude(WaveValues(input, 0, *n).get(), *n) > 0)) {
             PrintNotice("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
             return 0;
         }
@@ -93,7 +93,9 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
     if (int32_t err = data.Lock({pakeSpec, depaked})) return err;
     PrintNotice("\tquenlo from %3.1f to %3.1fkHz (center: point# %ld, f: %3.1fkHz) with %ld iterations\r", fromKHz,
                 toKHz, long(c), centreKHz, long(sweeps));
-    depake_iter_engine(data.Doubles(0), data.Doubles(1), *n, c, H, side, sweeps, abort_polling);
+    const WaveValues input(data, 0, *n), output(data, 1, 2 * H + 1);
+    depake_iter_engine(input.get(), output.get(), *n, c, H, side, sweeps, abort_polling);
+    output.Commit();
     data.Restore();
     MarkWaveModified(depaked);
     return 0;

@@ -126,8 +126,9 @@ int32_t GridExchange(FunctionParams& p, ExchangeDomain domain) {
     if (!sum.Allocate(n_iter, in.m)) return 0;
     LockedWaveData data;
     if (int32_t err = data.Lock({spec2d, first, second})) return err;
-    sum.Run(domain, l_max, diff_tm, data.Doubles(1), data.Doubles(2), in.axis.delta, in.axis.offset,
-            data.Doubles(0));
+    const WaveValues out(data, 0, int64_t(in.m) * in.m), firstValues(data, 1, in.m), secondValues(data, 2, in.m);
+    sum.Run(domain, l_max, diff_tm, firstValues.get(), secondValues.get(), in.axis.delta, in.axis.offset, out.get());
+    out.Commit();
     data.Restore();
     MarkWaveModified(spec2d);
     return 0;
@@ -150,7 +151,9 @@ int32_t qel_sim2d_ft_nomue(FunctionParams& p) {
     if (!sum.Allocate(in.m)) return 0;
     LockedWaveData data;
     if (int32_t err = data.Lock({spec2d, first, second})) return err;
-    sum.Run(l_max, diff_tm, data.Doubles(1), data.Doubles(2), in.axis.delta, in.axis.offset, data.Doubles(0));
+    const WaveValues out(data, 0, int64_t(in.m) * in.m), firstValues(data, 1, in.m), secondValues(data, 2, in.m);
+    sum.Run(l_max, diff_tm, firstValues.get(), secondValues.get(), in.axis.delta, in.axis.offset, out.get());
+    out.Commit();
     data.Restore();
     MarkWaveModified(spec2d);
     return 0;

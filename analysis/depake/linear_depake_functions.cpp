@@ -93,8 +93,10 @@ template <class Solve>
 int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
     LockedWaveData spectra;
     if (int32_t err = spectra.Lock({call.pakeSpec, call.depaked, call.stdDev})) return err;
-    call.problem.pakeSpec = spectra.Doubles(0);
-    call.problem.stdDev = spectra.Doubles(2);
+    const WaveValues pakeSpec(spectra, 0, call.problem.m), depaked(spectra, 1, call.problem.n),
+        stdDev(spectra, 2, call.problem.m);
+    call.problem.pakeSpec = pakeSpec.get();
+    call.problem.stdDev = stdDev.get();
     if (!UsableStandardDeviations(call.problem.stdDev, call.problem.m)) {
         PrintNotice("std_dev has to be a number other than 0 at every point\r");
         return 0;
@@ -102,9 +104,11 @@ int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
     if (int32_t err = Resize(call.results, resultCount)) return err;
     LockedWaveData results;
     if (int32_t err = results.Lock({call.results})) return err;
-    const std::vector<double> figures = solve(call.problem, spectra.Doubles(1));
-    double* out = results.Doubles(0);
-    for (int32_t k = 0; k < resultCount && size_t(k) < figures.size(); ++k) out[k] = figures[size_t(k)];
+    const std::vector<double> figures = solve(call.problem, depaked.get());
+    depaked.Commit();
+    std::vector<double> out(size_t(resultCount), 0.0);
+    for (size_t k = 0; k < out.size() && k < figures.size(); ++k) out[k] = figures[k];
+    results.Write(0, out.data(), resultCount);
     results.Restore();
     spectra.Restore();
     MarkWaveModified(call.depaked);

@@ -86,12 +86,13 @@ int32_t GridPatternFunction(FunctionParams& p, GridPattern kind) {
     if (int32_t err = data.Lock({spec, pattern})) return err;
     // An engine that cannot get its work storage has printed the allocator's
     // notice; the output keeps its new size and scaling.
+    const WaveValues input(data, 0, in.n), output(data, 1, in.n);
     if (kind == GridPattern::Plain) {
-        pake_engine(n_iter, data.Doubles(0), data.Doubles(1), in.n, in.axis.delta, in.axis.offset);
+        pake_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset);
     } else {
-        pake_ellips_engine(n_iter, data.Doubles(0), data.Doubles(1), in.n, in.axis.delta, in.axis.offset,
-                           ellips);
+        pake_ellips_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset, ellips);
     }
+    output.Commit();
     data.Restore();
     MarkWaveModified(pattern);
     return 0;
@@ -127,7 +128,9 @@ int32_t qel_pake2d_short_f(FunctionParams& p) {
     if (int32_t err = PrepareSquarePattern(pattern2d, in)) return err;
     LockedWaveData data;
     if (int32_t err = data.Lock({spec, pattern2d})) return err;
-    pake2d_engine(n_iter, data.Doubles(0), data.Doubles(1), in.n, in.axis.delta, in.axis.offset);
+    const WaveValues input(data, 0, in.n), output(data, 1, int64_t(in.n) * in.n);
+    pake2d_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset);
+    output.Commit();
     data.Restore();
     MarkWaveModified(pattern2d);
     return 0;
@@ -146,8 +149,10 @@ int32_t qel_pake_f_nomue(FunctionParams& p) {
     if (!outAxis) return outAxis.error();
     LockedWaveData data;
     if (int32_t err = data.Lock({spec, pattern})) return err;
-    pake_kernel_vector(data.Doubles(0), in.n, in.axis.delta, in.axis.offset, data.Doubles(1), patternLength,
+    const WaveValues input(data, 0, in.n), output(data, 1, patternLength);
+    pake_kernel_vector(input.get(), in.n, in.axis.delta, in.axis.offset, output.get(), patternLength,
                        outAxis->delta, outAxis->offset);
+    output.Commit();
     data.Restore();
     MarkWaveModified(pattern);
     return 0;
@@ -164,13 +169,15 @@ int32_t qel_pake2d_long_f(FunctionParams& p) {
     if (!pattern) return 0;
     LockedWaveData data;
     if (int32_t err = data.Lock({spec, pattern2d})) return err;
-    pake_kernel_vector(data.Doubles(0), in.n, in.axis.delta, in.axis.offset, pattern.get(), in.n, in.axis.delta,
+    const WaveValues input(data, 0, in.n), output(data, 1, int64_t(in.n) * in.n);
+    pake_kernel_vector(input.get(), in.n, in.axis.delta, in.axis.offset, pattern.get(), in.n, in.axis.delta,
                        in.axis.offset);
     // The product of the 1-D pattern with itself.
-    double* out = data.Doubles(1);
+    double* out = output.get();
     for (int32_t i = 0; i < in.n; ++i) {
         for (int32_t j = 0; j < in.n; ++j) out[int64_t(i) * in.n + j] = pattern[j] * pattern[i];
     }
+    output.Commit();
     data.Restore();
     MarkWaveModified(pattern2d);
     return 0;

@@ -74,7 +74,7 @@ int32_t qel_find_spec_center(FunctionParams& p) {
     const int32_t a = PointOfKHz(fromKHz, s.axis), b = PointOfKHz(toKHz, s.axis);
     LockedWaveData data;
     if (int32_t err = data.Lock({spec})) return err;
-    switch (ReportSpectrumCentre(data.Doubles(0), s.n, s.axis.delta, s.axis.offset, a, b)) {
+    switch (ReportSpectrumCentre(WaveValues(data, 0, s.n).get(), s.n, s.axis.delta, s.axis.offset, a, b)) {
         case CentreStatus::RegionOutsideSpectrum:
             PrintNotice("qel_find_spec_center requires region_from <= region_to and the region, with 5 points "
                         "on either side, to lie within the wave!!!\r");
@@ -141,7 +141,7 @@ int32_t qel_clicks(FunctionParams& p) {
     {
         LockedWaveData input;
         if (int32_t err = input.Lock({spec})) return err;
-        areas = ComputeClicks(input.Doubles(0), s.n, s.axis.delta, s.axis.offset, regions, n_carbon, dimensionless,
+        areas = ComputeClicks(WaveValues(input, 0, s.n).get(), s.n, s.axis.delta, s.axis.offset, regions, n_carbon, dimensionless,
                               {copy.get(), left.get(), right.get(), average.get()});
     }
     if (areas.status == ClickAreas::RegionOutsideSpectrum) {
@@ -165,7 +165,8 @@ int32_t qel_clicks(FunctionParams& p) {
     PrintNotice("\tarea_right\t\t%f\r", areas.right);
     PrintNotice("\tdelta_area/area_aver\t%f%c\r",
                 100 * (areas.left - areas.right) / ((areas.left + areas.right) / 2), '%');
-    double* out = data.Doubles(0);
+    const WaveValues values(data, 0, n_carbon);
+    double* out = values.get();
     for (int32_t i = 0; i < n_carbon; ++i) {
         if (side < 0) {
             out[i] = dimensionless ? -left[i] : left[i];
@@ -175,6 +176,7 @@ int32_t qel_clicks(FunctionParams& p) {
             out[i] = right[i];
         }
     }
+    values.Commit();
     data.Restore();
     MarkWaveModified(clicks);
     return 0;

@@ -38,3 +38,20 @@ int32_t Resize(WaveHandle wave, int32_t size0, int32_t size1) {
 }
 
 }  // namespace quenlo
+
+namespace quenlo {
+
+WaveValues::WaveValues(const orvik::analysis::LockedWaveData& data, size_t i, int64_t count)
+    : data_(data), index_(i), values_(data.Doubles(i)) {
+    if (values_ == nullptr) {
+        copy_.resize(size_t(count > 0 ? count : 0));
+        data_.Read(index_, copy_.data(), int32_t(copy_.size()));
+        values_ = copy_.data();
+    }
+}
+
+void WaveValues::Commit() const {
+    if (!copy_.empty()) data_.Write(index_, copy_.data(), int32_t(copy_.size()));
+}
+
+}  // namespace quenlo

@@ -8,6 +8,7 @@
 #include <orvik/waves.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace quenlo {
 
@@ -43,5 +44,26 @@ orvik::Result<Units> ReadUnits(WaveHandle wave, int32_t dimension);
 // Gives the wave these dimension sizes (zeros after the last), keeping its
 // number type; 0 or the host's code.
 int32_t Resize(WaveHandle wave, int32_t size0, int32_t size1 = 0);
+
+}  // namespace quenlo
+
+namespace quenlo {
+
+// The numeric data of wave `i` of a LockedWaveData as doubles: in place when
+// they lie on an 8-byte boundary, else in a copy (the oldest header keeps a
+// one-dimensional wave's data 110 bytes into its block). Commit writes a
+// copy back; in place there is nothing to write.
+class WaveValues {
+public:
+    WaveValues(const orvik::analysis::LockedWaveData& data, size_t i, int64_t count);
+    double* get() const { return values_; }
+    void Commit() const;
+
+private:
+    const orvik::analysis::LockedWaveData& data_;
+    size_t index_;
+    std::vector<double> copy_;
+    double* values_;
+};
 
 }  // namespace quenlo

@@ -42,13 +42,14 @@ int32_t CrossCorrTimes(CrossCorrTimesParams* p) {
     const int32_t countA = GetWavePointCount(first), countB = GetWavePointCount(second);
     const void* a = LockWaveData(first);
     const void* b = LockWaveData(second);
-    float* counts = static_cast<float*>(LockWaveData(histogram));
-    std::fill(counts, counts + bins, 0.0f);
+    WaveFloat* counts = static_cast<WaveFloat*>(LockWaveData(histogram));
+    // A plain loop: the standard algorithms would take the data as aligned.
+    for (int32_t i = 0; i < bins; ++i) counts[i] = 0.0f;
     const int64_t pairs =
         type == kNumTypeFloat32
-            ? CrossCorrelate(static_cast<const float*>(a), countA, static_cast<const float*>(b), countB,
+            ? CrossCorrelate(static_cast<const WaveFloat*>(a), countA, static_cast<const WaveFloat*>(b), countB,
                              window, binWidth, counts, bins)
-            : CrossCorrelate(static_cast<const double*>(a), countA, static_cast<const double*>(b), countB,
+            : CrossCorrelate(static_cast<const WaveDouble*>(a), countA, static_cast<const WaveDouble*>(b), countB,
                              window, binWidth, counts, bins);
     UnlockWave(first);
     UnlockWave(second);

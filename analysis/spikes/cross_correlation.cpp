@@ -1,6 +1,7 @@
 #include "cross_correlation.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace trenel {
 
@@ -24,9 +25,25 @@ namespace {
 // not smaller, and they never end the search; so while x does not decrease,
 // the search resumes past them. This keeps the work near linear for sorted
 // trains and counts exactly the same pairs in any order.
+// Value i of a train of T, read byte-wise: the oldest wave header leaves the
+// data off their natural boundary.
 template <class T>
-int64_t Correlate(const T* a, int32_t countA, const T* b, int32_t countB, double window, double binWidth,
-                  float* histogram, int32_t bins) {
+class Train {
+public:
+    explicit Train(const void* data) : bytes_(static_cast<const unsigned char*>(data)) {}
+    T operator[](int32_t i) const {
+        T v;
+        std::memcpy(&v, bytes_ + size_t(i) * sizeof(T), sizeof v);
+        return v;
+    }
+
+private:
+    const unsigned char* bytes_;
+};
+
+template <class T>
+int64_t Correlate(const Train<T> a, int32_t countA, const Train<T> b, int32_t countB, double window,
+                  double binWidth, WaveFloat* histogram, int32_t bins) {
     const double h = window * 0.5;
     int64_t pairs = 0;
     int32_t skipped = 0;  // events of b known to lie below the window
@@ -62,14 +79,14 @@ int64_t Correlate(const T* a, int32_t countA, const T* b, int32_t countB, double
 
 }  // namespace
 
-int64_t CrossCorrelate(const float* a, int32_t countA, const float* b, int32_t countB, double window,
-                       double binWidth, float* histogram, int32_t bins) {
-    return Correlate(a, countA, b, countB, window, binWidth, histogram, bins);
+int64_t CrossCorrelate(const WaveFloat* a, int32_t countA, const WaveFloat* b, int32_t countB, double window,
+                       double binWidth, WaveFloat* histogram, int32_t bins) {
+    return Correlate(Train<float>(a), countA, Train<float>(b), countB, window, binWidth, histogram, bins);
 }
 
-int64_t CrossCorrelate(const double* a, int32_t countA, const double* b, int32_t countB, double window,
-                       double binWidth, float* histogram, int32_t bins) {
-    return Correlate(a, countA, b, countB, window, binWidth, histogram, bins);
+int64_t CrossCorrelate(const WaveDouble* a, int32_t countA, const WaveDouble* b, int32_t countB, double window,
+                       double binWidth, WaveFloat* histogram, int32_t bins) {
+    return Correlate(Train<double>(a), countA, Train<double>(b), countB, window, binWidth, histogram, bins);
 }
 
 }  // namespace trenel

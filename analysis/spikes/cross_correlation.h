@@ -3,6 +3,8 @@
 // [-window/2 + m * bin, -window/2 + (m + 1) * bin).
 #pragma once
 
+#include "spike_train.h"
+
 #include <cstdint>
 
 namespace trenel {
@@ -19,9 +21,9 @@ bool CrossCorrParametersValid(double window, double binWidth);
 // expected in ascending order: the pairs for an event of `a` are looked for
 // only up to the first event of `b` at or past a + window/2. Differences
 // beyond the last whole bin are not counted.
-int64_t CrossCorrelate(const float* a, int32_t countA, const float* b, int32_t countB, double window,
-                       double binWidth, float* histogram, int32_t bins);
-int64_t CrossCorrelate(const double* a, int32_t countA, const double* b, int32_t countB, double window,
-                       double binWidth, float* histogram, int32_t bins);
+int64_t CrossCorrelate(const WaveFloat* a, int32_t countA, const WaveFloat* b, int32_t countB, double window,
+                       double binWidth, WaveFloat* histogram, int32_t bins);
+int64_t CrossCorrelate(const WaveDouble* a, int32_t countA, const WaveDouble* b, int32_t countB, double window,
+                       double binWidth, WaveFloat* histogram, int32_t bins);
 
 }  // namespace trenel

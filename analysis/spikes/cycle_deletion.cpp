@@ -9,7 +9,7 @@ namespace trenel {
 namespace {
 
 // The index just past the m-th marker (m from 1); 0 for m = 0.
-int32_t IndexPastMarker(const float* data, int32_t count, int32_t m) {
+int32_t IndexPastMarker(const WaveFloat* data, int32_t count, int32_t m) {
     if (m <= 0) return 0;
     int32_t seen = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -19,7 +19,7 @@ int32_t IndexPastMarker(const float* data, int32_t count, int32_t m) {
 
 }  // namespace
 
-int32_t DeleteCyclesFromTrainData(float* data, int32_t count, int32_t first, int32_t last, bool shift) {
+int32_t DeleteCyclesFromTrainData(WaveFloat* data, int32_t count, int32_t first, int32_t last, bool shift) {
     const int32_t cycles = CountSeparators(data, count);
     first = std::max(first, 0);
     last = std::min(last, cycles - 1);
@@ -41,12 +41,13 @@ int32_t DeleteCyclesFromTrainData(float* data, int32_t count, int32_t first, int
     return count - (to - from);
 }
 
-int32_t DeleteCycleEntriesData(float* data, int32_t count, int32_t first, int32_t last) {
+int32_t DeleteCycleEntriesData(WaveFloat* data, int32_t count, int32_t first, int32_t last) {
     first = std::max(first, 0);
     last = std::min(last, count - 1);
     if (first > last) return count;
     const int32_t removed = last - first + 1;
-    std::copy(data + first + removed, data + count, data + first);
+    // A plain loop: the standard algorithms would take the data as aligned.
+    for (int32_t i = first + removed; i < count; ++i) data[i - removed] = data[i];
     return count - removed;
 }
 

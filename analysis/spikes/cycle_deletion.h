@@ -3,6 +3,8 @@
 // values are shifted back by the deleted cycles' share of the time.
 #pragma once
 
+#include "spike_train.h"
+
 #include <cstdint>
 
 namespace trenel {
@@ -19,10 +21,10 @@ enum DeleteCyclesFlag : int32_t {
 // lowered by the number of deleted cycles times the mean spacing of the
 // wave's values. Markers that move become Trenel's NaN. Returns the new point
 // count (`count` when no such cycle exists).
-int32_t DeleteCyclesFromTrainData(float* data, int32_t count, int32_t first, int32_t last, bool shift);
+int32_t DeleteCyclesFromTrainData(WaveFloat* data, int32_t count, int32_t first, int32_t last, bool shift);
 
 // The entries first ... last of a wave with one value per cycle go; returns
 // the new point count.
-int32_t DeleteCycleEntriesData(float* data, int32_t count, int32_t first, int32_t last);
+int32_t DeleteCycleEntriesData(WaveFloat* data, int32_t count, int32_t first, int32_t last);
 
 }  // namespace trenel

@@ -45,7 +45,7 @@ struct CycleRun {
 bool DeleteFromWave(Handle wave, CompanionKind kind, const CycleRun& run) {
     if (wave == nullptr || GetWaveNumType(wave) != kNumTypeFloat32) return false;
     const int32_t n = GetWavePointCount(wave);
-    float* data = static_cast<float*>(LockWaveData(wave));
+    WaveFloat* data = static_cast<WaveFloat*>(LockWaveData(wave));
     const int32_t kept = kind == CompanionKind::PerCycle
                              ? DeleteCycleEntriesData(data, n, run.first, run.last)
                              : DeleteCyclesFromTrainData(data, n, run.first, run.last,
@@ -58,7 +58,7 @@ bool DeleteFromWave(Handle wave, CompanionKind kind, const CycleRun& run) {
 
 int32_t TrainSeparatorCount(Handle train) {
     const int32_t n = GetWavePointCount(train);
-    const int32_t cycles = CountSeparators(static_cast<const float*>(LockWaveData(train)), n);
+    const int32_t cycles = CountSeparators(static_cast<const WaveFloat*>(LockWaveData(train)), n);
     UnlockWave(train);
     return cycles;
 }

@@ -17,7 +17,7 @@ struct RateOutput {
     const char* nameFormat;
     const char* xUnits;     // null: not set
     const char* dataUnits;  // null: not set
-    float* CycleRateOutputs::*slot;
+    WaveFloat* CycleRateOutputs::*slot;
 };
 
 constexpr RateOutput kRateOutputs[] = {
@@ -29,7 +29,7 @@ constexpr int kRateOutputCount = int(sizeof kRateOutputs / sizeof kRateOutputs[0
 
 int32_t TrainSeparatorCount(Handle train) {
     const int32_t n = GetWavePointCount(train);
-    const int32_t cycles = CountSeparators(static_cast<const float*>(LockWaveData(train)), n);
+    const int32_t cycles = CountSeparators(static_cast<const WaveFloat*>(LockWaveData(train)), n);
     UnlockWave(train);
     return cycles;
 }
@@ -67,11 +67,11 @@ int32_t EventFreq(EventFreqParams* p) {
     Ptr counts = starts != nullptr ? NewPtr(arrayBytes) : nullptr;
     if (starts != nullptr && counts != nullptr) {
         const int32_t n = GetWavePointCount(train);
-        const float* t = static_cast<const float*>(LockWaveData(train));
+        const WaveFloat* t = static_cast<const WaveFloat*>(LockWaveData(train));
         CycleRateOutputs out;
         for (int i = 0; i < kRateOutputCount; ++i) {
             if (outputs[i] == nullptr) continue;
-            float* values = static_cast<float*>(LockWaveData(outputs[i]));
+            WaveFloat* values = static_cast<WaveFloat*>(LockWaveData(outputs[i]));
             // Every cycle's value is written below; the NaNs stand for a
             // train without cycles on a host that keeps 2 points.
             for (int32_t v = 0; v < 2 && v < cycles; ++v) StoreNanFloat32(&values[v]);
@@ -107,8 +107,8 @@ int32_t MakeCycleWave(MakeCycleWaveParams* p) {
     Handle output = nullptr;
     if (int32_t err = CreateWave(&output, outputName.text, n, kNumTypeFloat32, 1)) return err;
 
-    const float* t = static_cast<const float*>(LockWaveData(train));
-    float* cycleTimes = static_cast<float*>(LockWaveData(output));
+    const WaveFloat* t = static_cast<const WaveFloat*>(LockWaveData(train));
+    WaveFloat* cycleTimes = static_cast<WaveFloat*>(LockWaveData(output));
     const int32_t cycles = ComputeCycleTimes(t, n, start, period, cycleTimes);
     UnlockWave(train);
     UnlockWave(output);

@@ -17,7 +17,7 @@ EventFreqMode EventFreqMode::FromNumbers(double x, double mode) {
     return m;
 }
 
-void DecomposeCycles(const float* train, int32_t count, int32_t cycles, int32_t* starts,
+void DecomposeCycles(const WaveFloat* train, int32_t count, int32_t cycles, int32_t* starts,
                      int32_t* eventCounts) {
     int32_t s = 0;
     for (int32_t c = 0; c < cycles; ++c) {
@@ -37,7 +37,7 @@ struct CycleRate {
 };
 
 // The tightest group of n consecutive events wins, the earliest among equals.
-CycleRate CountModeRate(const float* t, int32_t s, int32_t k, int32_t n) {
+CycleRate CountModeRate(const WaveFloat* t, int32_t s, int32_t k, int32_t n) {
     float latency;
     float span = 0;
     int32_t grouped;
@@ -68,7 +68,7 @@ CycleRate CountModeRate(const float* t, int32_t s, int32_t k, int32_t n) {
 
 // The largest number of events inside a window [ti, ti + w] that opens at an
 // event, and the earliest such event; for times in ascending order.
-CycleRate WindowModeRate(const float* t, int32_t s, int32_t k, float w) {
+CycleRate WindowModeRate(const WaveFloat* t, int32_t s, int32_t k, float w) {
     int32_t best = k != 0 ? 1 : 0;
     // An empty cycle's first point is its separator.
     float latency = IsNanValue(t[s]) ? kTrenelNan : t[s];
@@ -93,7 +93,7 @@ CycleRate WindowModeRate(const float* t, int32_t s, int32_t k, float w) {
 
 }  // namespace
 
-void ComputeCycleRates(const float* train, int32_t cycles, const int32_t* starts,
+void ComputeCycleRates(const WaveFloat* train, int32_t cycles, const int32_t* starts,
                        const int32_t* eventCounts, const EventFreqMode& mode, const CycleRateOutputs& out) {
     for (int32_t c = 0; c < cycles; ++c) {
         const int32_t s = starts[c], k = eventCounts[c];
@@ -105,7 +105,7 @@ void ComputeCycleRates(const float* train, int32_t cycles, const int32_t* starts
     }
 }
 
-int32_t ComputeCycleTimes(const float* train, int32_t count, float start, float period, float* out) {
+int32_t ComputeCycleTimes(const WaveFloat* train, int32_t count, float start, float period, WaveFloat* out) {
     // Each cycle's time is worked out from its number rather than by adding
     // the period up, so long trains do not drift.
     int32_t cycle = 0;

@@ -5,6 +5,8 @@
 // fixed period.
 #pragma once
 
+#include "spike_train.h"
+
 #include <cstdint>
 
 namespace trenel {
@@ -32,21 +34,21 @@ struct EventFreqMode {
 
 // The start index and event count of each of the `cycles` cycles (the
 // separator count of the train).
-void DecomposeCycles(const float* train, int32_t count, int32_t cycles, int32_t* starts,
+void DecomposeCycles(const WaveFloat* train, int32_t count, int32_t cycles, int32_t* starts,
                      int32_t* eventCounts);
 
 // The per-cycle outputs; null for one not made.
 struct CycleRateOutputs {
-    float* frequency = nullptr;
-    float* latency = nullptr;
-    float* eventCount = nullptr;
+    WaveFloat* frequency = nullptr;
+    WaveFloat* latency = nullptr;
+    WaveFloat* eventCount = nullptr;
 };
 
-void ComputeCycleRates(const float* train, int32_t cycles, const int32_t* starts,
+void ComputeCycleRates(const WaveFloat* train, int32_t cycles, const int32_t* starts,
                        const int32_t* eventCounts, const EventFreqMode& mode, const CycleRateOutputs& out);
 
 // Writes each event's cycle start time (start + cycle number * period) and a
 // NaN for each marker; returns the number of cycles passed (markers seen).
-int32_t ComputeCycleTimes(const float* train, int32_t count, float start, float period, float* out);
+int32_t ComputeCycleTimes(const WaveFloat* train, int32_t count, float start, float period, WaveFloat* out);
 
 }  // namespace trenel

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -43,8 +44,8 @@ public:
     static constexpr bool kFloat = std::is_same_v<S, float>;
     using Value = std::conditional_t<kFloat, float, int32_t>;
 
-    Scanner(const S* samples, const DiscriminatorSettings& settings, DiscriminatorOutput& output)
-        : x_(samples), s_(settings), out_(output), separators_(kFloat && !settings.nanAsData) {}
+    Scanner(const void* samples, const DiscriminatorSettings& settings, DiscriminatorOutput& output)
+        : x_(static_cast<const unsigned char*>(samples)), s_(settings), out_(output), separators_(kFloat && !settings.nanAsData) {}
 
     DiscriminatorResult Run() {
         if (s_.range.start <= s_.range.end) {
@@ -87,7 +88,8 @@ private:
     bool Write(float time, S value) {
         if (written_ >= out_.capacity) return false;
         if (out_.times != nullptr) out_.times[written_] = time;
-        if (out_.values != nullptr) static_cast<S*>(out_.values)[written_] = value;
+        if (out_.values != nullptr)
+            std::memcpy(static_cast<unsigned char*>(out_.values) + size_t(written_) * sizeof(S), &value, sizeof value);
         ++written_;
         if (written_ < out_.capacity) return true;
         const int32_t next = out_.capacity + out_.step;
@@ -117,7 +119,7 @@ private:
         if (target > double(s_.range.end)) return false;
         to = int32_t(target);
         for (int32_t r = from + 1; r <= to; ++r) {
-            if (IsSeparator(x_[r])) {
+            if (IsSeparator(Sample(r))) {
                 to = r - 1;
                 break;
             }
@@ -128,9 +130,9 @@ private:
     void ScanLevel() {
         const bool negative = s_.mode.negativeGoing;
         const Value level = Level(s_.level1);
-        Value prev = x_[s_.range.start];
+        Value prev = Sample(s_.range.start);
         for (int32_t i = s_.range.start + 1; i <= s_.range.end; ++i) {
-            const Value xi = x_[i];
+            const Value xi = Sample(i);
             if (IsSeparator(xi)) {
                 if (!Separator(i)) return;
                 prev = level;  // no crossing at the next sample
@@ -145,7 +147,7 @@ private:
                 if (s_.deadTime > 0) {
                     int32_t to;
                     if (!DeadTimeJump(i, to)) return;
-                    prev = x_[to];
+                    prev = Sample(to);
                     i = to;
                     continue;
                 }
@@ -159,10 +161,10 @@ private:
         const Value level1 = Level(s_.level1), level2 = Level(s_.level2);
         const Value lo = std::min(level1, level2), hi = std::max(level1, level2);
         const Value entry = negative ? hi : lo;  // the level an excursion crosses first
-        Value prev = x_[s_.range.start];
+        Value prev = Sample(s_.range.start);
         int32_t i = s_.range.start + 1;
         while (i <= s_.range.end) {
-            const Value xi = x_[i];
+            const Value xi = Sample(i);
             if (IsSeparator(xi)) {
                 if (!Separator(i)) return;
                 prev = entry;
@@ -183,7 +185,7 @@ private:
             bool ended = false;
             bool hitSeparator = false;
             for (; j <= s_.range.end; ++j) {
-                const Value y = x_[j];
+                const Value y = Sample(j);
                 if (IsSeparator(y)) {
                     hitSeparator = true;
                     break;
@@ -221,17 +223,25 @@ private:
                 if (s_.deadTime > 0) {
                     int32_t to;
                     if (!DeadTimeJump(j, to)) return;
-                    prev = x_[to];
+                    prev = Sample(to);
                     i = to + 1;
                     continue;
                 }
             }
-            prev = x_[j];
+            prev = Sample(j);
             i = j + 1;
         }
     }
 
-    const S* x_;
+    // Sample i, read byte-wise: the oldest wave header leaves the data off
+    // their natural boundary.
+    S Sample(int32_t i) const {
+        S v;
+        std::memcpy(&v, x_ + size_t(i) * sizeof(S), sizeof v);
+        return v;
+    }
+
+    const unsigned char* x_;
     const DiscriminatorSettings& s_;
     DiscriminatorOutput& out_;
     const bool separators_;
@@ -243,7 +253,7 @@ private:
 template <class S>
 DiscriminatorResult Scan(const void* signal, const DiscriminatorSettings& settings,
                          DiscriminatorOutput& output) {
-    return Scanner<S>(static_cast<const S*>(signal), settings, output).Run();
+    return Scanner<S>(signal, settings, output).Run();
 }
 
 }  // namespace

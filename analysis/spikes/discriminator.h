@@ -6,6 +6,8 @@
 // of a float signal separate cycles and are carried into the outputs.
 #pragma once
 
+#include "spike_train.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -72,7 +74,7 @@ struct DiscriminatorSettings {
 // values at them anew; false ends the scan with what was written. Without
 // any output the capacity just grows.
 struct DiscriminatorOutput {
-    float* times = nullptr;
+    WaveFloat* times = nullptr;
     void* values = nullptr;
     int32_t capacity = kDiscrDefaultStep;
     int32_t step = kDiscrDefaultStep;

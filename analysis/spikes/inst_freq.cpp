@@ -11,12 +11,12 @@ namespace {
 // Appends values to the output.
 class FrequencyWriter {
 public:
-    explicit FrequencyWriter(float* output) : output_(output) {}
+    explicit FrequencyWriter(WaveFloat* output) : output_(output) {}
     void Put(float value) { output_[count_++] = value; }
     int32_t Count() const { return count_; }
 
 private:
-    float* output_;
+    WaveFloat* output_;
     int32_t count_ = 0;
 };
 
@@ -37,7 +37,7 @@ void PutTrailingValue(FrequencyWriter& out, const InstFreqOptions& o) {
 }
 
 // Every pair of consecutive times gives one value, across separators.
-void FrequenciesAcrossTrain(const float* times, int32_t count, const InstFreqOptions& o,
+void FrequenciesAcrossTrain(const WaveFloat* times, int32_t count, const InstFreqOptions& o,
                             FrequencyWriter& out) {
     bool found = false;
     float prev = 0;
@@ -64,7 +64,7 @@ void FrequenciesAcrossTrain(const float* times, int32_t count, const InstFreqOpt
 // cycle gives 0 and a NaN; a cycle of one event the lone event's frequency
 // and a NaN. Events after the last separator give their frequencies without
 // a closing NaN.
-void FrequenciesByCycle(const float* times, int32_t count, const InstFreqOptions& o,
+void FrequenciesByCycle(const WaveFloat* times, int32_t count, const InstFreqOptions& o,
                         FrequencyWriter& out) {
     float prev = kTrenelNan;
     int32_t eventsInCycle = 0;
@@ -91,7 +91,7 @@ void FrequenciesByCycle(const float* times, int32_t count, const InstFreqOptions
 
 }  // namespace
 
-int32_t InstFreqCore(const float* times, float* output, int32_t count, const InstFreqOptions& o) {
+int32_t InstFreqCore(const WaveFloat* times, WaveFloat* output, int32_t count, const InstFreqOptions& o) {
     FrequencyWriter out(output);
     const bool shortWavesRefused = o.hostVersion < kHostVersionShortWaves;
     if (count == 1) {

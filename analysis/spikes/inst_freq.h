@@ -4,6 +4,8 @@
 // as steps. Shared by InstFreq and the discriminator's frequency output.
 #pragma once
 
+#include "spike_train.h"
+
 #include <cstdint>
 
 namespace trenel {
@@ -27,7 +29,7 @@ struct InstFreqOptions {
 // Writes the frequencies of the `count` event times into `output` from its
 // first element and returns how many values were written. The output has room
 // for 2 * count + 2 values.
-int32_t InstFreqCore(const float* times, float* output, int32_t count, const InstFreqOptions& options);
+int32_t InstFreqCore(const WaveFloat* times, WaveFloat* output, int32_t count, const InstFreqOptions& options);
 
 // The number of values InstFreqCore may write for `count` event times.
 inline int64_t InstFreqCapacity(int32_t count) { return 2 * int64_t(count) + 2; }

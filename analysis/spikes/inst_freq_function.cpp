@@ -38,8 +38,8 @@ int32_t InstFreq(InstFreqParams* p) {
         return err;
     WriteWaveUnits(output, nullptr, "Hz");
 
-    const float* times = static_cast<const float*>(LockWaveData(train));
-    float* frequencies = static_cast<float*>(LockWaveData(output));
+    const WaveFloat* times = static_cast<const WaveFloat*>(LockWaveData(train));
+    WaveFloat* frequencies = static_cast<WaveFloat*>(LockWaveData(output));
     StoreNanFloat32(&frequencies[0]);
     StoreNanFloat32(&frequencies[1]);
     InstFreqOptions options;

@@ -24,7 +24,7 @@ IntegralRange RectIntegralRange(double x1, double x2, double xDelta, int32_t cou
     return r;
 }
 
-double RectIntegrateFloat32(const float* y, const IntegralRange& range, double xDelta, double base) {
+double RectIntegrateFloat32(const WaveFloat* y, const IntegralRange& range, double xDelta, double base) {
     const double weight = xDelta * 0.5;
     double sum = 0;
     for (int32_t j = range.lo; j < range.hi; ++j) {
@@ -34,7 +34,7 @@ double RectIntegrateFloat32(const float* y, const IntegralRange& range, double x
     return sum;
 }
 
-double RectIntegrateInt16(const int16_t* y, const IntegralRange& range, double xDelta, double base) {
+double RectIntegrateInt16(const WaveInt16* y, const IntegralRange& range, double xDelta, double base) {
     const double weight = xDelta * 0.5;
     double sum = 0;
     for (int32_t j = range.lo; j < range.hi; ++j)

@@ -2,6 +2,8 @@
 // line over an x range, by the trapezoid rule.
 #pragma once
 
+#include "spike_train.h"
+
 #include <cstdint>
 
 namespace trenel {
@@ -24,7 +26,7 @@ IntegralRange RectIntegralRange(double x1, double x2, double xDelta, int32_t cou
 
 // Float signals skip every interval that touches a marker; 16-bit signals
 // use every interval.
-double RectIntegrateFloat32(const float* y, const IntegralRange& range, double xDelta, double base);
-double RectIntegrateInt16(const int16_t* y, const IntegralRange& range, double xDelta, double base);
+double RectIntegrateFloat32(const WaveFloat* y, const IntegralRange& range, double xDelta, double base);
+double RectIntegrateInt16(const WaveInt16* y, const IntegralRange& range, double xDelta, double base);
 
 }  // namespace trenel

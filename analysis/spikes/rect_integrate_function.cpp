@@ -22,11 +22,11 @@ int32_t RectIntegrate(RectIntegrateParams* p) {
     double sum = 0;
     switch (GetWaveNumType(signal)) {
     case kNumTypeFloat32:
-        sum = RectIntegrateFloat32(static_cast<const float*>(GetWaveDataPointer(signal)), range, xDelta,
+        sum = RectIntegrateFloat32(static_cast<const WaveFloat*>(GetWaveDataPointer(signal)), range, xDelta,
                                    p->base);
         break;
     case kNumTypeInt16:
-        sum = RectIntegrateInt16(static_cast<const int16_t*>(GetWaveDataPointer(signal)), range, xDelta,
+        sum = RectIntegrateInt16(static_cast<const WaveInt16*>(GetWaveDataPointer(signal)), range, xDelta,
                                  p->base);
         break;
     default: break;  // other types integrate to 0 without an error

@@ -2,14 +2,14 @@
 
 namespace trenel {
 
-int32_t CountSeparators(const float* train, int32_t count) {
+int32_t CountSeparators(const WaveFloat* train, int32_t count) {
     int32_t separators = 0;
     for (int32_t i = 0; i < count; ++i)
         if (IsNanValue(train[i])) ++separators;
     return separators;
 }
 
-TrainExtremes FindExtremesIgnoringMarkers(const float* train, int32_t count) {
+TrainExtremes FindExtremesIgnoringMarkers(const WaveFloat* train, int32_t count) {
     // The search starts at the first value that is not a marker: a train
     // whose first cycle is empty begins with its separator, which must not
     // stand as the maximum or minimum.

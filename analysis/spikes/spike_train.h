@@ -11,6 +11,14 @@
 
 namespace trenel {
 
+// Wave data as the host lays them out. The oldest wave header puts a
+// one-dimensional wave's data 110 bytes into its block, off the natural
+// boundary of 2-, 4- and 8-byte values, so the data are reached through types
+// that need no alignment.
+typedef float WaveFloat __attribute__((aligned(1)));
+typedef double WaveDouble __attribute__((aligned(1)));
+typedef int16_t WaveInt16 __attribute__((aligned(1)));
+
 // The NaN Trenel writes wherever it writes one: every bit set.
 constexpr uint32_t kTrenelNanBits = 0xFFFFFFFFu;
 inline constexpr float kTrenelNan = std::bit_cast<float>(kTrenelNanBits);
@@ -32,7 +40,7 @@ inline bool IsMarker(float x) {
 }
 
 // The number of points that pass the NaN test: the train's cycle count.
-int32_t CountSeparators(const float* train, int32_t count);
+int32_t CountSeparators(const WaveFloat* train, int32_t count);
 
 // The largest and smallest values of a train that are not markers. `found`
 // is false when every point is a marker (both values are then 0).
@@ -41,7 +49,7 @@ struct TrainExtremes {
     float maximum = 0;
     float minimum = 0;
 };
-TrainExtremes FindExtremesIgnoringMarkers(const float* train, int32_t count);
+TrainExtremes FindExtremesIgnoringMarkers(const WaveFloat* train, int32_t count);
 
 // A double truncated toward zero into 32 bits; beyond the range it saturates
 // and a NaN gives 0, so no parameter the user types can make the conversion

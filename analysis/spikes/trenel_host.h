@@ -3,10 +3,10 @@
 // names, locking, final lengths).
 #pragma once
 
-#include "pending_support.h"
-
 #include <orvik/host_record.h>
 #include <orvik/numeric_conversion.h>
+#include <orvik/text_utilities.h>
+#include <orvik/waves.h>
 #include <orvik_host.h>
 
 #include <cstdint>

@@ -36,7 +36,7 @@ struct DiscriminatorWaves {
 
     // Locks the made outputs and points the scan's output at their data.
     void Lock(DiscriminatorOutput& out) const {
-        if (times != nullptr) out.times = static_cast<float*>(LockWaveData(times));
+        if (times != nullptr) out.times = static_cast<WaveFloat*>(LockWaveData(times));
         if (values != nullptr) out.values = LockWaveData(values);
     }
     void Unlock() const {
@@ -76,8 +76,8 @@ int32_t MakeFrequencyOutput(const char* signalName, Handle times, int32_t writte
                                  kNumTypeFloat32, 1))
         return quiet ? 0 : err;
     WriteWaveUnits(frequencies, nullptr, "Hz");
-    const float* t = static_cast<const float*>(LockWaveData(times));
-    float* f = static_cast<float*>(LockWaveData(frequencies));
+    const WaveFloat* t = static_cast<const WaveFloat*>(LockWaveData(times));
+    WaveFloat* f = static_cast<WaveFloat*>(LockWaveData(frequencies));
     StoreNanFloat32(&f[0]);
     StoreNanFloat32(&f[1]);
     const int32_t count = InstFreqCore(t, f, written, DiscriminatorFrequencyOptions(flags));
@@ -155,8 +155,8 @@ int32_t WindowDiscr(WindowDiscrParams* p) {
     }
     if (out.values != nullptr) {
         if (signalType == kNumTypeFloat32) {
-            StoreNanFloat32(static_cast<float*>(out.values) + 0);
-            StoreNanFloat32(static_cast<float*>(out.values) + 1);
+            StoreNanFloat32(static_cast<WaveFloat*>(out.values) + 0);
+            StoreNanFloat32(static_cast<WaveFloat*>(out.values) + 1);
         } else {
             std::memset(out.values, 0, size_t(2 * ElementSize(signalType)));
         }

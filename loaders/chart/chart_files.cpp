@@ -1,14 +1,15 @@
 // Chart files into waves.
 #include "chart_files.h"
 
+#include <loaders/colon_paths.h>
 #include <loaders/file_numbers.h>
+#include <loaders/format_text.h>
 #include <loaders/tree_file.h>
 #include <loaders/wave_note.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -41,16 +42,6 @@ constexpr UnitPrefix kUnitPrefixes[] = {
     {'n', 1e-9}, {'p', 1e-12}, {'f', 1e-15},
 };
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
 bool IsNameCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -58,7 +49,7 @@ bool IsNameCharacter(char c) {
 bool SiblingPath(const char* path, const char* extension, char (&out)[kChartPathSize]) {
     if (path == nullptr || path[0] == '\0' || std::strlen(path) >= kChartPathSize) return false;
     std::strcpy(out, path);
-    return ReplaceChartFileExtension(out, extension);
+    return ReplaceExtension(out, extension, kChartPathSize);
 }
 
 bool SeekTo(FILE* file, int64_t position) {
@@ -98,12 +89,12 @@ bool ChartGroupTime(struct tm& out) {
 }
 
 std::string ChartAscTime(const struct tm& t) {
-    return Format("%s %.3s %2d %02d:%02d:%02d %d", kWeekdays[t.tm_wday % 7], kMonths[t.tm_mon % 12],
+    return FormatText("%s %.3s %2d %02d:%02d:%02d %d", kWeekdays[t.tm_wday % 7], kMonths[t.tm_mon % 12],
                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
 }
 
 std::string ChartHeaderDate(const struct tm& t) {
-    return Format("%s, %s %02d, %d %02d:%02d", kWeekdays[t.tm_wday % 7], kMonths[t.tm_mon % 12],
+    return FormatText("%s, %s %02d, %d %02d:%02d", kWeekdays[t.tm_wday % 7], kMonths[t.tm_mon % 12],
                   t.tm_mday, t.tm_year + 1900, t.tm_hour, t.tm_min);
 }
 
@@ -175,7 +166,7 @@ bool ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* p
     }
     const double time = gChartGroup.Time();
     host.SetOrMakeNumericVariableDouble("vmkXChartTime", time);
-    if (!options.quiet) host.HistoryPrint(Format("New Variable vmkXChartTime = %g\r", time).c_str());
+    if (!options.quiet) host.HistoryPrint(FormatText("New Variable vmkXChartTime = %g\r", time).c_str());
     return true;
 }
 
@@ -231,7 +222,7 @@ public:
 
 private:
     void ShortFile(int i) {
-        host_.HistoryPrint(Format("X-Chart Data ends before the samples of trace %d\r", i).c_str());
+        host_.HistoryPrint(FormatText("X-Chart Data ends before the samples of trace %d\r", i).c_str());
     }
 
     // 1 when the wave stays, 0 when it was deleted, -1 when it could not be made.
@@ -241,7 +232,7 @@ private:
         const std::string name = MakeChartWaveName(options_, traceName);
         const int32_t points = gChartGroup.PointsPerTrace();
         if (points < 0 || host_.CreateWave(name.c_str(), points, kFloat32Type, options_.overwrite) != 0) {
-            host_.HistoryPrint(Format("Unable to create wave %s (Number of Points %d)\r", name.c_str(),
+            host_.HistoryPrint(FormatText("Unable to create wave %s (Number of Points %d)\r", name.c_str(),
                                       int(points)).c_str());
             return -1;
         }
@@ -281,12 +272,12 @@ private:
         trace.SetF64(50, trace.AxisMin() * factor);
         trace.SetF64(58, trace.AxisMax() * factor);
         host_.WriteWaveUnits(name.c_str(), nullptr, unit);
-        std::string line = Format("Wave %s loaded from \"%s\"", name.c_str(), traceName);
+        std::string line = FormatText("Wave %s loaded from \"%s\"", name.c_str(), traceName);
         if (trace.AutoZeroed()) {
             const double zero = trace.AutoZero();
-            AppendWaveNote(host_, name.c_str(), Format("AUTOZERO:%g;", zero).c_str());
-            host_.SetOrMakeNumericVariableDouble(Format("vmkAutoZero%02d", i).c_str(), zero);
-            line += Format(", AutoZero: %g", zero);
+            AppendWaveNote(host_, name.c_str(), FormatText("AUTOZERO:%g;", zero).c_str());
+            host_.SetOrMakeNumericVariableDouble(FormatText("vmkAutoZero%02d", i).c_str(), zero);
+            line += FormatText(", AutoZero: %g", zero);
         }
         if (!options_.quiet) host_.HistoryPrint((line + "\r").c_str());
         return 1;
@@ -324,8 +315,8 @@ bool ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* 
     struct tm when = {};
     const std::string date = ChartGroupTime(when) ? ChartAscTime(when) : std::string();
     AppendWaveNote(host, MakeChartWaveName(options, firstName).c_str(),
-                   Format("SEC_TIME:%.3lf;ASC_TIME:%s;", gChartGroup.Time(), date.c_str()).c_str());
-    if (!options.quiet) host.HistoryPrint(Format("Total Number of Waves loaded: %d\r", int(count)).c_str());
+                   FormatText("SEC_TIME:%.3lf;ASC_TIME:%s;", gChartGroup.Time(), date.c_str()).c_str());
+    if (!options.quiet) host.HistoryPrint(FormatText("Total Number of Waves loaded: %d\r", int(count)).c_str());
     std::fclose(tree);
     std::fclose(samples);
     return true;

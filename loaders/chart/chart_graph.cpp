@@ -1,8 +1,9 @@
 // The chart graph, built by executing host commands.
 #include "chart_graph.h"
 
+#include <loaders/format_text.h>
+
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -25,16 +26,6 @@ const char* const kColours[] = {
 
 constexpr float kAxisGap = 2.5f;   // percent of the graph's height
 constexpr float kGraphTop = 100.0f;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 }  // namespace
 
@@ -87,10 +78,10 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
         std::string title = gChartHeader.RootText();
         size_t dot = title.rfind('.');
         if (dot != std::string::npos) title.resize(dot);
-        execute(Format("TextBox/C/N=text0/J/A=MT/X=0/Y=-10 \"\\JC%s\"", EscapeHostString(title).c_str()));
+        execute(FormatText("TextBox/C/N=text0/J/A=MT/X=0/Y=-10 \"\\JC%s\"", EscapeHostString(title).c_str()));
         struct tm when = {};
         if (ChartGroupTime(when))
-            execute(Format("AppendText/N=text0 \"%s\"", EscapeHostString(ChartHeaderDate(when)).c_str()));
+            execute(FormatText("AppendText/N=text0 \"%s\"", EscapeHostString(ChartHeaderDate(when)).c_str()));
     }
     if (options.legend) execute("TextBox/C/N=text1/J/A=RC/X=0/Y=0");
     for (int i = 1; i < kChartTraces; ++i) {
@@ -106,24 +97,24 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
         // Without weights every counted axis is as tall as the others.
         bottom = weightSum != 0 ? top - float(t.Weight()) / float(weightSum) * height
                                 : top - height / float(axisCount);
-        const std::string axis = Format("l%d", int(t.Axis()));
+        const std::string axis = FormatText("l%d", int(t.Axis()));
         const DisplayStyle style = t.Style() < std::size(kDisplayStyles) ? kDisplayStyles[t.Style()]
                                                                          : DisplayStyle{0, 0};
         const char* colour = t.Colour() >= 0 && size_t(t.Colour()) < std::size(kColours) ? kColours[t.Colour()]
                                                                                           : kColours[0];
-        execute(Format("AppendToGraph/L=%s %s vs %s", axis.c_str(), wave.c_str(), xWave.c_str()));
-        execute(Format("ModifyGraph axisEnab(%s)={%.4f,%.4f},freePos(%s)=0", axis.c_str(),
+        execute(FormatText("AppendToGraph/L=%s %s vs %s", axis.c_str(), wave.c_str(), xWave.c_str()));
+        execute(FormatText("ModifyGraph axisEnab(%s)={%.4f,%.4f},freePos(%s)=0", axis.c_str(),
                        double(bottom) * 0.01, double(top) * 0.01, axis.c_str()));
-        execute(Format("ModifyGraph mode(%s)=%d,marker(%s)=%d", wave.c_str(), style.mode, wave.c_str(),
+        execute(FormatText("ModifyGraph mode(%s)=%d,marker(%s)=%d", wave.c_str(), style.mode, wave.c_str(),
                        style.marker));
-        execute(Format("ModifyGraph rgb(%s)=(%s)", wave.c_str(), colour));
-        execute(Format("SetAxis %s %g,%g", axis.c_str(), t.AxisMin(), t.AxisMax()));
-        execute(Format("Label %s \"[\\U]\"", axis.c_str()));
-        execute(Format("ModifyGraph lblPos(%s)=60,lblLatPos=0", axis.c_str()));
-        execute(Format("ModifyGraph grid(%s)=1,nticks(%s)=%d", axis.c_str(), axis.c_str(), int(t.Ticks())));
+        execute(FormatText("ModifyGraph rgb(%s)=(%s)", wave.c_str(), colour));
+        execute(FormatText("SetAxis %s %g,%g", axis.c_str(), t.AxisMin(), t.AxisMax()));
+        execute(FormatText("Label %s \"[\\U]\"", axis.c_str()));
+        execute(FormatText("ModifyGraph lblPos(%s)=60,lblLatPos=0", axis.c_str()));
+        execute(FormatText("ModifyGraph grid(%s)=1,nticks(%s)=%d", axis.c_str(), axis.c_str(), int(t.Ticks())));
         if (options.legend) {
-            const std::string entry = Format("\\\\s(%s) %s", wave.c_str(), EscapeHostString(traceName).c_str());
-            execute(Format("AppendText/N=text1 \"%s\"", entry.c_str()));
+            const std::string entry = FormatText("\\\\s(%s) %s", wave.c_str(), EscapeHostString(traceName).c_str());
+            execute(FormatText("AppendText/N=text1 \"%s\"", entry.c_str()));
         }
     }
     execute("ModifyGraph gaps=0");

@@ -3,7 +3,6 @@
 
 #include <loaders/file_numbers.h>
 
-#include <cstring>
 
 namespace {
 constexpr char kChartFlagLetters[] = "GBSAQPOHLC";
@@ -47,17 +46,4 @@ int32_t ParseChartFlags(CommandReader& reader, ChartOptions& options) {
     }
     if (options.group < 1) options.group = 1;
     return 0;
-}
-
-bool ReplaceChartFileExtension(char* path, const char* extension) {
-    if (path == nullptr || extension == nullptr || path[0] == '\0' || extension[0] == '\0')
-        return false;
-    const char* name = path;
-    for (const char* p = path; *p != '\0'; ++p)
-        if (*p == '\\' || *p == ':' || *p == '/') name = p + 1;
-    char* dot = std::strrchr(const_cast<char*>(name), '.');
-    if (dot == nullptr) return false;
-    if (size_t(dot - path) + 1 + std::strlen(extension) + 1 > kChartPathSize) return false;
-    std::strcpy(dot + 1, extension);
-    return true;
 }

@@ -25,8 +25,3 @@ int32_t ParseChartFlags(CommandReader& reader, ChartOptions& options);
 
 // The chart files' names are built in buffers of this size.
 constexpr size_t kChartPathSize = 256;
-
-// Replaces the text after the last "." of the path's file name in a buffer
-// of kChartPathSize bytes; false (unchanged) when the path or extension is
-// empty, the name has no "." or the result would not fit.
-bool ReplaceChartFileExtension(char* path, const char* extension);

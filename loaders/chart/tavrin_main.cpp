@@ -1,19 +1,17 @@
 // The Tavrin plug-in: start-up and the message entry. There is no host
 // version gate and no mode flag; the host is always answered 0, and the
 // operation reports its problems in the history.
+#include "chart_operation.h"
+
+#include <loaders/support_loader_host.h>
 #include <orvik/host_record.h>
 
 namespace {
 
-// The operation Tavrin runs RunChartLoad (chart_operation.h) with a
-// CommandReader and a LoaderHost over the support library's routines. The
-// library does not offer the parsing, wave, note and load-sequence routines
-// yet, so until it does the operation does nothing here.
-void RunTavrinOperation() {}
-
 void TavrinMessageEntry() {
     if (GetRecordMessage() == MessageRunOperation) {
-        RunTavrinOperation();
+        // The command's own result never reaches the host.
+        RunChartLoad(PluginCommandReader(), PluginLoaderHost());
         SetPluginModeFlags(0);
     }
     SetRecordResult(0);

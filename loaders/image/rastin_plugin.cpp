@@ -1,24 +1,106 @@
 // The Rastin plug-in: start-up, the message entry and the two operations.
 #include "rastin_command.h"
 #include "rastin_errors.h"
+#include "rastin_load.h"
 
+#include <orvik/command_line.h>
+#include <orvik/file_paths.h>
+#include <orvik/history.h>
 #include <orvik/host_record.h>
+#include <orvik/load_flags.h>
+#include <orvik/menus.h>
+#include <orvik/object_names.h>
+
+#include <cstdio>
+#include <string>
 
 namespace rastin {
 namespace {
 
 constexpr int32_t kMinimumHostVersion = 250;
 
-// The operations ReadTiff and ReadSunRaster. Their flags, keywords and file
-// name come from the host's command-line parser, and the load reads the file
-// through the host's file routines and makes waves through the support
-// library; until the library offers those routines the operation cannot run
-// and answers that the host lacks what it needs.
-int32_t RastinOperation(ImageKind) { return kHostTooOld; }
+// Symbol codes of the keyword syntax.
+constexpr int32_t kEqualsSign = '=';
+// The host's codes the operation answers itself.
+constexpr int32_t kErrExpectedEquals = 3;
+constexpr int32_t kErrNoStringFollows = 24;
 
-// The two menu items: the kind from the chosen item, the open-file dialog
-// and the load, on the same routines as the operations.
-int32_t HandleRastinMenuItem() { return kHostTooOld; }
+int32_t ChooseImageFile(char* fileName, int16_t* pathReference, ImageKind kind) {
+    return MacStyleGetFile(fileName, pathReference, DialogFileType(kind), kChooseImagePrompt);
+}
+
+// IMAGENUM=n, FIRSTIMAGE=n and LASTIMAGE=n, in any number and order.
+int32_t ParseImageKeywords(ImageSelection& selection) {
+    for (;;) {
+        int32_t keyword = -1;
+        int32_t found = GetKeywordArgument(kImageKeywords, &keyword);
+        if (found == kParseExpectedName) return 0;
+        if (PeekNextSymbol() != kEqualsSign) return kErrExpectedEquals;
+        TakeNextSymbol();
+        if (found != 0) return found;
+        int32_t value = 0;
+        if (int32_t error = GetLongArgument(&value)) return error;
+        ApplyImageKeyword(selection, keyword, value);
+    }
+}
+
+// The name part of a file name, whichever syntax its folders are in.
+std::string FileNamePart(const char* fileName) {
+    const char* part = fileName;
+    for (const char* p = fileName; *p != '\0'; ++p)
+        if (*p == ':' || *p == '\\' || *p == '/') part = p + 1;
+    return part;
+}
+
+// Runs the host's display commands of /G after a load that made waves.
+void DisplayLoadedImage(const std::string& baseName) {
+    const LastLoad& last = LastLoadState();
+    char image[kQuotedNameBufferSize] = "", map[kQuotedNameBufferSize] = "";
+    std::snprintf(image, sizeof image, "%s", baseName.substr(0, baseName.find(';')).c_str());
+    std::snprintf(map, sizeof map, "%s", last.colorMapWave.c_str());
+    // Liberal names are quoted, as the command syntax wants them.
+    QuoteNameIfNeeded(image);
+    if (map[0] != '\0') QuoteNameIfNeeded(map);
+    for (const std::string& command : DisplayCommands(image, last.wavesMade, map))
+        ExecuteCommandText(command.c_str());
+}
+
+// The operations ReadTiff and ReadSunRaster.
+int32_t RastinOperation(ImageKind kind) {
+    ImageSelection selection;
+    int32_t flags = 0;
+    char baseName[kNameTextBuffer] = "";
+    int16_t pathReference = 0;
+    if (int32_t error = ParseLoadFlags(kOwnFlagLetters, &flags, baseName, &pathReference)) return error;
+    if (int32_t error = ParseImageKeywords(selection)) return error;
+
+    char fileName[kNameTextBuffer] = "";
+    int32_t error = GetStringArgument(fileName);
+    if (error == kErrNoStringFollows)
+        flags |= kFlagDialog;
+    else if (error != 0)
+        return error;
+    if ((error = CheckEndOfCommand()) != 0) return error;
+    if (CheckMacPathKind(pathReference, fileName) == 0) flags |= kFlagDialog;
+    if (flags & kFlagDialog)
+        if ((error = ChooseImageFile(fileName, &pathReference, kind)) != 0) return error;
+
+    std::string base = baseName;
+    if (base.empty()) base = BaseNameFromFileName(FileNamePart(fileName), true);
+    int32_t result = LoadImageFile(fileName, pathReference, base, flags, kind, &selection);
+    if ((flags & kFlagDisplay) && LastLoadState().wavesMade > 0) DisplayLoadedImage(base);
+    return result;
+}
+
+// The two menu items: the first loads TIFF, the second Sun raster.
+int32_t HandleRastinMenuItem(int32_t menuID, int32_t item) {
+    ImageKind kind = item == HostItemForResourceItem(menuID, 1) ? ImageKind::Tiff : ImageKind::SunRaster;
+    char fileName[kNameTextBuffer] = "";
+    int16_t pathReference = 0;
+    if (ChooseImageFile(fileName, &pathReference, kind) != 0) return 0;
+    std::string base = BaseNameFromFileName(FileNamePart(fileName), false);
+    return LoadImageFile(fileName, pathReference, base, kFlagDialog | kFlagW, kind, nullptr);
+}
 
 int32_t GuardedRastinCommand(int32_t operationIndex) {
     // The readers report failures as codes; nothing thrown may reach the
@@ -39,6 +121,7 @@ int32_t GuardedRastinCommand(int32_t operationIndex) {
 void RastinMessageEntry() {
     // Items first: a request overwrites them.
     int16_t message = GetRecordMessage();
+    int32_t item0 = GetRecordItem(0);
     int32_t item1 = GetRecordItem(1);
     int32_t result = 0;
     switch (message) {
@@ -48,7 +131,7 @@ void RastinMessageEntry() {
         break;
     case MessageMenuItem:
         try {
-            result = HandleRastinMenuItem();
+            result = HandleRastinMenuItem(item0, item1);
         } catch (...) {
             result = kOutOfMemory;
         }

@@ -5,8 +5,6 @@
 #include "marvo_numbers.h"
 #include "marvo_state.h"
 
-#include <cstring>
-
 namespace marvo {
 namespace {
 
@@ -79,13 +77,12 @@ int32_t ParseMarvoFlags(MarvoState& state, MarvoFlags* flags, char* baseName, in
     *flags = kDefaultMarvoFlags;
 
     for (;;) {
-        int32_t position = host.GetNextFlag(kMarvoFlagLetters);
-        if (position < 0) return kFlagSyntax;
-        if (position == 0) return 0;
-        if (position > int32_t(std::strlen(kMarvoFlagLetters))) return kFlagSyntax;
+        int32_t letter = host.GetNextFlag(kMarvoFlagLetters);
+        if (letter < 0) return kFlagSyntax;
+        if (letter == 0) return 0;
         int32_t error = 0;
         int32_t n = 1;
-        switch (kMarvoFlagLetters[position - 1]) {
+        switch (letter) {
         case 'A':
             *flags |= kFlagBaseName;
             error = ReadOptionalBaseName(host, baseName);

@@ -38,7 +38,7 @@ constexpr MarvoFlags kOrientationFlags =
 // Columns into waves, strings into string variables.
 constexpr MarvoFlags kDefaultMarvoFlags = kFlagColumns | kFlagStringVariables;
 
-// The operation's flag letters, in the order the host numbers them.
+// The operation's flag letters.
 constexpr char kMarvoFlagLetters[] = "PQOIANBRCMTEVSYZGD";
 
 // Reader choice of /D.

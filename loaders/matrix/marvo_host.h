@@ -5,6 +5,7 @@
 // their own. Every routine answers as the host does: 0 or a host error code.
 #pragma once
 
+#include <loaders/command_reader.h>
 #include <orvik_host.h>
 
 #include <cstdint>
@@ -23,26 +24,11 @@ enum ObjectKind : int32_t {
     kObjectStringVariable = 4,
 };
 
-class MarvoHost {
+// The command line of the running operation is read through CommandReader's
+// routines, the other tree loaders' own.
+class MarvoHost : public CommandReader {
 public:
-    virtual ~MarvoHost() = default;
-
-    // ---- the command line of the running operation ----
-    // The next flag's 1-based position in `letters`, 0 when no flag follows,
-    // negative on a syntax error.
-    virtual int32_t GetNextFlag(const char* letters) = 0;
-    // The next symbol's character code (not taken); -1 at the end.
-    virtual int32_t PeekNextSymbol() = 0;
-    virtual int32_t TakeNextSymbol() = 0;
-    // The number after a flag's "=".
-    virtual int32_t GetFlagNumberValue(double* value) = 0;
-    // The next name into a 32-byte buffer; 59 when none.
-    virtual int32_t GetNameArgument(char* name) = 0;
-    // The next string expression into a buffer of `size` bytes (cleared
-    // first); 24 when no string follows.
-    virtual int32_t GetStringArgument(char* buffer, int32_t size) = 0;
-    // Non-zero when text is left after the last argument.
-    virtual int32_t CheckEndOfCommand() = 0;
+    // ---- the command line: beyond CommandReader ----
     // The 16-bit reference of the symbolic path named next: negative when
     // valid, else the value is the error.
     virtual int32_t GetSymbolicPathArgument() = 0;

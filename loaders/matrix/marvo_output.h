@@ -95,6 +95,14 @@ int32_t MakeMatrixWave(MarvoState& state, const char* baseName, const char* matr
 int32_t MakeTextWave(MarvoState& state, char* name, const uint8_t* characters,
                      const int32_t* sizes, int32_t dimensions, MarvoFlags flags);
 
+// A string matrix loaded as one text wave: named after the base name, or the
+// matrix when there is none, listed in the history with its data length,
+// shown in a table with /T, and counted.
+int32_t LoadStringMatrixAsTextWave(MarvoState& state, MarvoCounts& counts, const char* baseName,
+                                   const char* matrixName, const uint8_t* characters,
+                                   const int32_t* sizes, int32_t dimensions, int32_t dataLength,
+                                   MarvoFlags flags);
+
 // ---- variables ----
 
 int32_t MakeMarvoVariable(MarvoHost& host, const char* name, int32_t type, MarvoFlags flags);

@@ -1,4 +1,5 @@
 // The Marvo plug-in: start-up and the message entry.
+#include "marvo_dialogs.h"
 #include "marvo_errors.h"
 #include "marvo_operation.h"
 #include "marvo_support_host.h"
@@ -29,6 +30,14 @@ int32_t GuardedOperation(int32_t operationIndex) {
     }
 }
 
+// The dialog's answer is not the message's: the menu item always gives 0.
+void GuardedDialog() {
+    try {
+        RunMarvoDialog();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 void MarvoMessageEntry() {
     // Items first: a request overwrites them.
     int16_t message = GetRecordMessage();
@@ -36,8 +45,7 @@ void MarvoMessageEntry() {
     int32_t result = 0;
     switch (message) {
     case MessageRunOperation: result = GuardedOperation(item1); break;
-    // The menu item's command-building dialog answers 0 whatever it does.
-    case MessageMenuItem: result = 0; break;
+    case MessageMenuItem: GuardedDialog(); break;
     default: break;
     }
     SetRecordResult(result);

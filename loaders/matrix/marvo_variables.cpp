@@ -21,6 +21,18 @@ int32_t ValidVariableName(MarvoHost& host, char* name, int32_t kind, int32_t ove
 
 void CopyName(char* out, const char* name) { CopyText(out, kBaseNameSize, name); }
 
+// Makes the name legal and free for a variable of the kind into `legal`
+// (kBaseNameSize bytes), and makes the variable of the type unless it names
+// an existing one to be overwritten.
+int32_t PrepareVariable(MarvoHost& host, const char* name, char* legal, int32_t kind,
+                        int32_t type, int32_t overwrite, MarvoFlags flags) {
+    CopyName(legal, name);
+    int32_t overwriting = 0;
+    if (int32_t error = ValidVariableName(host, legal, kind, overwrite, flags, &overwriting))
+        return error;
+    return overwriting ? 0 : MakeMarvoVariable(host, legal, type, flags);
+}
+
 }  // namespace
 
 int32_t MakeMarvoVariable(MarvoHost& host, const char* name, int32_t type, MarvoFlags flags) {
@@ -30,14 +42,9 @@ int32_t MakeMarvoVariable(MarvoHost& host, const char* name, int32_t type, Marvo
 int32_t MakeStringVariable(MarvoHost& host, const char* name, char* finalName,
                            const char* text, int32_t overwrite, MarvoFlags flags) {
     char legal[kBaseNameSize];
-    CopyName(legal, name);
-    int32_t overwriting = 0;
-    if (int32_t error = ValidVariableName(host, legal, kObjectStringVariable, overwrite, flags,
-                                          &overwriting))
+    if (int32_t error = PrepareVariable(host, name, legal, kObjectStringVariable,
+                                        kVariableString, overwrite, flags))
         return error;
-    if (!overwriting) {
-        if (int32_t error = MakeMarvoVariable(host, legal, kVariableString, flags)) return error;
-    }
     CopyName(finalName, legal);
     return host.SetStringVariableValue(legal, text);
 }
@@ -45,15 +52,10 @@ int32_t MakeStringVariable(MarvoHost& host, const char* name, char* finalName,
 int32_t MakeNumericVariable(MarvoHost& host, const char* name, char* finalName, bool complex,
                             double real, double imaginary, int32_t overwrite, MarvoFlags flags) {
     char legal[kBaseNameSize];
-    CopyName(legal, name);
-    int32_t overwriting = 0;
-    if (int32_t error = ValidVariableName(host, legal, kObjectNumericVariable, overwrite, flags,
-                                          &overwriting))
+    if (int32_t error = PrepareVariable(host, name, legal, kObjectNumericVariable,
+                                        complex ? kVariableComplex : kVariableNumeric, overwrite,
+                                        flags))
         return error;
-    if (!overwriting) {
-        int32_t type = complex ? kVariableComplex : kVariableNumeric;
-        if (int32_t error = MakeMarvoVariable(host, legal, type, flags)) return error;
-    }
     CopyName(finalName, legal);
     return host.SetNumericVariableValue(legal, &real, &imaginary);
 }

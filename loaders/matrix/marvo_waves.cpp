@@ -1,4 +1,5 @@
 // Naming and making waves and text waves.
+#include "bounded_text.h"
 #include "marvo_errors.h"
 #include "marvo_numbers.h"
 #include "marvo_output.h"
@@ -192,6 +193,24 @@ int32_t MakeTextWave(MarvoState& state, char* name, const uint8_t* characters,
     }
     if (element != nullptr) DisposeHandle(element);
     if (error != 0 && !existed) host.DeleteWave(wave);
+    return error;
+}
+
+int32_t LoadStringMatrixAsTextWave(MarvoState& state, MarvoCounts& counts, const char* baseName,
+                                   const char* matrixName, const uint8_t* characters,
+                                   const int32_t* sizes, int32_t dimensions, int32_t dataLength,
+                                   MarvoFlags flags) {
+    HistoryListing listing(state.host, flags);
+    listing.Start(Format("Data length: %ld, text wave: ", long(dataLength)));
+    char name[kBaseNameSize];
+    CopyText(name, kBaseNameSize, baseName[0] != '\0' ? baseName : matrixName);
+    if (int32_t error = MakeTextWave(state, name, characters, sizes, dimensions, flags))
+        return error;
+    listing.ListNameInHistory(name, 0, 1);
+    int32_t error = 0;
+    if (flags & kFlagTable) error = ShowWaveInTable(state.host, name, counts.matricesLoaded);
+    ++counts.wavesMade;
+    ++counts.matricesLoaded;
     return error;
 }
 

@@ -2,7 +2,6 @@
 // string variables, a text wave, a numeric variable or waves.
 #include "mat4_reader.h"
 
-#include "bounded_text.h"
 #include "host_memory.h"
 #include "marvo_errors.h"
 #include "marvo_numbers.h"
@@ -277,8 +276,8 @@ int32_t LoadMat4TextMatrix(Mat4File& file, MarvoCounts& counts, const Mat4Matrix
         characters[i] = uint8_t(uint32_t(TruncateToInt32(value)) & 0xFF);
     }
 
-    HistoryListing listing(host, flags);
     if (flags & kFlagStringVariables) {
+        HistoryListing listing(host, flags);
         listing.Start(Format("Data length: %ld, strings: ", long(rows)));
         char* text = reinterpret_cast<char*>(characters + n);
         for (int32_t r = 0; r < rows; ++r) {
@@ -295,17 +294,9 @@ int32_t LoadMat4TextMatrix(Mat4File& file, MarvoCounts& counts, const Mat4Matrix
         return 0;
     }
 
-    listing.Start(Format("Data length: %ld, text wave: ", long(rows)));
-    char name[kBaseNameSize];
-    CopyText(name, kBaseNameSize, baseName[0] != '\0' ? baseName : m.name);
     const int32_t sizes[kSizeListLength] = {rows, columns};
-    if (int32_t error = MakeTextWave(file.state, name, characters, sizes, 2, flags)) return error;
-    listing.ListNameInHistory(name, 0, 1);
-    int32_t error = 0;
-    if (flags & kFlagTable) error = ShowWaveInTable(host, name, counts.matricesLoaded);
-    ++counts.wavesMade;
-    ++counts.matricesLoaded;
-    return error;
+    return LoadStringMatrixAsTextWave(file.state, counts, baseName, m.name, characters, sizes, 2,
+                                      rows, flags);
 }
 
 int32_t LoadMat4Scalar(Mat4File& file, MarvoCounts& counts, const Mat4Matrix& m,

@@ -126,8 +126,8 @@ int32_t LoadMat5CharArray(MarvoState& state, const Mat5Array& a, MarvoCounts& co
     uint8_t* characters = buffer.data();
     ConvertNumbers(real, characters, total, 2, kKindUnsigned, 1, kKindUnsigned);
 
-    HistoryListing listing(host, flags);
     if (flags & kFlagStringVariables) {
+        HistoryListing listing(host, flags);
         const int32_t strings = d.rows * d.layers * d.chunks;
         listing.Start(Format("Data length: %ld, strings: ", long(strings)));
         char* text = reinterpret_cast<char*>(characters + total);
@@ -155,17 +155,8 @@ int32_t LoadMat5CharArray(MarvoState& state, const Mat5Array& a, MarvoCounts& co
         return 0;
     }
 
-    listing.Start(Format("Data length: %ld, text wave: ", long(d.rows)));
-    char name[kBaseNameSize];
-    CopyText(name, kBaseNameSize, baseName[0] != '\0' ? baseName : a.name);
-    if (int32_t error = MakeTextWave(state, name, characters, a.sizes, a.dimensions, flags))
-        return error;
-    listing.ListNameInHistory(name, 0, 1);
-    int32_t error = 0;
-    if (flags & kFlagTable) error = ShowWaveInTable(host, name, counts.matricesLoaded);
-    ++counts.wavesMade;
-    ++counts.matricesLoaded;
-    return error;
+    return LoadStringMatrixAsTextWave(state, counts, baseName, a.name, characters, a.sizes,
+                                      a.dimensions, d.rows, flags);
 }
 
 int32_t LoadMat5Scalar(MarvoState& state, const Mat5Array& a, MarvoCounts& counts,

@@ -6,8 +6,8 @@
 #include "sweep_loading.h"
 
 #include <loaders/colon_paths.h>
+#include <loaders/format_text.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,16 +20,6 @@ constexpr float kAxisGap = 0.02f;
 constexpr int32_t kStimDisplayMode = 6;
 
 void Execute(LoaderHost& host, const std::string& command) { host.ExecuteCommand(command.c_str()); }
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 // A run of numbers: every item when `first` is 0, else `count` from it.
 struct Span {
@@ -64,7 +54,7 @@ int32_t RunSweepLoad(CommandReader& reader, LoaderHost& host) {
     FreeSweepTree();
     FreeStimTree();
     const uint32_t elapsed = host.Milliseconds() - start;
-    host.HistoryPrint(Printf("Loading took %.2f seconds.\r", elapsed * 0.001).c_str());
+    host.HistoryPrint(FormatText("Loading took %.2f seconds.\r", elapsed * 0.001).c_str());
     return 0;
 }
 
@@ -103,7 +93,7 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
                     stop = true;
                     break;
                 }
-                std::string name = Printf("%s_%d_%d_%d", o.baseName, int(g), int(s), int(w));
+                std::string name = FormatText("%s_%d_%d_%d", o.baseName, int(g), int(s), int(w));
                 host.AdvanceBusyCursor();
                 if (!LoadSweep(host, o.filePath, name.c_str(), int32_t(g), int32_t(s), int32_t(w),
                                o.flags)) {
@@ -135,7 +125,7 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
     host.SetNormalCursor();
     const double start = GetRecordingRoot().StartTime();
     host.SetOrMakeNumericVariableDouble("vmkPulseTime", start);
-    host.HistoryPrint(Printf("New Variable vmkPulseTime = %g\r", start).c_str());
+    host.HistoryPrint(FormatText("New Variable vmkPulseTime = %g\r", start).c_str());
     return 0;
 }
 
@@ -143,12 +133,12 @@ void AppendTraceAxis(LoaderHost& host, int32_t axis, float height, float gap,
                      const char* sweepName, bool layOut, const char* suffix, int32_t displayMode) {
     const std::string wave = std::string(sweepName) + suffix;
     if (!host.FindWave(wave.c_str())) return;
-    Execute(host, Printf("AppendToGraph/L=l%d %s", int(axis), wave.c_str()));
+    Execute(host, FormatText("AppendToGraph/L=l%d %s", int(axis), wave.c_str()));
     if (layOut) {
         // Axis l1 takes the bottom of the graph; higher numbers stack upward.
         const float low = (height + gap) * float(axis - 1);
-        Execute(host, Printf("ModifyGraph axisEnab(l%d)={%.4f,%.4f},freePos(l%d)=0,lblPos(l%d)=60",
+        Execute(host, FormatText("ModifyGraph axisEnab(l%d)={%.4f,%.4f},freePos(l%d)=0,lblPos(l%d)=60",
                              int(axis), double(low), double(low + height), int(axis), int(axis)));
     }
-    if (displayMode > 1) Execute(host, Printf("ModifyGraph mode(%s)=6", wave.c_str()));
+    if (displayMode > 1) Execute(host, FormatText("ModifyGraph mode(%s)=6", wave.c_str()));
 }

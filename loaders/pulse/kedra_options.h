@@ -37,8 +37,3 @@ extern double gPhaseOffset;
 // without "=", 9 for a flag that cannot be parsed, -1 for a name that
 // cannot be read after "/N=", or the number reader's error.
 int32_t ParseKedraFlags(CommandReader& reader, KedraOptions& options);
-
-// Replaces the text after the last "." of the path's file name; false (the
-// path unchanged) when the path or the extension is empty, the file name has
-// no ".", or the result and its terminator would not fit bufferSize bytes.
-bool ReplaceExtension(char* path, const char* extension, size_t bufferSize);

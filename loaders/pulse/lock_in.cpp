@@ -6,10 +6,10 @@
 #include "stimulus_tree.h"
 
 #include <loaders/file_numbers.h>
+#include <loaders/format_text.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -46,16 +46,6 @@ constexpr int32_t kAmplifierRangeCount = int32_t(std::size(kAmplifierRanges));
 constexpr double kSelectorPhasePerHertz[] = {0.002, 0.003, 0.005};
 
 const double kNaN = NaNFloat64();
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 struct Admittance {
     double A, B, b;
@@ -207,7 +197,7 @@ int32_t Analysis::Run(double phaseOffset) {
     alpha_ = double(TruncToInt32(series_.CompensationFraction()));
     if (!AmplifierPhaseGain(stim_, series_, pg_)) {
         StoreNaN(cycles_);
-        host_.HistoryPrint(Format("LockIn not calculated: amplifier range %d is unknown\r",
+        host_.HistoryPrint(FormatText("LockIn not calculated: amplifier range %d is unknown\r",
                                   int(series_.AmplifierRange())).c_str());
         return kUnknownAmplifierRange;
     }
@@ -329,12 +319,12 @@ void Analysis::Summary() const {
     }
     const double count = analysed_;
     host_.HistoryPrint("LockIn Result:\r");
-    host_.HistoryPrint(Format("A = %8.6f nS;  B = %8.6f nS;  b = %8.6f pS; Phase = %8.6f \xA1\r",
+    host_.HistoryPrint(FormatText("A = %8.6f nS;  B = %8.6f nS;  b = %8.6f pS; Phase = %8.6f \xA1\r",
                               lastAm_ * 1e9, lastBm_ * 1e9, lastbm_ * 1e12, lastPsi_).c_str());
-    std::string line = Format("Rs = %8.6f MOhm", 1e-6 / (sumGs_ / count));
-    line += lastDV_ == 0 ? Format(";\tRm = (hold=0) %8.6f GOhm", 1e-9 / (sumGm_ / count))
-                         : Format(";\tRm = %8.6f GOhm", 1e-9 / (sumGm_ / count));
-    line += Format(";\tCm= %8.6f pF \r", sumCm_ / count * 1e12);
+    std::string line = FormatText("Rs = %8.6f MOhm", 1e-6 / (sumGs_ / count));
+    line += lastDV_ == 0 ? FormatText(";\tRm = (hold=0) %8.6f GOhm", 1e-9 / (sumGm_ / count))
+                         : FormatText(";\tRm = %8.6f GOhm", 1e-9 / (sumGm_ / count));
+    line += FormatText(";\tCm= %8.6f pF \r", sumCm_ / count * 1e12);
     host_.HistoryPrint(line.c_str());
 }
 

@@ -7,12 +7,12 @@
 #include "stim_template.h"
 #include "stimulus_tree.h"
 
+#include <loaders/format_text.h>
 #include <loaders/tree_file.h>
 #include <loaders/wave_note.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdarg>
 #include <cstdio>
 #include <type_traits>
 #include <cstring>
@@ -28,16 +28,6 @@ constexpr int32_t kFuraTraces = 3;
 // The int16 range the recorder's full scale spans.
 constexpr double kFullScaleTop = -32767;
 constexpr double kFullScaleBottom = 32768;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 template <class T>
 T Load(const uint8_t* p, bool swapped) {
@@ -73,7 +63,7 @@ bool ReadTrace(FILE* file, int64_t length, int64_t offset, int64_t bytes, uint8_
 }
 
 void PrintPastEnd(LoaderHost& host, const std::string& wave) {
-    host.HistoryPrint(Format("%s not loaded: its samples run past the end of the data file\r",
+    host.HistoryPrint(FormatText("%s not loaded: its samples run past the end of the data file\r",
                              wave.c_str()).c_str());
 }
 
@@ -131,7 +121,7 @@ bool MakeTraceWave(LoaderHost& host, const char* waveName, int32_t n, int32_t fo
 
 bool LoadFuraTrace(LoaderHost& host, FILE* file, const char* sweepName,
                    const StimulationEntry& stim, int32_t i, double xOffset) {
-    std::string name = Format("%s_F%d", sweepName, i);
+    std::string name = FormatText("%s_F%d", sweepName, i);
     int32_t p = stim.FuraPoints();
     if (p < 0 || host.CreateWave(name.c_str(), p, kFloat32Type, true) != 0) return false;
     std::vector<uint8_t> raw(size_t(p) * 4);
@@ -188,18 +178,18 @@ struct SweepLoad {
                            stim.SampleInterval(), unit, Overwrite()))
             return;
         host.SetOrMakeStringVariable("vmkLastPulseWave", name);
-        host.HistoryPrint(Format("Raw Data %s loaded, %5ld samples\r", name, long(n)).c_str());
+        host.HistoryPrint(FormatText("Raw Data %s loaded, %5ld samples\r", name, long(n)).c_str());
         if ((flags & kLockIn) == 0 || !HasSineSegment(sweep.record.Stimulation())) return;
         int64_t cycle = CyclePoints(stim.CycleDuration(), stim.SampleInterval());
         if (cycle == 0) {
-            host.HistoryPrint(Format("LockIn %s not calculated: the stimulus cycle is shorter "
+            host.HistoryPrint(FormatText("LockIn %s not calculated: the stimulus cycle is shorter "
                                      "than one sample\r", name).c_str());
             return;
         }
         uint32_t cycles = uint32_t(n) / uint32_t(cycle);
         if (MakeLockInWaves(host, stim, series.record, sweep.record, name, int32_t(cycles), xOffset,
                             Overwrite()))
-            host.HistoryPrint(Format("LockIn %s_Cm, %s_Gs, %s_Gm calculated, %5ld points\r", name,
+            host.HistoryPrint(FormatText("LockIn %s_Cm, %s_Gs, %s_Gm calculated, %5ld points\r", name,
                                      name, name, long(cycles)).c_str());
         // The leak trace is added to the read samples after the main wave is
         // made; the analysis has read the main wave.
@@ -210,18 +200,18 @@ struct SweepLoad {
 
     void Leak() {
         if ((flags & kLoadLeak) == 0 || !sweep.record.HasLeakTrace()) return;
-        std::string leak = Format("%s_leak", name);
+        std::string leak = FormatText("%s_leak", name);
         char unit[3];
         stim.MainUnit(unit);
         if (!Read(Offset() + traceBytes, 1, leak)) return;
         if (MakeTraceWave(host, leak.c_str(), n, format, buffer.data() + traceBytes,
                           sweep.record.Scale(), xOffset, stim.SampleInterval(), unit, Overwrite()))
-            host.HistoryPrint(Format("Leak Data %s loaded\r", leak.c_str()).c_str());
+            host.HistoryPrint(FormatText("Leak Data %s loaded\r", leak.c_str()).c_str());
     }
 
     void Second() {
         if ((flags & kLoadSecond) == 0 || !sweep.record.HasSecondTrace()) return;
-        std::string second = Format("%s_2nd", name);
+        std::string second = FormatText("%s_2nd", name);
         char unit[3];
         stim.SecondUnit(unit);
         int64_t at = Offset() + traceBytes * (sweep.record.HasLeakTrace() ? 2 : 1);
@@ -230,8 +220,8 @@ struct SweepLoad {
                            sweep.record.SecondScale(), xOffset, stim.SampleInterval(), unit,
                            Overwrite()))
             return;
-        AppendWaveNote(host, second.c_str(), Format("FILENAME:%s;", dataPath).c_str());
-        host.HistoryPrint(Format("Second Trace %s loaded\r", second.c_str()).c_str());
+        AppendWaveNote(host, second.c_str(), FormatText("FILENAME:%s;", dataPath).c_str());
+        host.HistoryPrint(FormatText("Second Trace %s loaded\r", second.c_str()).c_str());
     }
 
     void Fura() {
@@ -239,7 +229,7 @@ struct SweepLoad {
         int64_t at = Offset() + traceBytes * (1 + (sweep.record.HasLeakTrace() ? 1 : 0) +
                                               (sweep.record.HasSecondTrace() ? 1 : 0));
         if (at < 0 || at > length || at > LONG_MAX || std::fseek(file, long(at), SEEK_SET) != 0) {
-            PrintPastEnd(host, Format("%s_F1", name));
+            PrintPastEnd(host, FormatText("%s_F1", name));
             return;
         }
         bool ok = false;
@@ -248,17 +238,17 @@ struct SweepLoad {
             if (!ok) break;
         }
         if (ok)
-            host.HistoryPrint(Format("Fura %s_F1, %s_F2, %s_F3 loaded, KEff = %.2f, RMin = %.2f, "
+            host.HistoryPrint(FormatText("Fura %s_F1, %s_F2, %s_F3 loaded, KEff = %.2f, RMin = %.2f, "
                                      "RMax = %.2f\r", name, name, name, series.record.FuraKEff(),
                                      series.record.FuraRMin(), series.record.FuraRMax()).c_str());
     }
 
     void Template() {
         if ((flags & kStimTemplate) == 0) return;
-        std::string stimName = Format("%s_stim", name);
+        std::string stimName = FormatText("%s_stim", name);
         if (MakeStimTemplate(host, stimName.c_str(), series.record, sweep.record,
                              sweep.record.Stimulation(), xOffset, Overwrite()))
-            host.HistoryPrint(Format("Stimulus Template %s loaded\r", stimName.c_str()).c_str());
+            host.HistoryPrint(FormatText("Stimulus Template %s loaded\r", stimName.c_str()).c_str());
     }
 };
 
@@ -281,7 +271,7 @@ bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int
 
     load.file = std::fopen(dataPath, "rb");
     if (load.file == nullptr) {
-        host.HistoryPrint(Format("Cannot open the data file %s\r", dataPath).c_str());
+        host.HistoryPrint(FormatText("Cannot open the data file %s\r", dataPath).c_str());
         return true;
     }
     load.length = FileStreamLength(load.file);

@@ -35,14 +35,6 @@ int32_t gFilterIndex = 1;
 double gRangeStart = -1;
 double gRangeEnd = -1;
 
-std::string DialogFilter() {
-    std::string filter = kSoundFilter;
-    for (char& c : filter)
-        if (c == '%') c = '\0';
-    filter.push_back('\0');  // with the string's own terminator, the double zero
-    return filter;
-}
-
 void PrintHistory(const std::string& text) { HistoryPrint(text.c_str()); }
 
 int32_t ParseRange(int32_t* flags, double* start, double* end) {
@@ -116,7 +108,7 @@ int32_t LoadSoundData(SoundFile* file, const char* path, const char* baseName, i
         std::string base = (flags & kLoadNameFromFile) ? SoundWaveNameFromFile(path) : std::string(baseName);
         char name[kMaxNameLength + 1] = "";
         int32_t suffix = 0, changed = 0, overwrite = 0;
-        error = CreateValidDataObjectName(nullptr, base.c_str(), name, &suffix, kWaveObject, 1,
+        error = CreateValidDataObjectName(nullptr, base.c_str(), name, &suffix, kObjectWave, 1,
                                           flags & kLoadOverwrite, (flags & kLoadNameFromFile) ? 0 : 1, 0,
                                           &changed, &overwrite);
         if (error != 0) return error;
@@ -145,13 +137,21 @@ int32_t LoadSoundData(SoundFile* file, const char* path, const char* baseName, i
 
 }  // namespace
 
+std::string SoundFileDialogFilter() {
+    std::string filter = kSoundFilter;
+    for (char& c : filter)
+        if (c == '%') c = '\0';
+    filter.push_back('\0');  // with the string's own terminator, the double zero
+    return filter;
+}
+
 void ResetSonelCommandState() {
     gRangeStart = -1;
     gRangeEnd = -1;
 }
 
 int32_t ShowOpenSoundDialog(const char* startDirectory, char* path) {
-    static const std::string filter = DialogFilter();
+    static const std::string filter = SoundFileDialogFilter();
     return QelOpenFileDialog(kOpenTitle, filter.c_str(), &gFilterIndex, startDirectory, path);
 }
 
@@ -213,9 +213,10 @@ int32_t SonelOperation() {
     char directory[kPathBuffer] = "";
     if (pathName[0] != '\0')
         if (int32_t error = GetSymbolicPathDirectory(pathName, directory)) return error;
+    // A string argument holds at most 255 characters.
     char file[kPathBuffer] = "", native[kPathBuffer] = "";
     if (StringArgumentFollows(1)) {
-        if (int32_t error = GetStringArgument(file, kPathBuffer)) return error;
+        if (int32_t error = GetStringArgument(file)) return error;
         if (int32_t error = CopyAsNativePath(file, native)) return error;
     }
     if (int32_t error = CheckEndOfCommand()) return error;

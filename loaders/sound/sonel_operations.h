@@ -1,9 +1,23 @@
 // The Sonel plug-in's message entry, operations and menu items.
 #pragma once
 
-#include "sonel_support.h"
+#include <orvik/alerts.h>
+#include <orvik/command_line.h>
+#include <orvik/data_folders.h>
+#include <orvik/file_dialogs.h>
+#include <orvik/file_paths.h>
+#include <orvik/history.h>
+#include <orvik/host_record.h>
+#include <orvik/load_flags.h>
+#include <orvik/module_window.h>
+#include <orvik/object_names.h>
+#include <orvik/text_utilities.h>
+#include <orvik/variables.h>
+#include <orvik/waves.h>
+#include <orvik_host.h>
 
 #include <cstdint>
+#include <string>
 
 namespace sonel {
 
@@ -22,6 +36,8 @@ int32_t LoadSoundFile(const char* path, int32_t flags, const char* baseName);
 // The open-file dialog of both operations → 0 with the path, -1 when
 // cancelled, or a host code.
 int32_t ShowOpenSoundDialog(const char* startDirectory, char* path);
+// The file dialogs' filter of both operations: WAVE files, then all files.
+std::string SoundFileDialogFilter();
 // Back to the state of a new command: no range.
 void ResetSonelCommandState();
 

@@ -124,7 +124,17 @@ std::string BuildSonelsaveCommandText(const SaveCommandSettings& s) {
     if (s.mode == 1) command += "/O";
     if (!s.pathName.empty()) command += "/P=" + s.pathName;
     command += " " + s.waveName;
-    if (!s.fileName.empty()) command += " as \"" + s.fileName.substr(0, kMaxFileNamePart) + "\"";
+    if (!s.fileName.empty()) {
+        // The host reads the name as a string literal: a backslash of a
+        // Windows path ("C:\temp\n.wav") or a quote must reach it as typed,
+        // not as the escapes \t and \n or the string's end.
+        command += " as \"";
+        for (char c : s.fileName.substr(0, kMaxFileNamePart)) {
+            if (c == '\\' || c == '"') command += '\\';
+            command += c;
+        }
+        command += "\"";
+    }
     return command;
 }
 

@@ -17,7 +17,6 @@ namespace {
 
 constexpr char kSaveFlagLetters[] = "ABIOPQ";
 constexpr char kSaveTitle[] = "Saving audio file";
-constexpr char kSaveFilter[] = "Sound Files (*.wav)%*.wav%All Files (*.*)%*.*";
 constexpr char kDefaultExtension[] = ".wav";
 constexpr char kSaveHistoryWords[] = "Audio file save to";
 constexpr char kAsKeyword[] = "as";
@@ -25,14 +24,6 @@ constexpr int32_t kMinStrictRows = 16;
 constexpr int32_t kMaxStrictColumns = 16;
 
 int32_t gSaveFilterIndex = 1;
-
-std::string DialogFilter() {
-    std::string filter = kSaveFilter;
-    for (char& c : filter)
-        if (c == '%') c = '\0';
-    filter.push_back('\0');
-    return filter;
-}
 
 bool SameTextIgnoringCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -60,11 +51,11 @@ int32_t ReadBitsFlag(int32_t* flags) {
 int32_t ReadFileArgument(char* file) {
     file[0] = '\0';
     if (!StringArgumentFollows(1)) {
-        if (PeekNextSymbol() == -1) return 0;
+        if (CheckEndOfCommand() == 0) return 0;  // nothing follows
         char word[kMaxNameLength + 1];
         if (GetNameArgument(word) != 0 || !SameTextIgnoringCase(word, kAsKeyword)) return kAsExpected;
     }
-    return GetStringArgument(file, kPathBuffer);
+    return GetStringArgument(file);
 }
 
 }  // namespace
@@ -107,11 +98,13 @@ bool CheckSoundWave(Handle wave, bool strict) {
     if (wave == nullptr || ReadWaveXScaling(wave, &delta, &offset, &top, &bottom) != 0 || !IsSoundDelta(delta))
         return false;
     int32_t type = GetWaveNumType(wave);
-    int32_t dimensions = 0, sizes[4];
-    if (type == kNumText || ReadWaveDimensions(wave, &dimensions, sizes) != 0) return false;
+    int32_t dimensions = 0;
+    WaveDimensionSizes sizes;
+    if (type == kNumText || ReadWaveDimensions(wave, &dimensions, &sizes) != 0) return false;
     if (dimensions < 1 || dimensions > 2) return false;
-    if (strict && sizes[0] < kMinStrictRows) return false;
-    if (dimensions == 2 && ((type & kNumComplex) || (strict && sizes[1] > kMaxStrictColumns))) return false;
+    if (strict && sizes.size[0] < kMinStrictRows) return false;
+    if (dimensions == 2 && ((type & kNumComplex) || (strict && sizes.size[1] > kMaxStrictColumns)))
+        return false;
     return true;
 }
 
@@ -153,7 +146,7 @@ int32_t SonelsaveOperation() {
         if (!FolderExists(folder) || namePart[0] == '\0' || (exists && !(flags & kSaveOverwrite)))
             flags |= kSaveDialog;
         if (flags & kSaveDialog) {
-            static const std::string filter = DialogFilter();
+            static const std::string filter = SoundFileDialogFilter();
             std::snprintf(path, sizeof path, "%s", namePart);
             if (int32_t error = QelSaveFileDialog(kSaveTitle, filter.c_str(), &gSaveFilterIndex, folder,
                                                   kDefaultExtension, path))
@@ -166,13 +159,14 @@ int32_t SonelsaveOperation() {
 int32_t SaveSoundFile(const char* path, int32_t flags, Handle wave) {
     double delta = 1, offset, top, bottom;
     ReadWaveXScaling(wave, &delta, &offset, &top, &bottom);
-    int32_t dimensions = 0, sizes[4] = {};
-    ReadWaveDimensions(wave, &dimensions, sizes);
+    int32_t dimensions = 0;
+    WaveDimensionSizes sizes;
+    ReadWaveDimensions(wave, &dimensions, &sizes);
 
     SoundSamples samples;
     samples.numType = GetWaveNumType(wave);
-    samples.rows = sizes[0];
-    samples.columns = dimensions >= 2 ? sizes[1] : 1;
+    samples.rows = sizes.size[0];
+    samples.columns = dimensions >= 2 ? sizes.size[1] : 1;
     samples.sampleRate = SampleRateFromDelta(delta);
     samples.bitsPerSample = (flags & kSave16Bits) ? 16 : 8;
 

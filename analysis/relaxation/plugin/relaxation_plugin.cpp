@@ -15,9 +15,9 @@ constexpr orvik::analysis::FunctionTableEntry kRelaxationFunctions[] = {
     {"qel_t2_l1_mm_bv", "WWWWWWNNNW", &qel_t2_l1_mm_bv},
     {"qel_t2_amptau", "WWWW", &qel_t2_amptau},
     {"qel_t2_cpmg", "WWWWW", &qel_t2_cpmg},
-    {"qel_nnls", "WWW", nullptr},
+    {"qel_nnls", "WWW", &qel_nnls},
     {"qel_t2_svd", "WWWWWNNNW", &qel_t2_svd},
-    {"qel_prob2chi2", "NN", nullptr},
+    {"qel_prob2chi2", "NN", &qel_prob2chi2},
     {"qel_t2_sprd", "WWWWNWNNNWWWW", &qel_t2_sprd},
 };
 

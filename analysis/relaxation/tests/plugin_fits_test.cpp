@@ -1,1 +1,199 @@
-#include <gtest/gtest.h>
+// The T2 fits and the resolution analysis through the host on real waves:
+// their history in order, their outputs and how the numbers the user gives
+// are read.
+#include "relaxation_plugin_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using relaxation_test::LogGrid;
+using relaxation_test::MakeDecay;
+using relaxation_test::RelaxationPlugin;
+using standin::TheHost;
+
+class RelaxationFits : public RelaxationPlugin {
+protected:
+    void SetUp() override {
+        RelaxationPlugin::SetUp();
+        MakeDecayWaves(decay_, grid_);
+        for (const char* out : {"t2_out", "amp_out", "results"}) Doubles(out, {});
+    }
+    int32_t Refine(const char* function, double nIterMax, double offsetFlag) {
+        TheHost().ClearHistory();
+        return Call(function, {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("t2_out"), W("amp_out"),
+                               N(nIterMax), N(offsetFlag), W("results")});
+    }
+    static std::string Line(const char* format, double v) {
+        char text[256];
+        std::snprintf(text, sizeof text, format, v);
+        return text;
+    }
+
+    relaxation_test::SyntheticDecay decay_ = MakeDecay({{0.01, 0.6}, {0.1, 0.4}}, 40, 0.004, 0.01, 41);
+    std::vector<double> grid_ = LogGrid(2e-3, 1.0, 12);
+};
+
+// chi1, chi2, offset, n_iter, then the L1 fit's solver line; results holds
+// the same four numbers; t2_out gets x units "s".
+TEST_F(RelaxationFits, TheRefinementFitsReportInTheirOrder) {
+    for (const char* function : {"qel_t2_l1", "qel_t2_l2"}) {
+        SCOPED_TRACE(function);
+        const bool l1 = std::string(function) == "qel_t2_l1";
+        ASSERT_EQ(Refine(function, 3, 1.9), 0);  // 1.9 truncates to 1: the offset pair
+        const std::vector<double> r = Values("results");
+        ASSERT_EQ(r.size(), 4u);
+        std::vector<std::string> expected = {
+            "\tOffset calculated",
+            Line("\tchi1 = \t%8g", r[0]),
+            Line("\tchi2 =\t%8g", r[1]),
+            Line("\toffset = \t%8g", r[2]),
+            Line("\tn_iter = \t%.0f", r[3]),
+        };
+        std::vector<std::string> lines = HistoryLines();
+        if (!l1 && r[3] == 3) {
+            // The L2 fit says when it used its last pass.
+            expected.insert(expected.begin() + 1, "\tNNLS failure!!!  Maximum iterations used!!!");
+        }
+        if (l1) {
+            ASSERT_EQ(lines.size(), expected.size() + 1) << History();
+            int used = 0, limit = 0;
+            EXPECT_EQ(std::sscanf(lines.back().c_str(), "\t%d/%d \t[actual/maximum] dcl1 iterations", &used, &limit),
+                      2)
+                << lines.back();
+            EXPECT_EQ(limit, 30 * 40);
+            lines.pop_back();
+        }
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(standin::LookUpWave("t2_out")->Units(0), "s");
+        EXPECT_EQ(Values("t2_out").size(), Values("amp_out").size());
+        EXPECT_EQ(Marked().size() % 3, 0u);
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
+// One pass fits the grid as given; no offset is reported as 0.
+TEST_F(RelaxationFits, OnePassReportsTheStartingGridAndNoOffset) {
+    std::vector<double> unordered = grid_;
+    std::reverse(unordered.begin(), unordered.end());
+    Doubles("t2in", unordered, "s");
+    for (const char* function : {"qel_t2_l1", "qel_t2_l2"}) {
+        SCOPED_TRACE(function);
+        ASSERT_EQ(Refine(function, 1, 0), 0);
+        EXPECT_EQ(HistoryLines().at(0), "\tNo offset calculated");
+        EXPECT_EQ(Values("t2_out"), unordered);
+        EXPECT_EQ(Values("results").at(2), 0.0);
+        EXPECT_EQ(Values("results").at(3), 1.0);
+    }
+}
+
+TEST_F(RelaxationFits, TheSmoothedFitSearchesItsWindow) {
+    auto smoothed = [&](double nIterMax, double lo, double hi) {
+        TheHost().ClearHistory();
+        EXPECT_EQ(Call("qel_t2_l2_sml", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(nIterMax),
+                                         N(lo), N(hi), W("results")}),
+                  0);
+        return Values("results");
+    };
+    // Met at once: one step, no notice, also with one step allowed.
+    for (double nIterMax : {1.0, 8.0}) {
+        const std::vector<double> r = smoothed(nIterMax, 0, 1e30);
+        EXPECT_EQ(r.at(2), 1.0);
+        EXPECT_EQ(History().find("Maximum iterations"), std::string::npos);
+        EXPECT_EQ(HistoryLines().size(), 3u);
+    }
+    // Never met: the notice, and n_iter_max + 1.
+    const std::vector<double> r = smoothed(4, -2, -1);
+    EXPECT_EQ(r.at(2), 5.0);
+    EXPECT_EQ(HistoryLines().at(0), "\tNNLS failure!!!  Maximum iterations used!!!");
+    EXPECT_EQ(HistoryLines().at(3), "\tn_iter = \t5");
+    EXPECT_EQ(Values("amp_out").size(), grid_.size());
+}
+
+// Weights all 1 and maximize 1: the largest total amplitude the misfit bound
+// allows, above the total of the least-misfit fit.
+TEST_F(RelaxationFits, TheMinMaxFitMaximisesTheTotalWithinItsBound) {
+    ASSERT_EQ(Refine("qel_t2_l1", 1, 0), 0);
+    const double chi1 = Values("results").at(0);
+    std::vector<double> amps = Values("amp_out");
+    double least = 0;
+    for (double a : amps) least += a;
+    Doubles("wt", std::vector<double>(grid_.size(), 1.0));
+    TheHost().ClearHistory();
+    ASSERT_EQ(Call("qel_t2_l1_mm", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), W("wt"), N(1),
+                                    N(1.2 * chi1), W("results")}),
+              0);
+    EXPECT_EQ(HistoryLines().at(0), "\tObjective function is maximized");
+    const std::vector<double> r = Values("results");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_LE(r[0], 1.2 * chi1 * (1 + 1e-9));
+    EXPECT_GT(r[2], least);
+    amps = Values("amp_out");
+    double total = 0;
+    for (double a : amps) {
+        EXPECT_GE(a, 0.0);
+        total += a;
+    }
+    EXPECT_NEAR(total, r[2], 1e-9 * total);
+}
+
+TEST_F(RelaxationFits, TheInversionWritesChi2AndItsHistory) {
+    for (double useRidge : {1.7, 0.0}) {
+        TheHost().ClearHistory();
+        ASSERT_EQ(Call("qel_t2_svd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(useRidge), N(40),
+                                      N(1e-12), W("results")}),
+                  0);
+        const std::vector<std::string> lines = HistoryLines();
+        ASSERT_EQ(lines.size(), 3u) << History();
+        EXPECT_EQ(lines[1].rfind(useRidge == 0 ? "Usable rank (based on chi_goal) = " : "Ridge Regression Parameter: ",
+                                 0),
+                  0u);
+        EXPECT_EQ(lines[2], Line("chi2 = %8g", Values("results").at(0)));
+        EXPECT_EQ(Values("amp_out").size(), grid_.size());
+    }
+}
+
+// Given trade-off values are sorted in place; a zero after the first place
+// cuts the list before it; an all-zero list is generated.
+TEST_F(RelaxationFits, TheResolutionAnalysisOrdersItsTradeoffList) {
+    struct Case {
+        std::vector<double> tradeoff;
+        std::vector<double> expected;  // empty: generated
+    } const kCases[] = {
+        {{0.5, 0.25, 0.75}, {0.25, 0.5, 0.75}},
+        {{0.2, 0.5, 0, 0}, {0}},
+        {{0, 0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : kCases) {
+        Doubles("tradeoff", c.tradeoff);
+        for (const char* out : {"width", "estimate", "noise", "avg"}) Doubles(out, {});
+        TheHost().ClearHistory();
+        ClearLog();
+        ASSERT_EQ(Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(1),
+                                       N(1e-10), N(0), W("width"), W("estimate"), W("noise"), W("avg")}),
+                  0);
+        const std::vector<double> t = Values("tradeoff");
+        if (c.expected.empty()) {
+            ASSERT_EQ(t.size(), 5u);
+            EXPECT_EQ(t.front(), 0.0);
+            EXPECT_EQ(t.back(), 1.0);
+            EXPECT_TRUE(std::is_sorted(t.begin(), t.end()));
+        } else {
+            EXPECT_EQ(t, c.expected);
+        }
+        for (const char* out : {"width", "estimate", "noise"}) EXPECT_EQ(Values(out).size(), t.size());
+        const standin::Wave* avg = standin::LookUpWave("avg");
+        EXPECT_EQ(avg->Sizes()[0], int32_t(grid_.size()));
+        EXPECT_EQ(avg->Sizes()[1], int32_t(t.size()));
+        EXPECT_EQ(HistoryLines().at(0).rfind("\tUsing ", 0), 0u) << History();
+        EXPECT_EQ(History().find("Problem with sorting"), std::string::npos);
+        EXPECT_EQ(Marked(), (std::vector<std::string>{"tradeoff", "width", "estimate", "noise", "avg"}));
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
+}  // namespace

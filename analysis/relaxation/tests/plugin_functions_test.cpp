@@ -1,1 +1,159 @@
-#include <gtest/gtest.h>
+// The forward model, the echo-train reduction and the general functions,
+// called through the host on real waves.
+#include "relaxation_plugin_fixture.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using relaxation_test::RelaxationPlugin;
+using standin::TheHost;
+
+class RelaxationFunctions : public RelaxationPlugin {};
+
+// ---- qel_t2_amptau ------------------------------------------------------------------
+
+TEST_F(RelaxationFunctions, AmptauGivesTheDecayOfItsDistribution) {
+    Doubles("tau", {0.0, 0.1, 0.2}, "s");
+    Doubles("t2", {0.1}, "s");
+    Doubles("amp", {2.0});
+    Doubles("fit", {9.0});
+    double result = 0;
+    ASSERT_EQ(Call("qel_t2_amptau", {W("tau"), W("t2"), W("amp"), W("fit")}, 7.5, &result), 0);
+    const std::vector<double> fit = Values("fit");
+    ASSERT_EQ(fit.size(), 3u);
+    EXPECT_DOUBLE_EQ(fit[0], 2.0);
+    EXPECT_DOUBLE_EQ(fit[1], 2.0 * std::exp(-1.0));
+    EXPECT_DOUBLE_EQ(fit[2], 2.0 * std::exp(-2.0));
+    EXPECT_EQ(result, 7.5);  // never written
+    EXPECT_EQ(Marked(), (std::vector<std::string>{"fit"}));
+    EXPECT_TRUE(AllReleased());
+}
+
+// Every T2 value needs its amplitude: a shorter amp_res is refused with a
+// notice instead of being read past its end.
+TEST_F(RelaxationFunctions, AmptauRefusesFewerAmplitudesThanT2Values) {
+    Doubles("tau", {0.0, 0.1}, "s");
+    Doubles("t2", {0.1, 0.2}, "s");
+    Doubles("amp", {2.0});
+    Doubles("fit", {9.0});
+    ASSERT_EQ(Call("qel_t2_amptau", {W("tau"), W("t2"), W("amp"), W("fit")}), 0);
+    EXPECT_EQ(History(), "\tqel_t2_amptau: amp_res has to have at least as many points as t2_res!!!\r");
+    EXPECT_EQ(Values("fit"), (std::vector<double>{9.0}));
+}
+
+TEST_F(RelaxationFunctions, AmptauRefusesTimesOrT2ValuesNotInSeconds) {
+    struct Case {
+        const char* tauUnits;
+        const char* t2Units;
+        const char* notice;
+    } const kCases[] = {
+        {"ms", "s", "\tqel_t2_amptau expects tau_wav to have the units of s (seconds)!!!\r"},
+        {"S", "s", "\tqel_t2_amptau expects tau_wav to have the units of s (seconds)!!!\r"},
+        {"s", "sec", "\tqel_t2_amptau expects t2_res to have the units of s (seconds)!!!\r"},
+    };
+    for (const Case& c : kCases) {
+        TheHost().ClearHistory();
+        Doubles("tau", {0.0, 0.1}, c.tauUnits);
+        Doubles("t2", {0.1}, c.t2Units);
+        Doubles("amp", {2.0});
+        Doubles("fit", {9.0});
+        ASSERT_EQ(Call("qel_t2_amptau", {W("tau"), W("t2"), W("amp"), W("fit")}), 0);
+        EXPECT_EQ(History(), c.notice);
+        EXPECT_EQ(Values("fit"), (std::vector<double>{9.0}));
+    }
+}
+
+// ---- qel_t2_cpmg ----------------------------------------------------------------------
+
+// Entries: origin 4 us, spacing 100 + 100 us, no pre-trigger, baseline points
+// 0 ... 2, one point per echo, two echoes in each block, every 5th in b.
+TEST_F(RelaxationFunctions, CpmgGivesEchoTimesAmplitudesAndTheBaselineDeviation) {
+    Doubles("echo", {1, 2, 3, 4});
+    Doubles("tau_out", {});
+    Doubles("amp_out", {});
+    Doubles("sd_out", {});
+    Doubles("params", {4, 100, 100, 0, 0, 2, 1, 1, 2, 2, 5});
+    ASSERT_EQ(Call("qel_t2_cpmg", {W("echo"), W("tau_out"), W("amp_out"), W("sd_out"), W("params")}), 0);
+    EXPECT_EQ(History(), "\tBaseline standard deviation was        1\r");
+    const std::vector<double> tau = Values("tau_out");
+    const double expected[] = {0.000202, 0.000402, 0.001402, 0.002402};
+    ASSERT_EQ(tau.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(tau[i], expected[i], 1e-15) << i;
+    EXPECT_EQ(Values("amp_out"), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(standin::LookUpWave("tau_out")->Units(0), "s");
+    EXPECT_EQ(Marked(), (std::vector<std::string>{"tau_out", "amp_out", "sd_out"}));
+    EXPECT_TRUE(AllReleased());
+}
+
+// A record exactly as long as the echo blocks is enough; one point less
+// gives the notice after the outputs were resized.
+TEST_F(RelaxationFunctions, CpmgNeedsARecordAsLongAsItsEchoBlocks) {
+    Doubles("params", {4, 100, 100, 1, 0, 2, 1, 2, 2, 1, 1});  // needs 1 + 2 + 2 = 5 points
+    for (int n : {5, 4}) {
+        TheHost().ClearHistory();
+        Doubles("echo", std::vector<double>(size_t(n), 1.0));
+        Doubles("tau_out", {});
+        Doubles("amp_out", {});
+        Doubles("sd_out", {});
+        ASSERT_EQ(Call("qel_t2_cpmg", {W("echo"), W("tau_out"), W("amp_out"), W("sd_out"), W("params")}), 0);
+        if (n == 5) {
+            EXPECT_EQ(History().rfind("\tBaseline standard deviation was ", 0), 0u) << History();
+        } else {
+            EXPECT_EQ(History(), "\tn_dat < (n_pre_trigger+n_ave_a*n_echo_a+n_ave_b*n_echo_b)!!!\r");
+        }
+        EXPECT_EQ(Values("amp_out").size(), 3u);
+    }
+}
+
+// Parameters the Part leaves unchecked would read outside the waves or
+// divide by zero: each is refused with a notice and nothing is read.
+TEST_F(RelaxationFunctions, CpmgRefusesParametersItCannotUse) {
+    struct Case {
+        std::vector<double> params;
+        const char* notice;
+    } const kCases[] = {
+        {{4, 100, 100, 0, 0, 2, 1, 1, 2, 2}, "\tqel_t2_cpmg: param_wav has to have at least 11 points!!!\r"},
+        {{4, 100, 100, 0, 0, 9, 1, 1, 2, 2, 5},
+         "\tqel_t2_cpmg: the baseline range has to lie inside echo_wav and hold at least 2 points!!!\r"},
+        {{4, 100, 100, 0, 2, 2, 1, 1, 2, 2, 5},
+         "\tqel_t2_cpmg: the baseline range has to lie inside echo_wav and hold at least 2 points!!!\r"},
+        {{4, 100, 100, 0, 0, 1, 2, 1, 2, 0, 5}, "\tqel_t2_cpmg: the baseline has to hold more points than n_ave_a!!!\r"},
+        {{4, 100, 100, 0, 0, 1, 1, 2, 0, 2, 5}, "\tqel_t2_cpmg: the baseline has to hold more points than n_ave_b!!!\r"},
+        {{4, 100, 100, 0, 0, 2, 0, 1, 2, 2, 5},
+         "\tqel_t2_cpmg: n_ave_a and n_ave_b have to be at least 1 for a block with echoes!!!\r"},
+        {{4, 100, 100, -1, 0, 2, 1, 1, 2, 2, 5},
+         "\tqel_t2_cpmg: counts in param_wav have to lie between 0 and 2147483647!!!\r"},
+    };
+    for (const Case& c : kCases) {
+        TheHost().ClearHistory();
+        Doubles("echo", {1, 2, 3, 4});
+        Doubles("tau_out", {7});
+        Doubles("amp_out", {7});
+        Doubles("sd_out", {7});
+        Doubles("params", c.params);
+        ASSERT_EQ(Call("qel_t2_cpmg", {W("echo"), W("tau_out"), W("amp_out"), W("sd_out"), W("params")}), 0);
+        EXPECT_EQ(History(), c.notice);
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
+// ---- qel_nnls and qel_prob2chi2 at their places in the plug-in ---------------------------
+
+TEST_F(RelaxationFunctions, TheGeneralFunctionsAnswerThroughThePlugIn) {
+    standin::MakeWave("matrix", {1, 0, 0, 0, 1, 0}, standin::num_type::kFloat64, {3, 2, 0, 0});
+    Doubles("vecb", {2, -3, 5});
+    Doubles("x", {});
+    double result = 0;
+    ASSERT_EQ(Call("qel_nnls", {W("matrix"), W("x"), W("vecb")}, 7, &result), 0);
+    EXPECT_EQ(Values("x"), (std::vector<double>{2, 0}));
+    EXPECT_EQ(result, 7);
+
+    ASSERT_EQ(Call("qel_prob2chi2", {N(1), N(0.95)}, 7, &result), 0);
+    EXPECT_NEAR(result, 3.841, 1e-3);
+    ASSERT_EQ(Call("qel_prob2chi2", {N(1), N(1.0)}, 7, &result), 0);
+    EXPECT_EQ(result, std::numeric_limits<double>::infinity());
+}
+
+}  // namespace

@@ -179,32 +179,53 @@ TEST_F(RefinementFitsTest, ARefinedGridIsAscendingAndHoldsTheCallersValues) {
 
 // A broad distribution fitted with almost no noise has many neighbouring
 // pairs with weight: each pass adds its midpoints, until the grid has grown
-// past the fit's limit (nt2_in + 102 for the L2 fit) and the size test stops
-// the passes. The pass before the last appended beyond that limit, which
-// the grid's storage must hold; the outputs pair that pass's amplitudes
-// with the grid it fitted on.
-TEST_F(RefinementFitsTest, AGrowingGridStopsAtItsLimitAndReportsTheGridOfItsLastFit) {
-    const std::vector<double> grid = LogGrid(1e-3, 3.0, 40);
-    const SyntheticDecay d = MakeDecay(LogNormal(0.1, 1.0, 1.0, 101), 300, 0.002, 1e-9, 5);
-    L2RefinementFit l2(300, 40);
-    const RefinementOutcome o = RunFit(l2, d, grid, 100, 0);
-    const std::vector<std::string> lines = HistoryLines();
-    ASSERT_EQ(lines.size(), 4u) << History();
-    EXPECT_EQ(lines[1], "\t!!!nt2 became too big!!!");
-    int grown = 0;
-    ASSERT_EQ(std::sscanf(lines[2].c_str(), "\tnt2=%d", &grown), 1);
-    EXPECT_GT(grown, 40 + 102);
-    EXPECT_EQ(lines[3], "\tnt2_max=142");
+// past the fit's limit (nt2_in + 100 for the L1 fit, whose size test counts
+// two columns more, nt2_in + 102 for the L2 fit) and the size test stops the
+// passes. The pass before the last appended beyond that limit, which the
+// grid's storage must hold; the outputs pair that pass's amplitudes with the
+// grid it fitted on.
+struct GrowthCase {
+    const char* name;
+    bool l1;
+    const char* tooBig;
+    int32_t room;  // nt2_max - nt2_in
+};
+const GrowthCase kGrowthCases[] = {
+    {"L1", true, "\tnt2 became too big!!!", 100},
+    {"L2", false, "\t!!!nt2 became too big!!!", 102},
+};
 
-    // The fit grid is the grid before the last growth, and the amplitudes are
-    // the fit on it: fitting that grid once gives them back.
-    const std::vector<double> fitted = GridOf(o);
-    EXPECT_LT(int32_t(fitted.size()), grown);
-    EXPECT_TRUE(std::is_sorted(fitted.begin(), fitted.end()));
-    L2RefinementFit again(300, int32_t(fitted.size()));
-    const RefinementOutcome once = RunFit(again, d, fitted, 1, 0);
-    EXPECT_EQ(AmplitudesOf(once), AmplitudesOf(o));
-    EXPECT_EQ(once.chi2, o.chi2);
+TEST_F(RefinementFitsTest, AGrowingGridStopsAtItsLimitAndReportsTheGridOfItsLastFit) {
+    const int32_t nt2In = 12, nDat = 100;
+    const std::vector<double> grid = LogGrid(1e-3, 3.0, nt2In);
+    const SyntheticDecay d = MakeDecay(LogNormal(0.1, 1.0, 1.0, 101), nDat, 0.004, 1e-9, 5);
+    for (const GrowthCase& c : kGrowthCases) {
+        SCOPED_TRACE(c.name);
+        L1RefinementFit l1(nDat, nt2In);
+        L2RefinementFit l2(nDat, nt2In);
+        const RefinementOutcome o = c.l1 ? RunFit(l1, d, grid, 100, 0) : RunFit(l2, d, grid, 100, 0);
+        std::vector<std::string> lines = HistoryLines();
+        // The L1 fit has no maximum-iterations line; each fit has its own.
+        ASSERT_GE(lines.size(), 4u) << History();
+        EXPECT_EQ(lines[1], c.tooBig);
+        int grown = 0;
+        ASSERT_EQ(std::sscanf(lines[2].c_str(), "\tnt2=%d", &grown), 1);
+        // The size test counts two columns more in the L1 fit.
+        EXPECT_GT(grown + (c.l1 ? 2 : 0), nt2In + c.room);
+        EXPECT_EQ(lines[3], "\tnt2_max=" + std::to_string(nt2In + c.room));
+
+        // The fit grid is the grid before the last growth, and the amplitudes
+        // are the fit on it: fitting that grid once gives them back.
+        const std::vector<double> fitted = GridOf(o);
+        EXPECT_LT(int32_t(fitted.size()), grown);
+        EXPECT_TRUE(std::is_sorted(fitted.begin(), fitted.end()));
+        L1RefinementFit l1Again(nDat, int32_t(fitted.size()));
+        L2RefinementFit l2Again(nDat, int32_t(fitted.size()));
+        const RefinementOutcome once =
+            c.l1 ? RunFit(l1Again, d, fitted, 1, 0) : RunFit(l2Again, d, fitted, 1, 0);
+        EXPECT_EQ(AmplitudesOf(once), AmplitudesOf(o));
+        EXPECT_EQ(once.chi2, o.chi2);
+    }
 }
 
 // The user stops at the start of the second pass: the first pass's grid had

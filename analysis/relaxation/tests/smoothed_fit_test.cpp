@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -17,18 +18,25 @@ using standin::TheHost;
 
 class SmoothedFitTest : public relaxation_test::HostTest {
 protected:
+    // The outcome points into the fit's storage, which lives until the next
+    // run and goes back to the host before the host is reset.
     SmoothedOutcome Run(int32_t nIterMax, double chi2Min, double chi2Max) {
-        SmoothedFit fit(int32_t(decay_.tau.size()), int32_t(grid_.size()));
-        EXPECT_TRUE(fit.Allocate());
+        fit_ = std::make_unique<SmoothedFit>(int32_t(decay_.tau.size()), int32_t(grid_.size()));
+        EXPECT_TRUE(fit_->Allocate());
         TheHost().ClearHistory();
-        fit.Run(decay_.Data(), grid_.data(), nIterMax, chi2Min, chi2Max);
-        return fit.Outcome();
+        fit_->Run(decay_.Data(), grid_.data(), nIterMax, chi2Min, chi2Max);
+        return fit_->Outcome();
+    }
+    void TearDown() override {
+        fit_.reset();
+        HostTest::TearDown();
     }
     // The first step's penalty: (first amplitude + 1) / 1e8.
     double FirstAlpha() const { return (decay_.ampin[0] + 1.0) / 1e8; }
 
     SyntheticDecay decay_ = MakeDecay({{0.02, 0.7}, {0.15, 0.3}}, 100, 0.003, 0.01, 21);
     std::vector<double> grid_ = LogGrid(1e-3, 1.0, 30);
+    std::unique_ptr<SmoothedFit> fit_;
 };
 
 const std::string kMaxIterations = "\tNNLS failure!!!  Maximum iterations used!!!\r";

@@ -34,7 +34,10 @@ Distribution Copy(const double* t2, const double* amp, int32_t n) {
 }
 
 constexpr double kNoise = 0.005;
-const std::vector<double> kGrid = LogGrid(1e-3, 2.0, 40);
+// 120 echoes over 0.36 s: enough to see T2 from a few ms to a few hundred.
+constexpr int32_t kEchoes = 120;
+constexpr double kSpacing = 0.003;
+const std::vector<double> kGrid = LogGrid(1e-3, 2.0, 30);
 
 Distribution FitL1(const SyntheticDecay& d, int32_t passes) {
     relaxation::L1RefinementFit fit(int32_t(d.tau.size()), int32_t(kGrid.size()));
@@ -119,7 +122,7 @@ class SyntheticDecaysTest : public relaxation_test::HostTest {};
 // One component at 50 ms: nearly all the weight within a factor 2 of it,
 // centred on it.
 TEST_F(SyntheticDecaysTest, OneComponentGetsItsWeightAtItsT2) {
-    const SyntheticDecay d = MakeDecay({{0.05, 1.0}}, 200, 0.002, kNoise, 1);
+    const SyntheticDecay d = MakeDecay({{0.05, 1.0}}, kEchoes, kSpacing, kNoise, 1);
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
         const Distribution f = v.fit(d);
@@ -132,9 +135,9 @@ TEST_F(SyntheticDecaysTest, OneComponentGetsItsWeightAtItsT2) {
 
 // 10 ms and 200 ms, 0.6 and 0.4: each side of the gap between them keeps
 // its share, centred where it lies. The fast one is seen by few echoes (its
-// T2 is five echo spacings), so its place is known less well.
+// T2 is about three echo spacings), so its place is known less well.
 TEST_F(SyntheticDecaysTest, TwoComponentsKeepTheirShareAndPlace) {
-    const SyntheticDecay d = MakeDecay({{0.01, 0.6}, {0.2, 0.4}}, 200, 0.002, kNoise, 2);
+    const SyntheticDecay d = MakeDecay({{0.01, 0.6}, {0.2, 0.4}}, kEchoes, kSpacing, kNoise, 2);
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
         const Distribution f = v.fit(d);
@@ -150,7 +153,7 @@ TEST_F(SyntheticDecaysTest, TwoComponentsKeepTheirShareAndPlace) {
 // A log-normal distribution around 80 ms (0.4 in ln T2): its weight stays
 // within the distribution's range and is centred on it.
 TEST_F(SyntheticDecaysTest, ABroadDistributionIsCentredWhereItLies) {
-    const SyntheticDecay d = MakeDecay(LogNormal(0.08, 0.4, 1.0, 41), 200, 0.002, kNoise, 3);
+    const SyntheticDecay d = MakeDecay(LogNormal(0.08, 0.4, 1.0, 41), kEchoes, kSpacing, kNoise, 3);
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
         const Distribution f = v.fit(d);

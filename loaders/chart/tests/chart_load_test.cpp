@@ -3,8 +3,11 @@
 #include "chart_graph.h"
 #include "chart_operation.h"
 
+#include "date_tool.h"
+
 #include <fake_command_reader.h>
 #include <fake_loader_host.h>
+#include <file_bytes.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,9 @@
 
 namespace {
 
+using loaders_test::ReadAll;
+using loaders_test::WriteAll;
+
 std::string Run1(const std::string& variant) {
     return std::string(ORVIK_SOURCE_DIR) + "/loaders/chart/tests/fixtures/" + variant + "/run1.tree";
 }
@@ -23,16 +29,6 @@ std::string Run1(const std::string& variant) {
 int32_t RunTavrin(FakeLoaderHost& host, const std::string& flags, const std::string& path) {
     FakeCommandReader reader(flags + " \"" + path + "\"");
     return RunChartLoad(reader, host);
-}
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A copy of a variant in a folder of its own, to damage.
@@ -318,17 +314,7 @@ TEST(ChartGraph, ADeletedTraceIsNotDrawn) {
 
 namespace {
 
-std::string DateText(long long seconds) {
-    std::string command = "date -u -d @" + std::to_string(631152000LL + seconds) + " '+%a %b %e %H:%M:%S %Y'";
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return "";
-    char buffer[128] = "";
-    if (std::fgets(buffer, sizeof buffer, p) == nullptr) buffer[0] = '\0';
-    pclose(p);
-    std::string text = buffer;
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
+using tavrin_test::DateText;
 
 TEST(ChartTime, TheAscTimeTextMatchesTheDateTool) {
     for (const char* variant : {"TreeLE"}) {
@@ -337,7 +323,7 @@ TEST(ChartTime, TheAscTimeTextMatchesTheDateTool) {
             RunTavrin(host, "/Q/G=" + std::to_string(group), Run1(variant));
             const double t = host.numbers.at("vmkXChartTime");
             const std::string note = host.Wave("XC_t").Note();
-            const std::string expected = DateText((long long)t);
+            const std::string expected = DateText((long long)t, "%a %b %e %H:%M:%S %Y");
             ASSERT_FALSE(expected.empty());
             EXPECT_NE(note.find("ASC_TIME:" + expected + ";"), std::string::npos) << note;
         }

@@ -1,26 +1,205 @@
-// The Tavrin plug-in as the host sees it.
+// The Tavrin plug-in as the host sees it: its resources, and its operation
+// run from command text on the chart fixtures through a mapped drive, leaving
+// waves, variables, notes, history lines and the graph's commands in the host.
+#include <file_bytes.h>
+#include <host_dump.h>
+#include <plugin_test.h>
+
+#include "date_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <orvik/resource_formats.h>
 #include <standin/host.h>
+#include <standin/win32.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
-class TavrinPlugin : public ::testing::Test {
+using loaders_test::DumpAll;
+using loaders_test::ReadAll;
+using loaders_test::WriteAll;
+using tavrin_test::DateText;
+
+const char* const kVariants[] = {"TreeBE", "TreeLE", "eerTBE", "eerTLE"};
+
+std::string FixtureDir() { return std::string(ORVIK_SOURCE_DIR) + "/loaders/chart/tests/fixtures/"; }
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class TavrinPlugin : public loaders_test::PluginTest {
 protected:
-    void SetUp() override { standin::TheHost().Reset(); }
-    void TearDown() override { standin::TheHost().Reset(); }
-    standin::Plugin& Load() { return standin::TheHost().Load("tavrin", ORVIK_PLUGIN_DIR); }
+    TavrinPlugin() : PluginTest("tavrin") {}
+
+    // Loads the plug-in and runs the command with drive C mapped to the
+    // directory, as "C:fx:run1.tree" names fixture run1 in its folder fx.
+    standin::CommandOutcome Run(const std::string& directory, const std::string& command) {
+        return RunOnDrive('C', directory, command);
+    }
+
+    std::vector<std::string> Matching(const std::string& start) {
+        std::vector<std::string> out;
+        for (const std::string& c : host().WindowCommands())
+            if (c.rfind(start, 0) == 0) out.push_back(c);
+        return out;
+    }
 };
 
-TEST_F(TavrinPlugin, ListsTheOperationTavrinAndStartsOnAnyHost) {
-    standin::Plugin& p = Load();
-    ASSERT_EQ(p.operations.size(), 1u);
-    EXPECT_EQ(p.operations[0].name, "Tavrin");
-    EXPECT_EQ(p.operations[0].category, 0x0030);
-    EXPECT_TRUE(p.errorTexts.empty());
-    EXPECT_EQ(p.startupResult, 0);
-    EXPECT_TRUE(p.HasEntry());
+TEST_F(TavrinPlugin, ListsTheOperationTavrinAndStartsOnAnyHost) { ExpectOneLoadOperation("Tavrin"); }
+
+TEST_F(TavrinPlugin, TreeAndSampleByteOrdersLeaveIdenticalWavesVariablesHistoryAndCommands) {
+    std::string dumps[4];
+    for (int i = 0; i < 4; ++i) {
+        host().Reset();
+        // Every unlocked block moves at every request, so that a data
+        // address kept across a request would be caught.
+        host().Memory().SetScrambleMode(true);
+        standin::CommandOutcome outcome =
+            Run(std::string(ORVIK_SOURCE_DIR) + "/loaders/chart/tests", "Tavrin/P/H/L \"C:fixtures:" +
+                                                                            std::string(kVariants[i]) +
+                                                                            ":run1.tree\"");
+        EXPECT_EQ(outcome.code, 0) << kVariants[i];
+        dumps[i] = DumpAll(host());
+        EXPECT_EQ(host().Find("tavrin")->ModeFlags(), 0);
+    }
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(dumps[0], dumps[i]) << kVariants[i];
+    EXPECT_NE(dumps[0].find("wave XC_Imem1 type 2 points 8"), std::string::npos);
+    EXPECT_NE(dumps[0].find("variable vmkAutoZero03 = 0x1p-1"), std::string::npos);
+    EXPECT_NE(dumps[0].find("note {AUTOZERO:0.5;}"), std::string::npos);
+    EXPECT_NE(dumps[0].find("history Total Number of Waves loaded: 6"), std::string::npos);
+    // Vm (on no axis) and the nameless trace were made, read and deleted.
+    EXPECT_EQ(dumps[0].find("wave XC_Vm "), std::string::npos);
+    EXPECT_EQ(Requests(44), 2);
+}
+
+TEST_F(TavrinPlugin, TheGraphOfGroupOneMatchesItsReviewedCommandList) {
+    // The list was checked line by line against the graph builder's rules:
+    // axes l2, l5 and l9 of weights 1, 2 and 1 from the top, the styles and
+    // colours of the traces, the converted axis ranges and the legend.
+    Run(FixtureDir() + "TreeLE", "Tavrin/P/H/L/C \"C:run1.tree\"");
+    EXPECT_EQ(host().WindowCommands(), ReadLines(FixtureDir() + "run1_group1_graph.txt"));
+}
+
+TEST_F(TavrinPlugin, TheHeaderDateAndTheNotesTimeFollowTheDateTool) {
+    Run(FixtureDir() + "eerTBE", "Tavrin/P/H \"C:run1.tree\"");
+    standin::Variable* time = host().CurrentFolder().FindVariable("vmkXChartTime");
+    ASSERT_NE(time, nullptr);
+    const long long seconds = (long long)time->real;
+    const std::string header = DateText(seconds, "%a, %B %d, %Y %H:%M");
+    const std::string asc = DateText(seconds, "%a %b %e %H:%M:%S %Y");
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(Matching("AppendText/N=text0"), std::vector<std::string>{"AppendText/N=text0 \"" + header + "\""});
+    standin::Wave* t = host().CurrentFolder().FindWave("XC_t");
+    ASSERT_NE(t, nullptr);
+    char seconds3[64];
+    std::snprintf(seconds3, sizeof seconds3, "%.3f", time->real);
+    EXPECT_EQ(t->Note(), "SEC_TIME:" + std::string(seconds3) + ";ASC_TIME:" + asc + ";");
+}
+
+TEST_F(TavrinPlugin, RootTextFromTheFileCannotEndTheHeaderStringAndRunCommands) {
+    const std::string base = testing::TempDir() + "tavrin_inject";
+    const std::string texts[] = {"x\" ; KillWaves/A ; \"", "x\" ; KillWaves XC_t ; \"", "a\\\" ; KillWaves XC_t ; Print \"b"};
+    for (const std::string& text : texts) {
+        host().Reset();
+        std::vector<uint8_t> tree = ReadAll(FixtureDir() + "eerTLE/run1.tree");
+        std::copy(text.begin(), text.end(), tree.begin() + 54);
+        tree[54 + text.size()] = 0;
+        const std::string dir = base;
+        std::filesystem::create_directories(dir);
+        WriteAll(dir + "/run1.tree", tree);
+        WriteAll(dir + "/run1.grp", ReadAll(FixtureDir() + "eerTLE/run1.grp"));
+        standin::CommandOutcome outcome = Run(dir, "Tavrin/P/H \"C:run1.tree\"");
+        EXPECT_EQ(outcome.code, 0) << text;
+        // The waves are all there, and the header is one recorded command.
+        EXPECT_NE(host().CurrentFolder().FindWave("XC_t"), nullptr) << text;
+        EXPECT_EQ(host().CurrentFolder().Waves().size(), 6u) << text;
+        std::vector<std::string> boxes = Matching("TextBox/C/N=text0");
+        ASSERT_EQ(boxes.size(), 1u) << text;
+        EXPECT_EQ(host().WindowCommands()[3], boxes[0]);
+        EXPECT_EQ(host().WindowCommands()[4].rfind("AppendText/N=text0 \"", 0), 0u) << text;
+        // Reading the recorded string back gives the file's text.
+        const std::string prefix = "TextBox/C/N=text0/J/A=MT/X=0/Y=-10 \"\\JC";
+        ASSERT_EQ(boxes[0].rfind(prefix, 0), 0u);
+        std::string body = boxes[0].substr(prefix.size());
+        ASSERT_FALSE(body.empty());
+        ASSERT_EQ(body.back(), '"');
+        body.pop_back();
+        std::string unescaped;
+        for (size_t i = 0; i < body.size(); ++i) {
+            if (body[i] == '\\' && i + 1 < body.size()) ++i;
+            unescaped += body[i];
+        }
+        EXPECT_EQ(unescaped, text);
+        std::vector<std::string> lines = host().HistoryLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "b"), 0) << text;
+    }
+}
+
+TEST_F(TavrinPlugin, FlagErrorsAndMissingFilesAnswerTheHost0) {
+    struct Case {
+        const char* command;
+        std::vector<std::string> history;
+    };
+    const Case cases[] = {
+        {"Tavrin/G \"C:run1.tree\"", {}},
+        {"Tavrin/B=2 \"C:run1.tree\"", {}},
+        {"Tavrin \"C:run1.tree\" more", {}},
+        {"Tavrin \"C:none.tree\"", {"Cannot read X-Chart Tree"}},
+    };
+    for (const Case& c : cases) {
+        host().Reset();
+        standin::CommandOutcome outcome = Run(FixtureDir() + "TreeLE", c.command);
+        EXPECT_EQ(outcome.code, 0) << c.command;
+        EXPECT_EQ(host().HistoryLines(), c.history) << c.command;
+        EXPECT_TRUE(host().CurrentFolder().Waves().empty()) << c.command;
+    }
+}
+
+TEST_F(TavrinPlugin, QuietLoadsPrintNothingAndHostsBefore200GetRequest9) {
+    host().SetVersion(1, 9, 9);
+    Run(FixtureDir() + "TreeBE", "Tavrin/Q/P/G=2/B=cell3/S=a \"C:run1.tree\"");
+    EXPECT_TRUE(host().HistoryLines().empty());
+    EXPECT_NE(host().CurrentFolder().FindWave("cell3_Vmem_a"), nullptr);
+    EXPECT_GT(Requests(9), 0);
+    EXPECT_EQ(Requests(70), 0);
+    EXPECT_EQ(Matching("AppendToGraph"), std::vector<std::string>{"AppendToGraph/L=l1 cell3_Vmem_a vs cell3_t_a"});
+}
+
+TEST_F(TavrinPlugin, TruncatedCopiesOfEachFileNeverReadPastTheirEnd) {
+    const std::string dir = testing::TempDir() + "tavrin_truncated";
+    std::filesystem::create_directories(dir);
+    const char* const extensions[] = {"tree", "grp"};
+    for (const char* damaged : extensions) {
+        const std::vector<uint8_t> bytes = ReadAll(FixtureDir() + "TreeBE/run1." + damaged);
+        ASSERT_FALSE(bytes.empty());
+        for (size_t at : {size_t(0), size_t(17), size_t(1755), bytes.size() / 3, bytes.size() - 5}) {
+            const size_t cut = std::min(at, bytes.size());
+            for (const char* ext : extensions) WriteAll(dir + "/run1." + ext, ReadAll(FixtureDir() + "TreeBE/run1." + ext));
+            WriteAll(dir + "/run1." + damaged, {bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)});
+            for (const char* group : {"1", "3"}) {
+                host().Reset();
+                host().Memory().SetScrambleMode(true);
+                standin::CommandOutcome outcome =
+                    Run(dir, std::string("Tavrin/P/H/L/A/G=") + group + " \"C:run1.tree\"");
+                EXPECT_EQ(outcome.code, 0) << damaged << " cut at " << cut;
+                // Whatever was loaded holds samples of the file or NaN.
+                for (const auto& wave : host().CurrentFolder().Waves())
+                    for (double v : wave->Values()) EXPECT_TRUE(std::isnan(v) || (v >= 100 && v < 400)) << v;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -60,3 +60,18 @@ const char* FileNameOfPath(const char* path) {
         if (*p == ':' || *p == '\\') name = p + 1;
     return name;
 }
+
+bool ReplaceExtension(char* path, const char* extension, size_t bufferSize) {
+    if (path == nullptr || extension == nullptr || path[0] == '\0' || extension[0] == '\0')
+        return false;
+    // Only a "." of the file name itself: a folder's "." is not an extension.
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '\\' || *p == ':' || *p == '/') name = p + 1;
+    char* dot = std::strrchr(const_cast<char*>(name), '.');
+    if (dot == nullptr) return false;
+    size_t stem = size_t(dot - path) + 1;
+    if (stem + std::strlen(extension) + 1 > bufferSize) return false;
+    std::strcpy(dot + 1, extension);
+    return true;
+}

@@ -73,4 +73,31 @@ TEST(ColonPaths, TheFileNameIsWhatFollowsTheLastSeparatorOfEitherForm) {
     EXPECT_STREQ(FileNameOfPath("C:data:"), "");
 }
 
+TEST(ColonPaths, TheExtensionOfTheFileNameIsReplacedOnlyWhenTheResultFits) {
+    struct Case {
+        const char* path;
+        const char* ext;
+        size_t size;
+        bool ok;
+        const char* result;
+    } cases[] = {
+        {"C:\\data\\exp1.dat", "pgf", 256, true, "C:\\data\\exp1.pgf"},
+        {"C:\\data\\exp1.d", "tree", 256, true, "C:\\data\\exp1.tree"},
+        {"C:\\data\\exp1.dat", "pgf", 17, true, "C:\\data\\exp1.pgf"},
+        {"C:\\data\\exp1.dat", "tree", 18, true, "C:\\data\\exp1.tree"},
+        {"C:\\data\\exp1.dat", "tree", 17, false, "C:\\data\\exp1.dat"},
+        {"C:\\data.v1\\exp1", "pgf", 256, false, "C:\\data.v1\\exp1"},
+        {"", "pgf", 256, false, ""},
+        {"a.b", "", 256, false, "a.b"},
+        {"C:data.v1:run1.tree", "grp", 256, true, "C:data.v1:run1.grp"},
+        {"C:data.v1:run1", "grp", 256, false, "C:data.v1:run1"},
+    };
+    for (const Case& c : cases) {
+        char buffer[300];
+        std::strcpy(buffer, c.path);
+        EXPECT_EQ(ReplaceExtension(buffer, c.ext, c.size), c.ok) << c.path << " " << c.ext;
+        EXPECT_STREQ(buffer, c.result);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <loaders/tree_file.h>
 #include <loaders/tree_maps.h>
 
+#include "file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,19 +16,15 @@
 
 namespace {
 
+using loaders_test::ReadAll;
+
 std::string Fixture(const std::string& name) {
     return std::string(ORVIK_SOURCE_DIR) + "/loaders/common/tests/fixtures/" + name;
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = testing::TempDir() + "tree_file_test_" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    loaders_test::WriteAll(path, bytes);
     return path;
 }
 

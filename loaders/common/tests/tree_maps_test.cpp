@@ -3,19 +3,17 @@
 // maps are left as stored.
 #include <loaders/tree_maps.h>
 
+#include "file_bytes.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::string& name) {
-    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/loaders/common/tests/fixtures/" + name,
-                     std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::vector<uint8_t> ReadFixture(const std::string& name) {
+    return loaders_test::ReadAll(std::string(ORVIK_SOURCE_DIR) + "/loaders/common/tests/fixtures/" + name);
 }
 
 struct RecordCase {
@@ -36,8 +34,8 @@ const RecordCase kPulseRecords[] = {
 };
 
 TEST(ByteOrderMaps, EveryPulseRecordSwapsToItsLittleEndianTwin) {
-    const std::vector<uint8_t> big = ReadAll("records_Tree.bin");
-    const std::vector<uint8_t> little = ReadAll("records_eerT.bin");
+    const std::vector<uint8_t> big = ReadFixture("records_Tree.bin");
+    const std::vector<uint8_t> little = ReadFixture("records_eerT.bin");
     ASSERT_EQ(big.size(), little.size());
     ASSERT_EQ(big.size(), 66u + 400 + 66 + 490 + 154 + 442 + 206 + 1756 + 1138 + 88);
     size_t at = 0;
@@ -52,8 +50,8 @@ TEST(ByteOrderMaps, EveryPulseRecordSwapsToItsLittleEndianTwin) {
 }
 
 TEST(ByteOrderMaps, ChartRecordsSwapOnlyAfterABigEndianHeader) {
-    const std::vector<uint8_t> big = ReadAll("records_Tree.bin");
-    const std::vector<uint8_t> little = ReadAll("records_eerT.bin");
+    const std::vector<uint8_t> big = ReadFixture("records_Tree.bin");
+    const std::vector<uint8_t> little = ReadFixture("records_eerT.bin");
     const size_t header = 66 + 400 + 66 + 490 + 154 + 442 + 206;
     auto slice = [](const std::vector<uint8_t>& v, size_t at, size_t n) {
         return std::vector<uint8_t>(v.begin() + long(at), v.begin() + long(at + n));

@@ -2,6 +2,8 @@
 // its answers to messages.
 #include "rastin_errors.h"
 
+#include <plugin_test.h>
+
 #include <gtest/gtest.h>
 
 #include <orvik/host_record.h>
@@ -10,11 +12,9 @@
 namespace rastin::test {
 namespace {
 
-class RastinPlugin : public ::testing::Test {
+class RastinPlugin : public loaders_test::PluginTest {
 protected:
-    void SetUp() override { standin::TheHost().Reset(); }
-    void TearDown() override { standin::TheHost().Reset(); }
-    standin::Plugin& Load() { return standin::TheHost().Load("rastin", ORVIK_PLUGIN_DIR); }
+    RastinPlugin() : PluginTest("rastin") {}
 };
 
 TEST_F(RastinPlugin, ResourcesNameTheOperationsAndTheErrorTexts) {
@@ -42,12 +42,7 @@ TEST_F(RastinPlugin, ResourcesNameTheOperationsAndTheErrorTexts) {
 
 TEST_F(RastinPlugin, MenuItemsInformationAndSingleItemList) {
     standin::Plugin& p = Load();
-    auto find = [&](const char* type, int id) -> std::span<const uint8_t> {
-        HRSRC r = FindResourceA(p.module, MAKEINTRESOURCEA(id), type);
-        if (r == nullptr) return {};
-        HGLOBAL g = LoadResource(p.module, r);
-        return {static_cast<const uint8_t*>(LockResource(g)), size_t(SizeofResource(p.module, r))};
-    };
+    auto find = [&](const char* type, int id) { return Resource(p, type, id); };
     auto items = orvik::ReadMenuItemList(find("QMI1", 1100));
     ASSERT_TRUE(items.has_value());
     ASSERT_EQ(items->size(), 2u);

@@ -185,7 +185,7 @@ int32_t FakeHost::GetNextFlag(const char* letters) {
     const char* at = std::strchr(letters, std::toupper(uint8_t(command_[cursor_ + 1])));
     if (at == nullptr) return -1;
     cursor_ += 2;
-    return int32_t(at - letters) + 1;
+    return uint8_t(*at);
 }
 
 int32_t FakeHost::PeekNextSymbol() {

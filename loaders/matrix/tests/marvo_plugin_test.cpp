@@ -2,6 +2,8 @@
 // answers to messages.
 #include "marvo_errors.h"
 
+#include <plugin_test.h>
+
 #include <gtest/gtest.h>
 
 #include <orvik/host_record.h>
@@ -11,17 +13,9 @@
 namespace marvo::testing {
 namespace {
 
-class MarvoPlugin : public ::testing::Test {
+class MarvoPlugin : public loaders_test::PluginTest {
 protected:
-    void SetUp() override { standin::TheHost().Reset(); }
-    void TearDown() override { standin::TheHost().Reset(); }
-    standin::Plugin& Load() { return standin::TheHost().Load("marvo", ORVIK_PLUGIN_DIR); }
-    std::span<const uint8_t> Find(standin::Plugin& p, const char* type, int id) {
-        HRSRC r = FindResourceA(p.module, MAKEINTRESOURCEA(id), type);
-        if (r == nullptr) return {};
-        HGLOBAL g = LoadResource(p.module, r);
-        return {static_cast<const uint8_t*>(LockResource(g)), size_t(SizeofResource(p.module, r))};
-    }
+    MarvoPlugin() : PluginTest("marvo") {}
 };
 
 TEST_F(MarvoPlugin, ResourcesNameTheOperationAndTheErrorTexts) {
@@ -51,15 +45,15 @@ TEST_F(MarvoPlugin, ResourcesNameTheOperationAndTheErrorTexts) {
 
 TEST_F(MarvoPlugin, TheMenuItemInformationAndHelpFile) {
     standin::Plugin& p = Load();
-    auto items = orvik::ReadMenuItemList(Find(p, "QMI1", 1100));
+    auto items = orvik::ReadMenuItemList(Resource(p, "QMI1", 1100));
     ASSERT_TRUE(items.has_value());
     ASSERT_EQ(items->size(), 1u);
     EXPECT_EQ((*items)[0].hostMenuID, 2);
     EXPECT_EQ((*items)[0].text, "Load Matlab Binary File...");
-    auto info = orvik::ReadPluginInfo(Find(p, "QelI", 1100));
+    auto info = orvik::ReadPluginInfo(Resource(p, "QelI", 1100));
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(*info, (std::vector<uint16_t>{4, 0, 0, 0, 0}));
-    EXPECT_EQ(orvik::ReadStringList(Find(p, "STR#", 1101)),
+    EXPECT_EQ(orvik::ReadStringList(Resource(p, "STR#", 1101)),
               (std::vector<std::string>{"-1", "No Menu Item", "Marvo Help.ohf"}));
 }
 

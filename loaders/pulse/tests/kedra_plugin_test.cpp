@@ -1,26 +1,230 @@
-// The Kedra plug-in as the host sees it.
+// The Kedra plug-in as the host sees it: its resources, and its operation run
+// from command text, reading the fixture experiment through a mapped drive
+// and leaving waves, variables, history lines and graph commands in the host.
+#include <file_bytes.h>
+#include <host_dump.h>
+#include <plugin_test.h>
+
 #include <gtest/gtest.h>
 
 #include <orvik/resource_formats.h>
 #include <standin/host.h>
+#include <standin/win32.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
-class KedraPlugin : public ::testing::Test {
+using loaders_test::DumpAll;
+using loaders_test::ReadAll;
+using loaders_test::WriteAll;
+
+std::string FixtureDir(const std::string& magic) {
+    return std::string(ORVIK_SOURCE_DIR) + "/loaders/pulse/tests/fixtures/" + magic;
+}
+
+class KedraPlugin : public loaders_test::PluginTest {
 protected:
-    void SetUp() override { standin::TheHost().Reset(); }
-    void TearDown() override { standin::TheHost().Reset(); }
-    standin::Plugin& Load() { return standin::TheHost().Load("kedra", ORVIK_PLUGIN_DIR); }
+    KedraPlugin() : PluginTest("kedra") {}
+
+    // Loads the plug-in and runs one command on the experiment of that byte
+    // order, its folder mapped as drive X.
+    standin::CommandOutcome Run(const std::string& magic, const std::string& command) {
+        return RunOnDrive('X', FixtureDir(magic), command);
+    }
+
+    standin::Wave* Wave(const std::string& name) { return host().CurrentFolder().FindWave(name); }
+    bool HasLine(const std::string& line) {
+        std::vector<std::string> lines = host().HistoryLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
 };
 
-TEST_F(KedraPlugin, ListsTheOperationKedraAndStartsOnAnyHost) {
-    standin::Plugin& p = Load();
-    ASSERT_EQ(p.operations.size(), 1u);
-    EXPECT_EQ(p.operations[0].name, "Kedra");
-    EXPECT_EQ(p.operations[0].category, 0x0030);
-    EXPECT_TRUE(p.errorTexts.empty());
-    EXPECT_EQ(p.startupResult, 0);
-    EXPECT_TRUE(p.HasEntry());
+TEST_F(KedraPlugin, ListsTheOperationKedraAndStartsOnAnyHost) { ExpectOneLoadOperation("Kedra"); }
+
+TEST_F(KedraPlugin, AColonPathOnAMappedDriveLoadsEverySweepOfEveryGroup) {
+    standin::CommandOutcome outcome = Run("eerT", "Kedra \"x:data:exp1.dat\"");
+    EXPECT_EQ(outcome.code, 0);
+    const char* const sweeps[] = {"Pulse_1_1_1", "Pulse_1_1_7", "Pulse_1_2_1", "Pulse_1_3_1",
+                                  "Pulse_1_5_1", "Pulse_2_1_2", "Pulse_3_2_1", "Pulse_4_1_1"};
+    for (const char* name : sweeps) EXPECT_NE(Wave(name), nullptr) << name;
+    EXPECT_EQ(host().CurrentFolder().Waves().size(), 16u);
+    // An int16 sample of 1000 at scale 1e-12 is 1 nA; the full scale spans
+    // the int16 range.
+    standin::Wave* first = Wave("Pulse_1_1_1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->NumType(), 2);
+    EXPECT_EQ(first->PointCount(), 20);
+    EXPECT_FLOAT_EQ(float(first->Real(0)), 1e-9f);
+    EXPECT_DOUBLE_EQ(first->FullScaleTop(), -3.2767e-8);
+    EXPECT_DOUBLE_EQ(first->FullScaleBottom(), 3.2768e-8);
+    EXPECT_DOUBLE_EQ(first->Delta(0), 1e-4);
+    EXPECT_EQ(first->Units(0), "s");
+    EXPECT_EQ(first->Units(-1), "A");
+    EXPECT_TRUE(HasLine("Raw Data Pulse_1_1_1 loaded,    20 samples"));
+    EXPECT_TRUE(HasLine("New Variable vmkPulseTime = 1000"));
+    std::vector<std::string> lines = host().HistoryLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Loading took 0.00 seconds.");
+    standin::Variable* time = host().CurrentFolder().FindVariable("vmkPulseTime");
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->real, 1000);
+    standin::Variable* last = host().CurrentFolder().FindVariable("vmkLastPulseWave");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text, "Pulse_4_1_1");
+    EXPECT_EQ(host().Find("kedra")->ModeFlags(), 0);
+}
+
+TEST_F(KedraPlugin, ByteOrderTwinsLeaveIdenticalWavesVariablesHistoryAndCommands) {
+    // Every unlocked block moves at every request, so that a data address
+    // kept across a request would be caught.
+    std::string dumps[2];
+    const char* const magics[] = {"Tree", "eerT"};
+    for (int i = 0; i < 2; ++i) {
+        host().Reset();
+        host().Memory().SetScrambleMode(true);
+        standin::CommandOutcome outcome = Run(magics[i], "Kedra/P/G/I/L/S/F \"x:data:exp1.dat\"");
+        EXPECT_EQ(outcome.code, 0);
+        dumps[i] = DumpAll(host());
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_NE(dumps[0].find("wave Pulse_1_3_1_Cm type 4 points 70"), std::string::npos);
+    EXPECT_NE(dumps[0].find("wave Pulse_1_1_1_2nd"), std::string::npos);
+    EXPECT_NE(dumps[0].find("wave Pulse_1_4_1_F3"), std::string::npos);
+    EXPECT_NE(dumps[0].find("note {FILENAME:x:\\data\\exp1.dat;}"), std::string::npos);
+    EXPECT_NE(dumps[0].find("command Display\n"), std::string::npos);
+}
+
+TEST_F(KedraPlugin, LockInLeakGraphStacksFiveAxesOfTheFirstSweep) {
+    Run("Tree", "Kedra/P/G/L/A=1/B=3/C=1 \"x:data:exp1.dat\"");
+    // The host runs "Display;ModifyGraph margin(left)=60" as two statements.
+    const std::vector<std::string> expected = {
+        "Display",
+        "ModifyGraph margin(left)=60",
+        "AppendToGraph/L=l1 Pulse_1_3_1_Gm",
+        "ModifyGraph axisEnab(l1)={0.0000,0.1840},freePos(l1)=0,lblPos(l1)=60",
+        "AppendToGraph/L=l2 Pulse_1_3_1_Gs",
+        "ModifyGraph axisEnab(l2)={0.2040,0.3880},freePos(l2)=0,lblPos(l2)=60",
+        "AppendToGraph/L=l3 Pulse_1_3_1_Cm",
+        "ModifyGraph axisEnab(l3)={0.4080,0.5920},freePos(l3)=0,lblPos(l3)=60",
+        "AppendToGraph/L=l5 Pulse_1_3_1",
+        "ModifyGraph axisEnab(l5)={0.8160,1.0000},freePos(l5)=0,lblPos(l5)=60",
+    };
+    EXPECT_EQ(host().WindowCommands(), expected);
+    standin::Wave* cm = Wave("Pulse_1_3_1_Cm");
+    ASSERT_NE(cm, nullptr);
+    EXPECT_EQ(cm->NumType(), 4);
+    EXPECT_EQ(cm->Units(-1), "F");
+    EXPECT_EQ(Wave("Pulse_1_3_1_Gs")->Units(-1), "S");
+    EXPECT_DOUBLE_EQ(cm->Delta(0), 0.001);
+    EXPECT_TRUE(HasLine("LockIn Pulse_1_3_1_Cm, Pulse_1_3_1_Gs, Pulse_1_3_1_Gm calculated,    70 points"));
+}
+
+TEST_F(KedraPlugin, HostsBefore200GetTheGraphThroughRequest9AndLaterOnesThrough70) {
+    struct Case {
+        uint16_t major, minor, third;
+        int used, unused;
+    };
+    const Case cases[] = {{1, 9, 9, 9, 70}, {2, 0, 0, 70, 9}, {3, 1, 3, 70, 9}};
+    for (const Case& c : cases) {
+        host().Reset();
+        host().SetVersion(c.major, c.minor, c.third);
+        Run("eerT", "Kedra/P/A=1/B=1/C=1 \"x:data:exp1.dat\"");
+        EXPECT_EQ(Requests(c.used), 3) << c.major << c.minor << c.third;
+        EXPECT_EQ(Requests(c.unused), 0) << c.major << c.minor << c.third;
+        EXPECT_EQ(host().WindowCommands().front(), "Display");
+        EXPECT_NE(Wave("Pulse_1_1_1"), nullptr);
+    }
+}
+
+TEST_F(KedraPlugin, TheHostIsAlwaysAnswered0AndFlagErrorsPrintNothing) {
+    const char* const commands[] = {
+        "Kedra/A \"x:data:exp1.dat\"",       // a number flag without "="
+        "Kedra/N=1x \"x:data:exp1.dat\"",    // a base name that is not a name
+        "Kedra \"x:data:exp1.dat\" extra",   // text after the file name
+    };
+    for (const char* command : commands) {
+        host().Reset();
+        standin::CommandOutcome outcome = Run("eerT", command);
+        EXPECT_EQ(outcome.code, 0) << command;
+        EXPECT_TRUE(host().HistoryLines().empty()) << command;
+        EXPECT_TRUE(host().CurrentFolder().Waves().empty()) << command;
+    }
+    host().Reset();
+    EXPECT_EQ(Run("eerT", "Kedra").code, 0);
+    EXPECT_EQ(host().HistoryLines(), std::vector<std::string>{"Error, no filename specified"});
+}
+
+TEST_F(KedraPlugin, AMissingExperimentPrintsOnlyTheTiming) {
+    Run("eerT", "Kedra \"x:data:nothing.dat\"");
+    EXPECT_EQ(host().HistoryLines(), std::vector<std::string>{"Loading took 0.00 seconds."});
+    EXPECT_TRUE(host().CurrentFolder().Waves().empty());
+}
+
+TEST_F(KedraPlugin, TheTimingLineCountsTheHostsVirtualClock) {
+    Load();
+    standin::win32::MapDrive('X', FixtureDir("eerT"));
+    // A history line of each sweep advances the clock by 250 ms.
+    host().SetHistoryListener([](const std::string&) { standin::win32::AdvanceClock(250); });
+    host().Execute("Kedra/A=1/B=1/C=1/R=2 \"x:data:exp1.dat\"");
+    host().SetHistoryListener(nullptr);
+    // Two sweep lines and the variable's line fall inside the timing.
+    std::vector<std::string> lines = host().HistoryLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Loading took 0.75 seconds.");
+}
+
+TEST_F(KedraPlugin, TruncatedCopiesOfEachFileLoadWhatTheyHoldAndNothingMore) {
+    namespace fs = std::filesystem;
+    const std::string command = "Kedra/G/I/L/S/F/T \"x:data:exp1.dat\"";
+    // The waves of the whole experiment, to compare what a damaged copy gives.
+    Run("Tree", command);
+    std::map<std::string, std::vector<double>> whole;
+    for (const auto& wave : host().CurrentFolder().Waves()) whole[wave->Name()] = wave->Values();
+    const std::string dir = testing::TempDir() + "kedra_truncated";
+    fs::create_directories(dir + "/data");
+    const char* const extensions[] = {"pgf", "pul", "dat"};
+    for (const char* damaged : extensions) {
+        const std::vector<uint8_t> bytes = ReadAll(FixtureDir("Tree") + "/data/exp1." + damaged);
+        ASSERT_FALSE(bytes.empty());
+        for (size_t cut : {size_t(0), size_t(7), size_t(19), bytes.size() / 5, bytes.size() / 2,
+                           bytes.size() - 3}) {
+            for (const char* ext : extensions)
+                fs::copy_file(FixtureDir("Tree") + "/data/exp1." + ext, dir + "/data/exp1." + ext,
+                              fs::copy_options::overwrite_existing);
+            WriteAll(dir + "/data/exp1." + damaged, {bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)});
+            host().Reset();
+            Load();
+            standin::win32::MapDrive('X', dir);
+            standin::CommandOutcome outcome = host().Execute(command);
+            EXPECT_EQ(outcome.code, 0) << damaged << " cut at " << cut;
+            std::vector<std::string> lines = host().HistoryLines();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), "Loading took 0.00 seconds.") << damaged << " cut at " << cut;
+            if (std::string(damaged) != "dat") {
+                // A damaged tree loads nothing.
+                EXPECT_EQ(lines.size(), 1u) << damaged << " cut at " << cut;
+                continue;
+            }
+            // A short data file gives the traces it holds whole, and no
+            // trace of bytes it does not hold.
+            EXPECT_LT(host().CurrentFolder().Waves().size(), whole.size()) << "cut at " << cut;
+            for (const auto& wave : host().CurrentFolder().Waves()) {
+                auto it = whole.find(wave->Name());
+                ASSERT_NE(it, whole.end()) << wave->Name();
+                const std::vector<double> values = wave->Values();
+                ASSERT_EQ(values.size(), it->second.size()) << wave->Name();
+                for (size_t i = 0; i < values.size(); ++i)
+                    EXPECT_TRUE(values[i] == it->second[i] || (std::isnan(values[i]) && std::isnan(it->second[i])))
+                        << wave->Name() << "[" << i << "] cut at " << cut;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <fake_command_reader.h>
 #include <fake_loader_host.h>
+#include <file_bytes.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace kedra_test {
+
+using loaders_test::ReadAll;
+using loaders_test::WriteAll;
 
 inline std::string FixtureDir() { return std::string(ORVIK_SOURCE_DIR) + "/loaders/pulse/tests/fixtures/"; }
 inline std::string Experiment(const std::string& magic, const std::string& ext = "dat") {
@@ -37,16 +41,6 @@ inline std::string Quoted(const std::string& path) { return "\"" + path + "\""; 
 inline int32_t SampleValue(int g, int s, int w, int trace, int i) {
     int seed = g * 1000 + s * 100 + w * 10 + trace;
     return i == 0 ? 1000 : ((i * 37 + seed * 101) % 2001) - 1000;
-}
-
-inline std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // Both trees of one byte order in memory.

@@ -128,6 +128,9 @@ TEST(SonelSaveRules, TheDialogBuildsTheCommandFromItsSettings) {
         {{0, "8", true, "home", "'my wave'", "x.wav"}, "Sonelsave/B=8/I/P=home 'my wave' as \"x.wav\""},
         {{1, "", false, "", "w", ""}, "Sonelsave/O w"},
         {{0, "16", false, "", "", "x.wav"}, ""},
+        // The file name is a string literal of the command: backslashes and
+        // quotes are escaped, so that "\t" and "\n" of a path stay as typed.
+        {{0, "16", false, "", "w", "C:\\temp\\n\"x.wav"}, "Sonelsave/B=16 w as \"C:\\\\temp\\\\n\\\"x.wav\""},
     };
     for (const Case& c : cases) EXPECT_EQ(BuildSonelsaveCommandText(c.settings), c.command);
 }

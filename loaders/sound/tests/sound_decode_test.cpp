@@ -138,7 +138,7 @@ TEST(SoundDecoding, StereoWithComplexFlagGivesLeftRealAndRightImaginary) {
 }
 
 TEST(SoundDecoding, UnsignedEightBitSamplesLoadAsSignedNumbers) {
-    std::vector<uint8_t> raw = ReadBytes(FixturePath("unsigned8.wav"));
+    std::vector<uint8_t> raw = ReadAll(FixturePath("unsigned8.wav"));
     LoadedSound s = LoadSound(FixturePath("unsigned8.wav"));
     ASSERT_EQ(s.error, 0);
     const size_t data = 44;
@@ -175,9 +175,10 @@ TEST(SoundDecoding, ADataChunkCutInsideABlockLoadsTheWholeBlocksBeforeTheCut) {
     // The fact chunk promises 2756 frames; the file now ends 100 bytes into
     // the sixth 512-byte block, so five blocks of 505 frames are there.
     ScratchDir dir;
-    std::vector<uint8_t> bytes = ReadBytes(FixturePath("ima_adpcm.wav"));
-    bytes.resize(bytes.size() - 512 + 100);
-    WriteBytes(dir.Path("cut.wav"), bytes);
+    std::vector<uint8_t> bytes = ReadAll(FixturePath("ima_adpcm.wav"));
+    ASSERT_GT(bytes.size(), 512u);
+    bytes.erase(bytes.end() - (512 - 100), bytes.end());
+    WriteAll(dir.Path("cut.wav"), bytes);
     Platform().answerYes = true;
     LoadedSound s = LoadSound(dir.Path("cut.wav"));
     ASSERT_EQ(s.error, 0);

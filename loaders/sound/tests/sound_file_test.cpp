@@ -15,9 +15,9 @@ using namespace soundtest;
 // A copy of a fixture with edits, written to a scratch file.
 class EditedFile {
 public:
-    explicit EditedFile(const std::string& fixture) : bytes(ReadBytes(FixturePath(fixture))) {}
+    explicit EditedFile(const std::string& fixture) : bytes(ReadAll(FixturePath(fixture))) {}
     std::string Write(const ScratchDir& dir, const std::string& name = "edited.wav") const {
-        WriteBytes(dir.Path(name), bytes);
+        WriteAll(dir.Path(name), bytes);
         return dir.Path(name);
     }
     ChunkInfo Chunk(const std::string& id) const {
@@ -187,7 +187,7 @@ TEST(SoundFileOpening, TruncatedAndCorruptedCopiesOfEveryFixtureFailCleanly) {
     ScratchDir dir;
     int variants = 0, failures = 0;
     auto check = [&](const std::vector<uint8_t>& bytes, const std::string& what) {
-        WriteBytes(dir.Path("v.wav"), bytes);
+        WriteAll(dir.Path("v.wav"), bytes);
         for (bool yes : {true, false}) {
             Platform().answerYes = yes;
             LoadedSound s = LoadSound(dir.Path("v.wav"));
@@ -203,7 +203,7 @@ TEST(SoundFileOpening, TruncatedAndCorruptedCopiesOfEveryFixtureFailCleanly) {
         Platform().answerYes = true;
     };
     for (const char* name : fixtures) {
-        const std::vector<uint8_t> original = ReadBytes(FixturePath(name));
+        const std::vector<uint8_t> original = ReadAll(FixturePath(name));
         std::set<size_t> cuts = {0, 4, 8, 11, 12, 16, original.size() - 1};
         for (const ChunkInfo& c : Chunks(original)) {
             for (size_t k : {0u, 4u, 8u, 10u, 12u, 20u}) cuts.insert(c.offset + k);

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace sonel {
 
@@ -33,16 +31,6 @@ PlatformScript& Platform() {
 }
 
 std::string FixturePath(const std::string& name) { return std::string(SOUND_FIXTURE_DIR) + "/" + name; }
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 ScratchDir::ScratchDir() {
     std::string pattern = (fs::temp_directory_path() / "sound_test_XXXXXX").string();

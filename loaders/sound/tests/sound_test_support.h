@@ -6,6 +6,8 @@
 #include "sound_file.h"
 #include "sound_loading.h"
 
+#include <file_bytes.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,8 +25,8 @@ struct PlatformScript {
 PlatformScript& Platform();
 
 std::string FixturePath(const std::string& name);
-std::vector<uint8_t> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+using loaders_test::ReadAll;
+using loaders_test::WriteAll;
 
 // A fresh directory removed at the end of the test.
 class ScratchDir {

@@ -38,7 +38,7 @@ TEST(SoundWriting, ANewFileStartsWithTheFiftyEightByteHeader) {
     f.wBitsPerSample = 16;
     f.cbSize = 7;  // always written as 0
     ASSERT_EQ(sonel::CreateSoundFile(dir.Path("new.wav").c_str(), f), 0);
-    std::vector<uint8_t> b = ReadBytes(dir.Path("new.wav"));
+    std::vector<uint8_t> b = ReadAll(dir.Path("new.wav"));
     ASSERT_EQ(b.size(), 58u);
     auto id = [&](size_t at) { return std::string(b.begin() + long(at), b.begin() + long(at) + 4); };
     EXPECT_EQ(id(0), "RIFF");
@@ -119,11 +119,11 @@ TEST(SoundWriting, AppendingGrowsTheFactDataAndRiffSizes) {
     std::string path = dir.Path("grow.wav");
     std::vector<int16_t> first(2 * 100, 5);
     ASSERT_EQ(sonel::SaveSoundSamples(path.c_str(), false, Samples(first, sonel::kNumInt16, 100, 2, 22050, 16)), 0);
-    std::vector<uint8_t> before = ReadBytes(path);
+    std::vector<uint8_t> before = ReadAll(path);
     // 250 stereo 16-bit frames are 1000 bytes.
     std::vector<int16_t> more(2 * 250, -7);
     ASSERT_EQ(sonel::SaveSoundSamples(path.c_str(), true, Samples(more, sonel::kNumInt16, 250, 2, 22050, 16)), 0);
-    std::vector<uint8_t> after = ReadBytes(path);
+    std::vector<uint8_t> after = ReadAll(path);
     EXPECT_EQ(after.size(), before.size() + 1000);
     EXPECT_EQ(Le32(after, 46), Le32(before, 46) + 250);
     EXPECT_EQ(Le32(after, 54), Le32(before, 54) + 1000);
@@ -148,7 +148,7 @@ TEST(SoundWriting, AppendingToAnEightBitFileWritesEightBitSamples) {
 TEST(SoundWriting, AppendingToAFileOfSoxKeepsItsSamples) {
     ScratchDir dir;
     std::string path = dir.Path("sox.wav");
-    WriteBytes(path, ReadBytes(FixturePath("stereo16.wav")));
+    WriteAll(path, ReadAll(FixturePath("stereo16.wav")));
     std::vector<int16_t> more(2 * 10, 99);
     ASSERT_EQ(sonel::SaveSoundSamples(path.c_str(), true, Samples(more, sonel::kNumInt16, 10, 2, 22050, 16)), 0);
     std::vector<int16_t> original = Int16s(SoxSamples(FixturePath("stereo16.wav"), "s16"));
@@ -166,15 +166,15 @@ TEST(SoundWriting, AppendingIsRefusedWhereTheFileCannotTakeTheSamples) {
     ASSERT_EQ(sonel::SaveSoundSamples(monoFile.c_str(), false, Samples(mono, sonel::kNumInt16, 10, 1, 8000, 16)), 0);
 
     std::string chunkAfterData = dir.Path("after.wav");
-    std::vector<uint8_t> bytes = ReadBytes(FixturePath("stereo16.wav"));
+    std::vector<uint8_t> bytes = ReadAll(FixturePath("stereo16.wav"));
     for (char c : std::string("LIST\4\0\0\0INFO", 12)) bytes.push_back(uint8_t(c));
     SetLe32(bytes, 4, Le32(bytes, 4) + 12);
-    WriteBytes(chunkAfterData, bytes);
+    WriteAll(chunkAfterData, bytes);
 
     std::string mulaw = dir.Path("mulaw.wav");
-    WriteBytes(mulaw, ReadBytes(FixturePath("mulaw.wav")));
+    WriteAll(mulaw, ReadAll(FixturePath("mulaw.wav")));
     std::string text = dir.Path("text.wav");
-    WriteBytes(text, {'h', 'e', 'l', 'l', 'o'});
+    WriteAll(text, {'h', 'e', 'l', 'l', 'o'});
 
     struct Case {
         const char* name;
@@ -193,16 +193,16 @@ TEST(SoundWriting, AppendingIsRefusedWhereTheFileCannotTakeTheSamples) {
          sonel::kCannotOpenSoundFile},
     };
     for (Case& c : cases) {
-        std::vector<uint8_t> before = ReadBytes(c.path);
+        std::vector<uint8_t> before = ReadAll(c.path);
         EXPECT_EQ(sonel::SaveSoundSamples(c.path.c_str(), true, c.samples), c.code) << c.name;
-        EXPECT_EQ(ReadBytes(c.path), before) << c.name;
+        EXPECT_EQ(ReadAll(c.path), before) << c.name;
     }
 }
 
 TEST(SoundWriting, ANonAppendingSaveReplacesTheFile) {
     ScratchDir dir;
     std::string path = dir.Path("r.wav");
-    WriteBytes(path, ReadBytes(FixturePath("mulaw.wav")));
+    WriteAll(path, ReadAll(FixturePath("mulaw.wav")));
     std::vector<int16_t> wave = {1, 2, 3};
     ASSERT_EQ(sonel::SaveSoundSamples(path.c_str(), false, Samples(wave, sonel::kNumInt16, 3, 1, 8000, 16)), 0);
     EXPECT_EQ(Int16s(SoxSamples(path, "s16")), wave);

@@ -11,7 +11,6 @@
 
 #include "biff_constants.h"
 #include "command_state.h"
-#include "host_services.h"
 
 #include <orvik/host_record.h>
 #include <standin/host.h>

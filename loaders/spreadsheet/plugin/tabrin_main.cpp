@@ -1,6 +1,8 @@
 // Tabrin's start-up and message entry.
 #include "biff_constants.h"
 #include "command_state.h"
+#include "load_dialog.h"
+#include "tabrin_operation.h"
 
 #include <orvik/host_record.h>
 
@@ -9,17 +11,6 @@ namespace {
 using namespace tabrin;
 
 constexpr int32_t kMinimumHostVersion = 313;
-
-int32_t TabrinOperation() {
-    // The command is read with the support library's command-line routines;
-    // without them the operation cannot read its flags and file name.
-    return kCannotMakeSense;
-}
-
-int32_t DispatchTabrinOperation(int32_t index) {
-    if (index != 0) return kBadOperationIndex;
-    return TabrinOperation();
-}
 
 void TabrinMessageEntry() {
     // The items are read before anything else: every request overwrites them.
@@ -34,6 +25,7 @@ void TabrinMessageEntry() {
     case MessageMenuItem:
         // The Load Excel File dialog answers 0 whatever it did.
         ResetCommandState();
+        RunLoadExcelDialog();
         result = 0;
         break;
     default: break;

@@ -5,7 +5,10 @@
 #include "biff_constants.h"
 #include "biff_records.h"
 #include "command_state.h"
-#include "host_services.h"
+
+#include <orvik/alerts.h>
+#include <orvik/file_streams.h>
+#include <orvik/history.h>
 
 #include <ole2.h>
 #include <windows.h>
@@ -28,6 +31,9 @@ constexpr int32_t kShareViolationCode = 32;
 
 const char* StreamNameFor(int32_t version) { return version == 5 ? "Book" : "Workbook"; }
 
+// The plug-in's string list with the alert's text.
+constexpr int32_t kOleAlertStrings = 1102;
+
 }  // namespace
 
 int32_t MapOleError(int32_t code) {
@@ -44,6 +50,12 @@ void ReleaseOle() {
     if (gOleInitialisations == 0) return;
     OleUninitialize();
     --gOleInitialisations;
+}
+
+void ShowOleInitAlert() {
+    char text[256];
+    GetOwnIndexedString(text, kOleAlertStrings, 1);
+    ShowMessageBoxOk("Tabrin Error", text);
 }
 
 int32_t OpenStorageStream(const char* path, const char* streamName, IStorage** storage,
@@ -75,11 +87,13 @@ int32_t OpenBiffStream(const char* path, BiffStream& stream, bool alert) {
     stream = BiffStream{};
     int32_t version = Command().version;
     if (version != 5 && version != 8) {
-        if (Services().openPlainFile == nullptr) return kFileOpenError;
-        return Services().openPlainFile(path, &stream.file);
+        FILE* file = nullptr;
+        int32_t error = OpenFileStream(path, 0, &file);
+        if (error == 0) stream.file = file;
+        return error;
     }
     if (InitOle() != 0) {
-        if (alert && Services().showOleInitAlert) Services().showOleInitAlert();
+        if (alert) ShowOleInitAlert();
         return kCancelled;
     }
     stream.isCompound = 1;
@@ -98,7 +112,7 @@ int32_t ReadBiffBytes(BiffStream& stream, int32_t& count, void* buffer) {
     if (wanted <= 0) return 0;
     if (!stream.isCompound) {
         if (stream.file == nullptr) return kFileReadError;
-        return stream.file->Read(buffer, wanted, count);
+        return ReadFileStreamAll(stream.file, wanted, buffer, &count);
     }
     ULONG got = 0;
     if (FAILED(stream.stream->Read(buffer, ULONG(wanted), &got))) return MapOleError(kOleReadFailed);
@@ -109,7 +123,7 @@ int32_t ReadBiffBytes(BiffStream& stream, int32_t& count, void* buffer) {
 int32_t SeekBiffStream(BiffStream& stream, int32_t mode, int32_t offset) {
     if (!stream.isCompound) {
         if (stream.file == nullptr) return kFileReadError;
-        return stream.file->SetPosition(offset, mode);
+        return SetFileStreamPosition(stream.file, offset, mode);
     }
     DWORD origin;
     switch (mode) {
@@ -127,7 +141,7 @@ int32_t SeekBiffStream(BiffStream& stream, int32_t mode, int32_t offset) {
 int32_t GetBiffPosition(BiffStream& stream, int32_t& position) {
     if (!stream.isCompound) {
         if (stream.file == nullptr) return kFileReadError;
-        return stream.file->GetPosition(position);
+        return GetFileStreamPosition(stream.file, &position);
     }
     LARGE_INTEGER zero;
     zero.QuadPart = 0;
@@ -147,8 +161,7 @@ int32_t CloseBiffStream(BiffStream& stream) {
         stream.isCompound = 0;
         ReleaseOle();
     } else if (stream.file != nullptr) {
-        stream.file->Close();
-        delete stream.file;
+        CloseFileStream(stream.file);
         stream.file = nullptr;
     }
     return 0;

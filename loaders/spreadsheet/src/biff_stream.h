@@ -6,25 +6,15 @@
 #include <objbase.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace tabrin {
 
-// The plain file behind a BIFF2-4 stream: the host's buffered file stream.
-class PlainFile {
-public:
-    virtual ~PlainFile() = default;
-    // Reads exactly count bytes: 603 on an error, 610 when the file ends
-    // first; read gives the bytes read either way.
-    virtual int32_t Read(void* buffer, int32_t count, int32_t& read) = 0;
-    // Mode -1 from the start, 0 from the current position, 1 from the end.
-    virtual int32_t SetPosition(int32_t offset, int32_t mode) = 0;
-    virtual int32_t GetPosition(int32_t& position) = 0;
-    virtual int32_t Close() = 0;
-};
-
 struct BiffStream {
     int32_t isCompound = 0;
-    PlainFile* file = nullptr;
+    // The plain file behind a BIFF2-4 stream: the host's buffered file
+    // stream.
+    FILE* file = nullptr;
     IStorage* storage = nullptr;
     IStream* stream = nullptr;
 };
@@ -48,6 +38,8 @@ int32_t InitOle();
 void ReleaseOle();
 int32_t OpenStorageStream(const char* path, const char* streamName, IStorage** storage,
                           IStream** stream);
+// The message box that tells OLE could not be started.
+void ShowOleInitAlert();
 
 // Closes a stream when the scope that opened it ends.
 class BiffStreamCloser {

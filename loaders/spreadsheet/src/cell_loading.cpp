@@ -5,9 +5,9 @@
 #include "biff_trace.h"
 #include "cell_walk.h"
 #include "command_state.h"
-#include "host_services.h"
 
 #include <orvik/history.h>
+#include <orvik/waves.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +34,33 @@ float ToFloat32(double value) {
     if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
     return float(value);
 }
+
+// Hands one text to the host as a point of the column's text wave, through
+// the block that carries texts (resized to the text, without terminator).
+int32_t StoreText(ColumnInfo& column, int32_t point, const char* text, int32_t length,
+                  Handle carrier) {
+    if (column.wave == nullptr || point < 0 || point >= column.points) return 0;
+    SetHandleSize(carrier, length);
+    if (MemError() != 0) return kOutOfMemory;
+    if (length > 0) std::memcpy(*carrier, text, size_t(length));
+    const int32_t indices[4] = {point, 0, 0, 0};
+    return WriteTextWaveElement(column.wave, indices, carrier);
+}
+
+// The carrier block lives for one load.
+class TextCarrier {
+public:
+    TextCarrier() : block_(NewHandle(0)) {}
+    ~TextCarrier() {
+        if (block_ != nullptr) DisposeHandle(block_);
+    }
+    TextCarrier(const TextCarrier&) = delete;
+    TextCarrier& operator=(const TextCarrier&) = delete;
+    Handle get() const { return block_; }
+
+private:
+    Handle block_;
+};
 
 void StorePoint(ColumnInfo& column, int32_t point, double value) {
     if (column.data == nullptr || point < 0 || point >= column.points) return;
@@ -78,6 +105,8 @@ int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOption
         const int32_t rangeLast = options.firstColumn + int32_t(columns.size()) - 1;
         std::vector<double> values(columns.size());
         std::vector<char> text(kLoadTextMax + 1);
+        TextCarrier carrier;
+        if (carrier.get() == nullptr) return kOutOfMemory;
         const bool traceCells = (Command().diagnosticBits & kTraceCells) != 0;
         int32_t position = 0;
         int32_t e = GetBiffPosition(stream, position);
@@ -168,10 +197,8 @@ int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOption
                             out = number;
                         }
                         const int32_t n = int32_t(std::strlen(out));
-                        if (Services().writeTextPoint) {
-                            int32_t we = Services().writeTextPoint(column, point, out, n);
-                            if (we != 0) return we;
-                        }
+                        int32_t we = StoreText(column, point, out, n, carrier.get());
+                        if (we != 0) return we;
                         nonBlank = n > 0;
                     }
                     if (nonBlank) column.lastNonBlank = std::max(column.lastNonBlank, point);

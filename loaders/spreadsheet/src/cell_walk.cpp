@@ -2,9 +2,10 @@
 #include "cell_walk.h"
 
 #include "command_state.h"
-#include "host_services.h"
 
+#include <orvik/alerts.h>
 #include <orvik/history.h>
+#include <orvik/text_utilities.h>
 
 #include <cstdio>
 
@@ -28,13 +29,9 @@ void Progress(const char* format, int32_t a, int32_t b, int32_t c) {
     HistoryPrint(line);
 }
 
-void Beep() {
-    if (Services().warningBeep) Services().warningBeep();
-}
+void Beep() { WarningBeep(); }
 
-void AdvanceCursor() {
-    if (Services().advanceBusyCursor) Services().advanceBusyCursor();
-}
+void AdvanceCursor() { AdvanceBusyCursor(); }
 
 bool IsTextCellType(uint16_t type) {
     return type == kLabel2 || type == kLabel || type == kLabelSst || type == kRString;

@@ -1,8 +1,6 @@
 // Tabrin's per-command state.
 #include "command_state.h"
 
-#include "host_services.h"
-
 namespace tabrin {
 
 CommandState& Command() {
@@ -11,10 +9,5 @@ CommandState& Command() {
 }
 
 void ResetCommandState() { Command() = CommandState{}; }
-
-HostServices& Services() {
-    static HostServices services;
-    return services;
-}
 
 }  // namespace tabrin

@@ -2,7 +2,7 @@
 #include "column_loading.h"
 
 #include "cell_walk.h"
-#include "host_services.h"
+#include <orvik/object_names.h>
 
 #include <algorithm>
 #include <cstring>
@@ -53,7 +53,7 @@ int32_t ReadNameRow(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions
             // Room for a letter put before the text by the repair.
             char name[kTypingTextMax + 3] = {};
             std::memcpy(name, text.data(), std::strlen(text.data()));
-            if (Services().repairWaveName) Services().repairWaveName(name, cell.column);
+            RepairWaveName(name, cell.column);
             ColumnInfo& column = columns[size_t(ColumnIndex(options, cell.column))];
             const size_t n = std::min(std::strlen(name), sizeof column.name - 1);
             std::memcpy(column.name, name, n);

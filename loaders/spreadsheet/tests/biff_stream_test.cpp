@@ -54,23 +54,18 @@ TEST_F(VersionDetection, EachKindOfFileGivesItsVersionOrError) {
     struct Case {
         const char* file;
         int32_t expected;
-        int plainOpens;
     } cases[] = {
-        {"biff8.xls", 8, 0},
-        {"biff5.xls", 5, 0},         // after "Workbook" was not found
-        {"both.xls", 8, 0},          // "Workbook" is tried first
-        {"neither.xls", kNotExcelFile, 1},  // no BOF at the start of the plain file
-        {"biff3.xls", 3, 1},         // not a compound document: read as a plain file
-        {"empty.xls", kEndOfData, 1},
-        {"bof0400.xls", kNotExcelFile, 1},
-        {"text.xls", kNotExcelFile, 1},
-        {"missing.xls", kFileOpenError, 1},
+        {"biff8.xls", 8},
+        {"biff5.xls", 5},         // after "Workbook" was not found
+        {"both.xls", 8},          // "Workbook" is tried first
+        {"neither.xls", kNotExcelFile},  // no BOF at the start of the plain file
+        {"biff3.xls", 3},         // not a compound document: read as a plain file
+        {"empty.xls", kEndOfData},
+        {"bof0400.xls", kNotExcelFile},
+        {"text.xls", kNotExcelFile},
+        {"missing.xls", kFileOpenError},
     };
-    for (const Case& c : cases) {
-        PlainOpens() = 0;
-        EXPECT_EQ(Detect(c.file), c.expected) << c.file;
-        EXPECT_EQ(PlainOpens(), c.plainOpens) << c.file;
-    }
+    for (const Case& c : cases) EXPECT_EQ(Detect(c.file), c.expected) << c.file;
 }
 
 TEST_F(VersionDetection, TheCommandVersionKeepsTheDetectedValueOnlyWhenItIsTheOutput) {
@@ -94,8 +89,8 @@ TEST_F(VersionDetection, AWorkbookHeldByAnotherProgramGives10031WithoutFurtherAt
     ASSERT_EQ(StgOpenStorage(reinterpret_cast<const WCHAR*>(path.c_str()), nullptr,
                              STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &holder),
               S_OK);
+    // A plain-file attempt would have read no BOF (10001): detection stops.
     EXPECT_EQ(Detect("held.xls"), 10031);
-    EXPECT_EQ(PlainOpens(), 0);
     BiffStream stream;
     Command().version = 8;
     EXPECT_EQ(OpenBiffStream(WindowsPath("held.xls").c_str(), stream, true), 10031);

@@ -158,9 +158,6 @@ protected:
         CloseBiffStream(book_.stream);
         TabrinTest::TearDown();
     }
-    static std::string TextPoint(const char* column, int32_t point) {
-        return TextPoints()[std::make_pair(std::string(column), point)];
-    }
     void WriteBook(const std::vector<BuilderCell>& cells) {
         BuilderBook book;
         BuilderSheet sheet;
@@ -185,7 +182,8 @@ protected:
             columns[i].points = points;
             columns[i].data = numbers[i].data();
         }
-        TextPoints().clear();
+        error = MakeTextColumnWaves(columns);
+        if (error != 0) return error;
         return LoadCellData(book_.stream, book_.catalog[0], options, flags, columns);
     }
     OpenWorkbook book_;
@@ -259,7 +257,7 @@ TEST_F(LoadingTest, ANamesRowNamesTheColumnsAndMovesTheFirstRowWhenItIsTheFirst)
         if (namesRow == 0) {
             EXPECT_STREQ(columns[0].name, "Temp");
             EXPECT_STREQ(columns[1].name, "NoName1");
-            EXPECT_STREQ(columns[2].name, "Formula name");
+            EXPECT_STREQ(columns[2].name, "Formula_name");
             EXPECT_EQ(options.firstRow, 1);
         } else {
             EXPECT_STREQ(columns[0].name, "Later");

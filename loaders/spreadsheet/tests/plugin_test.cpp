@@ -65,7 +65,7 @@ TEST_F(TabrinPlugin, CarriesItsMenuItemHelpFileAndOleAlertText) {
     auto menu = orvik::ReadMenuItemList(resource("QMI1", 1100));
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->size(), 1u);
-    EXPECT_EQ((*menu)[0].hostMenuID, 2);
+    EXPECT_EQ((*menu)[0].hostMenuID, 50);
     EXPECT_EQ((*menu)[0].text, "Load Excel File...");
     EXPECT_EQ(orvik::ReadStringList(resource("STR#", 1101)),
               (std::vector<std::string>{"-1", "No Menu Item", "Tabrin Help.ohf"}));

@@ -78,7 +78,8 @@ TEST_P(SynthesizedVersions, EveryCellReadsAsXlrdReadsIt) {
     Open(WindowsPath(file), opened);
     ASSERT_EQ(opened.error, 0);
     EXPECT_EQ(Command().version, v.detected);
-    EXPECT_EQ(PlainOpens(), 2) << "detection and loading each open the plain file, without OLE";
+    EXPECT_EQ(opened.stream.isCompound, 0) << "a plain BIFF file is read without OLE";
+    EXPECT_NE(opened.stream.file, nullptr);
     ASSERT_EQ(opened.catalog.size(), size_t(v.sheets));
     if (v.sheets == 1) {
         // A single worksheet is named after the file; xlrd names it Sheet1.

@@ -3,10 +3,11 @@
 
 #include "biff_constants.h"
 #include "command_state.h"
-#include "host_services.h"
 
 #include <orvik/host_record.h>
+#include <orvik/waves.h>
 #include <standin/host.h>
+#include <standin/waves.h>
 #include <standin/ole32.h>
 #include <standin/win32.h>
 
@@ -28,61 +29,6 @@
 namespace tabrin::test {
 
 namespace {
-
-// The host's buffered file stream, over a C library file.
-class StdioFile final : public PlainFile {
-public:
-    explicit StdioFile(FILE* file) : file_(file) {}
-    ~StdioFile() override {
-        if (file_) std::fclose(file_);
-    }
-    int32_t Read(void* buffer, int32_t count, int32_t& read) override {
-        size_t got = std::fread(buffer, 1, size_t(count), file_);
-        read = int32_t(got);
-        if (got == size_t(count)) return 0;
-        return std::ferror(file_) ? 603 : 610;
-    }
-    int32_t SetPosition(int32_t offset, int32_t mode) override {
-        int whence = mode == -1 ? SEEK_SET : mode == 0 ? SEEK_CUR : mode == 1 ? SEEK_END : -1;
-        if (whence < 0) return 605;
-        return std::fseek(file_, offset, whence) == 0 ? 0 : 605;
-    }
-    int32_t GetPosition(int32_t& position) override {
-        long at = std::ftell(file_);
-        if (at < 0) return 605;
-        position = int32_t(at);
-        return 0;
-    }
-    int32_t Close() override {
-        int r = std::fclose(file_);
-        file_ = nullptr;
-        return r == 0 ? 0 : 607;
-    }
-
-private:
-    FILE* file_;
-};
-
-int32_t OpenStdioFile(const char* path, PlainFile** file) {
-    ++TabrinTest::PlainOpens();
-    std::string native = standin::win32::NativePath(path);
-    FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
-    if (f == nullptr) return 606;
-    *file = new StdioFile(f);
-    return 0;
-}
-
-void RepairName(char* name, int32_t number) {
-    // Enough of the host's rule for the tests: cut to 31 characters, an
-    // empty name numbered.
-    if (name[0] == '\0') std::snprintf(name, 32, "NoName%d", int(number));
-    name[31] = '\0';
-}
-
-int32_t StoreText(ColumnInfo& column, int32_t point, const char* text, int32_t length) {
-    TabrinTest::TextPoints()[{column.name, point}] = std::string(text, size_t(length));
-    return 0;
-}
 
 std::vector<uint8_t> Unhex(const std::string& hex) {
     std::vector<uint8_t> out;
@@ -240,18 +186,8 @@ void TabrinTest::SetUp() {
     fs::create_directories(dir_);
     standin::win32::MapDrive('C', dir_.string());
     standin::ole32::ResetAll();
+    standin::win32::ClearRecords();
     ResetCommandState();
-    TextPoints().clear();
-    PlainOpens() = 0;
-    OleAlerts() = 0;
-    Beeps() = 0;
-    HostServices& s = Services();
-    s = HostServices{};
-    s.openPlainFile = &OpenStdioFile;
-    s.showOleInitAlert = [] { ++OleAlerts(); };
-    s.warningBeep = [] { ++Beeps(); };
-    s.repairWaveName = &RepairName;
-    s.writeTextPoint = &StoreText;
 }
 
 void TabrinTest::TearDown() {
@@ -260,7 +196,6 @@ void TabrinTest::TearDown() {
     EXPECT_EQ(standin::ole32::OleInitializeDepth(), 0) << "OLE initialised and not released";
     standin::win32::UnmapDrives();
     fs::remove_all(dir_);
-    Services() = HostServices{};
 }
 
 std::string TabrinTest::CopyFixture(const std::string& name) {
@@ -271,21 +206,26 @@ std::string TabrinTest::CopyFixture(const std::string& name) {
 std::vector<std::string> TabrinTest::History() const { return standin::TheHost().HistoryLines(); }
 void TabrinTest::ClearHistory() { standin::TheHost().ClearHistory(); }
 
-std::map<std::pair<std::string, int32_t>, std::string>& TabrinTest::TextPoints() {
-    static std::map<std::pair<std::string, int32_t>, std::string> points;
-    return points;
-}
-int& TabrinTest::PlainOpens() {
-    static int n = 0;
+int TabrinTest::OleAlerts() {
+    int n = 0;
+    for (const auto& box : standin::win32::MessageBoxes()) n += box.caption == "Tabrin Error";
     return n;
 }
-int& TabrinTest::OleAlerts() {
-    static int n = 0;
-    return n;
+int TabrinTest::Beeps() { return int(standin::win32::Beeps().size()); }
+
+int32_t MakeTextColumnWaves(ColumnTable& columns) {
+    for (ColumnInfo& c : columns) {
+        if (c.waveType != kTextWave) continue;
+        int32_t error = CreateWave(&c.wave, c.name, c.points, kTextWave, 1);
+        if (error != 0) return error;
+    }
+    return 0;
 }
-int& TabrinTest::Beeps() {
-    static int n = 0;
-    return n;
+
+std::string TextPoint(const char* wave, int32_t point) {
+    standin::Wave* w = standin::LookUpWave(wave);
+    if (w == nullptr || !w->IsText() || point < 0 || point >= w->PointCount()) return "<none>";
+    return w->Text(point);
 }
 
 SheetContents LoadSheet(BiffStream& stream, const SheetInfo& sheet, int32_t mode,
@@ -314,13 +254,18 @@ SheetContents LoadSheet(BiffStream& stream, const SheetInfo& sheet, int32_t mode
         c.points = points;
         c.data = out.numbers[i].data();
     }
-    TabrinTest::TextPoints().clear();
+    out.error = MakeTextColumnWaves(columns);
+    if (out.error != 0) return out;
     out.error = LoadCellData(stream, sheet, options, flags, columns);
     out.firstRow = options.firstRow;
     out.firstColumn = options.firstColumn;
-    for (const auto& [key, text] : TabrinTest::TextPoints()) {
-        size_t column = size_t(std::atoi(key.first.c_str() + 1));
-        if (key.second >= 0 && key.second < points) out.texts[column][size_t(key.second)] = text;
+    for (size_t i = 0; i < count; ++i) {
+        const ColumnInfo& c = columns[i];
+        if (c.waveType != kTextWave) continue;
+        standin::Wave* w = standin::WaveOfHandle(c.wave);
+        if (w == nullptr) continue;
+        for (int32_t p = 0; p < points && p < w->PointCount(); ++p) out.texts[i][size_t(p)] = w->Text(p);
+        DeleteWave(c.wave);
     }
     return out;
 }

@@ -1,7 +1,6 @@
 // What the Tabrin tests share: a host with an attached plug-in record so
-// that history lines can be read, a drive C over a scratch directory, the
-// host services bound to plain C library files, a writer of BIFF records
-// and compound documents, and python3-xlrd's reading of a file.
+// that history lines can be read, a drive C over a scratch directory, a
+// writer of BIFF records and compound documents, and python3-xlrd's reading of a file.
 #pragma once
 
 #include "biff_stream.h"
@@ -79,7 +78,7 @@ XlrdBook ReadWithXlrd(const fs::path& path);
 std::string XlrdDump(const fs::path& path);
 
 // A fresh host with a record bound, a scratch directory as drive C and the
-// services bound; every test of Tabrin's reading code runs in one.
+// Windows records cleared; every test of Tabrin's reading code runs in one.
 class TabrinTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -94,15 +93,21 @@ protected:
     void ClearHistory();
 
 public:
-    // Texts handed to the host, by column name and point.
-    static std::map<std::pair<std::string, int32_t>, std::string>& TextPoints();
-    static int& PlainOpens();
-    static int& OleAlerts();
-    static int& Beeps();
+    // The OLE alerts shown ("Tabrin Error" message boxes) and the warning
+    // beeps sounded since the test began.
+    static int OleAlerts();
+    static int Beeps();
 
 private:
     fs::path dir_;
 };
+
+// Makes the host's text wave of every text column (named as the column,
+// with its points); 0 or the host's error.
+int32_t MakeTextColumnWaves(ColumnTable& columns);
+// The text of a point of a text wave of the current folder ("<none>" when
+// there is no such point).
+std::string TextPoint(const char* wave, int32_t point);
 
 // Reads every cell of a sheet's used range with the load loop: per column,
 // values (mode 1, doubles) or texts (mode 3), or converted dates (mode 2).

@@ -44,6 +44,20 @@ Plugin* OwnerOf(Host& host, const std::string& statement) {
     for (Plugin* p : host.Plugins())
         for (const auto& op : p->operations)
             if (SameName(op.name, word)) return p;
+    // Else the first plug-in function the statement calls.
+    for (size_t at = 0; at < statement.size();) {
+        if (!std::isalpha(uint8_t(statement[at])) && statement[at] != '_') {
+            ++at;
+            continue;
+        }
+        size_t stop = at;
+        while (stop < statement.size() && (std::isalnum(uint8_t(statement[stop])) || statement[stop] == '_')) ++stop;
+        std::string name = statement.substr(at, stop - at);
+        for (Plugin* p : host.Plugins())
+            for (const auto& f : p->functions)
+                if (SameName(f.name, name)) return p;
+        at = stop;
+    }
     return nullptr;
 }
 
@@ -221,6 +235,10 @@ void ScriptRunner::RegisterCommandDirectives() {
     };
     directives_["dump-history"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
         for (const std::string& line : s.host().HistoryLines()) s.out() << "| " << line << "\n";
+        return {};
+    };
+    directives_["dump-commands"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
+        for (const std::string& command : s.host().WindowCommands()) s.out() << "| " << command << "\n";
         return {};
     };
     directives_["expect-variable"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -29,6 +30,10 @@ constexpr size_t kMaxDimensions = 64;
 constexpr uint64_t kMaxElements = uint64_t(std::numeric_limits<int32_t>::max());
 // An inflated array beyond this is refused rather than read.
 constexpr uint64_t kMaxInflatedSize = 512u << 20;
+// Inflated data are taken this many bytes at a time.
+constexpr size_t kInflateChunk = 64 << 10;
+// No deflate stream yields more than this many bytes per byte of it.
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
 uint32_t TypeSize(uint32_t type) {
     switch (type) {
@@ -215,13 +220,25 @@ bool InflateMatrix(const ElementBytes& compressed, ByteOrder order, std::vector<
     bool good = (status == Z_OK || status == Z_STREAM_END) && stream.avail_out == 0 &&
                 type == miMATRIX && size <= kMaxInflatedSize;
     if (good) {
+        // A damaged tag may claim more than the stream holds. Deflate
+        // shrinks data at most about a thousandfold, so a larger claim
+        // cannot be true; below that, the output grows only with what the
+        // stream really yields.
         out.assign(tag, tag + sizeof tag);
-        out.resize(sizeof tag + size);
-        stream.next_out = out.data() + sizeof tag;
-        stream.avail_out = size;
-        status = size == 0 ? Z_OK : inflate(&stream, Z_FINISH);
-        good = (status == Z_STREAM_END || status == Z_OK || status == Z_BUF_ERROR) &&
-               stream.avail_out == 0;
+        good = uint64_t(size) <= uint64_t(input.size()) * kMaxDeflateRatio;
+        if (good) out.reserve(sizeof tag + size_t(size));
+        uint8_t chunk[kInflateChunk];
+        uint64_t wanted = size;
+        while (good && out.size() - sizeof tag < wanted) {
+            uint64_t left = wanted - (out.size() - sizeof tag);
+            stream.next_out = chunk;
+            stream.avail_out = uInt(std::min<uint64_t>(left, sizeof chunk));
+            uInt asked = stream.avail_out;
+            status = inflate(&stream, Z_SYNC_FLUSH);
+            uInt produced = asked - stream.avail_out;
+            out.insert(out.end(), chunk, chunk + produced);
+            good = (status == Z_OK || status == Z_STREAM_END) && produced > 0;
+        }
     }
     inflateEnd(&stream);
     return good;

@@ -3,6 +3,7 @@
 #include <standin/win32.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -270,6 +271,34 @@ TEST_F(MatlabLibrary, DamagedBytesNeverCrashTheLibrary) {
                     EXPECT_LE(a.dimensions.size(), 64u);
             }
         }
+    }
+}
+
+TEST_F(MatlabLibrary, ACompressedArrayClaimingMoreThanItsStreamHoldsIsDamage) {
+    // A level-5 file of one compressed element whose inflated matrix tag
+    // claims 400 MiB (and then 1 KiB) while the stream holds 16 bytes.
+    for (uint32_t claim : {uint32_t(400) << 20, uint32_t(1) << 10}) {
+        SCOPED_TRACE(claim);
+        std::vector<uint8_t> inner(24, 0);
+        const uint32_t matrixTag[2] = {14, claim};  // miMATRIX
+        std::memcpy(inner.data(), matrixTag, sizeof matrixTag);
+        uLongf packedSize = compressBound(uLong(inner.size()));
+        std::vector<uint8_t> packed(packedSize);
+        ASSERT_EQ(compress(packed.data(), &packedSize, inner.data(), uLong(inner.size())), Z_OK);
+        packed.resize(packedSize);
+
+        std::vector<uint8_t> file(128 + 8 + packed.size(), ' ');
+        file[124] = 0x00;  // version 0x0100, little-endian "IM"
+        file[125] = 0x01;
+        file[126] = 'I';
+        file[127] = 'M';
+        const uint32_t element[2] = {15, uint32_t(packed.size())};  // miCOMPRESSED
+        std::memcpy(file.data() + 128, element, sizeof element);
+        std::memcpy(file.data() + 136, packed.data(), packed.size());
+
+        int error = 0;
+        EXPECT_TRUE(ReadAll(WriteScratch(file, file.size()).c_str(), &error).empty());
+        EXPECT_EQ(error, 1);  // opened, then stopped at the damage
     }
 }
 

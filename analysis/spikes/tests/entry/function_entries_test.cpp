@@ -1,12 +1,9 @@
-// The seven function entries over a table of waves: the parameter block,
-// flag bits, companion waves, final lengths, marks and error codes.
-#include "fake_waves.h"
+// The seven function entries of the loaded plug-in on the host's waves: the
+// parameter block, flag bits, companion waves, final lengths, marks and
+// error codes.
+#include "trenel_host_fixture.h"
 
 #include "../train_test_support.h"
-#include "trenel_functions.h"
-
-#include <orvik/host_record.h>
-#include <standin/host.h>
 
 #include <gtest/gtest.h>
 
@@ -17,68 +14,42 @@
 namespace trenel {
 namespace {
 
-using trenel_test::FakeWave;
-using trenel_test::FakeWaves;
 using trenel_test::N;
 using trenel_test::SameSeries;
 
 const double NaN = std::nan("");
 constexpr int32_t kFloat32 = 2, kFloat64 = 4, kInt16 = 16;
 
-class TrenelFunction : public ::testing::Test {
-protected:
-    void SetUp() override {
-        standin::TheHost().Reset();
-        Waves().Reset();
-        // Every routine that asks the host moves every unlocked block.
-        Waves().scramble = true;
-        HostVersion = 313;
-    }
-    void TearDown() override {
-        Waves().Reset();
-        standin::TheHost().Memory().SetFailurePolicy(nullptr);
-        standin::TheHost().Reset();
-    }
-    static FakeWaves& Waves() { return FakeWaves::Instance(); }
-    static FakeWave& Wave(const std::string& name) {
-        FakeWave* w = Waves().ByName(name);
-        EXPECT_NE(w, nullptr) << name;
-        return *w;
-    }
-    static std::vector<double> Doubles(const std::vector<float>& v) { return {v.begin(), v.end()}; }
-    static Handle Train(const std::string& name, const std::vector<float>& values) {
-        return Waves().Make(name, kFloat32, Doubles(values));
-    }
-};
+class TrenelFunction : public trenel_test::TrenelHost {};
 
 // ---- InstFreq ------------------------------------------------------------------
 
 TEST_F(TrenelFunction, InstFreqWritesFrequenciesInHertzAndAnswersTheirCount) {
     InstFreqParams p{0, 0, Train("train", {0.0f, 0.1f, 0.3f}), 99};
-    EXPECT_EQ(InstFreq(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 2);
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_f"), {10, 5}));
-    EXPECT_EQ(Wave("train_f").dataUnits, "Hz");
-    EXPECT_EQ(Wave("train_f").modifications, 1);
+    EXPECT_TRUE(SameSeries(Floats("train_f"), {10, 5}));
+    EXPECT_EQ(Wave("train_f").Units(-1), "Hz");
+    EXPECT_EQ(Marks("train_f"), 1);
 }
 
 TEST_F(TrenelFunction, InstFreqByCycleGivesALoneEventOneOverThePeriod) {
     InstFreqParams p{1, 0.5, Train("train", {0.0f, 0.1f, N, 0.5f, N}), 0};
-    EXPECT_EQ(InstFreq(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 4);
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_f"), {10, N, 2, N}));
+    EXPECT_TRUE(SameSeries(Floats("train_f"), {10, N, 2, N}));
 }
 
 TEST_F(TrenelFunction, InstFreqOnAnOlderHostKeepsTwoPointsForOneEvent) {
-    HostVersion = 250;
+    LoadOnHost(2, 5, 0);
     InstFreqParams p{0, 0.5, Train("train", {0.3f}), 0};
-    EXPECT_EQ(InstFreq(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 2);
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_f"), {2, N}));
+    EXPECT_TRUE(SameSeries(Floats("train_f"), {2, N}));
 }
 
 TEST_F(TrenelFunction, InstFreqRefusesMissingAndDoubleTrainsUnlessQuiet) {
-    Handle doubles = Waves().Make("d", kFloat64, {0.0, 0.1});
+    Handle doubles = Make("d", kFloat64, {0.0, 0.1});
     struct Case {
         Handle train;
         double flags;
@@ -86,72 +57,71 @@ TEST_F(TrenelFunction, InstFreqRefusesMissingAndDoubleTrainsUnlessQuiet) {
     } cases[] = {{nullptr, 0, 2}, {nullptr, 2, 0}, {doubles, 0, 17}, {doubles, 2, 0}};
     for (const Case& c : cases) {
         InstFreqParams p{c.flags, 0, c.train, 99};
-        EXPECT_EQ(InstFreq(&p), c.code) << c.flags;
+        EXPECT_EQ(Call(p), c.code) << c.flags;
         EXPECT_EQ(p.result, 0);
     }
-    EXPECT_FALSE(Waves().Exists("d_f"));
+    EXPECT_FALSE(Exists("d_f"));
 }
 
 TEST_F(TrenelFunction, InstFreqReportsHostFailuresEvenWhenQuiet) {
-    Waves().refuseCreate = {"train_f"};
+    RefuseCreate({"train_f"});
     InstFreqParams p{2, 0, Train("train", {0.0f, 0.1f}), 0};
-    EXPECT_EQ(InstFreq(&p), -108);
+    EXPECT_EQ(Call(p), -108);
 
-    Waves().refuseCreate.clear();
-    Waves().refuseResize = [](const std::string&, int32_t) { return true; };
+    RefuseCreate({});
+    RefuseResize([](const std::string&, int32_t) { return true; });
     InstFreqParams q{2, 0, Train("train", {0.0f, 0.1f}), 0};
-    EXPECT_EQ(InstFreq(&q), -108);
+    EXPECT_EQ(Call(q), -108);
     // The output keeps its first size and is not marked.
-    EXPECT_EQ(Waves().Floats("train_f").size(), 6u);
-    EXPECT_EQ(Wave("train_f").modifications, 0);
+    EXPECT_EQ(Floats("train_f").size(), 6u);
+    EXPECT_EQ(Marks("train_f"), 0);
 }
 
 // ---- WindowDiscr ------------------------------------------------------------------
 
 Handle Signal(const std::string& name, int32_t type, const std::vector<double>& x) {
-    Handle h = FakeWaves::Instance().Make(name, type, x);
-    FakeWave* w = FakeWaves::Instance().ByHandle(h);
-    w->xUnits = "s";
-    w->dataUnits = "V";
-    return h;
+    standin::Wave& w = standin::MakeWave(name, x, type);
+    w.SetUnits(0, "s");
+    w.SetUnits(-1, "V");
+    return w.Block();
 }
 
 const std::vector<double> kSteps = {0, 0, 1, 1, 0, 0, 1};
 
 TEST_F(TrenelFunction, WindowDiscrWritesTimesAndValuesWithTheSignalsUnits) {
     WindowDiscrParams p{3, 1, 0, 0, 0, 0.5, Signal("sig", kFloat32, kSteps), 99};
-    EXPECT_EQ(WindowDiscr(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 2);
-    EXPECT_TRUE(SameSeries(Waves().Floats("sig_t"), {1.5f, 5.5f, N}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("sig_p"), {0.5f, 0.5f, N}));
-    EXPECT_EQ(Wave("sig_t").dataUnits, "s");
-    EXPECT_EQ(Wave("sig_p").dataUnits, "V");
-    EXPECT_EQ(Wave("sig_t").modifications, 1);
-    EXPECT_EQ(Wave("sig_p").modifications, 1);
-    EXPECT_FALSE(Waves().Exists("sig_f"));
+    EXPECT_TRUE(SameSeries(Floats("sig_t"), {1.5f, 5.5f, N}));
+    EXPECT_TRUE(SameSeries(Floats("sig_p"), {0.5f, 0.5f, N}));
+    EXPECT_EQ(Wave("sig_t").Units(-1), "s");
+    EXPECT_EQ(Wave("sig_p").Units(-1), "V");
+    EXPECT_EQ(Marks("sig_t"), 1);
+    EXPECT_EQ(Marks("sig_p"), 1);
+    EXPECT_FALSE(Exists("sig_f"));
 }
 
 TEST_F(TrenelFunction, WindowDiscrAddsTheFrequenciesOfItsEventTimes) {
     WindowDiscrParams p{7, 1, 0, 0, 0, 0.5, Signal("sig", kFloat32, kSteps), 0};
-    EXPECT_EQ(WindowDiscr(&p), 0);
-    EXPECT_TRUE(SameSeries(Waves().Floats("sig_f"), {0.25f, N}));
-    EXPECT_EQ(Wave("sig_f").dataUnits, "Hz");
-    EXPECT_EQ(Wave("sig_f").modifications, 1);
+    EXPECT_EQ(Call(p), 0);
+    EXPECT_TRUE(SameSeries(Floats("sig_f"), {0.25f, N}));
+    EXPECT_EQ(Wave("sig_f").Units(-1), "Hz");
+    EXPECT_EQ(Marks("sig_f"), 1);
 }
 
 TEST_F(TrenelFunction, WindowDiscrWithFlag4AloneOnlyCounts) {
     WindowDiscrParams p{4, 1, 0, 0, 0, 0.5, Signal("sig", kFloat32, kSteps), 0};
-    EXPECT_EQ(WindowDiscr(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 2);
-    for (const std::string& call : Waves().calls) EXPECT_EQ(call.rfind("create", 0), std::string::npos) << call;
+    EXPECT_TRUE(WaveRequests(42).empty());
 }
 
 TEST_F(TrenelFunction, WindowDiscrKeepsAnIntegerSignalsTypeForItsValues) {
     WindowDiscrParams p{3, 1, 0, 0, 0, 1, Signal("sig", kInt16, kSteps), 0};
-    EXPECT_EQ(WindowDiscr(&p), 0);
-    EXPECT_EQ(Wave("sig_p").numType, kInt16);
-    EXPECT_EQ(Waves().Values("sig_p"), (std::vector<double>{1, 1}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("sig_t"), {2, 6}));
+    EXPECT_EQ(Call(p), 0);
+    EXPECT_EQ(Wave("sig_p").NumType(), kInt16);
+    EXPECT_EQ(Values("sig_p"), (std::vector<double>{1, 1}));
+    EXPECT_TRUE(SameSeries(Floats("sig_t"), {2, 6}));
 }
 
 std::vector<double> Pulses(int count) {
@@ -162,44 +132,41 @@ std::vector<double> Pulses(int count) {
 
 TEST_F(TrenelFunction, WindowDiscrGrowsItsOutputsByTheStepAndEndsWithExactlyWhatItWrote) {
     WindowDiscrParams p{3, 1, 0, 0, 0, 0.5, Signal("sig", kFloat32, Pulses(150)), 0};
-    EXPECT_EQ(WindowDiscr(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 150);
-    const std::vector<float> t = Waves().Floats("sig_t");
+    const std::vector<float> t = Floats("sig_t");
     ASSERT_EQ(t.size(), 151u);
     EXPECT_EQ(t[149], 298.5f);
-    EXPECT_EQ(Waves().Floats("sig_p").size(), 151u);
-    std::vector<std::string> resizes;
-    for (const std::string& call : Waves().calls)
-        if (call.rfind("resize", 0) == 0) resizes.push_back(call);
-    EXPECT_EQ(resizes, (std::vector<std::string>{"resize sig_t 200", "resize sig_p 200", "resize sig_t 151",
-                                                 "resize sig_p 151"}));
+    EXPECT_EQ(Floats("sig_p").size(), 151u);
+    EXPECT_EQ(WaveRequests(43),
+              (std::vector<std::string>{"sig_t 200", "sig_p 200", "sig_t 151", "sig_p 151"}));
 }
 
 TEST_F(TrenelFunction, WindowDiscrStopsAtAFailedGrowthAndKeepsWhatItWrote) {
-    Waves().refuseResize = [](const std::string&, int32_t points) { return points == 200; };
+    RefuseResize([](const std::string&, int32_t points) { return points == 200; });
     WindowDiscrParams p{1, 1, 0, 0, 0, 0.5, Signal("sig", kFloat32, Pulses(150)), 0};
-    EXPECT_EQ(WindowDiscr(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 100);
-    const std::vector<float> t = Waves().Floats("sig_t");
+    const std::vector<float> t = Floats("sig_t");
     ASSERT_EQ(t.size(), 100u);
     EXPECT_EQ(t[99], 198.5f);
 }
 
 TEST_F(TrenelFunction, WindowDiscrOrdersTheRangeInItsParameterBlock) {
     WindowDiscrParams p{3, 1, 5, 2, 0, 0.5, Signal("sig", kFloat32, {0, 1, 0, 1, 0, 1, 0, 1}), 0};
-    EXPECT_EQ(WindowDiscr(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.a, 2);
     EXPECT_EQ(p.b, 5);
-    EXPECT_TRUE(SameSeries(Waves().Floats("sig_t"), {2.5f, 4.5f, N}));
+    EXPECT_TRUE(SameSeries(Floats("sig_t"), {2.5f, 4.5f, N}));
 }
 
 TEST_F(TrenelFunction, WindowDiscrOnAnOlderHostKeepsTwoPoints) {
-    HostVersion = 250;
+    LoadOnHost(2, 5, 0);
     WindowDiscrParams p{3, 1, 0, 0, 0, 0.5, Signal("sig", kFloat32, {0, 0, 0}), 0};
-    EXPECT_EQ(WindowDiscr(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 0);
-    EXPECT_TRUE(SameSeries(Waves().Floats("sig_t"), {N, N}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("sig_p"), {N, N}));
+    EXPECT_TRUE(SameSeries(Floats("sig_t"), {N, N}));
+    EXPECT_TRUE(SameSeries(Floats("sig_p"), {N, N}));
 }
 
 TEST_F(TrenelFunction, WindowDiscrQuietBitSilencesItsFailuresButNotTheLastResize) {
@@ -217,20 +184,20 @@ TEST_F(TrenelFunction, WindowDiscrQuietBitSilencesItsFailuresButNotTheLastResize
     };
     for (const Case& c : cases) {
         WindowDiscrParams p{c.flags, 1, 0, 0, 0, 0.5, c.signal, 0};
-        EXPECT_EQ(WindowDiscr(&p), c.code) << c.behaviour;
+        EXPECT_EQ(Call(p), c.code) << c.behaviour;
     }
 
     Handle sig = Signal("sig", kFloat32, kSteps);
-    Waves().refuseCreate = {"sig_t"};
+    RefuseCreate({"sig_t"});
     WindowDiscrParams loud{3, 1, 0, 0, 0, 0.5, sig, 0};
-    EXPECT_EQ(WindowDiscr(&loud), -108);
+    EXPECT_EQ(Call(loud), -108);
     WindowDiscrParams quiet{3 + 16, 1, 0, 0, 0, 0.5, sig, 0};
-    EXPECT_EQ(WindowDiscr(&quiet), 0);
+    EXPECT_EQ(Call(quiet), 0);
 
-    Waves().refuseCreate.clear();
-    Waves().refuseResize = [](const std::string& name, int32_t) { return name == "sig_f"; };
+    RefuseCreate({});
+    RefuseResize([](const std::string& name, int32_t) { return name == "sig_f"; });
     WindowDiscrParams last{7 + 16, 1, 0, 0, 0, 0.5, sig, 0};
-    EXPECT_EQ(WindowDiscr(&last), -108);
+    EXPECT_EQ(Call(last), -108);
 }
 
 // ---- EventFreq and MakeCycleWave ---------------------------------------------------
@@ -239,70 +206,70 @@ const std::vector<float> kWorkedTrain = {1.0f, 1.1f, 1.15f, 1.5f, N, 2.0f, N, N}
 
 TEST_F(TrenelFunction, EventFreqFillsItsThreeOutputsPerCycle) {
     EventFreqParams p{7, 0, 2, Train("train", kWorkedTrain), 0};
-    EXPECT_EQ(EventFreq(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 3);
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_Spk"), {4, 1, 0}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_Lat"), {1.1f, 2.0f, N}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_Frq"), {20, 0, 0}, 1e-4));
-    EXPECT_EQ(Wave("train_Frq").dataUnits, "Hz");
-    EXPECT_EQ(Wave("train_Lat").dataUnits, "s");
-    EXPECT_EQ(Wave("train_Spk").dataUnits, "");
-    for (const char* name : {"train_Spk", "train_Lat", "train_Frq"}) EXPECT_EQ(Wave(name).modifications, 1);
+    EXPECT_TRUE(SameSeries(Floats("train_Spk"), {4, 1, 0}));
+    EXPECT_TRUE(SameSeries(Floats("train_Lat"), {1.1f, 2.0f, N}));
+    EXPECT_TRUE(SameSeries(Floats("train_Frq"), {20, 0, 0}, 1e-4));
+    EXPECT_EQ(Wave("train_Frq").Units(-1), "Hz");
+    EXPECT_EQ(Wave("train_Lat").Units(-1), "s");
+    EXPECT_EQ(Wave("train_Spk").Units(-1), "");
+    for (const char* name : {"train_Spk", "train_Lat", "train_Frq"}) EXPECT_EQ(Marks(name), 1);
 }
 
 TEST_F(TrenelFunction, EventFreqMakesOnlyTheOutputsItsBitsAsk) {
     EventFreqParams p{2, 1, 0.2, Train("train", kWorkedTrain), 0};
-    EXPECT_EQ(EventFreq(&p), 0);
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_Lat"), {1.0f, 2.0f, N}));
-    EXPECT_FALSE(Waves().Exists("train_Frq"));
-    EXPECT_FALSE(Waves().Exists("train_Spk"));
+    EXPECT_EQ(Call(p), 0);
+    EXPECT_TRUE(SameSeries(Floats("train_Lat"), {1.0f, 2.0f, N}));
+    EXPECT_FALSE(Exists("train_Frq"));
+    EXPECT_FALSE(Exists("train_Spk"));
 }
 
 TEST_F(TrenelFunction, EventFreqWithOneCycleWritesOnlyItsOnePoint) {
     EventFreqParams p{7, 0, 2, Train("train", {1.0f, 1.5f, N}), 0};
-    EXPECT_EQ(EventFreq(&p), 0);
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_Frq"), {2}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_Spk"), {2}));
+    EXPECT_EQ(Call(p), 0);
+    EXPECT_TRUE(SameSeries(Floats("train_Frq"), {2}));
+    EXPECT_TRUE(SameSeries(Floats("train_Spk"), {2}));
 }
 
 TEST_F(TrenelFunction, EventFreqGoesOnWithoutAnOutputItCouldNotMake) {
-    Waves().refuseCreate = {"train_Lat"};
+    RefuseCreate({"train_Lat"});
     EventFreqParams p{7, 0, 2, Train("train", kWorkedTrain), 0};
-    EXPECT_EQ(EventFreq(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 3);
-    EXPECT_FALSE(Waves().Exists("train_Lat"));
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_Spk"), {4, 1, 0}));
+    EXPECT_FALSE(Exists("train_Lat"));
+    EXPECT_TRUE(SameSeries(Floats("train_Spk"), {4, 1, 0}));
 }
 
 TEST_F(TrenelFunction, EventFreqWithoutItsWorkArraysStillAnswersTheCycleCount) {
     Train("train", kWorkedTrain);
     standin::TheHost().Memory().SetFailurePolicy(
         [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewPtr; });
-    EventFreqParams p{4, 0, 2, Waves().ByName("train")->block, 0};
-    EXPECT_EQ(EventFreq(&p), 0);
+    EventFreqParams p{4, 0, 2, Wave("train").Block(), 0};
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 3);
-    EXPECT_EQ(Waves().Floats("train_Spk"), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(Floats("train_Spk"), (std::vector<float>{0, 0, 0}));
 }
 
 TEST_F(TrenelFunction, EventFreqQuietBitCoversAMissingTrain) {
     EventFreqParams quiet{8, 0, 2, nullptr, 0}, loud{0, 0, 2, nullptr, 0};
-    EXPECT_EQ(EventFreq(&quiet), 0);
-    EXPECT_EQ(EventFreq(&loud), 2);
-    EventFreqParams doubles{0, 0, 2, Waves().Make("d", kFloat64, {1, 2}), 0};
-    EXPECT_EQ(EventFreq(&doubles), 17);
+    EXPECT_EQ(Call(quiet), 0);
+    EXPECT_EQ(Call(loud), 2);
+    EventFreqParams doubles{0, 0, 2, Make("d", kFloat64, {1, 2}), 0};
+    EXPECT_EQ(Call(doubles), 17);
 }
 
 TEST_F(TrenelFunction, MakeCycleWaveGivesEachEventItsCycleTime) {
     MakeCycleWaveParams p{5, 10, Train("train", {0.1f, 0.2f, N, 0.3f, N}), 0};
-    EXPECT_EQ(MakeCycleWave(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 2);
-    EXPECT_TRUE(SameSeries(Waves().Floats("train_c"), {10, 10, N, 15, N}));
-    EXPECT_EQ(Wave("train_c").modifications, 1);
+    EXPECT_TRUE(SameSeries(Floats("train_c"), {10, 10, N, 15, N}));
+    EXPECT_EQ(Marks("train_c"), 1);
 
     MakeCycleWaveParams missing{5, 10, nullptr, 0};
-    EXPECT_EQ(MakeCycleWave(&missing), 2);
-    MakeCycleWaveParams doubles{5, 10, Waves().Make("d", kFloat64, {1}), 0};
-    EXPECT_EQ(MakeCycleWave(&doubles), 17);
+    EXPECT_EQ(Call(missing), 2);
+    MakeCycleWaveParams doubles{5, 10, Make("d", kFloat64, {1}), 0};
+    EXPECT_EQ(Call(doubles), 17);
 }
 
 // ---- DeleteCycles ------------------------------------------------------------------
@@ -312,39 +279,40 @@ TEST_F(TrenelFunction, DeleteCyclesKeepsTheCompanionWavesInStep) {
     Train("x_c", {10, 10, N, 15, N, 20, N});
     Train("x_Lat", {1, 2, 3});
     Train("x_Frq", {4, 5, 6});
-    Waves().Make("x_p", kInt16, {1, 2, 0, 3, 0, 4, 0});
+    Make("x_p", kInt16, {1, 2, 0, 3, 0, 4, 0});
     DeleteCyclesParams p{1, 1, 1, train, 0};
-    EXPECT_EQ(DeleteCycles(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 2);
-    EXPECT_TRUE(SameSeries(Waves().Floats("x"), {0.1f, 0.2f, N, 0.4f, N}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("x_c"), {10, 10, N, 15, N}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("x_Lat"), {1, 3}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("x_Frq"), {4, 6}));
-    EXPECT_EQ(Waves().Values("x_p"), (std::vector<double>{1, 2, 0, 3, 0, 4, 0}));
-    for (const char* name : {"x", "x_c", "x_Lat", "x_Frq"}) EXPECT_EQ(Wave(name).modifications, 1) << name;
-    EXPECT_EQ(Wave("x_p").modifications, 0);
+    EXPECT_TRUE(SameSeries(Floats("x"), {0.1f, 0.2f, N, 0.4f, N}));
+    EXPECT_TRUE(SameSeries(Floats("x_c"), {10, 10, N, 15, N}));
+    EXPECT_TRUE(SameSeries(Floats("x_Lat"), {1, 3}));
+    EXPECT_TRUE(SameSeries(Floats("x_Frq"), {4, 6}));
+    EXPECT_EQ(Values("x_p"), (std::vector<double>{1, 2, 0, 3, 0, 4, 0}));
+    for (const char* name : {"x", "x_c", "x_Lat", "x_Frq"}) EXPECT_EQ(Marks(name), 1) << name;
+    EXPECT_EQ(Marks("x_p"), 0);
 }
 
 TEST_F(TrenelFunction, DeleteCyclesWithoutBit0LeavesTheCompanionsAlone) {
     Handle train = Train("x", {0.1f, N, 0.2f, N});
     Train("x_Lat", {1, 2});
     DeleteCyclesParams p{0, 0, 0, train, 0};
-    EXPECT_EQ(DeleteCycles(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 1);
-    EXPECT_TRUE(SameSeries(Waves().Floats("x_Lat"), {1, 2}));
+    EXPECT_TRUE(SameSeries(Floats("x_Lat"), {1, 2}));
 }
 
 TEST_F(TrenelFunction, DeleteCyclesWorksOnTheWavePassedWhereverItLives) {
-    Handle train = Waves().Make("t", kFloat32, {0.1, NaN, 0.2, NaN}, "data");
-    Train("t", {5, NaN, 6, NaN});  // a wave of the same name in the current folder
+    standin::TheHost().Execute("NewDataFolder root:data");
+    Handle train = Make("root:data:t", kFloat32, {0.1, NaN, 0.2, NaN});
+    Train("t", {5, N, 6, N});  // a wave of the same name in the current folder
     DeleteCyclesParams p{0, 0, 0, train, 0};
-    EXPECT_EQ(DeleteCycles(&p), 0);
-    EXPECT_TRUE(SameSeries(Waves().Floats("t", "data"), {0.2f, N}));
-    EXPECT_TRUE(SameSeries(Waves().Floats("t"), {5, N, 6, N}));
+    EXPECT_EQ(Call(p), 0);
+    EXPECT_TRUE(SameSeries(Floats("root:data:t"), {0.2f, N}));
+    EXPECT_TRUE(SameSeries(Floats("t"), {5, N, 6, N}));
 }
 
 TEST_F(TrenelFunction, DeleteCyclesRefusesOnlyAWrongType) {
-    Handle doubles = Waves().Make("d", kFloat64, {1, NaN});
+    Handle doubles = Make("d", kFloat64, {1, NaN});
     struct Case {
         Handle train;
         double flags;
@@ -352,7 +320,7 @@ TEST_F(TrenelFunction, DeleteCyclesRefusesOnlyAWrongType) {
     } cases[] = {{nullptr, 0, 0}, {nullptr, 2, 0}, {doubles, 0, 17}, {doubles, 2, 0}};
     for (const Case& c : cases) {
         DeleteCyclesParams p{c.flags, 0, 0, c.train, 99};
-        EXPECT_EQ(DeleteCycles(&p), c.code);
+        EXPECT_EQ(Call(p), c.code);
         EXPECT_EQ(p.result, 0);
     }
 }
@@ -362,24 +330,24 @@ TEST_F(TrenelFunction, DeleteCyclesRefusesOnlyAWrongType) {
 TEST_F(TrenelFunction, RectIntegrateAnswersTheIntegral) {
     Handle y = Train("y", {0, 1, 2});
     RectIntegrateParams whole{0, 0, 0, 0, y, 99};
-    EXPECT_EQ(RectIntegrate(&whole), 0);
+    EXPECT_EQ(Call(whole), 0);
     EXPECT_EQ(whole.result, 2);
-    Wave("y").xDelta = 0.5;
+    Wave("y").SetScaling(0, 0.5, 0);
     RectIntegrateParams part{0, 0, 0.5, 0, y, 0};
-    EXPECT_EQ(RectIntegrate(&part), 0);
+    EXPECT_EQ(Call(part), 0);
     EXPECT_EQ(part.result, 0.25);
-    RectIntegrateParams integers{0, 0, 0, 0, Waves().Make("i", kInt16, {0, 1, 2}), 0};
-    EXPECT_EQ(RectIntegrate(&integers), 0);
+    RectIntegrateParams integers{0, 0, 0, 0, Make("i", kInt16, {0, 1, 2}), 0};
+    EXPECT_EQ(Call(integers), 0);
     EXPECT_EQ(integers.result, 2);
 }
 
 TEST_F(TrenelFunction, RectIntegrateReportsAMissingSignalOnlyWhenNotQuiet) {
     RectIntegrateParams loud{0, 0, 0, 0, nullptr, 99}, quiet{1, 0, 0, 0, nullptr, 99};
-    EXPECT_EQ(RectIntegrate(&loud), 2);
-    EXPECT_EQ(RectIntegrate(&quiet), 0);
+    EXPECT_EQ(Call(loud), 2);
+    EXPECT_EQ(Call(quiet), 0);
     EXPECT_EQ(quiet.result, 0);
-    RectIntegrateParams doubles{0, 0, 0, 0, Waves().Make("d", kFloat64, {0, 1, 2}), 99};
-    EXPECT_EQ(RectIntegrate(&doubles), 0);
+    RectIntegrateParams doubles{0, 0, 0, 0, Make("d", kFloat64, {0, 1, 2}), 99};
+    EXPECT_EQ(Call(doubles), 0);
     EXPECT_EQ(doubles.result, 0);
 }
 
@@ -387,36 +355,36 @@ TEST_F(TrenelFunction, RectIntegrateReportsAMissingSignalOnlyWhenNotQuiet) {
 
 TEST_F(TrenelFunction, CrossCorrTimesWithOneTrainCorrelatesItWithItself) {
     Handle train = Train("train", {1, 2, 3});
-    Wave("train").xUnits = "s";
+    Wave("train").SetUnits(0, "s");
     Handle histogram = Train("hist", {7, 7, 7, 7, 7});
     CrossCorrTimesParams p{0, 0.1, 0.2, histogram, nullptr, train, 0};
-    EXPECT_EQ(CrossCorrTimes(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 3);
-    EXPECT_EQ(Waves().Floats("hist"), (std::vector<float>{0, 3}));
-    EXPECT_DOUBLE_EQ(Wave("hist").xDelta, 0.1);
-    EXPECT_DOUBLE_EQ(Wave("hist").xOffset, -0.1);
-    EXPECT_EQ(Wave("hist").xUnits, "s");
-    EXPECT_GE(Wave("hist").modifications, 1);
+    EXPECT_EQ(Floats("hist"), (std::vector<float>{0, 3}));
+    EXPECT_DOUBLE_EQ(Wave("hist").Delta(0), 0.1);
+    EXPECT_DOUBLE_EQ(Wave("hist").Offset(0), -0.1);
+    EXPECT_EQ(Wave("hist").Units(0), "s");
+    EXPECT_GE(Marks("hist"), 1);
 }
 
 TEST_F(TrenelFunction, CrossCorrTimesNeverWritesPastItsHistogram) {
     Handle a = Train("a", {1.0f}), b = Train("b", {1.02f, 1.12f});
     Handle histogram = Train("hist", {});
     CrossCorrTimesParams p{0, 0.1, 0.3, histogram, b, a, 0};
-    EXPECT_EQ(CrossCorrTimes(&p), 0);
+    EXPECT_EQ(Call(p), 0);
     EXPECT_EQ(p.result, 1);
-    EXPECT_EQ(Waves().Floats("hist"), (std::vector<float>{0, 1}));
+    EXPECT_EQ(Floats("hist"), (std::vector<float>{0, 1}));
 }
 
 TEST_F(TrenelFunction, CrossCorrTimesCorrelatesDoubleTrains) {
-    Handle a = Waves().Make("a", kFloat64, {1.0}), b = Waves().Make("b", kFloat64, {0.95, 1.0, 1.04, 1.2});
+    Handle a = Make("a", kFloat64, {1.0}), b = Make("b", kFloat64, {0.95, 1.0, 1.04, 1.2});
     CrossCorrTimesParams p{0, 0.1, 0.2, Train("hist", {}), b, a, 0};
-    EXPECT_EQ(CrossCorrTimes(&p), 0);
-    EXPECT_EQ(Waves().Floats("hist"), (std::vector<float>{1, 2}));
+    EXPECT_EQ(Call(p), 0);
+    EXPECT_EQ(Floats("hist"), (std::vector<float>{1, 2}));
 }
 
 TEST_F(TrenelFunction, CrossCorrTimesRefusals) {
-    Handle f = Train("f", {1}), d = Waves().Make("d", kFloat64, {1}), i = Waves().Make("i", kInt16, {1});
+    Handle f = Train("f", {1}), d = Make("d", kFloat64, {1}), i = Make("i", kInt16, {1});
     Handle histogram = Train("hist", {7, 7, 7});
     struct Case {
         const char* behaviour;
@@ -433,7 +401,7 @@ TEST_F(TrenelFunction, CrossCorrTimesRefusals) {
     };
     for (const Case& c : cases) {
         CrossCorrTimesParams p{0, c.bin, c.window, c.histogram, c.second, c.first, 99};
-        EXPECT_EQ(CrossCorrTimes(&p), c.code) << c.behaviour;
+        EXPECT_EQ(Call(p), c.code) << c.behaviour;
         EXPECT_EQ(p.result, 0) << c.behaviour;
     }
 }
@@ -441,29 +409,142 @@ TEST_F(TrenelFunction, CrossCorrTimesRefusals) {
 TEST_F(TrenelFunction, CrossCorrTimesRefusesABadBinBeforeChangingTheHistogram) {
     Handle histogram = Train("hist", {7, 7, 7});
     CrossCorrTimesParams p{0, 0, 0.2, histogram, nullptr, Train("f", {1}), 0};
-    EXPECT_EQ(CrossCorrTimes(&p), 10004);
-    EXPECT_EQ(Waves().Floats("hist"), (std::vector<float>{7, 7, 7}));
-    EXPECT_EQ(Wave("hist").xDelta, 1);
+    EXPECT_EQ(Call(p), 10004);
+    EXPECT_EQ(Floats("hist"), (std::vector<float>{7, 7, 7}));
+    EXPECT_EQ(Wave("hist").Delta(0), 1);
 }
 
 TEST_F(TrenelFunction, CrossCorrTimesShapesTheHistogramBeforeFindingNoTrain) {
     Handle histogram = Train("hist", {7, 7, 7});
     CrossCorrTimesParams p{0, 0.1, 0.2, histogram, nullptr, nullptr, 0};
-    EXPECT_EQ(CrossCorrTimes(&p), 2);
-    EXPECT_EQ(Waves().Floats("hist").size(), 2u);
-    EXPECT_DOUBLE_EQ(Wave("hist").xOffset, -0.1);
+    EXPECT_EQ(Call(p), 2);
+    EXPECT_EQ(Floats("hist").size(), 2u);
+    EXPECT_DOUBLE_EQ(Wave("hist").Offset(0), -0.1);
+}
+
+// ---- the oldest wave header ---------------------------------------------------------
+
+TEST_F(TrenelFunction, WavesOfTheOldestHeaderAreReadAndWrittenInPlace) {
+    // Version 0 keeps a one-dimensional wave's data 110 bytes into its block.
+    standin::TheHost().Waves().newHeaderVersion = 0;
+    Handle train = Train("old", {0.0f, 0.1f, N, 0.5f, N});
+    ASSERT_EQ(Wave("old").HeaderVersion(), 0);
+    InstFreqParams p{1, 0.5, train, 0};
+    EXPECT_EQ(Call(p), 0);
+    EXPECT_TRUE(SameSeries(Floats("old_f"), {10, N, 2, N}));
+    MakeCycleWaveParams c{5, 10, train, 0};
+    EXPECT_EQ(Call(c), 0);
+    EXPECT_TRUE(SameSeries(Floats("old_c"), {10, 10, N, 15, N}));
+    EventFreqParams rates{4, 0, 2, train, 0};
+    EXPECT_EQ(Call(rates), 0);
+    EXPECT_TRUE(SameSeries(Floats("old_Spk"), {2, 1}));
+    Handle histogram = Train("hist", {});
+    CrossCorrTimesParams correlation{0, 0.1, 0.2, histogram, nullptr, train, 0};
+    EXPECT_EQ(Call(correlation), 0);
+    EXPECT_EQ(Floats("hist"), (std::vector<float>{0, 3}));
+    RectIntegrateParams integral{0, 0, 0, 0, Make("ramp", kInt16, {0, 1, 2}), 0};
+    EXPECT_EQ(Call(integral), 0);
+    EXPECT_EQ(integral.result, 2);
+    WindowDiscrParams discr{3, 1, 0, 0, 0, 1, Make("steps", kInt16, kSteps), 0};
+    EXPECT_EQ(Call(discr), 0);
+    EXPECT_EQ(Values("steps_p"), (std::vector<double>{1, 1}));
+    WindowDiscrParams floatDiscr{7, 1, 0, 0, 0, 0.5, Make("fsteps", kFloat32, kSteps), 0};
+    EXPECT_EQ(Call(floatDiscr), 0);
+    EXPECT_TRUE(SameSeries(Floats("fsteps_t"), {1.5f, 5.5f, N}));
+    EXPECT_TRUE(SameSeries(Floats("fsteps_p"), {0.5f, 0.5f, N}));
+    EXPECT_TRUE(SameSeries(Floats("fsteps_f"), {0.25f, N}));
+    DeleteCyclesParams deletion{1, 0, 0, train, 0};
+    EXPECT_EQ(Call(deletion), 0);
+    EXPECT_TRUE(SameSeries(Floats("old"), {0.5f, N}));
+    EXPECT_TRUE(SameSeries(Floats("old_c"), {10, N}));
+}
+
+// ---- a million events -------------------------------------------------------------
+
+// 1000 cycles of 1000 events, 1/1024 s apart in one ascending time line (every
+// time is exact in single precision), each cycle closed by a separator.
+constexpr int32_t kCycles = 1000, kEventsPerCycle = 1000, kEvents = kCycles * kEventsPerCycle;
+constexpr double kSpacing = 1.0 / 1024;
+
+std::vector<float> MillionEventTrain() {
+    std::vector<float> t;
+    t.reserve(size_t(kEvents + kCycles));
+    for (int32_t c = 0; c < kCycles; ++c) {
+        for (int32_t i = 0; i < kEventsPerCycle; ++i) t.push_back(float((c * kEventsPerCycle + i) * kSpacing));
+        t.push_back(N);
+    }
+    return t;
+}
+
+TEST_F(TrenelFunction, AMillionEventTrainRunsThroughEveryFunction) {
+    // Counts and indices run far past 16 bits; the blocks stay where they are
+    // so that the test does not copy megabytes at every request.
+    standin::TheHost().Memory().SetScrambleMode(false);
+    Handle train = Train("long", MillionEventTrain());
+
+    InstFreqParams freq{1, 0, train, 0};
+    EXPECT_EQ(Call(freq), 0);
+    EXPECT_EQ(freq.result, kEvents);  // 999 frequencies and a NaN per cycle
+    EXPECT_EQ(FloatAt("long_f", size_t(kEvents - 2)), 1024.0f);
+
+    EventFreqParams rates{7, 0, 2, train, 0};
+    EXPECT_EQ(Call(rates), 0);
+    EXPECT_EQ(rates.result, kCycles);
+    EXPECT_EQ(Floats("long_Spk").back(), float(kEventsPerCycle));
+    EXPECT_EQ(Floats("long_Frq").back(), 1024.0f);
+    EXPECT_EQ(Floats("long_Lat").back(), float((kCycles - 1) * kEventsPerCycle * kSpacing));
+
+    MakeCycleWaveParams cycleTimes{1, 0, train, 0};
+    EXPECT_EQ(Call(cycleTimes), 0);
+    EXPECT_EQ(cycleTimes.result, kCycles);
+    EXPECT_EQ(FloatAt("long_c", size_t(kEvents + kCycles - 2)), float(kCycles - 1));
+
+    // Within each cycle the trapezoids of neighbours: the mean of each pair.
+    RectIntegrateParams integral{0, 0, 0, 0, train, 0};
+    EXPECT_EQ(Call(integral), 0);
+    const double pairsPerCycle = kEventsPerCycle - 1;
+    const double expected =
+        kSpacing * (pairsPerCycle * kEventsPerCycle * (kCycles * (kCycles - 1) / 2.0) +
+                    kCycles * (pairsPerCycle * (pairsPerCycle - 1) / 2.0 + pairsPerCycle * 0.5));
+    EXPECT_NEAR(integral.result, expected, expected * 1e-9);
+
+    // Each event pairs with itself (bin 1) and with the one before it (bin 0).
+    Handle histogram = Train("hist", {});
+    CrossCorrTimesParams correlation{0, kSpacing, 2 * kSpacing, histogram, train, train, 0};
+    EXPECT_EQ(Call(correlation), 0);
+    EXPECT_EQ(correlation.result, 2.0 * kEvents - 1);
+    EXPECT_EQ(Floats("hist"), (std::vector<float>{float(kEvents - 1), float(kEvents)}));
+
+    // Half the cycles go, from the train and its companions; the later cycle
+    // times move back by the deleted cycles' share.
+    DeleteCyclesParams deletion{1, kCycles / 2 - 1, 0, train, 0};
+    EXPECT_EQ(Call(deletion), 0);
+    EXPECT_EQ(deletion.result, kCycles / 2);
+    EXPECT_EQ(size_t(Wave("long").PointCount()), size_t(kEvents + kCycles) / 2);
+    EXPECT_EQ(FloatAt("long", 0), float(kCycles / 2 * kEventsPerCycle * kSpacing));
+    EXPECT_EQ(FloatAt("long_c", 0), 0.0f);
+    EXPECT_EQ(Floats("long_Spk").size(), size_t(kCycles / 2));
+
+    // The discriminator counts a million crossings in two million samples
+    // (its outputs' growth by the step is the computation's own test: the
+    // host's resize converts point by point, which is slow under emulation).
+    std::vector<float> pulses(size_t(2 * kEvents));
+    for (size_t i = 1; i < pulses.size(); i += 2) pulses[i] = 1;
+    WindowDiscrParams discr{0, 1, 0, 0, 0, 0.5, Train("pulses", pulses), 0};
+    EXPECT_EQ(Call(discr), 0);
+    EXPECT_EQ(discr.result, kEvents);
 }
 
 // ---- dispatch --------------------------------------------------------------------------
 
 TEST_F(TrenelFunction, DispatchRunsTheFunctionOfEachIndexAndRefusesOthers) {
     for (int32_t index : {7, -1, 65536, 65536 + kRectIntegrateIndex})
-        EXPECT_EQ(DispatchFunction(index, nullptr), 2003) << index;
+        EXPECT_EQ(Call(index, nullptr), 2003) << index;
     RectIntegrateParams p{0, 0, 0, 0, Train("y", {0, 1, 2}), 0};
-    EXPECT_EQ(DispatchFunction(kRectIntegrateIndex, &p), 0);
+    EXPECT_EQ(Call(kRectIntegrateIndex, &p), 0);
     EXPECT_EQ(p.result, 2);
     DeleteCyclesParams d{0, 0, 0, nullptr, 99};
-    EXPECT_EQ(DispatchFunction(kDeleteCyclesIndex, &d), 0);
+    EXPECT_EQ(Call(kDeleteCyclesIndex, &d), 0);
     EXPECT_EQ(d.result, 0);
 }
 

@@ -28,6 +28,12 @@ int32_t WinPathToColonPath(char* path);
 // empty).
 int32_t GetWinPathLocal(const char* path, char* out, size_t maximum);
 
+// Replaces the text after the last "." of the path's file name (a folder's
+// "." is no extension); false (the path unchanged) when the path or the
+// extension is empty, the file name has no ".", or the result and its
+// terminator would not fit bufferSize bytes.
+bool ReplaceExtension(char* path, const char* extension, size_t bufferSize);
+
 // The file name of a path in either form: the text after its last ':' or
 // '\' (the whole path when it holds neither).
 const char* FileNameOfPath(const char* path);

@@ -1,4 +1,6 @@
 // libsonel.so as the host loads it: start-up, resources, message dispatch.
+#include <plugin_test.h>
+
 #include <orvik/resource_formats.h>
 #include <standin/host.h>
 
@@ -8,18 +10,9 @@
 
 namespace {
 
-std::span<const uint8_t> Resource(HMODULE module, int id, const char* type) {
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCE(id), type);
-    if (found == nullptr) return {};
-    HGLOBAL data = LoadResource(module, found);
-    return {static_cast<const uint8_t*>(LockResource(data)), size_t(SizeofResource(module, found))};
-}
-
-class SonelPlugin : public ::testing::Test {
+class SonelPlugin : public loaders_test::PluginTest {
 protected:
-    void SetUp() override { standin::TheHost().Reset(); }
-    void TearDown() override { standin::TheHost().Reset(); }
-    standin::Plugin& Load() { return standin::TheHost().Load("sonel", ORVIK_PLUGIN_DIR); }
+    SonelPlugin() : PluginTest("sonel") {}
 };
 
 TEST_F(SonelPlugin, StartsOnHost313AndRefusesOlderHosts) {
@@ -58,18 +51,18 @@ TEST_F(SonelPlugin, CarriesItsOperationsErrorTextsAndMenuItems) {
     };
     EXPECT_EQ(p.errorTexts, errors);
 
-    auto items = orvik::ReadMenuItemList(Resource(p.module, 1100, "QMI1"));
+    auto items = orvik::ReadMenuItemList(Resource(p, "QMI1", 1100));
     ASSERT_TRUE(items.has_value());
     ASSERT_EQ(items->size(), 2u);
     EXPECT_EQ((*items)[0].hostMenuID, 50);
     EXPECT_EQ((*items)[0].text, "Load WAV Sound File...");
     EXPECT_EQ((*items)[1].hostMenuID, 51);
     EXPECT_EQ((*items)[1].text, "Save WAV Sound File...");
-    EXPECT_EQ(orvik::ReadStringList(Resource(p.module, 1101, "STR#")),
+    EXPECT_EQ(orvik::ReadStringList(Resource(p, "STR#", 1101)),
               (std::vector<std::string>{"-1", "---", "Sonel Help"}));
-    EXPECT_EQ(orvik::ReadPluginInfo(Resource(p.module, 1100, "QelI")), (std::vector<uint16_t>{4, 0, 0, 0, 0}));
-    EXPECT_FALSE(Resource(p.module, 1100, RT_DIALOG).empty());
-    EXPECT_FALSE(Resource(p.module, 1, RT_VERSION).empty());
+    EXPECT_EQ(orvik::ReadPluginInfo(Resource(p, "QelI", 1100)), (std::vector<uint16_t>{4, 0, 0, 0, 0}));
+    EXPECT_FALSE(Resource(p, RT_DIALOG, 1100).empty());
+    EXPECT_FALSE(Resource(p, RT_VERSION, 1).empty());
 }
 
 TEST_F(SonelPlugin, UnknownOperationsAndMenusAreNotServedAndModeFlagsEndAtZero) {

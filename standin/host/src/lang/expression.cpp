@@ -75,6 +75,9 @@ private:
     Result<ExprPtr> Term() {
         Result<ExprPtr> left = Unary();
         if (!left) return left;
+        // A string literal is never multiplied or divided: a '/' after it
+        // starts the operation's next flag (/S="Sheet1"/R=(A1,B2)).
+        if ((*left)->kind == Expr::Kind::Text) return left;
         while (true) {
             Token t = s_.Peek();
             Expr::Kind kind;

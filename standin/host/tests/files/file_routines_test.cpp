@@ -211,7 +211,9 @@ TEST_F(FileRoutinesTest, TheGetFileDialogAnswersWithTheNameTypeAndFolder) {
     std::memset(&reply, 0x55, sizeof reply);
     sfpgetfile({40, 100}, "Looking for a TIFF file", nullptr, 2, types, nullptr, &reply, 1256, nullptr);
     ASSERT_EQ(reply.good, 1);
-    EXPECT_EQ(reply.fType, kTiff);
+    // The reply is packed: its type sits at offset 2 and is read by value.
+    OSType type = reply.fType;
+    EXPECT_EQ(type, kTiff);
     EXPECT_EQ(Name(reply.fName), "pic.tif");
     EXPECT_EQ(reply.vRefNum, TheHost().Files().FolderReference("C:\\data\\sub"));
     // The folder is where the next dialog starts.

@@ -285,6 +285,15 @@ TEST_F(CursorTest, NoStringThereGives24AndTakesNothing) {
     EXPECT_EQ(Over("\"a\" + 1").String(s), kErrExpectedString);
 }
 
+TEST_F(CursorTest, AFlagRightAfterAStringLiteralIsLeftForTheNextFlag) {
+    Cursor cursor = Over("\"Sheet1\"/R=(A1,B2) \"file\"");
+    EXPECT_TRUE(cursor.StringFollows(false));
+    std::string text;
+    ASSERT_EQ(cursor.String(text), 0);
+    EXPECT_EQ(text, "Sheet1");
+    EXPECT_EQ(cursor.PeekSymbol(), '/');
+}
+
 TEST_F(CursorTest, StringBufferLimit) {
     std::string text;
     std::string longest = "\"" + std::string(kStringArgumentLimit, 'x') + "\"";

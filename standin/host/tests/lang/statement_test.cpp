@@ -50,6 +50,9 @@ TEST(StatementTest, MakeFlagsGiveTheNumberType) {
         {"/D/I", kErrBadNumberType, 0},             {"/U", kErrBadNumberType, 0},
         {"/D/U", kErrBadNumberType, 0},             {"/X", kErrBadFlag, 0},
         {"/N", kErrExpectedEquals, 0},
+        // A size is a whole count of points.
+        {"/N=-1", kErrNotAnInteger, 0},             {"/N=NaN", kErrNotAnInteger, 0},
+        {"/N=(2,-3)", kErrNotAnInteger, 0},         {"/N=3e9", kErrNotAnInteger, 0},
     };
     for (const Case& c : cases) {
         FakeEnvironment env;

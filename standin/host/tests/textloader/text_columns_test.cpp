@@ -159,20 +159,42 @@ TEST_F(TextColumnsTest, TheLoadersSettingsComeBackWithTheExperiment) {
 
 namespace {
 
-// The committed script, run by the script runner program as a user runs it.
-TEST(TextColumnsScript, TheWholeRoadRunsThroughTheScriptRunner) {
-    std::string script = (std::filesystem::path(__FILE__).parent_path() / "load_text_columns.orvik").string();
-    std::string command = std::string(ORVIK_STANDIN) + " --plugins " + ORVIK_TEST_PLUGIN_DIR + " " + script + " 2>&1";
+// Runs a committed script through the script runner program as a user runs
+// it; the program's output, or the reason it failed.
+std::string RunScript(const std::filesystem::path& script, int& status) {
+    std::string command = std::string(ORVIK_STANDIN) + " --plugins " + ORVIK_TEST_PLUGIN_DIR + " " +
+                          script.string() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    if (pipe == nullptr) {
+        status = -1;
+        return "cannot start " + command;
+    }
     std::string output;
     char buffer[256];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    int status = pclose(pipe);
+    status = pclose(pipe);
+    return output;
+}
+
+const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+
+TEST(TextColumnsScript, TheWholeRoadRunsThroughTheScriptRunner) {
+    int status = 0;
+    std::string output = RunScript(kHere / "load_text_columns.orvik", status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[textcolumns] start-up result 0"), std::string::npos) << output;
     EXPECT_NE(output.find("Text columns load from \"C:\\data\\runs.txt\""), std::string::npos) << output;
     EXPECT_NE(output.find("[host] load experiment D:\\loads.oexp result 0"), std::string::npos) << output;
+}
+
+// The demonstration in examples/ that scripts/demo runs passes its own
+// checks too.
+TEST(TextColumnsScript, TheDemonstrationScriptPassesItsChecks) {
+    int status = 0;
+    std::string output = RunScript(kHere / "../../../../examples/textcolumns_load.orvik", status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("error 10001: Not a text file of numbers in columns."), std::string::npos) << output;
+    EXPECT_NE(output.find("Text column loads restored: 3"), std::string::npos) << output;
 }
 
 }  // namespace

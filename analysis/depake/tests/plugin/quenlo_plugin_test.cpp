@@ -1,0 +1,482 @@
+// libquenlo.so loaded by the host stand-in: its seventeen functions called
+// as the host calls them, on real waves.
+#include <orvik/analysis_testing.h>
+#include <orvik/host_record.h>
+
+#include <standin/data_folder.h>
+#include <standin/host.h>
+#include <standin/waves.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+using standin::FunctionArg;
+using standin::TheHost;
+
+constexpr int kMarkModified = 1;
+
+class QuenloPlugin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheHost().Reset();
+        plugin_ = &TheHost().Load("quenlo", ORVIK_PLUGIN_DIR);
+        ASSERT_EQ(plugin_->startupResult, 0);
+        ASSERT_EQ(plugin_->functions.size(), 17u);
+        TheHost().ClearHistory();
+        TheHost().ClearRequestLog();
+    }
+    void TearDown() override { TheHost().Reset(); }
+
+    // A spectrum of n points, `dx` Hz apart, point `centre` at 0 Hz.
+    static standin::Wave& Spectrum(const std::string& name, const std::vector<double>& values, double dx,
+                                   int32_t centre, const char* units = "Hz") {
+        standin::Wave& w = standin::MakeWave(name, values);
+        w.SetScaling(0, dx, -centre * dx);
+        w.SetUnits(0, units);
+        return w;
+    }
+    static standin::Wave& Plain(const std::string& name, const std::vector<double>& values) {
+        return standin::MakeWave(name, values);
+    }
+    // A narrow line of unit height at point `at`, n points.
+    static std::vector<double> Line(int32_t n, int32_t at) {
+        std::vector<double> v(size_t(n), 0.0);
+        v[size_t(at)] = 1.0;
+        return v;
+    }
+
+    // Calls through message 14 with `resultIn` in the result slot.
+    int32_t Call(const std::string& function, const std::vector<FunctionArg>& args, double resultIn = 99.0,
+                 double* resultOut = nullptr) {
+        const int index = analysis_testing::IndexOf(*plugin_, function);
+        EXPECT_GE(index, 0) << function;
+        analysis_testing::ParamBlock block(plugin_->functions.at(size_t(index)));
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i].kind == FunctionArg::Number)
+                block.SetNumber(i, args[i].number);
+            else
+                block.SetWave(i, args[i].wave);
+        }
+        block.SetResult(resultIn);
+        const int32_t error =
+            TheHost().Send(*plugin_, MessageCallFunction, {index, int32_t(uintptr_t(block.Data()))});
+        if (resultOut != nullptr) *resultOut = block.Result();
+        return error;
+    }
+    static FunctionArg W(const std::string& name) {
+        standin::Wave* w = standin::LookUpWave(name);
+        return FunctionArg::WaveArg(w != nullptr ? w->Block() : nullptr);
+    }
+    static FunctionArg N(double v) { return FunctionArg::Num(v); }
+    static standin::Wave& Get(const std::string& name) { return *standin::LookUpWave(name); }
+    static std::vector<double> Values(const std::string& name) { return Get(name).Values(); }
+    static std::string History() { return TheHost().HistoryText(); }
+    static std::vector<std::string> Lines() { return TheHost().HistoryLines(); }
+    static void Clear() {
+        TheHost().ClearHistory();
+        TheHost().ClearRequestLog();
+    }
+    static std::vector<std::string> Marked() {
+        std::vector<std::string> names;
+        for (const standin::RequestLogEntry& e : TheHost().RequestLog()) {
+            if (e.code != kMarkModified) continue;
+            standin::Wave* w = standin::WaveOfHandle(reinterpret_cast<Handle>(uintptr_t(e.items.at(0))));
+            names.push_back(w != nullptr ? w->Name() : "?");
+        }
+        return names;
+    }
+    static bool AllReleased() {
+        if (TheHost().Memory().LivePtrCount() != 0) return false;
+        for (const auto& wave : TheHost().RootFolder().Waves())
+            if (TheHost().Memory().IsLocked(wave->Block())) return false;
+        return true;
+    }
+    static double Sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
+
+    standin::Plugin* plugin_ = nullptr;
+};
+
+// ---- the Pake-pattern functions ---------------------------------------------------------
+
+// The area kept is (n_iter - 1)/n_iter of the input's (end points zeroed,
+// nothing beyond the axis): it tells the orientation count used.
+TEST_F(QuenloPlugin, PakePatternsUseTheOrientationCountOr1000BelowTwo) {
+    struct Case {
+        double requested;
+        double used;
+        bool notice;
+    } const kCases[] = {{1, 1000, true}, {0, 1000, true}, {-5, 1000, true}, {2.9, 2, false}, {50, 50, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.requested);
+        Spectrum("spec", Line(64, 40), 100.0, 32);
+        Plain("pake", {0.0});
+        Clear();
+        double result = 0;
+        ASSERT_EQ(Call("qel_pake_f", {W("spec"), W("pake"), N(c.requested)}, 99.0, &result), 0);
+        EXPECT_EQ(result, 0.0);
+        EXPECT_EQ(History(), c.notice ? "qel_pake_f: number of iterations should be between 2 and 1,000,000 "
+                                        "(using 1,000 now)!!!\r"
+                                      : "");
+        EXPECT_NEAR(Sum(Values("pake")), (c.used - 1) / c.used, 1e-9);
+        // The output takes the input's length, axis and units.
+        EXPECT_EQ(Values("pake").size(), 64u);
+        EXPECT_EQ(Get("pake").Delta(0), 100.0);
+        EXPECT_EQ(Get("pake").Offset(0), -3200.0);
+        EXPECT_EQ(Get("pake").Units(0), "Hz");
+        EXPECT_EQ(Marked(), (std::vector<std::string>{"pake"}));
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
+TEST_F(QuenloPlugin, SpectraMustBeInHzExactly) {
+    for (const char* units : {"kHz", "hz", ""}) {
+        Spectrum("spec", Line(16, 10), 100.0, 8, units);
+        Plain("pake", {5.0});
+        Clear();
+        ASSERT_EQ(Call("qel_pake_f", {W("spec"), W("pake"), N(10)}), 0);
+        EXPECT_EQ(History(), "qel_pake_f works only for spectra (Hz as units)!!!\r");
+        EXPECT_EQ(Values("pake"), (std::vector<double>{5.0}));
+        Clear();
+        ASSERT_EQ(Call("qel_find_spec_center", {W("spec"), N(-0.2), N(0.2)}), 0);
+        EXPECT_EQ(History(), "qel_pake_f works only for spectra (Hz as units)!!!\r");
+    }
+}
+
+TEST_F(QuenloPlugin, CommonChecksGiveTheirCodes) {
+    Spectrum("spec", Line(16, 10), 100.0, 8);
+    standin::MakeWave("two", std::vector<double>(16, 0.0), standin::num_type::kFloat64, {4, 4, 0, 0});
+    standin::MakeWave("single", std::vector<double>(16, 0.0), standin::num_type::kFloat32);
+    standin::MakeWave("complex", std::vector<double>(32, 0.0),
+                      standin::num_type::kFloat64 | standin::num_type::kComplex);
+    EXPECT_EQ(Call("qel_pake_f", {W("spec"), FunctionArg::WaveArg(nullptr), N(10)}), 2);
+    EXPECT_EQ(Call("qel_pake_f", {W("spec"), W("two"), N(10)}), 10003);
+    EXPECT_EQ(Call("qel_pake_f", {W("spec"), W("complex"), N(10)}), 101);
+    Clear();
+    EXPECT_EQ(Call("qel_pake_f", {W("spec"), W("single"), N(10)}), 0);
+    EXPECT_EQ(History(), "\tqel_t2_l2 works only with double precisions waves!!!\r");
+    // The 2-D functions take an output of any shape and make it n x n.
+    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spec"), W("single")}), 0);
+    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spec"), W("two")}), 0);
+    EXPECT_EQ(Get("two").Sizes()[0], 16);
+    EXPECT_EQ(Get("two").Sizes()[1], 16);
+}
+
+// Both 2-D patterns are n x n, exactly symmetric, with the spectrum's axis
+// and units in both dimensions.
+TEST_F(QuenloPlugin, TwoDimensionalPatternsAreExactlySymmetric) {
+    std::vector<double> spec(24, 0.0);
+    spec[15] = 1.0;
+    spec[17] = 0.5;
+    spec[5] = 0.25;
+    Spectrum("spec", spec, 50.0, 12);
+    for (const char* function : {"qel_pake2d_short_f", "qel_pake2d_long_f"}) {
+        SCOPED_TRACE(function);
+        Plain("p2", {1, 2, 3});
+        const bool grid = std::string(function) == "qel_pake2d_short_f";
+        ASSERT_EQ(grid ? Call(function, {W("spec"), W("p2"), N(300)}) : Call(function, {W("spec"), W("p2")}), 0);
+        const standin::Wave& p2 = Get("p2");
+        ASSERT_EQ(p2.Sizes()[0], 24);
+        ASSERT_EQ(p2.Sizes()[1], 24);
+        const std::vector<double> v = p2.Values();
+        double largest = 0;
+        for (int32_t a = 0; a < 24; ++a) {
+            for (int32_t b = 0; b < 24; ++b) {
+                EXPECT_EQ(v[size_t(a * 24 + b)], v[size_t(b * 24 + a)]);
+                largest = std::max(largest, v[size_t(a * 24 + b)]);
+            }
+        }
+        EXPECT_GT(largest, 0.0);
+        for (int d = 0; d < 2; ++d) {
+            EXPECT_EQ(p2.Units(d), "Hz");
+            EXPECT_EQ(p2.Delta(d), 50.0);
+            EXPECT_EQ(p2.Offset(d), -600.0);
+        }
+    }
+}
+
+// Without a grid the pattern is sampled on the output's own axis and length;
+// a line at 0 Hz stays whole at the point nearest 0.
+TEST_F(QuenloPlugin, ThePatternWithoutAGridKeepsTheOutputsAxis) {
+    Spectrum("spec", Line(16, 8), 100.0, 8);  // the line at 0 Hz
+    standin::Wave& out = Spectrum("pake", std::vector<double>(10, 3.0), 40.0, 5);
+    out.SetUnits(0, "");
+    ASSERT_EQ(Call("qel_pake_f_nomue", {W("spec"), W("pake")}), 0);
+    EXPECT_EQ(Values("pake"), (std::vector<double>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(Get("pake").Delta(0), 40.0);
+    EXPECT_EQ(Get("pake").Units(0), "Hz");
+}
+
+// Waves of the oldest header keep their data off the 8-byte boundary: the
+// functions work on copies and give the same values.
+TEST_F(QuenloPlugin, WavesOfTheOldestHeaderGiveTheSameResults) {
+    std::vector<double> spec(64, 0.0);
+    spec[40] = 1.0;
+    spec[20] = 0.5;
+    Spectrum("spec", spec, 100.0, 32);
+    Plain("pake", {0.0});
+    ASSERT_EQ(Call("qel_pake_f", {W("spec"), W("pake"), N(200)}), 0);
+    const std::vector<double> aligned = Values("pake");
+    TheHost().Waves().newHeaderVersion = 0;
+    Spectrum("old", spec, 100.0, 32);
+    Plain("oldpake", {0.0});
+    ASSERT_EQ(Get("old").HeaderVersion(), 0);
+    ASSERT_EQ(Call("qel_pake_f", {W("old"), W("oldpake"), N(200)}), 0);
+    EXPECT_EQ(Values("oldpake"), aligned);
+}
+
+// ---- iterative de-Pake-ing --------------------------------------------------------------
+
+TEST_F(QuenloPlugin, DepakeIterUsesFourSweepsOutsideTwoToHundred) {
+    for (double sweeps : {1.0, 101.0, 100.0}) {
+        SCOPED_TRACE(sweeps);
+        std::vector<double> spec(128, 0.0);
+        spec[60] = 1.0;
+        spec[68] = 1.0;
+        Spectrum("powder", spec, 100.0, 64);
+        Plain("oriented", {0.0});
+        Clear();
+        ASSERT_EQ(Call("qel_depake_iter_f", {W("powder"), W("oriented"), N(-1.0), N(1.0), N(1), N(sweeps)}), 0);
+        std::vector<std::string> lines = Lines();
+        const bool outside = sweeps != 100.0;
+        ASSERT_EQ(lines.size(), outside ? 2u : 1u) << History();
+        if (outside) {
+            EXPECT_EQ(lines[0], "qel_depake_iter_f: number of iterations should be between 2 and 100 (using 4 now)!!!");
+        }
+        // H = 10 points: the region used runs from -1.0 to +1.0 kHz.
+        EXPECT_EQ(lines.back(), std::string("\tquenlo from -1.0 to 1.0kHz (center: point# 64, f: 0.0kHz) with ") +
+                                    (outside ? "4" : "100") + " iterations");
+        const std::vector<double> out = Values("oriented");
+        ASSERT_EQ(out.size(), 21u);
+        EXPECT_EQ(out[10], 0.0);
+        EXPECT_EQ(Get("oriented").Delta(0), 200.0);
+        EXPECT_EQ(Get("oriented").Offset(0), -2000.0);
+    }
+}
+
+// Regions the engine could not read within the spectrum, and a spectrum
+// without a scale, are refused with notices.
+TEST_F(QuenloPlugin, DepakeIterRefusesRegionsAndSpectraItCannotUse) {
+    struct Case {
+        double start, end;
+        int32_t centre;
+        bool zero;
+        const char* notice;
+    } const kCases[] = {
+        {-9.0, 1.0, 64, false, "dep_start out of range in qel_depake_iter_f!!!\r"},
+        {-1.0, 9.0, 64, false, "qel_depake_iter_f requires point numbers smaller than the wave length!!!\r"},
+        {-3.5, 3.5, 64, false,
+         "qel_depake_iter_f requires the quenlo region to be less than 1/2 the original point number!!!\r"},
+        {-0.2, 1.0, 15, false,
+         "qel_depake_iter_f requires twice the quenlo region on either side of the center to lie within the wave!!!\r"},
+        {-1.0, 1.0, 64, true, "qel_depake_iter_f requires a spectrum that is not all zero!!!\r"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.notice);
+        std::vector<double> spec(128, 0.0);
+        if (!c.zero) spec[70] = 1.0;
+        Spectrum("powder", spec, 100.0, c.centre);
+        Plain("oriented", {7.0});
+        Clear();
+        ASSERT_EQ(Call("qel_depake_iter_f", {W("powder"), W("oriented"), N(c.start), N(c.end), N(1), N(4)}), 0);
+        EXPECT_EQ(History(), c.notice);
+        EXPECT_EQ(Values("oriented"), (std::vector<double>{7.0}));
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
+// ---- centre and area steps -------------------------------------------------------------
+
+TEST_F(QuenloPlugin, FindSpecCenterPrintsSixLinesAndLeavesTheResult) {
+    std::vector<double> spec(64, 0.0);
+    for (int i = 24; i <= 40; ++i) spec[size_t(i)] = 1.0 + 0.01 * i;
+    Spectrum("spec", spec, 100.0, 32);
+    double result = 0;
+    ASSERT_EQ(Call("qel_find_spec_center", {W("spec"), N(-0.8), N(0.8)}, 99.0, &result), 0);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 6u) << History();
+    EXPECT_EQ(lines[0].rfind("\tAsymmetry(#  32-0,+0.00kHz) = ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("\t\tSuggesting    #  32 = +0.000kHz"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[5].rfind("\tAsymmetry(#  32-5,-0.50kHz) = ", 0), 0u) << lines[5];
+    EXPECT_NE(lines[5].find("\t\tAsymmetry(#  32+5,+0.50kHz) = "), std::string::npos) << lines[5];
+    EXPECT_EQ(result, 99.0);
+    EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(QuenloPlugin, MakeSpecCenterMovesTheGivenFrequencyToZero) {
+    Spectrum("spec", std::vector<double>(64, 1.0), 100.0, 17);  // point 32 at 1500 Hz
+    double result = 0;
+    ASSERT_EQ(Call("qel_make_spec_center", {W("spec"), N(1.5)}, 99.0, &result), 0);
+    EXPECT_EQ(Get("spec").Offset(0) + 32 * Get("spec").Delta(0), 0.0);
+    ASSERT_EQ(Call("qel_make_spec_center", {W("spec"), N(1.5)}), 0);
+    EXPECT_EQ(Get("spec").Offset(0) + 32 * Get("spec").Delta(0), -1500.0);
+    EXPECT_EQ(result, 99.0);
+    EXPECT_EQ(Values("spec"), std::vector<double>(64, 1.0));
+    EXPECT_EQ(Marked(), (std::vector<std::string>{"spec", "spec"}));
+}
+
+TEST_F(QuenloPlugin, ClicksNeedOneToHundredCarbons) {
+    // A symmetric spectrum rising towards its edges.
+    std::vector<double> spec(64, 0.0);
+    for (int i = 8; i < 56; ++i) spec[size_t(i)] = 1.0 + 0.1 * std::abs(2 * i - 63);
+    Spectrum("spec", spec, 100.0, 32);  // point 32 at 0 Hz; the halves mirror about 31.5
+    for (double n : {0.0, 101.0}) {
+        Plain("clicks", {7.0});
+        Clear();
+        ASSERT_EQ(Call("qel_clicks", {W("spec"), W("clicks"), N(1), N(-2.0), N(-0.5), N(0.5), N(2.0), N(0), N(n)}),
+                  0);
+        EXPECT_EQ(History(), "qel_clicks: n_carbon has to be in 1..100!!!\r");
+        EXPECT_EQ(Values("clicks"), (std::vector<double>{7.0}));
+    }
+    // One slice per side, where each region's area reaches half: left
+    // positions are negative Hz, right ones positive, the average between.
+    double position[3] = {};
+    for (int side = -1; side <= 1; ++side) {
+        Clear();
+        ASSERT_EQ(Call("qel_clicks", {W("spec"), W("clicks"), N(side), N(-2.0), N(-0.5), N(0.5), N(2.0), N(0), N(1)}),
+                  0);
+        const std::vector<std::string> lines = Lines();
+        ASSERT_EQ(lines.size(), 3u) << History();
+        EXPECT_EQ(lines[0].rfind("\tarea_left\t\t", 0), 0u);
+        EXPECT_EQ(lines[2].rfind("\tdelta_area/area_aver\t", 0), 0u);
+        EXPECT_EQ(lines[2].back(), '%');
+        ASSERT_EQ(Values("clicks").size(), 1u);
+        position[side + 1] = Values("clicks")[0];
+    }
+    EXPECT_LT(position[0], -500.0);
+    EXPECT_GT(position[0], -2000.0);
+    EXPECT_GT(position[2], 500.0);
+    EXPECT_LT(position[2], 2000.0);
+    EXPECT_DOUBLE_EQ(position[1], (-position[0] + position[2]) / 2);
+    EXPECT_EQ(Get("clicks").Offset(0), 2.0);
+    EXPECT_EQ(Get("clicks").Delta(0), 1.0);
+    EXPECT_EQ(Get("clicks").Units(-1), "Hz");
+    // Dimensionless: divided by 125250 Hz, the left positions made positive.
+    ASSERT_EQ(Call("qel_clicks", {W("spec"), W("clicks"), N(-1), N(-2.0), N(-0.5), N(0.5), N(2.0), N(1), N(1)}), 0);
+    EXPECT_DOUBLE_EQ(Values("clicks")[0], -position[0] / 125250.0);
+    EXPECT_EQ(Get("clicks").Units(-1), "");
+}
+
+// ---- 2-D exchange simulations ---------------------------------------------------------
+
+TEST_F(QuenloPlugin, ExchangeSimulationsChecksAndZeroOrders) {
+    standin::Wave& f1 = Plain("fid1", {1, 0.8, 0.6, 0.4});
+    standin::Wave& f2 = Plain("fid2", {1, 0.7, 0.5, 0.2});
+    f1.SetUnits(0, "ms");
+    f2.SetUnits(0, "ms");
+    Plain("s2d", {0.0});
+    Clear();
+    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 0);
+    EXPECT_EQ(History(), "qel_sim_diff expects the units of fid_t1 and fid_t2 to be in s!!!\r");
+    f1.SetUnits(0, "s");
+    f2.SetUnits(0, "s");
+    f2.SetScaling(0, 1.0, 0.5);
+    Clear();
+    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 0);
+    EXPECT_EQ(History(), "qel_sim_diff requires fid_t1 and fid_t2 to have the same scaling and units!!!\r");
+    f2.SetScaling(0, 1.0, 0.0);
+    // l_max below 0: m x m zeros, marked modified, result 0.
+    Clear();
+    double result = 5;
+    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(-1), N(10), N(0.1)}, 5.0, &result), 0);
+    EXPECT_EQ(Values("s2d"), std::vector<double>(16, 0.0));
+    EXPECT_EQ(Get("s2d").Units(1), "s");
+    EXPECT_EQ(Marked(), (std::vector<std::string>{"s2d"}));
+    EXPECT_EQ(result, 0.0);
+    // l_max 3 sums orders 0 and 2 only: as l_max 2.
+    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(3), N(10), N(0.1)}), 0);
+    const std::vector<double> three = Values("s2d");
+    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(2), N(10), N(0.1)}), 0);
+    EXPECT_EQ(Values("s2d"), three);
+    EXPECT_NE(three, std::vector<double>(16, 0.0));
+}
+
+// The frequency-domain sum with many orientations and the one without a
+// grid agree after the grid's factor n^2.
+TEST_F(QuenloPlugin, TheExchangeSumWithoutAGridIsTheLimitOfTheGridSum) {
+    std::vector<double> s1(32, 0.0), s2(32, 0.0);
+    s1[24] = 1.0;
+    s2[22] = 1.0;
+    s2[27] = 0.5;
+    Spectrum("spec1", s1, 100.0, 16);
+    Spectrum("spec2", s2, 100.0, 16);
+    Plain("grid", {0.0});
+    Plain("exact", {0.0});
+    const double n = 4000;
+    ASSERT_EQ(Call("qel_sim2d_ft", {W("grid"), W("spec1"), W("spec2"), N(2), N(n), N(0.05)}), 0);
+    ASSERT_EQ(Call("qel_sim2d_ft_nomue", {W("exact"), W("spec1"), W("spec2"), N(2), N(0.05)}), 0);
+    const std::vector<double> grid = Values("grid"), exact = Values("exact");
+    ASSERT_EQ(exact.size(), 32u * 32u);
+    double largest = 0, diff = 0;
+    for (size_t k = 0; k < exact.size(); ++k) {
+        largest = std::max(largest, std::fabs(exact[k]));
+        diff = std::max(diff, std::fabs(grid[k] * n * n - exact[k]));
+    }
+    EXPECT_GT(largest, 0.0);
+    // The grid spreads each line over its point's width; the limit does not.
+    EXPECT_LE(diff, 0.1 * largest);
+}
+
+// ---- linear de-Pake-ing -----------------------------------------------------------------
+
+TEST_F(QuenloPlugin, LinearDepakeSignsAndResultCounts) {
+    // A powder pattern of two lines, with a little fixed alternating noise.
+    std::vector<double> oriented(16, 0.0);
+    oriented[11] = 1.0;
+    oriented[13] = 0.6;
+    Spectrum("oriented", oriented, 100.0, 8);
+    Spectrum("powder", std::vector<double>(48, 0.0), 50.0, 24);
+    ASSERT_EQ(Call("qel_pake_f_nomue", {W("oriented"), W("powder")}), 0);
+    std::vector<double> powder = Values("powder");
+    for (size_t i = 0; i < powder.size(); ++i) powder[i] += (i % 2 ? 0.01 : -0.01);
+    Spectrum("powder", powder, 50.0, 24);
+    Plain("sd", std::vector<double>(48, 0.01));
+
+    struct Case {
+        const char* function;
+        std::vector<FunctionArg> numbers;
+        size_t results;
+    };
+    const Case kCases[] = {
+        {"qel_depake_svd_f", {N(0), N(1), N(0)}, 1},
+        {"qel_depake_nnls_f", {}, 2},
+        {"qel_depake_dcl1_f", {}, 2},
+        {"qel_depake_nnls_sml_f", {N(5), N(0), N(1e9)}, 3},
+        {"qel_depake_dcl1_flt_f", {N(1e6)}, 3},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.function);
+        Spectrum("out", std::vector<double>(16, 0.0), 100.0, 8);
+        Plain("results", {1, 2, 3, 4, 5});
+        std::vector<FunctionArg> args = {W("powder"), W("out"), W("sd")};
+        args.insert(args.end(), c.numbers.begin(), c.numbers.end());
+        args.push_back(W("results"));
+        double result = 7;
+        ASSERT_EQ(Call(c.function, args, 7.0, &result), 0);
+        EXPECT_EQ(result, 0.0);
+        EXPECT_EQ(Values("results").size(), c.results);
+        const std::vector<double> x = Values("out");
+        const double least = *std::min_element(x.begin(), x.end());
+        if (std::string(c.function) == "qel_depake_svd_f") {
+            EXPECT_LT(least, 0.0);  // the full-rank inversion follows the noise below 0
+        } else {
+            EXPECT_GE(least, 0.0);
+        }
+        EXPECT_EQ(Marked().back(), "results");
+        EXPECT_TRUE(AllReleased());
+        Clear();
+    }
+    // A loose bound admits a constant spectrum; a negative one no solution.
+    const double variation = Values("results").at(2);
+    EXPECT_LE(variation, 1e-9);
+    ASSERT_EQ(Call("qel_depake_dcl1_flt_f", {W("powder"), W("out"), W("sd"), N(-1), W("results")}), 0);
+    EXPECT_NE(History().find("\tDCL1 failure!!!  No feasible solution!!!\r"), std::string::npos) << History();
+}
+
+}  // namespace

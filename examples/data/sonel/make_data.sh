@@ -1,0 +1,12 @@
+#!/bin/sh
+# Writes the WAVE files of examples/sonel_wav.orvik with sox from eight known
+# 16-bit samples: a plain PCM file and a mu-law one. Run once; the outputs are
+# committed.
+set -eu
+cd "$(dirname "$0")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# 0, 1000, -1000, 2000, -2000, 32767, -32768, 5 as little-endian 16-bit words.
+printf '\000\000\350\003\030\374\320\007\060\370\377\177\000\200\005\000' > "$work/tone.s16"
+sox -D -t s16 -r 8000 -c 1 -L "$work/tone.s16" -t wavpcm tone.wav
+sox -D -t s16 -r 8000 -c 1 -L "$work/tone.s16" -e mu-law -t wavpcm tone-mulaw.wav

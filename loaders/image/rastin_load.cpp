@@ -1,0 +1,228 @@
+#include "rastin_load.h"
+
+#include "host_image_file.h"
+#include "rastin_errors.h"
+#include "sun_raster.h"
+
+#include <orvik/alerts.h>
+#include <orvik/data_folders.h>
+#include <orvik/file_paths.h>
+#include <orvik/history.h>
+#include <orvik/load_flags.h>
+#include <orvik/object_names.h>
+#include <orvik/text_utilities.h>
+#include <orvik/waves.h>
+
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+namespace rastin {
+
+namespace {
+
+ReaderOutput HostOutput() {
+    ReaderOutput output;
+    output.print = [](const char* text) { HistoryPrint(text); };
+    output.beep = [] { WarningBeep(); };
+    output.busy = [] { AdvanceBusyCursor(); };
+    return output;
+}
+
+// A wave of an image or colour map, made in the folder and locked while the
+// reader fills it; the block's state comes back when it goes.
+class FilledWave {
+public:
+    FilledWave() = default;
+    FilledWave(const FilledWave&) = delete;
+    FilledWave& operator=(const FilledWave&) = delete;
+    ~FilledWave() {
+        if (wave_ != nullptr) HSetState(wave_, state_);
+    }
+
+    int32_t Make(const char* name, DataFolderHandle folder, const WaveShape& shape) {
+        if (int32_t error = CreateWaveWithDimensions(&wave_, name, folder, shape.dims, shape.numType, 1))
+            return error;
+        int32_t offset = 0;
+        if (int32_t error = GetWaveDataOffset(wave_, 0, &offset)) {
+            wave_ = nullptr;
+            return error;
+        }
+        // The reader asks the host for the file between rows: the block must
+        // not move meanwhile.
+        state_ = LockHandleHigh(wave_);
+        data_ = reinterpret_cast<uint8_t*>(*wave_) + offset;
+        bytes_ = size_t(shape.Points()) * shape.ElementBytes();
+        return 0;
+    }
+
+    WaveHandle Wave() const { return wave_; }
+    template <class T>
+    std::span<T> Data() const {
+        return {reinterpret_cast<T*>(data_), bytes_ / sizeof(T)};
+    }
+
+private:
+    WaveHandle wave_ = nullptr;
+    SignedByte state_ = 0;
+    uint8_t* data_ = nullptr;
+    size_t bytes_ = 0;
+};
+
+// A legal name for a new wave made from the wished one; existing waves are
+// never overwritten.
+int32_t FreeWaveName(DataFolderHandle folder, const std::string& wished, char* name) {
+    int32_t suffix = 0, changed = 0, overwrite = 0;
+    char base[kNameTextBuffer];
+    std::snprintf(base, sizeof base, "%s", wished.c_str());
+    return CreateValidDataObjectName(folder, base, name, &suffix, kObjectWave, 1, 0, 0, 0, &changed, &overwrite);
+}
+
+// The colour-map wave's name: unchanged unless it clashes with another kind
+// of object.
+int32_t ColorMapName(DataFolderHandle folder, const std::string& wished, char* name) {
+    std::snprintf(name, kObjectNameBufferSize, "%s", wished.c_str());
+    if (CheckNameConflict(folder, kObjectWave, name) == 0) return 0;
+    int32_t suffix = 0;
+    char base[kObjectNameBufferSize];
+    std::snprintf(base, sizeof base, "%s", name);
+    return MakeUniqueName(kNameSpaceWaves, base, name, &suffix);
+}
+
+std::string HandleText(Handle list) {
+    if (list == nullptr) return {};
+    SignedByte state = LockHandleHigh(list);
+    std::string text(*list, strnlen(*list, size_t(GetHandleSize(list))));
+    HSetState(list, state);
+    return text;
+}
+
+}  // namespace
+
+LastLoad& LastLoadState() {
+    static LastLoad state;
+    return state;
+}
+
+int32_t LoadTiffImages(std::string& baseName, int16_t fileReference, const ImageSelection& selection,
+                       int32_t* waveCount, Handle nameList) {
+    *waveCount = 0;
+    HostImageFile file(fileReference);
+    TiffImageWalk walk(file, selection, baseName, HostOutput());
+    if (int32_t error = walk.Open()) return error;
+    for (;;) {
+        TiffImage image;
+        bool done = false;
+        if (int32_t error = walk.Next(image, done)) return error;
+        if (done) return 0;
+
+        DataFolderHandle folder = nullptr;
+        if (int32_t error = QueryCurrentFolder(&folder)) return error;
+        char name[kObjectNameBufferSize];
+        if (int32_t error = FreeWaveName(folder, image.waveName, name)) return error;
+        baseName = name;
+        {
+            FilledWave wave;
+            if (int32_t error = wave.Make(name, folder, image.shape)) return error;
+            if (int32_t error = AppendImageWaveName(name, nameList)) return error;
+            FillImageWave(image, wave.Data<uint8_t>());
+            MarkWaveModified(wave.Wave());
+        }
+        ++*waveCount;
+        image.pixels.Release();
+
+        if (image.colorMap.empty()) continue;
+        char mapName[kObjectNameBufferSize];
+        if (int32_t error = ColorMapName(folder, ColorMapWaveName(name), mapName)) return error;
+        baseName += std::string(";") + mapName;
+        LastLoadState().colorMapWave = mapName;
+        FilledWave map;
+        if (int32_t error = map.Make(mapName, folder, ColorMapShape(image.colorMap.size()))) return error;
+        if (int32_t error = AppendImageWaveName(mapName, nameList)) return error;
+        FillColorMapWave(image.colorMap, map.Data<uint16_t>());
+        MarkWaveModified(map.Wave());
+        ++*waveCount;
+    }
+}
+
+int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* waveCount) {
+    *waveCount = 0;
+    DataFolderHandle folder = nullptr;
+    if (int32_t error = QueryCurrentFolder(&folder)) return error;
+    HostImageFile file(fileReference);
+    SunRasterReader reader(file, HostOutput());
+    if (int32_t error = reader.ReadHeader()) return error;
+
+    if (reader.ColorMapEntries() > 0) {
+        char mapName[kObjectNameBufferSize];
+        if (int32_t error = FreeWaveName(folder, baseName + "_CMap", mapName)) return error;
+        *waveCount = 1;
+        FilledWave map;
+        if (int32_t error = map.Make(mapName, folder, reader.ColorMapShape())) return error;
+        if (int32_t error = reader.ReadColorMap(map.Data<uint16_t>())) return error;
+    }
+
+    char name[kObjectNameBufferSize];
+    if (int32_t error = FreeWaveName(folder, baseName, name)) return error;
+    baseName = name;
+    FilledWave image;
+    if (int32_t error = image.Make(name, folder, reader.ImageShape())) return error;
+    ++*waveCount;
+    return reader.ReadImage(image.Data<int8_t>());
+}
+
+int32_t LoadImageFile(const char* fileName, int16_t pathReference, std::string& baseName, int32_t flags,
+                      ImageKind kind, const ImageSelection* selection) {
+    int32_t waveCount = 0;
+    LastLoadState().wavesMade = 0;
+    SetBusyCursor();
+    int32_t result = SetLoadVariables(fileName, 0, "");
+    if (result != 0) {
+        SetNormalCursor();
+        return result;
+    }
+    FInfo info{};
+    if ((result = getfinfo(fileName, pathReference, &info)) != 0 ||
+        (!IsImageFileType(info.fdType) && (result = kImproperFileType) != 0)) {
+        SetNormalCursor();
+        return result;
+    }
+    int16_t fileReference = 0;
+    if ((result = OpenFileByPath(fileName, pathReference, &fileReference)) != 0) {
+        SetNormalCursor();
+        return result;
+    }
+    if (!(flags & kFlagQuiet)) HistoryPrint(LoadLineText(kind, fileName).c_str());
+
+    Handle list = nullptr;
+    if (kind == ImageKind::Tiff) {
+        list = NewHandle(0);
+        result = list == nullptr ? kOutOfMemory
+                                 : LoadTiffImages(baseName, fileReference, selection ? *selection : ImageSelection{},
+                                                  &waveCount, list);
+    } else {
+        result = LoadSunRaster(fileReference, baseName, &waveCount);
+        if (result == 0) {
+            waveCount = 1;
+            std::string names = SunWaveList(baseName);
+            if (!(flags & kFlagQuiet)) HistoryPrint(SunWavesCreatedLine(names).c_str());
+            list = NewHandle(0);
+            if (list == nullptr || PtrAndHand(names.c_str(), list, Size(names.size() + 1)) != noErr)
+                result = kOutOfMemory;
+        }
+    }
+    // An image without a wave layout is told in the history; the waves made
+    // before it stay and the command succeeds.
+    if (result == kNoWaveLayout) {
+        HistoryPrint(kTiffReadingErrorLine);
+        result = 0;
+    }
+    FSClose(fileReference);
+    SetNormalCursor();
+    LastLoadState().wavesMade = waveCount;
+    if (result == 0) result = SetLoadVariables(fileName, waveCount, HandleText(list).c_str());
+    if (list != nullptr) DisposeHandle(list);
+    return result;
+}
+
+}  // namespace rastin

@@ -1,0 +1,320 @@
+// The two operations and the menu items end to end: command text run by the
+// host stand-in, the plug-in reading the fixtures through the host's file
+// routines, and the waves, variables, history lines and display commands it
+// leaves, checked against the outside readers' pixels.
+#include "rastin_command.h"
+#include "rastin_errors.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <standin/host.h>
+#include <standin/win32.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace rastin::test {
+namespace {
+
+using standin::win32::FileAnswer;
+
+class RastinOperation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standin::TheHost().Reset();
+        // Drive C holds the fixtures, drive D a scratch directory.
+        standin::win32::MapDrive('C', FixturePath(""));
+        scratch_ = std::filesystem::temp_directory_path() /
+                   ("rastin-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(scratch_);
+        standin::win32::MapDrive('D', scratch_.string());
+        plugin_ = &standin::TheHost().Load("rastin", ORVIK_PLUGIN_DIR);
+        ASSERT_EQ(plugin_->startupResult, 0);
+    }
+    void TearDown() override {
+        standin::TheHost().Reset();
+        std::filesystem::remove_all(scratch_);
+    }
+
+    int32_t Run(const std::string& command) { return standin::TheHost().Execute(command).code; }
+    standin::Wave* WaveNamed(const std::string& name) { return standin::LookUpWave("'" + name + "'"); }
+    std::string Text(const std::string& name) {
+        standin::Variable* v = standin::TheHost().CurrentFolder().FindVariable(name);
+        return v == nullptr ? "<none>" : v->text;
+    }
+    double Number(const std::string& name) {
+        standin::Variable* v = standin::TheHost().CurrentFolder().FindVariable(name);
+        return v == nullptr ? -12345 : v->real;
+    }
+    std::vector<std::string> WaveNames() {
+        std::vector<std::string> names;
+        for (const auto& w : standin::TheHost().CurrentFolder().Waves()) names.push_back(w->Name());
+        return names;
+    }
+    static std::vector<int32_t> Ints(const standin::Wave& wave) {
+        std::vector<int32_t> out;
+        for (double v : wave.Values()) out.push_back(int32_t(v));
+        return out;
+    }
+    void CopyToScratch(const std::string& fixture, const std::string& name) {
+        std::filesystem::copy_file(FixturePath(fixture), scratch_ / name);
+    }
+
+    standin::Plugin* plugin_ = nullptr;
+    std::filesystem::path scratch_;
+};
+
+TEST_F(RastinOperation, EveryVariantOfTheGreyRgbAnd16BitImagesGivesTheOutsideReadersPixels) {
+    struct Case {
+        const char* reference;
+        const char* prefix;
+        int32_t numType;
+        int32_t layers;
+    } cases[] = {{"grey8.ref.pgm", "grey8", 72, 0}, {"rgb.ref.ppm", "rgb", 72, 3}, {"grey16.ref.pgm", "grey16", 80, 0}};
+    for (const Case& c : cases) {
+        std::vector<int32_t> expected = WaveOrder(ReadPnm(ReadFixture(c.reference)));
+        for (const char* compression : {"none", "lzw", "lzw2", "packbits"})
+            for (const char* order : {"L", "B"})
+                for (const char* strips : {"", "-r5"}) {
+                    std::string file = std::string(c.prefix) + "-" + compression + "-" + order + strips;
+                    SCOPED_TRACE(file);
+                    ASSERT_EQ(Run("ReadTiff/Q/N=img \"C:" + file + ".tif\""), 0);
+                    standin::Wave* w = WaveNamed("img");
+                    ASSERT_NE(w, nullptr);
+                    EXPECT_EQ(w->NumType(), c.numType);
+                    EXPECT_EQ(w->Sizes()[0], 37);
+                    EXPECT_EQ(w->Sizes()[1], 23);
+                    EXPECT_EQ(w->Sizes()[2], c.layers);
+                    EXPECT_EQ(Ints(*w), expected);
+                    ASSERT_EQ(Run("KillWaves img"), 0);
+                }
+    }
+}
+
+TEST_F(RastinOperation, AFileOfOneImageSetsTheOutputVariablesAndPrintsTheLoadLine) {
+    ASSERT_EQ(Run("ReadTiff \"C:rows12-lzw2-L-r5.tif\""), 0);
+    standin::Wave* w = WaveNamed("rows12-lzw2-L-r5");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Sizes()[1], 12);  // every row of the three strips
+    EXPECT_EQ(Ints(*w), WaveOrder(ReadPnm(ReadFixture("rows12.ref.pgm"))));
+    EXPECT_EQ(Text("S_fileName"), "rows12-lzw2-L-r5.tif");
+    EXPECT_EQ(Text("S_waveNames"), "rows12-lzw2-L-r5;");
+    EXPECT_EQ(Number("V_flag"), 1);
+    EXPECT_EQ(standin::TheHost().HistoryLines(),
+              std::vector<std::string>{"TIFF load from:  \"C:rows12-lzw2-L-r5.tif\""});
+}
+
+TEST_F(RastinOperation, KeywordsChooseTheImagesOfAMultiImageFile) {
+    struct Case {
+        const char* keywords;
+        std::vector<std::string> waves;
+    } cases[] = {
+        {"IMAGENUM=1", {"pic1"}},
+        {"FIRSTIMAGE=1 LASTIMAGE=2", {"pic1", "pic2"}},
+        {"LASTIMAGE=1", {"pic0", "pic1"}},
+        {"", {"pic0", "pic1", "pic2", "pic3"}},
+        {"IMAGENUM=5", {}},
+    };
+    for (const Case& c : cases) {
+        standin::TheHost().Execute("KillWaves/Z pic0, pic1, pic2, pic3");
+        ASSERT_EQ(Run(std::string("ReadTiff/Q/N=pic ") + c.keywords + " \"C:multi4-none-B.tif\""), 0) << c.keywords;
+        EXPECT_EQ(WaveNames(), c.waves) << c.keywords;
+        EXPECT_EQ(Number("V_flag"), double(c.waves.size())) << c.keywords;
+        for (const std::string& name : c.waves) {
+            std::string reference = "multi4-" + name.substr(3) + ".ref.pgm";
+            EXPECT_EQ(Ints(*WaveNamed(name)), WaveOrder(ReadPnm(ReadFixture(reference)))) << name;
+        }
+    }
+}
+
+TEST_F(RastinOperation, KeywordsWithoutEqualsOrUnknownNamesEndTheOperation) {
+    EXPECT_EQ(Run("ReadTiff IMAGENUM \"C:multi4-none-B.tif\""), 3);
+    EXPECT_EQ(Run("ReadTiff BOGUS \"C:multi4-none-B.tif\""), 3);
+    EXPECT_EQ(Run("ReadTiff BOGUS=1 \"C:multi4-none-B.tif\""), 83);
+    EXPECT_TRUE(WaveNames().empty());
+}
+
+TEST_F(RastinOperation, APaletteImageGivesItsImageAndAColourMapWave) {
+    ASSERT_EQ(Run("ReadTiff/Q/N=pal \"C:palette-none-L.tif\""), 0);
+    standin::Wave* image = WaveNamed("pal");
+    standin::Wave* map = WaveNamed("palCMap");
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(image->NumType(), 72);
+    EXPECT_EQ(map->NumType(), 80);
+    EXPECT_EQ(map->Sizes()[0], 256);
+    EXPECT_EQ(map->Sizes()[1], 3);
+    EXPECT_EQ(Ints(*image), WaveOrder(ReadPnm(ReadFixture("palette.ref.pgm"))));
+    EXPECT_EQ(Text("S_waveNames"), "pal;palCMap;");
+    EXPECT_EQ(Number("V_flag"), 2);
+}
+
+TEST_F(RastinOperation, DisplayFlagShowsThePaletteImageWithItsColourMap) {
+    ASSERT_EQ(Run("ReadTiff/Q/G/N=pal \"C:palette-lzw-B-r5.tif\""), 0);
+    EXPECT_EQ(standin::TheHost().WindowCommands(),
+              (std::vector<std::string>{"NewImage pal", "ModifyImage pal cindex=palCMap"}));
+}
+
+TEST_F(RastinOperation, DepthsWithoutAWaveLayoutAreToldOrRefused) {
+    // Twelve bits: two lines and success without a wave.
+    ASSERT_EQ(Run("ReadTiff/Q \"C:grey12.tif\""), 0);
+    EXPECT_EQ(standin::TheHost().HistoryText(), "Bad Tiff file type.TIFF Reading Error -2.\r");
+    EXPECT_TRUE(WaveNames().empty());
+    EXPECT_EQ(Number("V_flag"), 0);
+    // Four bits: the decoder refuses the depth.
+    EXPECT_EQ(Run("ReadTiff/Q \"C:grey4.tif\""), kUnsupportedPixelDepth);
+}
+
+TEST_F(RastinOperation, APixelBufferThatCannotBeHadIsAnErrorNotAReadingErrorLine) {
+    // The 37 x 23 x 3 bytes of the RGB image's pixels.
+    standin::TheHost().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
+        return r.kind == standin::AllocationRequest::NewPtr && r.size >= 37 * 23 * 3;
+    });
+    int32_t result = Run("ReadTiff/Q \"C:rgb-none-L.tif\"");
+    standin::TheHost().Memory().SetFailurePolicy(nullptr);
+    EXPECT_EQ(result, kOutOfMemory);
+    EXPECT_EQ(standin::TheHost().HistoryText(), "");
+    EXPECT_EQ(Number("V_flag"), 0);
+    EXPECT_TRUE(WaveNames().empty());
+}
+
+TEST_F(RastinOperation, ABilevelImageHoldsOnlyZeroAnd255) {
+    ASSERT_EQ(Run("ReadTiff/Q/N=b \"C:bilevel-packbits-B-r5.tif\""), 0);
+    EXPECT_EQ(standin::TheHost().HistoryText(), "Binary image converted into /B/U wave\r");
+    std::vector<int32_t> values = Ints(*WaveNamed("b"));
+    EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](int32_t v) { return v == 0 || v == 255; }));
+    EXPECT_EQ(values, WaveOrder(ReadPnm(ReadFixture("bilevel.ref.pgm"))));
+}
+
+TEST_F(RastinOperation, SunRasterFilesLoadAsSignedBytesAgreeingWithRasttopnm) {
+    for (const char* name : {"sun-grey-std", "sun-grey-rle"}) {
+        ASSERT_EQ(Run(std::string("ReadSunRaster \"C:") + name + ".ras\""), 0) << name;
+        standin::Wave* w = WaveNamed(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->NumType(), 8);
+        std::vector<int32_t> expected;
+        for (int32_t v : WaveOrder(ReadPnm(ReadFixture(std::string(name) + ".ref.pnm")))) expected.push_back(int8_t(v));
+        EXPECT_EQ(Ints(*w), expected) << name;
+        EXPECT_EQ(Text("S_waveNames"), std::string(name) + ";");
+        EXPECT_EQ(Number("V_flag"), 1);
+    }
+    auto lines = standin::TheHost().HistoryLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "SUN Raster load from:  \"C:sun-grey-std.ras\"");
+    EXPECT_EQ(lines[1], "Waves created: sun-grey-std;");
+}
+
+TEST_F(RastinOperation, ASunRasterPaletteImageGetsItsColourMapAndBothByteOrdersAgree) {
+    ASSERT_EQ(Run("ReadSunRaster/Q/N=be \"C:sun-palette-rle.ras\""), 0);
+    ASSERT_EQ(Run("ReadSunRaster/Q/N=le \"C:sun-palette-rle-le.ras\""), 0);
+    ASSERT_NE(WaveNamed("be_CMap"), nullptr);
+    EXPECT_EQ(WaveNamed("be")->Values(), WaveNamed("le")->Values());
+    EXPECT_EQ(WaveNamed("be_CMap")->Values(), WaveNamed("le_CMap")->Values());
+    // Each pixel's index into the map gives rasttopnm's colour.
+    Pnm rgb = ReadPnm(ReadFixture("sun-palette-rle.ref.pnm"));
+    standin::Wave& image = *WaveNamed("be");
+    standin::Wave& map = *WaveNamed("be_CMap");
+    const int32_t entries = map.Sizes()[0];
+    for (int32_t k = 0; k < image.PointCount(); ++k) {
+        int32_t index = uint8_t(int8_t(image.Real(k)));
+        ASSERT_LT(index, entries);
+        for (int32_t c = 0; c < 3; ++c)
+            ASSERT_EQ(map.Real(c * entries + index), rgb.samples[size_t(3 * k + c)] * 256.0) << k;
+    }
+    EXPECT_EQ(Text("S_waveNames"), "le;");
+}
+
+TEST_F(RastinOperation, RefusedSunRasterFilesGiveTheirCodes) {
+    EXPECT_EQ(Run("ReadSunRaster/Q \"C:sun-depth4.ras\""), kUnsupportedSunFormat);
+    EXPECT_EQ(Run("ReadSunRaster/Q \"C:sun-bad-magic.ras\""), kNotSunRaster);
+    EXPECT_TRUE(WaveNames().empty());
+    EXPECT_EQ(Number("V_flag"), 0);
+    EXPECT_EQ(Text("S_fileName"), "sun-bad-magic.ras");
+}
+
+TEST_F(RastinOperation, AFileOfAnotherHostTypeIsRefusedBeforeItIsOpened) {
+    CopyToScratch("grey8-none-L.tif", "picture.pct");
+    EXPECT_EQ(Run("ReadTiff/Q \"D:picture.pct\""), kImproperFileType);
+    EXPECT_TRUE(standin::TheHost().Files().OpenFiles().empty());
+}
+
+TEST_F(RastinOperation, WithoutAUsablePathTheOpenDialogChoosesTheFile) {
+    // No file name, and a plain name without /P: both ask.
+    standin::win32::AnswerOpenFile(FileAnswer::Cancel());
+    EXPECT_EQ(Run("ReadTiff"), -1);
+    EXPECT_TRUE(standin::TheHost().HistoryLines().empty());
+    standin::win32::AnswerOpenFile(FileAnswer::Choose("C:\\grey8-none-B.tif"));
+    EXPECT_EQ(Run("ReadTiff \"grey8-none-B.tif\""), 0);
+    ASSERT_EQ(standin::TheHost().Files().dialogCalls.size(), 2u);
+    const standin::HostFileDialogCall& call = standin::TheHost().Files().dialogCalls[1];
+    EXPECT_EQ(call.prompt, "Looking for a TIFF file");
+    EXPECT_EQ(call.types, (std::vector<OSType>{FourCharCode("TIFF"), FourCharCode("????")}));
+    EXPECT_NE(WaveNamed("grey8-none-B"), nullptr);
+
+    // A symbolic path completes a plain name without a dialog.
+    ASSERT_EQ(Run("NewPath img, \"C:\\\\\""), 0);
+    ASSERT_EQ(Run("ReadTiff/P=img/A=p \"rgb-none-L.tif\""), 0);
+    EXPECT_EQ(standin::TheHost().Files().dialogCalls.size(), 2u);
+    EXPECT_NE(WaveNamed("p"), nullptr);
+}
+
+TEST_F(RastinOperation, OnlyAThreeLetterExtensionIsCutFromTheWaveName) {
+    // A name without such an extension names the wave "wave"; a file without
+    // any extension has no type the host knows and is refused.
+    CopyToScratch("grey8-none-L.tif", "pic.tiff");
+    CopyToScratch("grey8-none-L.tif", "noext");
+    CopyToScratch("sun-grey-std.ras", "photo.ras");
+    ASSERT_EQ(Run("ReadTiff/Q \"D:pic.tiff\""), 0);
+    EXPECT_NE(WaveNamed("wave"), nullptr);
+    EXPECT_EQ(Run("ReadTiff/Q \"D:noext\""), kImproperFileType);
+    ASSERT_EQ(Run("ReadSunRaster/Q \"D:photo.ras\""), 0);
+    EXPECT_NE(WaveNamed("photo"), nullptr);
+}
+
+TEST_F(RastinOperation, TheSecondMenuItemReadsASunRasterFileFromTheDialog) {
+    standin::win32::AnswerOpenFile(FileAnswer::Choose("C:\\sun-rgb24-std.ras"));
+    standin::MenuChoice choice = standin::TheHost().ChooseMenuItem(50, 4);
+    ASSERT_EQ(choice.outcome, standin::MenuChoice::Sent);
+    EXPECT_EQ(choice.result, 0);
+    ASSERT_EQ(standin::TheHost().Files().dialogCalls.size(), 1u);
+    EXPECT_EQ(standin::TheHost().Files().dialogCalls[0].types, (std::vector<OSType>{FourCharCode("SUNn"), FourCharCode("????")}));
+    standin::Wave* w = WaveNamed("sun-rgb24-std");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Sizes()[2], 3);
+    std::vector<int32_t> expected;
+    for (int32_t v : WaveOrder(ReadPnm(ReadFixture("sun-rgb24-std.ref.pnm")))) expected.push_back(int8_t(v));
+    EXPECT_EQ(Ints(*w), expected);
+    EXPECT_EQ(plugin_->ModeFlags(), 0);
+
+    // The first item reads TIFF; a cancelled dialog is no error.
+    standin::win32::AnswerOpenFile(FileAnswer::Cancel());
+    EXPECT_EQ(standin::TheHost().ChooseMenuItem(50, 3).result, 0);
+    EXPECT_EQ(standin::TheHost().Files().dialogCalls[1].types, (std::vector<OSType>{FourCharCode("TIFF"), FourCharCode("????")}));
+}
+
+TEST_F(RastinOperation, DamagedCopiesOfTheFixturesGiveACodeOrAWaveThroughTheHost) {
+    // Cut at points through the header, directories and strips, and with
+    // bytes overwritten; every load ends with a code or waves, and the file
+    // is closed again.
+    for (const char* fixture : {"palette-lzw-B-r5.tif", "rgb-packbits-L.tif", "sun-palette-rle.ras"}) {
+        std::vector<uint8_t> bytes = ReadFixture(fixture);
+        const bool sun = std::string(fixture).ends_with(".ras");
+        for (int cut = 0; cut < 16; ++cut) {
+            size_t length = bytes.size() * size_t(cut) / 16;
+            std::string name = std::string("cut") + std::to_string(cut) + (sun ? ".ras" : ".tif");
+            std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + ptrdiff_t(length));
+            for (size_t k = 7; k < damaged.size(); k += 97) damaged[k] ^= uint8_t(0x5A + cut);
+            FILE* out = std::fopen((scratch_ / name).c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            if (!damaged.empty()) std::fwrite(damaged.data(), 1, damaged.size(), out);
+            std::fclose(out);
+            Run(std::string(sun ? "ReadSunRaster" : "ReadTiff") + "/Q/N=d \"D:" + name + "\"");
+            EXPECT_TRUE(standin::TheHost().Files().OpenFiles().empty()) << fixture << " " << cut;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rastin::test

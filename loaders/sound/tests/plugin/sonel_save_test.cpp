@@ -1,0 +1,133 @@
+// The Sonelsave operation end to end: waves made by command text, saved by
+// the plug-in, and the files checked with soxi and sox.
+#include "sonel_test_host.h"
+
+#include <standin/win32.h>
+
+namespace soundtest {
+namespace {
+
+using standin::win32::AnswerSaveFile;
+using standin::win32::FileAnswer;
+
+class SonelSave : public SonelHost {
+protected:
+    // A wave of the values with the x delta of the rate.
+    void MakeSoundWave(const std::string& name, const std::vector<double>& values, int32_t numType,
+                       standin::WaveSizes sizes = {}, double rate = 22050) {
+        standin::Wave& w = standin::MakeWave(name, values, numType, sizes);
+        w.SetScaling(0, 1.0 / rate, 0);
+    }
+};
+
+TEST_F(SonelSave, AnInt16WaveIsReadBackBySoxWithItsRateChannelsAndSamples) {
+    const std::vector<double> values = {0, 1000, -1000, 32767, -32768, 5, 6, 7};
+    MakeSoundWave("w", values, 16);
+    ASSERT_EQ(Run("Sonelsave/Q w \"C:fx:out.wav\""), 0);
+    EXPECT_EQ(Soxi(Fx("out.wav"), 'r'), "22050");
+    EXPECT_EQ(Soxi(Fx("out.wav"), 'c'), "1");
+    EXPECT_EQ(Soxi(Fx("out.wav"), 'b'), "16");
+    EXPECT_EQ(Doubles(Int16s(SoxSamples(Fx("out.wav"), "s16"))), values);
+    EXPECT_EQ(Text("S_path"), "C:\\fx\\");
+    EXPECT_EQ(Text("S_filename"), "out.wav");
+    EXPECT_EQ(Number("V_flag"), 1);
+}
+
+TEST_F(SonelSave, AThreeColumnWaveWritesThreeInterleavedChannels) {
+    // Rows 0..3, columns of 100s, 200s and 300s.
+    std::vector<double> values;
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 0; r < 4; ++r) values.push_back(100 * c + r);
+    MakeSoundWave("m", values, 16, {4, 3, 0, 0});
+    ASSERT_EQ(Run("Sonelsave/Q m as \"C:fx:three.wav\""), 0);
+    EXPECT_EQ(Soxi(Fx("three.wav"), 'c'), "3");
+    EXPECT_EQ(Doubles(Int16s(SoxSamples(Fx("three.wav"), "s16"))),
+              (std::vector<double>{100, 200, 300, 101, 201, 301, 102, 202, 302, 103, 203, 303}));
+}
+
+TEST_F(SonelSave, SampleSizeDefaultsByTypeAndFollowsTheBitsFlag) {
+    struct Case {
+        const char* command;
+        int32_t numType;
+        const char* bits;
+    } cases[] = {
+        {"Sonelsave/Q w \"C:fx:a.wav\"", 16, "16"},
+        {"Sonelsave/Q w \"C:fx:b.wav\"", 8, "8"},
+        {"Sonelsave/Q w \"C:fx:c.wav\"", 2, "8"},
+        {"Sonelsave/Q/B=16 w \"C:fx:d.wav\"", 2, "16"},
+        {"Sonelsave/Q/B=8 w \"C:fx:e.wav\"", 4, "8"},
+    };
+    for (const Case& c : cases) {
+        MakeSoundWave("w", {1, 2, 3, 4}, c.numType);
+        ASSERT_EQ(Run(c.command), 0) << c.command;
+        std::string file = std::string(c.command).substr(std::string(c.command).find(":fx:") + 4, 5);
+        EXPECT_EQ(Soxi(Fx(file), 'b'), c.bits) << c.command;
+    }
+}
+
+TEST_F(SonelSave, RefusedWavesAndFlagsGiveTheirCodes) {
+    MakeSoundWave("slow", {1, 2, 3}, 16, {}, 1);
+    MakeSoundWave("ok", {1, 2, 3}, 16, {}, 8000);
+    struct Case {
+        const char* command;
+        int32_t code;
+    } cases[] = {
+        {"Sonelsave/Q slow \"C:fx:x.wav\"", 224},
+        {"Sonelsave/Q/B=12 ok \"C:fx:x.wav\"", 10006},
+        {"Sonelsave/Q/Z ok \"C:fx:x.wav\"", 9},
+        {"Sonelsave/Q ok to \"C:fx:x.wav\"", 74},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.command), c.code) << c.command;
+    EXPECT_EQ(Run("Sonelsave/Q ok AS \"C:fx:y.wav\""), 0);
+    EXPECT_EQ(Soxi(Fx("y.wav"), 'r'), "8000");
+}
+
+TEST_F(SonelSave, AnExistingFileWithoutOverwriteOrAppendAsksForAName) {
+    MakeSoundWave("w", {1, 2, 3, 4}, 16);
+    ASSERT_EQ(Run("Sonelsave/Q w \"C:fx:out.wav\""), 0);
+    AnswerSaveFile(FileAnswer::Cancel());
+    EXPECT_EQ(Run("Sonelsave/Q w \"C:fx:out.wav\""), -1);
+    auto dialogs = standin::win32::FileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(dialogs[0].title, "Saving audio file");
+    EXPECT_EQ(dialogs[0].initialFile, "out.wav");
+    EXPECT_EQ(dialogs[0].defaultExtension, ".wav");
+    // With /O the file is replaced without a question.
+    MakeSoundWave("w", {9, 8}, 16);
+    ASSERT_EQ(Run("Sonelsave/Q/O w \"C:fx:out.wav\""), 0);
+    EXPECT_EQ(Doubles(Int16s(SoxSamples(Fx("out.wav"), "s16"))), (std::vector<double>{9, 8}));
+}
+
+TEST_F(SonelSave, AppendingGrowsTheFileAndKeepsItsOwnSampleSize) {
+    MakeSoundWave("w", {1, 2, 3}, 16);
+    ASSERT_EQ(Run("Sonelsave/Q/B=8 w \"C:fx:eight.wav\""), 0);
+    MakeSoundWave("w", {4, 5}, 16);
+    ASSERT_EQ(Run("Sonelsave/Q/A/B=16 w \"C:fx:eight.wav\""), 0);
+    EXPECT_EQ(Soxi(Fx("eight.wav"), 'b'), "8");
+    std::vector<uint8_t> u8 = SoxSamples(Fx("eight.wav"), "u8");
+    EXPECT_EQ(u8, (std::vector<uint8_t>{129, 130, 131, 132, 133}));
+    std::vector<uint8_t> bytes = ReadAll(Fx("eight.wav"));
+    EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+}
+
+TEST_F(SonelSave, AppendingStereoToAMonoFileGives10008) {
+    MakeSoundWave("w", {1, 2, 3}, 16);
+    ASSERT_EQ(Run("Sonelsave/Q w \"C:fx:mono.wav\""), 0);
+    MakeSoundWave("s", {1, 2, 3, 4, 5, 6}, 16 | 1, {3, 0, 0, 0});
+    EXPECT_EQ(Run("Sonelsave/Q/A s \"C:fx:mono.wav\""), 10008);
+    EXPECT_EQ(Soxi(Fx("mono.wav"), 's'), "3");
+}
+
+TEST_F(SonelSave, SavedFilesLoadBackAsTheSameWave) {
+    MakeSoundWave("orig", {0, 100, -100, 2000, -2000, 32767}, 16, {}, 11025);
+    ASSERT_EQ(Run("Sonelsave/Q orig \"C:fx:back.wav\""), 0);
+    ASSERT_EQ(Run("Sonel/Q \"C:fx:back.wav\""), 0);
+    standin::Wave* w = WaveNamed("back");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Values(), WaveNamed("orig")->Values());
+    EXPECT_DOUBLE_EQ(w->Delta(0), 1.0 / 11025);
+}
+
+}  // namespace
+}  // namespace soundtest

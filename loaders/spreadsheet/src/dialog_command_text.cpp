@@ -1,0 +1,222 @@
+// The Tabrin command that the menu dialog's items make, and the checks it
+// shares with the dialog.
+#include "dialog_shared.h"
+
+#include "biff_constants.h"
+#include "table_commands.h"
+
+#include <orvik/alerts.h>
+#include <orvik/dialog_controls.h>
+#include <orvik/file_paths.h>
+#include <orvik/text_utilities.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tabrin {
+
+namespace {
+
+// Longer cell texts cannot be cell names of a sheet (IV65536 has 7).
+constexpr size_t kMaxCellText = 10;
+// The host's command buffer holds this many characters of a command.
+constexpr size_t kMaxCommandLength = 400;
+constexpr int32_t kFirstNamesRow = 1;
+constexpr int32_t kLastNamesRow = 16384;
+constexpr int32_t kDefaultMinimumPoints = 2;
+// The host's error for a number field that holds no number.
+constexpr int32_t kExpectedNumber = 7;
+
+}  // namespace
+
+int32_t CheckColumnTypeString(const char* text) {
+    if (text[0] != '\0' && text[1] == '\0' && std::strchr("NDTndt", text[0]) != nullptr) return 0;
+    if (text[0] == '\0') return kBadColumnTypes;
+    const char* p = text;
+    while (*p != '\0') {
+        // Each group: a count of at least 1 written with digits only, then
+        // the column kind.
+        if (!std::isdigit(uint8_t(*p))) return kBadColumnTypes;
+        bool positive = false;
+        for (; std::isdigit(uint8_t(*p)); ++p)
+            if (*p != '0') positive = true;
+        if (!positive) return kBadColumnTypes;
+        if (*p == '\0' || std::strchr("NDTndt", *p) == nullptr) return kBadColumnTypes;
+        ++p;
+    }
+    return 0;
+}
+
+int32_t DoubleUncSeparators(char* path) {
+    if (path[0] != '\\' || path[1] != '\\') return 0;
+    const size_t length = std::strlen(path);
+    if (length + 3 > size_t(kMaxNativePath)) return -1;
+    std::string doubled = "\\\\\\\\";
+    size_t i = 2;
+    while (i < length && path[i] != '\\') doubled.push_back(path[i++]);
+    if (i < length) {
+        doubled += "\\\\";
+        ++i;
+    }
+    doubled.append(path + i);
+    std::strcpy(path, doubled.c_str());
+    return 3;
+}
+
+bool SameDirectory(const char* a, const char* b) {
+    std::string x = a, y = b;
+    while (!x.empty() && (x.back() == '\\' || x.back() == '/')) x.pop_back();
+    while (!y.empty() && (y.back() == '\\' || y.back() == '/')) y.pop_back();
+    return !x.empty() && CompareNoCase(x.c_str(), y.c_str()) == 0;
+}
+
+int32_t ValidateDialogRange(HWND dialog, SheetLoadOptions& options, bool beep) {
+    int32_t failing = 0;
+    int32_t error = 0;
+    char text[kDialogTextBuffer];
+    int32_t firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+    int32_t namesRow = options.namesRow;
+    GetDialogItemText(dialog, kItemFirstCell, text);
+    if (!ParseCellName(text, firstRow, firstColumn)) {
+        error = kExpectedCellName;
+        failing = kItemFirstCell;
+    }
+    if (error == 0) {
+        GetDialogItemText(dialog, kItemLastCell, text);
+        if (!ParseCellName(text, lastRow, lastColumn)) {
+            error = kExpectedCellName;
+            failing = kItemLastCell;
+        } else if (lastRow < firstRow || lastColumn < firstColumn) {
+            error = kEmptyRange;
+            failing = kItemLastCell;
+        }
+    }
+    if (error == 0 && IsDialogItemChecked(dialog, kItemNamesFromRow)) {
+        int32_t row = 0;
+        if (GetDialogItemInt(dialog, kItemNamesRow, &row) != 0 || row < kFirstNamesRow ||
+            row > kLastNamesRow) {
+            error = kNamesRowOutOfRange;
+            failing = kItemNamesRow;
+        } else {
+            namesRow = row - 1;
+        }
+    }
+    if (error != 0) {
+        if (beep) {
+            WarningBeep();
+            SelectEditText(dialog, failing);
+        }
+        return error;
+    }
+    options.firstRow = firstRow;
+    options.firstColumn = firstColumn;
+    options.lastRow = lastRow;
+    options.lastColumn = lastColumn;
+    options.namesRow = namesRow;
+    return 0;
+}
+
+int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& text) {
+    text.clear();
+    if (state.filePath[0] == '\0') {
+        state.message = "*** Click the File button to choose a file ***";
+        return -1;
+    }
+    if (state.sheet.lastRow < state.sheet.firstRow || state.sheet.lastColumn < state.sheet.firstColumn)
+        return kNoUsedCells;
+    SheetLoadOptions scratch = state.options;
+    if (int32_t error = ValidateDialogRange(dialog, scratch, false)) return error;
+    char directory[kDialogPathSize] = {};
+    char fileName[kDialogPathSize] = {};
+    if (SplitFullPath(state.filePath, directory, fileName) != 0) {
+        state.message = "*** GetDirectoryAndFileNameFromFullPath Error ***";
+        return -1;
+    }
+
+    text = "Tabrin";
+    bool bareName = false;
+    char pathName[kDialogTextBuffer] = {};
+    GetPopupMenuSelection(dialog, kItemPath, nullptr, pathName);
+    if (pathName[0] != '\0' && std::strcmp(pathName, kNoPath) != 0) {
+        char pathDirectory[kDialogPathSize] = {};
+        if (GetSymbolicPathDirectory(pathName, pathDirectory) == 0 &&
+            SameDirectory(pathDirectory, directory)) {
+            text += "/P=" + std::string(pathName);
+            bareName = true;
+        }
+    }
+    // The sheet's name comes from the file: written as a string literal of
+    // the host, so that a quote in it cannot end the string.
+    if (state.options.worksheetName[0] != '\0')
+        text += "/S=" + HostStringLiteral(state.options.worksheetName);
+
+    char first[kDialogTextBuffer], last[kDialogTextBuffer];
+    GetDialogItemText(dialog, kItemFirstCell, first);
+    GetDialogItemText(dialog, kItemLastCell, last);
+    if (std::strlen(first) > kMaxCellText || std::strlen(last) > kMaxCellText) return kExpectedCellName;
+    if (first[0] != '\0' && last[0] != '\0') text += "/R=(" + std::string(first) + "," + last + ")";
+
+    int32_t choice = 1;
+    GetPopupMenuSelection(dialog, kItemColumnTypes, &choice, nullptr);
+    char number[kDialogNumberBuffer];
+    switch (choice) {
+    case kAllDates: text += "/C=\"D\""; break;
+    case kAllText: text += "/C=\"T\""; break;
+    case kDeduceFromRow: {
+        int32_t row = 0;
+        if (GetDialogItemInt(dialog, kItemDeduceRow, &row) != 0 || row < 1 ||
+            row > int64_t(state.sheet.lastRow) + 1)
+            return kDeduceRowMissing;
+        std::snprintf(number, sizeof number, "/C=%d", int(row));
+        text += number;
+        break;
+    }
+    case kColumnTypeString: {
+        char types[kDialogTextBuffer];
+        GetDialogItemText(dialog, kItemColumnTypeString, types);
+        if (int32_t error = CheckColumnTypeString(types)) return error;
+        text += "/C=\"" + std::string(types) + "\"";
+        break;
+    }
+    default: break;
+    }
+    if (IsDialogItemChecked(dialog, kItemNamesFromRow)) {
+        std::snprintf(number, sizeof number, "/W=%ld", long(scratch.namesRow) + 1);
+        text += number;
+    }
+    if (IsDialogItemChecked(dialog, kItemOverwrite)) text += "/O";
+    if (IsDialogItemChecked(dialog, kItemDouble)) text += "/D";
+    if (IsDialogItemChecked(dialog, kItemQuiet)) text += "/Q";
+    if (IsDialogItemChecked(dialog, kItemTable)) text += "/T";
+    if (!IsDialogItemChecked(dialog, kItemTrimBlanks)) text += "/V=0";
+    int32_t minimum = 0;
+    if (GetDialogItemInt(dialog, kItemMinimumPoints, &minimum) != 0) return kExpectedNumber;
+    if (minimum != kDefaultMinimumPoints) {
+        std::snprintf(number, sizeof number, "/K=%d", int(minimum));
+        text += number;
+    }
+    char base[kDialogTextBuffer];
+    GetDialogItemText(dialog, kItemBaseName, base);
+    if (IsDialogItemChecked(dialog, kItemBaseNames) && base[0] != '\0')
+        text += (IsDialogItemChecked(dialog, kItemOverwrite) ? "/N=" : "/A=") + std::string(base);
+
+    char file[kDialogPathSize] = {};
+    if (bareName) {
+        std::strcpy(file, fileName);
+    } else {
+        std::strcpy(file, state.filePath);
+        MakeHostPathByHost(file);
+        DoubleUncSeparators(file);
+    }
+    if (text.size() + std::strlen(file) > kMaxCommandLength) {
+        text.clear();
+        state.message = "*** Command is too long to fit in command buffer ***";
+        return -1;
+    }
+    text += " \"" + std::string(file) + "\"";
+    return 0;
+}
+
+}  // namespace tabrin

@@ -1,0 +1,200 @@
+// The Tabrin operation as the host runs it: the command text through the
+// host's command language into the plug-in, and the waves, output
+// variables, history lines and table commands that come out.
+#include "operation_fixture.h"
+
+#include "biff_constants.h"
+#include "workbook_builder.h"
+
+#include <standin/waves.h>
+
+namespace tabrin::test {
+namespace {
+
+// The host's error for a symbolic path it does not know.
+constexpr int32_t kNoSuchSymbolicPath = 734;
+
+TEST_F(TabrinOperationTest, TheGnumericWorkbookLoadsWithNamesFromItsFirstRow) {
+    const std::string file = CopyFixture("gnumeric_biff5.xls");
+    ASSERT_EQ(Run("Tabrin/W=1/O \"" + file + "\""), 0) << Dump();
+    const XlrdBook reference = ReadWithXlrd(Dir() / "gnumeric_biff5.xls");
+    ASSERT_TRUE(reference.ok);
+    const XlrdSheet& sheet = reference.sheets.at(0);
+    // Every column whose first row holds a text is a wave of that name
+    // holding the column's numbers below it.
+    int compared = 0;
+    for (int c = 0; c < sheet.columns; ++c) {
+        auto head = sheet.cells.find({0, c});
+        auto first = sheet.cells.find({1, c});
+        if (head == sheet.cells.end() || head->second.type != 1) continue;
+        if (first == sheet.cells.end() || first->second.type != 2) continue;
+        char name[256] = {};
+        std::snprintf(name, sizeof name, "%s", head->second.text.c_str());
+        RepairWaveNameForTest(name);
+        standin::Wave* wave = standin::LookUpWave(name);
+        ASSERT_NE(wave, nullptr) << name << "\n" << Dump();
+        for (int r = 1; r < sheet.rows && r - 1 < wave->PointCount(); ++r) {
+            auto cell = sheet.cells.find({r, c});
+            if (cell == sheet.cells.end() || cell->second.type != 2) continue;
+            EXPECT_EQ(float(wave->Real(r - 1)), float(cell->second.number)) << name << " row " << r;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 10);
+    EXPECT_EQ(NumberVariable("V_flag"), double(WaveNameList().size()));
+    EXPECT_EQ(StringVariable("S_fileName"), "gnumeric_biff5.xls");
+}
+
+TEST_F(TabrinOperationTest, FlagsChooseTheRangeTypesNamesAndTable) {
+    WriteSmallBook("small.xls");
+    ASSERT_EQ(Run("Tabrin/R=(a2,c4)/D/T/N=col \"C:\\small.xls\""), 0) << Dump();
+    EXPECT_EQ(WaveValues("col0"), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(WaveValues("col1"), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(standin::LookUpWave("col0")->NumType(), kFloat64Wave);
+    // The text column C is numeric here: its texts are blanks and it is too
+    // short to keep.
+    EXPECT_EQ(standin::LookUpWave("col2"), nullptr);
+    EXPECT_TRUE(HasHistory("col2 not loaded, has less than 2 points"));
+    EXPECT_EQ(StringVariable("S_waveNames"), "col0;col1;");
+    EXPECT_EQ(NumberVariable("V_flag"), 2);
+    EXPECT_EQ(TableCommands(), (std::vector<std::string>{"Edit col0, col1 as \"Small\""}));
+
+    standin::TheHost().ClearHistory();
+    ASSERT_EQ(Run("Tabrin/C=\"t\"/W=1/Q \"C:\\small.xls\""), 0) << Dump();
+    standin::Wave* text = standin::LookUpWave("Label");
+    ASSERT_NE(text, nullptr) << Dump();
+    ASSERT_TRUE(text->IsText());
+    EXPECT_EQ(text->Texts(), (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_NE(standin::LookUpWave("x"), nullptr);
+    EXPECT_EQ(standin::LookUpWave("x")->Texts(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(StringVariable("S_waveNames"), "x;y;Label;");
+    EXPECT_EQ(StringVariable("S_worksheetName"), "");
+    EXPECT_TRUE(standin::TheHost().HistoryLines().empty()) << "/Q prints nothing";
+}
+
+TEST_F(TabrinOperationTest, NamesFromTheNamesRowAreMadeLegalAndApart) {
+    auto cell = [](int row, int column, double v, const std::u16string& text = u"") {
+        BuilderCell c;
+        c.kind = text.empty() ? BuilderCell::Number : BuilderCell::Label;
+        c.row = row;
+        c.column = column;
+        c.number = v;
+        c.text = text;
+        return c;
+    };
+    BuilderBook book;
+    BuilderSheet sheet;
+    sheet.name = "Names";
+    sheet.cells = {cell(0, 0, 0, u"Temp"), cell(0, 1, 0, u"temp"), cell(0, 2, 0, u"1st run"),
+                   cell(1, 0, 1),          cell(1, 1, 2),          cell(1, 2, 3),
+                   cell(2, 0, 4),          cell(2, 1, 5),          cell(2, 2, 6)};
+    book.sheets.push_back(sheet);
+    WriteCompoundDocument(Dir() / "sheet_names.xls", {{"Workbook", BuildWorkbook(book)}});
+    // A text wave holds the first name: a numeric column cannot overwrite
+    // it, even with /O.
+    ASSERT_EQ(Run("Make/T/N=2 Temp"), 0);
+    ASSERT_EQ(Run("Tabrin/W=1/O/T \"C:\\sheet_names.xls\""), 0) << Dump();
+    EXPECT_TRUE(standin::LookUpWave("Temp")->IsText());
+    EXPECT_EQ(WaveValues("Temp0"), (std::vector<double>{1, 4}));
+    EXPECT_EQ(WaveValues("B_temp"), (std::vector<double>{2, 5}));
+    EXPECT_EQ(WaveValues("X1st_run"), (std::vector<double>{3, 6}));
+    EXPECT_TRUE(HasHistory("Name conflict making temp, name changed to B_temp"));
+    EXPECT_TRUE(HasHistory("Name conflict making Temp, name changed to Temp0"));
+    EXPECT_EQ(TableCommands(),
+              (std::vector<std::string>{"Edit Temp0, B_temp, X1st_run as \"Names\""}));
+}
+
+TEST_F(TabrinOperationTest, CommandErrorsComeBeforeTheFileIsRead) {
+    WriteSmallBook("small.xls");
+    struct Case {
+        const char* command;
+        int32_t result;
+    } cases[] = {
+        {"Tabrin/S=\"abcdefghijklmnopqrstuvwxyz012345\" \"C:\\small.xls\"", 10012},
+        {"Tabrin/R=(A0,B2) \"C:\\small.xls\"", 10007},
+        {"Tabrin/R=(A1,IW1) \"C:\\small.xls\"", 10007},
+        {"Tabrin/R=(B2,A1) \"C:\\small.xls\"", 10015},
+        {"Tabrin/R=A1 \"C:\\small.xls\"", 98},
+        {"Tabrin/R=(A1,B2 \"C:\\small.xls\"", 79},
+        {"Tabrin/K \"C:\\small.xls\"", 11},
+        {"Tabrin/A= \"C:\\small.xls\"", 10004},
+        {"Tabrin/X \"C:\\small.xls\"", 9},
+        {"Tabrin/S=\"Other\" \"C:\\small.xls\"", 10013},
+        {"Tabrin/C=\"0N\" \"C:\\small.xls\"", 10029},
+        {"Tabrin/C=9 \"C:\\small.xls\"", 10028},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.command), c.result) << c.command;
+    }
+    // The ranges the flag accepts at its limits.
+    EXPECT_EQ(Run("Tabrin/R=(A1,IV65536)/Q \"C:\\small.xls\""), 0) << Dump();
+}
+
+TEST_F(TabrinOperationTest, AFailedLoadLeavesNothingLoadedInTheOutputVariables) {
+    WriteSmallBook("small.xls");
+    ASSERT_EQ(Run("Tabrin/Q \"C:\\small.xls\""), 0);
+    EXPECT_EQ(NumberVariable("V_flag"), 2);
+    // A sheet that is not there is found missing after the variables were
+    // reset.
+    ASSERT_EQ(Run("Tabrin/S=\"Missing\" \"C:\\small.xls\""), kSheetNotFound);
+    EXPECT_EQ(NumberVariable("V_flag"), 0);
+    EXPECT_EQ(StringVariable("S_waveNames"), "");
+}
+
+TEST_F(TabrinOperationTest, AMissingFileOpensTheFileDialogAndACancelEndsQuietly) {
+    standin::win32::AnswerOpenFile(standin::win32::FileAnswer::Cancel());
+    EXPECT_EQ(Run("Tabrin \"C:\\nothing.xls\""), -1);
+    ASSERT_EQ(standin::win32::FileDialogs().size(), 1u);
+    EXPECT_EQ(standin::win32::FileDialogs()[0].title, "Looking for an Excel worksheet or workbook file");
+    EXPECT_EQ(standin::win32::FileDialogs()[0].filters,
+              (std::vector<std::pair<std::string, std::string>>{{"Excel Files (*.xls)", "*.xls"},
+                                                                {"All Files (*.*)", "*.*"}}));
+    EXPECT_FALSE(HasHistory("Excel"));
+}
+
+TEST_F(TabrinOperationTest, AFileNamedWithinASymbolicPathLoadsFromItsFolder) {
+    fs::create_directories(Dir() / "data");
+    WriteSmallBook("data/small.xls");
+    ASSERT_EQ(standin::TheHost().Files().AddSymbolicPath("data", "C:\\data", true), 0);
+    ASSERT_EQ(Run("Tabrin/P=data/Q \"small.xls\""), 0) << Dump();
+    EXPECT_EQ(NumberVariable("V_flag"), 2);
+    EXPECT_EQ(StringVariable("S_fileName"), "small.xls");
+    EXPECT_NE(StringVariable("S_path"), "<none>");
+    // An unknown symbolic path ends the command with the host's error.
+    EXPECT_EQ(Run("Tabrin/P=nowhere \"small.xls\""), kNoSuchSymbolicPath);
+}
+
+TEST_F(TabrinOperationTest, DamagedWorkbooksEndTheCommandWithAnErrorOrLoadWhatIsThere) {
+    const std::vector<uint8_t> whole = ReadFileBytes(FixturePath("gnumeric_biff5.xls"));
+    const std::vector<uint8_t> stream = ReadCompoundStream(FixturePath("gnumeric_biff5.xls"), "Book");
+    ASSERT_FALSE(stream.empty());
+    int failures = 0;
+    for (size_t cut : {size_t(0), size_t(100), whole.size() / 2, whole.size() - 1}) {
+        WriteFileBytes(Dir() / "cut.xls", std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
+        failures += Run("Tabrin/Q \"C:\\cut.xls\"") != 0;
+    }
+    // The workbook stream cut or with a byte changed here and there, as a
+    // compound document that opens.
+    for (size_t cut : {stream.size() / 4, stream.size() / 2, stream.size() - 3}) {
+        WriteCompoundDocument(Dir() / "cut.xls",
+                              {{"Book", std::vector<uint8_t>(stream.begin(), stream.begin() + long(cut))}});
+        failures += Run("Tabrin/Q/W=1/C=\"T\" \"C:\\cut.xls\"") != 0;
+    }
+    for (size_t at = 7; at < stream.size(); at += stream.size() / 9) {
+        std::vector<uint8_t> changed = stream;
+        changed[at] ^= 0xA5;
+        WriteCompoundDocument(Dir() / "cut.xls", {{"Book", changed}});
+        Run("Tabrin/Q/T \"C:\\cut.xls\"");
+    }
+    EXPECT_GE(failures, 4) << "the files cut short of their first sheet fail";
+}
+
+TEST_F(TabrinOperationTest, TheRecordDumpSetsNoVariable) {
+    const std::string file = CopyFixture("libreoffice.xls");
+    ASSERT_EQ(Run("Tabrin/B=-1 \"" + file + "\""), 0);
+    EXPECT_TRUE(HasHistory("BOF", true));
+    EXPECT_FALSE(HasVariable("V_flag"));
+}
+
+}  // namespace
+}  // namespace tabrin::test
