@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_drive.h"
+#include <standin/testing/scratch_drive.h>
 
 #include <cstring>
 #include <string>
 
 namespace {
+
+using standin::testing::ScratchDrive;
 
 using standin::TheHost;
 using standin::win32::FileAnswer;

@@ -10,13 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_drive.h"
+#include <standin/testing/scratch_drive.h>
 
 #include <cstring>
 #include <functional>
 #include <string>
 
 namespace {
+
+using standin::testing::ScratchDrive;
 
 using standin::TheHost;
 

@@ -77,11 +77,6 @@ std::vector<std::string> RelaxationPlugin::Marked() {
 
 void RelaxationPlugin::ClearLog() { TheHost().ClearRequestLog(); }
 
-bool RelaxationPlugin::AllReleased() {
-    if (TheHost().Memory().LivePtrCount() != 0) return false;
-    for (const auto& wave : TheHost().RootFolder().Waves())
-        if (TheHost().Memory().IsLocked(wave->Block())) return false;
-    return true;
-}
+bool RelaxationPlugin::AllReleased() { return analysis_testing::AllReleased(); }
 
 }  // namespace relaxation_test

@@ -67,4 +67,12 @@ std::vector<uint8_t> ReadResourceFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool AllReleased() {
+    standin::Host& host = standin::TheHost();
+    if (host.Memory().LivePtrCount() != 0) return false;
+    for (const auto& wave : host.RootFolder().Waves())
+        if (host.Memory().IsLocked(wave->Block())) return false;
+    return true;
+}
+
 }  // namespace analysis_testing

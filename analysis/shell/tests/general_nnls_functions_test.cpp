@@ -73,12 +73,7 @@ protected:
             if (e.code == 1 && e.items.at(0) == uint32_t(uintptr_t(w.Block()))) return true;
         return false;
     }
-    static bool AllReleased() {
-        if (TheHost().Memory().LivePtrCount() != 0) return false;
-        for (const auto& w : TheHost().RootFolder().Waves())
-            if (TheHost().Memory().IsLocked(w->Block())) return false;
-        return true;
-    }
+    static bool AllReleased() { return analysis_testing::AllReleased(); }
 
     standin::Plugin* plugin_ = nullptr;
 };

@@ -451,22 +451,32 @@ void AllFromDoubles(Host& host, RequestCall& call) {
         wave->SetPoint(i, complex ? in[2 * i] : in[i], complex ? in[2 * i + 1] : 0);
 }
 
-// The text of one point into the caller's block, resized to the text
-// (without terminator).
-void ReadText(Host& host, RequestCall& call) {
-    Wave* wave = WaveItem(host, call, 0);
-    if (wave == nullptr) return;
+// The text wave, point and caller's block a text-point request names; null
+// (with the result set) when one of them is not there.
+Handle TextPointRequest(Host& host, RequestCall& call, Wave*& wave, int32_t& point) {
+    wave = WaveItem(host, call, 0);
+    if (wave == nullptr) return nullptr;
     if (!wave->IsText()) {
         call.result = kHostNotATextWave;
-        return;
+        return nullptr;
     }
-    int32_t point = PointItem(*wave, call);
-    if (point < 0) return;
+    point = PointItem(*wave, call);
+    if (point < 0) return nullptr;
     Handle block = call.HandleItem(2);
     if (!host.Memory().IsHandle(block)) {
         call.result = nilHandleErr;
-        return;
+        return nullptr;
     }
+    return block;
+}
+
+// The text of one point into the caller's block, resized to the text
+// (without terminator).
+void ReadText(Host& host, RequestCall& call) {
+    Wave* wave = nullptr;
+    int32_t point = 0;
+    Handle block = TextPointRequest(host, call, wave, point);
+    if (block == nullptr) return;
     std::string text = wave->Text(point);
     if (!host.Memory().ResizeHandle(block, int32_t(text.size()))) {
         call.result = host.Memory().LastError();
@@ -477,19 +487,10 @@ void ReadText(Host& host, RequestCall& call) {
 
 // The whole block is the text.
 void WriteText(Host& host, RequestCall& call) {
-    Wave* wave = WaveItem(host, call, 0);
-    if (wave == nullptr) return;
-    if (!wave->IsText()) {
-        call.result = kHostNotATextWave;
-        return;
-    }
-    int32_t point = PointItem(*wave, call);
-    if (point < 0) return;
-    Handle block = call.HandleItem(2);
-    if (!host.Memory().IsHandle(block)) {
-        call.result = nilHandleErr;
-        return;
-    }
+    Wave* wave = nullptr;
+    int32_t point = 0;
+    Handle block = TextPointRequest(host, call, wave, point);
+    if (block == nullptr) return;
     wave->SetText(point, std::string_view(*block, size_t(host.Memory().HandleSize(block))));
 }
 

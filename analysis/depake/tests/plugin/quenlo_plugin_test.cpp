@@ -92,12 +92,7 @@ protected:
         }
         return names;
     }
-    static bool AllReleased() {
-        if (TheHost().Memory().LivePtrCount() != 0) return false;
-        for (const auto& wave : TheHost().RootFolder().Waves())
-            if (TheHost().Memory().IsLocked(wave->Block())) return false;
-        return true;
-    }
+    static bool AllReleased() { return analysis_testing::AllReleased(); }
     static double Sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
 
     standin::Plugin* plugin_ = nullptr;

@@ -70,11 +70,6 @@ std::vector<Handle> BidimPlugin::Marked() {
 
 void BidimPlugin::ClearLog() { TheHost().ClearRequestLog(); }
 
-bool BidimPlugin::AllReleased() {
-    if (TheHost().Memory().LivePtrCount() != 0) return false;
-    for (const auto& wave : TheHost().RootFolder().Waves())
-        if (TheHost().Memory().IsLocked(wave->Block())) return false;
-    return true;
-}
+bool BidimPlugin::AllReleased() { return analysis_testing::AllReleased(); }
 
 }  // namespace bidim_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_drive.h"
+#include <standin/testing/scratch_drive.h>
 
 #include <cstring>
 #include <string>

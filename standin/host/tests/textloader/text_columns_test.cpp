@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../files/scratch_drive.h"
+#include <standin/testing/scratch_drive.h>
 
 #include <cmath>
 #include <filesystem>

@@ -57,6 +57,10 @@ int IndexOf(const standin::Plugin& plugin, std::string_view name);
 standin::FunctionResult Call(standin::Plugin& plugin, std::string_view name,
                              const std::vector<standin::FunctionArg>& args);
 
+// Whether a function gave back everything it took: no pointer block left
+// and no wave of the root folder left locked.
+bool AllReleased();
+
 // A compiled resource script (.res) read from a file, for Host::Attach.
 std::vector<uint8_t> ReadResourceFile(const std::string& path);
 

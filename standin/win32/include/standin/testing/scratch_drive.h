@@ -12,12 +12,14 @@
 #include <iterator>
 #include <string>
 
+namespace standin::testing {
+
 class ScratchDrive {
 public:
     explicit ScratchDrive(char letter = 'C') {
-        std::string pattern = ::testing::TempDir() + "support_scratch_XXXXXX";
+        std::string pattern = ::testing::TempDir() + "scratch_drive_XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-        standin::win32::MapDrive(letter, path_);
+        win32::MapDrive(letter, path_);
     }
     ~ScratchDrive() {
         std::error_code ignored;
@@ -26,15 +28,13 @@ public:
     ScratchDrive(const ScratchDrive&) = delete;
     ScratchDrive& operator=(const ScratchDrive&) = delete;
 
-    // A file or directory of the machine, by its path below the root ("a/b").
+    // The machine's path of a file below the drive's root ("a/b").
     std::string Native(const std::string& relative) const { return path_ + "/" + relative; }
     void Write(const std::string& relative, const std::string& bytes) const {
         std::filesystem::create_directories(std::filesystem::path(Native(relative)).parent_path());
         std::ofstream(Native(relative), std::ios::binary) << bytes;
     }
-    void MakeDirectory(const std::string& relative) const {
-        std::filesystem::create_directories(Native(relative));
-    }
+    void MakeDirectory(const std::string& relative) const { std::filesystem::create_directories(Native(relative)); }
     std::string Read(const std::string& relative) const {
         std::ifstream in(Native(relative), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -44,3 +44,5 @@ public:
 private:
     std::string path_;
 };
+
+}  // namespace standin::testing
