@@ -291,6 +291,16 @@ int32_t HostEnvironment::RunOperation(const std::string& name, lang::Cursor&) {
     return host_.Send(*plugin, MessageRunOperation, {0, index});
 }
 
+int32_t HostEnvironment::SetScaling(Handle handle, int dimension, double delta, double offset,
+                                    const std::string& units) {
+    Wave* wave = host_.FindWave(handle);
+    if (wave == nullptr) return lang::kErrExpectedWave;
+    if (units.size() > kMaxUnitsLength) return lang::kErrStringTooLong;
+    wave->SetScaling(dimension, delta, offset);
+    wave->SetUnits(dimension, units);
+    return 0;
+}
+
 bool HostEnvironment::IsUserFunction(const std::string& name) { return host_.FindUserFunction(name) != nullptr; }
 
 // The parameters live as string variables of the current folder while the

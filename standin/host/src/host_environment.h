@@ -49,6 +49,7 @@ public:
     bool HasOperation(const std::string& name) override;
     int32_t RunOperation(const std::string& name, lang::Cursor& cursor) override;
 
+    int32_t SetScaling(Handle wave, int dimension, double delta, double offset, const std::string& units) override;
     bool IsUserFunction(const std::string& name) override;
     int32_t WriteBinary(int32_t refNum, const std::string& bytes) override;
     orvik::Result<std::string> ReadFileBytes(const std::string& windowsPath) override;

@@ -172,6 +172,31 @@ TEST_F(CommandLanguageTest, WavesAreMadeAssignedAndReadThroughTheStore) {
     EXPECT_EQ(standin::LookUpWave("m"), nullptr);
 }
 
+TEST_F(CommandLanguageTest, SetScaleGivesAnAxisItsScalingAndUnits) {
+    ASSERT_EQ(Run("Make/N=(5,3)/D w").code, 0);
+    standin::Wave* w = standin::LookUpWave("w");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* command;
+        int dimension;
+        double offset, delta;
+        const char* units;
+    } cases[] = {
+        {"SetScale/P x -2, 0.5, \"Hz\", w", 0, -2, 0.5, "Hz"},
+        {"SetScale/I x 0, 4, \"s\", w", 0, 0, 1, "s"},
+        {"SetScale x 0, 10, \"\", w", 0, 0, 2, ""},
+        {"SetScale/I Y 1, 2, \"m\", w", 1, 1, 0.5, "m"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run(c.command).code, 0) << c.command;
+        EXPECT_EQ(w->Offset(c.dimension), c.offset) << c.command;
+        EXPECT_EQ(w->Delta(c.dimension), c.delta) << c.command;
+        EXPECT_EQ(w->Units(c.dimension), c.units) << c.command;
+    }
+    EXPECT_EQ(Run("SetScale/P q 0, 1, \"\", w").code, 701);
+    EXPECT_EQ(Run("SetScale/P x 0, 1, \"\", nowave").code, 715);
+}
+
 TEST_F(CommandLanguageTest, HostWindowCommandsAreRecordedExactlyAsWritten) {
     ASSERT_EQ(Run("Display w vs x  // the plot\n  Edit/K=1 w ;AppendToGraph/R=r2 'my wave'").code, 0);
     EXPECT_EQ(TheHost().WindowCommands(),

@@ -8,6 +8,7 @@
 #include "lang/lang_errors.h"
 #include "lang/names.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -319,6 +320,40 @@ int32_t RunPrint(Interpreter& in, Cursor& c) {
     return 0;
 }
 
+// ---- SetScale ---------------------------------------------------------------------------
+
+// SetScale[/P|/I] x|y|z|t num1, num2, "units", wave: /P gives the offset and
+// delta, /I the values of the first and last points, neither the value of
+// the first point and of the point after the last.
+int32_t RunSetScale(Interpreter& in, Cursor& c) {
+    bool perPoint = false, inclusive = false;
+    int32_t code = ReadFlags(c, "PI", [&](char letter) { return c.FlagBit(letter == 'P' ? perPoint : inclusive); });
+    if (code != 0) return code;
+    std::string axis;
+    if (int32_t read = c.Name(axis)) return read;
+    static constexpr std::string_view kAxes = "xyzt";
+    size_t dimension = axis.size() == 1 ? kAxes.find(char(std::tolower(uint8_t(axis[0])))) : std::string_view::npos;
+    if (dimension == std::string_view::npos) return kErrSyntax;
+    double first = 0, second = 0;
+    if (int32_t read = c.Number(first)) return read;
+    if (!TakeComma(c)) return kErrExpectedComma;
+    if (int32_t read = c.Number(second)) return read;
+    if (!TakeComma(c)) return kErrExpectedComma;
+    std::string units;
+    if (int32_t read = c.String(units)) return read;
+    if (!TakeComma(c)) return kErrExpectedComma;
+    Handle wave = c.Wave();
+    if (wave == nullptr) return kErrExpectedWave;
+    if (int32_t end = c.End()) return end;
+    Result<WaveShape> shape = in.env().ShapeOf(wave);
+    if (!shape) return shape.error();
+    double points = shape->dims[dimension];
+    double delta = perPoint ? second
+                   : inclusive ? (points > 1 ? (second - first) / (points - 1) : 1)
+                               : (points > 0 ? (second - first) / points : 1);
+    return in.env().SetScaling(wave, int(dimension), delta, first, units);
+}
+
 // ---- binary output ----------------------------------------------------------------------
 
 // FBinWrite/F=n refNum, value: a number as an 8-bit (1), 16-bit (2) or
@@ -392,6 +427,7 @@ const BuiltinOperation kOperations[] = {
     {"SetDataFolder", RunSetDataFolder},
     {"NewPath", RunNewPath},
     {"Print", RunPrint},
+    {"SetScale", RunSetScale},
     {"FBinWrite", RunFBinWrite},
     {"WritePacket", RunWritePacket},
 };

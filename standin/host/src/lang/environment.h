@@ -109,6 +109,9 @@ public:
     // operation's name and is the interpreter's active cursor meanwhile.
     virtual int32_t RunOperation(const std::string& name, Cursor& cursor) = 0;
 
+    // A dimension's scaling (value of index i: offset + i * delta) and units.
+    virtual int32_t SetScaling(Handle, int, double, double, const std::string&) { return kErrExpectedWave; }
+
     // User functions: command text the host keeps under a name (exists()
     // answers 6 for them).
     virtual bool IsUserFunction(const std::string&) { return false; }
