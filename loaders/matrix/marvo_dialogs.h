@@ -61,7 +61,7 @@ int32_t RunMarvoDialog();
 // path; empty when none is chosen) in the folder reference and directory id
 // of the get-file dialog: 0 built, 1 no file chosen (the command is empty),
 // -1 too long (the command is the text that says so).
-int32_t BuildMarvoCommand(HWND dialog, const char* fullPath, int16_t folderRef,
+int32_t BuildMarvoCommand(DialogPtr dialog, const char* fullPath, int16_t folderRef,
                           int32_t directoryID, std::string* command);
 
 // The per-matrix dialog of /Z: 1 Skip, 0 Load. It may change the base name

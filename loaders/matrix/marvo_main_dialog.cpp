@@ -1,13 +1,14 @@
 // The command-building dialog "Load Matlab Binary Data", its preferences,
 // the About box and the get-file dialog.
 #include "bounded_text.h"
-#include "marvo_dialog_popups.h"
+#include "marvo_host_dialog.h"
 #include "marvo_dialogs.h"
 #include "marvo_resource_ids.h"
 
 #include <orvik/dialog_controls.h>
 #include <orvik/file_paths.h>
 #include <orvik/history.h>
+#include <orvik/menus.h>
 #include <orvik/module_window.h>
 #include <orvik/preferences.h>
 
@@ -46,48 +47,44 @@ constexpr CheckBoxFlag kCheckBoxFlags[] = {
     {MAIN_SKIP_STRINGS, "/S"}, {MAIN_INTERACTIVE, "/Z"}, {MAIN_GLOBAL, "/G"},
 };
 
+constexpr int16_t kPathsMenuID = 1100;
+constexpr char kPathsMenuTitle[] = "Paths";
+
 // What the dialog keeps while it runs.
 struct MainDialogState {
     char fullPath[kMaxPathLength + 1] = "";  // colon form; empty: no file chosen
     int16_t folderRef = 0;
     int32_t directoryID = 0;
     std::string command;
-    // Taken when a command button closes the dialog.
-    MarvoDialogSettings closing{};
-    int32_t closedBy = MAIN_CANCEL;
 };
-MainDialogState* gMain = nullptr;
 
-bool Checked(HWND dialog, int item) { return GetCheckBoxState(dialog, item) != 0; }
+bool Checked(DialogPtr dialog, int item) { return GetHostCheckBox(dialog, item); }
 
-int32_t PopupChoice(HWND dialog, int item, char* text = nullptr) {
-    int32_t selection = 1;
-    GetPopupMenuSelection(dialog, item, &selection, text);
-    return selection;
+int32_t PopupChoice(DialogPtr dialog, int item, char* text = nullptr) {
+    return GetHostPopupChoice(dialog, item, text);
 }
 
 // The chosen symbolic path's name; false for "_none_".
-bool ChosenPath(HWND dialog, char* name /* 256 bytes */) {
+bool ChosenPath(DialogPtr dialog, char* name /* 256 bytes */) {
     return PopupChoice(dialog, MAIN_PATH, name) >= 2;
 }
 
-void UpdateMarvoCommand(HWND dialog) {
-    MainDialogState& s = *gMain;
+void UpdateMarvoCommand(DialogPtr dialog, MainDialogState& s) {
     int32_t result = BuildMarvoCommand(dialog, s.fullPath, s.folderRef, s.directoryID, &s.command);
     for (int item : {MAIN_DO_IT, MAIN_TO_CMD_LINE, MAIN_TO_CLIP})
-        SetDialogItemEnabled(dialog, item, result == 0 ? 1 : 0);
-    SetDialogItemText(dialog, MAIN_COMMAND, s.command.c_str());
+        SetHostDialogButtonEnabled(dialog, item, result == 0);
+    SetHostDialogText(dialog, MAIN_COMMAND, s.command.c_str());
 }
 
-void ShowBaseNameItems(HWND dialog) {
+void ShowBaseNameItems(DialogPtr dialog) {
     bool show = !Checked(dialog, MAIN_MATRIX_NAMES);
     ShowDialogItems(dialog, show, MAIN_BASE_TITLE, MAIN_BASE_NAME);
-    if (show) SelectEditText(dialog, MAIN_BASE_NAME);
+    if (show) SelectHostEditItem(dialog, MAIN_BASE_NAME);
 }
 
 // ---- preferences ----
 
-void ReadMarvoDialogSettings(HWND dialog, MarvoDialogSettings* s) {
+void ReadMarvoDialogSettings(DialogPtr dialog, MarvoDialogSettings* s) {
     std::memset(s, 0, sizeof *s);
     s->version = kMarvoSettingsVersion;
     s->quiet = int16_t(Checked(dialog, MAIN_QUIET));
@@ -96,7 +93,7 @@ void ReadMarvoDialogSettings(HWND dialog, MarvoDialogSettings* s) {
         std::strcpy(s->pathName, text);
     s->matrixNames = int16_t(Checked(dialog, MAIN_MATRIX_NAMES));
     s->baseNames = int16_t(Checked(dialog, MAIN_BASE_NAMES));
-    GetDialogItemText(dialog, MAIN_BASE_NAME, text);
+    GetDText(dialog, MAIN_BASE_NAME, text);
     if (std::strlen(text) < sizeof s->baseName) std::strcpy(s->baseName, text);
     s->global = int16_t(Checked(dialog, MAIN_GLOBAL));
     s->interactive = int16_t(Checked(dialog, MAIN_INTERACTIVE));
@@ -110,7 +107,9 @@ void ReadMarvoDialogSettings(HWND dialog, MarvoDialogSettings* s) {
     s->skipStrings = int16_t(Checked(dialog, MAIN_SKIP_STRINGS));
 }
 
-void SaveMarvoDialogSettings(const MarvoDialogSettings& settings) {
+void SaveMarvoDialogSettings(DialogPtr dialog) {
+    MarvoDialogSettings settings;
+    ReadMarvoDialogSettings(dialog, &settings);
     Handle block = NewHandle(Size(sizeof settings));
     if (block == nullptr) return;
     std::memcpy(*block, &settings, sizeof settings);
@@ -119,7 +118,7 @@ void SaveMarvoDialogSettings(const MarvoDialogSettings& settings) {
     DisposeHandle(block);
 }
 
-void RestoreMarvoDialogSettings(HWND dialog) {
+void RestoreMarvoDialogSettings(DialogPtr dialog) {
     Handle block = nullptr;
     GetPreferences(&block);
     if (block == nullptr) return;
@@ -132,45 +131,47 @@ void RestoreMarvoDialogSettings(HWND dialog) {
     // The texts are bounded by their fields whatever the record holds.
     s.pathName[sizeof s.pathName - 1] = '\0';
     s.baseName[sizeof s.baseName - 1] = '\0';
-    SetCheckBoxState(dialog, MAIN_QUIET, s.quiet != 0);
-    if (s.pathName[0] != '\0') SelectPopupItemByText(dialog, MAIN_PATH, s.pathName);
-    SetCheckBoxState(dialog, MAIN_MATRIX_NAMES, s.matrixNames != 0);
-    SetCheckBoxState(dialog, MAIN_BASE_NAMES, s.baseNames != 0);
-    SetDialogItemText(dialog, MAIN_BASE_NAME, s.baseName);
-    SetCheckBoxState(dialog, MAIN_GLOBAL, s.global != 0);
-    SetCheckBoxState(dialog, MAIN_INTERACTIVE, s.interactive != 0);
-    SetCheckBoxState(dialog, MAIN_TABLE, s.table != 0);
-    SetCheckBoxState(dialog, MAIN_OVERWRITE, s.overwrite != 0);
-    SetPopupSelection(dialog, MAIN_TYPE, s.dataType);
-    SetPopupSelection(dialog, MAIN_LOAD, s.load);
-    SetPopupSelection(dialog, MAIN_STRINGS, s.strings);
-    SetCheckBoxState(dialog, MAIN_SKIP_EMPTY, s.skipEmpty != 0);
-    SetCheckBoxState(dialog, MAIN_SKIP_VARIABLES, s.skipVariables != 0);
-    SetCheckBoxState(dialog, MAIN_SKIP_STRINGS, s.skipStrings != 0);
+    SetCheckBox(dialog, MAIN_QUIET, s.quiet != 0);
+    if (s.pathName[0] != '\0') SelectHostPopupByText(dialog, MAIN_PATH, s.pathName);
+    SetCheckBox(dialog, MAIN_MATRIX_NAMES, s.matrixNames != 0);
+    SetCheckBox(dialog, MAIN_BASE_NAMES, s.baseNames != 0);
+    SetHostDialogText(dialog, MAIN_BASE_NAME, s.baseName);
+    SetCheckBox(dialog, MAIN_GLOBAL, s.global != 0);
+    SetCheckBox(dialog, MAIN_INTERACTIVE, s.interactive != 0);
+    SetCheckBox(dialog, MAIN_TABLE, s.table != 0);
+    SetCheckBox(dialog, MAIN_OVERWRITE, s.overwrite != 0);
+    SelectHostPopupItem(dialog, MAIN_TYPE, s.dataType);
+    SelectHostPopupItem(dialog, MAIN_LOAD, s.load);
+    SelectHostPopupItem(dialog, MAIN_STRINGS, s.strings);
+    SetCheckBox(dialog, MAIN_SKIP_EMPTY, s.skipEmpty != 0);
+    SetCheckBox(dialog, MAIN_SKIP_VARIABLES, s.skipVariables != 0);
+    SetCheckBox(dialog, MAIN_SKIP_STRINGS, s.skipStrings != 0);
 }
 
 // ---- events ----
 
-void InitMainDialog(HWND dialog) {
-    SetRadioGroup(dialog, MAIN_MATRIX_NAMES, MAIN_BASE_NAMES, MAIN_MATRIX_NAMES);
+void InitMainDialog(DialogPtr dialog) {
+    SetHostRadioGroup(dialog, MAIN_MATRIX_NAMES, MAIN_BASE_NAMES, MAIN_MATRIX_NAMES);
     for (int item : {MAIN_SKIP_EMPTY, MAIN_SKIP_VARIABLES, MAIN_SKIP_STRINGS, MAIN_GLOBAL})
-        SetCheckBoxState(dialog, item, 1);
-    InitPopupMenuControl(dialog, MAIN_PATH, kNoPath, 1);
-    FillPopupWithPathNames(dialog, MAIN_PATH, "*", "", kPopupAppend);
-    SetPopupSelection(dialog, MAIN_PATH, 1);
-    FillPopupFromMenu(dialog, MAIN_LOAD, MARVO_LOAD_MENU, 4);
-    FillPopupFromMenu(dialog, MAIN_STRINGS, MARVO_STRINGS_MENU, 2);
-    FillPopupFromMenu(dialog, MAIN_TYPE, MARVO_TYPE_MENU, 1);
-    SetDialogItemText(dialog, MAIN_BASE_NAME, kDefaultBaseName);
-    SetDialogItemText(dialog, MAIN_FILE_NAME, "");
+        SetCheckBox(dialog, int16_t(item), 1);
+    InitHostPopupMenus(dialog);
+    if (MenuHandle paths = newmenu(kPathsMenuID, kPathsMenuTitle)) {
+        insertmenuitem(paths, kNoPath, 0);
+        FillMenuWithPathNames(paths, "*", "", kPopupAppend);
+        SetHostPopupMenu(dialog, MAIN_PATH, paths, 0, 1);
+    }
+    SetHostPopupMenu(dialog, MAIN_LOAD, nullptr, MARVO_LOAD_MENU, 4);
+    SetHostPopupMenu(dialog, MAIN_STRINGS, nullptr, MARVO_STRINGS_MENU, 2);
+    SetHostPopupMenu(dialog, MAIN_TYPE, nullptr, MARVO_TYPE_MENU, 1);
+    SetHostDialogText(dialog, MAIN_BASE_NAME, kDefaultBaseName);
+    SetHostDialogText(dialog, MAIN_FILE_NAME, "");
     RestoreMarvoDialogSettings(dialog);
     ShowBaseNameItems(dialog);
-    PlaceDialogOverWindow(dialog, nullptr);
-    UpdateMarvoCommand(dialog);
 }
 
 // A symbolic path chosen: the next get-file dialog starts in its folder.
-void PathChosen(HWND dialog) {
+void PathChosen(DialogPtr dialog) {
+    if (TrackHostPopupMenu(dialog, MAIN_PATH) < 2) return;
     char name[kDialogTextBuffer] = "";
     if (!ChosenPath(dialog, name)) return;
     int16_t volume = 0;
@@ -179,8 +180,7 @@ void PathChosen(HWND dialog) {
         SetStandardFileVRefNumAndDirID(volume, directoryID);
 }
 
-void FileChosen(HWND dialog) {
-    MainDialogState& s = *gMain;
+void FileChosen(DialogPtr dialog, MainDialogState& s) {
     char name[kMaxPathLength + 1] = "";
     int16_t folderRef = 0;
     if (ChooseMatFile(name, &folderRef) != 0) return;
@@ -188,41 +188,32 @@ void FileChosen(HWND dialog) {
     char directory[kMaxPathLength + 1] = "";
     if (room < 0 || GetFullMacPathToDirectory(folderRef, 0, directory, room) != 0) {
         s.fullPath[0] = '\0';
-        SetDialogItemText(dialog, MAIN_FILE_NAME, kFileNameTooLong);
+        SetHostDialogText(dialog, MAIN_FILE_NAME, kFileNameTooLong);
         return;
     }
     directory[room] = '\0';
     std::strcpy(s.fullPath, directory);
     std::strcat(s.fullPath, name);
     GetStandardFileVRefNumAndDirID(&s.folderRef, &s.directoryID);
-    SetDialogItemText(dialog, MAIN_FILE_NAME, name);
+    SetHostDialogText(dialog, MAIN_FILE_NAME, name);
 }
 
-INT_PTR CALLBACK AboutProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) {
-        PlaceDialogOverWindow(dialog, nullptr);
-        return TRUE;
-    }
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(dialog, IDOK);
-        return TRUE;
-    }
-    return FALSE;
+void RunAboutBox() {
+    DialogPtr dialog = OpenHostDialog(MARVO_ABOUT_DIALOG);
+    if (dialog == nullptr) return;
+    GrafPtr port = GetCurrentHostPort();
+    ShowDialogWindow(dialog);
+    // OK ends it, as does a user who will do nothing more.
+    for (int item = 0; item != MAIN_DO_IT && item != kNoMoreEvents;) item = RunHostDialogEvent();
+    CloseHostDialog(dialog);
+    SetPort(port);
 }
 
-void MainDialogEvent(HWND dialog, int item) {
+// One event of the main dialog, other than the four that close it.
+void MainDialogEvent(DialogPtr dialog, int item, MainDialogState& s) {
     switch (item) {
-    case MAIN_DO_IT:
-    case MAIN_TO_CMD_LINE:
-    case MAIN_TO_CLIP:
-        ReadMarvoDialogSettings(dialog, &gMain->closing);
-        [[fallthrough]];
-    case MAIN_CANCEL:
-        gMain->closedBy = item;
-        EndDialog(dialog, item);
-        return;
     case MAIN_PATH: PathChosen(dialog); break;
-    case MAIN_FILE: FileChosen(dialog); break;
+    case MAIN_FILE: FileChosen(dialog, s); break;
     case MAIN_QUIET:
     case MAIN_OVERWRITE:
     case MAIN_TABLE:
@@ -230,31 +221,17 @@ void MainDialogEvent(HWND dialog, int item) {
     case MAIN_SKIP_VARIABLES:
     case MAIN_SKIP_STRINGS:
     case MAIN_GLOBAL:
-    case MAIN_INTERACTIVE: FlipCheckBoxItem(dialog, item); break;
+    case MAIN_INTERACTIVE: ToggleCheckBox(dialog, int16_t(item)); break;
     case MAIN_MATRIX_NAMES:
     case MAIN_BASE_NAMES:
-        SetRadioGroup(dialog, MAIN_MATRIX_NAMES, MAIN_BASE_NAMES, item);
+        SetHostRadioGroup(dialog, MAIN_MATRIX_NAMES, MAIN_BASE_NAMES, item);
         ShowBaseNameItems(dialog);
         break;
-    case MAIN_ABOUT: RunModalDialog(MARVO_ABOUT_DIALOG, dialog, AboutProcedure); break;
-    default: break;  // the popups and the base name keep what the user chose
-    }
-    UpdateMarvoCommand(dialog);
-}
-
-INT_PTR CALLBACK MainProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: InitMainDialog(dialog); return TRUE;
-    case WM_COMMAND: {
-        int item = LOWORD(wParam);
-        // The close box and Escape send IDCANCEL, which is also the number
-        // of "To Cmd Line": only a control's own notification carries it.
-        if (item == IDCANCEL && lParam == 0) item = MAIN_CANCEL;
-        if (item == MAIN_CANCEL || IsControlHitEvent(dialog, item, HIWORD(wParam)))
-            MainDialogEvent(dialog, item);
-        return TRUE;
-    }
-    default: return FALSE;
+    case MAIN_LOAD:
+    case MAIN_STRINGS:
+    case MAIN_TYPE: TrackHostPopupMenu(dialog, item); break;
+    case MAIN_ABOUT: RunAboutBox(); break;
+    default: break;  // the base name keeps what the user typed
     }
 }
 
@@ -271,7 +248,7 @@ int32_t ChooseMatFile(char* fileName, int16_t* folderRef) {
     return 0;
 }
 
-int32_t BuildMarvoCommand(HWND dialog, const char* fullPath, int16_t folderRef,
+int32_t BuildMarvoCommand(DialogPtr dialog, const char* fullPath, int16_t folderRef,
                           int32_t directoryID, std::string* command) {
     command->clear();
     if (fullPath[0] == '\0') return 1;
@@ -297,7 +274,7 @@ int32_t BuildMarvoCommand(HWND dialog, const char* fullPath, int16_t folderRef,
     if (pathChosen) c += std::string("/P=") + pathName;
 
     char baseName[kDialogTextBuffer] = "";
-    GetDialogItemText(dialog, MAIN_BASE_NAME, baseName);
+    GetDText(dialog, MAIN_BASE_NAME, baseName);
     if (!Checked(dialog, MAIN_MATRIX_NAMES) && baseName[0] != '\0') {
         if (Checked(dialog, MAIN_OVERWRITE)) c += std::string("/N=") + baseName;
         else if (std::strcmp(baseName, kDefaultBaseName) == 0) c += "/A";
@@ -325,15 +302,27 @@ int32_t BuildMarvoCommand(HWND dialog, const char* fullPath, int16_t folderRef,
 }
 
 int32_t RunMarvoDialog() {
-    MainDialogState state;
-    gMain = &state;
-    INT_PTR answer = RunModalDialog(MARVO_MAIN_DIALOG, nullptr, MainProcedure);
-    gMain = nullptr;
+    DialogPtr dialog = OpenHostDialog(MARVO_MAIN_DIALOG);
     // A dialog that could not be made is a cancel.
-    int32_t item = answer >= MAIN_DO_IT && answer <= MAIN_CANCEL ? int32_t(answer) : MAIN_CANCEL;
-    if (item != state.closedBy) item = MAIN_CANCEL;
+    if (dialog == nullptr) return MAIN_CANCEL;
+    GrafPtr port = GetCurrentHostPort();
+    MainDialogState state;
+    InitMainDialog(dialog);
+    UpdateMarvoCommand(dialog, state);
+    ShowDialogWindow(dialog);
+    int item = 0;
+    while (item < MAIN_DO_IT || item > MAIN_CANCEL) {
+        item = RunHostDialogEvent();
+        // A user who will do nothing more leaves the dialog as Cancel does.
+        if (item == kNoMoreEvents) item = MAIN_CANCEL;
+        else MainDialogEvent(dialog, item, state);
+        UpdateMarvoCommand(dialog, state);
+    }
     DeliverDialogCommand(state.command.c_str(), item);
-    if (item != MAIN_CANCEL) SaveMarvoDialogSettings(state.closing);
+    if (item != MAIN_CANCEL) SaveMarvoDialogSettings(dialog);
+    DisposeHostPopupMenus(dialog);
+    CloseHostDialog(dialog);
+    SetPort(port);
     return item;
 }
 

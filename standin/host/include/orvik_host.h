@@ -212,3 +212,63 @@ char* p2cstr(unsigned char* text);
 
 // The menu routines.
 #include <orvik_host_menus.h>
+
+// ---- the dialog manager -------------------------------------------------------
+// The host's emulation of a classic dialog manager for the dialogs of older
+// plug-ins: a dialog resource of the plug-in becomes a dialog whose items are
+// its controls (item numbers are the control ids). The program runs its own
+// event loop: HelpfulDialog waits for the user's next action and answers the
+// item it hit. Check boxes and radio buttons change only when the program
+// sets them. A popup is a drop-down list filled from a menu the host keeps
+// until KillQelPopMenus.
+
+typedef HWND DialogPtr;
+// A drawing port: the window drawing goes to.
+typedef HWND GrafPtr;
+
+extern "C" {
+
+// The dialog made from DIALOG resource `dialogID` of the module, hidden until
+// ShowDialogWindow; null when the module has no such resource.
+DialogPtr GetHelpfulDialog(HMODULE module, int16_t dialogID);
+void DisposeHelpfulDialog(DialogPtr dialog);
+// The next item the user hits in the front dialog (the one opened last), also
+// stored in *itemHit; the filter is not called. When the user will do
+// nothing more (the dialog is left to itself), the answer is -1.
+int16_t HelpfulDialog(ModalFilterProcPtr filter, int16_t* itemHit);
+
+void GetPort(GrafPtr* port);
+void SetPort(GrafPtr port);
+
+void EnableButton(DialogPtr dialog, int16_t item, int16_t enable);
+// Of `count` radio buttons from `firstItem`, turns on `selectedItem` only.
+void SetRadButGroup(DialogPtr dialog, int16_t firstItem, int16_t count, int16_t selectedItem);
+int16_t GetCheckBox(DialogPtr dialog, int16_t item);
+void SetCheckBox(DialogPtr dialog, int16_t item, int16_t state);
+// Turns the box over; answers its new state.
+int16_t ToggleCheckBox(DialogPtr dialog, int16_t item);
+// Gives the edit item the focus with its whole text selected.
+void SelectEditItem(DialogPtr dialog, int16_t item);
+void SetDText(DialogPtr dialog, int16_t item, const char* text);
+// The item's text, at most 255 characters (a 256-byte buffer); answers its
+// length.
+int32_t GetDText(DialogPtr dialog, int16_t item, char* text);
+void ShowDialogItem(DialogPtr dialog, int16_t item);
+void HideDialogItem(DialogPtr dialog, int16_t item);
+void ShowDialogWindow(DialogPtr dialog);
+
+// Popups: the menu's items fill the item's list; the host takes the menu.
+void InitQelPopMenus(DialogPtr dialog);
+void SetQelPopMenu(DialogPtr dialog, int16_t item, MenuHandle menu, int16_t selection);
+// The item chosen when the user used the popup (from 1); 0 when none is.
+int16_t DoQelPopMenu(DialogPtr dialog, int16_t item);
+// The chosen item number and, when `text` is given, its text (256 bytes).
+void GetQelPopMenu(DialogPtr dialog, int16_t item, int16_t* selection, char* text);
+// Chooses the first item with this text (compared exactly); answers its
+// number, 0 (the choice unchanged) when there is none.
+int16_t SetQelPopMatch(DialogPtr dialog, int16_t item, const char* text);
+void SetQelPopItem(DialogPtr dialog, int16_t item, int16_t selection);
+// Releases the dialog's popup menus.
+void KillQelPopMenus(DialogPtr dialog);
+
+}  // extern "C"

@@ -143,6 +143,17 @@ void AnswerDialog(TemplateRef dialogTemplate, std::vector<DialogAction> actions)
     Push(std::move(a));
 }
 
+bool TakeDialogScript(TemplateRef dialogTemplate, std::vector<DialogAction>* actions) {
+    auto taken = TakeAnswer(Interaction::Dialog, "dialog " + dialogTemplate.describe(), &dialogTemplate);
+    if (!taken) {
+        AddReport(ReportKind::UnscriptedDialog,
+                  "dialog " + dialogTemplate.describe() + " opened without a script");
+        return false;
+    }
+    *actions = std::move(taken->actions);
+    return true;
+}
+
 size_t PendingAnswers() { return U().answers.size(); }
 void ClearAnswers() { U().answers.clear(); }
 

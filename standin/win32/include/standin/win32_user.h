@@ -199,6 +199,13 @@ void AnswerChooseFont(FontAnswer answer);
 // run in order inside its loop; the last normally clicks the button that
 // ends it. A dialog still open after its actions is cancelled and reported.
 void AnswerDialog(TemplateRef dialogTemplate, std::vector<DialogAction> actions);
+// For dialogs a program runs through its own event loop (the host's
+// emulation of a classic dialog manager): takes the front answer when it is
+// for this template (its actions into *actions), as DialogBoxParamA does;
+// false, with the same reports, when there is none for it.
+bool TakeDialogScript(TemplateRef dialogTemplate, std::vector<DialogAction>* actions);
+// Does one scripted step on the dialog; false when it cannot be done.
+bool PerformDialogAction(HWND dialog, const DialogAction& action);
 // Answers not taken yet, and dropping them.
 size_t PendingAnswers();
 void ClearAnswers();
