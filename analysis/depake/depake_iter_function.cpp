@@ -18,7 +18,7 @@ using orvik::analysis::MissingWave;
 using orvik::analysis::PrintNotice;
 using orvik::analysis::WaveTypeStop;
 
-enum : int { kPakeSpec = 0, kDepaked = 1, kStart = 2, kEnd = 3, kSide = 4, kSweeps = 5 };
+enum : int { kPakeSpectrum = 0, kDepaked = 1, kStart = 2, kEnd = 3, kSide = 4, kSweeps = 5 };
 
 // The notice for a region the spectrum cannot hold, or null.
 const char* RegionNotice(DepakeRegion::Status status) {
@@ -43,21 +43,21 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
     int32_t sweeps = TruncateToLong(p.Number(kSweeps));
     p.SetResult(0);
     const int32_t side = TruncateToLong(p.Number(kSide)) >= 1 ? 1 : -1;
-    const WaveHandle pakeSpec = p.Wave(kPakeSpec), depaked = p.Wave(kDepaked);
-    if (Stop stop = MissingWave({pakeSpec, depaked})) return *stop;
+    const WaveHandle pakeSpectrum = p.Wave(kPakeSpectrum), depaked = p.Wave(kDepaked);
+    if (Stop stop = MissingWave({pakeSpectrum, depaked})) return *stop;
     if (sweeps < kFewestSweeps || sweeps > kMostSweeps) {
         sweeps = kDefaultSweeps;
         PrintNotice("qel_depake_iter_f: number of iterations should be between 2 and 100 (using 4 now)!!!\r");
     }
-    if (Stop stop = WaveTypeStop(pakeSpec)) return *stop;
+    if (Stop stop = WaveTypeStop(pakeSpectrum)) return *stop;
     if (Stop stop = WaveTypeStop(depaked)) return *stop;
-    orvik::Result<int32_t> n = OneDimensionalLength(pakeSpec);
+    orvik::Result<int32_t> n = OneDimensionalLength(pakeSpectrum);
     if (!n) return n.error();
     orvik::Result<int32_t> outLength = OneDimensionalLength(depaked);
     if (!outLength) return outLength.error();
-    orvik::Result<AxisScaling> axis = ReadAxis(pakeSpec, 0);
+    orvik::Result<AxisScaling> axis = ReadAxis(pakeSpectrum, 0);
     if (!axis) return axis.error();
-    orvik::Result<Units> units = ReadUnits(pakeSpec, 0);
+    orvik::Result<Units> units = ReadUnits(pakeSpectrum, 0);
     if (!units) return units.error();
     if (!units->Is(kSpectrumUnits)) {
         PrintNotice("qel_depake_iter_f works only for spectra (Hz as units)!!!\r");
@@ -73,7 +73,7 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
     {
         // An all-zero spectrum gives no scale to normalise by.
         LockedWaveData input;
-        if (int32_t err = input.Lock({pakeSpec})) return err;
+        if (int32_t err = input.Lock({pakeSpectrum})) return err;
         if (!(LargestMagnitude(WaveValues(input, 0, *n).get(), *n) > 0)) {
             PrintNotice("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
             return 0;
@@ -90,7 +90,7 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
     // frequency of powder point c - H + k.
     if (int32_t err = WriteAxis(depaked, 0, {2 * axis->delta, 2 * x(c - H)})) return err;
     LockedWaveData data;
-    if (int32_t err = data.Lock({pakeSpec, depaked})) return err;
+    if (int32_t err = data.Lock({pakeSpectrum, depaked})) return err;
     PrintNotice("\tquenlo from %3.1f to %3.1fkHz (center: point# %ld, f: %3.1fkHz) with %ld iterations\r", fromKHz,
                 toKHz, long(c), centreKHz, long(sweeps));
     const WaveValues input(data, 0, *n), output(data, 1, 2 * H + 1);

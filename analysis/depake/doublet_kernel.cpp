@@ -65,12 +65,12 @@ void BuildUnitKernel(int32_t n_cols, double dx_in, double x0_in, int32_t n_rows,
 
 }  // namespace
 
-void pake_kernel_vector(const double* spec, int32_t n_in, double dx_in, double x0_in,
+void pake_kernel_vector(const double* spectrum, int32_t n_in, double dx_in, double x0_in,
                         double* pattern, int32_t n_out, double dx_out, double x0_out) {
     for (int32_t j = 0; j < n_out; ++j) pattern[j] = 0.0;
     for (int32_t k = 0; k < n_in; ++k) {
         const double f = x_from_index(k, x0_in, dx_in);
-        SpreadLine(f, kDoubletScale * spec[k], spec[k], n_out, dx_out, x0_out,
+        SpreadLine(f, kDoubletScale * spectrum[k], spectrum[k], n_out, dx_out, x0_out,
                    [&](int32_t j, double value) { pattern[j] += value; });
     }
 }

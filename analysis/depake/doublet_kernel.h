@@ -16,8 +16,8 @@ namespace quenlo {
 // Lines closer to 0 Hz than this are not spread.
 constexpr double kZeroLine = 1e-15;
 
-// pattern[0 ... n_out-1] = the sum of the doublets of spec[0 ... n_in-1].
-void pake_kernel_vector(const double* spec, int32_t n_in, double dx_in, double x0_in,
+// pattern[0 ... n_out-1] = the sum of the doublets of spectrum[0 ... n_in-1].
+void pake_kernel_vector(const double* spectrum, int32_t n_in, double dx_in, double x0_in,
                         double* pattern, int32_t n_out, double dx_out, double x0_out);
 
 // One-based K[1 ... n_rows][1 ... n_cols]: K[j][k] = the doublet of a unit

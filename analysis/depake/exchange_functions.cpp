@@ -20,7 +20,7 @@ using orvik::analysis::MissingWave;
 using orvik::analysis::PrintNotice;
 using orvik::analysis::WaveTypeStop;
 
-enum : int { kSpec2d = 0, kFirst = 1, kSecond = 2, kOrders = 3 };
+enum : int { kSpectrum2d = 0, kFirst = 1, kSecond = 2, kOrders = 3 };
 // qel_sim2d_fid and qel_sim2d_ft go on with the orientation count, then the
 // diffusion factor; qel_sim2d_ft_nomue has the factor right after the orders.
 enum : int { kGridOrientations = 4, kGridDiffusion = 5, kNoGridDiffusion = 4 };
@@ -41,9 +41,9 @@ constexpr InputKind kDecays{
 };
 constexpr InputKind kSpectra{
     kSpectrumUnits,
-    "qel_sim_diff requires spec1 and spec2 to have the same number of points!!!\r",
-    "qel_sim_diff requires spec1 and spec2 to have the same scaling and units!!!\r",
-    "qel_sim_diff expects the units of spec1 and spec2 to be in Hz!!!\r",
+    "qel_sim_diff requires spectrum1 and spectrum2 to have the same number of points!!!\r",
+    "qel_sim_diff requires spectrum1 and spectrum2 to have the same scaling and units!!!\r",
+    "qel_sim_diff expects the units of spectrum1 and spectrum2 to be in Hz!!!\r",
 };
 
 struct ExchangeInputs {
@@ -52,11 +52,11 @@ struct ExchangeInputs {
 };
 
 // Steps 2 to 10, common to the three functions: a stop, or the inputs with
-// spec2d made m x m and given the first input's scaling and units.
-Stop PrepareExchange(WaveHandle spec2d, WaveHandle first, WaveHandle second, const InputKind& kind,
+// spectrum2d made m x m and given the first input's scaling and units.
+Stop PrepareExchange(WaveHandle spectrum2d, WaveHandle first, WaveHandle second, const InputKind& kind,
                      ExchangeInputs& in) {
-    if (Stop stop = MissingWave({spec2d, first, second})) return stop;
-    for (WaveHandle w : {spec2d, first, second}) {
+    if (Stop stop = MissingWave({spectrum2d, first, second})) return stop;
+    for (WaveHandle w : {spectrum2d, first, second}) {
         if (Stop stop = WaveTypeStop(w)) return stop;
     }
     orvik::Result<int32_t> m1 = OneDimensionalLength(first);
@@ -68,10 +68,10 @@ Stop PrepareExchange(WaveHandle spec2d, WaveHandle first, WaveHandle second, con
         return 0;
     }
     in.m = *m1;
-    orvik::Result<orvik::analysis::WaveShape> shape = orvik::analysis::ReadWaveShape(spec2d);
+    orvik::Result<orvik::analysis::WaveShape> shape = orvik::analysis::ReadWaveShape(spectrum2d);
     if (!shape) return shape.error();
     if (shape->sizes[0] != in.m || shape->sizes[1] != in.m) {
-        if (int32_t err = Resize(spec2d, in.m, in.m)) return err;
+        if (int32_t err = Resize(spectrum2d, in.m, in.m)) return err;
     }
     orvik::Result<AxisScaling> axis1 = ReadAxis(first, 0);
     if (!axis1) return axis1.error();
@@ -91,15 +91,15 @@ Stop PrepareExchange(WaveHandle spec2d, WaveHandle first, WaveHandle second, con
     }
     in.axis = *axis1;
     for (int32_t d = 0; d < 2; ++d) {
-        orvik::Result<AxisScaling> axis = ReadAxis(spec2d, d);
+        orvik::Result<AxisScaling> axis = ReadAxis(spectrum2d, d);
         if (!axis) return axis.error();
-        orvik::Result<Units> units = ReadUnits(spec2d, d);
+        orvik::Result<Units> units = ReadUnits(spectrum2d, d);
         if (!units) return units.error();
         if (!(*axis == in.axis)) {
-            if (int32_t err = WriteAxis(spec2d, d, in.axis)) return err;
+            if (int32_t err = WriteAxis(spectrum2d, d, in.axis)) return err;
         }
         if (!(*units == *units1)) {
-            if (int32_t err = WriteDimensionUnits(spec2d, d, units1->text)) return err;
+            if (int32_t err = WriteDimensionUnits(spectrum2d, d, units1->text)) return err;
         }
     }
     return std::nullopt;
@@ -110,9 +110,9 @@ int32_t GridExchange(FunctionParams& p, ExchangeDomain domain) {
     int32_t n_iter = TruncateToLong(p.Number(kGridOrientations));
     const double diff_tm = p.Number(kGridDiffusion);
     p.SetResult(0);
-    const WaveHandle spec2d = p.Wave(kSpec2d), first = p.Wave(kFirst), second = p.Wave(kSecond);
+    const WaveHandle spectrum2d = p.Wave(kSpectrum2d), first = p.Wave(kFirst), second = p.Wave(kSecond);
     ExchangeInputs in;
-    if (Stop stop = PrepareExchange(spec2d, first, second,
+    if (Stop stop = PrepareExchange(spectrum2d, first, second,
                                     domain == ExchangeDomain::Time ? kDecays : kSpectra, in)) {
         return *stop;
     }
@@ -125,12 +125,12 @@ int32_t GridExchange(FunctionParams& p, ExchangeDomain domain) {
     GridExchangeSum sum;
     if (!sum.Allocate(n_iter, in.m)) return 0;
     LockedWaveData data;
-    if (int32_t err = data.Lock({spec2d, first, second})) return err;
+    if (int32_t err = data.Lock({spectrum2d, first, second})) return err;
     const WaveValues out(data, 0, int64_t(in.m) * in.m), firstValues(data, 1, in.m), secondValues(data, 2, in.m);
     sum.Run(domain, l_max, diff_tm, firstValues.get(), secondValues.get(), in.axis.delta, in.axis.offset, out.get());
     out.Commit();
     data.Restore();
-    MarkWaveModified(spec2d);
+    MarkWaveModified(spectrum2d);
     return 0;
 }
 
@@ -144,18 +144,18 @@ int32_t qel_sim2d_ft_nomue(FunctionParams& p) {
     const int32_t l_max = TruncateToLong(p.Number(kOrders));
     const double diff_tm = p.Number(kNoGridDiffusion);
     p.SetResult(0);
-    const WaveHandle spec2d = p.Wave(kSpec2d), first = p.Wave(kFirst), second = p.Wave(kSecond);
+    const WaveHandle spectrum2d = p.Wave(kSpectrum2d), first = p.Wave(kFirst), second = p.Wave(kSecond);
     ExchangeInputs in;
-    if (Stop stop = PrepareExchange(spec2d, first, second, kSpectra, in)) return *stop;
+    if (Stop stop = PrepareExchange(spectrum2d, first, second, kSpectra, in)) return *stop;
     EdgeExchangeSum sum;
     if (!sum.Allocate(in.m)) return 0;
     LockedWaveData data;
-    if (int32_t err = data.Lock({spec2d, first, second})) return err;
+    if (int32_t err = data.Lock({spectrum2d, first, second})) return err;
     const WaveValues out(data, 0, int64_t(in.m) * in.m), firstValues(data, 1, in.m), secondValues(data, 2, in.m);
     sum.Run(l_max, diff_tm, firstValues.get(), secondValues.get(), in.axis.delta, in.axis.offset, out.get());
     out.Commit();
     data.Restore();
-    MarkWaveModified(spec2d);
+    MarkWaveModified(spectrum2d);
     return 0;
 }
 

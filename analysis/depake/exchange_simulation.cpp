@@ -18,10 +18,10 @@ double OrderWeight(int32_t l, double diff_tm) {
     return (1 + 2.0 * l) * std::exp(-(l + 1.0) * l * diff_tm);
 }
 
-// spec2d[i m + j] += w F1[i] F2[j].
-void AddOuterProduct(double* spec2d, int32_t m, double w, const double* F1, const double* F2) {
+// spectrum2d[i m + j] += w F1[i] F2[j].
+void AddOuterProduct(double* spectrum2d, int32_t m, double w, const double* F1, const double* F2) {
     for (int32_t i = 0; i < m; ++i) {
-        double* column = spec2d + int64_t(i) * m;
+        double* column = spectrum2d + int64_t(i) * m;
         const double wi = w * F1[i];
         for (int32_t j = 0; j < m; ++j) column[j] += wi * F2[j];
     }
@@ -93,14 +93,14 @@ bool GridExchangeSum::Allocate(int32_t n, int32_t m) {
 
 void GridExchangeSum::Run(ExchangeDomain domain, int32_t l_max, double diff_tm,
                           const double* first, const double* second, double dx, double x0,
-                          double* spec2d) {
+                          double* spectrum2d) {
     const int32_t n = n_, m = m_;
     for (int32_t k = 0; k < n; ++k) {
         cosine_[k] = double(k) / (n - 1);
         P_[k] = 1.0;
         Pprev_[k] = Pprev2_[k] = 0.0;
     }
-    for (int64_t i = 0; i < int64_t(m) * m; ++i) spec2d[i] = 0.0;
+    for (int64_t i = 0; i < int64_t(m) * m; ++i) spectrum2d[i] = 0.0;
     const double steps = double(n - 1) * (n - 1);
     for (int32_t l = 0; l <= l_max; l += 2) {
         if (UserAsksToStop()) break;
@@ -110,7 +110,7 @@ void GridExchangeSum::Run(ExchangeDomain domain, int32_t l_max, double diff_tm,
                        : sim2d_ft_engine(n, input, F, P_.get(), m, dx, x0);
         };
         if (project(first, F1_.get()) != 0 || project(second, F2_.get()) != 0) break;
-        AddOuterProduct(spec2d, m, OrderWeight(l, diff_tm) / steps, F1_.get(), F2_.get());
+        AddOuterProduct(spectrum2d, m, OrderWeight(l, diff_tm) / steps, F1_.get(), F2_.get());
         LegendreStep(l, cosine_.get(), P_.get(), Pprev_.get(), Pprev2_.get(), n);
         LegendreStep(l + 1.0, cosine_.get(), P_.get(), Pprev_.get(), Pprev2_.get(), n);
         // The next even order would not fit a 32-bit count.
@@ -134,7 +134,7 @@ bool EdgeExchangeSum::Allocate(int32_t m) {
 }
 
 void EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
-                          const double* second, double dx, double x0, double* spec2d) {
+                          const double* second, double dx, double x0, double* spectrum2d) {
     const int32_t m = m_;
     const int64_t edgesPerLine = int64_t(m) + 1;
     const double root3 = std::sqrt(3.0);
@@ -161,7 +161,7 @@ void EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
         P_[int32_t(e)] = 1.0;
         Pprev_[int32_t(e)] = 0.0;
     }
-    for (int64_t i = 0; i < int64_t(m) * m; ++i) spec2d[i] = 0.0;
+    for (int64_t i = 0; i < int64_t(m) * m; ++i) spectrum2d[i] = 0.0;
 
     for (int32_t l = 0; l <= l_max; l += 2) {
         if (UserAsksToStop()) break;
@@ -189,7 +189,7 @@ void EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
                 previousA = A;
             }
         }
-        AddOuterProduct(spec2d, m, OrderWeight(l, diff_tm), G1_.get(), G2_.get());
+        AddOuterProduct(spectrum2d, m, OrderWeight(l, diff_tm), G1_.get(), G2_.get());
         if (l > std::numeric_limits<int32_t>::max() - 2) break;
     }
 }

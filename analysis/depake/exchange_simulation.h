@@ -70,11 +70,11 @@ class GridExchangeSum {
 public:
     // The work vectors; false after the allocator's notice.
     bool Allocate(int32_t n, int32_t m);
-    // spec2d[0 ... m*m-1] is cleared and summed into. A projection that
+    // spectrum2d[0 ... m*m-1] is cleared and summed into. A projection that
     // cannot get its work storage ends the summation (after the allocator's
     // notice) with the orders summed before it.
     void Run(ExchangeDomain domain, int32_t l_max, double diff_tm, const double* first,
-             const double* second, double dx, double x0, double* spec2d);
+             const double* second, double dx, double x0, double* spectrum2d);
 
 private:
     int32_t n_ = 0;
@@ -87,7 +87,7 @@ class EdgeExchangeSum {
 public:
     bool Allocate(int32_t m);
     void Run(int32_t l_max, double diff_tm, const double* first, const double* second, double dx,
-             double x0, double* spec2d);
+             double x0, double* spectrum2d);
 
 private:
     int32_t m_ = 0;

@@ -42,7 +42,7 @@ void CopyStandardDeviations(const LinearProblem& p, DVector& stdDev) {
 }
 
 void WeightData(const LinearProblem& p, double* b) {
-    for (int32_t i = 0; i < p.m; ++i) b[i + 1] = p.pakeSpec[i] / p.stdDev[i];
+    for (int32_t i = 0; i < p.m; ++i) b[i + 1] = p.pakeSpectrum[i] / p.stdDev[i];
 }
 
 struct Chi {
@@ -56,7 +56,7 @@ Chi ChiOfSolution(const LinearProblem& p, const double* x, double* fit) {
     pake_kernel_vector(x, p.n, p.dx, p.x0, fit, p.m, p.pakeDx, p.pakeX0);
     Chi chi;
     for (int32_t i = 0; i < p.m; ++i) {
-        const double r = (p.pakeSpec[i] - fit[i]) / p.stdDev[i];
+        const double r = (p.pakeSpectrum[i] - fit[i]) / p.stdDev[i];
         chi.chi1 += std::fabs(r);
         chi.chi2 += r * r;
     }
@@ -209,7 +209,7 @@ std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
     }
     CopyStandardDeviations(p, stdDev_);
     pake_kernel_matrix(q_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
-    for (int32_t i = 1; i <= m; ++i) q_[i][n + 1] = p.pakeSpec[i - 1] / p.stdDev[i - 1];
+    for (int32_t i = 1; i <= m; ++i) q_[i][n + 1] = p.pakeSpectrum[i - 1] / p.stdDev[i - 1];
     // Every variable must stay non-negative; the residuals are free.
     for (int32_t j = 1; j <= n; ++j) x_[j] = 1.0;
     for (int32_t i = 1; i <= m; ++i) res_[i] = 0.0;
@@ -257,7 +257,7 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
     const int32_t m = p.m, n = p.n;
     CopyStandardDeviations(p, stdDev_);
     for (int32_t j = 1; j <= n; ++j) x_[j] = 0.0;
-    double alpha = (m > 0 ? p.pakeSpec[0] + 1 : 1.0) / kPenaltyScale;
+    double alpha = (m > 0 ? p.pakeSpectrum[0] + 1 : 1.0) / kPenaltyScale;
     double alphaLow = 0.0;
     double alphaHigh = kPenaltyScale;
     Chi chi;
@@ -355,7 +355,7 @@ std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_ma
     for (int32_t i = 1; i <= m; ++i) {
         q_[i + 1][col.U(i)] = 1.0;
         q_[i + 1][col.V(i)] = -1.0;
-        q_[i + 1][rhs] = p.pakeSpec[i - 1] / p.stdDev[i - 1];
+        q_[i + 1][rhs] = p.pakeSpectrum[i - 1] / p.stdDev[i - 1];
     }
     // Rows m + 2 ... m + n: x_(j+1) - x_j - p_j + q_j = 0.
     for (int32_t j = 1; j <= n - 1; ++j) {

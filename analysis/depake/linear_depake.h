@@ -18,7 +18,7 @@
 namespace quenlo {
 
 struct LinearProblem {
-    const double* pakeSpec;  // m values, point i at pakeX0 + i pakeDx
+    const double* pakeSpectrum;  // m values, point i at pakeX0 + i pakeDx
     int32_t m;
     double pakeDx, pakeX0;
     const double* stdDev;    // m values

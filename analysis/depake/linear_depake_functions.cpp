@@ -21,7 +21,7 @@ using orvik::analysis::MissingWave;
 using orvik::analysis::PrintNotice;
 using orvik::analysis::WaveTypeStop;
 
-enum : int { kPakeSpec = 0, kDepaked = 1, kStdDev = 2 };
+enum : int { kPakeSpectrum = 0, kDepaked = 1, kStdDev = 2 };
 
 // Which name the Hz notice gives: the SVD function its own, the four others
 // qel_depake_nnls_f.
@@ -29,21 +29,21 @@ enum class NoticeName { Svd, Nnls };
 
 // The waves and axes of one call, once the common checks have passed.
 struct LinearCall {
-    WaveHandle pakeSpec, depaked, stdDev, results;
+    WaveHandle pakeSpectrum, depaked, stdDev, results;
     LinearProblem problem{};
 };
 
 // Steps 2 to 7 of the common preparation: a stop, or the call.
 Stop CheckLinearWaves(FunctionParams& p, int resultsIndex, NoticeName name, LinearCall& call) {
-    call.pakeSpec = p.Wave(kPakeSpec);
+    call.pakeSpectrum = p.Wave(kPakeSpectrum);
     call.depaked = p.Wave(kDepaked);
     call.stdDev = p.Wave(kStdDev);
     call.results = p.Wave(resultsIndex);
-    if (Stop stop = MissingWave({call.pakeSpec, call.depaked, call.stdDev, call.results})) return stop;
-    for (WaveHandle w : {call.pakeSpec, call.depaked, call.stdDev, call.results}) {
+    if (Stop stop = MissingWave({call.pakeSpectrum, call.depaked, call.stdDev, call.results})) return stop;
+    for (WaveHandle w : {call.pakeSpectrum, call.depaked, call.stdDev, call.results}) {
         if (Stop stop = WaveTypeStop(w)) return stop;
     }
-    orvik::Result<int32_t> m = OneDimensionalLength(call.pakeSpec);
+    orvik::Result<int32_t> m = OneDimensionalLength(call.pakeSpectrum);
     if (!m) return m.error();
     orvik::Result<int32_t> sdLength = OneDimensionalLength(call.stdDev);
     if (!sdLength) return sdLength.error();
@@ -57,7 +57,7 @@ Stop CheckLinearWaves(FunctionParams& p, int resultsIndex, NoticeName name, Line
                                ? "qel_depake_svd_f works only for spectra (Hz as units)!!!\r"
                                : "qel_depake_nnls_f works only for spectra (Hz as units)!!!\r";
     AxisScaling axes[2];
-    const WaveHandle spectra[2] = {call.pakeSpec, call.depaked};
+    const WaveHandle spectra[2] = {call.pakeSpectrum, call.depaked};
     for (int i = 0; i < 2; ++i) {
         orvik::Result<AxisScaling> axis = ReadAxis(spectra[i], 0);
         if (!axis) return axis.error();
@@ -92,10 +92,10 @@ Stop CheckLinearWaves(FunctionParams& p, int resultsIndex, NoticeName name, Line
 template <class Solve>
 int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
     LockedWaveData spectra;
-    if (int32_t err = spectra.Lock({call.pakeSpec, call.depaked, call.stdDev})) return err;
-    const WaveValues pakeSpec(spectra, 0, call.problem.m), depaked(spectra, 1, call.problem.n),
+    if (int32_t err = spectra.Lock({call.pakeSpectrum, call.depaked, call.stdDev})) return err;
+    const WaveValues pakeSpectrum(spectra, 0, call.problem.m), depaked(spectra, 1, call.problem.n),
         stdDev(spectra, 2, call.problem.m);
-    call.problem.pakeSpec = pakeSpec.get();
+    call.problem.pakeSpectrum = pakeSpectrum.get();
     call.problem.stdDev = stdDev.get();
     if (!UsableStandardDeviations(call.problem.stdDev, call.problem.m)) {
         PrintNotice("std_dev has to be a number other than 0 at every point\r");

@@ -20,7 +20,7 @@ using orvik::analysis::MissingWave;
 using orvik::analysis::WaveTypeStop;
 
 // Declared parameters (from 0) shared by the five functions.
-enum : int { kSpec = 0, kPattern = 1, kIterations = 2, kEllips = 3 };
+enum : int { kSpectrum = 0, kPattern = 1, kIterations = 2, kEllips = 3 };
 
 // The engine each 1-D grid function runs.
 enum class GridPattern { Plain, Ellipsoidal };
@@ -34,11 +34,11 @@ struct PakeInput {
 
 // Steps 2 (after the caller's own first step), 4 to 7: a stop, or the input.
 // `outputMustBeOneDimensional` reads the output's dimension count as well.
-Stop CheckPakeWaves(WaveHandle spec, WaveHandle output, bool outputMustBeOneDimensional,
+Stop CheckPakeWaves(WaveHandle spectrum, WaveHandle output, bool outputMustBeOneDimensional,
                     PakeInput& in, int32_t* outputLength) {
-    if (Stop stop = WaveTypeStop(spec)) return stop;
+    if (Stop stop = WaveTypeStop(spectrum)) return stop;
     if (Stop stop = WaveTypeStop(output)) return stop;
-    orvik::Result<int32_t> n = OneDimensionalLength(spec);
+    orvik::Result<int32_t> n = OneDimensionalLength(spectrum);
     if (!n) return n.error();
     in.n = *n;
     if (outputMustBeOneDimensional) {
@@ -46,10 +46,10 @@ Stop CheckPakeWaves(WaveHandle spec, WaveHandle output, bool outputMustBeOneDime
         if (!length) return length.error();
         *outputLength = *length;
     }
-    orvik::Result<AxisScaling> axis = ReadAxis(spec, 0);
+    orvik::Result<AxisScaling> axis = ReadAxis(spectrum, 0);
     if (!axis) return axis.error();
     in.axis = *axis;
-    orvik::Result<Units> units = ReadUnits(spec, 0);
+    orvik::Result<Units> units = ReadUnits(spectrum, 0);
     if (!units) return units.error();
     if (!units->Is(kSpectrumUnits)) {
         PrintPakeUnitsNotice();
@@ -71,19 +71,19 @@ int32_t GridPatternFunction(FunctionParams& p, GridPattern kind) {
     const double ellips = kind == GridPattern::Ellipsoidal ? p.Number(kEllips) : 0.0;
     const double requested = p.Number(kIterations);
     p.SetResult(0);
-    const WaveHandle spec = p.Wave(kSpec), pattern = p.Wave(kPattern);
-    if (Stop stop = MissingWave({spec, pattern})) return *stop;
+    const WaveHandle spectrum = p.Wave(kSpectrum), pattern = p.Wave(kPattern);
+    if (Stop stop = MissingWave({spectrum, pattern})) return *stop;
     const int32_t n_iter = OrientationCount(requested);
     PakeInput in;
     int32_t patternLength = 0;
-    if (Stop stop = CheckPakeWaves(spec, pattern, true, in, &patternLength)) return *stop;
+    if (Stop stop = CheckPakeWaves(spectrum, pattern, true, in, &patternLength)) return *stop;
     if (int32_t err = WriteDimensionUnits(pattern, 0, kSpectrumUnits)) return err;
     if (patternLength != in.n) {
         if (int32_t err = Resize(pattern, in.n)) return err;
     }
     if (int32_t err = WriteAxis(pattern, 0, in.axis)) return err;
     LockedWaveData data;
-    if (int32_t err = data.Lock({spec, pattern})) return err;
+    if (int32_t err = data.Lock({spectrum, pattern})) return err;
     // An engine that cannot get its work storage has printed the allocator's
     // notice; the output keeps its new size and scaling.
     const WaveValues input(data, 0, in.n), output(data, 1, in.n);
@@ -120,14 +120,14 @@ int32_t qel_pake_ellips_f(FunctionParams& p) { return GridPatternFunction(p, Gri
 int32_t qel_pake2d_short_f(FunctionParams& p) {
     const double requested = p.Number(kIterations);
     p.SetResult(0);
-    const WaveHandle spec = p.Wave(kSpec), pattern2d = p.Wave(kPattern);
-    if (Stop stop = MissingWave({spec, pattern2d})) return *stop;
+    const WaveHandle spectrum = p.Wave(kSpectrum), pattern2d = p.Wave(kPattern);
+    if (Stop stop = MissingWave({spectrum, pattern2d})) return *stop;
     const int32_t n_iter = OrientationCount(requested);
     PakeInput in;
-    if (Stop stop = CheckPakeWaves(spec, pattern2d, false, in, nullptr)) return *stop;
+    if (Stop stop = CheckPakeWaves(spectrum, pattern2d, false, in, nullptr)) return *stop;
     if (int32_t err = PrepareSquarePattern(pattern2d, in)) return err;
     LockedWaveData data;
-    if (int32_t err = data.Lock({spec, pattern2d})) return err;
+    if (int32_t err = data.Lock({spectrum, pattern2d})) return err;
     const WaveValues input(data, 0, in.n), output(data, 1, int64_t(in.n) * in.n);
     pake2d_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset);
     output.Commit();
@@ -138,17 +138,17 @@ int32_t qel_pake2d_short_f(FunctionParams& p) {
 
 int32_t qel_pake_f_nomue(FunctionParams& p) {
     p.SetResult(0);
-    const WaveHandle spec = p.Wave(kSpec), pattern = p.Wave(kPattern);
-    if (Stop stop = MissingWave({spec, pattern})) return *stop;
+    const WaveHandle spectrum = p.Wave(kSpectrum), pattern = p.Wave(kPattern);
+    if (Stop stop = MissingWave({spectrum, pattern})) return *stop;
     PakeInput in;
     int32_t patternLength = 0;
-    if (Stop stop = CheckPakeWaves(spec, pattern, true, in, &patternLength)) return *stop;
+    if (Stop stop = CheckPakeWaves(spectrum, pattern, true, in, &patternLength)) return *stop;
     if (int32_t err = WriteDimensionUnits(pattern, 0, kSpectrumUnits)) return err;
     // The pattern keeps its own length and axis and is sampled there.
     orvik::Result<AxisScaling> outAxis = ReadAxis(pattern, 0);
     if (!outAxis) return outAxis.error();
     LockedWaveData data;
-    if (int32_t err = data.Lock({spec, pattern})) return err;
+    if (int32_t err = data.Lock({spectrum, pattern})) return err;
     const WaveValues input(data, 0, in.n), output(data, 1, patternLength);
     pake_kernel_vector(input.get(), in.n, in.axis.delta, in.axis.offset, output.get(), patternLength,
                        outAxis->delta, outAxis->offset);
@@ -160,15 +160,15 @@ int32_t qel_pake_f_nomue(FunctionParams& p) {
 
 int32_t qel_pake2d_long_f(FunctionParams& p) {
     p.SetResult(0);
-    const WaveHandle spec = p.Wave(kSpec), pattern2d = p.Wave(kPattern);
-    if (Stop stop = MissingWave({spec, pattern2d})) return *stop;
+    const WaveHandle spectrum = p.Wave(kSpectrum), pattern2d = p.Wave(kPattern);
+    if (Stop stop = MissingWave({spectrum, pattern2d})) return *stop;
     PakeInput in;
-    if (Stop stop = CheckPakeWaves(spec, pattern2d, false, in, nullptr)) return *stop;
+    if (Stop stop = CheckPakeWaves(spectrum, pattern2d, false, in, nullptr)) return *stop;
     if (int32_t err = PrepareSquarePattern(pattern2d, in)) return err;
     DVector pattern(0, in.n - 1);
     if (!pattern) return 0;
     LockedWaveData data;
-    if (int32_t err = data.Lock({spec, pattern2d})) return err;
+    if (int32_t err = data.Lock({spectrum, pattern2d})) return err;
     const WaveValues input(data, 0, in.n), output(data, 1, int64_t(in.n) * in.n);
     pake_kernel_vector(input.get(), in.n, in.axis.delta, in.axis.offset, pattern.get(), in.n, in.axis.delta,
                        in.axis.offset);

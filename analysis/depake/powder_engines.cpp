@@ -46,8 +46,8 @@ struct SliceRange {
 class PowderSlicer {
 public:
     // cum: n doubles of work space.
-    PowderSlicer(const double* spec, int32_t n, double dx, double x0, double* cum)
-        : spec_(spec), cum_(cum), n_(n), off_(x0 / dx) {
+    PowderSlicer(const double* spectrum, int32_t n, double dx, double x0, double* cum)
+        : spec_(spectrum), cum_(cum), n_(n), off_(x0 / dx) {
         if (n_ < 1) return;
         cum_[0] = 0.0;
         // The first and last points count as 0: point 0 never enters the
@@ -126,7 +126,7 @@ private:
 // `add` with the orientation's index, its P2 and the stored range, and the
 // abort poll.
 template <class Start, class Add>
-int32_t SumOrientations(int32_t n_iter, const double* spec, int32_t n, double dx, double x0,
+int32_t SumOrientations(int32_t n_iter, const double* spectrum, int32_t n, double dx, double x0,
                         Start start, Add add) {
     DVector p2(0, n_iter - 1);
     if (!p2) return 1;
@@ -137,7 +137,7 @@ int32_t SumOrientations(int32_t n_iter, const double* spec, int32_t n, double dx
     start();
     for (int32_t i = 0; i < n; ++i) slice[i] = 0.0;
     FillP2Table(p2.get(), n_iter);
-    const PowderSlicer slicer(spec, n, dx, x0, cum.get());
+    const PowderSlicer slicer(spectrum, n, dx, x0, cum.get());
     SliceRange previous;
     for (int32_t k = 0; k < n_iter; ++k) {
         if (k % kOrientationsPerPoll == 0 && UserAsksToStop()) break;
@@ -154,10 +154,10 @@ void Clear(double* values, int64_t count) {
 
 }  // namespace
 
-int32_t pake_engine(int32_t n_iter, const double* spec, double* pattern, int32_t n, double dx,
+int32_t pake_engine(int32_t n_iter, const double* spectrum, double* pattern, int32_t n, double dx,
                     double x0) {
     const int32_t status = SumOrientations(
-        n_iter, spec, n, dx, x0, [&] { Clear(pattern, n); },
+        n_iter, spectrum, n, dx, x0, [&] { Clear(pattern, n); },
         [&](int32_t k, double, const double* slice, SliceRange range) {
             const double w = TrapezoidWeight(k, n_iter);
             for (int32_t i = range.lo; i <= range.hi; ++i) pattern[i] += w * slice[i];
@@ -167,10 +167,10 @@ int32_t pake_engine(int32_t n_iter, const double* spec, double* pattern, int32_t
     return 0;
 }
 
-int32_t pake_ellips_engine(int32_t n_iter, const double* spec, double* pattern, int32_t n,
+int32_t pake_ellips_engine(int32_t n_iter, const double* spectrum, double* pattern, int32_t n,
                            double dx, double x0, double ellips) {
     const int32_t status = SumOrientations(
-        n_iter, spec, n, dx, x0, [&] { Clear(pattern, n); },
+        n_iter, spectrum, n, dx, x0, [&] { Clear(pattern, n); },
         [&](int32_t k, double p, const double* slice, SliceRange range) {
             const double w = TrapezoidWeight(k, n_iter) * (1 - ellips * p);
             for (int32_t i = range.lo; i <= range.hi; ++i) pattern[i] += w * slice[i];
@@ -180,11 +180,11 @@ int32_t pake_ellips_engine(int32_t n_iter, const double* spec, double* pattern, 
     return 0;
 }
 
-int32_t pake2d_engine(int32_t n_iter, const double* spec, double* pattern2d, int32_t n, double dx,
+int32_t pake2d_engine(int32_t n_iter, const double* spectrum, double* pattern2d, int32_t n, double dx,
                       double x0) {
     const int64_t size = int64_t(n) * n;
     const int32_t status = SumOrientations(
-        n_iter, spec, n, dx, x0, [&] { Clear(pattern2d, size); },
+        n_iter, spectrum, n, dx, x0, [&] { Clear(pattern2d, size); },
         [&](int32_t k, double, const double* slice, SliceRange range) {
             // Outside the range the slice is 0 and adds nothing.
             const double w = TrapezoidWeight(k, n_iter);
@@ -205,10 +205,10 @@ int32_t pake2d_engine(int32_t n_iter, const double* spec, double* pattern2d, int
     return 0;
 }
 
-int32_t sim2d_ft_engine(int32_t n_iter, const double* spec, double* F, const double* weights,
+int32_t sim2d_ft_engine(int32_t n_iter, const double* spectrum, double* F, const double* weights,
                         int32_t m, double dx, double x0) {
     const int32_t status = SumOrientations(
-        n_iter, spec, m, dx, x0, [&] { Clear(F, m); },
+        n_iter, spectrum, m, dx, x0, [&] { Clear(F, m); },
         [&](int32_t k, double, const double* slice, SliceRange range) {
             const double w = TrapezoidWeight(k, n_iter) * weights[k];
             for (int32_t i = range.lo; i <= range.hi; ++i) F[i] += w * slice[i];

@@ -25,24 +25,24 @@ constexpr int32_t kOrientationsPerPoll = 500;
 // |P2| below this becomes +this: no orientation scales by exactly 0.
 constexpr double kSmallestP2 = 1e-30;
 
-// pattern[0 ... n-1] = powder pattern of spec[0 ... n-1]; n_iter >= 2.
-int32_t pake_engine(int32_t n_iter, const double* spec, double* pattern, int32_t n, double dx,
+// pattern[0 ... n-1] = powder pattern of spectrum[0 ... n-1]; n_iter >= 2.
+int32_t pake_engine(int32_t n_iter, const double* spectrum, double* pattern, int32_t n, double dx,
                     double x0);
 
 // As pake_engine, each orientation weighted by 1 - ellips P2(c_k).
-int32_t pake_ellips_engine(int32_t n_iter, const double* spec, double* pattern, int32_t n,
+int32_t pake_ellips_engine(int32_t n_iter, const double* spectrum, double* pattern, int32_t n,
                            double dx, double x0, double ellips);
 
 // pattern2d[a n + b]: the sum over orientations of slice[a] slice[b] (the same
 // orientation in both dimensions), exactly symmetric.
-int32_t pake2d_engine(int32_t n_iter, const double* spec, double* pattern2d, int32_t n, double dx,
+int32_t pake2d_engine(int32_t n_iter, const double* spectrum, double* pattern2d, int32_t n, double dx,
                       double x0);
 
 // The frequency-domain projection of the 2-D exchange simulation: as
 // pake_engine on m points, orientation k further weighted by weights[k] (the
 // Legendre value of its cosine); n_iter >= 2 (the caller substitutes its
 // default for fewer, with the iterations notice).
-int32_t sim2d_ft_engine(int32_t n_iter, const double* spec, double* F, const double* weights,
+int32_t sim2d_ft_engine(int32_t n_iter, const double* spectrum, double* F, const double* weights,
                         int32_t m, double dx, double x0);
 
 // The orientation count used in place of one below 2, which cannot make a

@@ -61,7 +61,7 @@ CentreStatus ReportSpectrumCentre(const double* y, int32_t n, double dx, double 
     return CentreStatus::Printed;
 }
 
-ClickAreas ComputeClicks(const double* spec, int32_t n, double dx, double x0, ClickRegions r,
+ClickAreas ComputeClicks(const double* spectrum, int32_t n, double dx, double x0, ClickRegions r,
                          int32_t n_carbon, bool dimensionless, const ClickWork& work) {
     ClickAreas areas;
     // The searches start one point beyond each region's inner end and read
@@ -75,7 +75,7 @@ ClickAreas ComputeClicks(const double* spec, int32_t n, double dx, double x0, Cl
 
     double* w = work.copy;
     for (int32_t k = 0; k < n_carbon; ++k) work.left[k] = work.right[k] = work.average[k] = 0.0;
-    for (int32_t i = 0; i < n; ++i) w[i] = spec[i];
+    for (int32_t i = 0; i < n; ++i) w[i] = spectrum[i];
     if (!(LargestMagnitude(w, n) > 0)) {
         areas.status = ClickAreas::RegionWithoutArea;
         return areas;

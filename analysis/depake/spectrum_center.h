@@ -61,7 +61,7 @@ struct ClickAreas {
 // Divides each region into n_carbon slices of equal area and finds each
 // slice's middle, from the outermost inward: work.left and work.right (Hz,
 // or divided by kDimensionlessHz) and work.average of their magnitudes.
-ClickAreas ComputeClicks(const double* spec, int32_t n, double dx, double x0, ClickRegions regions,
+ClickAreas ComputeClicks(const double* spectrum, int32_t n, double dx, double x0, ClickRegions regions,
                          int32_t n_carbon, bool dimensionless, const ClickWork& work);
 
 }  // namespace quenlo

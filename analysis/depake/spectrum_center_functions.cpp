@@ -34,20 +34,20 @@ struct Spectrum {
 };
 
 template <class Allocate>
-Stop OpenSpectrum(WaveHandle spec, WaveHandle other, Allocate allocate, void (*unitsNotice)(),
+Stop OpenSpectrum(WaveHandle spectrum, WaveHandle other, Allocate allocate, void (*unitsNotice)(),
                   Spectrum& out) {
-    if (Stop stop = WaveTypeStop(spec)) return stop;
+    if (Stop stop = WaveTypeStop(spectrum)) return stop;
     if (other != nullptr) {
         if (Stop stop = WaveTypeStop(other)) return stop;
     }
-    orvik::Result<int32_t> n = OneDimensionalLength(spec);
+    orvik::Result<int32_t> n = OneDimensionalLength(spectrum);
     if (!n) return n.error();
     out.n = *n;
     if (!allocate(out.n)) return 0;
-    orvik::Result<AxisScaling> axis = ReadAxis(spec, 0);
+    orvik::Result<AxisScaling> axis = ReadAxis(spectrum, 0);
     if (!axis) return axis.error();
     out.axis = *axis;
-    orvik::Result<Units> units = ReadUnits(spec, 0);
+    orvik::Result<Units> units = ReadUnits(spectrum, 0);
     if (!units) return units.error();
     if (!units->Is(kSpectrumUnits)) {
         unitsNotice();
@@ -65,15 +65,15 @@ void PrintClicksUnitsNotice() { PrintNotice("qel_clicks works only for spectra (
 // ---- qel_find_spec_center -----------------------------------------------------------
 
 int32_t qel_find_spec_center(FunctionParams& p) {
-    enum : int { kPakeSpec = 0, kRegionFrom = 1, kRegionTo = 2 };
+    enum : int { kPakeSpectrum = 0, kRegionFrom = 1, kRegionTo = 2 };
     const double fromKHz = p.Number(kRegionFrom), toKHz = p.Number(kRegionTo);
-    const WaveHandle spec = p.Wave(kPakeSpec);
-    if (Stop stop = MissingWave({spec})) return *stop;
+    const WaveHandle spectrum = p.Wave(kPakeSpectrum);
+    if (Stop stop = MissingWave({spectrum})) return *stop;
     Spectrum s;
-    if (Stop stop = OpenSpectrum(spec, nullptr, NothingToAllocate, PrintPakeUnitsNotice, s)) return *stop;
+    if (Stop stop = OpenSpectrum(spectrum, nullptr, NothingToAllocate, PrintPakeUnitsNotice, s)) return *stop;
     const int32_t a = PointOfKHz(fromKHz, s.axis), b = PointOfKHz(toKHz, s.axis);
     LockedWaveData data;
-    if (int32_t err = data.Lock({spec})) return err;
+    if (int32_t err = data.Lock({spectrum})) return err;
     switch (ReportSpectrumCentre(WaveValues(data, 0, s.n).get(), s.n, s.axis.delta, s.axis.offset, a, b)) {
         case CentreStatus::RegionOutsideSpectrum:
             PrintNotice("qel_find_spec_center requires region_from <= region_to and the region, with 5 points "
@@ -90,15 +90,15 @@ int32_t qel_find_spec_center(FunctionParams& p) {
 // ---- qel_make_spec_center -----------------------------------------------------------
 
 int32_t qel_make_spec_center(FunctionParams& p) {
-    enum : int { kSpec = 0, kCenter = 1 };
+    enum : int { kSpectrum = 0, kCenter = 1 };
     const double centerHz = p.Number(kCenter) * kHzPerKHz;
-    const WaveHandle spec = p.Wave(kSpec);
-    if (Stop stop = MissingWave({spec})) return *stop;
+    const WaveHandle spectrum = p.Wave(kSpectrum);
+    if (Stop stop = MissingWave({spectrum})) return *stop;
     Spectrum s;
-    if (Stop stop = OpenSpectrum(spec, nullptr, NothingToAllocate, PrintPakeUnitsNotice, s)) return *stop;
+    if (Stop stop = OpenSpectrum(spectrum, nullptr, NothingToAllocate, PrintPakeUnitsNotice, s)) return *stop;
     // Only the axis moves: the given frequency becomes 0 Hz.
-    if (int32_t err = WriteAxis(spec, 0, {s.axis.delta, s.axis.offset - centerHz})) return err;
-    MarkWaveModified(spec);
+    if (int32_t err = WriteAxis(spectrum, 0, {s.axis.delta, s.axis.offset - centerHz})) return err;
+    MarkWaveModified(spectrum);
     return 0;
 }
 
@@ -106,7 +106,7 @@ int32_t qel_make_spec_center(FunctionParams& p) {
 
 int32_t qel_clicks(FunctionParams& p) {
     enum : int {
-        kSpec = 0, kClicks, kSide, kLeftFrom, kLeftTo, kRightFrom, kRightTo, kDimensionless, kCarbons
+        kSpectrum = 0, kClicks, kSide, kLeftFrom, kLeftTo, kRightFrom, kRightTo, kDimensionless, kCarbons
     };
     const int32_t side = TruncateToLong(p.Number(kSide));
     const double leftFrom = p.Number(kLeftFrom), leftTo = p.Number(kLeftTo);
@@ -117,8 +117,8 @@ int32_t qel_clicks(FunctionParams& p) {
         PrintNotice("qel_clicks: n_carbon has to be in 1..100!!!\r");
         return 0;
     }
-    const WaveHandle spec = p.Wave(kSpec), clicks = p.Wave(kClicks);
-    if (Stop stop = MissingWave({spec, clicks})) return *stop;
+    const WaveHandle spectrum = p.Wave(kSpectrum), clicks = p.Wave(kClicks);
+    if (Stop stop = MissingWave({spectrum, clicks})) return *stop;
 
     DVector copy, left, right, average;
     auto allocate = [&](int32_t n) {
@@ -131,7 +131,7 @@ int32_t qel_clicks(FunctionParams& p) {
         return true;
     };
     Spectrum s;
-    if (Stop stop = OpenSpectrum(spec, clicks, allocate, PrintClicksUnitsNotice, s)) return *stop;
+    if (Stop stop = OpenSpectrum(spectrum, clicks, allocate, PrintClicksUnitsNotice, s)) return *stop;
     const ClickRegions regions{PointOfKHz(leftFrom, s.axis), PointOfKHz(leftTo, s.axis),
                                PointOfKHz(rightFrom, s.axis), PointOfKHz(rightTo, s.axis)};
 
@@ -140,7 +140,7 @@ int32_t qel_clicks(FunctionParams& p) {
     ClickAreas areas;
     {
         LockedWaveData input;
-        if (int32_t err = input.Lock({spec})) return err;
+        if (int32_t err = input.Lock({spectrum})) return err;
         areas = ComputeClicks(WaveValues(input, 0, s.n).get(), s.n, s.axis.delta, s.axis.offset, regions, n_carbon, dimensionless,
                               {copy.get(), left.get(), right.get(), average.get()});
     }

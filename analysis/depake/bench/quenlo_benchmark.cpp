@@ -46,9 +46,9 @@ int main() {
     {
         const int32_t n = 2048;
         const double dx = 50.0;
-        const std::vector<double> spec = Lines(n, dx, {{20000, 1.0}, {-12000, 0.5}, {5000, 0.8}});
+        const std::vector<double> spectrum = Lines(n, dx, {{20000, 1.0}, {-12000, 0.5}, {5000, 0.8}});
         std::vector<double> pattern(static_cast<size_t>(n));
-        const double s = Seconds([&] { quenlo::pake_engine(1000, spec.data(), pattern.data(), n, dx, -(n / 2) * dx); });
+        const double s = Seconds([&] { quenlo::pake_engine(1000, spectrum.data(), pattern.data(), n, dx, -(n / 2) * dx); });
         std::printf("qel_pake_f, 1000 orientations on %d points:   %8.3f s\n", n, s);
     }
     {

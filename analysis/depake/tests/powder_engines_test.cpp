@@ -18,9 +18,9 @@ class PowderEngines : public HostTest {};
 
 // One point of value v at `offset` points from the centre.
 std::vector<double> SinglePoint(const Axis& axis, int32_t offset, double v) {
-    std::vector<double> spec(size_t(axis.n), 0.0);
-    spec[size_t(axis.centre + offset)] = v;
-    return spec;
+    std::vector<double> spectrum(size_t(axis.n), 0.0);
+    spectrum[size_t(axis.centre + offset)] = v;
+    return spectrum;
 }
 
 TEST_F(PowderEngines, TwoOrientationsAreCosineZeroAndOneAtHalfWeight) {
@@ -40,9 +40,9 @@ TEST_F(PowderEngines, TwoOrientationsAreCosineZeroAndOneAtHalfWeight) {
     };
     for (const Case& c : cases) {
         const double v = 8.0;
-        const std::vector<double> spec = SinglePoint(axis, c.offset, v);
+        const std::vector<double> spectrum = SinglePoint(axis, c.offset, v);
         std::vector<double> pattern(size_t(axis.n), -1.0);
-        ASSERT_EQ(quenlo::pake_engine(2, spec.data(), pattern.data(), axis.n, axis.dx, axis.x0()), 0);
+        ASSERT_EQ(quenlo::pake_engine(2, spectrum.data(), pattern.data(), axis.n, axis.dx, axis.x0()), 0);
         std::vector<double> expected(size_t(axis.n), 0.0);
         for (auto [offset, fraction] : c.expected) expected[size_t(axis.centre + offset)] += fraction * v;
         for (int32_t i = 0; i < axis.n; ++i) {
@@ -55,16 +55,16 @@ TEST_F(PowderEngines, ThePatternsAreaIsTheInputsTimesNIterMinusOneOverNIter) {
     // A line narrow enough that no orientation moves area off the axis; its
     // first and last points count as 0 whatever they hold.
     const Axis axis{257, 250.0, 128};
-    std::vector<double> spec = quenlo_test::GaussianLine(axis, 6000.0, 800.0, 1.0);
-    const double inputArea = Sum(spec.data() + 1, spec.size() - 2);
-    spec.front() = 5.0;
-    spec.back() = 7.0;
+    std::vector<double> spectrum = quenlo_test::GaussianLine(axis, 6000.0, 800.0, 1.0);
+    const double inputArea = Sum(spectrum.data() + 1, spectrum.size() - 2);
+    spectrum.front() = 5.0;
+    spectrum.back() = 7.0;
     for (int32_t n_iter : {2, 3, 10, 999, 1000}) {
         std::vector<double> pattern(static_cast<size_t>(axis.n));
-        ASSERT_EQ(quenlo::pake_engine(n_iter, spec.data(), pattern.data(), axis.n, axis.dx, axis.x0()), 0);
+        ASSERT_EQ(quenlo::pake_engine(n_iter, spectrum.data(), pattern.data(), axis.n, axis.dx, axis.x0()), 0);
         EXPECT_NEAR(Sum(pattern), inputArea * (n_iter - 1) / n_iter, 1e-12 * inputArea) << n_iter;
     }
-    EXPECT_EQ(spec.front(), 5.0);  // the input is only read
+    EXPECT_EQ(spectrum.front(), 5.0);  // the input is only read
 }
 
 TEST_F(PowderEngines, AreaThatMapsBeyondTheAxisIsLost) {
@@ -72,10 +72,10 @@ TEST_F(PowderEngines, AreaThatMapsBeyondTheAxisIsLost) {
     // 6000 P2 below the axis's lower edge (-2050 Hz) drop their area, i.e.
     // the cosines below sqrt((1 + 2 (-2050/6000))/3), about 0.325.
     const Axis axis{101, 100.0, 20};
-    const std::vector<double> spec = quenlo_test::GaussianLine(axis, 6000.0, 60.0, 1.0);
+    const std::vector<double> spectrum = quenlo_test::GaussianLine(axis, 6000.0, 60.0, 1.0);
     std::vector<double> pattern(static_cast<size_t>(axis.n));
-    ASSERT_EQ(quenlo::pake_engine(1000, spec.data(), pattern.data(), axis.n, axis.dx, axis.x0()), 0);
-    const double kept = Sum(pattern) / (Sum(spec) * 999 / 1000);
+    ASSERT_EQ(quenlo::pake_engine(1000, spectrum.data(), pattern.data(), axis.n, axis.dx, axis.x0()), 0);
+    const double kept = Sum(pattern) / (Sum(spectrum) * 999 / 1000);
     EXPECT_NEAR(kept, 1 - std::sqrt((1 - 2 * 2050.0 / 6000) / 3), 0.005);
 }
 
@@ -89,8 +89,8 @@ TEST_F(PowderEngines, EllipsoidalWeightZeroIsThePlainPatternAndOtherwiseWeighsEa
 
     // With two orientations: weight 1 + e/2 at c = 0 and 1 - e at c = 1.
     const double e = 0.4, v = 8.0;
-    const std::vector<double> spec = SinglePoint(axis, 4, v);
-    ASSERT_EQ(quenlo::pake_ellips_engine(2, spec.data(), weighted.data(), axis.n, axis.dx, axis.x0(), e), 0);
+    const std::vector<double> spectrum = SinglePoint(axis, 4, v);
+    ASSERT_EQ(quenlo::pake_ellips_engine(2, spectrum.data(), weighted.data(), axis.n, axis.dx, axis.x0(), e), 0);
     EXPECT_NEAR(weighted[size_t(axis.centre + 4)], 0.25 * v * (1 - e), 1e-14);
     EXPECT_NEAR(weighted[size_t(axis.centre - 2)], 0.25 * v * (1 + 0.5 * e), 1e-14);
 }
@@ -100,14 +100,14 @@ TEST_F(PowderEngines, TheTwoDimensionalPatternIsExactlySymmetricAndItsRowsSumToT
     // orientations, slice[a] times the slice's whole area: the input's area
     // times the 1-D pattern.
     const Axis axis{65, 100.0, 32};
-    std::vector<double> spec = quenlo_test::GaussianLine(axis, 900.0, 180.0, 2.0);
+    std::vector<double> spectrum = quenlo_test::GaussianLine(axis, 900.0, 180.0, 2.0);
     const std::vector<double> second = quenlo_test::GaussianLine(axis, -700.0, 120.0, 1.0);
-    for (size_t i = 0; i < spec.size(); ++i) spec[i] += second[i];
+    for (size_t i = 0; i < spectrum.size(); ++i) spectrum[i] += second[i];
     const int32_t n = axis.n, n_iter = 777;
     std::vector<double> pattern2d(size_t(n) * n, -1.0), pattern(static_cast<size_t>(n));
-    ASSERT_EQ(quenlo::pake2d_engine(n_iter, spec.data(), pattern2d.data(), n, axis.dx, axis.x0()), 0);
-    ASSERT_EQ(quenlo::pake_engine(n_iter, spec.data(), pattern.data(), n, axis.dx, axis.x0()), 0);
-    const double area = Sum(spec.data() + 1, spec.size() - 2);
+    ASSERT_EQ(quenlo::pake2d_engine(n_iter, spectrum.data(), pattern2d.data(), n, axis.dx, axis.x0()), 0);
+    ASSERT_EQ(quenlo::pake_engine(n_iter, spectrum.data(), pattern.data(), n, axis.dx, axis.x0()), 0);
+    const double area = Sum(spectrum.data() + 1, spectrum.size() - 2);
     for (int32_t a = 0; a < n; ++a) {
         double row = 0.0;
         for (int32_t b = 0; b < n; ++b) {
@@ -124,9 +124,9 @@ TEST_F(PowderEngines, TheTwoDimensionalDiagonalHoldsTheWeightedSquaresOfTheSlice
     // in one orientation, so the cross elements stay 0.
     const Axis axis{33, 100.0, 16};
     const double v = 3.0;
-    const std::vector<double> spec = SinglePoint(axis, 4, v);
+    const std::vector<double> spectrum = SinglePoint(axis, 4, v);
     std::vector<double> p2d(size_t(axis.n) * axis.n);
-    ASSERT_EQ(quenlo::pake2d_engine(2, spec.data(), p2d.data(), axis.n, axis.dx, axis.x0()), 0);
+    ASSERT_EQ(quenlo::pake2d_engine(2, spectrum.data(), p2d.data(), axis.n, axis.dx, axis.x0()), 0);
     const size_t a = size_t(axis.centre + 4), b = size_t(axis.centre - 2), n = size_t(axis.n);
     EXPECT_NEAR(p2d[a * n + a], v * v / 4, 1e-14);
     EXPECT_NEAR(p2d[b * n + b], v * v / 4, 1e-14);
@@ -136,9 +136,9 @@ TEST_F(PowderEngines, TheTwoDimensionalDiagonalHoldsTheWeightedSquaresOfTheSlice
 
 TEST_F(PowderEngines, AnAbortAtOrientationKLeavesThePatternScaledByAboutKOverNIter) {
     const Axis axis{129, 100.0, 64};
-    const std::vector<double> spec = quenlo_test::GaussianLine(axis, 1500.0, 300.0, 1.0);
+    const std::vector<double> spectrum = quenlo_test::GaussianLine(axis, 1500.0, 300.0, 1.0);
     std::vector<double> full(static_cast<size_t>(axis.n)), partial(static_cast<size_t>(axis.n)), partial2d(size_t(axis.n) * axis.n);
-    ASSERT_EQ(quenlo::pake_engine(2000, spec.data(), full.data(), axis.n, axis.dx, axis.x0()), 0);
+    ASSERT_EQ(quenlo::pake_engine(2000, spectrum.data(), full.data(), axis.n, axis.dx, axis.x0()), 0);
     EXPECT_EQ(AbortPolls(), 4);  // before orientations 0, 500, 1000 and 1500
 
     struct Case {
@@ -148,7 +148,7 @@ TEST_F(PowderEngines, AnAbortAtOrientationKLeavesThePatternScaledByAboutKOverNIt
     for (const Case& c : cases) {
         TheHost().ClearRequestLog();
         TheHost().AbortAnswers().assign(c.answers.begin(), c.answers.end());
-        ASSERT_EQ(quenlo::pake_engine(2000, spec.data(), partial.data(), axis.n, axis.dx, axis.x0()), 0);
+        ASSERT_EQ(quenlo::pake_engine(2000, spectrum.data(), partial.data(), axis.n, axis.dx, axis.x0()), 0);
         EXPECT_EQ(AbortPolls(), int(c.answers.size()));
         // About k/n_iter of the full pattern's area (the full one has the
         // half-weighted ends: 1999.5 of 2000 would be exact for the first).
@@ -157,8 +157,8 @@ TEST_F(PowderEngines, AnAbortAtOrientationKLeavesThePatternScaledByAboutKOverNIt
     }
     // The 2-D engine stops the same way and is still symmetric.
     TheHost().AbortAnswers().assign({0, 1});
-    ASSERT_EQ(quenlo::pake2d_engine(2000, spec.data(), partial2d.data(), axis.n, axis.dx, axis.x0()), 0);
-    const double area = Sum(spec.data() + 1, spec.size() - 2);
+    ASSERT_EQ(quenlo::pake2d_engine(2000, spectrum.data(), partial2d.data(), axis.n, axis.dx, axis.x0()), 0);
+    const double area = Sum(spectrum.data() + 1, spectrum.size() - 2);
     EXPECT_NEAR(Sum(partial2d) / (area * Sum(full)), 0.25, 1e-3);
 }
 
@@ -167,10 +167,10 @@ TEST_F(PowderEngines, ALineWhoseAxisDoesNotReachZeroIsStillScaledAboutZero) {
     // below the axis (dropped); the others keep it on the axis at f P2.
     const int32_t n = 32;
     const double dx = 100.0, x0 = 1000.0;
-    std::vector<double> spec(size_t(n), 0.0);
-    spec[20] = 1.0;  // 3000 Hz
+    std::vector<double> spectrum(size_t(n), 0.0);
+    spectrum[20] = 1.0;  // 3000 Hz
     std::vector<double> pattern(size_t(n), -1.0);
-    ASSERT_EQ(quenlo::pake_engine(1001, spec.data(), pattern.data(), n, dx, x0), 0);
+    ASSERT_EQ(quenlo::pake_engine(1001, spectrum.data(), pattern.data(), n, dx, x0), 0);
     // Nothing above the line itself, and only 3000 P2 above the axis's lower
     // edge (950 Hz) lands on it: the cosines from sqrt((1 + 2 950/3000)/3)
     // to 1.
@@ -180,10 +180,10 @@ TEST_F(PowderEngines, ALineWhoseAxisDoesNotReachZeroIsStillScaledAboutZero) {
 
 TEST_F(PowderEngines, AFailedWorkVectorLeavesTheOutputUntouchedAfterTheNotice) {
     const Axis axis{17, 100.0, 8};
-    const std::vector<double> spec = SinglePoint(axis, 2, 1.0);
+    const std::vector<double> spectrum = SinglePoint(axis, 2, 1.0);
     std::vector<double> pattern(size_t(axis.n), 42.0);
     TheHost().Memory().FailAllocations(2);  // the slice, after P2 table and integral
-    EXPECT_EQ(quenlo::pake_engine(10, spec.data(), pattern.data(), axis.n, axis.dx, axis.x0()), 1);
+    EXPECT_EQ(quenlo::pake_engine(10, spectrum.data(), pattern.data(), axis.n, axis.dx, axis.x0()), 1);
     for (double v : pattern) EXPECT_EQ(v, 42.0);
     const std::vector<std::string> lines = HistoryLines();
     ASSERT_EQ(lines.size(), 5u);

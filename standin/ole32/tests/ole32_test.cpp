@@ -22,18 +22,18 @@ namespace fs = std::filesystem;
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 const WCHAR* W(const std::u16string& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
 
-struct StreamSpec {
+struct TestStream {
     std::string name;
     std::vector<uint8_t> bytes;
 };
 
 // A compound document with the given streams, and one sub-storage "Folder".
-void WriteCompoundDocument(const fs::path& path, const std::vector<StreamSpec>& streams) {
+void WriteCompoundDocument(const fs::path& path, const std::vector<TestStream>& streams) {
     GError* error = nullptr;
     GsfOutput* sink = gsf_output_stdio_new(path.c_str(), &error);
     ASSERT_NE(sink, nullptr);
     GsfOutfile* root = gsf_outfile_msole_new(sink);
-    for (const StreamSpec& s : streams) {
+    for (const TestStream& s : streams) {
         GsfOutput* child = gsf_outfile_new_child(root, s.name.c_str(), FALSE);
         gsf_output_write(child, s.bytes.size(), s.bytes.data());
         gsf_output_close(child);

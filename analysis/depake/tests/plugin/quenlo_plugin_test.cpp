@@ -110,11 +110,11 @@ TEST_F(QuenloPlugin, PakePatternsUseTheOrientationCountOr1000BelowTwo) {
     } const kCases[] = {{1, 1000, true}, {0, 1000, true}, {-5, 1000, true}, {2.9, 2, false}, {50, 50, false}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.requested);
-        Spectrum("spec", Line(64, 40), 100.0, 32);
+        Spectrum("spectrum", Line(64, 40), 100.0, 32);
         Plain("pake", {0.0});
         Clear();
         double result = 0;
-        ASSERT_EQ(Call("qel_pake_f", {W("spec"), W("pake"), N(c.requested)}, 99.0, &result), 0);
+        ASSERT_EQ(Call("qel_pake_f", {W("spectrum"), W("pake"), N(c.requested)}, 99.0, &result), 0);
         EXPECT_EQ(result, 0.0);
         EXPECT_EQ(History(), c.notice ? "qel_pake_f: number of iterations should be between 2 and 1,000,000 "
                                         "(using 1,000 now)!!!\r"
@@ -132,33 +132,33 @@ TEST_F(QuenloPlugin, PakePatternsUseTheOrientationCountOr1000BelowTwo) {
 
 TEST_F(QuenloPlugin, SpectraMustBeInHzExactly) {
     for (const char* units : {"kHz", "hz", ""}) {
-        Spectrum("spec", Line(16, 10), 100.0, 8, units);
+        Spectrum("spectrum", Line(16, 10), 100.0, 8, units);
         Plain("pake", {5.0});
         Clear();
-        ASSERT_EQ(Call("qel_pake_f", {W("spec"), W("pake"), N(10)}), 0);
+        ASSERT_EQ(Call("qel_pake_f", {W("spectrum"), W("pake"), N(10)}), 0);
         EXPECT_EQ(History(), "qel_pake_f works only for spectra (Hz as units)!!!\r");
         EXPECT_EQ(Values("pake"), (std::vector<double>{5.0}));
         Clear();
-        ASSERT_EQ(Call("qel_find_spec_center", {W("spec"), N(-0.2), N(0.2)}), 0);
+        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(-0.2), N(0.2)}), 0);
         EXPECT_EQ(History(), "qel_pake_f works only for spectra (Hz as units)!!!\r");
     }
 }
 
 TEST_F(QuenloPlugin, CommonChecksGiveTheirCodes) {
-    Spectrum("spec", Line(16, 10), 100.0, 8);
+    Spectrum("spectrum", Line(16, 10), 100.0, 8);
     standin::MakeWave("two", std::vector<double>(16, 0.0), standin::num_type::kFloat64, {4, 4, 0, 0});
     standin::MakeWave("single", std::vector<double>(16, 0.0), standin::num_type::kFloat32);
     standin::MakeWave("complex", std::vector<double>(32, 0.0),
                       standin::num_type::kFloat64 | standin::num_type::kComplex);
-    EXPECT_EQ(Call("qel_pake_f", {W("spec"), FunctionArg::WaveArg(nullptr), N(10)}), 2);
-    EXPECT_EQ(Call("qel_pake_f", {W("spec"), W("two"), N(10)}), 10003);
-    EXPECT_EQ(Call("qel_pake_f", {W("spec"), W("complex"), N(10)}), 101);
+    EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), FunctionArg::WaveArg(nullptr), N(10)}), 2);
+    EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("two"), N(10)}), 10003);
+    EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("complex"), N(10)}), 101);
     Clear();
-    EXPECT_EQ(Call("qel_pake_f", {W("spec"), W("single"), N(10)}), 0);
+    EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("single"), N(10)}), 0);
     EXPECT_EQ(History(), "\tqel_t2_l2 works only with double precisions waves!!!\r");
     // The 2-D functions take an output of any shape and make it n x n.
-    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spec"), W("single")}), 0);
-    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spec"), W("two")}), 0);
+    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spectrum"), W("single")}), 0);
+    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spectrum"), W("two")}), 0);
     EXPECT_EQ(Get("two").Sizes()[0], 16);
     EXPECT_EQ(Get("two").Sizes()[1], 16);
 }
@@ -166,16 +166,16 @@ TEST_F(QuenloPlugin, CommonChecksGiveTheirCodes) {
 // Both 2-D patterns are n x n, exactly symmetric, with the spectrum's axis
 // and units in both dimensions.
 TEST_F(QuenloPlugin, TwoDimensionalPatternsAreExactlySymmetric) {
-    std::vector<double> spec(24, 0.0);
-    spec[15] = 1.0;
-    spec[17] = 0.5;
-    spec[5] = 0.25;
-    Spectrum("spec", spec, 50.0, 12);
+    std::vector<double> spectrum(24, 0.0);
+    spectrum[15] = 1.0;
+    spectrum[17] = 0.5;
+    spectrum[5] = 0.25;
+    Spectrum("spectrum", spectrum, 50.0, 12);
     for (const char* function : {"qel_pake2d_short_f", "qel_pake2d_long_f"}) {
         SCOPED_TRACE(function);
         Plain("p2", {1, 2, 3});
         const bool grid = std::string(function) == "qel_pake2d_short_f";
-        ASSERT_EQ(grid ? Call(function, {W("spec"), W("p2"), N(300)}) : Call(function, {W("spec"), W("p2")}), 0);
+        ASSERT_EQ(grid ? Call(function, {W("spectrum"), W("p2"), N(300)}) : Call(function, {W("spectrum"), W("p2")}), 0);
         const standin::Wave& p2 = Get("p2");
         ASSERT_EQ(p2.Sizes()[0], 24);
         ASSERT_EQ(p2.Sizes()[1], 24);
@@ -199,10 +199,10 @@ TEST_F(QuenloPlugin, TwoDimensionalPatternsAreExactlySymmetric) {
 // Without a grid the pattern is sampled on the output's own axis and length;
 // a line at 0 Hz stays whole at the point nearest 0.
 TEST_F(QuenloPlugin, ThePatternWithoutAGridKeepsTheOutputsAxis) {
-    Spectrum("spec", Line(16, 8), 100.0, 8);  // the line at 0 Hz
+    Spectrum("spectrum", Line(16, 8), 100.0, 8);  // the line at 0 Hz
     standin::Wave& out = Spectrum("pake", std::vector<double>(10, 3.0), 40.0, 5);
     out.SetUnits(0, "");
-    ASSERT_EQ(Call("qel_pake_f_nomue", {W("spec"), W("pake")}), 0);
+    ASSERT_EQ(Call("qel_pake_f_nomue", {W("spectrum"), W("pake")}), 0);
     EXPECT_EQ(Values("pake"), (std::vector<double>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0}));
     EXPECT_EQ(Get("pake").Delta(0), 40.0);
     EXPECT_EQ(Get("pake").Units(0), "Hz");
@@ -211,15 +211,15 @@ TEST_F(QuenloPlugin, ThePatternWithoutAGridKeepsTheOutputsAxis) {
 // Waves of the oldest header keep their data off the 8-byte boundary: the
 // functions work on copies and give the same values.
 TEST_F(QuenloPlugin, WavesOfTheOldestHeaderGiveTheSameResults) {
-    std::vector<double> spec(64, 0.0);
-    spec[40] = 1.0;
-    spec[20] = 0.5;
-    Spectrum("spec", spec, 100.0, 32);
+    std::vector<double> spectrum(64, 0.0);
+    spectrum[40] = 1.0;
+    spectrum[20] = 0.5;
+    Spectrum("spectrum", spectrum, 100.0, 32);
     Plain("pake", {0.0});
-    ASSERT_EQ(Call("qel_pake_f", {W("spec"), W("pake"), N(200)}), 0);
+    ASSERT_EQ(Call("qel_pake_f", {W("spectrum"), W("pake"), N(200)}), 0);
     const std::vector<double> aligned = Values("pake");
     TheHost().Waves().newHeaderVersion = 0;
-    Spectrum("old", spec, 100.0, 32);
+    Spectrum("old", spectrum, 100.0, 32);
     Plain("oldpake", {0.0});
     ASSERT_EQ(Get("old").HeaderVersion(), 0);
     ASSERT_EQ(Call("qel_pake_f", {W("old"), W("oldpake"), N(200)}), 0);
@@ -231,10 +231,10 @@ TEST_F(QuenloPlugin, WavesOfTheOldestHeaderGiveTheSameResults) {
 TEST_F(QuenloPlugin, DepakeIterUsesFourSweepsOutsideTwoToHundred) {
     for (double sweeps : {1.0, 101.0, 100.0}) {
         SCOPED_TRACE(sweeps);
-        std::vector<double> spec(128, 0.0);
-        spec[60] = 1.0;
-        spec[68] = 1.0;
-        Spectrum("powder", spec, 100.0, 64);
+        std::vector<double> spectrum(128, 0.0);
+        spectrum[60] = 1.0;
+        spectrum[68] = 1.0;
+        Spectrum("powder", spectrum, 100.0, 64);
         Plain("oriented", {0.0});
         Clear();
         ASSERT_EQ(Call("qel_depake_iter_f", {W("powder"), W("oriented"), N(-1.0), N(1.0), N(1), N(sweeps)}), 0);
@@ -274,9 +274,9 @@ TEST_F(QuenloPlugin, DepakeIterRefusesRegionsAndSpectraItCannotUse) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.notice);
-        std::vector<double> spec(128, 0.0);
-        if (!c.zero) spec[70] = 1.0;
-        Spectrum("powder", spec, 100.0, c.centre);
+        std::vector<double> spectrum(128, 0.0);
+        if (!c.zero) spectrum[70] = 1.0;
+        Spectrum("powder", spectrum, 100.0, c.centre);
         Plain("oriented", {7.0});
         Clear();
         ASSERT_EQ(Call("qel_depake_iter_f", {W("powder"), W("oriented"), N(c.start), N(c.end), N(1), N(4)}), 0);
@@ -289,11 +289,11 @@ TEST_F(QuenloPlugin, DepakeIterRefusesRegionsAndSpectraItCannotUse) {
 // ---- centre and area steps -------------------------------------------------------------
 
 TEST_F(QuenloPlugin, FindSpecCenterPrintsSixLinesAndLeavesTheResult) {
-    std::vector<double> spec(64, 0.0);
-    for (int i = 24; i <= 40; ++i) spec[size_t(i)] = 1.0 + 0.01 * i;
-    Spectrum("spec", spec, 100.0, 32);
+    std::vector<double> spectrum(64, 0.0);
+    for (int i = 24; i <= 40; ++i) spectrum[size_t(i)] = 1.0 + 0.01 * i;
+    Spectrum("spectrum", spectrum, 100.0, 32);
     double result = 0;
-    ASSERT_EQ(Call("qel_find_spec_center", {W("spec"), N(-0.8), N(0.8)}, 99.0, &result), 0);
+    ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(-0.8), N(0.8)}, 99.0, &result), 0);
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 6u) << History();
     EXPECT_EQ(lines[0].rfind("\tAsymmetry(#  32-0,+0.00kHz) = ", 0), 0u) << lines[0];
@@ -305,26 +305,26 @@ TEST_F(QuenloPlugin, FindSpecCenterPrintsSixLinesAndLeavesTheResult) {
 }
 
 TEST_F(QuenloPlugin, MakeSpecCenterMovesTheGivenFrequencyToZero) {
-    Spectrum("spec", std::vector<double>(64, 1.0), 100.0, 17);  // point 32 at 1500 Hz
+    Spectrum("spectrum", std::vector<double>(64, 1.0), 100.0, 17);  // point 32 at 1500 Hz
     double result = 0;
-    ASSERT_EQ(Call("qel_make_spec_center", {W("spec"), N(1.5)}, 99.0, &result), 0);
-    EXPECT_EQ(Get("spec").Offset(0) + 32 * Get("spec").Delta(0), 0.0);
-    ASSERT_EQ(Call("qel_make_spec_center", {W("spec"), N(1.5)}), 0);
-    EXPECT_EQ(Get("spec").Offset(0) + 32 * Get("spec").Delta(0), -1500.0);
+    ASSERT_EQ(Call("qel_make_spec_center", {W("spectrum"), N(1.5)}, 99.0, &result), 0);
+    EXPECT_EQ(Get("spectrum").Offset(0) + 32 * Get("spectrum").Delta(0), 0.0);
+    ASSERT_EQ(Call("qel_make_spec_center", {W("spectrum"), N(1.5)}), 0);
+    EXPECT_EQ(Get("spectrum").Offset(0) + 32 * Get("spectrum").Delta(0), -1500.0);
     EXPECT_EQ(result, 99.0);
-    EXPECT_EQ(Values("spec"), std::vector<double>(64, 1.0));
-    EXPECT_EQ(Marked(), (std::vector<std::string>{"spec", "spec"}));
+    EXPECT_EQ(Values("spectrum"), std::vector<double>(64, 1.0));
+    EXPECT_EQ(Marked(), (std::vector<std::string>{"spectrum", "spectrum"}));
 }
 
 TEST_F(QuenloPlugin, ClicksNeedOneToHundredCarbons) {
     // A symmetric spectrum rising towards its edges.
-    std::vector<double> spec(64, 0.0);
-    for (int i = 8; i < 56; ++i) spec[size_t(i)] = 1.0 + 0.1 * std::abs(2 * i - 63);
-    Spectrum("spec", spec, 100.0, 32);  // point 32 at 0 Hz; the halves mirror about 31.5
+    std::vector<double> spectrum(64, 0.0);
+    for (int i = 8; i < 56; ++i) spectrum[size_t(i)] = 1.0 + 0.1 * std::abs(2 * i - 63);
+    Spectrum("spectrum", spectrum, 100.0, 32);  // point 32 at 0 Hz; the halves mirror about 31.5
     for (double n : {0.0, 101.0}) {
         Plain("clicks", {7.0});
         Clear();
-        ASSERT_EQ(Call("qel_clicks", {W("spec"), W("clicks"), N(1), N(-2.0), N(-0.5), N(0.5), N(2.0), N(0), N(n)}),
+        ASSERT_EQ(Call("qel_clicks", {W("spectrum"), W("clicks"), N(1), N(-2.0), N(-0.5), N(0.5), N(2.0), N(0), N(n)}),
                   0);
         EXPECT_EQ(History(), "qel_clicks: n_carbon has to be in 1..100!!!\r");
         EXPECT_EQ(Values("clicks"), (std::vector<double>{7.0}));
@@ -334,7 +334,7 @@ TEST_F(QuenloPlugin, ClicksNeedOneToHundredCarbons) {
     double position[3] = {};
     for (int side = -1; side <= 1; ++side) {
         Clear();
-        ASSERT_EQ(Call("qel_clicks", {W("spec"), W("clicks"), N(side), N(-2.0), N(-0.5), N(0.5), N(2.0), N(0), N(1)}),
+        ASSERT_EQ(Call("qel_clicks", {W("spectrum"), W("clicks"), N(side), N(-2.0), N(-0.5), N(0.5), N(2.0), N(0), N(1)}),
                   0);
         const std::vector<std::string> lines = Lines();
         ASSERT_EQ(lines.size(), 3u) << History();
@@ -353,7 +353,7 @@ TEST_F(QuenloPlugin, ClicksNeedOneToHundredCarbons) {
     EXPECT_EQ(Get("clicks").Delta(0), 1.0);
     EXPECT_EQ(Get("clicks").Units(-1), "Hz");
     // Dimensionless: divided by 125250 Hz, the left positions made positive.
-    ASSERT_EQ(Call("qel_clicks", {W("spec"), W("clicks"), N(-1), N(-2.0), N(-0.5), N(0.5), N(2.0), N(1), N(1)}), 0);
+    ASSERT_EQ(Call("qel_clicks", {W("spectrum"), W("clicks"), N(-1), N(-2.0), N(-0.5), N(0.5), N(2.0), N(1), N(1)}), 0);
     EXPECT_DOUBLE_EQ(Values("clicks")[0], -position[0] / 125250.0);
     EXPECT_EQ(Get("clicks").Units(-1), "");
 }
@@ -399,13 +399,13 @@ TEST_F(QuenloPlugin, TheExchangeSumWithoutAGridIsTheLimitOfTheGridSum) {
     s1[24] = 1.0;
     s2[22] = 1.0;
     s2[27] = 0.5;
-    Spectrum("spec1", s1, 100.0, 16);
-    Spectrum("spec2", s2, 100.0, 16);
+    Spectrum("spectrum1", s1, 100.0, 16);
+    Spectrum("spectrum2", s2, 100.0, 16);
     Plain("grid", {0.0});
     Plain("exact", {0.0});
     const double n = 4000;
-    ASSERT_EQ(Call("qel_sim2d_ft", {W("grid"), W("spec1"), W("spec2"), N(2), N(n), N(0.05)}), 0);
-    ASSERT_EQ(Call("qel_sim2d_ft_nomue", {W("exact"), W("spec1"), W("spec2"), N(2), N(0.05)}), 0);
+    ASSERT_EQ(Call("qel_sim2d_ft", {W("grid"), W("spectrum1"), W("spectrum2"), N(2), N(n), N(0.05)}), 0);
+    ASSERT_EQ(Call("qel_sim2d_ft_nomue", {W("exact"), W("spectrum1"), W("spectrum2"), N(2), N(0.05)}), 0);
     const std::vector<double> grid = Values("grid"), exact = Values("exact");
     ASSERT_EQ(exact.size(), 32u * 32u);
     double largest = 0, diff = 0;
