@@ -1,0 +1,77 @@
+// Running an operation, and CreateVelmar.
+#include "operations.h"
+
+#include "dalvex_errors.h"
+#include "plot_window.h"
+#include "plot_window_manager.h"
+
+#include <orvik/command_line.h>
+#include <orvik/text_utilities.h>
+
+namespace dalvex {
+
+namespace {
+
+// A flag's number truncated toward zero, keeping the low 32 bits of the
+// 64-bit integer; NaN and numbers beyond 64 bits give 0.
+int32_t TruncatedFlagNumber(double value) {
+    if (!(value >= -0x1p63 && value < 0x1p63)) return 0;
+    return int32_t(uint32_t(uint64_t(int64_t(value))));
+}
+
+}  // namespace
+
+int32_t RunOperation(PlotWindowManager& manager, int32_t index) {
+    GrafPtr remembered = nullptr;
+    GetPort(&remembered);
+    AdvanceBusyCursor();
+    manager.SelectCurrent();
+    if (PlotWindow* current = CurrentWindow()) SetPort(current->Port());
+    int32_t result = kUnknownOperation;
+    switch (index) {
+    case kCreateVelmar: result = CreateVelmar(manager); break;
+    default: break;
+    }
+    SetNormalCursor();
+    SetPort(remembered);
+    return result;
+}
+
+int32_t CreateVelmar(PlotWindowManager& manager) {
+    char name[kNameBufferSize] = "";
+    char title[kTitleBufferSize] = "";
+    int32_t quietClose = 0;
+    int32_t flagResult = 0;
+    for (;;) {
+        const int32_t flag = GetNextFlag("NTK");
+        if (flag == 0) break;
+        if (flag < 0) return kBadFlags;
+        if (PeekNextSymbol() != '=') continue;
+        TakeNextSymbol();
+        // Every value read decides the flag result anew; a failed one does
+        // not end the loop.
+        switch (flag) {
+        case 'N': flagResult = GetNameArgument(name); break;
+        case 'T': flagResult = GetStringArgument(title); break;
+        case 'K': {
+            double value = 0;
+            flagResult = GetFlagNumberValue(&value);
+            if (flagResult == 0) quietClose = TruncatedFlagNumber(value);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    int32_t result;
+    if (flagResult != 0 || (name[0] == '\0' && title[0] == '\0'))
+        result = manager.CreateWindow(nullptr, nullptr, 0);
+    else
+        result = manager.CreateWindow(name[0] ? name : nullptr, title[0] ? title : nullptr, 0);
+
+    if (quietClose != 0)
+        if (PlotWindow* window = CurrentWindow()) window->settings.closeQuietly = uint8_t(quietClose);
+    return flagResult != 0 ? flagResult : result;
+}
+
+}  // namespace dalvex

@@ -1,0 +1,27 @@
+// The plug-in's operations, in the order of its operation list: the host
+// sends the index with the run-operation message.
+#pragma once
+
+#include <cstdint>
+
+namespace dalvex {
+
+class PlotWindowManager;
+
+enum OperationIndex : int32_t {
+    kCreateVelmar = 0,
+    kModifyVelmar = 1,
+    kGetVelmar = 2,
+    kExportVelmar = 3,
+    kPrintVelmar = 4,
+};
+
+// Runs the operation of that index around the front plot window, with the
+// busy cursor and the current port kept; its code (2003 for an index the
+// plug-in does not run).
+int32_t RunOperation(PlotWindowManager& manager, int32_t index);
+
+// CreateVelmar [/N=name] [/T=title] [/K=n]: a new plot window.
+int32_t CreateVelmar(PlotWindowManager& manager);
+
+}  // namespace dalvex

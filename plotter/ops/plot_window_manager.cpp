@@ -1,0 +1,481 @@
+// The window manager: the window list, the current window, routing of host
+// messages to windows, idle work, menus, modified state and closing.
+#include "plot_window_manager.h"
+
+#include "dalvex_entry.h"
+#include "dalvex_errors.h"
+#include "operations.h"
+#include "plot_window.h"
+#include "shared_routines.h"
+
+#include <orvik/menus.h>
+#include <orvik/module_window.h>
+#include <orvik/text_utilities.h>
+#include <orvik/variables.h>
+
+#include <cstring>
+#include <string>
+
+namespace dalvex {
+
+namespace {
+
+PlotWindowManager* gManager = nullptr;
+
+// Host window messages: 0x200 plus the event.
+constexpr int32_t kUpdateMessage = 515;
+
+// Host commands the plug-in enables for its front window.
+enum : int32_t {
+    kCommandCopy = 522,
+    kCommandCut = 523,
+    kCommandPaste = 524,
+    kCommandPageSetup = 531,
+    kCommandPrint = 532,
+};
+
+// The object kind of a window name in the host's conflict check.
+constexpr int32_t kNameKindWindow = 5;
+
+void CopyName(char* to, const char* from) {
+    std::strncpy(to, from, kNameBufferSize - 1);
+    to[kNameBufferSize - 1] = '\0';
+}
+
+bool SameNameNoCase(const char* a, const char* b) { return CompareNoCase(a, b) == 0; }
+
+HWND PointerToHwnd(int32_t item) { return reinterpret_cast<HWND>(uintptr_t(uint32_t(item))); }
+
+template <class T>
+T* ItemPointer(int32_t item) {
+    return reinterpret_cast<T*>(uintptr_t(uint32_t(item)));
+}
+
+}  // namespace
+
+// ---- start and end ---------------------------------------------------------------
+
+PlotWindowManager::PlotWindowManager(WindowListNode* sentinel) : head_(sentinel) {}
+
+PlotWindowManager::~PlotWindowManager() {
+    CloseAll();
+    delete head_;
+}
+
+PlotWindowManager* TheWindowManager() { return gManager; }
+
+int32_t CreatePlotWindowManager() {
+    WindowListNode* sentinel = new WindowListNode;
+    if (sentinel == nullptr) return kOutOfMemory;
+    PlotWindowManager* manager = new PlotWindowManager(sentinel);
+    if (manager == nullptr) {
+        delete sentinel;
+        return kOutOfMemory;
+    }
+    gManager = manager;
+    return 0;
+}
+
+void DestroyPlotWindowManager() {
+    if (gManager == nullptr) return;
+    PlotWindowManager* manager = gManager;
+    delete manager;
+    gManager = nullptr;
+}
+
+// ---- creating and naming ---------------------------------------------------------
+
+namespace {
+
+bool PluginWindowHas(const char* name) { return gManager != nullptr && gManager->NameInUse(name); }
+
+}  // namespace
+
+int32_t MakeDefaultWindowName(char* name) {
+    int32_t suffix = 0;
+    // The host's answer is unique among its objects; the plug-in's own
+    // windows are checked here, so that a second window never shares a name.
+    int32_t result = 0;
+    do {
+        result = MakeUniqueName(kNameSpaceWindows, "Surface", name, &suffix);
+    } while (result == 0 && PluginWindowHas(name));
+    return result;
+}
+
+int32_t MakeWindowNameFrom(char* name) {
+    if (!PluginWindowHas(name) && CheckNameConflict(nullptr, kNameKindWindow, name) == 0) return 0;
+    // A trailing "_" and digits are dropped, so that Surface_3 gives a name
+    // of the base Surface_, not Surface_3_1.
+    std::string base = name;
+    size_t end = base.size();
+    while (end > 0 && base[end - 1] >= '0' && base[end - 1] <= '9') --end;
+    if (end < base.size() && end > 0 && base[end - 1] == '_') base.resize(end - 1);
+    if (base.size() > 30) base.resize(30);
+    base += '_';
+    int32_t suffix = 1;
+    int32_t result = 0;
+    do {
+        result = MakeUniqueName(kNameSpaceWindows, base.c_str(), name, &suffix);
+    } while (result == 0 && PluginWindowHas(name));
+    return result;
+}
+
+int32_t PlotWindowManager::CreateWindow(const char* name, const char* title, int32_t fromRecord) {
+    char windowName[kNameBufferSize] = "";
+    int32_t result = 0;
+    if (name != nullptr && name[0] != '\0') {
+        CopyName(windowName, name);
+        result = MakeWindowNameFrom(windowName);
+    } else {
+        result = MakeDefaultWindowName(windowName);
+    }
+    if (result != 0) return result;
+
+    char windowTitle[kTitleBufferSize];
+    const char* from = (title != nullptr && title[0] != '\0') ? title : windowName;
+    std::strncpy(windowTitle, from, kTitleBufferSize - 1);
+    windowTitle[kTitleBufferSize - 1] = '\0';
+
+    WindowListNode* node = new WindowListNode;
+    if (node == nullptr) return kNoMemoryForWindow;
+    WindowListNode* last = head_;
+    while (last->next != nullptr) last = last->next;
+    last->next = node;
+    node->previous = last;
+
+    result = CreatePlotWindow(fromRecord);
+    if (result != 0) {
+        Remove(node);
+        return result;
+    }
+    PlotWindow* window = CurrentWindow();
+    node->window = window;
+    CopyName(window->settings.name, windowName);
+    std::memcpy(window->settings.title, windowTitle, kTitleBufferSize);
+    window->platformWindow->SetTitle(windowTitle);
+    if (fromRecord) window->FlushUpdate();
+    ++count_;
+    return 0;
+}
+
+void PlotWindowManager::MakeUniqueWindowName(char* name) {
+    std::string candidate = name;
+    for (;;) {
+        bool clash = false;
+        for (WindowListNode* n = head_->next; n != nullptr && !clash; n = n->next)
+            clash = n->window != nullptr && SameNameNoCase(n->window->settings.name, candidate.c_str());
+        if (!clash) break;
+        const size_t underscore = candidate.rfind('_');
+        const std::string tail = underscore == std::string::npos ? "" : candidate.substr(underscore + 1);
+        const bool numbered = underscore != std::string::npos && !tail.empty() &&
+                              tail.find_first_not_of("0123456789") == std::string::npos;
+        if (!numbered) {
+            // No room is left for the suffix beyond 31 characters.
+            if (candidate.size() > 29) candidate.resize(29);
+            candidate += underscore == std::string::npos ? "_1" : "_0";
+            continue;
+        }
+        // The number one greater, worked on the digits so that no length of
+        // number overflows; leading zeros go.
+        std::string digits = tail;
+        int i = int(digits.size()) - 1;
+        while (i >= 0 && digits[size_t(i)] == '9') digits[size_t(i--)] = '0';
+        if (i < 0) digits.insert(digits.begin(), '1');
+        else ++digits[size_t(i)];
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        // The part before the "_" gives way so that the name keeps to 31
+        // characters.
+        const size_t maximum = kNameBufferSize - 1;
+        if (digits.size() > maximum - 1) digits.resize(maximum - 1);
+        const std::string head =
+            candidate.substr(0, std::min(underscore, maximum - 1 - digits.size())) + "_";
+        candidate = head + digits;
+    }
+    CopyName(name, candidate.c_str());
+}
+
+// ---- finding ------------------------------------------------------------------------
+
+PlotWindow* PlotWindowManager::FrontPlotWindow() {
+    if (count_ == 0) return nullptr;
+    HWND client = GetHostClientWindow();
+    const LONG own = LONG(reinterpret_cast<uintptr_t>(OwnModule()));
+    for (HWND child = GetTopWindow(client); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetWindowLongA(child, GWL_USERDATA) != own) continue;
+        GrafPtr port = GetWindowPtrFromHWND(child);
+        for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+            if (n->window != nullptr && n->window->Port() == port) return n->window;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+PlotWindow* PlotWindowManager::FindByHwnd(HWND hwnd) {
+    if (hwnd == nullptr) return nullptr;
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+        if (n->window != nullptr && n->window->Hwnd() == hwnd) return n->window;
+    return nullptr;
+}
+
+PlotWindow* PlotWindowManager::FindByName(const char* name) {
+    SetCurrentWindow(nullptr);
+    if (name == nullptr) return nullptr;
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+        if (n->window != nullptr && SameNameNoCase(n->window->settings.name, name)) return n->window;
+    return nullptr;
+}
+
+bool PlotWindowManager::NameInUse(const char* name) const {
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+        if (n->window != nullptr && SameNameNoCase(n->window->settings.name, name)) return true;
+    return false;
+}
+
+HWND PlotWindowManager::HwndByName(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+        if (n->window != nullptr && SameNameNoCase(n->window->settings.name, name)) return n->window->Hwnd();
+    return nullptr;
+}
+
+int32_t PlotWindowManager::SelectCurrent() {
+    PlotWindow* front = FrontPlotWindow();
+    SetCurrentWindow(front);
+    return front != nullptr ? 0 : 1;
+}
+
+PlotWindow* PlotWindowManager::WindowAt(int32_t index) {
+    int32_t i = 0;
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next) {
+        if (n->window == nullptr) continue;
+        if (i++ == index) return n->window;
+    }
+    return nullptr;
+}
+
+// ---- host messages ----------------------------------------------------------------
+
+void PlotWindowManager::Idle() {
+    if (count_ == 0) return;
+    if (pendingFront_ != nullptr) {
+        SetCurrentWindow(pendingFront_);
+        pendingFront_->Select();
+        pendingFront_ = nullptr;
+    }
+    PlotWindow* remembered = CurrentWindow();
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next) {
+        PlotWindow* window = n->window;
+        if (window == nullptr) continue;
+        if (window->closeRequested == 1) {
+            CloseWindowByHwnd(window->Hwnd());
+            return;
+        }
+        SetCurrentWindow(window);
+        window->Idle();
+    }
+    SetCurrentWindow(remembered != nullptr ? remembered : FrontPlotWindow());
+}
+
+int32_t PlotWindowManager::ExecuteOperation(int32_t index) {
+    SetCurrentWindow(nullptr);
+    return RunOperation(*this, index);
+}
+
+void PlotWindowManager::EnableMenus() {
+    GrafPtr front = FrontWindow();
+    if (front == nullptr) return;
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next) {
+        PlotWindow* window = n->window;
+        if (window == nullptr || window->Port() != front) continue;
+        SetHostCommandItem(kCommandCopy, window->CanCopyPicture(), nullptr, 0);
+        SetHostCommandItem(kCommandCut, window->HasTextSelection(), nullptr, 0);
+        SetHostCommandItem(kCommandPaste, 1, nullptr, 0);
+        SetHostCommandItem(kCommandPageSetup, 1, nullptr, 0);
+        SetHostCommandItem(kCommandPrint, 1, nullptr, 0);
+        return;
+    }
+}
+
+int32_t PlotWindowManager::AnyModified() {
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+        if (n->window != nullptr && n->window->modified == 1) return 1;
+    return 0;
+}
+
+void PlotWindowManager::ClearModified() {
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+        if (n->window != nullptr) n->window->modified = 0;
+}
+
+int32_t PlotWindowManager::RenameWindow(HWND hwnd, const char* name) {
+    PlotWindow* window = FindByHwnd(hwnd);
+    if (window == nullptr || name == nullptr) return 0;
+    CopyName(window->settings.name, name);
+    window->modified = 1;
+    return 0;
+}
+
+int32_t PlotWindowManager::SetWindowTitle(HWND hwnd, const char* title) {
+    PlotWindow* window = FindByHwnd(hwnd);
+    if (window == nullptr || title == nullptr) return 0;
+    SetCurrentWindow(window);
+    window->SetTitle(title);
+    window->modified = 1;
+    return 0;
+}
+
+int32_t PlotWindowManager::CopyWindowName(HWND hwnd, char* buffer) {
+    PlotWindow* window = FindByHwnd(hwnd);
+    if (window != nullptr && buffer != nullptr) std::strcpy(buffer, window->settings.name);
+    return 0;
+}
+
+int32_t PlotWindowManager::BuildRecreationMacro(const MessageItems& items) {
+    // The window's recreation macro is the only way a plot window is kept
+    // with an experiment; until the plug-in writes macros, the host is
+    // handed none and keeps nothing for the window.
+    (void)items;
+    return 0;
+}
+
+int32_t PlotWindowManager::DispatchWindowMessage(int32_t code, MessageItems& items) {
+    if (count_ == 0) return 0;
+    if (code == MessageObjectInUse) return OfferToWindows(items);
+    PlotWindow* window = FindByHwnd(PointerToHwnd(items.item[0]));
+    if (window == nullptr) return 0;
+    SetCurrentWindow(window);
+    if (code == kUpdateMessage && window->ready == 0) {
+        window->FlushUpdate();
+        return 0;
+    }
+    return window->HandleWindowMessage(code, items.item);
+}
+
+int32_t PlotWindowManager::OfferToWindows(MessageItems& items) {
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next) {
+        if (n->window == nullptr) continue;
+        SetCurrentWindow(n->window);
+        if (n->window->HandleWindowMessage(MessageObjectInUse, items.item) != 0) return 1;
+    }
+    return 0;
+}
+
+int32_t PlotWindowManager::ReportWindowNames() {
+    std::string names;
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next) {
+        if (n->window == nullptr) continue;
+        if (!names.empty()) names += ';';
+        names += n->window->settings.name;
+    }
+    return SetOrMakeStringVariable("S_VelmarNames", names.c_str(), 0);
+}
+
+// ---- closing ---------------------------------------------------------------------------
+
+int32_t PlotWindowManager::RequestClose(HWND hwnd) {
+    if (PlotWindow* window = FindByHwnd(hwnd)) window->closeRequested = 1;
+    return 0;
+}
+
+int32_t PlotWindowManager::AskBeforeClosing(PlotWindow* window, int32_t item1, int32_t* close) {
+    *close = 1;
+    if (item1 == 1 || IsAltKeyDown() || window->settings.closeQuietly != 0) return 0;
+    char name[kNameBufferSize];
+    CopyName(name, window->settings.name);
+    const int32_t answer = AskWindowCloseAction(name);
+    if (answer == kCloseCancel) {
+        *close = 0;
+        return 0;
+    }
+    if (answer == kCloseKeepMacro || answer == kCloseKeepMacroToo) {
+        // Keeping a macro means the window can be rebuilt later; without a
+        // macro to keep, the window stays open rather than be lost.
+        CopyName(window->settings.name, name);
+        *close = 0;
+        return kCancelled;
+    }
+    return 0;
+}
+
+int32_t PlotWindowManager::CloseWindow(int32_t frontWindow, HWND hwnd, int32_t item1) {
+    if (count_ == 0) return 0;
+    SetCurrentWindow(nullptr);
+    PlotWindow* target = frontWindow ? FrontPlotWindow() : FindByHwnd(hwnd);
+    if (target == nullptr) return 0;
+    int32_t close = 0;
+    const int32_t result = AskBeforeClosing(target, item1, &close);
+    if (result != 0 || !close) return result;
+    Remove(NodeOf(target));
+    AfterClose();
+    return 0;
+}
+
+int32_t PlotWindowManager::CloseWindowByHwnd(HWND hwnd) {
+    PlotWindow* target = FindByHwnd(hwnd);
+    if (target == nullptr) return 0;
+    // The idle message carries no item 1.
+    int32_t close = 0;
+    const int32_t result = AskBeforeClosing(target, 0, &close);
+    if (!close) {
+        target->closeRequested = 0;
+        return result != 0 ? result : 1;
+    }
+    Remove(NodeOf(target));
+    AfterClose();
+    return 0;
+}
+
+void PlotWindowManager::CloseAll() {
+    WindowListNode* last = head_;
+    while (last->next != nullptr) last = last->next;
+    while (last != head_) {
+        WindowListNode* previous = last->previous;
+        if (last->window != nullptr) {
+            SetCurrentWindow(last->window);
+            SetPort(last->window->Port());
+            delete last->window;
+        }
+        delete last;
+        last = previous;
+    }
+    head_->next = nullptr;
+    head_->previous = nullptr;
+    count_ = 0;
+    pendingFront_ = nullptr;
+    SetCurrentWindow(nullptr);
+    if (GrafPtr front = FrontWindow()) {
+        SetPort(front);
+        ReplaceSavedPort(front);
+    }
+}
+
+WindowListNode* PlotWindowManager::NodeOf(PlotWindow* window) {
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+        if (n->window == window) return n;
+    return nullptr;
+}
+
+void PlotWindowManager::Remove(WindowListNode* node) {
+    if (node == nullptr) return;
+    if (node->previous != nullptr) node->previous->next = node->next;
+    if (node->next != nullptr) node->next->previous = node->previous;
+    if (node->window != nullptr) {
+        if (pendingFront_ == node->window) pendingFront_ = nullptr;
+        if (CurrentWindow() == node->window) SetCurrentWindow(nullptr);
+        delete node->window;
+        --count_;
+    }
+    delete node;
+}
+
+void PlotWindowManager::AfterClose() {
+    PlotWindow* front = FrontPlotWindow();
+    SetCurrentWindow(front);
+    if (front != nullptr) BringToFront(front->Port());
+    if (GrafPtr port = FrontWindow()) {
+        SetPort(port);
+        ReplaceSavedPort(port);
+    }
+}
+
+}  // namespace dalvex

@@ -1,0 +1,107 @@
+// The window manager: the one owner of every plot window. It keeps the window
+// list, makes and names windows, finds them by name, handle or as the
+// front-most plot window, routes the host's messages to them, runs their idle
+// work, answers the host's menu and modified-state questions and closes them.
+#pragma once
+
+#include "host_allocated.h"
+
+#include <orvik/host_record.h>
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace dalvex {
+
+class PlotWindow;
+
+struct WindowListNode {
+    DALVEX_HOST_ALLOCATED
+    PlotWindow* window = nullptr;  // owned; null only in the sentinel
+    WindowListNode* next = nullptr;
+    WindowListNode* previous = nullptr;
+};
+
+// The message items a handler reads: the host's items 0 to 3.
+struct MessageItems {
+    int32_t item[4];
+};
+
+class PlotWindowManager {
+public:
+    DALVEX_HOST_ALLOCATED
+
+    PlotWindowManager(WindowListNode* sentinel);
+    ~PlotWindowManager();  // closes every window, then frees the sentinel
+
+    // ---- creating and naming
+    int32_t CreateWindow(const char* name, const char* title, int32_t fromRecord);
+    // Changes the name (a 32-byte buffer) until no window has it.
+    void MakeUniqueWindowName(char* name);
+
+    // ---- finding
+    PlotWindow* FrontPlotWindow();
+    PlotWindow* FindByHwnd(HWND hwnd);
+    PlotWindow* FindByName(const char* name);
+    HWND HwndByName(const char* name);
+    // True when a window has the name (compared without case).
+    bool NameInUse(const char* name) const;
+    int32_t SelectCurrent();
+    void SetPendingFront(PlotWindow* window) { pendingFront_ = window; }
+    int32_t Count() const { return count_; }
+    // The window of list position `index` (from 0), or null.
+    PlotWindow* WindowAt(int32_t index);
+
+    // ---- host messages
+    void Idle();
+    int32_t ExecuteOperation(int32_t index);
+    void EnableMenus();
+    int32_t AnyModified();
+    void ClearModified();
+    int32_t RenameWindow(HWND hwnd, const char* name);
+    int32_t SetWindowTitle(HWND hwnd, const char* title);
+    int32_t CopyWindowName(HWND hwnd, char* buffer);
+    int32_t BuildRecreationMacro(const MessageItems& items);
+    int32_t DispatchWindowMessage(int32_t code, MessageItems& items);
+    int32_t OfferToWindows(MessageItems& items);
+    int32_t ReportWindowNames();
+
+    // ---- closing
+    int32_t RequestClose(HWND hwnd);
+    // frontWindow 1: the front plot window; 0: the window of `hwnd`. `item1`
+    // is item 1 of the message that asks (1: close without asking).
+    int32_t CloseWindow(int32_t frontWindow, HWND hwnd, int32_t item1);
+    int32_t CloseWindowByHwnd(HWND hwnd);
+    void CloseAll();
+
+private:
+    // Asks the host what to do with the closing window (unless item 1 is 1,
+    // Alt is held or the window closes quietly): 1 when it is to close, 0
+    // when it stays, or the code of a failed step.
+    int32_t AskBeforeClosing(PlotWindow* window, int32_t item1, int32_t* close);
+    void Remove(WindowListNode* node);
+    // After a close: the front plot window becomes current and comes to the
+    // front; the host's front window becomes the port.
+    void AfterClose();
+    WindowListNode* NodeOf(PlotWindow* window);
+
+    WindowListNode* head_;  // the sentinel
+    int32_t count_ = 0;
+    PlotWindow* pendingFront_ = nullptr;
+};
+
+// The one manager; null before start-up and after clean-up.
+PlotWindowManager* TheWindowManager();
+// 0, or -2 when the manager or its sentinel cannot be had (then nothing stays
+// allocated).
+int32_t CreatePlotWindowManager();
+void DestroyPlotWindowManager();
+
+// Window names: the host's unique default name from "Surface", and a name
+// made from a wished one (a 32-byte buffer each). Both also keep clear of the
+// names of the plug-in's own windows. 0 or the host's code.
+int32_t MakeDefaultWindowName(char* name);
+int32_t MakeWindowNameFrom(char* name);
+
+}  // namespace dalvex

@@ -1,0 +1,49 @@
+// Small routines the window, engine and dialog code share.
+#pragma once
+
+#include "color_table.h"
+#include "plot_settings.h"
+
+#include <orvik/module_window.h>
+#include <orvik_host.h>
+
+#include <cstdint>
+
+namespace dalvex {
+
+// Every piece of drawing sets the foreground colour through this hook, set
+// at start-up.
+using ForegroundColorHook = void (*)(const RGB16* color);
+extern ForegroundColorHook gSetForegroundColor;
+
+// The foreground colour of the current port (host RGBForeColor); installed
+// as the colour hook at start-up.
+void SetForegroundRGB(const RGB16* color);
+
+// The number of bits up to and including the highest set bit (0 for 0): a
+// single-bit plot type gives its 1-based item (1 → 1, 2 → 2, 256 → 9).
+int32_t BitLength(int32_t value);
+
+// A new zero-filled 256-entry colour table (2064 bytes, size field 255), or
+// null when the host has no memory.
+Handle NewColorTable256();
+
+// Paints the rectangle in the colour, frames it in black and draws a
+// one-pixel black shadow along its right and bottom edges, outside the frame.
+void DrawColorSwatchBox(const HostRect* rect, const RGB16* color);
+
+// The poll of long drawing and rotation loops: never an abort.
+int32_t DrawingAbortRequested();
+
+// True while the key is held.
+bool IsAltKeyDown();
+bool IsShiftKeyDown();
+
+// Called while the mouse is over the plot of the front window; the cursor
+// stays as it is.
+void SetPlotCursor(int32_t cursorId);
+
+// The window events nobody answers.
+int32_t IgnoreWindowEvent();
+
+}  // namespace dalvex

@@ -1,0 +1,98 @@
+// CreateVelmar's flags, and what a failing flag leaves behind.
+#include "dalvex_test_host.h"
+
+#include "dalvex_errors.h"
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PlotWindow;
+
+class CreateVelmar : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+    }
+};
+
+TEST_F(CreateVelmar, NameAndTitleFlagsNameAndTitleTheWindow) {
+    struct Case {
+        const char* command;
+        const char* name;
+        const char* title;
+        int titleSet;
+    } cases[] = {
+        {"CreateVelmar/N=first/T=\"First\"", "first", "First", 0},
+        {"CreateVelmar/T=\"t\"", "Surface0", "t", 0},
+        {"CreateVelmar/N=only", "only", "only", 0},
+        {"CreateVelmar", "Surface0", "Surface0", 0},
+        // A flag without a value is skipped.
+        {"CreateVelmar/N/T", "Surface0", "Surface0", 0},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Start();
+        EXPECT_EQ(Run(c.command), 0) << c.command;
+        ASSERT_EQ(manager().Count(), 1) << c.command;
+        PlotWindow* w = manager().WindowAt(0);
+        EXPECT_STREQ(w->settings.name, c.name) << c.command;
+        EXPECT_STREQ(w->settings.title, c.title) << c.command;
+        EXPECT_EQ(TitleOf(w), c.title) << c.command;
+        EXPECT_EQ(w->settings.titleSet, c.titleSet) << c.command;
+        // The new window is current for the rest of the command only; it is
+        // the front plot window, shown.
+        EXPECT_EQ(manager().FrontPlotWindow(), w);
+        EXPECT_TRUE(IsWindowVisible(w->Hwnd()));
+    }
+}
+
+TEST_F(CreateVelmar, TheQuietCloseFlagKeepsTheLowEightBits) {
+    struct Case {
+        const char* command;
+        int quiet;
+    } cases[] = {{"CreateVelmar/K=1", 1}, {"CreateVelmar/K=2.9", 2}, {"CreateVelmar/K=256", 0},
+                 {"CreateVelmar/K=257", 1}, {"CreateVelmar/K=-1", 255}, {"CreateVelmar/K=0", 0},
+                 {"CreateVelmar/K=NaN", 0}};
+    for (const Case& c : cases) {
+        Fresh();
+        Start();
+        EXPECT_EQ(Run(c.command), 0) << c.command;
+        ASSERT_EQ(manager().Count(), 1);
+        EXPECT_EQ(manager().WindowAt(0)->settings.closeQuietly, c.quiet) << c.command;
+    }
+}
+
+TEST_F(CreateVelmar, ARejectedFlagLetterGives9AndMakesNoWindow) {
+    ASSERT_EQ(Run("CreateVelmar/N=keep/T=\"Keep\""), 0);
+    PlotWindow* keep = Window("keep");
+    for (const char* command : {"CreateVelmar/Q", "CreateVelmar/N=x/Q", "CreateVelmar/NT"}) {
+        EXPECT_EQ(Run(command), 9) << command;
+        EXPECT_EQ(Names(), std::vector<std::string>{"keep"}) << command;
+    }
+    EXPECT_EQ(TitleOf(keep), "Keep");
+    EXPECT_EQ(manager().FrontPlotWindow(), keep);
+}
+
+TEST_F(CreateVelmar, ABadValueReturnsTheReadersCodeAfterAWindowWithTheDefaultNameAndTitle) {
+    ASSERT_EQ(Run("CreateVelmar/N=keep/T=\"Keep\""), 0);
+    // Each failing value read: a number where a name is due, a text where a
+    // number is due.
+    const char* commands[] = {"CreateVelmar/N=\"quoted\"/T=\"Title\"", "CreateVelmar/N=ok/T=\"Title\"/K=\"x\""};
+    int made = 0;
+    for (const char* command : commands) {
+        const int32_t code = Run(command);
+        EXPECT_NE(code, 0) << command;
+        EXPECT_NE(code, 9) << command;
+        ++made;
+        ASSERT_EQ(manager().Count(), 1 + made) << command;
+        PlotWindow* w = manager().WindowAt(made);
+        const std::string expected = "Surface" + std::to_string(made - 1);
+        EXPECT_EQ(std::string(w->settings.name), expected) << command;
+        EXPECT_EQ(TitleOf(w), expected) << command;
+    }
+    EXPECT_EQ(TitleOf(Window("keep")), "Keep");
+}
+
+}  // namespace
+}  // namespace dalvex_test

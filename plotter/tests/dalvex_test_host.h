@@ -1,0 +1,79 @@
+// The host stand-in with the plug-in attached from this test program (it
+// links the plug-in's core and carries its resources), so that tests can
+// both drive it through the host and look at its windows from inside.
+#pragma once
+
+#include "dalvex_entry.h"
+#include "plot_view.h"
+#include "plot_window.h"
+#include "plot_window_manager.h"
+
+#include <standin/host.h>
+#include <standin/win32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+extern "C" const uint8_t orvik_resources_begin[];
+extern "C" const uint8_t orvik_resources_end[];
+
+namespace dalvex_test {
+
+inline std::span<const uint8_t> DalvexResources() {
+    return {orvik_resources_begin, size_t(orvik_resources_end - orvik_resources_begin)};
+}
+
+class DalvexHost : public ::testing::Test {
+protected:
+    void SetUp() override { Fresh(); }
+    void TearDown() override { Fresh(); }
+
+    static void Fresh() { standin::TheHost().Reset(); }
+
+    standin::Host& host() { return standin::TheHost(); }
+
+    // Starts the plug-in on a host of that version.
+    standin::Plugin& Start(uint16_t major = 3, uint16_t minor = 1, uint16_t third = 3) {
+        host().SetVersion(major, minor, third);
+        plugin_ = &host().Attach("dalvex", DalvexResources(), &Main);
+        return *plugin_;
+    }
+    static void Main(Handle record) { dalvex::DalvexStartup(record); }
+
+    int32_t Send(int16_t message, const std::vector<int32_t>& items = {}) {
+        return host().Send(*plugin_, message, items);
+    }
+    int32_t Run(const std::string& command) { return host().Execute(command).code; }
+
+    dalvex::PlotWindowManager& manager() { return *dalvex::TheWindowManager(); }
+    dalvex::PlotWindow* Window(const std::string& name) {
+        for (int32_t i = 0; i < manager().Count(); ++i)
+            if (manager().WindowAt(i)->settings.name == name) return manager().WindowAt(i);
+        return nullptr;
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < manager().Count(); ++i) names.push_back(manager().WindowAt(i)->settings.name);
+        return names;
+    }
+    static std::string TitleOf(dalvex::PlotWindow* window) {
+        char text[300] = "";
+        GetWindowTextA(window->Hwnd(), text, sizeof text);
+        return text;
+    }
+    static int32_t ItemOf(const void* pointer) { return int32_t(reinterpret_cast<uintptr_t>(pointer)); }
+
+    int Requests(int code) {
+        const auto& log = host().RequestLog();
+        return int(std::count_if(log.begin(), log.end(), [&](const auto& e) { return e.code == code; }));
+    }
+
+    standin::Plugin* plugin_ = nullptr;
+};
+
+}  // namespace dalvex_test

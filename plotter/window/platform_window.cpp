@@ -1,0 +1,170 @@
+// The plot window's MDI child, its port and its window procedure.
+#include "platform_window.h"
+
+#include "dalvex_entry.h"
+#include "plot_window.h"
+#include "plot_window_manager.h"
+
+#include <orvik/module_window.h>
+
+namespace dalvex {
+
+namespace {
+
+// Child, visible, clip siblings, clip children, caption, system menu, thick
+// frame.
+constexpr DWORD kPlotWindowStyle = 0x56CC0000;
+// The window starts hidden and far outside the client area.
+constexpr int kStartX = 10050;
+constexpr int kStartY = 50;
+constexpr int kStartWidth = 300;
+constexpr int kStartHeight = 500;
+// The background brush: system colour 22 plus one.
+constexpr uintptr_t kBackgroundBrush = 23;
+
+void RegisterPlotWindowClass() {
+    HINSTANCE module = OwnModule();
+    WNDCLASSEXA existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExA(module, kPlotWindowClass, &existing)) return;
+    WNDCLASSEXA c{};
+    c.cbSize = sizeof c;
+    c.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    c.lpfnWndProc = &PlotWindowProc;
+    c.hInstance = module;
+    c.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    c.hbrBackground = reinterpret_cast<HBRUSH>(kBackgroundBrush);
+    c.lpszClassName = kPlotWindowClass;
+    // A failure shows when the window cannot be made.
+    if (RegisterClassExA(&c) == 0) WindowsErrorToOrvikError(GetLastError());
+}
+
+}  // namespace
+
+PlatformWindow::PlatformWindow() {
+    RegisterPlotWindowClass();
+    HWND created = CreateWindowExA(WS_EX_MDICHILD, kPlotWindowClass, "Velmar", kPlotWindowStyle, kStartX, kStartY,
+                                   kStartWidth, kStartHeight, GetHostClientWindow(),
+                                   reinterpret_cast<HMENU>(uintptr_t(GetTickCount())), OwnModule(), nullptr);
+    if (created == nullptr) throw int32_t(1);
+    ShowWindow(created, SW_HIDE);
+    MoveWindow(created, kStartX, kStartY, kStartWidth, kStartHeight, FALSE);
+    hwnd = created;
+    port = GetWindowPtrFromHWND(created);
+    if (port == nullptr) {
+        // The destructor does not run for an object that was never made.
+        SendMessageA(GetHostClientWindow(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(created), 0);
+        throw int32_t(1);
+    }
+    SetWindowLongA(created, GWL_USERDATA, LONG(reinterpret_cast<uintptr_t>(OwnModule())));
+    SetPort(port);
+    ClipToPort();
+    zoomState = 7;
+}
+
+PlatformWindow::~PlatformWindow() {
+    if (hwnd != nullptr) SendMessageA(GetHostClientWindow(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
+}
+
+void PlatformWindow::MoveTo(int32_t h, int32_t v) {
+    if (port == nullptr) return;
+    if (h < 0 || v < 0) {
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(port);
+        Point origin = {0, 0};
+        LocalToGlobal(&origin);
+        SetPort(saved);
+        if (h < 0) h = origin.h;
+        if (v < 0) v = origin.v;
+    }
+    QZMoveWindow(port, int16_t(h), int16_t(v), 0);
+}
+
+void PlatformWindow::Resize(int32_t width, int32_t height) {
+    if (port == nullptr) return;
+    if (width < 0) width = PortWidth();
+    if (height < 0) height = PortHeight();
+    SizeWindow(port, int16_t(width), int16_t(height), 0);
+    SetPort(port);
+    ClipToPort();
+}
+
+void PlatformWindow::SetTitle(const char* text) {
+    if (port == nullptr) return;
+    GrafPtr saved;
+    GetPort(&saved);
+    setwtitle(port, text);
+    SetPort(saved);
+}
+
+void PlatformWindow::ShowAndSelect() {
+    if (port == nullptr) return;
+    QZShowWindow(port);
+    SelectWindow(port);
+}
+
+HostRect PlatformWindow::PortRect() {
+    HostRect r{};
+    if (port != nullptr) GetPortBounds(port, &r);
+    return r;
+}
+
+int32_t PlatformWindow::PortWidth() {
+    const HostRect r = PortRect();
+    return r.right - r.left;
+}
+
+int32_t PlatformWindow::PortHeight() {
+    const HostRect r = PortRect();
+    return r.bottom - r.top;
+}
+
+void PlatformWindow::ClipToPort() {
+    const HostRect r = PortRect();
+    ClipRect(&r);
+}
+
+void PlatformWindow::SetPortToWindow() {
+    if (port != nullptr) SetPort(port);
+}
+
+LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (PassWindowMessageToHost(hwnd, message, wParam, lParam, 0) != 0) return 0;
+    PlotWindowManager* manager = TheWindowManager();
+    PlotWindow* previous = CurrentWindow();
+    PlotWindow* window = manager != nullptr ? manager->FindByHwnd(hwnd) : nullptr;
+    SetCurrentWindow(window);
+    bool handled = false;
+    LRESULT result = 0;
+    try {
+        switch (message) {
+        case WM_DESTROY: handled = true; break;
+        case WM_PAINT:
+            handled = true;
+            result = 1;
+            if (window != nullptr) {
+                int32_t items[3] = {int32_t(reinterpret_cast<uintptr_t>(window->Port())), 0, 0};
+                window->Refresh(items);
+            }
+            break;
+        case WM_CLOSE:
+            // The window closes at the manager's next idle, which may first
+            // ask whether to keep a recreation macro.
+            if (manager != nullptr) {
+                manager->RequestClose(hwnd);
+                handled = true;
+            }
+            break;
+        default: break;
+        }
+    } catch (int32_t) {
+        // Codes of window messages are dropped: the window tells the user
+        // itself where it must.
+    }
+    if (message != WM_DESTROY) SetCurrentWindow(previous);
+    PassWindowMessageToHost(hwnd, message, wParam, lParam, 1);
+    return handled ? result : DefMDIChildProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace dalvex

@@ -1,0 +1,58 @@
+// The Windows side of a plot window: a hidden MDI child of the host's MDI
+// client, of the class "QZ_VelmarWindow", bound to the host's port for it, so
+// that all drawing goes through the host's port routines.
+#pragma once
+
+#include "host_allocated.h"
+
+#include <orvik/module_window.h>
+#include <orvik_host.h>
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace dalvex {
+
+class PlatformWindow {
+public:
+    DALVEX_HOST_ALLOCATED
+
+    // Registers the class when needed, makes the window and binds the port;
+    // throws 1 when either cannot be had.
+    PlatformWindow();
+    // Destroys the MDI child through the host's MDI client.
+    ~PlatformWindow();
+
+    PlatformWindow(const PlatformWindow&) = delete;
+    PlatformWindow& operator=(const PlatformWindow&) = delete;
+
+    // Moves the window to a global position; a negative coordinate keeps the
+    // current one.
+    void MoveTo(int32_t h, int32_t v);
+    // Sizes the content; a negative size keeps the current one.
+    void Resize(int32_t width, int32_t height);
+    void SetTitle(const char* text);
+    void ShowAndSelect();
+    int32_t PortWidth();
+    int32_t PortHeight();
+    // The port's rectangle in its own coordinates (empty without a port).
+    HostRect PortRect();
+    void ClipToPort();
+    void SetPortToWindow();
+
+    GrafPtr port = nullptr;
+    int16_t zoomState = 7;
+    HWND hwnd = nullptr;
+};
+
+// The class the plot window makes; it adds nothing.
+class PlotPlatformWindow : public PlatformWindow {};
+
+// The window procedure of every plot window.
+LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The window class's name.
+constexpr char kPlotWindowClass[] = "QZ_VelmarWindow";
+
+}  // namespace dalvex

@@ -1,0 +1,356 @@
+// The plot window: construction, the host's window messages, idle work,
+// defaults and preferences, name and title.
+#include "plot_window.h"
+
+#include "dalvex_errors.h"
+#include "drawing_helpers.h"
+#include "plot_view.h"
+#include "plot_window_manager.h"
+#include "popup_alerts.h"
+
+#include <orvik/preferences.h>
+#include <orvik/text_utilities.h>
+
+#include <cstring>
+
+namespace dalvex {
+
+namespace {
+
+PlotWindow* gCurrentWindow = nullptr;
+
+// The host's free memory below which no window is opened.
+constexpr int32_t kMinimumContiguousFree = 50000;
+constexpr int32_t kMinimumTotalFree = 170000;
+
+constexpr int32_t kObjectInUse = 13;
+constexpr int32_t kUpdate = 515;
+
+constexpr int32_t kDefaultControlFontSize = 8;
+constexpr int32_t kLabelFontHeight = 10;
+constexpr char kDefaultLabelFace[] = "Arial";
+
+// Source slots a cleared plot empties: the source waves and the marker and
+// path colour waves.
+constexpr int kClearedSlots = 5;
+
+// Bits of the tick-label style.
+enum : int32_t { kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4 };
+
+void CopyText(char* to, const char* from, size_t size) {
+    std::strncpy(to, from, size - 1);
+    to[size - 1] = '\0';
+}
+
+}  // namespace
+
+PlotWindow* CurrentWindow() { return gCurrentWindow; }
+void SetCurrentWindow(PlotWindow* window) { gCurrentWindow = window; }
+
+// ---- the base ------------------------------------------------------------------------
+
+PlotWindowBase::PlotWindowBase() {
+    if (PlotWindowBase::LoadPreferences() != 0) {
+        controlFontNumber = gGenevaFontNumber;
+        controlFontSize = kDefaultControlFontSize;
+        restorePosition = 0;
+        restoreSize = 0;
+    }
+    platformWindow = new PlotPlatformWindow;
+    if (platformWindow == nullptr) throw int32_t(kOutOfMemory);
+}
+
+PlotWindowBase::~PlotWindowBase() {
+    delete platformWindow;
+    delete rootControl;
+}
+
+int32_t PlotWindowBase::LoadPreferences() {
+    Handle record = nullptr;
+    int32_t result = GetPreferences(&record);
+    if (result != 0) return result;
+    if (record == nullptr) return 1;
+    if (GetHandleSize(record) >= int32_t(offsetof(PreferencesRecord, settings))) {
+        PreferencesRecord head;
+        std::memcpy(&head, *record, offsetof(PreferencesRecord, settings));
+        controlFontNumber = head.controlFontNumber;
+        controlFontSize = head.controlFontSize;
+        restorePosition = head.restorePosition;
+        restoreSize = head.restoreSize;
+        savedRect = head.savedRect;
+    } else {
+        result = 1;
+    }
+    DisposeHandle(record);
+    return result;
+}
+
+int32_t PlotWindowBase::StorePreferences(Handle record) {
+    PreferencesRecord head{};
+    head.controlFontNumber = controlFontNumber;
+    head.controlFontSize = controlFontSize;
+    head.restorePosition = restorePosition;
+    head.restoreSize = restoreSize;
+    if (platformWindow != nullptr) {
+        head.savedRect = platformWindow->PortRect();
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(platformWindow->port);
+        Point topLeft = {head.savedRect.top, head.savedRect.left};
+        LocalToGlobal(&topLeft);
+        SetPort(saved);
+        head.savedRect.top = topLeft.v;
+        head.savedRect.left = topLeft.h;
+    }
+    std::memcpy(*record, &head, offsetof(PreferencesRecord, settings));
+    return ::SavePreferences(record);
+}
+
+void PlotWindowBase::FlushUpdate() {
+    GrafPtr port = Port();
+    if (port == nullptr) return;
+    SetPort(port);
+    BeginUpdate(port);
+    EndUpdate(port);
+    needsFullRedraw = 1;
+}
+
+// ---- the plot window ----------------------------------------------------------------
+
+PlotWindow::PlotWindow() {
+    exportSettings = NewExportSettings();
+    SetDefaults(nullptr);
+    LoadPreferences();
+    // The tick labels' font by its name in the side block, which the
+    // preferences may have brought: its number on this host.
+    char face[sizeof extra.tickLabelFontName];
+    CopyText(face, extra.tickLabelFontName, sizeof face);
+    int16_t number = 0;
+    if (!HostFontNumber(face, &number)) HostFontNumber(kDefaultLabelFace, &number);
+    settings.tickLabelFont = number;
+    FillLabelLogFont();
+    InitViewState();
+    // A name or title in the stored preferences is not used.
+    std::memset(settings.name, 0, sizeof settings.name);
+    std::memset(settings.title, 0, sizeof settings.title);
+    settings.titleSet = 0;
+    settings.closeQuietly = 0;
+}
+
+PlotWindow::~PlotWindow() {
+    if (pendingRecord != nullptr) DisposeHandle(pendingRecord);
+    if (palette != nullptr) DeleteObject(palette);
+    if (colorTable != nullptr) DisposeCTable(colorTable);
+    if (labelFont != nullptr) DeleteObject(labelFont);
+    if (printRecord != nullptr) DisposeHandle(printRecord);
+    // Until the window has a panel, the window itself holds its plot view.
+    if (rootControl == nullptr) delete plotView;
+}
+
+void PlotWindow::SetDefaults(PlotSettings* record) {
+    FillFactoryDefaults(record != nullptr ? record : &settings, gGenevaFontNumber, liveUpdate);
+    if (record != nullptr) return;
+    extra.size = sizeof(ExtraSettingsBlock);
+    std::memset(extra.tickLabelFontName, 0, sizeof extra.tickLabelFontName);
+    std::strcpy(extra.tickLabelFontName, kDefaultLabelFace);
+    extra.reserved36 = 0;
+    maskFactor = 4;
+    printCopies = 0;
+    FillLabelLogFont();
+}
+
+void PlotWindow::InitViewState() {
+    settings.expandWindow = 1;
+    settings.equalAxes = 0;
+    settings.autoScale = 1;
+    settings.limitMask = 0;
+    for (double* limit : {&settings.zMax, &settings.zMin, &settings.xMax, &settings.xMin, &settings.yMax,
+                          &settings.yMin})
+        StoreNanFloat64(limit);
+}
+
+void PlotWindow::FillLabelLogFont() {
+    std::memset(&labelLogFont, 0, sizeof labelLogFont);
+    labelLogFont.lfHeight = kLabelFontHeight;
+    const int32_t style = settings.tickLabelFontStyle;
+    labelLogFont.lfWeight = (style & kStyleBold) ? 700 : 400;
+    labelLogFont.lfItalic = (style & kStyleItalic) ? 1 : 0;
+    labelLogFont.lfUnderline = (style & kStyleUnderline) ? 1 : 0;
+    char face[256] = "";
+    if (!HostFontName(int16_t(settings.tickLabelFont), face)) HostFontName(int16_t(gGenevaFontNumber), face);
+    CopyText(labelLogFont.lfFaceName, face, sizeof labelLogFont.lfFaceName);
+}
+
+int32_t PlotWindow::LoadPreferences() {
+    Handle record = nullptr;
+    if (int32_t result = GetPreferences(&record)) return result;
+    if (record == nullptr) return 0;
+    const int32_t size = GetHandleSize(record);
+    if (size >= int32_t(offsetof(PreferencesRecord, extra))) {
+        int32_t version;
+        std::memcpy(&version, *record + offsetof(PreferencesRecord, settings), sizeof version);
+        if (version == kSettingsVersionWord)
+            std::memcpy(&settings, *record + offsetof(PreferencesRecord, settings), sizeof settings);
+    }
+    // The side block is taken whatever the settings' version word says.
+    if (size >= int32_t(sizeof(PreferencesRecord)))
+        std::memcpy(&extra, *record + offsetof(PreferencesRecord, extra), sizeof extra);
+    DisposeHandle(record);
+    return 0;
+}
+
+int32_t PlotWindow::SavePreferences() {
+    Handle record = nullptr;
+    GetPreferences(&record);
+    if (record == nullptr) {
+        record = NewClearedHandle(sizeof(PreferencesRecord));
+        if (record == nullptr) return -1;
+    } else if (GetHandleSize(record) < int32_t(sizeof(PreferencesRecord))) {
+        DisposeHandle(record);
+        record = NewClearedHandle(sizeof(PreferencesRecord));
+        if (record == nullptr) return 1;
+    }
+    std::memcpy(*record + offsetof(PreferencesRecord, settings), &settings, sizeof settings);
+    std::memcpy(*record + offsetof(PreferencesRecord, extra), &extra, sizeof extra);
+    const int32_t result = StorePreferences(record);
+    DisposeHandle(record);
+    return result;
+}
+
+int32_t PlotWindow::HandleWindowMessage(int32_t code, int32_t* items) {
+    SetPort(Port());
+    try {
+        switch (code) {
+        case kObjectInUse:
+            if (items == nullptr || items[1] != 1) return 0;
+            for (const SourceSlot& slot : sources)
+                if (slot.wave != nullptr && slot.wave == reinterpret_cast<WaveHandle>(uintptr_t(uint32_t(items[0]))))
+                    return 1;
+            return 0;
+        case kUpdate: Refresh(items); return 0;
+        default: return 0;
+        }
+    } catch (int32_t thrown) {
+        return thrown;
+    }
+}
+
+void PlotWindow::Refresh(int32_t* items) {
+    GrafPtr port = Port();
+    if (pendingRecord != nullptr) {
+        BeginUpdate(port);
+        EndUpdate(port);
+        return;
+    }
+    if (items == nullptr) {
+        SetPort(port);
+        if (plotView != nullptr) plotView->Draw();
+        return;
+    }
+    if (reinterpret_cast<GrafPtr>(uintptr_t(uint32_t(items[0]))) != port) return;
+    BeginUpdate(port);
+    if (plotView != nullptr) plotView->RedrawIfVisible();
+    EndUpdate(port);
+}
+
+int32_t PlotWindow::Idle() {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(Port());
+    if (needsFullRedraw) {
+        const HostRect whole = platformWindow->PortRect();
+        InvalidatePortRect(&whole);
+        needsFullRedraw = 0;
+    }
+    SetPort(saved);
+    return 0;
+}
+
+void PlotWindow::SetName(const char* name) {
+    if (name == nullptr || std::strcmp(name, settings.name) == 0) return;
+    char unique[kNameBufferSize];
+    CopyText(unique, name, sizeof unique);
+    if (PlotWindowManager* manager = TheWindowManager()) manager->MakeUniqueWindowName(unique);
+    std::memcpy(settings.name, unique, sizeof unique);
+    if (!settings.titleSet) {
+        std::memset(settings.title, 0, sizeof settings.title);
+        std::strcpy(settings.title, unique);
+        platformWindow->SetTitle(unique);
+    }
+}
+
+void PlotWindow::SetTitle(const char* title) {
+    std::memset(settings.title, 0, sizeof settings.title);
+    CopyText(settings.title, title, sizeof settings.title);
+    platformWindow->SetTitle(settings.title);
+    settings.titleSet = 1;
+}
+
+void PlotWindow::Select() { SelectWindow(Port()); }
+
+void PlotWindow::ShowAndSelect() {
+    if (platformWindow != nullptr) platformWindow->ShowAndSelect();
+}
+
+int32_t PlotWindow::CanCopyPicture() {
+    return plotView != nullptr && plotView->image != nullptr && plotView->focused ? 1 : 0;
+}
+
+int32_t PlotWindow::HasTextSelection() { return 0; }
+
+void PlotWindow::BuildPlotView() {
+    platformWindow->Resize(kThinWindowWidth, kThinWindowHeight);
+    PlotView* view = new PlotView;
+    if (view == nullptr) throw int32_t(kOutOfMemory);
+    plotView = view;
+    view->id = 2;
+    view->SetBounds(kThinViewBounds);
+    if (int32_t result = view->AfterConfigure()) throw result;
+    platformWindow->MoveTo(50, 50);
+}
+
+// ---- creation ---------------------------------------------------------------------------
+
+int32_t CreatePlotWindow(int32_t hidden) {
+    int32_t total = 0;
+    int32_t contiguous = 0;
+    PurgeSpace(&total, &contiguous);
+    if (contiguous < kMinimumContiguousFree || total < kMinimumTotalFree) return kNoMemoryForWindow;
+
+    AdvanceBusyCursor();
+    PlotWindow* previous = CurrentWindow();
+    if (previous != nullptr) previous->ready = 0;
+    PlotWindow* window = nullptr;
+    try {
+        window = new PlotWindow;
+        if (window == nullptr) throw int32_t(kOutOfMemory);
+        SetCurrentWindow(window);
+        window->BuildPlotView();
+        window->ready = 0;
+        if (!hidden) window->ShowAndSelect();
+        SetFocus(window->Hwnd());
+    } catch (int32_t) {
+        delete window;
+        SetCurrentWindow(nullptr);
+        if (previous != nullptr) previous->ready = 1;
+        return kErrorNotInitialized;
+    }
+    SetNormalCursor();
+    if (previous != nullptr) previous->ready = 1;
+    window->ready = 1;
+    window->modified = 1;
+    return 0;
+}
+
+void ClearPlot(int32_t ask) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return;
+    if (ask && ConfirmClear() == IDCANCEL) return;
+    if (window->plotView != nullptr) window->plotView->ReleaseImage();
+    for (int i = 0; i < kClearedSlots; ++i) {
+        window->sources[i].wave = nullptr;
+        window->sources[i].folder = nullptr;
+    }
+}
+
+}  // namespace dalvex

@@ -1,0 +1,172 @@
+// One plot window: its MDI child and port, its settings record with the side
+// block, its export settings, the wave slots the plot is made from and the
+// plot view. The window manager makes windows with CreatePlotWindow, routes
+// the host's window messages to HandleWindowMessage and runs Idle on every
+// idle message.
+#pragma once
+
+#include "platform_window.h"
+#include "plot_settings.h"
+
+#include <orvik/command_line.h>
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace dalvex {
+
+class Control;
+class PlotView;
+
+// One wave the plot is made from: the wave, the data folder it lives in and
+// the modification stamp it had when it was read.
+struct SourceSlot {
+    WaveHandle wave;
+    DataFolderHandle folder;
+    int32_t stamp;
+};
+
+// The slots in order: 0 to 2 the source waves, 3 marker wave, 4 path colour
+// wave, 5 contour level wave, 6 text marker wave, 7 triangle wave, 8 colour
+// wave, 9 second wave.
+constexpr int kSourceSlotCount = 10;
+
+class PlotWindowBase {
+public:
+    DALVEX_HOST_ALLOCATED
+
+    PlotWindowBase();
+    virtual ~PlotWindowBase();
+
+    virtual int32_t HandleWindowMessage(int32_t code, int32_t* items) = 0;
+    virtual int32_t Idle() = 0;
+    // The base part of the preferences record: the controls' font, the
+    // restore flags and the saved rectangle. 0, or non-zero when there was
+    // none to read.
+    virtual int32_t LoadPreferences();
+    virtual int32_t SavePreferences() = 0;
+
+    // Empties the update region without drawing; the next idle repaints.
+    void FlushUpdate();
+
+    GrafPtr Port() const { return platformWindow ? platformWindow->port : nullptr; }
+    HWND Hwnd() const { return platformWindow ? platformWindow->hwnd : nullptr; }
+
+    int32_t needsFullRedraw = 0;
+    int32_t savedExtraWidth = 0;
+    int32_t savedExtraHeight = 0;
+    int32_t controlFontNumber = 0;
+    int32_t controlFontSize = 0;
+    int32_t restorePosition = 0;
+    int32_t restoreSize = 0;
+    int32_t panelWidth = 0;
+    int32_t panelHeight = 0;
+    HostRect savedRect{};
+    PlotPlatformWindow* platformWindow = nullptr;
+    Control* rootControl = nullptr;
+
+protected:
+    // Writes the base part (bytes 0 to 23) into the record and hands it to
+    // the host. 0 or the host's code.
+    int32_t StorePreferences(Handle record);
+};
+
+class PlotWindow : public PlotWindowBase {
+public:
+    PlotWindow();
+    ~PlotWindow() override;
+
+    int32_t HandleWindowMessage(int32_t code, int32_t* items) override;
+    int32_t Idle() override;
+    int32_t LoadPreferences() override;
+    int32_t SavePreferences() override;
+
+    // The factory defaults into the given record; with null into the
+    // window's own record, and then also the window's own fields: the side
+    // block, the mask factor, the copy count and the tick-label font.
+    void SetDefaults(PlotSettings* record);
+    // A new window starts expanded, without equal axes, scaled automatically
+    // and without user limits.
+    void InitViewState();
+
+    void SetName(const char* name);
+    void SetTitle(const char* title);
+
+    // The update event: draws the window, or, while a record is pending,
+    // only empties the update region. `items` null: a full drawing; items[0]
+    // the window's port: a repaint of what is there.
+    void Refresh(int32_t* items);
+
+    // Host window state.
+    void Select();
+    void ShowAndSelect();
+    int32_t CanCopyPicture();
+    int32_t HasTextSelection();
+
+    // Fills labelLogFont from the settings' tick-label font number, height
+    // 10 and the settings' style.
+    void FillLabelLogFont();
+
+    // Until the panel lays the window out, the plot view stands alone at a
+    // fixed place in a window of a fixed size. Throws its failure's code.
+    void BuildPlotView();
+
+    PlotView* plotView = nullptr;
+    int32_t currentView = 0;
+    Handle pendingRecord = nullptr;
+    HFONT labelFont = nullptr;
+    LOGFONTA labelLogFont{};
+    Handle printRecord = nullptr;
+    int32_t recordSwapped = 0;
+    int32_t modified = 0;
+    int32_t colourIndexBase = 0;
+    int32_t contoursChanged = 0;
+    int32_t typeClassChanged = 0;
+    int32_t sourceChanged = 0;
+    int32_t quickDraw = 0;
+    int32_t loading = 0;
+    SourceSlot sources[kSourceSlotCount]{};
+    HostRect panelArea{};
+    int32_t liveUpdate = 0;
+    int32_t paletteChanged = 0;
+    int32_t maskFactor = 4;
+    int32_t printCopies = 0;
+    int32_t collapseOnIdle = 0;
+    int32_t panelExtraWidth = 0;
+    int32_t ready = 0;
+    int32_t closeRequested = 0;
+    PlotSettings settings{};
+    ExtraSettingsBlock extra{};
+    ExportSettings exportSettings{};
+    Control* progressControl = nullptr;
+    HPALETTE palette = nullptr;
+    Handle colorTable = nullptr;
+    int32_t lastColorTableItem = 0;
+};
+
+// The current plot window: the one operations, keywords, drawing and the
+// window procedure work on. None is allowed everywhere.
+PlotWindow* CurrentWindow();
+void SetCurrentWindow(PlotWindow* window);
+
+// Makes a plot window and makes it current; unless `hidden` is set it is
+// shown and selected. 0; 1 when the host has too little free memory (nothing
+// made); 10004 when the window could not be built (nothing left, no current
+// window).
+int32_t CreatePlotWindow(int32_t hidden);
+
+// The plot view's place in a window until the panel lays the window out: the
+// window's content size and the view's rectangle in it.
+constexpr int16_t kThinWindowWidth = 420;
+constexpr int16_t kThinWindowHeight = 320;
+constexpr HostRect kThinViewBounds = {10, 10, 310, 410};
+
+// Invalidates the rectangle of the current port's window for repainting.
+void InvalidatePortRect(const HostRect* rect);
+
+// Empties the plot: with `ask`, only after the user confirms. The view drops
+// its image and source slots 0 to 4 are emptied.
+void ClearPlot(int32_t ask);
+
+}  // namespace dalvex
