@@ -10,6 +10,7 @@
 
 #include <orvik/menus.h>
 #include <orvik/module_window.h>
+#include <orvik/object_names.h>
 #include <orvik/text_utilities.h>
 #include <orvik/variables.h>
 
