@@ -126,8 +126,8 @@ void OffscreenImage::CopyToPort(GrafPtr port, const HostRect* rect) {
         StampOSPImage(&record);
         return;
     }
-    StretchBlt(GetPortDC(port), rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
-               GetPortDC(record.port), imageRect.left, imageRect.top, width, height, SRCCOPY);
+    StretchBlt(port->dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
+               record.port->dc, imageRect.left, imageRect.top, width, height, SRCCOPY);
 }
 
 void OffscreenImage::RestorePort() {
@@ -148,7 +148,7 @@ int32_t OffscreenImage::GetPixels(Ptr* base, int32_t* outHeight, int32_t* outWid
     GetPort(&previous);
     SetPort(record.port);
     int16_t count = 0;
-    *base = GetColorData(&count);
+    GetColorData(base, &count);
     SetPort(previous);
     rowBytes = std::abs(int32_t(count));
     if (outHeight) *outHeight = height;
@@ -162,8 +162,9 @@ Ptr OffscreenImage::GetPixelBase() {
     GrafPtr previous;
     GetPort(&previous);
     SetPort(record.port);
+    Ptr base = nullptr;
     int16_t count = 0;
-    Ptr base = GetColorData(&count);
+    GetColorData(&base, &count);
     SetPort(previous);
     rowBytes = count;
     return base;
@@ -175,9 +176,11 @@ void OffscreenImage::FillFromMatrix(const void* values, double low, double high,
     GrafPtr previous;
     GetPort(&previous);
     SetPort(record.port);
+    Ptr top = nullptr;
     int16_t count = 0;
-    uint8_t* base = reinterpret_cast<uint8_t*>(GetColorData(&count));
+    GetColorData(&top, &count);
     SetPort(previous);
+    uint8_t* base = reinterpret_cast<uint8_t*>(top);
     if (base == nullptr) return;
     rowPadding = count - depth * width / 8;
     if (numberType != kMatrixFloat64 && numberType != kMatrixFloat32) return;

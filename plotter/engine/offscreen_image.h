@@ -77,7 +77,7 @@ public:
     int32_t NoteRow(int32_t row);
     void EndRowPass();
 
-    WindowPtr ownerWindow = nullptr;  // never set: the port is made without one
+    HWND ownerWindow = nullptr;  // never set: the port is made without one
     OffscreenPortRecord record{};
     HPALETTE palette = nullptr;
     HDC dibDC = nullptr;

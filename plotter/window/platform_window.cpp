@@ -106,7 +106,7 @@ void PlatformWindow::ShowAndSelect() {
 
 HostRect PlatformWindow::PortRect() {
     HostRect r{};
-    if (port != nullptr) GetPortBounds(port, &r);
+    if (port != nullptr) r = port->portRect;
     return r;
 }
 

@@ -42,6 +42,20 @@ void CopyText(char* to, const char* from, size_t size) {
     to[size - 1] = '\0';
 }
 
+// The host's number of the font of that name; false when the host does not
+// know the name.
+bool HostFontNumber(const char* name, int16_t* number) {
+    *number = getfnum(name);
+    return *number != 0;
+}
+
+// The name of the host's font of that number (256 bytes); false when it has
+// none.
+bool HostFontName(int16_t number, char* name) {
+    getfontname(number, name);
+    return name[0] != '\0';
+}
+
 }  // namespace
 
 PlotWindow* CurrentWindow() { return gCurrentWindow; }
