@@ -20,9 +20,9 @@ namespace {
 constexpr size_t kBitmapInfoBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
 static_assert(kBitmapInfoBytes == 1064);
 
-// A LOGPALETTE of 256 entries.
-constexpr size_t kLogPaletteBytes = 2 * sizeof(WORD) + 256 * sizeof(PALETTEENTRY);
-static_assert(kLogPaletteBytes == 1032);
+// The block of a LOGPALETTE of 256 entries.
+constexpr size_t kLogPaletteBytes = 1032;
+static_assert(kLogPaletteBytes >= offsetof(LOGPALETTE, palPalEntry) + 256 * sizeof(PALETTEENTRY));
 
 // Metres per inch, as the DIB header's resolution wants it, rounded the way
 // the header has always been written.

@@ -16,12 +16,17 @@ protected:
     void SetUp() override {
         standin::TheHost().Reset();
         client_ = GetOrvikClientHWND();
-        // A host window of a known size.
+        // A host window of a known size; its client area is what is left
+        // inside its edge.
         MoveWindow(client_, 0, 0, 1000, 800, TRUE);
         RECT r;
         GetClientRect(client_, &r);
-        ASSERT_EQ(r.right, 1000);
-        ASSERT_EQ(r.bottom, 800);
+        width_ = int16_t(r.right);
+        height_ = int16_t(r.bottom);
+        ASSERT_GT(width_, 980);
+        ASSERT_LE(width_, 1000);
+        ASSERT_GT(height_, 780);
+        ASSERT_LE(height_, 800);
     }
     void TearDown() override { standin::TheHost().Reset(); }
 
@@ -38,18 +43,22 @@ protected:
     }
 
     HWND client_ = nullptr;
+    int16_t width_ = 0;
+    int16_t height_ = 0;
 };
 
 TEST_F(WindowPlacement, AStoredRectangleOutsideTheClientIsBroughtBackWithinReach) {
+    const int16_t b = height_;
+    const int16_t w = width_;
     struct Case {
         const char* where;
         HostRect given;
         HostRect placed;
     } cases[] = {
         {"above", {-300, 100, -200, 300}, {0, 100, 100, 300}},
-        {"below", {900, 100, 1000, 300}, {790, 100, 890, 300}},
+        {"below", {900, 100, 1000, 300}, {int16_t(b - 10), 100, int16_t(b + 90), 300}},
         {"left", {100, -500, 200, -300}, {100, -190, 200, 10}},
-        {"right", {100, 1100, 200, 1300}, {100, 990, 200, 1190}},
+        {"right", {100, 1100, 200, 1300}, {100, int16_t(w - 10), 200, int16_t(w + 190)}},
         {"inside", {100, 100, 200, 300}, {100, 100, 200, 300}},
         {"above and left", {-50, -400, 50, -100}, {0, -290, 100, 10}},
     };
@@ -154,11 +163,18 @@ TEST_F(WindowPlacement, TheActiveChildComesFromTheClientAndHidingPassesActivatio
 
     HideWindowPassActivation(second);
     EXPECT_FALSE(IsWindowVisible(second));
-    EXPECT_EQ(GetTopWindow(client_), first);
+    EXPECT_EQ(GetActiveMdiChild(), first);
+
+    // Hiding a child that is not active passes nothing on.
+    HWND third = Child("third");
+    SendMessageA(client_, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first), 0);
+    HideWindowPassActivation(third);
+    EXPECT_EQ(GetActiveMdiChild(), first);
 
     ShowWindowOnTop(second);
     EXPECT_TRUE(IsWindowVisible(second));
     EXPECT_EQ(GetTopWindow(client_), second);
+    EXPECT_EQ(GetActiveMdiChild(), second);
 
     SetWindowTitleText(first, "renamed");
     char text[32];
