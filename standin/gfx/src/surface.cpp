@@ -126,6 +126,13 @@ uint32_t Surface::Inverse(uint32_t value) const {
     }
 }
 
+Surface Surface::Clone() const {
+    Surface copy(width_, height_, depth_, palette_, topDown_);
+    std::memcpy(copy.bits_.get(), bits_.get(), byteSize());
+    copy.name = name;
+    return copy;
+}
+
 void Surface::Resize(int width, int height, uint32_t fill) {
     width = std::max(width, 0);
     height = std::max(height, 0);

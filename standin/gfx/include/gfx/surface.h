@@ -93,6 +93,10 @@ public:
     uint32_t id() const { return id_; }
     std::string name;
 
+    // A surface of its own with the same size, depth, palette and pixels
+    // (and a new id).
+    Surface Clone() const;
+
     // Resizes, keeping the pixels that remain at their place counted from the
     // top-left corner; new pixels are `fill`. The memory moves.
     void Resize(int width, int height, uint32_t fill);
