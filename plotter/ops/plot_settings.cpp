@@ -257,7 +257,7 @@ void FillFactoryDefaults(PlotSettings* settings, int32_t genevaFontNumber, int32
             break;
         case FieldDefault::Text:
             std::memset(at, 0, f.width);
-            std::strncpy(reinterpret_cast<char*>(at), f.text, f.width - 1);
+            std::memcpy(at, f.text, strnlen(f.text, f.width - 1u));
             break;
         case FieldDefault::GenevaFont: StoreNumber(at, f.type, genevaFontNumber); break;
         case FieldDefault::LiveUpdate: StoreNumber(at, f.type, liveUpdate); break;

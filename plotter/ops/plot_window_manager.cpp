@@ -38,10 +38,7 @@ enum : int32_t {
 // The object kind of a window name in the host's conflict check.
 constexpr int32_t kNameKindWindow = 5;
 
-void CopyName(char* to, const char* from) {
-    std::strncpy(to, from, kNameBufferSize - 1);
-    to[kNameBufferSize - 1] = '\0';
-}
+void CopyName(char* to, const char* from) { CopyTextCut(to, kNameBufferSize, from); }
 
 bool SameNameNoCase(const char* a, const char* b) { return CompareNoCase(a, b) == 0; }
 
@@ -134,8 +131,7 @@ int32_t PlotWindowManager::CreateWindow(const char* name, const char* title, int
 
     char windowTitle[kTitleBufferSize];
     const char* from = (title != nullptr && title[0] != '\0') ? title : windowName;
-    std::strncpy(windowTitle, from, kTitleBufferSize - 1);
-    windowTitle[kTitleBufferSize - 1] = '\0';
+    CopyTextCut(windowTitle, kTitleBufferSize, from);
 
     WindowListNode* node = new WindowListNode;
     if (node == nullptr) return kNoMemoryForWindow;

@@ -52,6 +52,12 @@ void DrawColorSwatchBox(const HostRect* rect, const RGB16* color) {
     QZLineTo(int16_t(rect->left + 1), rect->bottom);
 }
 
+void CopyTextCut(char* to, size_t size, const char* from) {
+    const size_t length = strnlen(from, size - 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
+}
+
 int32_t DrawingAbortRequested() { return 0; }
 
 bool IsAltKeyDown() { return (GetAsyncKeyState(VK_MENU) & kKeyDownBit) != 0; }

@@ -32,6 +32,10 @@ Handle NewColorTable256();
 // one-pixel black shadow along its right and bottom edges, outside the frame.
 void DrawColorSwatchBox(const HostRect* rect, const RGB16* color);
 
+// Copies the text into a buffer of `size` bytes, cut to size - 1 bytes, and
+// terminates it.
+void CopyTextCut(char* to, size_t size, const char* from);
+
 // The poll of long drawing and rotation loops: never an abort.
 int32_t DrawingAbortRequested();
 

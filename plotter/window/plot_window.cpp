@@ -7,6 +7,7 @@
 #include "plot_view.h"
 #include "plot_window_manager.h"
 #include "popup_alerts.h"
+#include "shared_routines.h"
 
 #include <orvik/preferences.h>
 #include <orvik/text_utilities.h>
@@ -37,10 +38,7 @@ constexpr int kClearedSlots = 5;
 // Bits of the tick-label style.
 enum : int32_t { kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4 };
 
-void CopyText(char* to, const char* from, size_t size) {
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
-}
+void CopyText(char* to, const char* from, size_t size) { CopyTextCut(to, size, from); }
 
 // The host's number of the font of that name; false when the host does not
 // know the name.
