@@ -354,6 +354,21 @@ int32_t CreatePlotWindow(int32_t hidden) {
     return 0;
 }
 
+void InvalidatePortRect(const HostRect* rect) {
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    if (port == nullptr || port->window == nullptr) return;
+    RECT r;
+    HostRectToRECT(&r, rect);
+    POINT origin{};
+    if (port->dc != nullptr) GetViewportOrgEx(port->dc, &origin);
+    r.left += origin.x;
+    r.right += origin.x;
+    r.top += origin.y;
+    r.bottom += origin.y;
+    InvalidateRect(port->window, &r, TRUE);
+}
+
 void ClearPlot(int32_t ask) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return;

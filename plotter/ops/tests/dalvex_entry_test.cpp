@@ -30,8 +30,9 @@ TEST_F(DalvexEntry, StartsOnHost313WithModeFlags7AndRefusesOlderHostsAfterRegist
         EXPECT_EQ(p.ModeFlags(), c.mode);
         // The entry is registered before the version gate.
         EXPECT_TRUE(p.HasEntry());
-        if (c.result != 0)
+        if (c.result != 0) {
             EXPECT_EQ(host().ErrorText(&p, c.result), "The Dalvex requires ORVIK Pro 3.0 or later.");
+        }
     }
 }
 

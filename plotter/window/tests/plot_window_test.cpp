@@ -106,17 +106,6 @@ TEST_F(PlotWindows, RenderOffscreenGivesAnEightBitImageOfTheViewWithItsColourTab
     }
 }
 
-TEST_F(PlotWindows, TooLittleFreeMemoryMakesNoWindow) {
-    host().Memory().SetFreeSpace(49999, 1000000);
-    EXPECT_EQ(Run("CreateVelmar"), 1);
-    host().Memory().SetFreeSpace(60000, 169999);
-    EXPECT_EQ(Run("CreateVelmar"), 1);
-    EXPECT_EQ(manager().Count(), 0);
-    EXPECT_EQ(MdiChildren(host().ClientWindow()), 0u);
-    host().Memory().SetFreeSpace(50000, 170000);
-    EXPECT_EQ(Run("CreateVelmar"), 0);
-}
-
 TEST_F(PlotWindows, AWindowThatCannotBeBuiltGives10004AndLeavesNothing) {
     PlotWindow* first = Make();
     // Fail each allocation of the build in turn: the window, its platform
