@@ -93,6 +93,35 @@ TEST_F(RastinOperation, EveryVariantOfTheGreyRgbAnd16BitImagesGivesTheOutsideRea
     }
 }
 
+TEST_F(RastinOperation, PlanarImagesLoadIntoTheirLayersOrAreRefusedWithoutAWave) {
+    struct Case {
+        const char* file;
+        int32_t code;
+        const char* reference;
+    } cases[] = {
+        {"rgb-planar-none-L.tif", 0, "rgb.ref.ppm"},
+        {"rgb-planar-none-B-r5.tif", 0, "rgb.ref.ppm"},
+        {"cmykpure-planar-none-L-r5.tif", 0, "cmykpure.ref.ppm"},
+        {"cmykpure-lzw2-B-r5.tif", 0, "cmykpure.ref.ppm"},
+        {"planar-lzw-L.tif", kCompressionTypeError, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Run(std::string("ReadTiff/Q/N=img \"C:") + c.file + "\""), c.code);
+        standin::Wave* w = WaveNamed("img");
+        if (c.reference == nullptr) {
+            EXPECT_EQ(w, nullptr);
+            EXPECT_TRUE(WaveNames().empty());
+            continue;
+        }
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Sizes()[2], 3);
+        EXPECT_EQ(Ints(*w), WaveOrder(ReadPnm(ReadFixture(c.reference))));
+        EXPECT_EQ(Number("V_flag"), 1);
+        ASSERT_EQ(Run("KillWaves img"), 0);
+    }
+}
+
 TEST_F(RastinOperation, AFileOfOneImageSetsTheOutputVariablesAndPrintsTheLoadLine) {
     ASSERT_EQ(Run("ReadTiff \"C:rows12-lzw2-L-r5.tif\""), 0);
     standin::Wave* w = WaveNamed("rows12-lzw2-L-r5");
