@@ -328,7 +328,7 @@ TEST_F(LoaderMutation, Sonel) {
     std::vector<Subject> subjects;
     for (const std::string& f : FilesIn("loaders/sound/tests/fixtures", {".wav"}))
         subjects.push_back({{f}, f, fs::path(f).filename().string(), {"Sonel/O/Q \"%s\""}});
-    ExpectErrorOrWave(Run("sonel", 120, subjects));
+    ExpectErrorOrWave(Run("sonel", 360, subjects));
 }
 
 TEST_F(LoaderMutation, Rastin) {
@@ -338,7 +338,7 @@ TEST_F(LoaderMutation, Rastin) {
     for (const std::string& f : FilesIn("loaders/image/tests/fixtures", {".ras"}))
         subjects.push_back({{f}, f, fs::path(f).filename().string(), {"ReadSunRaster/Q \"%s\""}});
     // A TIFF image without a wave layout answers 0 with its reading error.
-    ExpectErrorOrWave(Run("rastin", 150, subjects, [](standin::Host& host) {
+    ExpectErrorOrWave(Run("rastin", 468, subjects, [](standin::Host& host) {
         return host.HistoryText().find("TIFF Reading Error") != std::string::npos;
     }));
 }
@@ -348,7 +348,7 @@ TEST_F(LoaderMutation, Tabrin) {
     for (const std::string& f : FilesIn("loaders/spreadsheet/tests/fixtures", {".xls"}))
         subjects.push_back({{f}, f, fs::path(f).filename().string(),
                             {"Tabrin/O/Q/W=1 \"%s\"", "Tabrin/O/Q/C=2/V=0 \"%s\""}});
-    ExpectErrorOrWave(Run("tabrin", 48, subjects));
+    ExpectErrorOrWave(Run("tabrin", 144, subjects));
 }
 
 TEST_F(LoaderMutation, Marvo) {
@@ -361,7 +361,7 @@ TEST_F(LoaderMutation, Marvo) {
     }
     // A level-4 file shorter than a header holds no matrix; a level-5 file
     // may hold variables only. Marvo reports its counts either way.
-    ExpectErrorOrWave(Run("marvo", 120, subjects, [](standin::Host& host) {
+    ExpectErrorOrWave(Run("marvo", 360, subjects, [](standin::Host& host) {
         return host.CurrentFolder().FindVariable("V1_Flag") != nullptr;
     }));
 }
@@ -374,7 +374,7 @@ TEST_F(LoaderMutation, Kedra) {
         for (const std::string& f : files)
             subjects.push_back({files, f, "exp1.dat", {"Kedra/O/G/I/L/S/F/T \"%s\"", "Kedra/O/P/I/A=1/B=2 \"%s\""}});
     }
-    ExpectErrorOrWave(Run("kedra", 72, subjects));
+    ExpectErrorOrWave(Run("kedra", 216, subjects));
 }
 
 TEST_F(LoaderMutation, Tavrin) {
@@ -385,7 +385,7 @@ TEST_F(LoaderMutation, Tavrin) {
         for (const std::string& f : files)
             subjects.push_back({files, f, "run1.tree", {"Tavrin/O/P/H/L/A \"%s\"", "Tavrin/O/G=2 \"%s\""}});
     }
-    ExpectErrorOrWave(Run("tavrin", 96, subjects));
+    ExpectErrorOrWave(Run("tavrin", 288, subjects));
 }
 
 }  // namespace
