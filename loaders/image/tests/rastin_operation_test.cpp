@@ -12,6 +12,7 @@
 #include <standin/win32.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace rastin::test {
@@ -25,10 +26,10 @@ protected:
         standin::TheHost().Reset();
         // Drive C holds the fixtures, drive D a scratch directory.
         standin::win32::MapDrive('C', FixturePath(""));
-        scratch_ = std::filesystem::temp_directory_path() /
-                   ("rastin-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(scratch_);
+        // A folder of this test's own: two runs on one machine never meet.
+        std::string pattern = (std::filesystem::temp_directory_path() / "rastin_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
         standin::win32::MapDrive('D', scratch_.string());
         plugin_ = &standin::TheHost().Load("rastin", ORVIK_PLUGIN_DIR);
         ASSERT_EQ(plugin_->startupResult, 0);

@@ -27,14 +27,48 @@ UINT AnsiCodePage() {
     return page;
 }
 
+// Whether the record being read has been reported for a missing CONTINUE
+// record. Its data is then taken from whatever records follow, each of
+// which would say the same again: the record is reported once, and the
+// flag is cleared when the next record is read.
+bool gMissingContinueReported = false;
+
+int32_t ReadHeader(BiffStream& stream, uint16_t& type, int32_t& length) {
+    const int32_t bits = Command().diagnosticBits;
+    const bool trace = (bits & kTraceHeaders) != 0;
+    int32_t position = 0;
+    if (trace) GetBiffPosition(stream, position);
+    RecordBytes<4> header;
+    int32_t error = header.Read(stream);
+    if (error != 0) {
+        if (trace) {
+            char line[32];
+            std::snprintf(line, sizeof line, "Error %d\r", int(error));
+            HistoryPrint(line);
+        }
+        return error;
+    }
+    orvik::ByteReader r = header.Reader();
+    uint16_t rawType = 0, rawLength = 0;
+    r.U16(rawType);
+    r.U16(rawLength);
+    type = (rawType & 0xF000) != 0 ? uint16_t(rawType | kUnknownTypeBit) : rawType;
+    length = rawLength;
+    if (trace) TraceRecordHeader(stream, position, type, length);
+    return 0;
+}
+
 // Moves to the data of the next record, which should be a CONTINUE record.
 int32_t NextContinue(BiffStream& stream, int32_t& remaining) {
     uint16_t type;
     int32_t length;
-    int32_t error = ReadRecordHeader(stream, type, length);
+    int32_t error = ReadHeader(stream, type, length);
     if (error != 0) return error;
     remaining = length;
-    if (type != kContinue || length <= 0) HistoryPrint("Tabrin problem: Missing CONTINUE record.\r");
+    if ((type != kContinue || length <= 0) && !gMissingContinueReported) {
+        HistoryPrint("Tabrin problem: Missing CONTINUE record.\r");
+        gMissingContinueReported = true;
+    }
     return 0;
 }
 
@@ -111,28 +145,8 @@ int32_t ReadExact(BiffStream& stream, void* buffer, int32_t count) {
 }
 
 int32_t ReadRecordHeader(BiffStream& stream, uint16_t& type, int32_t& length) {
-    const int32_t bits = Command().diagnosticBits;
-    const bool trace = (bits & kTraceHeaders) != 0;
-    int32_t position = 0;
-    if (trace) GetBiffPosition(stream, position);
-    RecordBytes<4> header;
-    int32_t error = header.Read(stream);
-    if (error != 0) {
-        if (trace) {
-            char line[32];
-            std::snprintf(line, sizeof line, "Error %d\r", int(error));
-            HistoryPrint(line);
-        }
-        return error;
-    }
-    orvik::ByteReader r = header.Reader();
-    uint16_t rawType = 0, rawLength = 0;
-    r.U16(rawType);
-    r.U16(rawLength);
-    type = (rawType & 0xF000) != 0 ? uint16_t(rawType | kUnknownTypeBit) : rawType;
-    length = rawLength;
-    if (trace) TraceRecordHeader(stream, position, type, length);
-    return 0;
+    gMissingContinueReported = false;
+    return ReadHeader(stream, type, length);
 }
 
 int32_t ReadAcrossContinue(BiffStream& stream, int32_t& remaining, int32_t& count, void* buffer,
