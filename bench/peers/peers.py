@@ -24,6 +24,12 @@ Requests:
   loadmat PATH NAME       scipy.io.loadmat of a MAT-file; answers the sum of NAME
   xlrd PATH               reads every cell of the first sheet; answers their sum
   lockin IN N P OUT       cycle correlation of a float32 trace, P points a cycle
+  rect_integrate IN DX BASE
+                          the trapezoid sum of |y - BASE| over a float32 trace
+  crosscorr IN WINDOW BIN BINS OUT
+                          the histogram of the differences b - a within
+                          [-WINDOW/2, WINDOW/2) of a sorted float32 train with
+                          itself, in float32 as the train is
   quit
 """
 
@@ -121,6 +127,36 @@ def lockin(path_in, n, p, path_out):
     return [seconds]
 
 
+def rect_integrate(path_in, dx, base):
+    dx, base = float(dx), float(base)
+    y = np.fromfile(path_in, dtype=np.float32)
+    t = time.perf_counter()
+    a = np.abs(y.astype(np.float64) - base)
+    total = float(np.nansum((a[:-1] + a[1:]) * (dx * 0.5)))
+    seconds = time.perf_counter() - t
+    return [seconds, total]
+
+
+def crosscorr(path_in, window, bin_width, bins, path_out):
+    window, bin_width, bins = float(window), float(bin_width), int(bins)
+    x = np.fromfile(path_in, dtype=np.float32)
+    h = window * 0.5
+    t = time.perf_counter()
+    lo = np.searchsorted(x, x - np.float32(h) - np.float32(bin_width), side="left")
+    hi = np.searchsorted(x, x + np.float32(h) + np.float32(bin_width), side="right")
+    counts = hi - lo
+    owner = np.repeat(np.arange(len(x)), counts)
+    partner = np.arange(counts.sum()) - np.repeat(np.cumsum(counts) - counts, counts) + np.repeat(lo, counts)
+    d = (x[partner] - x[owner]).astype(np.float64)
+    keep = (d >= -h) & (d < h)
+    b = np.trunc((d[keep] + h) / bin_width)
+    b = b[b < bins].astype(np.int64)
+    histogram = np.bincount(b, minlength=bins).astype(np.float64)
+    seconds = time.perf_counter() - t
+    histogram.tofile(path_out)
+    return [seconds]
+
+
 REQUESTS = {
     "hello": lambda: [1.0],
     "fft": fft,
@@ -131,6 +167,8 @@ REQUESTS = {
     "loadmat": loadmat,
     "xlrd": xlrd_sheet,
     "lockin": lockin,
+    "rect_integrate": rect_integrate,
+    "crosscorr": crosscorr,
 }
 
 
