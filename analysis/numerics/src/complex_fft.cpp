@@ -6,6 +6,8 @@
 // and the last pass.
 #include <orvik/numerics/complex_fft.h>
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -85,7 +87,7 @@ constexpr int32_t kShortestPlanned = 16;
 constexpr int32_t kTabledQuarter = 16384;
 // Points per piece: the passes whose blocks fit into a piece run piece by
 // piece, so that the piece stays in the cache between them.
-constexpr int32_t kPiecePoints = 4096;
+constexpr int32_t kPiecePoints = 16384;
 // complex_fft keeps the plan of the last transform up to this length in each
 // direction, whose tables fit into kKeptPlanDoubles.
 constexpr int32_t kKeptPlanPoints = 4096;
@@ -101,47 +103,60 @@ inline void Multiply(double& re, double& im, double wr, double wi) {
 // What the last pass does besides its butterflies.
 enum class Finish { None, Scale, SwapHalves };
 
+// A complex number in one register: (re, im). The products are formed as
+// the scalar formulas form them, each rounded once, so the results are
+// those of plain scalar arithmetic.
+inline __m128d Load(const double* p) { return _mm_loadu_pd(p); }
+inline void Store(double* p, __m128d v) { _mm_storeu_pd(p, v); }
+inline __m128d Swap(__m128d v) { return _mm_shuffle_pd(v, v, 1); }
+
+// a (wr, wi): (wr re - wi im, wr im + wi re). `w` holds (wr, wr) and
+// `wSigned` (-wi, wi).
+inline __m128d Times(__m128d a, __m128d w, __m128d wSigned) {
+    return _mm_add_pd(_mm_mul_pd(a, w), _mm_mul_pd(Swap(a), wSigned));
+}
+
 // One radix-4 butterfly on the points at z + 0, q, 2q, 3q (complex offsets,
 // z interleaved): the radix-2 butterflies with factor t1 on (0, q) and
 // (2q, 3q), then with t2 on (0, 2q) and with t2 times a quarter turn on
-// (q, 3q). `turn` is +1 or -1, the direction of the quarter turn.
+// (q, 3q). `turn` holds (-d, d) for the quarter turn's direction d.
 template <Finish kFinish>
-inline void Butterfly(double* z, int32_t q, double t1r, double t1i, double t2r, double t2i, double turn,
-                      double scale) {
+inline void Butterfly(double* z, int32_t q, double t1r, double t1i, double t2r, double t2i, __m128d turn,
+                      __m128d scale) {
     double* p0 = z;
     double* p1 = z + 2 * q;
     double* p2 = z + 4 * q;
     double* p3 = z + 6 * q;
-    double ur = p1[0], ui = p1[1];
-    Multiply(ur, ui, t1r, t1i);
-    const double b0r = p0[0] + ur, b0i = p0[1] + ui;
-    const double b1r = p0[0] - ur, b1i = p0[1] - ui;
-    double vr = p3[0], vi = p3[1];
-    Multiply(vr, vi, t1r, t1i);
-    double b2r = p2[0] + vr, b2i = p2[1] + vi;
-    double b3r = p2[0] - vr, b3i = p2[1] - vi;
-    Multiply(b2r, b2i, t2r, t2i);
-    Multiply(b3r, b3i, t2r, t2i);
-    // times turn * i
-    const double qr = -turn * b3i, qi = turn * b3r;
-    double y0r = b0r + b2r, y0i = b0i + b2i;
-    double y2r = b0r - b2r, y2i = b0i - b2i;
-    double y1r = b1r + qr, y1i = b1i + qi;
-    double y3r = b1r - qr, y3i = b1i - qi;
+    const __m128d w1 = _mm_set1_pd(t1r), w1s = _mm_set_pd(t1i, -t1i);
+    const __m128d w2 = _mm_set1_pd(t2r), w2s = _mm_set_pd(t2i, -t2i);
+    const __m128d a0 = Load(p0);
+    const __m128d u = Times(Load(p1), w1, w1s);
+    const __m128d b0 = _mm_add_pd(a0, u);
+    const __m128d b1 = _mm_sub_pd(a0, u);
+    const __m128d a2 = Load(p2);
+    const __m128d v = Times(Load(p3), w1, w1s);
+    const __m128d b2 = Times(_mm_add_pd(a2, v), w2, w2s);
+    const __m128d b3 = Times(_mm_sub_pd(a2, v), w2, w2s);
+    // b3 times d i: (-d im, d re)
+    const __m128d qd = _mm_mul_pd(Swap(b3), turn);
+    __m128d y0 = _mm_add_pd(b0, b2);
+    __m128d y2 = _mm_sub_pd(b0, b2);
+    __m128d y1 = _mm_add_pd(b1, qd);
+    __m128d y3 = _mm_sub_pd(b1, qd);
     if constexpr (kFinish == Finish::Scale) {
-        y0r *= scale, y0i *= scale, y1r *= scale, y1i *= scale;
-        y2r *= scale, y2i *= scale, y3r *= scale, y3i *= scale;
+        y0 = _mm_mul_pd(y0, scale), y1 = _mm_mul_pd(y1, scale);
+        y2 = _mm_mul_pd(y2, scale), y3 = _mm_mul_pd(y3, scale);
     }
     if constexpr (kFinish == Finish::SwapHalves) {
         // The last pass: its quarters 0, 1 are the first half, 2, 3 the
         // second.
-        std::swap(y0r, y2r), std::swap(y0i, y2i);
-        std::swap(y1r, y3r), std::swap(y1i, y3i);
+        std::swap(y0, y2);
+        std::swap(y1, y3);
     }
-    p0[0] = y0r, p0[1] = y0i;
-    p1[0] = y1r, p1[1] = y1i;
-    p2[0] = y2r, p2[1] = y2i;
-    p3[0] = y3r, p3[1] = y3i;
+    Store(p0, y0);
+    Store(p1, y1);
+    Store(p2, y2);
+    Store(p3, y3);
 }
 
 // Bit-reversal reordering of n points (z interleaved, zero-based).
@@ -241,8 +256,8 @@ namespace {
 
 // The passes with quarter m over the blocks of points [first, first + count).
 template <Finish kFinish>
-void TabledPass(double* z, int32_t first, int32_t count, int32_t m, const double* table, double turn,
-                double scale) {
+void TabledPass(double* z, int32_t first, int32_t count, int32_t m, const double* table, __m128d turn,
+                __m128d scale) {
     for (int32_t block = first; block < first + count; block += 4 * m) {
         double* b = z + 2 * int64_t(block);
         for (int32_t k = 0; k < m; ++k)
@@ -290,7 +305,8 @@ void ComplexFftPlan::Transform(double* data) const {
     double* z = data + 1;
     const int32_t n = nn_;
     const double turn = dir_;
-    const double scale = 1.0 / n;
+    const __m128d turns = _mm_set_pd(turn, -turn);
+    const __m128d scales = _mm_set1_pd(1.0 / n);
     auto lastPass = [&](int32_t m) { return 4 * m == n; };
 
     BitReverse(z, n);
@@ -313,9 +329,9 @@ void ComplexFftPlan::Transform(double* data) const {
             else FirstRadix4Pass(z + 2 * int64_t(first), piece, swapPairs, turn);
             const double* t = table;
             for (int32_t q = firstQuarter; q < pieceEnd; q *= 4) {
-                if (!lastPass(q)) TabledPass<Finish::None>(z, first, piece, q, t, turn, scale);
-                else if (dir_ == -1) TabledPass<Finish::Scale>(z, first, piece, q, t, turn, scale);
-                else TabledPass<Finish::SwapHalves>(z, first, piece, q, t, turn, scale);
+                if (!lastPass(q)) TabledPass<Finish::None>(z, first, piece, q, t, turns, scales);
+                else if (dir_ == -1) TabledPass<Finish::Scale>(z, first, piece, q, t, turns, scales);
+                else TabledPass<Finish::SwapHalves>(z, first, piece, q, t, turns, scales);
                 t += 4 * q;
             }
         }
@@ -326,9 +342,9 @@ void ComplexFftPlan::Transform(double* data) const {
     for (; m < n; m *= 4) {
         const bool last = lastPass(m);
         if (m <= kTabledQuarter) {
-            if (!last) TabledPass<Finish::None>(z, 0, n, m, table, turn, scale);
-            else if (dir_ == -1) TabledPass<Finish::Scale>(z, 0, n, m, table, turn, scale);
-            else TabledPass<Finish::SwapHalves>(z, 0, n, m, table, turn, scale);
+            if (!last) TabledPass<Finish::None>(z, 0, n, m, table, turns, scales);
+            else if (dir_ == -1) TabledPass<Finish::Scale>(z, 0, n, m, table, turns, scales);
+            else TabledPass<Finish::SwapHalves>(z, 0, n, m, table, turns, scales);
             table += 4 * m;
             continue;
         }
@@ -339,9 +355,9 @@ void ComplexFftPlan::Transform(double* data) const {
                 double t1r, t1i, t2r, t2i;
                 Twiddle(2 * uint32_t(k) * stride, t1r, t1i);
                 Twiddle(uint32_t(k) * stride, t2r, t2i);
-                if (!last) Butterfly<Finish::None>(b + 2 * k, m, t1r, t1i, t2r, t2i, turn, scale);
-                else if (dir_ == -1) Butterfly<Finish::Scale>(b + 2 * k, m, t1r, t1i, t2r, t2i, turn, scale);
-                else Butterfly<Finish::SwapHalves>(b + 2 * k, m, t1r, t1i, t2r, t2i, turn, scale);
+                if (!last) Butterfly<Finish::None>(b + 2 * k, m, t1r, t1i, t2r, t2i, turns, scales);
+                else if (dir_ == -1) Butterfly<Finish::Scale>(b + 2 * k, m, t1r, t1i, t2r, t2i, turns, scales);
+                else Butterfly<Finish::SwapHalves>(b + 2 * k, m, t1r, t1i, t2r, t2i, turns, scales);
             }
         }
     }
