@@ -30,6 +30,10 @@ Requests:
                           the histogram of the differences b - a within
                           [-WINDOW/2, WINDOW/2) of a sorted float32 train with
                           itself, in float32 as the train is
+  ridge IN B OUT M N LAMBDA
+                          numpy's SVD of the M x N row-major A, then the ridge
+                          solution V diag(s/(s^2 + LAMBDA)) U' b; answers
+                          |A x - b|^2
   quit
 """
 
@@ -157,6 +161,19 @@ def crosscorr(path_in, window, bin_width, bins, path_out):
     return [seconds]
 
 
+def ridge(path_a, path_b, path_out, m, n, lam):
+    m, n, lam = int(m), int(n), float(lam)
+    a = np.fromfile(path_a, dtype=np.float64).reshape(m, n)
+    b = np.fromfile(path_b, dtype=np.float64)
+    t = time.perf_counter()
+    u, s, vt = np.linalg.svd(a, full_matrices=False)
+    x = vt.T @ ((s / (s * s + lam)) * (u.T @ b))
+    seconds = time.perf_counter() - t
+    x.tofile(path_out)
+    r = a @ x - b
+    return [seconds, float(r @ r)]
+
+
 REQUESTS = {
     "hello": lambda: [1.0],
     "fft": fft,
@@ -169,6 +186,7 @@ REQUESTS = {
     "lockin": lockin,
     "rect_integrate": rect_integrate,
     "crosscorr": crosscorr,
+    "ridge": ridge,
 }
 
 
