@@ -104,7 +104,9 @@ int main() {
                 std::fclose(in);
             }
         }
-        size_t differ = reference.size() == size_t(frames) * size_t(channels) && frames == peerFrames ? 0 : 1;
+        // libsndfile counts the frames of whole ADPCM blocks; the file's fact
+        // chunk, which Sonel follows, may end within the last block.
+        size_t differ = frames > 0 && peerFrames >= frames && reference.size() == size_t(peerFrames) * size_t(channels) ? 0 : 1;
         for (int64_t i = 0; differ == 0 && i < frames; ++i)
             for (int32_t c = 0; c < channels; ++c)
                 differ += wave[size_t(i) + size_t(c) * size_t(frames)] != reference[size_t(i) * size_t(channels) + size_t(c)];

@@ -22,6 +22,7 @@
 
 #include <ole2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -118,7 +119,9 @@ int main() {
         std::printf("xlrd: /usr/bin/python3 with xlrd is needed for the comparison\n");
         return 1;
     }
-    const bool same = ok && answer[1] == sum && answer[2] == kRows && answer[3] == kColumns;
+    // The sums add the same values in another grouping.
+    const bool same = ok && std::fabs(answer[1] - sum) <= 1e-12 * std::fabs(sum) && answer[2] == kRows &&
+                      answer[3] == kColumns;
     PrintRow({"Tabrin workbook load", size, t[0], "xlrd", t[2], same, "Tabrin emulated, xlrd native"});
     return ok && same ? 0 : 1;
 }
