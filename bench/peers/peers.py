@@ -30,10 +30,10 @@ Requests:
                           the histogram of the differences b - a within
                           [-WINDOW/2, WINDOW/2) of a sorted float32 train with
                           itself, in float32 as the train is
-  ridge IN B OUT M N LAMBDA
+  ridge IN B OUT M N LAMBDA RANK
                           numpy's SVD of the M x N row-major A, then the ridge
-                          solution V diag(s/(s^2 + LAMBDA)) U' b; answers
-                          |A x - b|^2
+                          solution V diag(s/(s^2 + LAMBDA)) U' b over the
+                          RANK largest values; answers |A x - b|^2
   quit
 """
 
@@ -161,13 +161,13 @@ def crosscorr(path_in, window, bin_width, bins, path_out):
     return [seconds]
 
 
-def ridge(path_a, path_b, path_out, m, n, lam):
-    m, n, lam = int(m), int(n), float(lam)
+def ridge(path_a, path_b, path_out, m, n, lam, rank):
+    m, n, lam, r = int(m), int(n), float(lam), int(rank)
     a = np.fromfile(path_a, dtype=np.float64).reshape(m, n)
     b = np.fromfile(path_b, dtype=np.float64)
     t = time.perf_counter()
     u, s, vt = np.linalg.svd(a, full_matrices=False)
-    x = vt.T @ ((s / (s * s + lam)) * (u.T @ b))
+    x = vt[:r].T @ ((s[:r] / (s[:r] * s[:r] + lam)) * (u[:, :r].T @ b))
     seconds = time.perf_counter() - t
     x.tofile(path_out)
     r = a @ x - b

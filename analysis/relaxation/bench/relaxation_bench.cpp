@@ -73,7 +73,8 @@ int main() {
 
     const BenchDecay d = MakeBenchDecay();
     const relaxation::Decay decay = d.Data();
-    std::vector<double> grid(size_t(kGridPoints) + 1);  // one-based
+    // The grid from element 1 on; the kernel below indexes it as the fits do.
+    std::vector<double> grid(size_t(kGridPoints) + 1);
     for (int32_t j = 0; j < kGridPoints; ++j)
         grid[size_t(j) + 1] = 1e-3 * std::pow(3.0 / 1e-3, double(j) / (kGridPoints - 1));
     // The weighted kernel and data, as the fits build them.
@@ -93,7 +94,7 @@ int main() {
         const std::string request =
             "nnls " + inA + " " + inB + " " + out + " " + std::to_string(kEchoes) + " " + std::to_string(kGridPoints);
         const std::vector<Timing> t = Alternate(
-            rounds, {[&] { return TimeOnce([] {}, [&] { fit.Run(decay, grid.data(), 1, relaxation::kNoOffset); }); },
+            rounds, {[&] { return TimeOnce([] {}, [&] { fit.Run(decay, grid.data() + 1, 1, relaxation::kNoOffset); }); },
                      [&] {
                          python.Ask(request, &answer);
                          return answer.empty() ? -1.0 : answer[0];
@@ -110,17 +111,23 @@ int main() {
         relaxation::SvdInversion inversion(kEchoes, kGridPoints);
         if (!inversion.Allocate()) return 1;
         std::vector<double> answer;
+        // Values below 1e-6 of the largest are dropped: the kernel's
+        // smallest ones are rounding noise, and a solution through them
+        // differs between any two correct programs.
         double lambda = 0;
+        int32_t rank = 0;
         auto ours = [&] {
-            const double s = TimeOnce([] {}, [&] { inversion.Run(decay, grid.data(), relaxation::kUseRidge, kEchoes, 0.0); });
+            const double s =
+                TimeOnce([] {}, [&] { inversion.Run(decay, grid.data() + 1, relaxation::kUseRidge, kEchoes, 1e-6); });
             lambda = inversion.Outcome().lambda;
+            rank = inversion.Outcome().ratioRank;
             return s;
         };
         auto peer = [&] {
             char l[32];
             std::snprintf(l, sizeof l, "%.17g", lambda);
             python.Ask("ridge " + inA + " " + inB + " " + out + " " + std::to_string(kEchoes) + " " +
-                           std::to_string(kGridPoints) + " " + l,
+                           std::to_string(kGridPoints) + " " + l + " " + std::to_string(rank),
                        &answer);
             return answer.empty() ? -1.0 : answer[0];
         };
@@ -130,7 +137,8 @@ int main() {
         const bool ok = inversion.Outcome().solved && std::fabs(chi2 - theirs) <= 1e-6 * theirs;
         failures += !ok;
         char note[112];
-        std::snprintf(note, sizeof note, "lambda %.4g, chi2 %.10g, numpy %.10g; Relaxation emulated", lambda, chi2, theirs);
+        std::snprintf(note, sizeof note, "rank %d, lambda %.4g, chi2 %.10g, numpy %.10g; Relaxation emulated", int(rank),
+                      lambda, chi2, theirs);
         PrintRow({"qel_t2_svd ridge", size, t[0], "numpy.linalg.svd + ridge", t[1], ok, note});
     }
     standin::TheHost().Reset();
