@@ -44,11 +44,16 @@ public:
     // answers false (the line that ends the block).
     void CollectLines(std::function<bool(const std::string& line)> collect) { collector_ = std::move(collect); }
 
+    // Where @snapshot writes its files (--snapshots); the current directory
+    // when empty.
+    std::string snapshotDirectory;
+
 private:
     void RegisterDirectives();
     void RegisterCommandDirectives();
     void RegisterFileDirectives();
     void RegisterServiceDirectives();
+    void RegisterDrawingDirectives();
     std::string RunLine(const std::string& line);
     // Runs a command line; the reason it failed, or an empty text.
     std::string RunCommand(const std::string& line);
