@@ -34,8 +34,15 @@ cd "$source_dir"
 output=$(ORVIK_BUILD="$own/build" PORT="$port" TMPDIR="$own" timeout 240 bash -eu -c "$steps" 2>&1)
 status=$?
 expected="Hello from Orvik, you asked for name=world"
-if [ "$status" -eq 0 ] && [ "$output" = "$expected" ]; then
-    echo "ok: the README's steps serve the page"
+# The serving host tells where it serves and each command it ran.
+host_log=$(cat "$own"/tmp.*/host.log 2>/dev/null)
+served() { grep -qF "$1" <<<"$host_log"; }
+if [ "$status" -eq 0 ] && [ "$output" = "$expected" ] &&
+    served 'serving application "Orvik", topic "VERIriroz" to this user'"'"'s processes through ' &&
+    served 'conversation with window ' &&
+    served 'string variable QZ_QueryString set' &&
+    served 'command "QZ_CGI(QZ_QueryString,QZ_EnvironmentList)": ok'; then
+    echo "ok: the README's steps serve the page, and the host reports what it served"
     exit 0
 fi
 echo "FAILED: the README's steps (status $status) gave:"
