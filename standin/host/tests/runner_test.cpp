@@ -122,7 +122,7 @@ TEST_F(RunnerTest, RefusedOptionsAndScriptsExitNonZeroWithAMessage) {
         int status;
         std::string message;
     } cases[] = {
-        {"", 2, "usage: orvik-standin [--plugins DIR]... [--serve]"},
+        {"", 2, "usage: orvik-standin [--plugins DIR]... [--snapshots DIR] [--serve]"},
         {"--plugin x " + scratch.Native("ok.orvik"), 2, "unknown option --plugin"},
         {"--version", 2, "unknown option --version"},
         {"--plugins", 2, "--plugins needs a directory"},
