@@ -11,14 +11,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> pluginDirectories;
     std::vector<std::string> scripts;
     bool serve = false;
+    std::string snapshotDirectory;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--plugins" && i + 1 < argc) {
             pluginDirectories.push_back(argv[++i]);
+        } else if (arg == "--snapshots" && i + 1 < argc) {
+            snapshotDirectory = argv[++i];
         } else if (arg == "--serve") {
             serve = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: orvik-standin [--plugins DIR]... [--serve] SCRIPT...\n"
+            std::cout << "usage: orvik-standin [--plugins DIR]... [--snapshots DIR] [--serve] SCRIPT...\n"
+                         "  --snapshots: the folder @snapshot writes its PNG files into\n"
                          "  --serve: after the scripts, serve the web gateway's DDE conversation\n";
             return 0;
         } else {
@@ -38,6 +42,7 @@ int main(int argc, char** argv) {
             for (char c : text) std::cout << (c == '\r' ? '\n' : c);
         });
         standin::ScriptRunner runner(pluginDirectories, std::cout);
+        runner.snapshotDirectory = snapshotDirectory;
         ok = runner.RunFile(script) && ok;
         // A server keeps what its last script set up.
         if (!serve || &script != &scripts.back()) host.Reset();

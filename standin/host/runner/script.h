@@ -48,12 +48,17 @@ public:
     // directives that tell a quoted word from a bare one).
     const std::string& CurrentLine() const { return currentLine_; }
 
+    // Where @snapshot writes its files (--snapshots); the current directory
+    // when empty.
+    std::string snapshotDirectory;
+
 private:
     void RegisterDirectives();
     void RegisterCommandDirectives();
     void RegisterFileDirectives();
     void RegisterServiceDirectives();
     void RegisterDialogDirectives();
+    void RegisterDrawingDirectives();
     std::string RunLine(const std::string& line);
     // Runs a command line; the reason it failed, or an empty text.
     std::string RunCommand(const std::string& line);
