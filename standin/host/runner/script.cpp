@@ -266,6 +266,8 @@ int BlockStep(const std::string& line) {
 }  // namespace
 
 bool ScriptRunner::RunText(const std::string& text, const std::string& scriptName) {
+    // Printed pages go where the snapshots go.
+    if (!snapshotDirectory.empty()) host().Toolbox().printing.pageDirectory = snapshotDirectory;
     std::istringstream in(text);
     std::string line;
     int number = 0;
