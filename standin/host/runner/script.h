@@ -86,6 +86,7 @@ private:
     int failedLine_ = 0;
     size_t reportsSeen_ = 0;
     size_t fileDialogsSeen_ = 0;
+    size_t popupsSeen_ = 0;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes

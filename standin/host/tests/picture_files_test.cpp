@@ -13,6 +13,7 @@
 #include <standin/testing/scratch_drive.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -121,6 +122,48 @@ print(kind, w, h, bits, 'same' if [tuple(p) for p in pixels] == list(png.getdata
               "same\n"
               "WMF (0, 0, 39, 19)\n"
               "81 40 20 24 same\n");
+}
+
+// A picture with the window's palette is written in the palette's colours:
+// an indexed image whose blue is the palette's nearest.
+TEST_F(PictureFilesTest, APictureWithAPaletteIsWrittenAsAnIndexedImageInItsColours) {
+    alignas(LOGPALETTE) uint8_t block[sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY)] = {};
+    auto* logical = reinterpret_cast<LOGPALETTE*>(block);
+    logical->palVersion = 0x300;
+    logical->palNumEntries = 4;
+    const PALETTEENTRY entries[4] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {255, 0, 0, 0}, {0, 0, 200, 0}};
+    std::memcpy(logical->palPalEntry, entries, sizeof entries);
+    HPALETTE palette = CreatePalette(logical);
+    ASSERT_NE(palette, nullptr);
+    PicHandle drawing = Drawing();
+    auto replayed = [&](int32_t kind) {
+        HostRect frame{0, 0, 20, 40};
+        PicHandle p = QZOpenPicture(&frame, kind, 144, 0, palette);
+        QZDrawPicture(drawing, &frame);
+        QZClosePicture();
+        return p;
+    };
+    std::string png = Write("indexed.png", replayed(7));
+    std::string bmp = Write("indexed.bmp", replayed(6));
+    int status = 0;
+    RunProgram("pngcheck -q " + png, status);
+    EXPECT_EQ(status, 0);
+    std::string script = drive_->Native("indexed.py");
+    std::ofstream(script) << R"(import sys
+from PIL import Image
+png, bmp = Image.open(sys.argv[1]), Image.open(sys.argv[2])
+print(png.mode, bmp.mode, png.size)
+rgb = png.convert('RGB')
+print(*[rgb.getpixel(p) for p in [(0, 0), (20, 0), (30, 6)]])
+print('same' if list(rgb.getdata()) == list(bmp.convert('RGB').getdata()) else 'different')
+)";
+    std::string seen = RunProgram("/usr/bin/python3 " + script + " " + png + " " + bmp, status);
+    ASSERT_EQ(status, 0) << seen;
+    EXPECT_EQ(seen,
+              "P P (40, 20)\n"
+              "(255, 0, 0) (255, 255, 255) (0, 0, 200)\n"
+              "same\n");
+    DeleteObject(palette);
 }
 
 TEST_F(PictureFilesTest, OnlyTheHostsPicturesAndOpenFilesAreWritten) {
