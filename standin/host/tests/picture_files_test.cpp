@@ -3,6 +3,8 @@
 // enhanced metafile holding them; the print manager prints a page that is
 // kept as PNG, takes its dialogs' answers from the script and reports a
 // scripted error through PrError.
+#include "script.h"
+
 #include <standin/host.h>
 #include <standin/win32.h>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -241,6 +244,27 @@ TEST_F(PrintManagerTest, APrintedPageIsKeptAsPngInThePageFolder) {
                                       "im.getpixel((215, 143)), im.getpixel((216, 100)), im.getpixel((10, 10)))\"",
                                   status);
     EXPECT_EQ(seen, "(612, 792) (255, 0, 0) (255, 0, 0) (255, 255, 255) (255, 255, 255)\n");
+    DisposeHandle(record);
+}
+
+// Under the script runner the pages go into its snapshot folder.
+TEST_F(PrintManagerTest, TheScriptRunnersPagesGoWhereItsSnapshotsGo) {
+    std::ostringstream out;
+    standin::ScriptRunner runner({}, out);
+    runner.snapshotDirectory = drive_->Native("shots");
+    std::filesystem::create_directory(runner.snapshotDirectory);
+    ASSERT_TRUE(runner.RunText("@say \"printing\"\n", "s"));
+    THPrint record = NewHandle(kPrintRecordSize);
+    PrOpen();
+    PrintDefault(record);
+    TPPrPort port = PrOpenDoc(record, nullptr, nullptr);
+    ASSERT_NE(port, nullptr);
+    PrOpenPage(port, nullptr);
+    PrClosePage(port);
+    PrCloseDoc(port);
+    PrClose();
+    EXPECT_EQ(PrError(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(drive_->Native("shots/print-1-1.png")));
     DisposeHandle(record);
 }
 
