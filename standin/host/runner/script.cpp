@@ -85,8 +85,8 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterCommandDirectives();
     RegisterFileDirectives();
     RegisterServiceDirectives();
-    RegisterDrawingDirectives();
     RegisterDialogDirectives();
+    RegisterDrawingDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {
@@ -331,9 +331,18 @@ void ScriptRunner::ReportUnansweredDialogs(const std::string& command) {
         }
     }
     reportsSeen_ = reports.size();
+    // A popup that chose nothing because no answer was queued or the answer
+    // named no item it could choose.
+    const std::vector<PopupRecord>& popups = host().Toolbox().popups.shown;
+    for (size_t i = std::min(popupsSeen_, popups.size()); i < popups.size(); ++i)
+        if (!popups[i].note.empty())
+            out_ << "  popup menu " << popups[i].menuID << ": " << popups[i].note << ", nothing chosen\n";
+    popupsSeen_ = popups.size();
 }
 
 bool ScriptRunner::RunText(const std::string& text, const std::string& scriptName) {
+    // Printed pages go where the snapshots go.
+    if (!snapshotDirectory.empty()) host().Toolbox().printing.pageDirectory = snapshotDirectory;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -350,6 +359,7 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
     pendingReport_.clear();
     fileDialogsSeen_ = win32::FileDialogs().size();
     reportsSeen_ = win32::Reports().size();
+    popupsSeen_ = host().Toolbox().popups.shown.size();
     auto fail = [&](int at, const std::string& failure, const std::string& what) {
         out_.flush();
         failedLine_ = at;

@@ -46,12 +46,13 @@ public:
     // answers false (the line that ends the block).
     void CollectLines(std::function<bool(const std::string& line)> collect) { collector_ = std::move(collect); }
 
-    // Where @snapshot writes its files (--snapshots); the current directory
-    // when empty.
-    std::string snapshotDirectory;
     // The directive line being run, without its '@', as written (for
     // directives that tell a quoted word from a bare one).
     const std::string& CurrentLine() const { return currentLine_; }
+
+    // Where @snapshot writes its files (--snapshots); the current directory
+    // when empty.
+    std::string snapshotDirectory;
 
     // A failure of the directive's line that the next line may still expect
     // (with @expect-result or @expect-text), as a failed command's.
@@ -62,8 +63,8 @@ private:
     void RegisterCommandDirectives();
     void RegisterFileDirectives();
     void RegisterServiceDirectives();
-    void RegisterDrawingDirectives();
     void RegisterDialogDirectives();
+    void RegisterDrawingDirectives();
     std::string RunLine(const std::string& line);
     // One line for each dialog or message box a plug-in opened that no
     // answer was queued for, since the last look; `command` is the host
@@ -85,6 +86,7 @@ private:
     int failedLine_ = 0;
     size_t reportsSeen_ = 0;
     size_t fileDialogsSeen_ = 0;
+    size_t popupsSeen_ = 0;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes

@@ -81,6 +81,38 @@ TEST_F(DialogDirectivesTest, PopupsAreAnsweredByNumberOrByText) {
     EXPECT_TRUE(TheHost().Toolbox().popups.shown.back().scripted);
 }
 
+// A plug-in's popup in a script: an answer chooses its item; an answer that
+// names no item, or none at all, chooses nothing and says so in a line.
+TEST_F(DialogDirectivesTest, APlugInsPopupTakesTheScriptsAnswerOrSaysWhyNothingWasChosen) {
+    EXPECT_EQ(Failure(R"(@load testplugin
+@answer-popup "16"
+TestPopup
+@answer-popup "32"
+TestPopup
+@answer-popup 4
+TestPopup
+TestPopup
+)"),
+              "");
+    auto history = TheHost().HistoryLines();
+    const std::vector<std::string> chosen = {"TestPopup chose 3", "TestPopup chose 0", "TestPopup chose 0",
+                                             "TestPopup chose 0"};
+    std::vector<std::string> seen;
+    for (const std::string& line : history)
+        if (line.rfind("TestPopup chose", 0) == 0) seen.push_back(line);
+    EXPECT_EQ(seen, chosen);
+    const std::string& o = out.str();
+    EXPECT_EQ(o.find("popup menu 1109: no item \"16\""), std::string::npos) << o;
+    EXPECT_NE(o.find("> TestPopup\n  popup menu 1109: no item \"32\", nothing chosen\n"), std::string::npos) << o;
+    EXPECT_NE(o.find("  popup menu 1109: no item 4, nothing chosen\n"), std::string::npos) << o;
+    EXPECT_NE(o.find("  popup menu 1109: no answer queued, nothing chosen\n"), std::string::npos) << o;
+    // Each popup recorded what it offered.
+    const auto& shown = TheHost().Toolbox().popups.shown;
+    ASSERT_EQ(shown.size(), 4u);
+    ASSERT_EQ(shown[0].items.size(), 3u);
+    EXPECT_EQ(shown[0].items[2].text, "16");
+}
+
 TEST_F(DialogDirectivesTest, MalformedDirectivesAreRefusedWithTheProblemAndQueueNothing) {
     struct Case {
         const char* line;

@@ -228,6 +228,20 @@ int32_t TestWindow() {
     return 0;
 }
 
+// TestPopup: pops up a menu of the sizes 8, 12 and 16 (id 1109) and
+// prints what was chosen.
+int32_t TestPopup() {
+    if (int32_t error = CheckEndOfCommand()) return error;
+    MenuHandle menu = newmenu(1109, "Size");
+    if (menu == nullptr) return 1;
+    appendmenu(menu, "8;12;16");
+    int32_t answer = PopUpMenuSelect(menu, 100, 100, 1);
+    DisposeMenu(menu);
+    std::string line = "TestPopup chose " + std::to_string(answer & 0xFFFF) + "\r";
+    HistoryPrint(line.c_str());
+    return 0;
+}
+
 // The window's content rectangle in points as the placement routines give
 // it (96 dots per inch, 20 points added to the vertical values).
 std::string ContentPoints(HWND window) {
@@ -299,6 +313,7 @@ int32_t RunOperation(int32_t index) {
     case 3: return TestKeywords();
     case 4: return TestHold();
     case 5: return TestWindow();
+    case 6: return TestPopup();
     default:
         return kNoSuchOperation;
     }
