@@ -35,7 +35,8 @@ TextEditRecord* RecordOf(TEHandle te) {
 HWND PortWindow() {
     GrafPtr port = nullptr;
     GetPort(&port);
-    return IsWindow(port) ? port : nullptr;
+    HWND window = port != nullptr ? GetHWNDFromWindowPtr(port) : nullptr;
+    return IsWindow(window) ? window : nullptr;
 }
 
 std::string TextOf(TEHandle te) {
