@@ -82,7 +82,8 @@ TEST_F(ViewGeometry, PanesTooSmallForThePlotGive10025AndDrawNothing) {
     } cases[] = {
         {"40 x 30 with 40-point labels", {0, 0, 32, 42}, 96, dalvex::kErrorTooFewLines},
         {"40 x 30 without labels", {0, 0, 32, 42}, 0, 0},
-        {"3 x 3", {0, 0, 5, 5}, 0, dalvex::kErrorTooFewLines},
+        {"2 x 2: a plot area of 1 pixel", {0, 0, 4, 4}, 0, dalvex::kErrorTooFewLines},
+        {"3 x 3: a plot area of 2 pixels", {0, 0, 5, 5}, 0, 0},
         {"upside down", {50, 50, 10, 10}, 0, dalvex::kErrorTooFewLines},
     };
     for (const auto& c : cases) {
@@ -114,10 +115,13 @@ TEST_F(ViewGeometry, QuarterTurnsProjectPhiModulo90AndThetaNinetyFlattensZ) {
     };
     EXPECT_EQ(project(100, 40, 30, -20, 15), project(10, 40, 30, -20, 15));
     EXPECT_EQ(project(190, 40, 30, -20, 15), project(10, 40, 30, -20, 15));
+    // The degree factor is a little short of pi / 180: cos of 90 of its
+    // degrees is 4.7e-8, not 0.
     project(0, 90, 0, 0, 0);
-    EXPECT_NEAR(e.vz, 0, 1e-8);
-    // Z no longer moves the point.
-    EXPECT_NEAR(project(25, 90, 7, 9, 500).second, project(25, 90, 7, 9, -500).second, 1e-5);
+    EXPECT_NEAR(e.vz, 0, 1e-7);
+    EXPECT_NE(e.vz, 0);
+    // Z no longer moves the point by a visible amount.
+    EXPECT_NEAR(project(25, 90, 7, 9, 500).second, project(25, 90, 7, 9, -500).second, 1e-4);
     // The projection itself.
     e.SetViewAngles(30, 20, 3);
     e.UpdateViewTrig();

@@ -113,7 +113,8 @@ TEST_F(PlotViewEngine, AFailedAssignmentLeavesThePlotCleared) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(view_->SetSource(Surface(), nullptr, nullptr, 0), 0);
         window_->settings.srcType = int16_t(c.srcType);
-        WaveHandle a = standin::MakeWave("a", std::vector<double>(8, 1.0), c.numType, {2, 2, 0, 0}).Block();
+        const size_t count = (c.numType & nt::kComplex) != 0 ? 8 : 4;  // real and imaginary parts
+        WaveHandle a = standin::MakeWave("a", std::vector<double>(count, 1.0), c.numType, {2, 2, 0, 0}).Block();
         WaveHandle b = standin::MakeWave("b", {1, 2, 3}).Block();
         WaveHandle d = standin::MakeWave("d", {1, 2}).Block();
         if (c.srcType == dalvex::kSourceThreeWaves) a = standin::MakeWave("a", {1, 2, 3}).Block();
@@ -203,9 +204,9 @@ TEST_F(PlotViewEngine, ThePlotTableTakes201NamedColoursThenTheFixedOnes) {
     for (int i = 223; i < 256; ++i) EXPECT_EQ(e[i].value, 0) << i;
     ASSERT_NE(window_->palette, nullptr);
 
-    // "Rainbow": 100 colours; entries 100 to 200 are no longer in use and keep
-    // their colours.
-    const uint16_t red150 = e[150].red;
+    // "Rainbow": 100 colours. Its 256-entry table is black after them, and
+    // the plot table takes that black for entries 100 to 200.
+    ASSERT_NE(e[150].red, 0);
     s.colorTableItem = 2;
     window_->paletteChanged = 1;
     ASSERT_EQ(window_->RealizePalette(view_->colorTable), 0);
@@ -214,8 +215,13 @@ TEST_F(PlotViewEngine, ThePlotTableTakes201NamedColoursThenTheFixedOnes) {
     EXPECT_EQ(e[0].red, 0xFFFF);
     EXPECT_EQ(e[0].green, 0);
     EXPECT_EQ(e[99].value, 99);
-    EXPECT_EQ(e[150].value, 0);
-    EXPECT_EQ(e[150].red, red150);
+    for (int i : {100, 150, 200}) {
+        EXPECT_EQ(e[i].value, i);
+        EXPECT_EQ(e[i].red, 0);
+        EXPECT_EQ(e[i].green, 0);
+        EXPECT_EQ(e[i].blue, 0);
+    }
+    EXPECT_EQ(e[201].value, 201);
     EXPECT_EQ(e[213].red, s.topRGB.red);
 }
 
