@@ -141,5 +141,29 @@ TEST_F(EngineColours, RangesScalesStepsAndAnglesGoToThePanelAsFieldTexts) {
     EXPECT_EQ(window_->panelRecord.Entries().size(), dalvex::kPanelRecordSize);
 }
 
+TEST_F(EngineColours, WithoutAPanelProgressCallsAreKeptAmongTheCommands) {
+    PlotEngine& e = Engine(Matrix("m", 4, 4, [](int i, int j) { return double(i - j); }));
+    window_->panelRecord.Clear();
+    dalvex::ProgressStart(300);
+    e.ShowAngles();
+    dalvex::ProgressStep(120);
+    dalvex::ProgressFinish();
+    using K = dalvex::PanelRecordEntry;
+    const struct {
+        K::Kind kind;
+        int32_t code;
+    } want[] = {{K::ProgressStart, 300}, {K::Command, 8199}, {K::ProgressStep, 120}, {K::ProgressFinish, 0}};
+    const auto& entries = window_->panelRecord.Entries();
+    ASSERT_EQ(entries.size(), std::size(want));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].kind, want[i].kind) << i;
+        EXPECT_EQ(entries[i].code, want[i].code) << i;
+    }
+    // A progress call is no command: the last 8199 is still the one sent.
+    ASSERT_NE(window_->panelRecord.LastCommand(8199), nullptr);
+    EXPECT_EQ(window_->panelRecord.LastCommand(8199), &entries[1]);
+    EXPECT_EQ(window_->panelRecord.LastCommand(300), nullptr);
+}
+
 }  // namespace
 }  // namespace dalvex_test
