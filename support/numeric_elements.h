@@ -2,6 +2,8 @@
 // array loop that makes in-place conversion safe. Private to the library.
 #pragma once
 
+#include <orvik/numeric_conversion.h>
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -19,17 +21,6 @@ using UInt16 = uint16_t;
 using UInt8 = uint8_t;
 
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559);
-
-// Truncation toward zero into 64 bits. NaN and values whose truncation falls
-// outside the signed 64-bit range give -2^63 (the value the processor's own
-// conversion produces), tested before the cast so that the cast itself is
-// always defined.
-inline int64_t TruncateToInt64(double x) {
-    constexpr double kLow = -0x1p63;  // the smallest value that fits
-    constexpr double kEnd = 0x1p63;   // the first value that does not
-    if (x >= kLow && x < kEnd) return static_cast<int64_t>(x);
-    return std::numeric_limits<int64_t>::min();
-}
 
 // Rounded to the nearest float; beyond the float range an infinity. The
 // threshold is the largest float plus half its spacing: from there on, round

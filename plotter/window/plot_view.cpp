@@ -1,9 +1,15 @@
-// The plot view: drawing, repainting and offscreen rendering of the plot.
+// The plot view: its source, its engine, drawing, repainting and offscreen
+// rendering of the plot.
 #include "plot_view.h"
 
 #include "dalvex_errors.h"
+#include "data_source.h"
+#include "plot_color_table.h"
 #include "plot_window.h"
 #include "shared_routines.h"
+
+#include <orvik/numeric_conversion.h>
+#include <orvik/text_utilities.h>
 
 #include <windows.h>
 
@@ -22,11 +28,20 @@ HostRect Inset(const HostRect& r, int16_t d) {
 PlotView::PlotView() {
     visible = 1;
     colorTable = NewColorTable256();
-    if (colorTable == nullptr) MessageBeep(MB_ICONEXCLAMATION);
+    if (colorTable == nullptr) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    if (ColorTable grays = LoadNamedColorTable("Grays")) {
+        FillPlotColorTable(colorTable, grays);
+        DisposeCTable(grays);
+    }
 }
 
 PlotView::~PlotView() {
     delete image;
+    delete dataSource;
+    delete engine;
     if (colorTable != nullptr) DisposeCTable(colorTable);
 }
 
@@ -46,9 +61,25 @@ void PlotView::ComputeRects() {
 void PlotView::SetPortToView() { SetPort(windowPort); }
 
 void PlotView::ReleaseImage() {
-    if (PlotWindow* window = CurrentWindow()) window->sourceChanged = 0;
+    if (PlotWindow* window = CurrentWindow()) {
+        window->sourceChanged = 0;
+        window->RealizePalette(colorTable);
+    }
     delete image;
     image = nullptr;
+}
+
+void PlotView::MakeImage() {
+    SetPortToView();
+    PlotWindow* window = CurrentWindow();
+    const int32_t depth = window != nullptr ? window->settings.BPP : kImageDepth;
+    OffscreenImage* made = new OffscreenImage;
+    if (made == nullptr) return;
+    if (made->Allocate(windowPort, &plotRect, colorTable, depth) != 0) {
+        delete made;
+        return;
+    }
+    image = made;
 }
 
 void PlotView::Draw() {
@@ -56,7 +87,39 @@ void PlotView::Draw() {
     if (window != nullptr && window->loading) return;
     if (window != nullptr && window->sourceChanged) ReleaseImage();
     SetPortToView();
-    EraseRect(&plotRect);
+    if (engine == nullptr) {
+        EraseRect(&plotRect);
+        QZFrameRect(&bounds);
+        return;
+    }
+    RgnHandle savedClip = NewRgn();
+    if (savedClip != nullptr) GetClip(savedClip);
+    ClipRect(&plotRect);
+    int32_t result = 0;
+    if (image == nullptr) MakeImage();
+    if (image == nullptr) {
+        result = kOutOfMemory;
+    } else {
+        image->BeginDrawing(&plotRect, 0, nullptr);
+        result = engine->Draw(kRenderIntoTarget, image);
+        image->RestorePort();
+        SetPortToView();
+        if (result == 0) {
+            image->CopyToPort(windowPort, &plotRect);
+            engine->DrawOverlays(0);
+            engine->redrawPending = 0;
+        }
+    }
+    if (savedClip != nullptr) {
+        SetClip(savedClip);
+        DisposeRgn(savedClip);
+    }
+    if (result != 0) {
+        SetPortToView();
+        EraseRect(&plotRect);
+        QZFrameRect(&bounds);
+        throw result;
+    }
     QZFrameRect(&bounds);
 }
 
@@ -70,8 +133,117 @@ void PlotView::RedrawIfVisible() {
         return;
     }
     image->CopyToPort(windowPort, &plotRect);
+    if (engine != nullptr) engine->DrawOverlays(0);
     QZFrameRect(&bounds);
 }
+
+// ---- the source ------------------------------------------------------------------------------
+
+int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3, int32_t reuse) {
+    PlotWindow* window = CurrentWindow();
+    try {
+        if (window == nullptr) throw int32_t(kErrorNotInitialized);
+        const PlotSettings& settings = window->settings;
+        if (reuse != 1) {
+            delete dataSource;
+            dataSource = new DataSource;
+            if (dataSource == nullptr) throw int32_t(kOutOfMemory);
+            auto store = [this](int32_t slot, WaveHandle wave) {
+                if (wave == nullptr) throw int32_t(kOutOfMemory);
+                dataSource->slots[slot].wave = wave;
+                dataSource->slots[slot].numType = GetWaveNumType(wave);
+                if (dataSource->slots[slot].numType & kNumTypeComplexBit) throw int32_t(kErrorBadSourceWave);
+            };
+            store(kSlotSource, wave1);
+            if (settings.srcType == kSourceThreeWaves) {
+                store(kSlotSourceY, wave2);
+                store(kSlotSourceZ, wave3);
+            }
+        }
+        if (dataSource == nullptr) throw int32_t(kOutOfMemory);
+        AdvanceBusyCursor();
+        if (int32_t result = dataSource->SetSource(settings.srcType, wave1, wave2, wave3)) throw result;
+        if (int32_t result = dataSource->AttachAuxiliaryWaves()) throw result;
+        if (!(window->quickDraw && settings.srcType == kSourceMatrixZ)) {
+            if (reuse == 0) {
+                delete engine;
+                engine = nullptr;
+                engine = new PlotEngine(plotRect, windowPort);
+                if (engine == nullptr) throw int32_t(kOutOfMemory);
+            }
+            if (engine != nullptr)
+                if (int32_t result = engine->PrepareData(dataSource, 0)) throw result;
+        }
+        if (int32_t result = EnsureDataSource()) throw result;
+        SetNormalCursor();
+        return 0;
+    } catch (int32_t code) {
+        ClearPlot(0);
+        delete dataSource;
+        dataSource = nullptr;
+        delete engine;
+        engine = nullptr;
+        try {
+            Draw();
+        } catch (int32_t) {
+        }
+        SetNormalCursor();
+        return code;
+    }
+}
+
+int32_t PlotView::ReloadSource() {
+    // A cleared plot has no engine to prepare, and its source waves may be
+    // gone since the window let go of them: nothing is read until the next
+    // assignment builds the plot again.
+    if (engine == nullptr) return 0;
+    const int32_t result = SetSource(nullptr, nullptr, nullptr, 1);
+    if (result != 0) return result;
+    PlotWindow* window = CurrentWindow();
+    if (window != nullptr && window->liveUpdate) {
+        try {
+            Draw();
+        } catch (int32_t code) {
+            return code;
+        }
+    } else if (engine != nullptr) {
+        engine->redrawPending = 1;
+    }
+    return 0;
+}
+
+int32_t PlotView::ApplyDataLimits(int32_t limitMask) {
+    if (engine != nullptr && dataSource != nullptr) engine->PrepareData(dataSource, limitMask != 0 ? 1 : 2);
+    return -1;
+}
+
+void PlotView::SetViewAngles(double theta, double phi, int32_t which) {
+    if (engine == nullptr) return;
+    engine->SetViewAngles(theta, phi, which);
+    engine->ShowAngles();
+    PlotWindow* window = CurrentWindow();
+    if (window != nullptr && window->liveUpdate) Draw();
+    else engine->redrawPending = 1;
+}
+
+int32_t PlotView::EnsureDataSource() {
+    if (dataSource == nullptr) {
+        dataSource = new DataSource;
+        if (dataSource == nullptr) return kOutOfMemory;
+    }
+    if (PlotWindow* window = CurrentWindow()) dataSource->slots[kSlotMarker].wave = window->sources[kSlotMarker].wave;
+    return 0;
+}
+
+void PlotView::DropEngine() {
+    delete engine;
+    engine = nullptr;
+    delete image;
+    image = nullptr;
+}
+
+void PlotView::SetDrawObjectTransform(const ObjectTransform&) {}
+void PlotView::DrawDrawObjects(int32_t) {}
 
 void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
     SetPortToView();

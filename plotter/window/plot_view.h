@@ -1,26 +1,35 @@
 // The control that shows the plot inside a plot window: the plot area, the
-// window's colour table and the offscreen image the plot is drawn into.
+// window's colour table, the source waves in the engine's form, the engine
+// and the offscreen image the plot is drawn into.
 #pragma once
 
 #include "color_table.h"
 #include "control.h"
 #include "offscreen_image.h"
+#include "plot_engine.h"
 
 #include <orvik/module_window.h>
+#include <orvik/waves.h>
 #include <orvik_host.h>
 
 #include <cstdint>
 
 namespace dalvex {
 
+class DataSource;
+
 class PlotView : public BasicControl {
 public:
-    // A view with a new, empty 256-entry colour table. Without memory for the
-    // table it sounds the warning beep and stays without one.
+    // A view with a new 256-entry colour table laid out from "Grays".
+    // Without memory for the table it sounds the warning beep and stays
+    // without one.
     PlotView();
     ~PlotView() override;
 
-    // Full drawing: the erased plot area in its frame.
+    // Full drawing: the plot rendered by the engine into the image and
+    // copied into the window, with the overlays; without an engine the
+    // erased plot area. A drawing error is thrown as its code after the
+    // plot area was erased and framed.
     void Draw() override;
     // A repaint: the kept image when there is one, else a full drawing.
     void RedrawIfVisible() override;
@@ -31,8 +40,33 @@ public:
     // plotRect is the bounds inset by 1; innerRect the bounds grown by 2.
     void ComputeRects();
     void SetPortToView();
-    // Drops the image; the next drawing makes a new one.
+    // Realises the window's palette again and drops the image; the next
+    // drawing makes a new one.
     void ReleaseImage();
+
+    // Binds the waves (none with `reuse` 1: the data source reloads its own)
+    // and prepares a data source and, unless `reuse` is 1, a new engine.
+    // 0, or the code; a failure leaves the plot cleared.
+    int32_t SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3, int32_t reuse);
+    // Prepares the data again from the same waves; draws, or marks the
+    // picture out of date when the window does not update automatically.
+    // A plot without an engine (cleared) is left as it is: 0.
+    int32_t ReloadSource();
+    // Prepares the data again with the window's user limits; answers -1.
+    int32_t ApplyDataLimits(int32_t limitMask);
+    // Gives the engine theta (bit 1) and phi (bit 2), shows them in the
+    // panel and draws or marks. Nothing without an engine.
+    void SetViewAngles(double theta, double phi, int32_t which);
+    // Makes a data source when there is none and hands it the window's
+    // marker wave. 0 or -2.
+    int32_t EnsureDataSource();
+    // Drops the engine and the image; the data source stays.
+    void DropEngine();
+
+    // The drawing objects' transform and drawing by order: a view without
+    // drawing objects draws none.
+    void SetDrawObjectTransform(const ObjectTransform& transform);
+    void DrawDrawObjects(int32_t orderMask);
 
     // A new 8-bit image of the plot at screen size, the view's colour table
     // its palette; the caller owns it. Failures are thrown as codes (-2 when
@@ -46,6 +80,13 @@ public:
     OffscreenImage* image = nullptr;
     HostRect plotRect{};
     ColorTable colorTable = nullptr;
+    DataSource* dataSource = nullptr;
+    PlotEngine* engine = nullptr;
+
+private:
+    // An image of plotRect at the window's depth with the view's colour
+    // table; stays null when it cannot be made.
+    void MakeImage();
 };
 
 }  // namespace dalvex

@@ -5,6 +5,8 @@
 // idle message.
 #pragma once
 
+#include "color_table.h"
+#include "panel_link.h"
 #include "platform_window.h"
 #include "plot_settings.h"
 
@@ -112,6 +114,14 @@ public:
     // fixed place in a window of a fixed size. Throws its failure's code.
     void BuildPlotView();
 
+    // Loads the named colour table the window shows when its choice changed,
+    // fills the plot table from it, and makes and realises the window's
+    // palette from the plot table. 0, or -2 when the named table cannot be
+    // loaded (the previous palette stays).
+    int32_t RealizePalette(ColorTable plotTable);
+    // Hands a colour table to the window's palette: nothing is done here.
+    void OnPaletteHandle(ColorTable table);
+
     PlotView* plotView = nullptr;
     int32_t currentView = 0;
     Handle pendingRecord = nullptr;
@@ -143,6 +153,8 @@ public:
     HPALETTE palette = nullptr;
     Handle colorTable = nullptr;
     int32_t lastColorTableItem = 0;
+    // What was sent to the panel, which this window does not have.
+    PanelRecord panelRecord;
 };
 
 // The current plot window: the one operations, keywords, drawing and the

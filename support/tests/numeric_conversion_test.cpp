@@ -129,6 +129,36 @@ TEST(NumericConversionTest, ElementRulesAtTheRangeLimits) {
     }
 }
 
+// The truncation the converters share is the one plug-ins use for their own
+// float-to-integer steps: toward zero, and NaN or a value beyond 64 bits gives
+// -2^63, whose low bits are all 0.
+TEST(NumericConversionTest, TheSharedTruncationKeepsTheConvertersRule) {
+    constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+    const struct {
+        double in;
+        int64_t wide;
+        int32_t low;
+    } cases[] = {
+        {2.9, 2, 2},
+        {-2.9, -2, -2},
+        {-0.5, 0, 0},
+        {4294967296.0 + 7.5, 4294967303LL, 7},
+        {-0x1p63, kLowest, 0},
+        {0x1p63, kLowest, 0},
+        {std::numeric_limits<double>::quiet_NaN(), kLowest, 0},
+        {-std::numeric_limits<double>::infinity(), kLowest, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(TruncateToInt64(c.in), c.wide);
+        EXPECT_EQ(TruncateToInt32(c.in), c.low);
+        // The same value as a conversion to int32 through the library.
+        int32_t converted = 0x5A5A5A5A;
+        ASSERT_EQ(ConvertNumbersByType(&c.in, &converted, 1, kNumTypeFloat64, kNumTypeInt32), 0);
+        EXPECT_EQ(converted, c.low);
+    }
+}
+
 const int32_t kRealTypes[] = {kNumTypeFloat64, kNumTypeFloat32, kNumTypeInt32, kNumTypeInt16,
                               kNumTypeInt8,    kNumTypeUInt32,  kNumTypeUInt16, kNumTypeUInt8};
 

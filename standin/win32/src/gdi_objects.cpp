@@ -223,6 +223,19 @@ HGDIOBJ WINAPI GetStockObject(int index) {
     return made;
 }
 
+HGDIOBJ WINAPI GetCurrentObject(HDC handle, UINT type) {
+    DeviceContext* dc = Dc(handle);
+    if (dc == nullptr) return nullptr;
+    switch (type) {
+    case OBJ_PEN: return dc->pen;
+    case OBJ_BRUSH: return dc->brush;
+    case OBJ_PAL: return dc->palette;
+    case OBJ_FONT: return dc->font;
+    case OBJ_BITMAP: return dc->bitmap;
+    default: return nullptr;
+    }
+}
+
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
     auto o = Make(GdiKind::Brush);
     o->color = ToRgb(color);

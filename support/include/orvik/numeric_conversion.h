@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // NumType codes of the host.
 enum : int32_t {
@@ -38,6 +39,24 @@ enum : int32_t {
     kNumTypeUInt16 = 80,
     kNumTypeUInt32 = 96,
 };
+
+// Truncation toward zero into 64 bits: the one float-to-integer step behind
+// every converter, element write and scaling, and the plug-ins' own
+// truncations. NaN and values whose truncation falls outside the signed
+// 64-bit range give -2^63 (the value the processor's own conversion
+// produces), whose low 8, 16 and 32 bits are 0; the range is tested before
+// the cast so that the cast itself is always defined.
+inline int64_t TruncateToInt64(double x) {
+    constexpr double kLow = -0x1p63;  // the smallest value that fits
+    constexpr double kEnd = 0x1p63;   // the first value that does not
+    if (x >= kLow && x < kEnd) return static_cast<int64_t>(x);
+    return std::numeric_limits<int64_t>::min();
+}
+
+// The low 32 bits of that truncation: values wrap, NaN gives 0.
+inline int32_t TruncateToInt32(double x) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(x))));
+}
 
 // Element formats.
 enum : int32_t {

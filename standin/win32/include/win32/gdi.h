@@ -150,6 +150,13 @@ static_assert(sizeof(PAINTSTRUCT) == 64 && offsetof(PAINTSTRUCT, rcPaint) == 8);
 #define SYSTEM_FIXED_FONT 16
 #define DEFAULT_GUI_FONT 17
 
+// GetCurrentObject
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_PAL 5
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+
 // Palette entry flags
 #define PC_RESERVED 0x01
 #define PC_EXPLICIT 0x02
@@ -212,6 +219,9 @@ int WINAPI GetDeviceCaps(HDC dc, int index);
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 HGDIOBJ WINAPI GetStockObject(int index);
+// The pen, brush, palette, font or bitmap selected into the DC; null for
+// another type.
+HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
 BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT origin);
 BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL WINAPI GdiFlush(void);

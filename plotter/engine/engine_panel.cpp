@@ -1,0 +1,99 @@
+// What the engine trades with its window's control panel: the fields read
+// into the engine and the settings, and the ranges, scales, steps and
+// angles written back as field texts.
+#include "plot_engine.h"
+
+#include "engine_context.h"
+#include "panel_link.h"
+#include "plot_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace dalvex {
+
+namespace {
+
+// A step field's value as a decimation step: truncated, at least 1.
+int32_t StepOf(double value) { return std::max(Truncate(value), 1); }
+
+FieldTexts Texts(const char* format, double a, double b) {
+    FieldTexts t{};
+    std::snprintf(t.text[0], kFieldTextSize, format, a);
+    std::snprintf(t.text[1], kFieldTextSize, format, b);
+    return t;
+}
+
+double ReduceForShow(double angle) { return std::fmod(angle, 360.0); }
+
+}  // namespace
+
+void PlotEngine::ReadPanelSettings() {
+    PlotWindow& window = EngineWindow();
+    PlotSettings& settings = window.settings;
+    double value = 0;
+    if (ReadPanelNumber(kControlTheta, &value)) SetViewAngles(value, 0, 1);
+    if (ReadPanelNumber(kControlPhi, &value)) SetViewAngles(0, value, 2);
+    if (ReadPanelNumber(kControlZScale, &value)) {
+        zScale = value;
+        settings.zScale = value;
+    }
+    int32_t checked = 0;
+    if (ReadPanelCheckBox(kControlPaintedSkirt, &checked)) paintedSkirt = checked;
+    if (ReadPanelNumber(kControlXStep, &value)) {
+        xStep = StepOf(value);
+        settings.xStep = xStep;
+        ShowPanelNumber(kControlXStep, xStep);
+    }
+    if (ReadPanelNumber(kControlYStep, &value)) {
+        yStep = StepOf(value);
+        settings.yStep = yStep;
+        ShowPanelNumber(kControlYStep, yStep);
+    }
+    smooth = settings.smoothFill;
+    fill = settings.fillSurface;
+    yLines = settings.plotYLines;
+    xLines = settings.plotXLines;
+    topOn = settings.drawTop;
+    bottomOn = settings.drawBottom;
+    // The swatches the panel shows are the colours' latest word.
+    ReadPanelColor(kControlTopSwatch, &settings.topRGB);
+    ReadPanelColor(kControlBottomSwatch, &settings.bottomRGB);
+    ReadPanelColor(kControlSkirtLinesSwatch, &settings.skirtLinesRGB);
+    ReadPanelColor(kControlSkirtPaintSwatch, &settings.skirtPaintRGB);
+    topColour = settings.topRGB;
+    bottomColour = settings.bottomRGB;
+    skirtLinesColour = settings.skirtLinesRGB;
+    skirtPaintColour = settings.skirtPaintRGB;
+    FillColorArray();
+    if (ReadPanelCheckBox(kControlTickLabels, &checked)) settings.drawTicks = checked;
+    maskFactor = window.maskFactor;
+    if (!settings.grids || settings.numGrids >= 0) DeleteContourLevels();
+}
+
+void PlotEngine::ShowRangesInPanel() {
+    const PlotSettings& settings = EngineSettings();
+    FieldTexts scales{};
+    std::snprintf(scales.text[0], kFieldTextSize, "%g", xScale);
+    std::snprintf(scales.text[1], kFieldTextSize, "%g", yScale);
+    std::snprintf(scales.text[2], kFieldTextSize, "%g", settings.zScale);
+    SendFieldTexts(kCommandShowScales, scales);
+    FieldTexts steps{};
+    std::snprintf(steps.text[0], kFieldTextSize, "%d", int(settings.xStep));
+    std::snprintf(steps.text[1], kFieldTextSize, "%d", int(settings.yStep));
+    SendFieldTexts(kCommandShowSteps, steps);
+    SendFieldTexts(kCommandShowXRange, Texts("%g", xMin, xMax));
+    SendFieldTexts(kCommandShowYRange, Texts("%g", yMin, yMax));
+    ShowPanelColor(kControlTopSwatch, topColour);
+    ShowPanelColor(kControlBottomSwatch, bottomColour);
+    ShowPanelColor(kControlSkirtLinesSwatch, skirtLinesColour);
+    ShowPanelColor(kControlSkirtPaintSwatch, skirtPaintColour);
+    SendFieldTexts(kCommandShowZRange, Texts("%g", zMin, zMax));
+}
+
+void PlotEngine::ShowAngles() {
+    SendFieldTexts(kCommandShowAngles, Texts("%.1lf", ReduceForShow(theta), ReduceForShow(phi)));
+}
+
+}  // namespace dalvex

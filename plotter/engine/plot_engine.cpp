@@ -1,0 +1,549 @@
+// The engine's life, the data preparation, the drawing pass and the render
+// pass with its fixed order of layers, the overlays and the drawing
+// objects' transform.
+#include "plot_engine.h"
+
+#include "dalvex_errors.h"
+#include "data_source.h"
+#include "engine_context.h"
+#include "plot_view.h"
+#include "plot_window.h"
+#include "shared_routines.h"
+
+#include <orvik/text_utilities.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace dalvex {
+
+namespace {
+
+constexpr double kFlatRange = 1e-25;
+constexpr RGB16 kBlack = {0, 0, 0};
+
+// Plot type items: 1 to 4 draw a grid of Z, 5 to 9 points.
+constexpr int32_t kFirstPointType = 5;
+// PLOTTYPE bits of the triangle types and of the flat triangulation.
+enum : int32_t {
+    kPlotTriangleWireframe = 0x40,
+    kPlotTriangleSurface = 0x80,
+    kPlotTriangleObject = 0x100,
+    kPlotTriangulationOverlay = 0x400,
+};
+// CONTOUR bits.
+enum : int32_t {
+    kContourBottom = 1,
+    kContourTop = 2,
+    kContourTopByLevel = 0x400,
+    kContourBottomByLevel = 0x800,
+};
+// IMAGETYPE bit of the bottom image.
+constexpr int32_t kBottomImage = 1;
+// A drag preview draws the triangles' edges only for fewer triangles than
+// this, else markers of at least kPreviewMarkerSize.
+constexpr int32_t kPreviewTriangles = 100;
+constexpr int16_t kPreviewMarkerSize = 3;
+
+bool FlatRange(double lo, double hi) { return !(std::fabs(hi - lo) >= kFlatRange); }
+
+// The Z range of the source as bound: slot 0's values for the matrices, the
+// Z wave's for three 1-D waves.
+void SourceZRange(const DataSource& s, double* lo, double* hi) {
+    const WaveSlot& slot = s.slots[s.sourceType == kSourceThreeWaves ? kSlotSourceZ : kSlotSource];
+    *lo = slot.valueMin;
+    *hi = slot.valueMax;
+}
+
+// The first and last value of a dimension of the scaling.
+void DimensionRange(const WaveSlot& s, int32_t d, double* lo, double* hi) {
+    *lo = s.offset[d];
+    *hi = s.offset[d] + (s.size[d] - 1) * s.delta[d];
+}
+
+void MapBlock(double* v, int64_t count, double lo, double hi) {
+    const double scale = 2.0 / (hi - lo);
+    for (int64_t i = 0; i < count; ++i) v[i] = (v[i] - lo) * scale - 1.0;
+}
+
+}  // namespace
+
+// ---- life ---------------------------------------------------------------------------------
+
+PlotEngine::PlotEngine(const HostRect& pane, GrafPtr port) {
+    try {
+        PlotWindow& window = EngineWindow();
+        const PlotSettings& settings = window.settings;
+        xStep = yStep = 2;
+        phi = theta = 33.0;
+        topOn = bottomOn = 1;
+        yScale = 1.0;
+        zScale = 1.0;
+        topColour = settings.topRGB;
+        bottomColour = settings.bottomRGB;
+        skirtLinesColour = settings.skirtLinesRGB;
+        skirtPaintColour = settings.skirtPaintRGB;
+        cloudLevels = settings.cloudColor == 0 ? 50 : 100;
+        outputFactorH = outputFactorV = 1.0;
+        maskFactor = window.maskFactor;
+        windowPort = port;
+        paneRect = pane;
+        labelRect = pane;
+        innerRect = pane;
+        colourCount = kColorArraySize;
+        colorArray = reinterpret_cast<ColorArray*>(NewPtr(Size(sizeof(ColorArray))));
+        if (colorArray == nullptr) throw int32_t(kOutOfMemory);
+        std::memset(colorArray, 0, sizeof(ColorArray));
+        colorArray->count = colourCount;
+        colorTable = LoadNamedColorTable("Grays");
+        if (colorTable == nullptr) colorTable = NewColorTable256();
+        if (colorTable == nullptr) throw int32_t(kOutOfMemory);
+        if (int32_t result = FillColorArray()) throw result;
+        ReadPanelSettings();
+        ShowRangesInPanel();
+        ShowAngles();
+        greyRamp = NewColorTable256();
+        if (greyRamp == nullptr) throw int32_t(kOutOfMemory);
+        auto* entries = reinterpret_cast<ColorTableEntry*>(*greyRamp + sizeof(ColorTableHeader));
+        for (int32_t i = 0; i < kColorTableEntries; ++i) {
+            const uint16_t grey = uint16_t(i << 8);
+            entries[i] = {uint16_t(i), grey, grey, grey};
+        }
+        labelsNeedRebuild = 1;
+    } catch (...) {
+        ReleaseAll();
+        throw;
+    }
+}
+
+PlotEngine::~PlotEngine() { ReleaseAll(); }
+
+void PlotEngine::ReleaseAll() {
+    DeleteContourLevels();
+    delete ownImage;
+    ownImage = nullptr;
+    delete bottomImage;
+    bottomImage = nullptr;
+    if (colorArray != nullptr) DisposePtr(reinterpret_cast<Ptr>(colorArray));
+    colorArray = nullptr;
+    if (colorTable != nullptr) DisposeCTable(colorTable);
+    colorTable = nullptr;
+    if (greyRamp != nullptr) DisposeCTable(greyRamp);
+    greyRamp = nullptr;
+}
+
+// ---- data preparation ------------------------------------------------------------------------
+
+int32_t PlotEngine::PrepareData(DataSource* dataSource, int32_t force) {
+    try {
+        PlotWindow& window = EngineWindow();
+        const PlotSettings& settings = window.settings;
+        if (dataSource == nullptr) throw int32_t(kOutOfMemory);
+        DataSource& s = *dataSource;
+        source = dataSource;
+        const WaveSlot& s0 = s.slots[kSlotSource];
+        pointCount = s0.size[0] * (s0.size[1] > 0 ? s0.size[1] : 1);
+
+        // Values that were bound just now are raw; the limits, equal axes
+        // and a Z range without extent need the reload and normalisation.
+        double zLo, zHi;
+        SourceZRange(s, &zLo, &zHi);
+        bool reloaded = false;
+        if (force || s.flat || settings.equalAxes || !settings.autoScale || FlatRange(zLo, zHi)) {
+            if (int32_t result = s.Reload()) throw result;
+            if (s.sourceType == kSourceMatrixZ) {
+                DimensionRange(s0, 0, &xMin, &xMax);
+                DimensionRange(s0, 1, &yMin, &yMax);
+            }
+            if (settings.equalAxes) s.EqualizeAxes();
+            if (int32_t result = s.Normalize(settings.limitMask, settings.xMin, settings.xMax, settings.yMin,
+                                             settings.yMax, settings.zMin, settings.zMax))
+                throw result;
+            reloaded = true;
+        }
+
+        values = s.values;
+        if (values == nullptr) throw int32_t(kOutOfMemory);
+        SourceZRange(s, &zMin, &zMax);
+        if (s.sourceType == kSourceMatrixXYZ) {
+            xMin = s0.xMin, xMax = s0.xMax, yMin = s0.yMin, yMax = s0.yMax;
+        } else if (s.sourceType == kSourceThreeWaves) {
+            xMin = s0.valueMin, xMax = s0.valueMax;
+            yMin = s.slots[kSlotSourceY].valueMin, yMax = s.slots[kSlotSourceY].valueMax;
+        }
+
+        // Without automatic scaling every limit that is a number holds,
+        // whatever its mask bit.
+        if (!settings.autoScale) {
+            for (auto [limit, axis] : {std::pair{settings.zMin, &zMin}, {settings.zMax, &zMax},
+                                       {settings.xMin, &xMin}, {settings.xMax, &xMax},
+                                       {settings.yMin, &yMin}, {settings.yMax, &yMax}})
+                if (!std::isnan(limit)) *axis = limit;
+        }
+
+        nx = s0.size[0];
+        ny = s0.size[1];
+        switch (s.sourceType) {
+        case kSourceMatrixZ:
+            pointCount = nx * ny;
+            if (settings.autoScale) {
+                DimensionRange(s0, 0, &xMin, &xMax);
+                DimensionRange(s0, 1, &yMin, &yMax);
+            }
+            break;
+        case kSourceMatrixXYZ:
+            ny = 3;
+            if (settings.autoScale) xMin = s0.xMin, xMax = s0.xMax, yMin = s0.yMin, yMax = s0.yMax;
+            break;
+        case kSourceThreeWaves:
+            ny = 1;
+            if (settings.autoScale) {
+                xMin = s0.valueMin, xMax = s0.valueMax;
+                yMin = s.slots[kSlotSourceY].valueMin, yMax = s.slots[kSlotSourceY].valueMax;
+                zMin = s.slots[kSlotSourceZ].valueMin, zMax = s.slots[kSlotSourceZ].valueMax;
+            }
+            break;
+        default: break;
+        }
+        if (xMin == xMax) xMin -= 1, xMax += 1;
+        if (yMin == yMax) yMin -= 1, yMax += 1;
+
+        if (!FlatRange(zMin, zMax) && !force && !reloaded) {
+            if (s.sourceType == kSourceMatrixZ) NormalizeRawZ();
+            else NormalizeRawXYZ();
+        }
+
+        ShowRangesInPanel();
+        SetNormalCursor();
+        if (axisLabels != nullptr) ClearAxisLabels();
+        DeleteContourLevels();
+        ComputeContours();
+        BuildTriangulatedSurface();
+        return 0;
+    } catch (int32_t code) {
+        return code;
+    }
+}
+
+void PlotEngine::NormalizeRawZ() {
+    const int64_t count = std::min<int64_t>(int64_t(nx) * ny, source->valueCount);
+    MapBlock(values, count, zMin, zMax);
+}
+
+void PlotEngine::NormalizeRawXYZ() {
+    const int32_t n = source->pointCount;
+    if (int64_t(n) * 3 > source->valueCount) return;
+    MapBlock(values, n, xMin, xMax);
+    MapBlock(values + n, n, yMin, yMax);
+    MapBlock(values + 2 * size_t(n), n, zMin, zMax);
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+int32_t PlotEngine::Draw(int32_t mode, OffscreenImage* target) {
+    try {
+        const PlotSettings& settings = EngineWindow().settings;
+        if (colorArray == nullptr) {
+            colorArray = reinterpret_cast<ColorArray*>(NewPtr(Size(sizeof(ColorArray))));
+            if (colorArray == nullptr) throw int32_t(kOutOfMemory);
+            std::memset(colorArray, 0, sizeof(ColorArray));
+            colorArray->count = colourCount;
+            if (int32_t result = FillColorArray()) throw result;
+        }
+        if (int32_t result = Layout()) throw result;
+        if (settings.grids && wallLevels == nullptr) BuildContourLevels();
+        if (settings.pointCloudMode && target == nullptr) {
+            if (ownImage == nullptr) EnsureOwnImage();
+            if (ownImage == nullptr) throw int32_t(kOutOfMemory);
+            target = ownImage;
+        }
+        Render(mode, target);
+        if (renderError != 0) throw renderError;
+        return 0;
+    } catch (int32_t code) {
+        // Codes reach the view as 16-bit values.
+        return int16_t(code);
+    }
+}
+
+void PlotEngine::Render(int32_t mode, OffscreenImage* target) {
+    renderError = 0;
+    passLayerCount = 0;
+    const int32_t savedTop = topOn, savedBottom = bottomOn;
+    const uint32_t start = TickCount();
+    try {
+        PlotWindow& window = EngineWindow();
+        const PlotSettings& settings = window.settings;
+        if (mode == kRenderIntoTarget && target == nullptr) throw int32_t(0);
+        if (window.typeClassChanged)
+            if (int32_t result = BuildTriangulatedSurface()) throw result;
+        const bool cloud = settings.pointCloudMode != 0;
+        const int32_t pointType = settings.plotTypeItem >= kFirstPointType ? 1 : 0;
+        if (!cloud || settings.cloudColor > 0) {
+            if (window.paletteChanged)
+                if (int32_t result = window.RealizePalette(colorTable)) throw result;
+            RenderBackground();
+            RenderBackLayers(target, pointType);
+        }
+        if (!cloud) RenderPlot(mode, target, pointType);
+        else RenderPointCloudLayer(target);
+    } catch (int32_t code) {
+        NoteError(code);
+    }
+    topOn = savedTop;
+    bottomOn = savedBottom;
+    PenSize(1, 1);
+    lastRenderTicks = int32_t(TickCount() - start);
+}
+
+void PlotEngine::RenderBackground() {
+    const PlotSettings& settings = EngineSettings();
+    NoteLayer(RenderLayer::Background);
+    PenNormal();
+    const RGBColor back = {settings.backRGB.red, settings.backRGB.green, settings.backRGB.blue};
+    RGBBackColor(&back);
+    gSetForegroundColor(&settings.backRGB);
+    PaintRect(&paneRect);
+    gSetForegroundColor(&kBlack);
+    PenNormal();
+}
+
+void PlotEngine::SetLineWidthPen() {
+    const double width = EngineSettings().lineWidth;
+    PenSize(int16_t(Truncate(width * outputFactorH)), int16_t(Truncate(width * outputFactorV)));
+}
+
+// Everything behind the plot: bottom image, box and frame, the drawing
+// objects behind, bottom contours, back edges, wall levels, shadow, and the
+// horizons the grid drawing starts from.
+void PlotEngine::RenderBackLayers(OffscreenImage* target, int32_t pointType) {
+    const PlotSettings& settings = EngineSettings();
+    UpdateViewTrig();
+    const bool fromAbove = theta >= 180;
+    const double bottomLevel = fromAbove ? zHalf : -zHalf;
+    const RGB16 bottomColourOfContours = fromAbove ? settings.topContourRGB : settings.bottomContourRGB;
+    if (settings.imageType & kBottomImage) {
+        NoteLayer(RenderLayer::BottomImage);
+        if (int32_t result = DrawBottomImage(bottomLevel, target)) throw result;
+        NoteLayer(RenderLayer::Frame);
+        DrawFrame();
+    }
+    if (settings.drawBox) {
+        NoteLayer(RenderLayer::FarWalls);
+        PaintFarWalls();
+    }
+    NoteLayer(RenderLayer::Frame);
+    DrawFrame();
+    NoteLayer(RenderLayer::BackObjects);
+    DrawBackObjects();
+    UpdateViewTrig();
+    if (settings.contour & kContourBottom) {
+        NoteLayer(RenderLayer::BottomContours);
+        SetLineWidthPen();
+        DrawContourPaths(bottomLevel, bottomColourOfContours, settings.contour & kContourBottomByLevel);
+        PenNormal();
+    }
+    if (fill || pointType) {
+        NoteLayer(RenderLayer::BackFrameEdges);
+        DrawBackFrameEdges();
+        NoteLayer(RenderLayer::WallGridLevels);
+        DrawContourLevelLines();
+    }
+    if (settings.shadow) {
+        NoteLayer(RenderLayer::Shadow);
+        DrawShadow();
+    }
+    if (!pointType) {
+        NoteLayer(RenderLayer::Horizons);
+        // Horizons that cannot be had are memory that ran out.
+        if (EnsureHorizons() != 0) throw int32_t(kOutOfMemory);
+    }
+}
+
+void PlotEngine::RenderPlot(int32_t mode, OffscreenImage* target, int32_t pointType) {
+    PlotSettings& settings = EngineWindow().settings;
+    if (mode == kRenderQuickPreview && pointType) {
+        if (triangles != nullptr && triangleCount < kPreviewTriangles) {
+            NoteLayer(RenderLayer::PreviewTriangles);
+            DrawTriangleWireframe();
+        } else {
+            NoteLayer(RenderLayer::PreviewMarkers);
+            const int16_t saved = settings.markerSize;
+            if (saved < 1) settings.markerSize = kPreviewMarkerSize;
+            DrawScatter();
+            settings.markerSize = saved;
+        }
+        return;
+    }
+    if (pointType) {
+        if ((settings.plotType & kPlotTriangulationOverlay) && triangles != nullptr) {
+            NoteLayer(RenderLayer::TriangulationOverlay);
+            DrawTriangulationOverlay(settings.triangulationLevel);
+        }
+        if (settings.plotType == kPlotTriangleWireframe && triangles != nullptr) {
+            NoteLayer(RenderLayer::TriangleWireframe);
+            DrawTriangleWireframe();
+        } else if ((settings.plotType & (kPlotTriangleSurface | kPlotTriangleObject)) && triangles != nullptr) {
+            NoteLayer(RenderLayer::TriangleSurface);
+            if (int32_t result = DrawTriangleSurface()) throw result;
+        }
+        NoteLayer(RenderLayer::Markers);
+        DrawScatter();
+        return;
+    }
+    PenNormal();
+    SetLineWidthPen();
+    if (!fill) {
+        const bool heightColoured = settings.lineColor == 1;
+        if (heightColoured) UseHeightColouredSegments();
+        waterfallMode = settings.waterFall;
+        if (xLines && !yLines) {
+            if (bottomOn) NoteLayer(RenderLayer::XLinesBottom), DrawLineGrid(-1);
+            if (topOn) NoteLayer(RenderLayer::XLinesTop), DrawLineGrid(1);
+        } else if (yLines && !xLines) {
+            if (bottomOn) NoteLayer(RenderLayer::YLinesBottom), DrawLineGridAlt(-1);
+            if (topOn) NoteLayer(RenderLayer::YLinesTop), DrawLineGridAlt(1);
+        } else if (xLines && yLines) {
+            NoteLayer(RenderLayer::Mesh);
+            DrawMeshGrid(topOn, bottomOn, target);
+        }
+        if (heightColoured) UsePlainSegments();
+    } else {
+        NoteLayer(RenderLayer::FilledSurface);
+        DrawFilledSurface(target);
+    }
+    if (settings.contour & kContourTop) {
+        NoteLayer(RenderLayer::TopContours);
+        const bool fromBelow = theta <= 180;
+        DrawContourPaths(fromBelow ? zHalf : -zHalf, fromBelow ? settings.topContourRGB : settings.bottomContourRGB,
+                         settings.contour & kContourTopByLevel);
+    }
+    if (!fill) {
+        RestoreHorizonRange();
+        NoteLayer(RenderLayer::WallGridLevels);
+        DrawContourLevelLines();
+    }
+}
+
+void PlotEngine::RenderPointCloudLayer(OffscreenImage* target) {
+    const PlotSettings& settings = EngineSettings();
+    NoteLayer(RenderLayer::PointCloud);
+    OffscreenImage* image = target;
+    if (settings.cloudColor == 0 && target == nullptr) {
+        if (ownImage == nullptr) EnsureOwnImage();
+        if (ownImage == nullptr) throw int32_t(kOutOfMemory);
+        image = ownImage;
+    }
+    if (image == nullptr) throw int32_t(kOutOfMemory);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    const RGB16 clear = settings.cloudColor == 0 ? kBlack : settings.backRGB;
+    image->BeginDrawing(&paneRect, 0, &clear);
+    BuildColourMaps();
+    Ptr pixels = nullptr;
+    int32_t rows = 0, padding = 0;
+    image->GetPixels(&pixels, &rows, nullptr, nullptr, &padding);
+    if (pixels != nullptr) RenderPointCloud(pixels, rows, image->RowBytes(), padding);
+    SetPort(saved);
+    image->CopyToPort(windowPort, &paneRect);
+}
+
+// ---- overlays and drawing objects ---------------------------------------------------------
+
+void PlotEngine::DrawOverlays(int32_t skipLabels) {
+    const PlotSettings& settings = EngineSettings();
+    RgnHandle savedClip = NewRgn();
+    if (savedClip != nullptr) GetClip(savedClip);
+    ClipRect(&paneRect);
+    gSetForegroundColor(&settings.axesRGB);
+    if (settings.drawFrame) DrawFrontFrameEdges();
+    if (!skipLabels && axisLabels != nullptr && settings.drawTicks) DrawAxisLabels();
+    if (!skipLabels) DrawFrontObjects();
+    if (savedClip != nullptr) {
+        SetClip(savedClip);
+        DisposeRgn(savedClip);
+    }
+}
+
+void PlotEngine::MakeObjectTransform(ObjectTransform* transform) {
+    ComputeScreenOrigin();
+    SetFullTurnProjection();
+    double* t = transform->value;
+    const double values[kObjectTransformValues] = {
+        hx,          hy,          hOffset,    vx,          vy,          vz,         vOffset,
+        inverseMask, originH,     originV,    -xHalfExtent, 2 / (xMax - xMin), xMin,
+        -yHalfExtent, 2 / (yMax - yMin), yMin, zHalf,       2 / (zMax - zMin), zMin,
+        outputFactorH, outputFactorV,
+    };
+    std::memcpy(t, values, sizeof values);
+}
+
+void PlotEngine::DrawBackObjects() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || window->plotView == nullptr) return;
+    ObjectTransform transform;
+    MakeObjectTransform(&transform);
+    window->plotView->SetDrawObjectTransform(transform);
+    window->plotView->DrawDrawObjects(kObjectsBehind);
+}
+
+void PlotEngine::DrawFrontObjects() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || window->plotView == nullptr) return;
+    window->plotView->DrawDrawObjects(kObjectsInFront);
+}
+
+// ---- angles ---------------------------------------------------------------------------------
+
+namespace {
+
+// An angle in 0..360 (360 itself becomes 0), so that its quarter turn is
+// always 0 to 3.
+double ReduceAngle(double angle) {
+    double r = std::fmod(angle, 360.0);
+    if (r < 0) r += 360.0;
+    if (r >= 360.0) r -= 360.0;
+    return r;
+}
+
+}  // namespace
+
+void PlotEngine::GetViewAngles(double* thetaOut, double* phiOut) const {
+    *thetaOut = theta;
+    *phiOut = phi;
+}
+
+void PlotEngine::SetViewAngles(double newTheta, double newPhi, int32_t which) {
+    // An angle that is not a number leaves the view as it is.
+    if ((which & 1) && std::isfinite(newTheta)) theta = ReduceAngle(newTheta);
+    if ((which & 2) && std::isfinite(newPhi)) phi = ReduceAngle(newPhi);
+}
+
+void PlotEngine::NormalizeAngles() {
+    if (std::isfinite(theta)) theta = ReduceAngle(theta);
+    if (std::isfinite(phi)) phi = ReduceAngle(phi);
+}
+
+// ---- labels, images ----------------------------------------------------------------------------
+
+void PlotEngine::ClearAxisLabels() { labelsNeedRebuild = 1; }
+
+void PlotEngine::DeleteOffscreenImage() {
+    delete ownImage;
+    ownImage = nullptr;
+}
+
+void PlotEngine::EnsureOwnImage() {
+    DeleteOffscreenImage();
+    PlotWindow* window = CurrentWindow();
+    OffscreenImage* image = new OffscreenImage;
+    if (image == nullptr) return;
+    if (image->Allocate(window != nullptr ? window->Port() : windowPort, &paneRect, colorTable, 8) != 0) {
+        delete image;
+        return;
+    }
+    ownImage = image;
+}
+
+}  // namespace dalvex

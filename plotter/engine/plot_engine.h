@@ -1,0 +1,327 @@
+// The renderer of one surface plot. Each plot view owns one engine next to
+// its DataSource: the view makes it over its pane and the window's port,
+// lets it prepare the data whenever the source or the limits change, and
+// asks it to draw into an offscreen image or straight into the current port.
+// The engine keeps the view angles, the layout and scales, the colours, the
+// horizons of the hidden-line drawing, the contour paths, the wall-grid
+// levels and the triangulated surface. All settings come from the current
+// plot window.
+#pragma once
+
+#include "color_table.h"
+#include "host_allocated.h"
+#include "offscreen_image.h"
+#include "plot_settings.h"
+
+#include <orvik/module_window.h>
+#include <orvik_host.h>
+
+#include <cstdint>
+
+namespace dalvex {
+
+class DataSource;
+class AxisLabelList;
+class ContourPathStore;
+class TriangulatedSurface;
+struct ContourLevelNode;
+
+// Render modes.
+enum RenderMode : int32_t {
+    kRenderIntoTarget = 0,       // into the given target image (required)
+    kRenderIntoPort = 1,         // into the current port: pictures, printing, exports
+    kRenderQuickPreview = 0x400, // a drag rotation's preview of a point type
+};
+
+// Orders of the drawing objects: behind the plot and in front of it.
+enum : int32_t {
+    kObjectsBehind = 0x400,
+    kObjectsInFront = 0x800,
+};
+
+// What a drawing object needs to place data coordinates in the plot port:
+// the projection coefficients, the scale and origin, and per axis the box
+// half extent, the factor and the origin of the data range; then the output
+// factors.
+constexpr int32_t kObjectTransformValues = 21;
+struct ObjectTransform {
+    double value[kObjectTransformValues];
+};
+
+// The layers of a render pass, as the last pass drew them.
+enum class RenderLayer : uint8_t {
+    Background,
+    BottomImage,
+    Frame,
+    FarWalls,
+    BackObjects,
+    BottomContours,
+    BackFrameEdges,
+    WallGridLevels,
+    Shadow,
+    Horizons,
+    PreviewTriangles,
+    PreviewMarkers,
+    TriangulationOverlay,
+    TriangleWireframe,
+    TriangleSurface,
+    XLinesBottom,
+    XLinesTop,
+    YLinesBottom,
+    YLinesTop,
+    Mesh,
+    FilledSurface,
+    TopContours,
+    Markers,
+    PointCloud,
+};
+constexpr int32_t kMaxPassLayers = 32;
+
+class PlotEngine {
+public:
+    DALVEX_HOST_ALLOCATED
+
+    // Over the pane rectangle and the window's port. Throws -2 when a part
+    // cannot be allocated, or the code of the colour preparation.
+    PlotEngine(const HostRect& pane, GrafPtr windowPort);
+    ~PlotEngine();
+
+    PlotEngine(const PlotEngine&) = delete;
+    PlotEngine& operator=(const PlotEngine&) = delete;
+
+    // Binds the source and prepares the normalised data and the axis
+    // ranges. `force` is 0 right after the view bound new waves, 1 or 2 when
+    // it applies the data limits again. 0 or the code.
+    int32_t PrepareData(DataSource* dataSource, int32_t force);
+    // The whole drawing pass: colours, layout, render. 0 or the first error.
+    int32_t Draw(int32_t mode, OffscreenImage* target);
+    // The layer pass. A failure ends it; the first one is kept in
+    // renderError.
+    void Render(int32_t mode, OffscreenImage* target);
+    // Axes, tick labels and the drawing objects in front, clipped to the
+    // pane.
+    void DrawOverlays(int32_t skipLabels);
+    // The 21 values of the drawing objects' projection for this view.
+    void MakeObjectTransform(ObjectTransform* transform);
+
+    // ---- view geometry ----
+    int32_t Layout();
+    // The plot area, line counts, spacings and projection offsets for the
+    // rectangle (none: the inner rectangle). 0, or 10025 when the area or
+    // the lines do not make a plot; the layout then stays as it was.
+    int32_t ComputeScales(const HostRect* rect);
+    // The quarter-turn projection coefficients of theta and phi.
+    void UpdateViewTrig();
+    // The full-angle coefficients and the depth direction.
+    void SetFullTurnProjection();
+    void ComputeScreenOrigin();
+    void SetCornerReferences();
+    void Project(double x, double y, double z, double* h, double* v) const;
+    void SetPaneRect(const HostRect& rect);
+    void SetPaneRectScaled(const HostRect& rect, double horizontalResolution, double verticalResolution);
+    void SetPaneRectScaledUniform(const HostRect& rect, int32_t factor);
+    void GetViewAngles(double* theta, double* phi) const;
+    // Bit 1 of `which` stores theta, bit 2 phi.
+    void SetViewAngles(double theta, double phi, int32_t which);
+    // Both angles into 0..360 after a rotation step.
+    void NormalizeAngles();
+
+    // ---- images ----
+    void DeleteOffscreenImage();
+    void EnsureOwnImage();
+
+    // ---- colours and the panel ----
+    int32_t FillColorArray();
+    void ApplyPalette();
+    void SetTargetColorTable(OffscreenImage* image);
+    void RenderPixelImage(OffscreenImage* image);
+    void BuildColourMaps();
+    void ReadPanelSettings();
+    void ShowRangesInPanel();
+    void ShowAngles();
+
+    // ---- labels, contours, triangles ----
+    void ClearAxisLabels();
+    void DeleteContourLevels();
+    int32_t BuildContourLevels();
+    int32_t ComputeContours();
+    int32_t BuildTriangulatedSurface();
+
+    // The layers the last render pass drew, in order.
+    int32_t PassLayerCount() const { return passLayerCount; }
+    RenderLayer PassLayer(int32_t i) const { return passLayers[i]; }
+
+    // 1. The point cloud's maps between its colour levels and palette
+    // indices.
+    uint8_t paletteToColour[256]{};
+    uint8_t colourToPalette[256]{};
+    // 2. Grid size.
+    int32_t nx = 0;
+    int32_t ny = 0;
+    // 3. Axis ranges (data units).
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0, zMin = 0, zMax = 0;
+    // 4. The data values of the last drawn x and y line.
+    double xAxisEnd = 0, yAxisEnd = 0;
+    // 5.
+    double epsilon = 1e-5;
+    double lowerHorizonStart = 0;
+    // 6.
+    int32_t pointCount = 0;
+    int32_t lastRenderTicks = 0;
+    double* values = nullptr;  // the DataSource's normalised values
+    // 7. Colour levels of the point cloud.
+    int32_t cloudLevels = 100;
+    // 8.
+    int32_t xLines = 0;
+    int32_t yLines = 0;
+    // 9. Layout.
+    int32_t plotWidth = 0;
+    int32_t plotHeight = 0;
+    int32_t lineCountX = 0;
+    int32_t lineCountY = 0;
+    int32_t scaledWidth = 0;
+    int32_t scaledHeight = 0;
+    int32_t maskFactor = 4;
+    // 10. Switches copied from the window.
+    int32_t topOn = 1;
+    int32_t bottomOn = 1;
+    int32_t fill = 0;
+    int32_t paintedSkirt = 0;
+    int32_t smooth = 0;
+    // 11.
+    int32_t labelMargin = 0;
+    int32_t horizonFirst = 0;
+    int32_t horizonLast = 0;
+    int32_t waterfallMode = 0;
+    int32_t hideSegments = 0;
+    // 12. (tick-label layout values)
+    // 13. Decimation.
+    int32_t xStep = 2;
+    int32_t yStep = 2;
+    int32_t yStride = 0;
+    // 14. Horizons.
+    int32_t horizonBytes = 0;
+    int32_t colourCount = kColorArraySize;
+    double* upperHorizon = nullptr;
+    double* lowerHorizon = nullptr;
+    double* savedUpperHorizon = nullptr;
+    // 15. Projection.
+    double originH = 0, originV = 0;
+    double phi = 33.0, theta = 33.0;
+    double hx = 0, hy = 0, vx = 0, vy = 0, vz = 0;
+    double d1 = 0, d2 = 0, d3 = 0;
+    double inverseMask = 0.25;
+    double hOffset = 0, vOffset = 0;
+    double centreH = 0, centreV = 0;
+    double paneOffsetH = 0, paneOffsetV = 0;
+    double dx = 0, dy = 0;
+    double zHalf = 0;
+    double xHalfExtent = 0, yHalfExtent = 0;
+    double aspect = 1;
+    // 16. The scales shown in the panel.
+    double xScale = 1.0, yScale = 1.0, zScale = 1.0;
+    // 17. (shadow profiles and bottom-image values)
+    // 18. Line colours.
+    RGB16 topColour{}, bottomColour{}, skirtLinesColour{}, skirtPaintColour{};
+    // 19.
+    ColorArray* colorArray = nullptr;  // owned
+    GrafPtr windowPort = nullptr;
+    ColorTable colorTable = nullptr;  // owned, 256 entries
+    OffscreenImage* ownImage = nullptr;  // owned
+    OffscreenImage* meshTarget = nullptr;
+    OffscreenImage* bottomImage = nullptr;  // owned
+    AxisLabelList* axisLabels = nullptr;
+    ContourLevelNode* wallLevels = nullptr;
+    DataSource* source = nullptr;
+    ContourPathStore* contourPaths = nullptr;
+    TriangulatedSurface* triangles = nullptr;
+    double* contourLevels = nullptr;
+    // 20. (triangle drawing buffers)
+    // 21. The segment in hand and the height colours.
+    double segmentStartZ = 0, segmentEndZ = 0;
+    double heightColourLow = 0, heightColourHigh = 0, heightColourScale = 0;
+    void (PlotEngine::*segmentDrawer)(double, double, double, double) = nullptr;
+    // 22. Into the working values: last column of the first row, last
+    // corner, first column of the last row.
+    double* lastColumnFirstRow = nullptr;
+    double* lastCorner = nullptr;
+    double* firstColumnLastRow = nullptr;
+    // 23. Output resolution factors.
+    double outputFactorH = 1.0, outputFactorV = 1.0;
+    // 24.
+    int32_t labelsNeedRebuild = 1;
+    int32_t measuringLabels = 0;
+    // 25.
+    HostRect paneRect{};
+    HostRect innerRect{};
+    HostRect labelRect{};
+    // 26. Grey ramp for the grey point cloud: entry i is grey i.
+    ColorTable greyRamp = nullptr;
+    // 27. (point-cloud pixel buffer)
+    // 28. (triangle count and state)
+    int32_t triangleCount = 0;
+
+    // The view's picture is out of date and must be drawn again before use.
+    int32_t redrawPending = 0;
+    // The first error of the last render pass.
+    int32_t renderError = 0;
+
+private:
+    // Frees everything the engine owns (the destructor, and a constructor
+    // that fails half-way).
+    void ReleaseAll();
+    // Keeps the first failure of the pass.
+    void NoteError(int32_t code) {
+        if (renderError == 0) renderError = code;
+    }
+    void NoteLayer(RenderLayer layer) {
+        if (passLayerCount < kMaxPassLayers) passLayers[passLayerCount++] = layer;
+    }
+    // The steps of a render pass, each throwing the code that ends it.
+    void RenderBackground();
+    void RenderBackLayers(OffscreenImage* target, int32_t pointType);
+    void RenderPlot(int32_t mode, OffscreenImage* target, int32_t pointType);
+    void RenderPointCloudLayer(OffscreenImage* target);
+    void DrawBackObjects();
+    void DrawFrontObjects();
+    // The normalisation of values freshly bound (no limits applied).
+    void NormalizeRawZ();
+    void NormalizeRawXYZ();
+    int32_t MeasureLabelMargin();
+    void SetLineWidthPen();
+
+    // ---- layers drawn by the other parts of the engine ----
+    int32_t DrawBottomImage(double height, OffscreenImage* target);
+    void DrawFrame();
+    void PaintFarWalls();
+    int32_t DrawContourPaths(double height, const RGB16& colour, int32_t colourByLevel);
+    void DrawBackFrameEdges();
+    void DrawFrontFrameEdges();
+    void DrawContourLevelLines();
+    void DrawShadow();
+    int32_t EnsureHorizons();
+    void RestoreHorizonRange();
+    void UseHeightColouredSegments();
+    void UsePlainSegments();
+    void DrawLineGrid(int32_t side);
+    void DrawLineGridAlt(int32_t side);
+    void DrawMeshGrid(int32_t top, int32_t bottom, OffscreenImage* target);
+    void DrawFilledSurface(OffscreenImage* target);
+    void DrawTriangulationOverlay(double level);
+    void DrawTriangleWireframe();
+    int32_t DrawTriangleSurface();
+    int32_t DrawScatter();
+    void RenderPointCloud(Ptr pixels, int32_t rows, int32_t rowBytes, int32_t padding);
+    int32_t MeasureAxes();
+    void DrawAxisLabels();
+
+    RenderLayer passLayers[kMaxPassLayers]{};
+    int32_t passLayerCount = 0;
+};
+
+// A new 256-entry table from the host's colour table of that name (entry i
+// = {i, red, green, blue}; black after the last colour when there are fewer
+// than 254), or null. The caller disposes it (DisposeCTable).
+ColorTable LoadNamedColorTable(const char* name);
+
+}  // namespace dalvex

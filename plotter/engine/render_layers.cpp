@@ -1,0 +1,39 @@
+// The layers the render pass calls in its fixed order whose drawing lives
+// in the engine's other parts: bottom image, frame and box, walls and wall
+// grid, shadow, contours, horizons and the grid walkers, filled surfaces,
+// triangles, markers, the point cloud and the axes. Each routine here is
+// the empty layer a plot shows while that part is missing from the engine:
+// it draws nothing and reports nothing.
+#include "plot_engine.h"
+
+namespace dalvex {
+
+int32_t PlotEngine::DrawBottomImage(double, OffscreenImage*) { return 0; }
+void PlotEngine::DrawFrame() {}
+void PlotEngine::PaintFarWalls() {}
+int32_t PlotEngine::DrawContourPaths(double, const RGB16&, int32_t) { return 0; }
+void PlotEngine::DrawBackFrameEdges() {}
+void PlotEngine::DrawFrontFrameEdges() {}
+void PlotEngine::DrawContourLevelLines() {}
+void PlotEngine::DrawShadow() {}
+int32_t PlotEngine::EnsureHorizons() { return 0; }
+void PlotEngine::RestoreHorizonRange() {}
+void PlotEngine::UseHeightColouredSegments() {}
+void PlotEngine::UsePlainSegments() {}
+void PlotEngine::DrawLineGrid(int32_t) {}
+void PlotEngine::DrawLineGridAlt(int32_t) {}
+void PlotEngine::DrawMeshGrid(int32_t, int32_t, OffscreenImage*) {}
+void PlotEngine::DrawFilledSurface(OffscreenImage*) {}
+void PlotEngine::DrawTriangulationOverlay(double) {}
+void PlotEngine::DrawTriangleWireframe() {}
+int32_t PlotEngine::DrawTriangleSurface() { return 0; }
+int32_t PlotEngine::DrawScatter() { return 0; }
+void PlotEngine::RenderPointCloud(Ptr, int32_t, int32_t, int32_t) {}
+int32_t PlotEngine::MeasureAxes() { return 0; }
+void PlotEngine::DrawAxisLabels() {}
+void PlotEngine::DeleteContourLevels() {}
+int32_t PlotEngine::BuildContourLevels() { return 0; }
+int32_t PlotEngine::ComputeContours() { return 0; }
+int32_t PlotEngine::BuildTriangulatedSurface() { return 0; }
+
+}  // namespace dalvex

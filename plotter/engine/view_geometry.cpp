@@ -1,0 +1,213 @@
+// From the pane, the grid and the two view angles to plot-space geometry:
+// the plot area, the decimated line counts, spacings and half extents, the
+// screen origin and the linear projection every drawing routine uses.
+#include "plot_engine.h"
+
+#include "dalvex_errors.h"
+#include "data_source.h"
+#include "engine_context.h"
+#include "panel_link.h"
+#include "plot_window.h"
+#include "screen_resolution.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dalvex {
+
+namespace {
+
+// Degrees to radians with this constant, not the exact pi / 180, so that
+// plots keep their exact look.
+constexpr double kDegree = 0.017453292;
+// The plot area is this part of the layout rectangle.
+constexpr double kPlotWidthPart = 0.94;
+constexpr double kPlotHeightPart = 0.9;
+// A plot area smaller than this in either direction (labels eating a small
+// pane) cannot be laid out.
+constexpr int32_t kSmallestPlot = 2;
+constexpr int32_t kFirstPointType = 5;
+
+int16_t ClampToInt16(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+// Lines of a decimated dimension: every step-th point, the last one
+// included when a remainder is left.
+int32_t LineCount(int32_t points, int32_t step) { return points / step + (points % step != 0 ? 1 : 0); }
+
+// The rectangle with its top-left kept and its sizes times the factors.
+HostRect ScaledRect(const HostRect& r, double fx, double fy) {
+    HostRect scaled = r;
+    scaled.right = ClampToInt16(r.left + int64_t(TruncateToInt64((r.right - r.left) * fx)));
+    scaled.bottom = ClampToInt16(r.top + int64_t(TruncateToInt64((r.bottom - r.top) * fy)));
+    return scaled;
+}
+
+}  // namespace
+
+int32_t PlotEngine::Layout() {
+    const PlotSettings& settings = EngineSettings();
+    innerRect = paneRect;
+    if (settings.drawTicks) {
+        int32_t margin = MeasureLabelMargin();
+        if (margin > 0) labelMargin = margin;
+        else if (margin == 0 && !labelsNeedRebuild) margin = labelMargin;
+        const int64_t insetH = TruncateToInt64(margin * outputFactorH / 2);
+        const int64_t insetV = TruncateToInt64(margin * outputFactorV / 2);
+        innerRect.left = ClampToInt16(innerRect.left + insetH);
+        innerRect.right = ClampToInt16(innerRect.right - insetH);
+        innerRect.top = ClampToInt16(innerRect.top + insetV);
+        innerRect.bottom = ClampToInt16(innerRect.bottom - insetV);
+    }
+    yScale = 1.0;
+    return ComputeScales(nullptr);
+}
+
+int32_t PlotEngine::MeasureLabelMargin() {
+    if (ComputeScales(&labelRect) != 0) return -1;
+    const int32_t savedRebuild = labelsNeedRebuild;
+    labelsNeedRebuild = 1;
+    measuringLabels = 1;
+    const int32_t margin = MeasureAxes();
+    measuringLabels = 0;
+    labelsNeedRebuild = savedRebuild;
+    return margin;
+}
+
+int32_t PlotEngine::ComputeScales(const HostRect* rect) {
+    PlotWindow& window = EngineWindow();
+    PlotSettings& settings = window.settings;
+    const HostRect& r = rect != nullptr ? *rect : innerRect;
+    const int32_t width = Truncate((r.right - r.left) * kPlotWidthPart);
+    const int32_t height = Truncate((r.bottom - r.top) * kPlotHeightPart);
+    if (width < kSmallestPlot || height < kSmallestPlot) return kErrorTooFewLines;
+
+    int32_t stepX = std::max(xStep, 1), stepY = std::max(yStep, 1);
+    int32_t linesX = 2, linesY = 2;
+    const bool pointType = settings.plotTypeItem >= kFirstPointType;
+    if (!pointType) {
+        linesX = LineCount(nx, stepX);
+        linesY = LineCount(ny, stepY);
+        if (linesX < 2 || linesY < 2) {
+            while (linesX < 2 && stepX > 1) linesX = LineCount(nx, --stepX);
+            while (linesY < 2 && stepY > 1) linesY = LineCount(ny, --stepY);
+            if (linesX < 2 || linesY < 2) return kErrorTooFewLines;
+            if (PanelShows(kControlXStep) && PanelShows(kControlYStep)) {
+                settings.xStep = stepX;
+                settings.yStep = stepY;
+                ShowPanelNumber(kControlXStep, stepX);
+                ShowPanelNumber(kControlYStep, stepY);
+            }
+        }
+    }
+
+    plotWidth = width;
+    plotHeight = height;
+    if (fill) maskFactor = 1;
+    inverseMask = 1.0 / maskFactor;
+    scaledWidth = maskFactor * plotWidth;
+    scaledHeight = maskFactor * plotHeight;
+    aspect = double(scaledHeight) / double(scaledWidth);
+    UpdateViewTrig();
+    xStep = stepX;
+    yStep = stepY;
+    lineCountX = linesX;
+    lineCountY = linesY;
+
+    const double frame = settings.frameFactor;
+    dx = frame * 0.62 * scaledWidth / (lineCountX - 1);
+    dy = frame * 0.62 * scaledWidth / (lineCountY - 1);
+    zHalf = zScale * 0.4 * frame * scaledHeight;
+    ComputeScreenOrigin();
+    xHalfExtent = (lineCountX - 1) * -dx / 2;
+    yHalfExtent = (lineCountY - 1) * -dy / 2;
+    yStride = nx * yStep;
+    SetCornerReferences();
+    if (!pointType) {
+        yAxisEnd = yMin + double((lineCountY - 1) * yStep) * (yMax - yMin) / (ny - 1);
+        xAxisEnd = xMin + double((lineCountX - 1) * xStep) * (xMax - xMin) / (nx - 1);
+    } else {
+        xAxisEnd = xMax;
+        yAxisEnd = yMax;
+    }
+    if (window.contoursChanged) ComputeContours();
+    return 0;
+}
+
+void PlotEngine::ComputeScreenOrigin() {
+    const PlotSettings& settings = EngineSettings();
+    originH = innerRect.left + (innerRect.right - innerRect.left) * 0.03;
+    originV = innerRect.bottom - (innerRect.bottom - innerRect.top) * 0.05;
+    hOffset = scaledWidth * 0.5;
+    vOffset = scaledHeight * 0.5 * settings.vCenter / 100;
+    centreH = hOffset + originH;
+    centreV = originV - vOffset;
+    epsilon = 1e-5;
+    paneOffsetH = (innerRect.right + innerRect.left) / 2 - originH - paneRect.left;
+    paneOffsetV = paneRect.top + scaledHeight * inverseMask / 2;
+}
+
+void PlotEngine::SetCornerReferences() {
+    lastColumnFirstRow = lastCorner = firstColumnLastRow = nullptr;
+    if (values == nullptr || source == nullptr) return;
+    const int64_t lastColumn = int64_t(lineCountX - 1) * xStep;
+    const int64_t lastRow = int64_t(lineCountY - 1) * yStride;
+    const int64_t count = source->valueCount;
+    // Only places inside the values; a point source has no grid corners.
+    if (lastColumn >= 0 && lastColumn < count) lastColumnFirstRow = values + lastColumn;
+    if (lastRow >= 0 && lastRow < count) firstColumnLastRow = values + lastRow;
+    if (lastColumn + lastRow >= 0 && lastColumn + lastRow < count) lastCorner = values + lastColumn + lastRow;
+}
+
+void PlotEngine::UpdateViewTrig() {
+    const double t = theta * kDegree;
+    const double p = std::fmod(phi, 90.0) * kDegree;
+    hx = std::cos(p);
+    hy = -std::sin(p);
+    vz = std::cos(t);
+    vx = std::sin(p) * aspect * std::sin(t);
+    vy = std::cos(p) * std::sin(t) * aspect;
+}
+
+void PlotEngine::SetFullTurnProjection() {
+    const double t = theta * kDegree;
+    const double p = phi * kDegree;
+    hx = std::cos(p);
+    hy = -std::sin(p);
+    vz = std::cos(t);
+    vx = std::sin(p) * aspect * std::sin(t);
+    vy = std::cos(p) * std::sin(t) * aspect;
+    d1 = std::cos(t) * std::sin(p);
+    d2 = -std::sin(t);
+    d3 = std::cos(p) * std::cos(t);
+}
+
+void PlotEngine::Project(double x, double y, double z, double* h, double* v) const {
+    *h = hx * x + hy * y + hOffset;
+    *v = vx * x + vy * y + vz * z + vOffset;
+}
+
+void PlotEngine::SetPaneRect(const HostRect& rect) {
+    paneRect = {int16_t(rect.top + 1), int16_t(rect.left + 1), int16_t(rect.bottom - 1), int16_t(rect.right - 1)};
+    labelRect = paneRect;
+    try {
+        Layout();
+    } catch (int32_t) {
+        // Without a window there is nothing to lay out; the next drawing
+        // reports it.
+    }
+    DeleteOffscreenImage();
+}
+
+void PlotEngine::SetPaneRectScaled(const HostRect& rect, double horizontalResolution, double verticalResolution) {
+    const double dpi = PhysicalScreenDpi();
+    outputFactorH = horizontalResolution / dpi;
+    outputFactorV = verticalResolution / dpi;
+    paneRect = ScaledRect(rect, outputFactorH, outputFactorV);
+}
+
+void PlotEngine::SetPaneRectScaledUniform(const HostRect& rect, int32_t factor) {
+    outputFactorH = outputFactorV = factor;
+    paneRect = ScaledRect(rect, outputFactorH, outputFactorV);
+}
+
+}  // namespace dalvex

@@ -1,0 +1,100 @@
+// Where the engine and the window meet the control panel: the commands that
+// carry field texts (angles, scales, steps, ranges), the controls read into
+// the engine, the colour swatches and the progress display.
+//
+// A window that has no panel shows no controls: every read answers that the
+// control is not there and the engine keeps its own value. What is sent to
+// the panel, commands and progress calls alike, is kept in the window's
+// panel record, the last kPanelRecordSize of them, so that what the panel
+// would show can be looked at.
+#pragma once
+
+#include "plot_settings.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace dalvex {
+
+// The commands with field texts, each to the number fields named.
+enum PanelTextCommand : int32_t {
+    kCommandShowAngles = 8199,  // 12 theta, 13 phi
+    kCommandShowScales = 8204,  // 23 X scale, 21 Y scale, 22 Z scale
+    kCommandShowSteps = 8205,   // 33 x step, 34 y step
+    kCommandShowZRange = 8208,  // 11 Z-Min, 10 Z-Max
+    kCommandShowXRange = 8217,  // 17, 18
+    kCommandShowYRange = 8218,  // 19, 20
+};
+
+// Panel controls by id.
+enum PanelControlId : int32_t {
+    kControlTickLabels = 4,
+    kControlTheta = 12,
+    kControlPhi = 13,
+    kControlZScale = 22,
+    kControlLinedSkirt = 25,
+    kControlPaintedSkirt = 26,
+    kControlXStep = 33,
+    kControlYStep = 34,
+    kControlTopSwatch = 37,
+    kControlBottomSwatch = 38,
+    kControlSkirtLinesSwatch = 39,
+    kControlSkirtPaintSwatch = 40,
+    kControlColorTablePopup = 42,
+};
+
+// The data of a command with field texts: consecutive 32-byte slots, each a
+// zero-terminated text of at most 31 characters.
+constexpr int32_t kFieldTextSize = 32;
+constexpr int32_t kFieldTextSlots = 3;
+struct FieldTexts {
+    char text[kFieldTextSlots][kFieldTextSize];
+};
+static_assert(sizeof(FieldTexts) == 96);
+
+struct PanelRecordEntry {
+    enum Kind : int32_t { Command, ProgressStart, ProgressStep, ProgressFinish };
+    Kind kind;
+    int32_t code;      // the command, or the amount of the progress call
+    FieldTexts texts;  // a command's texts; empty otherwise
+};
+
+constexpr size_t kPanelRecordSize = 64;
+
+class PanelRecord {
+public:
+    void Add(const PanelRecordEntry& entry);
+    const std::vector<PanelRecordEntry>& Entries() const { return entries_; }
+    // The last command of that code, or null.
+    const PanelRecordEntry* LastCommand(int32_t code) const;
+    void Clear() { entries_.clear(); }
+
+private:
+    std::vector<PanelRecordEntry> entries_;
+};
+
+// Sends a command with field texts to the current window's panel.
+void SendFieldTexts(int32_t code, const FieldTexts& texts);
+
+// The value of a number field, check box or colour swatch of the current
+// window's panel; false, with the value untouched, when the panel does not
+// show that control.
+bool ReadPanelNumber(int32_t id, double* value);
+bool ReadPanelCheckBox(int32_t id, int32_t* value);
+bool ReadPanelColor(int32_t id, RGB16* value);
+// The current item of a popup and its text (at least 256 bytes); false
+// when the panel does not show it.
+bool ReadPanelPopup(int32_t id, int32_t* item, char* text);
+// Puts a value into a number field or a colour swatch; false when the panel
+// does not show it.
+bool ShowPanelNumber(int32_t id, double value);
+bool ShowPanelColor(int32_t id, const RGB16& value);
+// True when the panel shows the control.
+bool PanelShows(int32_t id);
+
+// The window's progress display for long drawings.
+void ProgressStart(int32_t total);
+void ProgressStep(int32_t done);
+void ProgressFinish();
+
+}  // namespace dalvex

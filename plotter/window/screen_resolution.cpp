@@ -1,0 +1,20 @@
+// The screen's physical resolution.
+#include "screen_resolution.h"
+
+#include <orvik/numeric_conversion.h>
+
+#include <windows.h>
+
+namespace dalvex {
+
+int32_t PhysicalScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int pixels = GetDeviceCaps(screen, HORZRES);
+    const int millimetres = GetDeviceCaps(screen, HORZSIZE);
+    const int logical = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    if (millimetres <= 0) return logical;
+    return TruncateToInt32(pixels * 25.4 / millimetres);
+}
+
+}  // namespace dalvex

@@ -1,0 +1,68 @@
+// The window's named colour table and palette.
+#include "dalvex_errors.h"
+#include "offscreen_image.h"
+#include "panel_link.h"
+#include "plot_color_table.h"
+#include "plot_engine.h"
+#include "plot_window.h"
+
+#include <orvik/color_tables.h>
+
+namespace dalvex {
+
+namespace {
+
+// The colour-table choice the window shows: the Ctab popup's item and its
+// text. Without a panel, the colour-table setting names the item, and the
+// item's name is the host's table of that position (the popup lists the
+// tables in the host's order).
+bool CurrentColorTableChoice(const PlotWindow& window, int32_t* item, char* name) {
+    name[0] = '\0';
+    if (ReadPanelPopup(kControlColorTablePopup, item, name)) return true;
+    *item = window.settings.colorTableItem;
+    if (*item > 0 && ColorTableNameAt(*item - 1, name) != 0) name[0] = '\0';
+    return true;
+}
+
+}  // namespace
+
+void PlotWindow::OnPaletteHandle(ColorTable) {}
+
+int32_t PlotWindow::RealizePalette(ColorTable plotTable) {
+    int32_t item = 0;
+    char name[256];
+    if (!CurrentColorTableChoice(*this, &item, name)) return kOutOfMemory;
+    if (item > 0 && item != lastColorTableItem) {
+        if (name[0] != '\0') {
+            if (colorTable != nullptr) DisposeCTable(colorTable);
+            colorTable = LoadNamedColorTable(name);
+            if (colorTable == nullptr) {
+                // Tried again at the next realisation.
+                lastColorTableItem = 0;
+                return kOutOfMemory;
+            }
+            lastColorTableItem = item;
+            FillPlotColorTable(plotTable, colorTable);
+        } else {
+            lastColorTableItem = item;
+        }
+    } else if (item > 0) {
+        FillPlotColorTable(plotTable, colorTable);
+    }
+
+    HPALETTE old = palette;
+    palette = plotTable != nullptr ? MakePaletteFromColorTable(plotTable) : nullptr;
+    if (palette != nullptr) {
+        HWND hwnd = Hwnd();
+        HDC dc = GetDC(hwnd);
+        HPALETTE previous = SelectPalette(dc, palette, FALSE);
+        ::RealizePalette(dc);
+        if (previous != nullptr && previous != palette && previous != old) DeleteObject(previous);
+        ReleaseDC(hwnd, dc);
+    }
+    if (old != nullptr) DeleteObject(old);
+    paletteChanged = 0;
+    return 0;
+}
+
+}  // namespace dalvex
