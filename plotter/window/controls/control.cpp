@@ -139,14 +139,15 @@ Control* Control::FindById(Control* control, int32_t wanted) {
 void Control::SetTitle(const char* text) {
     if (text == nullptr) text = "";
     if (std::strlen(text) > size_t(kTitleMaxLength)) text = kTitleTooLong;
-    std::memset(title, 0, sizeof title);
-    std::strcpy(title, text);
+    char copy[sizeof title] = {};
+    std::strcpy(copy, text);
+    std::memcpy(title, copy, sizeof title);
 }
 
 void Control::GetTitle(char* buffer) const { std::memcpy(buffer, title, sizeof title); }
 
 int32_t Control::SetExtraText(const char* bytes, int32_t length) {
-    if (length < 0) return -1;
+    if (length < 0 || (bytes == nullptr && length > 0)) return -1;
     Ptr copy = NewPtr(length);
     if (copy == nullptr) return -1;
     if (length > 0) std::memcpy(copy, bytes, size_t(length));
@@ -281,9 +282,10 @@ void Control::PopClip() {
     if (clipStack == nullptr) return;
     auto region = static_cast<RgnHandle>(clipStack->Pop());
     if (region == nullptr) return;
-    savedClip = region;
     SetClip(region);
     DisposeRgn(region);
+    // The restored region lives on only as the port's clip.
+    savedClip = nullptr;
 }
 
 void Control::Show() {

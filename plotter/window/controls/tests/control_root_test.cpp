@@ -195,6 +195,27 @@ TEST_F(ControlRoot, TheRootKeepsItsFocusAndTheClickedControlKeepsIts) {
     EXPECT_EQ(Pixel(420, 40), kBlack);
 }
 
+TEST_F(ControlRoot, ATooLongCaptionTitleIsDrawnAsNameTooLong) {
+    const std::string caption(70, 'c');
+    auto* button = Add<dalvex::BevelButton>(1, {10, 420, 40, 630}, caption.c_str());
+    EXPECT_STREQ(button->title, "Name Too Long");
+    Record(true);
+    button->Draw();
+    Record(false);
+    EXPECT_EQ(RecordedTexts(), std::vector<std::string>{"Name Too Long"});
+    button->SetTitle(button->title);  // its own title again
+    EXPECT_STREQ(button->title, "Name Too Long");
+}
+
+TEST_F(ControlRoot, TheWindowKeepsTheDataOfTheLastNotification) {
+    Probe* p = Add<Probe>(1, {10, 420, 30, 500}, "p");
+    const size_t live = host().Memory().LivePtrCount();
+    p->NotifyWindow(0x2000, NewPtr(16));
+    p->NotifyWindow(1, NewPtr(16));
+    EXPECT_EQ(host().Memory().LivePtrCount(), live + 1) << "the first block was freed";
+    EXPECT_EQ(window_->NotifyFlagged(0x2001, nullptr), 0x2001);
+}
+
 TEST_F(ControlRoot, ChildrenAreDeletedFromTheLastAndAddingNothingFails) {
     std::vector<int32_t> deleted;
     auto* parent = new Probe;

@@ -4,6 +4,7 @@
 
 #include "color_table.h"
 #include "display_controls.h"
+#include "popup_menu_control.h"
 
 #include <standin/host_toolbox.h>
 
@@ -177,6 +178,19 @@ TEST_F(DisplayControls, TheRampShowsTheTableLeftToRightOrReversed) {
     SendCommand(8213);  // the colours changed: the window's palette first, then the ramp
     EXPECT_EQ(Pixel(431, 70), (gfx::Rgb{99, 0, 156}));
     EXPECT_EQ(Pixel(628, 70), (gfx::Rgb{0, 0, 255}));
+
+    // With the Ctab popup in the panel the window makes its palette from the
+    // pane's table.
+    Add<dalvex::PopupMenuControl>(42, {100, 470, 116, 600}, "Ctab:", {.number = 4});
+    window_->paletteChanged = 1;
+    ASSERT_EQ(window_->palette, nullptr);
+    SendCommand(8220);
+    ASSERT_NE(window_->palette, nullptr);
+    EXPECT_EQ(window_->paletteChanged, 0);
+    PALETTEENTRY entry{};
+    ASSERT_EQ(GetPaletteEntries(window_->palette, 99, 1, &entry), 1u);
+    EXPECT_EQ(entry.peRed, 99);
+    EXPECT_EQ(entry.peBlue, 156);
 
     pane->visible = 0;
     Clear();
