@@ -18,7 +18,10 @@ namespace {
 
 using standin::TheHost;
 
-const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "text_lines").string();
+// From the source tree's root: the compiler may name this file by a path
+// relative to the build directory, which is not where the tests run.
+const std::string kFixtures =
+    (std::filesystem::path(ORVIK_SOURCE_DIR) / "support/tests/fixtures/text_lines").string();
 
 class FileStreamsTest : public ::testing::Test {
 protected:

@@ -32,7 +32,10 @@ PictureCanvas::PictureCanvas(Picture& picture, std::string name) : Canvas(std::m
 
 void PictureCanvas::Draw(const Op& op) {
     Op kept = op;
-    if (op.kind == Op::Kind::Image && op.image) {
+    if (op.kind == Op::Kind::Image) {
+        // An image with nothing to show leaves nothing to keep.
+        if (!op.image || op.source.Empty() || op.rect.Empty() || op.source.Intersect(op.image->Bounds()).Empty())
+            return;
         // The picture keeps its own copy of the part it shows: the source
         // may change or go away afterwards.
         Rect part = op.source.Intersect(op.image->Bounds());

@@ -228,5 +228,7 @@ void QZClosePicture(void);
 // rectangle.
 void QZDrawPicture(PicHandle picture, const HostRect* destination);
 void QZKillPicture(PicHandle picture);
+// Frees a colour table made as a relocatable block of the host.
+void DisposeCTable(Handle table);
 
 }  // extern "C"

@@ -132,7 +132,9 @@ void RefreshTarget(DeviceContext& dc) {
     case DcKind::Window: surface = WindowSurface(dc.window); break;
     case DcKind::Screen: surface = ScreenSurface(); break;
     case DcKind::Memory:
+        // A bitmap deleted while selected leaves its pixels with the DC.
         if (GdiObject* b = Object(dc.bitmap, GdiKind::Bitmap)) surface = b->surface;
+        else surface = dc.surface;
         break;
     case DcKind::Canvas: return;
     }

@@ -102,4 +102,8 @@ void QZKillPicture(PicHandle picture) {
     if (TheHost().Memory().IsHandle(h)) TheHost().Memory().DisposeHandle(h);
 }
 
+void DisposeCTable(Handle table) {
+    if (table != nullptr && TheHost().Memory().IsHandle(table)) TheHost().Memory().DisposeHandle(table);
+}
+
 }  // extern "C"

@@ -321,6 +321,12 @@ TEST_F(DrawingTest, APictureRecordedAt100By100IsReplayedInto50By50Scaled) {
     DisposOSImage(record.image);
     QZKillPicture(picture);
     EXPECT_EQ(standin::FindPicture(picture), nullptr);
+    // Colour tables are host blocks, freed with DisposeCTable.
+    Handle table = NewHandle(8 + 256 * 8);
+    size_t live = TheHost().Memory().LiveHandleCount();
+    DisposeCTable(table);
+    EXPECT_EQ(TheHost().Memory().LiveHandleCount(), live - 1);
+    DisposeCTable(nullptr);
 }
 
 TEST_F(DrawingTest, MouseSamplesEndingButtonDownAreReleasedOnceAndReported) {
