@@ -30,8 +30,11 @@ struct ColorTableEntry {
 static_assert(sizeof(ColorTableHeader) == 8 && sizeof(ColorTableEntry) == 8);
 
 constexpr int32_t kColorTableEntries = 256;
-constexpr int32_t kColorTableBytes =
-    int32_t(sizeof(ColorTableHeader)) + kColorTableEntries * int32_t(sizeof(ColorTableEntry));
+// The block of a new 256-entry table: 8 bytes more than its header and
+// entries need.
+constexpr int32_t kColorTableBytes = 2064;
+static_assert(kColorTableBytes >=
+              int32_t(sizeof(ColorTableHeader)) + kColorTableEntries * int32_t(sizeof(ColorTableEntry)));
 
 // The colours a plot is painted with, filled from the first entries of the
 // current colour table; a normalised value v in [-1, 1] takes entry

@@ -63,6 +63,7 @@ PlotWindowManager::~PlotWindowManager() {
 PlotWindowManager* TheWindowManager() { return gManager; }
 
 int32_t CreatePlotWindowManager() {
+    gManager = nullptr;
     WindowListNode* sentinel = new WindowListNode;
     if (sentinel == nullptr) return kOutOfMemory;
     PlotWindowManager* manager = new PlotWindowManager(sentinel);

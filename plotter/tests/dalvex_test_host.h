@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -67,6 +68,16 @@ protected:
         return text;
     }
     static int32_t ItemOf(const void* pointer) { return int32_t(reinterpret_cast<uintptr_t>(pointer)); }
+
+    // The nth (from 1) request for a fixed block of `size` bytes fails; all
+    // others are served.
+    void FailPtrOfSize(int32_t size, int nth = 1) {
+        auto seen = std::make_shared<int>(0);
+        host().Memory().SetFailurePolicy([=](const standin::AllocationRequest& r) {
+            return r.kind == standin::AllocationRequest::NewPtr && r.size == size && ++*seen == nth;
+        });
+    }
+    void ServeAllocations() { host().Memory().SetFailurePolicy(nullptr); }
 
     int Requests(int code) {
         const auto& log = host().RequestLog();

@@ -414,19 +414,18 @@ int32_t CreatePlotWindow(int32_t hidden) {
 }
 
 void InvalidatePortRect(const HostRect* rect) {
-    GrafPtr port;
+    GrafPtr port = nullptr;
     GetPort(&port);
-    HWND window = port != nullptr ? GetHWNDFromWindowPtr(port) : nullptr;
-    if (window == nullptr) return;
+    if (port == nullptr || port->window == nullptr) return;
     RECT r;
-    HostRectToWinRect(rect, &r);
-    POINT origin = {0, 0};
+    HostRectToRECT(&r, rect);
+    POINT origin{};
     if (port->dc != nullptr) GetViewportOrgEx(port->dc, &origin);
     r.left += origin.x;
     r.right += origin.x;
     r.top += origin.y;
     r.bottom += origin.y;
-    InvalidateRect(window, &r, TRUE);
+    InvalidateRect(port->window, &r, TRUE);
 }
 
 void ClearPlot(int32_t ask) {

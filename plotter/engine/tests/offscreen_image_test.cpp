@@ -115,9 +115,10 @@ TEST_P(OffscreenImages, APickBufferCoversFourByFourPixelsAroundThePoint) {
     GetPort(&current);
     EXPECT_EQ(current, image.record.port);
     EXPECT_EQ(image.AnyPixelSet(), 0);
-    // An edge drawn through the buffer's corner sets a pixel.
-    const RGB16 black = {0, 0, 0};
-    dalvex::gSetForegroundColor(&black);
+    // An edge drawn through the buffer's corner sets a pixel (white, which
+    // is not index 0 of the buffer's grey ramp).
+    const RGB16 white = {0xFFFF, 0xFFFF, 0xFFFF};
+    dalvex::gSetForegroundColor(&white);
     MoveTo(17, 7);
     QZLineTo(18, 8);
     EXPECT_EQ(image.AnyPixelSet(), 1);
@@ -346,7 +347,7 @@ TEST_F(Palettes, NewColorTablesHold256EmptyEntries) {
     Start();
     Handle table = dalvex::NewColorTable256();
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(GetHandleSize(table), 2064);
+    ASSERT_EQ(GetHandleSize(table), 2064);  // 8 bytes more than header and entries
     int16_t size;
     std::memcpy(&size, *table + 6, 2);
     EXPECT_EQ(size, 255);

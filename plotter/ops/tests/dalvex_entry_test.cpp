@@ -30,23 +30,25 @@ TEST_F(DalvexEntry, StartsOnHost313WithModeFlags7AndRefusesOlderHostsAfterRegist
         EXPECT_EQ(p.ModeFlags(), c.mode);
         // The entry is registered before the version gate.
         EXPECT_TRUE(p.HasEntry());
-        if (c.result != 0)
+        if (c.result != 0) {
             EXPECT_EQ(host().ErrorText(&p, c.result), "The Dalvex requires ORVIK Pro 3.0 or later.");
+        }
     }
 }
 
 TEST_F(DalvexEntry, AManagerThatCannotBeMadeFailsStartUpWithoutAnEntryAndLeavesNothing) {
-    // The first of the plug-in's allocations is the window list's sentinel,
-    // the second the manager itself.
-    for (int skip : {0, 1}) {
+    // The window list's sentinel is made first, then the manager itself.
+    static_assert(sizeof(dalvex::WindowListNode) == sizeof(dalvex::PlotWindowManager));
+    for (int nth : {1, 2}) {
         Fresh();
         const size_t before = host().Memory().LivePtrCount();
-        host().Memory().FailAllocations(skip, 1);
+        FailPtrOfSize(sizeof(dalvex::WindowListNode), nth);
         standin::Plugin& p = Start();
-        EXPECT_EQ(p.startupResult, -2) << skip;
-        EXPECT_FALSE(p.HasEntry()) << skip;
+        ServeAllocations();
+        EXPECT_EQ(p.startupResult, -2) << nth;
+        EXPECT_FALSE(p.HasEntry()) << nth;
         EXPECT_EQ(dalvex::TheWindowManager(), nullptr);
-        EXPECT_EQ(host().Memory().LivePtrCount(), before) << skip;
+        EXPECT_EQ(host().Memory().LivePtrCount(), before) << nth;
     }
 }
 
@@ -153,14 +155,16 @@ TEST_F(DalvexEntry, QueryModifiedAnswersOneAsSoonAsOneWindowIsModified) {
 TEST_F(DalvexEntry, APositiveCodeOfTheMenuMessageIsDroppedButReachesTheHostFromAnOperation) {
     Start();
     // No memory for the window's list node: the window manager's code 1.
-    host().Memory().FailAllocations(0, 1);
+    FailPtrOfSize(sizeof(dalvex::WindowListNode));
     EXPECT_EQ(Send(10, {50, 1}), 0);
     EXPECT_EQ(manager().Count(), 0);
     EXPECT_TRUE(host().Alerts().empty());
+    EXPECT_TRUE(standin::win32::MessageBoxes().empty());
 
-    host().Memory().FailAllocations(0, 1);
+    FailPtrOfSize(sizeof(dalvex::WindowListNode));
     EXPECT_EQ(Run("CreateVelmar"), 1);
     EXPECT_EQ(manager().Count(), 0);
+    ServeAllocations();
 }
 
 TEST_F(DalvexEntry, RecreationMacroMessageWithItem2DoesNothing) {

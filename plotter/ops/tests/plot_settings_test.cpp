@@ -44,9 +44,12 @@ TEST(PlotSettingsLayout, SwapRunsSumTo928AndTurnWholeElementsOfOneField) {
             EXPECT_EQ(run.width, owner->elementSize) << owner->name << " at " << position;
             EXPECT_EQ((position - owner->offset) % run.width, 0u) << owner->name;
         }
-        // Every run ends where a field ends.
+        // Every run ends where a field ends, or inside the title, whose
+        // 256 single bytes the table describes as runs of 100, 100 and 56.
         bool boundary = false;
-        for (const SettingsField& f : fields) boundary |= uint32_t(f.offset + f.width) == position;
+        for (const SettingsField& f : fields)
+            boundary |= uint32_t(f.offset + f.width) == position ||
+                        (f.type == FieldType::Text && position > f.offset && position < uint32_t(f.offset + f.width));
         EXPECT_TRUE(boundary) << "a run ends inside a field at " << position;
     }
     EXPECT_EQ(position, 928u);

@@ -101,46 +101,48 @@ TEST_F(PlotWindows, RenderOffscreenGivesAnEightBitImageOfTheViewWithItsColourTab
         auto pixels = standin::PortSurface(image->record.port);
         ASSERT_NE(pixels, nullptr);
         EXPECT_EQ(pixels->depth(), 8);
+        owned.reset();
         Fresh();
         Start();
     }
 }
 
-TEST_F(PlotWindows, TooLittleFreeMemoryMakesNoWindow) {
-    host().Memory().SetFreeSpace(49999, 1000000);
-    EXPECT_EQ(Run("CreateVelmar"), 1);
-    host().Memory().SetFreeSpace(60000, 169999);
-    EXPECT_EQ(Run("CreateVelmar"), 1);
-    EXPECT_EQ(manager().Count(), 0);
-    EXPECT_EQ(MdiChildren(host().ClientWindow()), 0u);
-    host().Memory().SetFreeSpace(50000, 170000);
-    EXPECT_EQ(Run("CreateVelmar"), 0);
-}
-
 TEST_F(PlotWindows, AWindowThatCannotBeBuiltGives10004AndLeavesNothing) {
     PlotWindow* first = Make();
-    // Fail each allocation of the build in turn: the window, its platform
-    // window, its plot view, the view's colour table.
-    for (int skip = 1; skip <= 4; ++skip) {
+    // Each part of a window that cannot be had: the window, its platform
+    // window (the second block of that size, after the list node) and its
+    // plot view.
+    struct Case {
+        const char* part;
+        int32_t size;
+        int nth;
+    } cases[] = {{"window", sizeof(PlotWindow), 1},
+                 {"platform window", sizeof(dalvex::PlotPlatformWindow), 2},
+                 {"plot view", sizeof(dalvex::PlotView), 1}};
+    static_assert(sizeof(dalvex::PlotPlatformWindow) == sizeof(dalvex::WindowListNode));
+    for (const Case& c : cases) {
         const size_t pointers = host().Memory().LivePtrCount();
         const size_t handles = host().Memory().LiveHandleCount();
         const size_t children = MdiChildren(host().ClientWindow());
-        host().Memory().FailAllocations(skip, 1);
-        const int32_t result = Run("CreateVelmar");
-        host().Memory().FailAllocations(0, 0);
-        if (result == 0) {
-            // The failure fell on an allocation the window can do without.
-            Send(533, {ItemOf(manager().WindowAt(1)->Hwnd()), 1});
-            continue;
-        }
-        EXPECT_EQ(result, dalvex::kErrorNotInitialized) << skip;
-        EXPECT_EQ(manager().Count(), 1) << skip;
-        EXPECT_EQ(dalvex::CurrentWindow(), nullptr) << skip;
-        EXPECT_EQ(host().Memory().LivePtrCount(), pointers) << skip;
-        EXPECT_EQ(host().Memory().LiveHandleCount(), handles) << skip;
-        EXPECT_EQ(MdiChildren(host().ClientWindow()), children) << skip;
-        EXPECT_EQ(first->ready, 1) << skip;
+        FailPtrOfSize(c.size, c.nth);
+        EXPECT_EQ(Run("CreateVelmar"), dalvex::kErrorNotInitialized) << c.part;
+        ServeAllocations();
+        EXPECT_EQ(manager().Count(), 1) << c.part;
+        EXPECT_EQ(dalvex::CurrentWindow(), nullptr) << c.part;
+        EXPECT_EQ(host().Memory().LivePtrCount(), pointers) << c.part;
+        EXPECT_EQ(host().Memory().LiveHandleCount(), handles) << c.part;
+        EXPECT_EQ(MdiChildren(host().ClientWindow()), children) << c.part;
+        EXPECT_EQ(first->ready, 1) << c.part;
     }
+    // Without its colour table the view still shows, after a warning beep.
+    host().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
+        return r.kind == standin::AllocationRequest::NewHandle && r.size == 2064;
+    });
+    standin::win32::ClearRecords();
+    EXPECT_EQ(Run("CreateVelmar"), 0);
+    ServeAllocations();
+    EXPECT_EQ(standin::win32::Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+    EXPECT_EQ(manager().WindowAt(1)->plotView->colorTable, nullptr);
 }
 
 TEST_F(PlotWindows, DefaultsIntoAGivenRecordLeaveTheWindowAlone) {

@@ -76,6 +76,21 @@ HWND WindowTitled(const std::string& title) {
     return found;
 }
 
+// The window a plug-in knows by that name: each loaded plug-in is asked, as
+// the host asks for a window by name (message 19, which writes the window's
+// handle into the cell of item 1).
+HWND PluginWindowNamed(const std::string& name) {
+    constexpr int16_t kMessageWindowByName = 19;
+    for (Plugin* p : TheHost().Plugins()) {
+        if (!p->HasEntry()) continue;
+        HWND cell = nullptr;
+        TheHost().Send(*p, kMessageWindowByName,
+                       {int32_t(reinterpret_cast<uintptr_t>(name.c_str())), int32_t(reinterpret_cast<uintptr_t>(&cell))});
+        if (cell != nullptr && IsWindow(cell)) return cell;
+    }
+    return nullptr;
+}
+
 // Whether the left button will be down once the samples queued so far are
 // taken: the last queued sample's, else the button as it is.
 bool LeftButtonAfterQueue(const std::vector<win32::MouseSample>& queued) {
@@ -88,7 +103,7 @@ bool LeftButtonAfterQueue(const std::vector<win32::MouseSample>& queued) {
 void ScriptRunner::RegisterDrawingDirectives() {
     // @snapshot WINDOW|screen FILE.png
     directives_["snapshot"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
-        if (w.size() != 3) return "usage: @snapshot WINDOW-TITLE|screen FILE.png";
+        if (w.size() != 3) return "usage: @snapshot WINDOW|screen FILE.png";
         const std::string& file = w[2];
         if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0)
             return "the snapshot file must end in .png: " + file;
@@ -97,7 +112,8 @@ void ScriptRunner::RegisterDrawingDirectives() {
             shot = win32::SnapshotScreen();
         } else {
             HWND window = WindowTitled(w[1]);
-            if (window == nullptr) return "no window titled \"" + w[1] + "\"";
+            if (window == nullptr) window = PluginWindowNamed(w[1]);
+            if (window == nullptr) return "no window titled or named \"" + w[1] + "\"";
             shot = win32::SnapshotWindow(window);
             if (shot.width() == 0 || shot.height() == 0) return "the window \"" + w[1] + "\" has no client area to show";
         }

@@ -49,6 +49,9 @@ public:
     // Where @snapshot writes its files (--snapshots); the current directory
     // when empty.
     std::string snapshotDirectory;
+    // The directive line being run, without its '@', as written (for
+    // directives that tell a quoted word from a bare one).
+    const std::string& CurrentLine() const { return currentLine_; }
 
     // A failure of the directive's line that the next line may still expect
     // (with @expect-result or @expect-text), as a failed command's.
@@ -60,6 +63,7 @@ private:
     void RegisterFileDirectives();
     void RegisterServiceDirectives();
     void RegisterDrawingDirectives();
+    void RegisterDialogDirectives();
     std::string RunLine(const std::string& line);
     // One line for each dialog or message box a plug-in opened that no
     // answer was queued for, since the last look; `command` is the host
@@ -80,6 +84,7 @@ private:
     int failedLine_ = 0;
     size_t reportsSeen_ = 0;
     size_t fileDialogsSeen_ = 0;
+    std::string currentLine_;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes

@@ -1,5 +1,6 @@
 // The host's services around plug-in windows: help topics, the close
 // question, recreation macros, and the window messages plug-ins show it.
+#include "drawing/ports.h"
 #include "request_families.h"
 
 #include <algorithm>
@@ -65,7 +66,9 @@ void RegisterWindowServiceRequests(Host& host) {
 
 extern "C" int32_t HandleQelWinMessage(HMODULE module, HWND window, UINT message, WPARAM wParam,
                                        LPARAM lParam, int32_t phase) {
-    // The host does no processing of its own for plug-in windows here.
+    // The host's only processing of plug-in windows: a window's port keeps
+    // the size of its client area.
     standin::TheHost().Windows().windowMessages.push_back({module, window, message, wParam, lParam, phase});
+    if (message == WM_SIZE) standin::drawing::UpdateWindowPortRect(window);
     return 0;
 }

@@ -73,6 +73,7 @@ void SizeWindow(WindowPtr window, int16_t width, int16_t height, int16_t) {
     AdjustWindowRectEx(&frame, DWORD(GetWindowLongA(w, GWL_STYLE)), FALSE, DWORD(GetWindowLongA(w, GWL_EXSTYLE)));
     SetWindowPos(w, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateWindowPortRect(w);
 }
 
 void ZoomWindow(WindowPtr window, int16_t part, int16_t front) {

@@ -56,6 +56,13 @@ GrafPtr NewPort(PortKind kind, HWND window, HDC dc, const HostRect& rect) {
     return port;
 }
 
+void UpdateWindowPortRect(HWND window) {
+    auto found = D().windowPorts.find(window);
+    RECT client{};
+    if (found == D().windowPorts.end() || !GetClientRect(window, &client)) return;
+    found->second->portRect = {0, 0, int16_t(client.bottom), int16_t(client.right)};
+}
+
 void ForgetPort(GrafPtr port) {
     DrawingState& d = D();
     if (d.current == port) d.current = nullptr;

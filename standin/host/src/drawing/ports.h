@@ -45,6 +45,9 @@ PortData* Find(GrafPtr port);
 // The current port's, or null.
 PortData* Current();
 GrafPtr NewPort(PortKind kind, HWND window, HDC dc, const HostRect& rect);
+// Brings the rectangle of the window's port (when it has one) up to its
+// client area.
+void UpdateWindowPortRect(HWND window);
 void ForgetPort(GrafPtr port);
 // A new port's drawing state: pen 1 x 1 at (0, 0), patCopy with a solid
 // pattern, black on white, font 0 at the default size, no clip.

@@ -148,7 +148,7 @@ TEST_F(DrawingDirectivesTest, MalformedArgumentsAreRefusedWithTheProblemNamed) {
         {"@mouse ten 20", "bad X coordinate \"ten\""},
         {"@mouse 10 20 sideways", "expected down or up, got \"sideways\""},
         {"@mouse 10 20 down up", "too many words"},
-        {"@snapshot \"No Such Window\" x.png", "no window titled \"No Such Window\""},
+        {"@snapshot \"No Such Window\" x.png", "no window titled or named \"No Such Window\""},
         {"@snapshot screen picture.bmp", "must end in .png"},
         {"@snapshot screen", "usage: @snapshot"},
         {"@snapshot screen /proc/no-such-folder/x.png", "cannot write /proc/no-such-folder/x.png"},
