@@ -284,3 +284,7 @@ void KillQelPopMenus(DialogPtr dialog);
 // Byte swapping by table, key events and help balloons.
 #include <orvik_host_byteswap.h>
 #include <orvik_host_events.h>
+
+// Menus of cells (colours, markers), picture files and printing.
+#include <orvik_host_array_menus.h>
+#include <orvik_host_printing.h>

@@ -334,6 +334,8 @@ void ScriptRunner::ReportUnansweredDialogs(const std::string& command) {
 }
 
 bool ScriptRunner::RunText(const std::string& text, const std::string& scriptName) {
+    // Printed pages go where the snapshots go.
+    if (!snapshotDirectory.empty()) host().Toolbox().printing.pageDirectory = snapshotDirectory;
     std::istringstream in(text);
     std::string line;
     int number = 0;

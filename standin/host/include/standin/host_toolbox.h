@@ -4,11 +4,12 @@
 #pragma once
 
 #include <orvik_host.h>
-#include <orvik/module_window.h>
+#include <orvik/host_rect.h>
 
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,70 @@ struct BalloonRecord {
     int32_t placement = 0;
 };
 
+// An array menu as the host keeps it: the record plug-ins see first.
+struct HostArrayMenu {
+    ArrayMenuRecord record{};
+    Handle block = nullptr;          // the host's memory for the menu
+    std::vector<RGBColor> colours;   // of the cells, for a colour menu
+    HPALETTE ownPalette = nullptr;   // the palette the host made for it
+};
+
+// One page a print job printed: its pixels as a PNG file's bytes, and the
+// file it was written to (empty when the host has no folder for pages).
+struct PrintedPage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> png;
+    std::string path;
+};
+
+// One document printed (PrOpenDoc to PrCloseDoc).
+struct PrintJobRecord {
+    int32_t number = 0;  // from 1
+    int16_t resolutionH = 0;
+    int16_t resolutionV = 0;
+    std::vector<PrintedPage> pages;
+    bool closed = false;
+};
+
+// The printer and the print manager's answers. The dialogs are answered
+// from the queues (true: confirmed); without an answer they are cancelled.
+// A code queued for a routine ("PrOpen", "PrOpenDoc", "PrOpenPage",
+// "PrClosePage", "PrCloseDoc", "PrStlDialog", "PrJobDialog", "PrValidate",
+// "PrintDefault") makes its next call fail with that code, which PrError
+// then reports, and do nothing else.
+struct PrintManager {
+    int16_t resolutionH = 72;  // dots per inch
+    int16_t resolutionV = 72;
+    std::deque<bool> styleDialogAnswers;
+    std::deque<bool> jobDialogAnswers;
+    std::map<std::string, std::deque<int16_t>> failures;
+    // Where each page is written as PRINT-JOB-PAGE.png (print-1-1.png);
+    // empty: kept in memory only.
+    std::string pageDirectory;
+
+    int16_t error = 0;      // what PrError answers
+    int32_t openCount = 0;  // PrOpen less PrClose
+    std::vector<std::string> calls;  // every routine called, in order
+    int32_t styleDialogs = 0;
+    int32_t jobDialogs = 0;
+    std::vector<PrintJobRecord> jobs;
+
+    // A document being printed: the page's offscreen port, and its job.
+    struct OpenDocument {
+        OffscreenPortRecord offscreen{};
+        size_t job = 0;
+        bool pageOpen = false;
+    };
+    std::map<GrafPtr, std::shared_ptr<OpenDocument>> documents;
+};
+
 struct ToolboxState {
     PopupMenus popups;
     std::map<HWND, TextEditRecord> textEdits;
     std::vector<BalloonRecord> balloons;
+    std::map<ArrayMenuRecord*, std::unique_ptr<HostArrayMenu>> arrayMenus;
+    PrintManager printing;
     // What PurgeSpace reports: free memory in all and in the largest block.
     int32_t freeMemory = 64 << 20;
     int32_t largestFreeBlock = 16 << 20;

@@ -236,14 +236,14 @@ TEST_F(MdiTest, PropertiesAreKeptByNameWithoutCaseAndByAtom) {
     GlobalDeleteAtom(atom);
 }
 
-TEST_F(MdiTest, SystemColoursComeFromTheFixedScheme) {
+TEST_F(MdiTest, SystemColoursAreTheClassicOnesTheBrushesPaint) {
     struct Case {
         int index;
         DWORD colour;
     };
     const Case cases[] = {
         {COLOR_WINDOW, 0x00FFFFFF}, {COLOR_WINDOWTEXT, 0},  {COLOR_BTNFACE, 0x00C0C0C0},
-        {COLOR_3DLIGHT, 0x00DFDFDF}, {COLOR_HIGHLIGHT, 0x00800000}, {COLOR_INFOBK, 0x00E1FFFF},
+        {COLOR_3DLIGHT, 0x00C0C0C0}, {COLOR_HIGHLIGHT, 0x00800000}, {COLOR_INFOBK, 0x00E1FFFF},
         {-1, 0},                     {25, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(GetSysColor(c.index), c.colour) << c.index;
