@@ -76,14 +76,15 @@ TEST_F(CreateVelmar, ARejectedFlagLetterGives9AndMakesNoWindow) {
 
 TEST_F(CreateVelmar, ABadValueReturnsTheReadersCodeAfterAWindowWithTheDefaultNameAndTitle) {
     ASSERT_EQ(Run("CreateVelmar/N=keep/T=\"Keep\""), 0);
-    // Each failing value read: a number where a name is due, a text where a
-    // number is due.
-    const char* commands[] = {"CreateVelmar/N=\"quoted\"/T=\"Title\"", "CreateVelmar/N=ok/T=\"Title\"/K=\"x\""};
+    // Each failing value read, with the host reader's code: a text where a
+    // name is due (59), a text where a number is due (702).
+    const struct {
+        const char* command;
+        int32_t code;
+    } cases[] = {{"CreateVelmar/N=\"quoted\"/T=\"Title\"", 59}, {"CreateVelmar/N=ok/T=\"Title\"/K=\"x\"", 702}};
     int made = 0;
-    for (const char* command : commands) {
-        const int32_t code = Run(command);
-        EXPECT_NE(code, 0) << command;
-        EXPECT_NE(code, 9) << command;
+    for (const auto& [command, code] : cases) {
+        EXPECT_EQ(Run(command), code) << command;
         ++made;
         ASSERT_EQ(manager().Count(), 1 + made) << command;
         PlotWindow* w = manager().WindowAt(made);

@@ -159,6 +159,21 @@ TEST_F(WindowManager, AnAnswerOtherThanKeepingAMacroClosesWithoutStoringOne) {
     EXPECT_TRUE(host().Windows().recreationMacros.empty());
 }
 
+TEST_F(WindowManager, KeepingAMacroKeepsTheWindowOpenWhileNoMacroCanBeWritten) {
+    ASSERT_EQ(Run("CreateVelmar/N=w"), 0);
+    HWND hwnd = Window("w")->Hwnd();
+    for (int32_t answer : {1, 2}) {
+        host().Windows().closeAnswers.push_back({answer, std::nullopt});
+        host().ClearRequestLog();
+        // The close is given up as a cancel would be: nothing shown.
+        EXPECT_EQ(Send(533, {ItemOf(hwnd), 0}), -1) << answer;
+        EXPECT_EQ(Requests(176), 1) << answer;
+        EXPECT_EQ(Requests(179), 0) << answer;
+        EXPECT_EQ(Names(), std::vector<std::string>{"w"}) << answer;
+        EXPECT_TRUE(IsWindow(hwnd)) << answer;
+    }
+}
+
 TEST_F(WindowManager, AltHeldOrAQuietWindowClosesWithoutAsking) {
     ASSERT_EQ(Run("CreateVelmar/N=alt"), 0);
     ASSERT_EQ(Run("CreateVelmar/N=quiet/K=1"), 0);

@@ -107,6 +107,26 @@ TEST_F(PlotWindows, RenderOffscreenGivesAnEightBitImageOfTheViewWithItsColourTab
     }
 }
 
+TEST_F(PlotWindows, TooLittleFreeMemoryMakesNoWindow) {
+    struct Case {
+        int32_t largest;
+        int32_t total;
+        int32_t result;
+    } cases[] = {{49999, 1000000, 1}, {60000, 169999, 1}, {50000, 170000, 0}};
+    for (const Case& c : cases) {
+        host().Toolbox().largestFreeBlock = c.largest;
+        host().Toolbox().freeMemory = c.total;
+        const size_t pointers = host().Memory().LivePtrCount();
+        EXPECT_EQ(Run("CreateVelmar"), c.result) << c.largest << " " << c.total;
+        if (c.result != 0) {
+            EXPECT_EQ(manager().Count(), 0);
+            EXPECT_EQ(MdiChildren(host().ClientWindow()), 0u);
+            EXPECT_EQ(host().Memory().LivePtrCount(), pointers);
+        }
+    }
+    EXPECT_EQ(manager().Count(), 1);
+}
+
 TEST_F(PlotWindows, AWindowThatCannotBeBuiltGives10004AndLeavesNothing) {
     PlotWindow* first = Make();
     // Each part of a window that cannot be had: the window, its platform

@@ -252,9 +252,14 @@ void ScriptRunner::RegisterCommandDirectives() {
     directives_["idle"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         long count = 1;
         if (w.size() > 2 || (w.size() == 2 && (!ParseInt(w[1], count) || count < 0))) return "usage: @idle [COUNT]";
-        for (long i = 0; i < count; ++i)
+        // Each round is a turn of the host's main loop that finds no input:
+        // the messages waiting in the queue are dispatched first (windows
+        // waiting to be painted get WM_PAINT), then the plug-ins idle.
+        for (long i = 0; i < count; ++i) {
+            win32::PumpMessages();
             for (Plugin* p : s.host().Plugins())
                 if (IsRunning(*p)) s.host().Send(*p, MessageIdle);
+        }
         return {};
     };
     directives_["menus"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {

@@ -253,21 +253,6 @@ std::string ScriptRunner::RunLine(const std::string& line) {
 
 namespace {
 
-// The file a command offered its operation: its last string argument (a
-// string right after "=" is a flag's value), as written; empty for none.
-std::string OfferedPath(const std::string& command) {
-    std::string offered;
-    for (size_t i = 0; i < command.size(); ++i) {
-        if (command[i] != '"') continue;
-        bool flagValue = i > 0 && command[i - 1] == '=';
-        size_t end = i + 1;
-        while (end < command.size() && command[end] != '"') end += command[end] == '\\' ? 2 : 1;
-        if (!flagValue) offered = command.substr(i + 1, std::min(end, command.size()) - i - 1);
-        i = end;
-    }
-    return offered;
-}
-
 std::string FirstWordLower(const std::string& line, size_t& end) {
     size_t i = 0;
     while (i < line.size() && (std::isalnum(uint8_t(line[i])) || line[i] == '_')) ++i;
@@ -295,6 +280,21 @@ int BlockStep(const std::string& line) {
         if (nameEnd > 0 && open != std::string::npos && rest[open] == '(') return 1;
     }
     return 0;
+}
+
+// The file a command offered its operation: its last string argument (a
+// string right after "=" is a flag's value), as written; empty for none.
+std::string OfferedPath(const std::string& command) {
+    std::string offered;
+    for (size_t i = 0; i < command.size(); ++i) {
+        if (command[i] != '"') continue;
+        bool flagValue = i > 0 && command[i - 1] == '=';
+        size_t end = i + 1;
+        while (end < command.size() && command[end] != '"') end += command[end] == '\\' ? 2 : 1;
+        if (!flagValue) offered = command.substr(i + 1, std::min(end, command.size()) - i - 1);
+        i = end;
+    }
+    return offered;
 }
 
 }  // namespace
@@ -344,14 +344,14 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
     std::string pending;
     int pendingLine = 0;
     std::string pendingText;
-    failedLine_ = 0;
-    pendingReport_.clear();
-    fileDialogsSeen_ = win32::FileDialogs().size();
-    reportsSeen_ = win32::Reports().size();
     // The lines of a procedure or if block, collected to run as one text.
     std::string block;
     int blockDepth = 0;
     int blockLine = 0;
+    failedLine_ = 0;
+    pendingReport_.clear();
+    fileDialogsSeen_ = win32::FileDialogs().size();
+    reportsSeen_ = win32::Reports().size();
     auto fail = [&](int at, const std::string& failure, const std::string& what) {
         out_.flush();
         failedLine_ = at;

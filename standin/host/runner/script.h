@@ -77,6 +77,7 @@ private:
     std::ostream& out_;
     std::map<std::string, Directive> directives_;
     std::function<bool(const std::string&)> collector_;
+    std::string currentLine_;
     std::string deferred_;
     // The outcome line of the failed command whose result the next line may
     // expect: printed as "expected ..." when it does.
@@ -84,7 +85,6 @@ private:
     int failedLine_ = 0;
     size_t reportsSeen_ = 0;
     size_t fileDialogsSeen_ = 0;
-    std::string currentLine_;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes

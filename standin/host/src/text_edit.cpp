@@ -35,7 +35,7 @@ TextEditRecord* RecordOf(TEHandle te) {
 HWND PortWindow() {
     GrafPtr port = nullptr;
     GetPort(&port);
-    HWND window = port ? GetHWNDFromWindowPtr(port) : nullptr;
+    HWND window = port != nullptr ? GetHWNDFromWindowPtr(port) : nullptr;
     return IsWindow(window) ? window : nullptr;
 }
 

@@ -3,6 +3,9 @@
 // and the directives for drives, paths, menus, idle time, dumps and checks.
 #include "script.h"
 
+#include <standin/win32_gdi.h>
+#include <windows.h>
+
 #include <gtest/gtest.h>
 #include <standin/testing/scratch_drive.h>
 
@@ -128,6 +131,42 @@ TEST_F(ScriptCommandsTest, DrivesPathsIdleAndTheFunctionPath) {
     EXPECT_EQ(failure_.rfind("s:1: no directory ", 0), 0u) << failure_;
     EXPECT_FALSE(Run("@path nowhere Q:\\nothing\n"));
     EXPECT_EQ(failure_.rfind("s:1: symbolic path nowhere: error", 0), 0u) << failure_;
+}
+
+// What the idle test's window was sent, in order.
+std::vector<UINT> gIdleWindowMessages;
+
+LRESULT CALLBACK IdleTestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT || message == WM_USER) gIdleWindowMessages.push_back(message);
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(ScriptCommandsTest, IdleDispatchesWaitingMessagesAndPaintsAsTheMainLoopDoes) {
+    gIdleWindowMessages.clear();
+    WNDCLASSA c{};
+    c.lpfnWndProc = IdleTestWindowProc;
+    c.lpszClassName = "IdleTest";
+    RegisterClassA(&c);
+    HWND window = CreateWindowExA(0, "IdleTest", "idle", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, TheHost().ClientWindow(),
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    UpdateWindow(window);
+    gIdleWindowMessages.clear();
+    InvalidateRect(window, nullptr, TRUE);
+    PostMessageA(window, WM_USER, 0, 0);
+    ASSERT_TRUE(standin::win32::PaintPending(window));
+
+    EXPECT_TRUE(Run("@idle\n")) << failure_;
+    EXPECT_EQ(gIdleWindowMessages, (std::vector<UINT>{WM_USER, WM_PAINT}));
+    EXPECT_FALSE(standin::win32::PaintPending(window));
+    EXPECT_TRUE(Run("@idle 2\n")) << failure_;
+    EXPECT_EQ(gIdleWindowMessages.size(), 2u);
 }
 
 TEST_F(ScriptCommandsTest, AFailingCommandFailsTheProgramAndNamesItsLine) {
