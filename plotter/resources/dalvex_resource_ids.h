@@ -4,3 +4,34 @@
 
 #define DALVEX_RESOURCES 1100
 #define DALVEX_MENU_STRINGS 1101
+
+// The plot panel's icons: icon n of a panel control is 1100 + n. The
+// expand/collapse toggle shows 1100 while the panel is open, 1102 while it
+// is closed and 1101 while it changes.
+#define DALVEX_ICON_PANEL_OPEN 1100
+#define DALVEX_ICON_PANEL_CHANGING 1101
+#define DALVEX_ICON_PANEL_CLOSED 1102
+
+// Dialog 1106, "Dalvex Alert!": the warning before a plot is cleared.
+#define CLEAR_ALERT_DIALOG 1106
+#define CLEAR_ALERT_CLEAR 1
+#define CLEAR_ALERT_CANCEL 2
+#define CLEAR_ALERT_TEXT 3
+#define CLEAR_ALERT_PICTURE 4
+#define CLEAR_ALERT_BITMAP 107
+
+// Dialog 1111, "Dalvex Help": a picture area and its page buttons.
+#define HELP_PAGES_DIALOG 1111
+#define HELP_PAGES_DONE 1
+#define HELP_PAGES_PREV 3
+#define HELP_PAGES_NEXT 4
+#define HELP_PAGES_PICTURE 5
+
+// The menus of the panel's popups: a popup with caption number S shows the
+// items of menu 1100 + S.
+#define POPUP_VIEWS_MENU 1101
+#define POPUP_COLOR_TABLES_MENU 1104
+#define POPUP_LABEL_SIZES_MENU 1108
+#define POPUP_LABEL_STYLES_MENU 1109
+#define POPUP_PLOT_TYPES_MENU 1110
+#define POPUP_FRAMES_MENU 1112

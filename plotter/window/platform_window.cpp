@@ -129,6 +129,13 @@ void PlatformWindow::SetPortToWindow() {
     if (port != nullptr) SetPort(port);
 }
 
+int32_t ScreenDepth() {
+    GrafPtr current;
+    GetPort(&current);
+    if (current == nullptr || GetHWNDFromWindowPtr(current) == nullptr || current->dc == nullptr) return 0;
+    return GetDeviceCaps(current->dc, BITSPIXEL);
+}
+
 LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (PassWindowMessageToHost(hwnd, message, wParam, lParam, 0) != 0) return 0;
     PlotWindowManager* manager = TheWindowManager();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host_allocated.h"
+#include "window_placement.h"
 
 #include <orvik/module_window.h>
 #include <orvik_host.h>
@@ -40,6 +41,9 @@ public:
     HostRect PortRect();
     void ClipToPort();
     void SetPortToWindow();
+    // Places the window so that its content occupies the rectangle in points,
+    // shown.
+    void SetContentPoints(const double* rect) { SetWindowContentPoints(hwnd, rect, kPlaceShow); }
 
     GrafPtr port = nullptr;
     int16_t zoomState = 7;
@@ -48,6 +52,10 @@ public:
 
 // The class the plot window makes; it adds nothing.
 class PlotPlatformWindow : public PlatformWindow {};
+
+// Bits per pixel of the current port's window; 0 when the port has no
+// window or no DC.
+int32_t ScreenDepth();
 
 // The window procedure of every plot window.
 LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,8 +2,10 @@
 // defaults and preferences, name and title.
 #include "plot_window.h"
 
+#include "control.h"
 #include "dalvex_errors.h"
 #include "drawing_helpers.h"
+#include "offscreen_image.h"
 #include "plot_view.h"
 #include "plot_window_manager.h"
 #include "popup_alerts.h"
@@ -34,6 +36,24 @@ constexpr char kDefaultLabelFace[] = "Arial";
 // Source slots a cleared plot empties: the source waves and the marker and
 // path colour waves.
 constexpr int kClearedSlots = 5;
+
+// Control notifications with this bit go to NotifyFlagged.
+constexpr int32_t kNotifyFlagged = 0x2000;
+
+// The Ctab popup of the panel.
+constexpr int32_t kColorTablePopup = 42;
+
+// The number fields of each panel view in the order Tab moves through them;
+// the other views have none.
+struct TabOrder {
+    int32_t view;
+    int32_t fields[7];
+    int32_t count;
+};
+constexpr TabOrder kTabOrders[] = {
+    {2, {12, 13, 22, 33, 34, 10, 11}, 7},
+    {5, {49, 50, 51}, 3},
+};
 
 // Bits of the tick-label style.
 enum : int32_t { kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4 };
@@ -75,6 +95,13 @@ PlotWindowBase::PlotWindowBase() {
 PlotWindowBase::~PlotWindowBase() {
     delete platformWindow;
     delete rootControl;
+    if (notifyData != nullptr) DisposePtr(static_cast<Ptr>(notifyData));
+}
+
+void PlotWindowBase::OnControlNotify(int32_t flags, void* data) {
+    if (notifyData != nullptr && notifyData != data) DisposePtr(static_cast<Ptr>(notifyData));
+    notifyData = data;
+    if (flags & kNotifyFlagged) NotifyFlagged(flags, data);
 }
 
 int32_t PlotWindowBase::LoadPreferences() {
@@ -227,6 +254,38 @@ int32_t PlotWindow::SavePreferences() {
     const int32_t result = StorePreferences(record);
     DisposeHandle(record);
     return result;
+}
+
+int32_t PlotWindow::NotifyFlagged(int32_t flags, void*) { return flags; }
+
+void PlotWindow::FocusNextField(Control* field) {
+    if (field == nullptr || rootControl == nullptr) return;
+    for (const TabOrder& order : kTabOrders) {
+        if (order.view != currentView) continue;
+        for (int32_t i = 0; i < order.count; ++i) {
+            // The order ends at the first field the panel does not have.
+            if (rootControl->FindById(order.fields[i]) == nullptr) return;
+            if (order.fields[i] != field->id) continue;
+            if (Control* next = rootControl->FindById(order.fields[(i + 1) % order.count])) next->TakeFocus();
+            return;
+        }
+    }
+}
+
+int32_t PlotWindow::RealizePalette(ColorTable plotTable) {
+    if (Control::FindById(rootControl, kColorTablePopup) == nullptr) return kOutOfMemory;
+    HPALETTE old = palette;
+    palette = MakePaletteFromColorTable(plotTable);
+    if (palette != nullptr && Hwnd() != nullptr) {
+        HDC dc = GetDC(Hwnd());
+        HPALETTE previous = SelectPalette(dc, palette, FALSE);
+        ::RealizePalette(dc);
+        if (previous != nullptr && previous != palette && previous != old) DeleteObject(previous);
+        ReleaseDC(Hwnd(), dc);
+    }
+    if (old != nullptr) DeleteObject(old);
+    paletteChanged = 0;
+    return 0;
 }
 
 int32_t PlotWindow::HandleWindowMessage(int32_t code, int32_t* items) {

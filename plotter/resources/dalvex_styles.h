@@ -1,0 +1,22 @@
+// Window, dialog and control styles for dalvex.rc: the resource compiler here
+// has no platform headers. Plain #defines with the platform's values.
+#pragma once
+
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_SYSMENU 0x00080000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+
+#define DS_MODALFRAME 0x80L
+#define DS_SETFONT 0x40L
+
+#define BS_PUSHBUTTON 0x0L
+#define BS_DEFPUSHBUTTON 0x1L
+
+#define SS_LEFT 0x0L
+#define SS_BITMAP 0xEL
+#define SS_BLACKFRAME 0x7L

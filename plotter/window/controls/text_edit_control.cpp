@@ -1,0 +1,402 @@
+// The edit fields: set-up over the host's edit record, the two window
+// procedures of their edit windows, keys, commits and the field-text
+// commands.
+#include "text_edit_control.h"
+
+#include "plot_window.h"
+#include "shared_routines.h"
+
+#include <orvik_host_events.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace dalvex {
+
+namespace {
+
+constexpr LONG kBorderStyle = 0x00800000;
+constexpr LONG kReadOnlyStyle = 0x0800;
+
+enum : int32_t {
+    kCharEnter = 3,
+    kCharTab = 9,
+    kCharReturn = 13,
+    kCharDelete = 127,
+};
+
+enum : int32_t {
+    kCommandViewAngles = 8199,
+    kCommandAxisScales = 8204,
+    kCommandSteps = 8205,
+    kCommandZLimits = 8208,
+    kCommandXLimits = 8217,
+    kCommandYLimits = 8218,
+};
+
+// The field ids the texts of each field-text command go to, slot by slot (0:
+// no field).
+struct FieldTextCommand {
+    int32_t code;
+    int32_t ids[3];
+};
+constexpr FieldTextCommand kFieldTextCommands[] = {
+    {kCommandViewAngles, {12, 13, 0}},  // Theta, Phi
+    {kCommandAxisScales, {23, 21, 22}},  // X, Y and Z scale
+    {kCommandSteps, {33, 34, 0}},        // X and Y step
+    {kCommandZLimits, {11, 10, 0}},      // Z-Min, Z-Max
+    {kCommandXLimits, {17, 18, 0}},      // X-Min, X-Max
+    {kCommandYLimits, {19, 20, 0}},      // Y-Min, Y-Max
+};
+
+// The edit class's procedure, which both field procedures pass messages on
+// to; every field's window had the same one.
+WNDPROC gEditWindowProc = nullptr;
+
+TextEditControl* FieldOf(HWND hwnd) { return static_cast<TextEditControl*>(GetPropA(hwnd, kFieldProperty)); }
+
+LRESULT PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return gEditWindowProc != nullptr ? CallWindowProcA(gEditWindowProc, hwnd, message, wParam, lParam) : 0;
+}
+
+// Fields that take keys: a typed character goes through the field's Key as
+// the host's key event for the plot window's port.
+LRESULT CALLBACK TypingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CHAR) return PassOn(hwnd, message, wParam, lParam);
+    TextEditControl* field = FieldOf(hwnd);
+    if (field == nullptr) return 0;
+    SetFocus(hwnd);
+    PlotWindow* window = CurrentWindow();
+    EventRecord event{};
+    if (!SetupMacKeyEvent(window != nullptr ? window->Port() : nullptr, &event, message, wParam, lParam))
+        return PassOn(hwnd, message, wParam, lParam);
+    KeyParam parameter = {int32_t(wParam), &event};
+    field->Key(&parameter);
+    return 0;
+}
+
+// Fields without keys never take the caret: a key sends the focus back to
+// the plot window.
+LRESULT CALLBACK ReadOnlyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETFOCUS:
+    case WM_LBUTTONDOWN: return 0;
+    case WM_KEYDOWN:
+        if (PlotWindow* window = CurrentWindow()) SetFocus(window->Hwnd());
+        return 0;
+    default: return PassOn(hwnd, message, wParam, lParam);
+    }
+}
+
+// The character of a key parameter, or -1 without an event.
+int32_t CharacterOf(const KeyParam* parameter) {
+    if (parameter == nullptr || parameter->event == nullptr) return -1;
+    return int32_t(parameter->event->message & 0xFF);
+}
+
+bool ReadNumber(const char* text, double* value) { return std::sscanf(text, "%lf", value) == 1; }
+
+void SendToRoot(int32_t code, void* data) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || window->rootControl == nullptr) return;
+    CommandParam block = {code, data};
+    window->rootControl->HandleEvent(EventCommand, &block);
+}
+
+void FocusNext(Control* field) {
+    if (PlotWindow* window = CurrentWindow()) window->FocusNextField(field);
+}
+
+}  // namespace
+
+// ---- TextEditControl ---------------------------------------------------------------------
+
+TextEditControl::~TextEditControl() {
+    if (editRecord == nullptr) return;
+    RemovePropA(editRecord, kFieldProperty);
+    TEDispose(editRecord);
+}
+
+int32_t TextEditControl::AfterConfigure() {
+    acceptsEditCommands = 1;
+    const HostRect destination = InsetHostRect(bounds, 3);
+    HostRect view = destination;
+    view.bottom = int16_t(view.bottom + 1);
+    editRecord = TENew(&destination, &view);
+    if (editRecord == nullptr) return -1;
+    TextSize(int16_t(fontSize));
+    TextFont(int16_t(fontNumber));
+    TEAutoView(1, editRecord);
+    if (extraText != nullptr) {
+        TESetText(extraText, extraTextLength, editRecord);
+        TESetSelect(extraTextLength, extraTextLength, editRecord);
+    } else {
+        TESetSelect(0, 0, editRecord);
+    }
+    LONG style = GetWindowLongA(editRecord, GWL_STYLE) | kBorderStyle;
+    if (!acceptsKeys) style |= kReadOnlyStyle;
+    SetWindowLongA(editRecord, GWL_STYLE, style);
+    const LONG previous =
+        SetWindowLongA(editRecord, GWL_WNDPROC, LONG(uintptr_t(acceptsKeys ? &TypingProc : &ReadOnlyProc)));
+    if (previous != 0) gEditWindowProc = reinterpret_cast<WNDPROC>(uintptr_t(previous));
+    SetPropA(editRecord, kFieldProperty, this);
+    if (!visible) Hide();
+    return 0;
+}
+
+void TextEditControl::Draw() {
+    UpdateFontMetrics();
+    TEUpdate(&bounds, editRecord);
+    if (title[0] != '\0') {
+        if (titlePlacement != 0) {
+            DrawTitleAligned(title, titlePlacement, &bounds, ascent, descent, &titleRect);
+        } else {
+            const HostRect below = {bounds.bottom, bounds.left,
+                                    int16_t(bounds.bottom + fontSize * 3 / 2 - descent), bounds.right};
+            DrawCentredTitle(title, &below);
+        }
+    }
+    if (framed) QZFrameRect(&bounds);
+    if (focused) DrawFocusFrame();
+}
+
+int32_t TextEditControl::Click() {
+    Point p;
+    GetMouse(&p);
+    if (QZPtInRect(p, &bounds) == 0) return 0;
+    const int16_t shift = IsShiftKeyDown() ? 1 : 0;
+    TEActivate(editRecord);
+    TEClick(p, shift, editRecord);
+    if (focused) return 1;
+    focused = 1;
+    DrawFocusFrame();
+    return 2;
+}
+
+int32_t TextEditControl::Key(KeyParam* parameter) {
+    const int32_t c = CharacterOf(parameter);
+    if (c < 0) return 0;
+    if (c == kCharTab) {
+        Commit();
+        FocusNext(this);
+    } else if (c != kCharDelete) {
+        TEDelete(editRecord);
+        TEKey(int16_t(c), editRecord);
+    }
+    return 1;
+}
+
+int32_t TextEditControl::AdjustCursor() {
+    if (focused) TEIdle(editRecord);
+    return 0;
+}
+
+void TextEditControl::FocusLost() { TEDeactivate(editRecord); }
+
+int32_t TextEditControl::EditCommand(int32_t code) {
+    switch (code) {
+    case EventCut: TECut(editRecord); break;
+    case EventCopy:
+        TECopy(editRecord);
+        TEToScrap();
+        break;
+    case EventPaste: TEPaste(editRecord); break;
+    case EventClear:
+        TESetSelect(0, 32767, editRecord);
+        TEDelete(editRecord);
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+int32_t TextEditControl::SelectAll() {
+    TESetSelect(0, 32760, editRecord);
+    return 1;
+}
+
+void TextEditControl::UpdateFontMetrics() {
+    Control::UpdateFontMetrics();
+    TextFont(int16_t(fontNumber));
+    TextSize(int16_t(fontSize));
+    FontInfo info;
+    GetFontInfo(&info);
+    descent = info.descent;
+}
+
+void TextEditControl::FollowBounds(const HostRect& old) {
+    PlotWindow* window = CurrentWindow();
+    HWND plot = window != nullptr ? GetHWNDFromWindowPtr(window->Port()) : nullptr;
+    RECT r;
+    GetWindowRect(editRecord, &r);
+    MapWindowPoints(nullptr, plot, reinterpret_cast<POINT*>(&r), 2);
+    const int32_t dl = bounds.left - old.left;
+    const int32_t dt = bounds.top - old.top;
+    const int32_t dw = (bounds.right - bounds.left) - (old.right - old.left);
+    const int32_t dh = (bounds.bottom - bounds.top) - (old.bottom - old.top);
+    MoveWindow(editRecord, r.left + dl, r.top + dt, r.right - r.left + dw, r.bottom - r.top + dh, TRUE);
+}
+
+void TextEditControl::Layout(int32_t dx, int32_t dy) {
+    const HostRect old = bounds;
+    if (moveMode != 0) {
+        BasicControl::Layout(dx, dy);
+        FollowBounds(old);
+        return;
+    }
+    // Fields that grow only widen; height changes are ignored.
+    EraseRect(&bounds);
+    bounds.right = int16_t(bounds.right + dx);
+    innerRect.right = int16_t(innerRect.right + dx);
+    FollowBounds(old);
+    TECalText(editRecord);
+    focused = 0;
+    Draw();
+}
+
+void TextEditControl::Activate() { TEActivate(editRecord); }
+
+void TextEditControl::Deactivate() { FocusLost(); }
+
+void TextEditControl::Show() {
+    visible = 1;
+    InvalRect(&bounds);
+    GrafPtr saved;
+    GetPort(&saved);
+    ShowWindow(editRecord, SW_SHOW);
+    SetPort(saved);
+}
+
+void TextEditControl::Hide() {
+    visible = 0;
+    InvalidatePortRect(&bounds);
+    GrafPtr saved;
+    GetPort(&saved);
+    ShowWindow(editRecord, SW_HIDE);
+    SetPort(saved);
+}
+
+void TextEditControl::Command(int32_t code, void* data) {
+    if (data == nullptr) return;
+    for (const FieldTextCommand& command : kFieldTextCommands) {
+        if (command.code != code) continue;
+        for (int32_t slot = 0; slot < 3; ++slot)
+            if (command.ids[slot] != 0 && command.ids[slot] == id)
+                SetText(static_cast<const char*>(data) + slot * kFieldTextSlotBytes);
+        return;
+    }
+}
+
+void TextEditControl::TakeFocus() {
+    focused = 1;
+    DrawFocusFrame();
+    TEActivate(editRecord);
+    TESetSelect(0, 32767, editRecord);
+}
+
+Ptr TextEditControl::CopyText() {
+    const int32_t length = TEGetLength(editRecord);
+    if (length <= 0) return nullptr;
+    Handle text = TEGetTextHandleCopy(editRecord);
+    if (text == nullptr) return nullptr;
+    Ptr copy = NewPtr(length + 1);
+    if (copy != nullptr) {
+        const int32_t available = GetHandleSize(text) < length ? GetHandleSize(text) : length;
+        std::memcpy(copy, *text, size_t(available));
+        copy[available] = '\0';
+    }
+    DisposeHandle(text);
+    return copy;
+}
+
+void TextEditControl::EndEditing() {
+    focused = 0;
+    TEDeactivate(editRecord);
+    InvalidateBounds();
+}
+
+void TextEditControl::Commit() {
+    if (commandCode != 0) {
+        Ptr copy = CopyText();
+        SendToRoot(commandCode, copy);
+        if (copy != nullptr) DisposePtr(copy);
+    }
+    EndEditing();
+}
+
+void TextEditControl::PutText(const char* text) {
+    TESetText(text, int32_t(std::strlen(text)), editRecord);
+    if (visible) TEUpdate(&bounds, editRecord);
+}
+
+void TextEditControl::SetText(const char* text) {
+    if (text != nullptr) {
+        PutText(text);
+        return;
+    }
+    const HostRect inner = InsetHostRect(bounds, 1);
+    InvalRect(&inner);
+    TESetText("", 0, editRecord);
+}
+
+// ---- NumberEditControl -------------------------------------------------------------------
+
+void NumberEditControl::ShowValue() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", numberValue);
+    SetText(text);
+}
+
+void NumberEditControl::RedrawIfVisible() {
+    if (!visible) return;
+    ShowValue();
+    Draw();
+}
+
+int32_t NumberEditControl::Key(KeyParam* parameter) {
+    const int32_t c = CharacterOf(parameter);
+    if (c < 0) return 0;
+    if (c == kCharEnter || c == kCharReturn) {
+        Commit();
+    } else if (c == kCharTab) {
+        Commit();
+        FocusNext(this);
+    } else if (c != kCharDelete) {
+        TEDelete(editRecord);
+        TEKey(int16_t(c), editRecord);
+    }
+    return 1;
+}
+
+void NumberEditControl::FocusLost() { Commit(); }
+
+void NumberEditControl::Commit() {
+    Ptr copy = CopyText();
+    // An empty field changes nothing and keeps the focus.
+    if (copy == nullptr) return;
+    double value;
+    if (ReadNumber(copy, &value)) numberValue = value;
+    else ShowValue();
+    if (commandCode != 0) {
+        NumberCommitData data = {&numberValue, id};
+        SendToRoot(commandCode, &data);
+    }
+    DisposePtr(copy);
+    EndEditing();
+}
+
+void NumberEditControl::SetText(const char* text) {
+    if (text == nullptr) {
+        TextEditControl::SetText(nullptr);
+        numberValue = 0;
+        return;
+    }
+    double value;
+    if (!ReadNumber(text, &value)) return;
+    numberValue = value;
+    PutText(text);
+}
+
+}  // namespace dalvex
