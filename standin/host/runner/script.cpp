@@ -80,6 +80,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterCommandDirectives();
     RegisterFileDirectives();
     RegisterServiceDirectives();
+    RegisterDaqDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {
