@@ -44,11 +44,16 @@ public:
     // answers false (the line that ends the block).
     void CollectLines(std::function<bool(const std::string& line)> collect) { collector_ = std::move(collect); }
 
+    // The directive line being run, without its '@', as written (for
+    // directives that tell a quoted word from a bare one).
+    const std::string& CurrentLine() const { return currentLine_; }
+
 private:
     void RegisterDirectives();
     void RegisterCommandDirectives();
     void RegisterFileDirectives();
     void RegisterServiceDirectives();
+    void RegisterDialogDirectives();
     void RegisterDaqDirectives();
     std::string RunLine(const std::string& line);
     // Runs a command line; the reason it failed, or an empty text.
@@ -59,6 +64,7 @@ private:
     std::ostream& out_;
     std::map<std::string, Directive> directives_;
     std::function<bool(const std::string&)> collector_;
+    std::string currentLine_;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes
