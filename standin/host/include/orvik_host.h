@@ -220,6 +220,8 @@ char* p2cstr(unsigned char* text);
 
 // The menu routines.
 #include <orvik_host_menus.h>
+// Ports, drawing, text, the mouse, windows, pictures and offscreen images.
+#include <orvik_host_drawing.h>
 
 // ---- the dialog manager -------------------------------------------------------
 // The host's emulation of a classic dialog manager for the dialogs of older
@@ -231,8 +233,6 @@ char* p2cstr(unsigned char* text);
 // until KillQelPopMenus.
 
 typedef HWND DialogPtr;
-// A drawing port: the window drawing goes to.
-typedef HWND GrafPtr;
 
 extern "C" {
 
@@ -244,9 +244,6 @@ void DisposeHelpfulDialog(DialogPtr dialog);
 // stored in *itemHit; the filter is not called. When the user will do
 // nothing more (the dialog is left to itself), the answer is -1.
 int16_t HelpfulDialog(ModalFilterProcPtr filter, int16_t* itemHit);
-
-void GetPort(GrafPtr* port);
-void SetPort(GrafPtr port);
 
 void EnableButton(DialogPtr dialog, int16_t item, int16_t enable);
 // Of `count` radio buttons from `firstItem`, turns on `selectedItem` only.

@@ -36,7 +36,6 @@ struct HelpfulDialogState {
 struct DialogManager {
     std::map<HWND, HelpfulDialogState> dialogs;
     std::vector<HWND> order;  // the front dialog last
-    GrafPtr port = nullptr;
     // Raised while the host itself changes an item, so that the change
     // notifications it causes are no user's hits.
     int programChange = 0;
@@ -138,6 +137,8 @@ DialogPtr GetHelpfulDialog(HMODULE module, int16_t dialogID) {
                                      HelpfulDialogProcedure, 0);
     if (dialog == nullptr) return nullptr;
     ShowWindow(dialog, SW_HIDE);
+    // The dialog has its window's port, for the plug-in's drawing in it.
+    GetWindowPtrFromHWND(dialog);
     HelpfulDialogState& state = m.dialogs[dialog];
     state = HelpfulDialogState{};
     win32::TakeDialogScript(win32::TemplateRef(int(dialogID)), &state.actions);
@@ -176,12 +177,6 @@ int16_t HelpfulDialog(ModalFilterProcPtr, int16_t* itemHit) {
     if (itemHit != nullptr) *itemHit = hit;
     return hit;
 }
-
-void GetPort(GrafPtr* port) {
-    if (port != nullptr) *port = Manager().port;
-}
-
-void SetPort(GrafPtr port) { Manager().port = port; }
 
 void EnableButton(DialogPtr dialog, int16_t item, int16_t enable) {
     if (HWND control = Item(dialog, item)) EnableWindow(control, enable != 0);

@@ -1,6 +1,7 @@
 // The host's core: the record of each plug-in, loading plug-ins, sending
 // messages and answering requests.
 #include <standin/host.h>
+#include <standin/host_drawing.h>
 #include <standin/win32.h>
 
 #include <orvik/host_record.h>
@@ -47,6 +48,7 @@ void Host::Reset() {
     while (!plugins_.empty()) Unload(*plugins_.back());
     memory_.Reset();
     win32::ResetAll();
+    ResetDrawing();
     frameWindow_ = clientWindow_ = nullptr;
     handlers_.clear();
     answers_.clear();

@@ -160,18 +160,30 @@ TEST_F(HelpfulDialogTest, AnUnscriptedDialogEndsAtOnceAndAMissingTemplateGivesNo
     EXPECT_EQ(GetHelpfulDialog(plugin->module, 999), nullptr);
 }
 
-TEST_F(HelpfulDialogTest, TheCurrentPortIsKeptUntilSetAgain) {
+TEST_F(HelpfulDialogTest, ADialogHasItsWindowsPortAndTheCurrentPortIsKeptUntilSetAgain) {
+    GrafPtr before = GetWindowPtrFromHWND(TheHost().ClientWindow());
+    SetPort(before);
     DialogPtr dialog = GetHelpfulDialog(plugin->module, kDialog);
     GrafPtr saved = nullptr;
     GetPort(&saved);
-    SetPort(dialog);
+    EXPECT_EQ(saved, before);  // making the dialog leaves the current port
+    GrafPtr port = GetWindowPtrFromHWND(dialog);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(GetHWNDFromWindowPtr(port), dialog);
+    SetPort(port);
     GrafPtr now = nullptr;
     GetPort(&now);
-    EXPECT_EQ(now, dialog);
+    EXPECT_EQ(now, port);
+    DisposeHelpfulDialog(dialog);
+    // The saved port comes back after the dialog is gone; the dialog's port
+    // stays a record that draws nothing.
     SetPort(saved);
     GetPort(&now);
-    EXPECT_EQ(now, saved);
-    DisposeHelpfulDialog(dialog);
+    EXPECT_EQ(now, before);
+    SetPort(port);
+    HostRect r{0, 0, 10, 10};
+    PaintRect(&r);
+    SetPort(saved);
 }
 
 }  // namespace

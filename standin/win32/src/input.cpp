@@ -2,6 +2,8 @@
 // GetAsyncKeyState and GetKeyState, the cursor position and mouse samples.
 #include "user32_state.h"
 
+#include <string>
+
 namespace standin::win32 {
 
 namespace {
@@ -33,6 +35,26 @@ void SetCursorPosition(int x, int y) { U().cursor = {x, y}; }
 
 void QueueMouseSamples(std::vector<MouseSample> samples) {
     for (MouseSample& s : samples) U().mouseSamples.push_back(s);
+}
+
+size_t PendingMouseSamples() { return U().mouseSamples.size(); }
+
+std::vector<MouseSample> QueuedMouseSamples() { return {U().mouseSamples.begin(), U().mouseSamples.end()}; }
+
+bool PollMouse(POINT* where) {
+    User32& u = U();
+    if (!u.mouseSamples.empty()) {
+        POINT p;
+        GetCursorPos(&p);
+    } else if (GetKeyState(VK_LBUTTON) & kDown) {
+        // Nobody will let go of the button: a loop waiting for that would
+        // never end.
+        SetKeyDown(VK_LBUTTON, false);
+        AddReport(ReportKind::MouseReleased, "the mouse samples ran out with the left button down: released at " +
+                                                 std::to_string(u.cursor.x) + ", " + std::to_string(u.cursor.y));
+    }
+    if (where) *where = u.cursor;
+    return (GetKeyState(VK_LBUTTON) & kDown) != 0;
 }
 
 }  // namespace standin::win32

@@ -3,6 +3,7 @@
 // timers post WM_TIMER when the virtual clock reaches them. Nothing here ever
 // blocks: a GetMessageA with nothing that could ever arrive ends the loop.
 #include "dde_link.h"
+#include "gdi_state.h"
 #include "user32_state.h"
 
 #include <algorithm>
@@ -122,7 +123,8 @@ bool TakeMessage(MSG& msg, HWND filter, UINT min, UINT max, bool remove) {
         if (remove) q.quitPending = false;
         return true;
     }
-    return false;
+    // Then the windows waiting to be painted.
+    return TakePaint(msg, filter, min, max, remove);
 }
 
 void RemovePostedMessagesFor(HWND window) {
@@ -226,6 +228,9 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) Send(window, WM_CLOSE, 0, 0);
         return 0;
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+        return DefaultPaint(window, message, wParam);
     default:
         return 0;
     }

@@ -1,10 +1,12 @@
 // Modules and their resources: the kernel32 and user32 calls that read a
 // module's resource image.
 #include "dde_link.h"
+#include "gdi_state.h"
 #include "state.h"
 #include "system_services.h"
 #include "user32_state.h"
 
+#include <standin/gfx.h>
 #include <standin/win32.h>
 
 #include <algorithm>
@@ -58,6 +60,8 @@ void ResetAll() {
     ResetSystemServices();
     CloseRemoteLinks();
     ResetUser32();
+    ResetGdi();
+    standin::graphics::Reset();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // that tests read back.
 #pragma once
 
+#include <gfx/region.h>
 #include <standin/win32.h>
 #include <windows.h>
 
@@ -96,7 +97,11 @@ struct Window {
     DWORD thread = kMainThread;
     bool destroying = false;
     bool destroyed = false;
-    bool invalid = false;  // InvalidateRect since the last UpdateWindow
+    // What waits to be painted (client coordinates), and whether its
+    // WM_PAINT is still to come (paint.cpp).
+    gfx::Region update;
+    bool paintPending = false;
+    bool erasePending = false;
     ControlData control;
     DialogData dialog;
     // Properties (SetPropA), by name; an atom's name, or "#n" for an

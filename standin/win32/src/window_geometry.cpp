@@ -1,6 +1,7 @@
 // Window geometry on the fixed screen: frames and client areas, moving and
 // sizing (WM_MOVE and WM_SIZE sent at once), showing, minimizing and
 // maximizing, placements, coordinate conversion and the system metrics.
+#include "gdi_state.h"
 #include "user32_state.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ void SetVisible(HWND window, bool visible) {
     else
         w->style &= ~WS_VISIBLE;
     Send(window, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+    if (visible) InvalidateWhole(window);
 }
 
 void ChangeSizeState(HWND window, int state) {
@@ -194,8 +196,10 @@ void PlaceWindow(HWND window, const RECT& rect) {
         POINT origin = ClientOriginInParent(*w);
         Send(window, WM_MOVE, 0, MAKELPARAM(short(origin.x), short(origin.y)));
     }
-    if (sized && (w = Live(window)) != nullptr)
+    if (sized && (w = Live(window)) != nullptr) {
+        if (w->style & WS_VISIBLE) InvalidateWhole(window);
         Send(window, WM_SIZE, WPARAM(w->sizeState), MAKELPARAM(ClientWidth(*w), ClientHeight(*w)));
+    }
 }
 
 }  // namespace standin::win32

@@ -1,5 +1,6 @@
 // Window objects: creation and destruction, the parent, owner and z-order
 // lists, window longs, text, visibility, enabling and the keyboard focus.
+#include "gdi_state.h"
 #include "user32_state.h"
 
 #include <algorithm>
@@ -448,29 +449,6 @@ HWND WINAPI SetFocus(HWND window) {
 }
 
 HWND WINAPI GetFocus(void) { return Live(U().focus) ? U().focus : nullptr; }
-
-BOOL WINAPI InvalidateRect(HWND window, const RECT*, BOOL) {
-    // Nothing is painted: the window only remembers that it needs it.
-    if (window == nullptr) return TRUE;
-    Window* w = LiveOrError(window);
-    if (w == nullptr) return FALSE;
-    w->invalid = true;
-    return TRUE;
-}
-
-BOOL WINAPI ValidateRect(HWND window, const RECT*) {
-    Window* w = LiveOrError(window);
-    if (w == nullptr) return FALSE;
-    w->invalid = false;
-    return TRUE;
-}
-
-BOOL WINAPI UpdateWindow(HWND window) {
-    Window* w = LiveOrError(window);
-    if (w == nullptr) return FALSE;
-    w->invalid = false;
-    return TRUE;
-}
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
     // The system's cursors and icons are tokens; a module's must exist among

@@ -4,6 +4,7 @@
 // question, recreation macros).
 #pragma once
 
+#include <orvik/host_rect.h>
 #include <orvik/host_record.h>
 
 #include <windows.h>
@@ -25,16 +26,6 @@ int32_t PassWindowMessageToHost(HWND window, UINT message, WPARAM wParam, LPARAM
 int32_t PassWindowMessageToHost(HMODULE module, HWND window, UINT message, WPARAM wParam,
                                 LPARAM lParam, int32_t phase);
 
-// The host's rectangle: four signed 16-bit values.
-#pragma pack(push, 1)
-struct HostRect {
-    int16_t top;
-    int16_t left;
-    int16_t bottom;
-    int16_t right;
-};
-#pragma pack(pop)
-static_assert(sizeof(HostRect) == 8);
 
 // Each value cut to its low 16 bits; returns the output.
 HostRect* WinRectToHostRect(const RECT* windows, HostRect* host);

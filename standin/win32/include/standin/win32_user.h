@@ -289,6 +289,7 @@ enum class ReportKind {
     DialogLeftOpen,
     EmptyQueue,
     RefusedAction,
+    MouseReleased,
 };
 struct Report {
     ReportKind kind;
@@ -327,5 +328,13 @@ struct MouseSample {
     bool right = false;
 };
 void QueueMouseSamples(std::vector<MouseSample> samples);
+size_t PendingMouseSamples();
+std::vector<MouseSample> QueuedMouseSamples();
+// One look at the mouse, as the host's mouse routines take it: the next
+// queued sample becomes the cursor and the buttons; when none is left and the
+// left button is still down, the user lets go of it: it is released and a
+// MouseReleased report says so (once, as it is then up). Answers whether the
+// left button is down, and the cursor in screen coordinates.
+bool PollMouse(POINT* where);
 
 }  // namespace standin::win32

@@ -26,3 +26,6 @@ static_assert(sizeof(LOGFONTA) == 60 && offsetof(LOGFONTA, lfItalic) == 20 &&
               offsetof(LOGFONTA, lfFaceName) == 28);
 
 #define LOGFONT LOGFONTA
+
+// Device contexts, drawing objects, palettes and bitmaps.
+#include <win32/gdi.h>

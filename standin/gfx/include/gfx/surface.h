@@ -1,0 +1,119 @@
+// Raster surfaces: 1-, 8- and 32-bit pixels in rows of 4-byte multiples,
+// bottom-up unless made top-down, with a palette for the indexed depths.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gfx {
+
+struct Rgb {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A rectangle of pixels: columns [left, right) and rows [top, bottom).
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    Rect Intersect(const Rect& o) const;
+    Rect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// The colours of an indexed surface. Entries marked reserved are copies of
+// the display's fixed colours: when two entries match a colour equally well,
+// the one that is not reserved is chosen, so that a colour of the palette's
+// own is never answered with a fixed colour that happens to equal it.
+struct Palette {
+    std::vector<Rgb> colors;
+    std::vector<bool> reserved;  // empty, or one flag per colour
+
+    size_t size() const { return colors.size(); }
+    bool IsReserved(size_t i) const { return i < reserved.size() && reserved[i]; }
+    // The index of the nearest colour (squared distance in RGB), ties to an
+    // entry that is not reserved, then to the lowest index; 0 when empty.
+    int Nearest(Rgb color) const;
+};
+
+class Surface {
+public:
+    // depth 1, 8 or 32; a negative or zero size makes an empty surface.
+    Surface(int width, int height, int depth, Palette palette = {}, bool topDown = false);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int depth() const { return depth_; }
+    bool topDown() const { return topDown_; }
+    // Bytes from one row to the next in memory (a multiple of 4).
+    int stride() const { return stride_; }
+    Rect Bounds() const { return {0, 0, width_, height_}; }
+
+    // The pixel memory, as laid out in memory (the last row first unless
+    // top-down). It never moves while the surface lives.
+    uint8_t* bits() { return bits_.get(); }
+    const uint8_t* bits() const { return bits_.get(); }
+    size_t byteSize() const { return size_t(stride_) * size_t(height_); }
+    // The start of row y, counted from the top.
+    uint8_t* Row(int y);
+    const uint8_t* Row(int y) const;
+
+    // Raw pixel values: a palette index, or 0x00RRGGBB at 32 bits.
+    uint32_t Pixel(int x, int y) const;
+    void SetPixel(int x, int y, uint32_t value);
+    Rgb ColorAt(int x, int y) const;
+    Rgb ColorOf(uint32_t value) const;
+    // The value that shows a colour best: the nearest palette index, or the
+    // colour itself at 32 bits.
+    uint32_t ValueFor(Rgb color) const;
+    // The value with every bit of the depth inverted.
+    uint32_t Inverse(uint32_t value) const;
+
+    Palette& palette() { return palette_; }
+    const Palette& palette() const { return palette_; }
+
+    // A number for the drawing record and a name for people.
+    uint32_t id() const { return id_; }
+    std::string name;
+
+    // A surface of its own with the same size, depth, palette and pixels
+    // (and a new id).
+    Surface Clone() const;
+
+    // Resizes, keeping the pixels that remain at their place counted from the
+    // top-left corner; new pixels are `fill`. The memory moves.
+    void Resize(int width, int height, uint32_t fill);
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    int depth_ = 8;
+    bool topDown_ = false;
+    int stride_ = 0;
+    std::unique_ptr<uint8_t[]> bits_;
+    Palette palette_;
+    uint32_t id_ = 0;
+};
+
+// The 256-level grey palette and the two-colour black-and-white one.
+Palette GreyPalette();
+Palette MonochromePalette();
+
+}  // namespace gfx

@@ -1,0 +1,441 @@
+// Canvas calls, their record, and the surface canvas that paints them.
+#include "record.h"
+
+#include <gfx/canvas.h>
+#include <gfx/font.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace gfx {
+
+namespace {
+
+// A tiny allowance so that a pixel centre lying on a curve counts as inside
+// whatever the rounding of the square root.
+constexpr double kOnTheEdge = 1e-9;
+
+std::string Hex(Rgb c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
+    return text;
+}
+
+const char* ModeName(Mode m) {
+    switch (m) {
+    case Mode::Copy: return "copy";
+    case Mode::Or: return "or";
+    case Mode::Xor: return "xor";
+    case Mode::Bic: return "bic";
+    }
+    return "?";
+}
+
+std::string RectText(const Rect& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+std::string PointsText(const std::vector<Point>& points) {
+    std::string s;
+    for (const Point& p : points) s += (s.empty() ? "" : " ") + ("(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")");
+    return s;
+}
+
+std::string PaintText(const Paint& p) {
+    std::string s = Hex(p.fore) + " " + ModeName(p.mode);
+    if (!p.pattern.Solid()) {
+        char text[40];
+        std::snprintf(text, sizeof text, " pattern %02X%02X%02X%02X%02X%02X%02X%02X", p.pattern.rows[0],
+                      p.pattern.rows[1], p.pattern.rows[2], p.pattern.rows[3], p.pattern.rows[4], p.pattern.rows[5],
+                      p.pattern.rows[6], p.pattern.rows[7]);
+        s += text;
+        s += " back " + Hex(p.back);
+    }
+    return s;
+}
+
+std::string PenText(Pen pen) { return "pen " + std::to_string(pen.width) + "x" + std::to_string(pen.height); }
+
+// Collects runs per row, then merges them.
+class SpanBuilder {
+public:
+    void Add(int y, int x0, int x1) {
+        if (x1 > x0) rows_[y].push_back({x0, x1});
+    }
+    void AddRect(const Rect& r) {
+        for (int y = r.top; y < r.bottom; ++y) Add(y, r.left, r.right);
+    }
+    // Pixels x whose centres x + 0.5 lie in [from, to].
+    void AddCentres(int y, double from, double to) {
+        int x0 = int(std::ceil(from - 0.5 - kOnTheEdge));
+        int x1 = int(std::floor(to - 0.5 + kOnTheEdge)) + 1;
+        Add(y, x0, x1);
+    }
+    Spans Build() {
+        Spans s;
+        for (auto& [y, runs] : rows_) {
+            std::sort(runs.begin(), runs.end());
+            std::vector<std::pair<int, int>> merged;
+            for (const auto& r : runs) {
+                if (!merged.empty() && r.first <= merged.back().second)
+                    merged.back().second = std::max(merged.back().second, r.second);
+                else
+                    merged.push_back(r);
+            }
+            if (!merged.empty()) s.rows.push_back({y, std::move(merged)});
+        }
+        return s;
+    }
+
+private:
+    std::map<int, std::vector<std::pair<int, int>>> rows_;
+};
+
+// a less b, row by row.
+Spans Minus(const Spans& a, const Spans& b) {
+    SpanBuilder out;
+    size_t j = 0;
+    for (const auto& [y, runs] : a.rows) {
+        while (j < b.rows.size() && b.rows[j].first < y) ++j;
+        const std::vector<std::pair<int, int>>* cut = j < b.rows.size() && b.rows[j].first == y ? &b.rows[j].second : nullptr;
+        for (auto [x0, x1] : runs) {
+            int x = x0;
+            if (cut)
+                for (auto [c0, c1] : *cut) {
+                    if (c1 <= x || c0 >= x1) continue;
+                    out.Add(y, x, c0);
+                    x = std::max(x, c1);
+                }
+            out.Add(y, x, x1);
+        }
+    }
+    return out.Build();
+}
+
+void OvalRows(SpanBuilder& out, const Rect& r) {
+    if (r.Empty()) return;
+    double xc = (r.left + r.right) / 2.0, yc = (r.top + r.bottom) / 2.0;
+    double a = r.Width() / 2.0, b = r.Height() / 2.0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        double t = (y + 0.5 - yc) / b;
+        if (std::fabs(t) > 1) continue;
+        double h = a * std::sqrt(std::max(0.0, 1 - t * t));
+        out.AddCentres(y, xc - h, xc + h);
+    }
+}
+
+void RoundRectRows(SpanBuilder& out, const Rect& r, int ovalWidth, int ovalHeight) {
+    if (r.Empty()) return;
+    double a = std::clamp(ovalWidth, 0, r.Width()) / 2.0;
+    double b = std::clamp(ovalHeight, 0, r.Height()) / 2.0;
+    if (a <= 0 || b <= 0) {
+        out.AddRect(r);
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        double cy = y + 0.5;
+        double dy = 0;
+        if (cy < r.top + b) dy = (r.top + b - cy) / b;
+        else if (cy > r.bottom - b) dy = (cy - (r.bottom - b)) / b;
+        double inset = a - a * std::sqrt(std::max(0.0, 1 - dy * dy));
+        out.AddCentres(y, r.left + inset, r.right - inset);
+    }
+}
+
+void PolygonRows(SpanBuilder& out, const std::vector<Point>& points) {
+    if (points.size() < 3) return;
+    int top = points[0].y, bottom = points[0].y;
+    for (const Point& p : points) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    std::vector<double> crossings;
+    for (int y = top; y < bottom; ++y) {
+        double cy = y + 0.5;
+        crossings.clear();
+        for (size_t i = 0; i < points.size(); ++i) {
+            Point p = points[i], q = points[(i + 1) % points.size()];
+            if (p.y == q.y) continue;
+            double lo = std::min(p.y, q.y), hi = std::max(p.y, q.y);
+            if (cy < lo || cy >= hi) continue;
+            crossings.push_back(p.x + (cy - p.y) * double(q.x - p.x) / double(q.y - p.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        // Even-odd: the centres from one crossing up to (not onto) the next.
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            int x0 = int(std::ceil(crossings[i] - 0.5));
+            int x1 = int(std::ceil(crossings[i + 1] - 0.5));
+            out.Add(y, x0, x1);
+        }
+    }
+}
+
+void LineRows(SpanBuilder& out, Point from, Point to, Pen pen) {
+    if (pen.width <= 0 || pen.height <= 0) return;
+    int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
+    int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
+    int err = dx + dy;
+    int x = from.x, y = from.y;
+    for (;;) {
+        out.AddRect({x, y, x + pen.width, y + pen.height});
+        if (x == to.x && y == to.y) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+Rect Inset(const Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right - dx, r.bottom - dy}; }
+
+}  // namespace
+
+bool Pattern::Solid() const {
+    return std::all_of(std::begin(rows), std::end(rows), [](uint8_t r) { return r == 0xFF; });
+}
+
+size_t Spans::PixelCount() const {
+    size_t n = 0;
+    for (const auto& [y, runs] : rows)
+        for (auto [x0, x1] : runs) n += size_t(x1 - x0);
+    return n;
+}
+
+bool Spans::Contains(int x, int y) const {
+    for (const auto& [row, runs] : rows)
+        if (row == y)
+            for (auto [x0, x1] : runs)
+                if (x >= x0 && x < x1) return true;
+    return false;
+}
+
+Spans ShapeSpans(const Op& op) {
+    SpanBuilder b;
+    using K = Op::Kind;
+    switch (op.kind) {
+    case K::FillRect: b.AddRect(op.rect); break;
+    case K::FrameRect: {
+        Rect inner = Inset(op.rect, op.pen.width, op.pen.height);
+        SpanBuilder hole;
+        hole.AddRect(inner);
+        b.AddRect(op.rect);
+        return Minus(b.Build(), hole.Build());
+    }
+    case K::Line:
+        if (op.points.size() == 2) LineRows(b, op.points[0], op.points[1], op.pen);
+        break;
+    case K::FillOval: OvalRows(b, op.rect); break;
+    case K::FrameOval: {
+        SpanBuilder hole;
+        OvalRows(hole, Inset(op.rect, op.pen.width, op.pen.height));
+        OvalRows(b, op.rect);
+        return Minus(b.Build(), hole.Build());
+    }
+    case K::FillRoundRect: RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight); break;
+    case K::FrameRoundRect: {
+        SpanBuilder hole;
+        RoundRectRows(hole, Inset(op.rect, op.pen.width, op.pen.height), op.ovalWidth - 2 * op.pen.width,
+                      op.ovalHeight - 2 * op.pen.height);
+        RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight);
+        return Minus(b.Build(), hole.Build());
+    }
+    case K::FillPolygon: PolygonRows(b, op.points); break;
+    case K::FramePolygon:
+        for (size_t i = 0; i + 1 < op.points.size(); ++i) LineRows(b, op.points[i], op.points[i + 1], op.pen);
+        if (op.points.size() == 1) LineRows(b, op.points[0], op.points[0], op.pen);
+        break;
+    case K::Text: return TextSpans(op.points.empty() ? Point{} : op.points[0], op.text, op.style);
+    case K::SetClip:
+    case K::Image: break;
+    }
+    return b.Build();
+}
+
+std::string Op::Describe() const {
+    using K = Kind;
+    switch (kind) {
+    case K::SetClip: {
+        if (!clip) return "SetClip none";
+        std::string s = "SetClip";
+        for (const Rect& r : clip->Rects()) s += " " + RectText(r);
+        if (clip->Empty()) s += " empty";
+        return s;
+    }
+    case K::FillRect: return "FillRect " + RectText(rect) + " " + PaintText(paint);
+    case K::FrameRect: return "FrameRect " + RectText(rect) + " " + PenText(pen) + " " + PaintText(paint);
+    case K::Line: return "Line " + PointsText(points) + " " + PenText(pen) + " " + PaintText(paint);
+    case K::FillOval: return "FillOval " + RectText(rect) + " " + PaintText(paint);
+    case K::FrameOval: return "FrameOval " + RectText(rect) + " " + PenText(pen) + " " + PaintText(paint);
+    case K::FillRoundRect:
+        return "FillRoundRect " + RectText(rect) + " oval " + std::to_string(ovalWidth) + "x" +
+               std::to_string(ovalHeight) + " " + PaintText(paint);
+    case K::FrameRoundRect:
+        return "FrameRoundRect " + RectText(rect) + " oval " + std::to_string(ovalWidth) + "x" +
+               std::to_string(ovalHeight) + " " + PenText(pen) + " " + PaintText(paint);
+    case K::FillPolygon: return "FillPolygon " + PointsText(points) + " " + PaintText(paint);
+    case K::FramePolygon: return "FramePolygon " + PointsText(points) + " " + PenText(pen) + " " + PaintText(paint);
+    case K::Text:
+        return "Text " + PointsText(points) + " \"" + text + "\" size " + std::to_string(style.size) + " face " +
+               std::to_string(style.face) + " " + PaintText(paint);
+    case K::Image:
+        return "Image " + std::to_string(image ? image->width() : 0) + "x" + std::to_string(image ? image->height() : 0) +
+               "x" + std::to_string(image ? image->depth() : 0) + " part " + RectText(source) + " to " + RectText(rect);
+    }
+    return "?";
+}
+
+void Canvas::Apply(const Op& op) {
+    if (detail::Recording()) detail::Record(name_ + ": " + op.Describe());
+    if (op.kind == Op::Kind::SetClip) clip_ = op.clip;
+    Draw(op);
+}
+
+void Canvas::SetClip(std::optional<Region> clip) {
+    Op op;
+    op.kind = Op::Kind::SetClip;
+    op.clip = std::move(clip);
+    Apply(op);
+}
+
+namespace {
+
+Op Shape(Op::Kind kind, const Rect& r, Pen pen, const Paint& paint) {
+    Op op;
+    op.kind = kind;
+    op.rect = r;
+    op.pen = pen;
+    op.paint = paint;
+    return op;
+}
+
+}  // namespace
+
+void Canvas::FillRect(const Rect& r, const Paint& paint) { Apply(Shape(Op::Kind::FillRect, r, {}, paint)); }
+void Canvas::FrameRect(const Rect& r, Pen pen, const Paint& paint) { Apply(Shape(Op::Kind::FrameRect, r, pen, paint)); }
+void Canvas::FillOval(const Rect& r, const Paint& paint) { Apply(Shape(Op::Kind::FillOval, r, {}, paint)); }
+void Canvas::FrameOval(const Rect& r, Pen pen, const Paint& paint) { Apply(Shape(Op::Kind::FrameOval, r, pen, paint)); }
+
+void Canvas::Line(Point from, Point to, Pen pen, const Paint& paint) {
+    Op op = Shape(Op::Kind::Line, {}, pen, paint);
+    op.points = {from, to};
+    Apply(op);
+}
+
+void Canvas::FillRoundRect(const Rect& r, int ovalWidth, int ovalHeight, const Paint& paint) {
+    Op op = Shape(Op::Kind::FillRoundRect, r, {}, paint);
+    op.ovalWidth = ovalWidth;
+    op.ovalHeight = ovalHeight;
+    Apply(op);
+}
+
+void Canvas::FrameRoundRect(const Rect& r, int ovalWidth, int ovalHeight, Pen pen, const Paint& paint) {
+    Op op = Shape(Op::Kind::FrameRoundRect, r, pen, paint);
+    op.ovalWidth = ovalWidth;
+    op.ovalHeight = ovalHeight;
+    Apply(op);
+}
+
+void Canvas::FillPolygon(std::vector<Point> points, const Paint& paint) {
+    Op op = Shape(Op::Kind::FillPolygon, {}, {}, paint);
+    op.points = std::move(points);
+    Apply(op);
+}
+
+void Canvas::FramePolygon(std::vector<Point> points, Pen pen, const Paint& paint) {
+    Op op = Shape(Op::Kind::FramePolygon, {}, pen, paint);
+    op.points = std::move(points);
+    Apply(op);
+}
+
+void Canvas::DrawText(Point baseline, std::string text, TextStyle style, const Paint& paint) {
+    Op op = Shape(Op::Kind::Text, {}, {}, paint);
+    op.points = {baseline};
+    op.text = std::move(text);
+    op.style = style;
+    Apply(op);
+}
+
+void Canvas::DrawImage(std::shared_ptr<const Surface> source, const Rect& sourcePart, const Rect& destination) {
+    Op op;
+    op.kind = Op::Kind::Image;
+    op.image = std::move(source);
+    op.source = sourcePart;
+    op.rect = destination;
+    Apply(op);
+}
+
+SurfaceCanvas::SurfaceCanvas(Surface& surface, std::string name)
+    : Canvas(name.empty() ? "surface " + std::to_string(surface.id()) : std::move(name)), surface_(surface) {}
+
+namespace {
+
+void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& source, const Rect& part, const Rect& to) {
+    if (part.Empty() || to.Empty()) return;
+    // The source's values translate once per value when it is indexed.
+    std::vector<uint32_t> translation;
+    if (source.depth() != 32) {
+        size_t n = source.depth() == 1 ? 2 : 256;
+        translation.resize(n);
+        for (size_t v = 0; v < n; ++v) translation[v] = dest.ValueFor(source.ColorOf(uint32_t(v)));
+    }
+    Rect area = to.Intersect(dest.Bounds());
+    for (int y = area.top; y < area.bottom; ++y) {
+        int sy = part.top + int((int64_t(y - to.top) * part.Height()) / to.Height());
+        if (sy < 0 || sy >= source.height()) continue;
+        for (int x = area.left; x < area.right; ++x) {
+            if (clip && !clip->Contains(x, y)) continue;
+            int sx = part.left + int((int64_t(x - to.left) * part.Width()) / to.Width());
+            if (sx < 0 || sx >= source.width()) continue;
+            uint32_t v = source.Pixel(sx, sy);
+            dest.SetPixel(x, y, translation.empty() ? dest.ValueFor(source.ColorOf(v)) : translation[v]);
+        }
+    }
+}
+
+}  // namespace
+
+void SurfaceCanvas::Draw(const Op& op) {
+    Surface& s = surface_;
+    if (op.kind == Op::Kind::SetClip) return;
+    if (op.kind == Op::Kind::Image) {
+        if (op.image) Paste(s, clip_, *op.image, op.source, op.rect);
+        return;
+    }
+    Spans spans = ShapeSpans(op);
+    uint32_t fore = s.ValueFor(op.paint.fore);
+    uint32_t back = s.ValueFor(op.paint.back);
+    const Pattern& pattern = op.paint.pattern;
+    for (const auto& [y, runs] : spans.rows) {
+        if (y < 0 || y >= s.height()) continue;
+        std::vector<std::pair<int, int>> allowed = clip_ ? clip_->RowRuns(y) : std::vector<std::pair<int, int>>{{0, s.width()}};
+        for (auto [x0, x1] : runs)
+            for (auto [c0, c1] : allowed) {
+                int from = std::max({x0, c0, 0}), to = std::min({x1, c1, s.width()});
+                for (int x = from; x < to; ++x) {
+                    bool bit = pattern.Bit(x, y);
+                    switch (op.paint.mode) {
+                    case Mode::Copy: s.SetPixel(x, y, bit ? fore : back); break;
+                    case Mode::Or:
+                        if (bit) s.SetPixel(x, y, fore);
+                        break;
+                    case Mode::Xor:
+                        if (bit) s.SetPixel(x, y, s.Inverse(s.Pixel(x, y)));
+                        break;
+                    case Mode::Bic:
+                        if (bit) s.SetPixel(x, y, back);
+                        break;
+                    }
+                }
+            }
+    }
+}
+
+}  // namespace gfx

@@ -1,0 +1,150 @@
+#include <gfx/surface.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace gfx {
+
+namespace {
+
+std::atomic<uint32_t> nextSurfaceId{1};
+
+int StrideFor(int width, int depth) { return ((width * depth + 31) / 32) * 4; }
+
+}  // namespace
+
+Rect Rect::Intersect(const Rect& o) const {
+    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    if (r.Empty()) return {};
+    return r;
+}
+
+int Palette::Nearest(Rgb color) const {
+    int best = 0;
+    long bestDistance = -1;
+    bool bestReserved = true;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        long dr = long(colors[i].r) - color.r;
+        long dg = long(colors[i].g) - color.g;
+        long db = long(colors[i].b) - color.b;
+        long d = dr * dr + dg * dg + db * db;
+        bool reservedEntry = IsReserved(i);
+        if (bestDistance < 0 || d < bestDistance || (d == bestDistance && bestReserved && !reservedEntry)) {
+            best = int(i);
+            bestDistance = d;
+            bestReserved = reservedEntry;
+        }
+    }
+    return best;
+}
+
+Palette GreyPalette() {
+    Palette p;
+    for (int i = 0; i < 256; ++i) p.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+    return p;
+}
+
+Palette MonochromePalette() { return Palette{{{0, 0, 0}, {255, 255, 255}}, {}}; }
+
+Surface::Surface(int width, int height, int depth, Palette palette, bool topDown)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      depth_(depth == 1 || depth == 32 ? depth : 8),
+      topDown_(topDown),
+      palette_(std::move(palette)),
+      id_(nextSurfaceId++) {
+    stride_ = StrideFor(width_, depth_);
+    bits_ = std::make_unique<uint8_t[]>(std::max<size_t>(byteSize(), 1));
+    std::memset(bits_.get(), 0, std::max<size_t>(byteSize(), 1));
+    if (depth_ == 8 && palette_.colors.empty()) palette_ = GreyPalette();
+    if (depth_ == 1 && palette_.colors.empty()) palette_ = MonochromePalette();
+    if (depth_ == 32) palette_ = {};
+}
+
+uint8_t* Surface::Row(int y) {
+    int memoryRow = topDown_ ? y : height_ - 1 - y;
+    return bits_.get() + size_t(memoryRow) * size_t(stride_);
+}
+
+const uint8_t* Surface::Row(int y) const { return const_cast<Surface*>(this)->Row(y); }
+
+uint32_t Surface::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const uint8_t* row = Row(y);
+    switch (depth_) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 8: return row[x];
+    default: {
+        const uint8_t* p = row + size_t(x) * 4;  // B, G, R, unused, as a DIB lays it
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+    }
+}
+
+void Surface::SetPixel(int x, int y, uint32_t value) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* row = Row(y);
+    switch (depth_) {
+    case 1: {
+        uint8_t mask = uint8_t(0x80 >> (x & 7));
+        if (value & 1) row[x >> 3] |= mask;
+        else row[x >> 3] &= uint8_t(~mask);
+        break;
+    }
+    case 8: row[x] = uint8_t(value); break;
+    default: {
+        uint8_t* p = row + size_t(x) * 4;
+        p[0] = uint8_t(value);
+        p[1] = uint8_t(value >> 8);
+        p[2] = uint8_t(value >> 16);
+        p[3] = 0;
+        break;
+    }
+    }
+}
+
+Rgb Surface::ColorOf(uint32_t value) const {
+    if (depth_ == 32) return {uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    // An index beyond the palette shows black, as a short colour table does.
+    if (value < palette_.colors.size()) return palette_.colors[value];
+    return {};
+}
+
+Rgb Surface::ColorAt(int x, int y) const { return ColorOf(Pixel(x, y)); }
+
+uint32_t Surface::ValueFor(Rgb color) const {
+    if (depth_ == 32) return uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b;
+    return uint32_t(palette_.Nearest(color));
+}
+
+uint32_t Surface::Inverse(uint32_t value) const {
+    switch (depth_) {
+    case 1: return value ^ 1u;
+    case 8: return value ^ 0xFFu;
+    default: return value ^ 0xFFFFFFu;
+    }
+}
+
+Surface Surface::Clone() const {
+    Surface copy(width_, height_, depth_, palette_, topDown_);
+    std::memcpy(copy.bits_.get(), bits_.get(), byteSize());
+    copy.name = name;
+    return copy;
+}
+
+void Surface::Resize(int width, int height, uint32_t fill) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_) return;
+    Surface resized(width, height, depth_, palette_, topDown_);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            resized.SetPixel(x, y, x < width_ && y < height_ ? Pixel(x, y) : fill);
+    width_ = width;
+    height_ = height;
+    stride_ = resized.stride_;
+    bits_ = std::move(resized.bits_);
+}
+
+}  // namespace gfx

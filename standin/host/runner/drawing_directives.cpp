@@ -1,0 +1,144 @@
+// Directives of the drawing side: snapshots of windows and of the screen as
+// PNG files, keys held down and released, and mouse samples.
+#include "script.h"
+
+#include <gfx/image_file.h>
+#include <standin/win32.h>
+#include <standin/win32_gdi.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+
+namespace standin {
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    int code;
+};
+
+constexpr NamedKey kKeys[] = {
+    {"VK_LBUTTON", VK_LBUTTON}, {"VK_RBUTTON", VK_RBUTTON}, {"VK_CANCEL", VK_CANCEL}, {"VK_MBUTTON", VK_MBUTTON},
+    {"VK_BACK", VK_BACK},       {"VK_TAB", VK_TAB},         {"VK_RETURN", VK_RETURN}, {"VK_SHIFT", VK_SHIFT},
+    {"VK_CONTROL", VK_CONTROL}, {"VK_MENU", VK_MENU},       {"VK_ESCAPE", VK_ESCAPE}, {"VK_SPACE", VK_SPACE},
+    {"VK_END", VK_END},         {"VK_HOME", VK_HOME},       {"VK_LEFT", VK_LEFT},     {"VK_UP", VK_UP},
+    {"VK_RIGHT", VK_RIGHT},     {"VK_DOWN", VK_DOWN},       {"VK_DELETE", VK_DELETE}, {"VK_F1", VK_F1},
+    {"VK_F4", VK_F4},
+};
+
+const char kKeyForms[] = "a VK_ name (VK_LBUTTON, VK_SHIFT, VK_MENU...), a letter, a digit or a number from 1 to 254";
+
+// A key as a script names it: a VK_ name, one letter or digit (the key of
+// that character), or a number.
+bool ParseKey(const std::string& word, int& code) {
+    for (const NamedKey& k : kKeys)
+        if (word == k.name) {
+            code = k.code;
+            return true;
+        }
+    if (word.size() == 1 && std::isalnum(uint8_t(word[0]))) {
+        code = std::toupper(uint8_t(word[0]));
+        return true;
+    }
+    long number;
+    if (ParseInt(word, number) && number >= 1 && number <= 254) {
+        code = int(number);
+        return true;
+    }
+    return false;
+}
+
+bool ParseCoordinate(const std::string& word, int& value) {
+    long number;
+    if (!ParseInt(word, number) || number < -32768 || number > 32767) return false;
+    value = int(number);
+    return true;
+}
+
+// The live window titled exactly so, the top one first, children after
+// their parent.
+HWND WindowTitled(const std::string& title) {
+    HWND found = nullptr;
+    std::function<void(HWND)> look = [&](HWND w) {
+        for (; w != nullptr && found == nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            char text[512] = "";
+            GetWindowTextA(w, text, sizeof text);
+            if (title == text) {
+                found = w;
+                return;
+            }
+            look(GetWindow(w, GW_CHILD));
+        }
+    };
+    look(GetTopWindow(nullptr));
+    return found;
+}
+
+// Whether the left button will be down once the samples queued so far are
+// taken: the last queued sample's, else the button as it is.
+bool LeftButtonAfterQueue(const std::vector<win32::MouseSample>& queued) {
+    if (!queued.empty()) return queued.back().left;
+    return (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+}
+
+}  // namespace
+
+void ScriptRunner::RegisterDrawingDirectives() {
+    // @snapshot WINDOW|screen FILE.png
+    directives_["snapshot"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 3) return "usage: @snapshot WINDOW-TITLE|screen FILE.png";
+        const std::string& file = w[2];
+        if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0)
+            return "the snapshot file must end in .png: " + file;
+        gfx::Surface shot(0, 0, 32);
+        if (w[1] == "screen") {
+            shot = win32::SnapshotScreen();
+        } else {
+            HWND window = WindowTitled(w[1]);
+            if (window == nullptr) return "no window titled \"" + w[1] + "\"";
+            shot = win32::SnapshotWindow(window);
+            if (shot.width() == 0 || shot.height() == 0) return "the window \"" + w[1] + "\" has no client area to show";
+        }
+        std::filesystem::path path(file);
+        if (path.is_relative() && !s.snapshotDirectory.empty()) path = std::filesystem::path(s.snapshotDirectory) / path;
+        std::error_code ignored;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+        if (std::string error = gfx::WritePng(shot, path.string()); !error.empty()) return error;
+        s.out() << "[snapshot] " << w[1] << " -> " << path.string() << " (" << shot.width() << " x " << shot.height()
+                << ")\n";
+        return {};
+    };
+    // @key-down VK, @key-up VK
+    for (const char* name : {"key-down", "key-up"}) {
+        bool down = std::string(name) == "key-down";
+        directives_[name] = [down, name](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+            if (w.size() != 2) return std::string("usage: @") + name + " KEY, where KEY is " + kKeyForms;
+            int code = 0;
+            if (!ParseKey(w[1], code)) return "unknown key " + w[1] + ": expected " + kKeyForms;
+            win32::SetKeyDown(code, down);
+            return {};
+        };
+    }
+    // @mouse X Y [down|up]: one sample in screen coordinates; without a
+    // button word the left button stays as it is.
+    directives_["mouse"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        const std::string usage = "usage: @mouse X Y [down|up] (screen coordinates)";
+        if (w.size() < 3) return "missing coordinate: " + usage;
+        if (w.size() > 4) return "too many words: " + usage;
+        win32::MouseSample sample;
+        if (!ParseCoordinate(w[1], sample.x)) return "bad X coordinate \"" + w[1] + "\": " + usage;
+        if (!ParseCoordinate(w[2], sample.y)) return "bad Y coordinate \"" + w[2] + "\": " + usage;
+        if (w.size() == 4) {
+            if (w[3] != "down" && w[3] != "up") return "expected down or up, got \"" + w[3] + "\": " + usage;
+            sample.left = w[3] == "down";
+        } else {
+            sample.left = LeftButtonAfterQueue(win32::QueuedMouseSamples());
+        }
+        win32::QueueMouseSamples({sample});
+        return {};
+    };
+}
+
+}  // namespace standin
