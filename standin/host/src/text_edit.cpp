@@ -35,7 +35,7 @@ TextEditRecord* RecordOf(TEHandle te) {
 HWND PortWindow() {
     GrafPtr port = nullptr;
     GetPort(&port);
-    return IsWindow(port) ? port : nullptr;
+    return port != nullptr && IsWindow(port->window) ? port->window : nullptr;
 }
 
 std::string TextOf(TEHandle te) {
