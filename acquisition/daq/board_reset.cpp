@@ -43,8 +43,12 @@ int32_t ResetBoard(int16_t slot) {
         if (int16_t status = Init_Board(slot, &deviceType)) return status;
     }
     WriteResetDefaults(Board, slot, deviceType);
+    // The generator starts over on the new board: not running, no update
+    // clock programmed.
     Waveform.slot = slot;
     Waveform.running = 0;
+    Waveform.timebase = 0;
+    Waveform.count = 0;
     return 0;
 }
 

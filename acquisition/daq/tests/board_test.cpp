@@ -60,6 +60,26 @@ TEST_F(ResetBoard, AResetWritesTheDefaultsOfTheDescription) {
     EXPECT_EQ(acqor::Waveform.slot, 2);
 }
 
+TEST_F(ResetBoard, AResetStartsTheWaveformGeneratorOverAndAFailedOneLeavesIt) {
+    acqor::Waveform.running = 1;
+    acqor::Waveform.timebase = 3;
+    acqor::Waveform.count = 500;
+    nidaq::SetBoard(5, 204);
+    ASSERT_EQ(Call(Fn::fAcqor_BoardReset, {5}).error, 0);
+    EXPECT_EQ(acqor::Waveform.slot, 5);
+    EXPECT_EQ(acqor::Waveform.running, 0);
+    EXPECT_EQ(acqor::Waveform.timebase, 0);
+    EXPECT_EQ(acqor::Waveform.count, 0);
+
+    acqor::Waveform.running = 1;
+    acqor::Waveform.count = 7;
+    EXPECT_EQ(Call(Fn::fAcqor_BoardReset, {9}).error, 10009);
+    EXPECT_EQ(acqor::Waveform.slot, 5);
+    EXPECT_EQ(acqor::Waveform.running, 1);
+    EXPECT_EQ(acqor::Waveform.count, 7);
+    acqor::Waveform.running = 0;
+}
+
 TEST_F(ResetBoard, TheSetFunctionsStoreTruncatedValuesForTheConfiguredSlotOnly) {
     EXPECT_EQ(Number(Fn::fAcqor_SetInputChans, {2, 16.9, 12, 0, 1}), 0);
     EXPECT_EQ(Number(Fn::fAcqor_SetInputTrigger, {2, 1, 0, 0, 0, 1}), 0);
