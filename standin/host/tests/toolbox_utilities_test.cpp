@@ -116,8 +116,10 @@ TEST_F(ToolboxUtilitiesTest, KeyEventsAreMadeFromCharacterMessagesOnly) {
     // 'a', scan code 0x1E, first press.
     EXPECT_EQ(SetupMacKeyEvent(nullptr, &event, WM_CHAR, 'a', 0x001E0001), 1);
     EXPECT_EQ(event.what, keyDown);
-    EXPECT_EQ(event.message, 0x1E61u);
-    EXPECT_EQ(event.when, 90u);
+    // The record is packed: its 32-bit fields are compared by value, as a
+    // reference to them would be misaligned.
+    EXPECT_EQ(uint32_t(event.message), 0x1E61u);
+    EXPECT_EQ(uint32_t(event.when), 90u);
     EXPECT_EQ(event.where.h, 300);
     EXPECT_EQ(event.where.v, 200);
     EXPECT_EQ(event.modifiers, 0);
@@ -130,7 +132,7 @@ TEST_F(ToolboxUtilitiesTest, KeyEventsAreMadeFromCharacterMessagesOnly) {
     // Any other message makes no event and leaves it as it was.
     event.message = 77;
     EXPECT_EQ(SetupMacKeyEvent(nullptr, &event, WM_KEYDOWN, VK_F1, 0), 0);
-    EXPECT_EQ(event.message, 77u);
+    EXPECT_EQ(uint32_t(event.message), 77u);
     EXPECT_EQ(SetupMacKeyEvent(nullptr, nullptr, WM_CHAR, 'a', 0), 0);
 }
 
