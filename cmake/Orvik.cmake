@@ -45,10 +45,14 @@ orvik_resources_end:
     target_sources(${target} PRIVATE ${asm})
 endfunction()
 
-# add_orvik_plugin(NAME SOURCES src... RC file.rc [LIBS lib...] [RC_INCLUDES dir...])
+# add_orvik_plugin(NAME SOURCES src... RC file.rc [LIBS lib...] [RC_INCLUDES dir...]
+#                  [RC_DEPENDS file...])
 # One plug-in: a 32-bit shared object lib<name>.so in build/plugins that
 # exports main (and Go for the acquisition plug-in) and its resource image,
 # and imports the host's routines and the Windows functions it calls.
+# RC_INCLUDES are searched for the files the resource script includes;
+# RC_DEPENDS names those files, so that a change to one of them compiles
+# the resources again.
 function(add_orvik_plugin name)
     cmake_parse_arguments(P "" "RC" "SOURCES;LIBS;RC_INCLUDES;RC_DEPENDS" ${ARGN})
     add_library(${name} SHARED ${P_SOURCES})

@@ -86,6 +86,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterFileDirectives();
     RegisterServiceDirectives();
     RegisterDialogDirectives();
+    RegisterDaqDirectives();
     RegisterDrawingDirectives();
 }
 

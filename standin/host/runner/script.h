@@ -64,6 +64,7 @@ private:
     void RegisterFileDirectives();
     void RegisterServiceDirectives();
     void RegisterDialogDirectives();
+    void RegisterDaqDirectives();
     void RegisterDrawingDirectives();
     std::string RunLine(const std::string& line);
     // One line for each dialog or message box a plug-in opened that no

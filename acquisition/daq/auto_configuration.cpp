@@ -1,0 +1,156 @@
+#include "auto_configuration.h"
+
+#include "configuration_records.h"
+#include "error_state.h"
+#include "plugin_entry.h"
+
+#include <orvik/history.h>
+#include <orvik/preferences.h>
+#include <orvik/text_utilities.h>
+
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+namespace acqor {
+
+int32_t AutoConfigurationState = kAutoConfigurationDone;
+
+namespace {
+
+// The functions a stored configuration consists of. Configuration text
+// files bring these records in from outside, so a replay runs nothing else.
+constexpr const char* kConfigurationFunctions[] = {
+    "fAcqor_Mode",          "fAcqor_SetDemoMode",  "fAcqor_BoardReset",
+    "fAcqor_SetInputChans", "fAcqor_SetInputTrigger", "fAcqor_InputConfig",
+    "fAcqor_SetOutputChans", "fAcqor_OutputConfig",  "fAcqor_SetCounters",
+};
+
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+    void SkipBlanks() {
+        while (Peek() == ' ' || Peek() == '\t') ++pos_;
+    }
+    bool Take(char c) {
+        if (Peek() != c) return false;
+        ++pos_;
+        return true;
+    }
+    size_t Digits() {
+        size_t n = 0;
+        while (std::isdigit(uint8_t(Peek()))) ++pos_, ++n;
+        return n;
+    }
+    std::string_view Name() {
+        const size_t start = pos_;
+        while (std::isalnum(uint8_t(Peek())) || Peek() == '_') ++pos_;
+        return text_.substr(start, pos_ - start);
+    }
+    // [+-] digits [. digits] | [+-] . digits, then an optional exponent.
+    bool Number() {
+        if (!Take('+')) Take('-');
+        size_t mantissa = Digits();
+        if (Take('.')) mantissa += Digits();
+        if (mantissa == 0) return false;
+        if (Take('e') || Take('E')) {
+            if (!Take('+')) Take('-');
+            if (Digits() == 0) return false;
+        }
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+bool IsConfigurationFunction(std::string_view name) {
+    for (const char* f : kConfigurationFunctions)
+        if (name.size() == std::strlen(f) && CompareNoCase(std::string(name).c_str(), f) == 0) return true;
+    return false;
+}
+
+void ShowReplayFailure(const std::string& line) {
+    std::string text = "An error occurred during Acqor Tools autoconfiguration\r";
+    text += "The offending command was\r\r";
+    text += line;
+    ShowConfigurationAlert(text.c_str());
+}
+
+}  // namespace
+
+bool IsReplayableLine(const std::string& line) {
+    if (line.size() >= kReplayLineSize) return false;
+    LineReader r(line);
+    r.SkipBlanks();
+    if (!IsConfigurationFunction(r.Name())) return false;
+    r.SkipBlanks();
+    if (!r.Take('(')) return false;
+    r.SkipBlanks();
+    if (!r.Take(')')) {
+        for (;;) {
+            r.SkipBlanks();
+            if (!r.Number()) return false;
+            r.SkipBlanks();
+            if (r.Take(')')) break;
+            if (!r.Take(',')) return false;
+        }
+    }
+    r.SkipBlanks();
+    return r.AtEnd();
+}
+
+int32_t AutoConfigureBoard() {
+    Handle preferences = nullptr;
+    GetPreferences(&preferences);
+    if (preferences == nullptr) return kNoStoredConfiguration;
+    std::vector<ConfigurationRecord> records = ReadConfigurationRecords(
+        {reinterpret_cast<const uint8_t*>(*preferences), size_t(GetHandleSize(preferences))});
+    DisposeHandle(preferences);
+    const ConfigurationRecord* current = nullptr;
+    for (const ConfigurationRecord& record : records) {
+        if (record.name == "Current") {
+            current = &record;
+            break;
+        }
+    }
+    if (current == nullptr) return kNoStoredConfiguration;
+
+    const std::string text = "fAcqor_Mode(1)\r" + current->commands + "\rfAcqor_Mode(0)\r";
+    // An error left from before (a new experiment keeps it) is not this
+    // replay's: it would stop the replay at its first line.
+    ClearAcqorErrorState();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\r', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        if (!IsReplayableLine(line)) {
+            ShowReplayFailure(line);
+            return kReplayFailed;
+        }
+        char buffer[kReplayLineSize];
+        std::memcpy(buffer, line.c_str(), line.size() + 1);
+        ExecuteCommandText(buffer);
+        if (ErrorState.code != 0) {
+            ShowReplayFailure(line);
+            return kReplayFailed;
+        }
+    }
+    return 0;
+}
+
+void RunAutoConfigurationStep() {
+    if (AutoConfigurationState == kAutoConfigurationDone) return;
+    const int32_t result = AutoConfigureBoard();
+    if (result == kNoStoredConfiguration && AutoConfigurationState == kAutoConfigurationRearmed)
+        ShowConfigurationAlert("Can't configure your board because no configuration information was found");
+    AutoConfigurationState = kAutoConfigurationDone;
+}
+
+}  // namespace acqor

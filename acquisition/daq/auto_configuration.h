@@ -1,0 +1,36 @@
+// The automatic configuration of the board from the stored configuration
+// "Current", replayed at the first idle message after loading and after a
+// new experiment, and again after fAcqor_BoardReset with slot 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace acqor {
+
+enum : int32_t {
+    kAutoConfigurationDone = 0,
+    kAutoConfigurationPending = 1,  // after loading and a new experiment: errors are not recorded
+    kAutoConfigurationRearmed = 2,  // by a board reset with slot 0: errors are recorded
+};
+
+extern int32_t AutoConfigurationState;
+
+constexpr int32_t kNoStoredConfiguration = 350;
+constexpr int32_t kReplayFailed = 550;
+// A replayed line is copied into a buffer of this size.
+constexpr size_t kReplayLineSize = 80;
+
+// Replays "Current" through the host between "fAcqor_Mode(1)" and
+// "fAcqor_Mode(0)"; 0, 350 when there is none, 550 when a line failed or
+// was refused (after its alert).
+int32_t AutoConfigureBoard();
+
+// The idle message's configuration step.
+void RunAutoConfigurationStep();
+
+// Whether a stored line may be replayed: one call of a configuration
+// function with numeric arguments that fits the line buffer.
+bool IsReplayableLine(const std::string& line);
+
+}  // namespace acqor

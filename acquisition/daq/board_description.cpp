@@ -1,0 +1,150 @@
+#include "board_description.h"
+
+#include "acqor_common.h"
+#include "error_state.h"
+
+#include <limits>
+
+namespace acqor {
+
+BoardDescription Board;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// What a reset leaves in output channels 0 and 1.
+constexpr OutputChannelSettings kResetOutputChannel{0, 20, -4096, 4095, 204.8, 0};
+
+// The common start of the Set functions: error state cleared, result 0,
+// and the slot compared with the configured one (10055 and result 1 when it
+// differs).
+bool SlotMatches(FunctionParams& params, double failedResult) {
+    SetAcqorError(0, 0);
+    params.SetResult(0);
+    if (TruncToInt16(params.Number(0)) == Board.SlotNumber) return true;
+    SetAcqorError(kErrWrongSlot, 0);
+    params.SetResult(failedResult);
+    return false;
+}
+
+int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.Number(i)); }
+
+}  // namespace
+
+void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType) {
+    board.boardReset = 1;
+    board.SlotNumber = slot;
+    board.deviceType = deviceType;
+    board.AI_Unipolar = 0;
+    board.AI_SingleEnded = 0;
+    board.AI_GainPerChan = 1;
+    board.AI_NBitsResolution = 16;
+    board.analogInputChannels = 8;
+    board.hasExternalTrigger = 1;
+    board.hasExternalGate = 0;
+    board.hasExternalTimebase = 1;
+    board.multipleExternalOptionsOK = 1;
+    board.analogOutputChannels = 2;
+    board.analogOutputResolution = 12;
+    board.outputChannels[0] = kResetOutputChannel;
+    board.outputChannels[1] = kResetOutputChannel;
+    board.intervalCounters = 0;
+    board.generalPurposeCounters = 1;
+    board.ESeries = 1;
+    board.possibleCounterConflict = 0;
+}
+
+// (slot, channels, resolution bits, gain per channel, interval scanning OK)
+int32_t fAcqor_SetInputChans(FunctionParams& params) {
+    if (!SlotMatches(params, 1)) return 0;
+    Board.analogInputChannels = TruncToInt32(params.Number(1));
+    Board.AI_NBitsResolution = Short(params, 2);
+    Board.AI_GainPerChan = Short(params, 3);
+    Board.intervalScanningOK = Short(params, 4);
+    return 0;
+}
+
+// (slot, external gate, external trigger, external timebase, multiple
+// external options OK, external scan clock)
+int32_t fAcqor_SetInputTrigger(FunctionParams& params) {
+    if (!SlotMatches(params, 1)) return 0;
+    Board.hasExternalGate = Short(params, 1);
+    Board.hasExternalTrigger = Short(params, 2);
+    Board.hasExternalTimebase = Short(params, 3);
+    Board.multipleExternalOptionsOK = Short(params, 4);
+    Board.hasExternalScanClock = Short(params, 5);
+    return 0;
+}
+
+// (slot, channels, resolution bits, code offset, two values not used). The
+// board description has room for 16 output channels: a larger count (or no
+// number at all) is refused before anything is stored.
+int32_t fAcqor_SetOutputChans(FunctionParams& params) {
+    if (!SlotMatches(params, 1)) return 0;
+    const double count = params.Number(1);
+    if (!(count < kOutputChannelCount + 1)) {
+        SetAcqorError(kErrChannelOutOfRange, 0);
+        params.SetResult(1);
+        return 0;
+    }
+    const int32_t channels = TruncToInt32(count);
+    Board.analogOutputChannels = int16_t(channels);
+    Board.analogOutputResolution = Short(params, 2);
+    const int16_t offset = Short(params, 3);
+    for (int32_t c = 0; c < channels; ++c) Board.outputChannels[c].codeOffset = offset;
+    return 0;
+}
+
+// (slot, counter type, possible counter conflict, a value not used)
+int32_t fAcqor_SetCounters(FunctionParams& params) {
+    if (!SlotMatches(params, 1)) return 0;
+    struct CounterKind {
+        int16_t interval, generalPurpose, eSeries;
+    };
+    constexpr CounterKind kEvent{0, 0, 0}, kInterval{1, 0, 0}, kGeneralPurpose{0, 1, 1};
+    const int32_t type = TruncToInt32(params.Number(1));
+    const CounterKind kind = type == 0 ? kEvent : type == 2 ? kGeneralPurpose : kInterval;
+    Board.intervalCounters = kind.interval;
+    Board.generalPurposeCounters = kind.generalPurpose;
+    Board.ESeries = kind.eSeries;
+    Board.possibleCounterConflict = Short(params, 2);
+    return 0;
+}
+
+namespace {
+
+struct BoardField {
+    Fn function;
+    double (*read)(const BoardDescription&);
+};
+
+constexpr BoardField kBoardFields[] = {
+    {Fn::fAcqor_NumAnalogInputChans, [](const BoardDescription& b) { return double(b.analogInputChannels); }},
+    {Fn::fAcqor_NumAnalogOutputChans, [](const BoardDescription& b) { return double(b.analogOutputChannels); }},
+    {Fn::fAcqor_HasGainPerChan, [](const BoardDescription& b) { return double(b.AI_GainPerChan); }},
+    {Fn::fAcqor_AnalogInputRes, [](const BoardDescription& b) { return double(b.AI_NBitsResolution); }},
+    {Fn::fAcqor_AnalogOutputRes, [](const BoardDescription& b) { return double(b.analogOutputResolution); }},
+    {Fn::fAcqor_HasExtInputTrigger, [](const BoardDescription& b) { return double(b.hasExternalTrigger); }},
+    {Fn::fAcqor_HasExtInputGate, [](const BoardDescription& b) { return double(b.hasExternalGate); }},
+    {Fn::fAcqor_HasExtInputTimebase, [](const BoardDescription& b) { return double(b.hasExternalTimebase); }},
+    {Fn::fAcqor_HasExtScanClock, [](const BoardDescription& b) { return double(b.hasExternalScanClock); }},
+    {Fn::fAcqor_MultipleInputOptionsOK, [](const BoardDescription& b) { return double(b.multipleExternalOptionsOK); }},
+    {Fn::fAcqor_IntervalScanningOK, [](const BoardDescription& b) { return double(b.intervalScanningOK); }},
+    {Fn::fAcqor_InputConversionFactor, [](const BoardDescription& b) { return b.InputFactor; }},
+    {Fn::fAcqor_InputHighV, [](const BoardDescription& b) { return b.InputHighV; }},
+    {Fn::fAcqor_InputLowV, [](const BoardDescription& b) { return b.InputLowV; }},
+};
+
+}  // namespace
+
+// The fourteen queries, one field each: the field for the configured slot,
+// else 10055 and NaN.
+int32_t QueryBoardField(FunctionParams& params) {
+    if (!SlotMatches(params, kNaN)) return 0;
+    for (const BoardField& field : kBoardFields)
+        if (Index(field.function) == params.index()) params.SetResult(field.read(Board));
+    return 0;
+}
+
+}  // namespace acqor

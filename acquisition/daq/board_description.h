@@ -1,0 +1,63 @@
+// Acqor's own description of the one configured board: its slot, analog
+// inputs and outputs, external signals and counters, written by the board
+// reset, the Set functions and the input and output configuration, and read
+// by everything that drives the board.
+#pragma once
+
+#include "function_table.h"
+
+#include <cstdint>
+
+namespace acqor {
+
+constexpr int kOutputChannelCount = 16;
+
+struct OutputChannelSettings {
+    int32_t unipolar = 0;        // 1 unipolar, 0 bipolar
+    int32_t referenceVolts = 0;  // truncated to an integer
+    int32_t minimumCount = 0;    // lowest value written to the converter
+    int32_t maximumCount = 0;    // highest value written
+    double countsPerVolt = 0;
+    int16_t codeOffset = 0;      // added to every code waveform generation writes
+};
+
+struct BoardDescription {
+    int32_t boardReset = 0;  // 1 once a board reset succeeded
+    int16_t SlotNumber = 0;
+    int16_t deviceType = 0;  // -2 in demo mode
+    int32_t AI_Unipolar = 0;
+    int16_t AI_SingleEnded = 0;
+    int16_t AI_GainPerChan = 0;
+    int16_t AI_NBitsResolution = 0;
+    int32_t analogInputChannels = 0;
+    double InputLowV = 0;
+    double InputHighV = 0;
+    double InputFactor = 0;  // volts per count
+    int16_t hasExternalTrigger = 0;
+    int16_t hasExternalGate = 0;
+    int16_t hasExternalTimebase = 0;
+    int16_t hasExternalScanClock = 0;
+    int16_t multipleExternalOptionsOK = 0;
+    int16_t intervalScanningOK = 0;
+    int16_t analogOutputChannels = 0;  // at most kOutputChannelCount
+    int16_t analogOutputResolution = 0;
+    OutputChannelSettings outputChannels[kOutputChannelCount];
+    int16_t intervalCounters = 0;        // interval counters and no event counters
+    int16_t generalPurposeCounters = 0;
+    int16_t ESeries = 0;
+    int16_t possibleCounterConflict = 0;  // checked by waveform generation
+};
+
+extern BoardDescription Board;
+
+// The fields a board reset writes; the others keep their values.
+void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType);
+
+// The Set functions and the queries of the description.
+int32_t fAcqor_SetInputChans(FunctionParams& params);
+int32_t fAcqor_SetInputTrigger(FunctionParams& params);
+int32_t fAcqor_SetOutputChans(FunctionParams& params);
+int32_t fAcqor_SetCounters(FunctionParams& params);
+int32_t QueryBoardField(FunctionParams& params);
+
+}  // namespace acqor

@@ -1,0 +1,106 @@
+#include "function_dispatch.h"
+
+#include "acqor_common.h"
+#include "board_description.h"
+#include "board_reset.h"
+#include "board_types.h"
+#include "error_state.h"
+#include "plugin_entry.h"
+
+#include <array>
+#include <string>
+
+namespace acqor {
+
+int32_t AcqorMode = kModeNormal;
+
+namespace {
+
+constexpr std::array<AcqorFunction, kFunctionCount> MakeFunctions() {
+    std::array<AcqorFunction, kFunctionCount> f{};
+    f[Index(Fn::fAcqor_ErrorString)] = &fAcqor_ErrorString;
+    f[Index(Fn::fAcqor_SetDemoMode)] = &fAcqor_SetDemoMode;
+    f[Index(Fn::fAcqor_BoardReset)] = &fAcqor_BoardReset;
+    f[Index(Fn::fAcqor_SetInputTrigger)] = &fAcqor_SetInputTrigger;
+    f[Index(Fn::fAcqor_SetOutputChans)] = &fAcqor_SetOutputChans;
+    f[Index(Fn::fAcqor_SetCounters)] = &fAcqor_SetCounters;
+    f[Index(Fn::fAcqor_SetInputChans)] = &fAcqor_SetInputChans;
+    f[Index(Fn::fAcqor_ListBoards)] = &fAcqor_ListBoards;
+    f[Index(Fn::fAcqor_BoardName)] = &fAcqor_BoardName;
+    f[Index(Fn::fAcqor_BoardID)] = &fAcqor_BoardID;
+    f[Index(Fn::fAcqor_CurrentSlot)] = &fAcqor_CurrentSlot;
+    for (Fn query : {Fn::fAcqor_NumAnalogInputChans, Fn::fAcqor_NumAnalogOutputChans, Fn::fAcqor_HasGainPerChan,
+                     Fn::fAcqor_AnalogInputRes, Fn::fAcqor_AnalogOutputRes, Fn::fAcqor_HasExtInputTrigger,
+                     Fn::fAcqor_HasExtInputGate, Fn::fAcqor_HasExtInputTimebase, Fn::fAcqor_HasExtScanClock,
+                     Fn::fAcqor_MultipleInputOptionsOK, Fn::fAcqor_IntervalScanningOK,
+                     Fn::fAcqor_InputConversionFactor, Fn::fAcqor_InputHighV, Fn::fAcqor_InputLowV})
+        f[Index(query)] = &QueryBoardField;
+    f[Index(Fn::fAcqor_Mode)] = &fAcqor_Mode;
+    return f;
+}
+
+constexpr std::array<AcqorFunction, kFunctionCount> kFunctions = MakeFunctions();
+
+// The configuration commands, which a failure in the dialog's Do It text
+// names in its alert.
+constexpr Fn kConfigurationCommands[] = {
+    Fn::fAcqor_InputConfig,     Fn::fAcqor_OutputConfig,    Fn::fAcqor_BoardReset,
+    Fn::fAcqor_CTR_Config,      Fn::fAcqor_SetInputTrigger, Fn::fAcqor_SetOutputChans,
+    Fn::fAcqor_SetCounters,     Fn::fAcqor_SetInputChans,
+};
+
+void ShowDoItFailure(int32_t index) {
+    std::string text = "Offending command is \r";
+    for (Fn f : kConfigurationCommands)
+        if (Index(f) == index) text += kFunctionTable[index].name;
+    ShowConfigurationAlert(text.c_str());
+}
+
+}  // namespace
+
+AcqorFunction FunctionAt(int32_t index) {
+    return index >= 0 && index < kFunctionCount ? kFunctions[size_t(index)] : nullptr;
+}
+
+int32_t CallAcqorFunction(int32_t index, void* block) {
+    if (index < 0 || index >= kFunctionCount) return -1;
+    FunctionParams params(index, block);
+
+    // After an error in a replay, or in the dialog's Do It text, the rest of
+    // the text does nothing until fAcqor_Mode is called.
+    const bool skipping = AcqorMode == kModeReplay || AcqorMode == kModeDialogFailed;
+    if (skipping && ErrorState.code != 0 && index != Index(Fn::fAcqor_Mode)) {
+        params.DisposeTexts();
+        return 0;
+    }
+    if (Board.boardReset == 0 && !kFunctionTable[index].beforeReset) {
+        params.DisposeTexts();
+        SetAcqorError(kErrBoardNotReset, 0);
+        return kErrBoardNotReset;
+    }
+    const AcqorFunction function = kFunctions[size_t(index)];
+    if (function == nullptr) {
+        params.DisposeTexts();
+        return -1;
+    }
+    const int32_t answer = function(params);
+    if (AcqorMode == kModeDialogDoIt && ErrorState.code != 0) {
+        AcqorMode = kModeDialogFailed;
+        ShowDoItFailure(index);
+    }
+    return answer;
+}
+
+int32_t AcqorFunctionAddress(int32_t) { return 0; }
+
+// (mode): any integer is stored; a mode other than 0 starts from a clear
+// error state.
+int32_t fAcqor_Mode(FunctionParams& params) {
+    const int32_t mode = TruncToInt32(params.Number(0));
+    if (mode != kModeNormal) SetAcqorError(0, 0);
+    AcqorMode = mode;
+    params.SetResult(0);
+    return 0;
+}
+
+}  // namespace acqor

@@ -1,0 +1,146 @@
+#include "plugin_entry.h"
+
+#include "acqor_common.h"
+#include "auto_configuration.h"
+#include "board_description.h"
+#include "board_reset.h"
+#include "counter_buffers.h"
+#include "error_state.h"
+#include "function_dispatch.h"
+#include "scan_state.h"
+#include "waveform_state.h"
+
+#include <orvik/command_line.h>
+#include <orvik/history.h>
+#include <orvik/host_record.h>
+#include <orvik/start_up.h>
+
+#include <nidaq_driver.h>
+#include <windows.h>
+
+#include <cstdio>
+
+namespace acqor {
+
+namespace {
+
+// Stay loaded and receive idle messages.
+constexpr int32_t kModeFlags = 3;
+
+constexpr int16_t kTestChannel = 0;
+constexpr int16_t kTestGainCode = 10;
+constexpr int16_t kDemoReading = 500;
+
+// Everything the plug-in keeps, as a freshly loaded plug-in has it.
+void ClearPluginState() {
+    Scan = ScanState{};
+    Board = BoardDescription{};
+    Waveform = WaveformState{};
+    for (CounterBuffer& buffer : CounterBuffers) buffer = CounterBuffer{};
+    ErrorState = AcqorErrorState{};
+    DemoMode = 0;
+}
+
+// Waveform generation and scanning, each stopped with its own slot.
+void StopBackgroundActivity() {
+    if (Waveform.running != 0) StopWaveformGeneration(Waveform.slot);
+    if (Scan.Scanning != 0) StopAcquisition(Scan.Device);
+}
+
+void OnNewExperiment() {
+    StopBackgroundActivity();
+    Board.boardReset = 0;
+    AutoConfigurationState = kAutoConfigurationPending;
+    if (Board.generalPurposeCounters != 0) FreeCounterBuffers();
+}
+
+void OnCleanup() {
+    StopBackgroundActivity();
+    if (Board.generalPurposeCounters != 0) FreeCounterBuffers();
+}
+
+int32_t OnRunOperation(int32_t index) {
+    if (Board.boardReset == 0) {
+        SetAcqorError(kErrBoardNotReset, 0);
+        return kErrBoardNotReset;
+    }
+    return Acqor_Test(index);
+}
+
+}  // namespace
+
+void AcqorStartUp(Handle record) {
+    InitNoOp();
+    BindHostRecord(record);
+    SetMessageEntry(&AcqorMessageEntry);
+    ClearPluginState();
+    StopAcquisition(0);
+    ResetWaveformState();
+    AutoConfigurationState = kAutoConfigurationPending;
+    AcqorMode = kModeNormal;
+    // No host-version gate.
+    SetRecordResult(0);
+    SetPluginModeFlags(kModeFlags);
+}
+
+void AcqorMessageEntry() {
+    // The items are read before any request, which would overwrite them; the
+    // result is stored last for the same reason.
+    const int16_t message = GetRecordMessage();
+    const int32_t item0 = GetRecordItem(0);
+    const int32_t item1 = GetRecordItem(1);
+    int32_t result = 0;
+    switch (message) {
+    case MessageIdle:
+        RunAutoConfigurationStep();
+        break;
+    case MessageRunOperation:
+        result = OnRunOperation(item1);
+        break;
+    case MessageNewExperiment:
+        OnNewExperiment();
+        break;
+    case MessageCleanup:
+        OnCleanup();
+        break;
+    case MessageObjectInUse:
+        result = item1 == 1 ? IsWaveHeld(reinterpret_cast<Handle>(uintptr_t(uint32_t(item0)))) : 0;
+        break;
+    case MessageCallFunction:
+        result = CallAcqorFunction(item0, reinterpret_cast<void*>(uintptr_t(uint32_t(item1))));
+        break;
+    case MessageFunctionAddress:
+        result = AcqorFunctionAddress(item0);
+        break;
+    default:
+        break;
+    }
+    SetRecordResult(result);
+}
+
+int32_t Acqor_Test(int32_t index) {
+    if (index != 0) return kErrUnknownOperation;
+    double slot = 0;
+    if (int32_t err = GetNumberArgument(&slot)) return err;
+    int16_t reading = 0;
+    int16_t status = 0;
+    if (DemoMode != 0) reading = kDemoReading;
+    else status = Read_Channel(TruncToInt16(slot), kTestChannel, kTestGainCode, &reading);
+    char line[64];
+    std::snprintf(line, sizeof line, "err= %d; reading= %d\r", int(status), int(reading));
+    HistoryPrint(line);
+    return 0;
+}
+
+int32_t IsWaveHeld(Handle wave) {
+    if (wave == nullptr) return 0;
+    for (const ScanWaveEntry& entry : Scan.ScanWaveTable)
+        if (entry.wave == wave) return 1;
+    return 0;
+}
+
+void ShowConfigurationAlert(const char* text) {
+    MessageBoxA(nullptr, text, "Acqor Tools Configuration Error", MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+}  // namespace acqor

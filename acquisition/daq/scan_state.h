@@ -1,0 +1,81 @@
+// The one acquisition the board runs at a time: the plug-in-wide scan state
+// kept between host messages while acquisition goes on in the background,
+// with the table of the waves it holds.
+#pragma once
+
+#include <orvik_host.h>
+
+#include <cstdint>
+
+namespace acqor {
+
+constexpr int kScanTableSize = 64;  // entries, by channel number
+
+// One wave of an acquisition or of waveform generation, held across
+// messages while its entry holds it.
+struct ScanWaveEntry {
+    Handle wave = nullptr;
+    char name[32] = {};
+    int32_t numberType = 0;
+    int32_t savedState = 0;  // the block's state while its data are locked
+};
+
+struct ScanState {
+    int32_t Scanning = 0;  // a scan, fill, stream or triggered reading runs
+    int32_t DoingOneChan = 0;
+    int16_t WhichChan = 0;
+    int16_t NumChans = 0;
+    int32_t RepeatMode = 0;
+    int32_t AsyncMode = 0;
+    int32_t FifoMode = 0;
+    int32_t RepeatMonitorMode = 0;
+    Handle AcquisitionBuffer = nullptr;  // 16-bit samples
+    int32_t ScanPoints = 0;
+    int32_t ScanCount = 0;
+    int16_t ScanTimebase = 0;
+    double ScanInterval = 0;
+    int32_t Gain = 0;  // -1 stands for 0.5
+    int32_t Device = 0;
+    uint16_t FinalScanOrder[kScanTableSize] = {};
+    int32_t ScansTransferred = 0;
+    uint32_t SamplesConsumed = 0;
+    Handle FifoHandle = nullptr;
+    int32_t FifoChannelList[kScanTableSize] = {};
+    int32_t FifoChannelCount = 0;
+    int32_t ScansPerTransfer = 0;
+    int32_t SamplesPerTransfer = 0;
+    int32_t BytesPerTransfer = 0;
+    Handle CompletionCommand = nullptr;
+    Handle ErrorCommand = nullptr;
+    Handle ThirdCommand = nullptr;
+    int32_t ManualCheck = 0;
+    int16_t MIO_ChanList[kScanTableSize] = {};
+    int16_t MIO_GainList[kScanTableSize] = {};
+    int16_t DoMIO = 0;
+    int16_t SampleTimebase = 0;
+    int32_t SampleCount = 0;
+    double SampleInterval = 0;
+    int32_t FifoOneTransferPerIdle = 0;
+    int32_t TotalSamplesTransferred = 0;
+    Ptr DriverBuffer = nullptr;
+    int32_t PretriggerScans = 0;
+    // The single triggered reading armed by fAcqor_ReadTrig.
+    int32_t OneReading = 0;
+    int16_t TriggerSlot = 0;
+    int16_t TriggerChannel = 0;
+    int16_t TriggerGain = 0;
+    ScanWaveEntry ScanWaveTable[kScanTableSize];
+};
+
+extern ScanState Scan;
+
+// Clears the scan set-up for a new acquisition on the slot with the gain;
+// the waves of the table stay held.
+void ResetScanTables(int32_t slot, int32_t gain);
+
+// Ends whatever acquisition runs (a negative slot means the scan's own
+// device; slot 0 tells the driver nothing), releases every buffer, command
+// text and held wave, and answers the driver's status.
+int32_t StopAcquisition(int32_t slot);
+
+}  // namespace acqor

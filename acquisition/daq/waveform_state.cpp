@@ -1,0 +1,46 @@
+#include "waveform_state.h"
+
+#include "acqor_common.h"
+#include "board_reset.h"
+
+#include <nidaq_driver.h>
+
+namespace acqor {
+
+WaveformState Waveform;
+
+namespace {
+
+constexpr int16_t kWaveformGroup = 1;
+constexpr int16_t kGroupClear = 0;
+
+}  // namespace
+
+void ResetWaveformState() {
+    Waveform.running = 0;
+    Waveform.channelCount = 0;
+    for (int16_t& channel : Waveform.channelList) channel = -1;
+    Waveform.outputBuffer = nullptr;
+    Waveform.interval = 0;
+}
+
+int32_t StopWaveformGeneration(int16_t slot) {
+    int32_t status = 0;
+    if (DemoMode == 0) {
+        status = Waveform_Group_Control(slot, kWaveformGroup, kGroupClear);
+        // A group never set up has nothing to clear.
+        if (status == kStatusNoSetup) status = 0;
+    }
+    if (Waveform.outputBuffer != nullptr) DisposeHandle(Waveform.outputBuffer);
+    Waveform.outputBuffer = nullptr;
+    for (int16_t& channel : Waveform.channelList) {
+        if (channel >= 0 && channel < kWaveformChannelCount) Waveform.WaveformWaveTable[channel].wave = nullptr;
+        channel = -1;
+    }
+    Waveform.channelCount = 0;
+    Waveform.running = 0;
+    Waveform.singlePass = 0;
+    return status;
+}
+
+}  // namespace acqor

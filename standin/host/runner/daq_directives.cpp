@@ -1,0 +1,133 @@
+// Directives for the simulated NI-DAQ driver: boards in slots, the driver's
+// version, statuses it gives instead of working, the codes its channels read,
+// its log; and the acquisition plug-in's stored board configurations.
+#include "script.h"
+
+#include <standin/nidaq.h>
+
+#include <cstdio>
+
+namespace standin {
+
+namespace {
+
+bool ParseSlot(const std::string& word, int& slot) {
+    long value;
+    if (!ParseInt(word, value) || value < nidaq::kFirstSlot || value > nidaq::kLastSlot) return false;
+    slot = int(value);
+    return true;
+}
+
+bool ParseInt16(const std::string& word, int16_t& out) {
+    long value;
+    if (!ParseInt(word, value) || value < -32768 || value > 32767) return false;
+    out = int16_t(value);
+    return true;
+}
+
+bool ParseUint32(const std::string& word, uint32_t& out) {
+    long long value;
+    char* end = nullptr;
+    value = std::strtoll(word.c_str(), &end, 0);
+    if (word.empty() || *end != '\0' || value < 0 || value > 0xFFFFFFFFLL) return false;
+    out = uint32_t(value);
+    return true;
+}
+
+// One stored configuration of the acquisition plug-in, laid out as it
+// stores them: the length as decimal text (8 bytes), the version (5), the
+// name (32), the board identity (17), the command lines and a zero.
+std::vector<uint8_t> ConfigurationRecord(const std::string& name, const std::string& commands, long boardId) {
+    auto field = [](std::string text, size_t size) {
+        text.resize(size, '\0');
+        return text;
+    };
+    char identity[32];
+    std::snprintf(identity, sizeof identity, "BoardID=%.7ld", boardId);
+    const std::string record = field(std::to_string(63 + commands.size()), 8) + field("1.20", 5) +
+                               field(name, 32) + field(identity, 17) + commands + '\0';
+    return std::vector<uint8_t>(record.begin(), record.end());
+}
+
+}  // namespace
+
+void ScriptRunner::RegisterDaqDirectives() {
+    // Every script starts with a driver without boards.
+    nidaq::Reset();
+
+    directives_["daq-board"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        int slot;
+        int16_t type;
+        if (w.size() != 3 || !ParseSlot(w[1], slot)) return "usage: @daq-board SLOT TYPE|none";
+        if (w[2] == "none") nidaq::RemoveBoard(slot);
+        else if (ParseInt16(w[2], type)) nidaq::SetBoard(slot, type);
+        else return "usage: @daq-board SLOT TYPE|none";
+        return {};
+    };
+    directives_["daq-info"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        int slot;
+        uint32_t item, value;
+        if (w.size() != 4 || !ParseSlot(w[1], slot) || !ParseUint32(w[2], item) || !ParseUint32(w[3], value))
+            return "usage: @daq-info SLOT ITEM VALUE";
+        if (!nidaq::HasBoard(slot)) return "no board in slot " + w[1];
+        nidaq::SetDeviceInfo(slot, item, value);
+        return {};
+    };
+    directives_["daq-version"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        uint32_t version;
+        if (w.size() != 2 || !ParseUint32(w[1], version)) return "usage: @daq-version VERSION";
+        nidaq::SetDriverVersion(version);
+        return {};
+    };
+    directives_["daq-fault"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        long ordinal;
+        int16_t status;
+        if (w.size() != 3 || !ParseInt(w[1], ordinal) || ordinal <= 0 || !ParseInt16(w[2], status))
+            return "usage: @daq-fault ORDINAL STATUS (0 ends the fault)";
+        nidaq::InjectStatus(int(ordinal), status);
+        return {};
+    };
+    directives_["daq-codes"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        const std::string usage = "usage: @daq-codes SLOT CHANNEL CODE...";
+        int slot;
+        long channel;
+        if (w.size() < 4 || !ParseSlot(w[1], slot) || !ParseInt(w[2], channel) || channel < 0) return usage;
+        std::vector<int16_t> codes;
+        for (size_t i = 3; i < w.size(); ++i) {
+            int16_t code;
+            if (!ParseInt16(w[i], code)) return usage;
+            codes.push_back(code);
+        }
+        if (!nidaq::HasBoard(slot)) return "no board in slot " + w[1];
+        nidaq::SetChannelCodes(slot, int(channel), std::move(codes));
+        return {};
+    };
+    directives_["daq-log"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 1) return "usage: @daq-log";
+        for (const std::string& line : nidaq::LogLines()) s.out() << "| " << line << "\n";
+        return {};
+    };
+    directives_["daq-clear-log"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 1) return "usage: @daq-clear-log";
+        nidaq::ClearLog();
+        return {};
+    };
+    directives_["expect-daq-call"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "usage: @expect-daq-call \"ROUTINE(ARGUMENTS) -> STATUS\"";
+        for (const std::string& line : nidaq::LogLines())
+            if (line == w[1]) return {};
+        return "the driver log has no call \"" + w[1] + "\"";
+    };
+    directives_["daq-configuration"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        const std::string usage = "usage: @daq-configuration NAME \"LINE\\rLINE...\" [BOARD-ID]";
+        long boardId = 0;
+        if (w.size() < 3 || w.size() > 4 || w[1].empty() || w[1].size() > 31) return usage;
+        if (w.size() == 4 && (!ParseInt(w[3], boardId) || boardId < 0 || boardId > 9999999)) return usage;
+        std::vector<uint8_t>& block = s.host().Preferences()["acqor"];
+        std::vector<uint8_t> record = ConfigurationRecord(w[1], w[2], boardId);
+        block.insert(block.end(), record.begin(), record.end());
+        return {};
+    };
+}
+
+}  // namespace standin

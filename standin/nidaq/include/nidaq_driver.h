@@ -1,0 +1,48 @@
+// The NI-DAQ driver's routines that the acquisition plug-in imports, each
+// bound by its ordinal in the driver library. Every routine answers a 16-bit
+// status: 0 success, below 0 an error, above 0 a warning. The device is the
+// board's slot, 1 to 16.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Ordinal 2: initialises the board in the slot and gives its device type
+// code.
+int16_t Init_Board(int16_t device, int16_t* deviceTypeCode);
+
+// Ordinal 8: the driver's version; callers compare its low 16 bits.
+int16_t Get_Driver_Version(uint32_t* version);
+
+// Ordinal 15: clears the board's conversion buffer and ends what the
+// conversions were doing.
+int16_t Clear_Conversions(int16_t device);
+
+// Ordinal 16: one reading of an analog input channel with a gain code, as
+// the converter's 16-bit code.
+int16_t Read_Channel(int16_t device, int16_t channel, int16_t gain, int16_t* reading);
+
+// Ordinal 69: stops the acquisition running on the board.
+int16_t Clear_Acquisition(int16_t device);
+
+// Ordinal 74: double buffering of acquisitions on (1) or off (0).
+int16_t DAQ_DB_Config(int16_t device, int16_t doubleBuffered);
+
+// Ordinal 126: controls an output waveform group: operation 0 clears it,
+// 1 starts it, 2 pauses it, 4 resumes it.
+int16_t Waveform_Group_Control(int16_t device, int16_t group, int16_t operation);
+
+// Ordinal 160: the stop trigger of acquisitions, on (1) or off (0), with the
+// number of samples kept after it.
+int16_t DAQ_StopTrigger_Config(int16_t device, int16_t mode, uint32_t samplesAfter);
+
+// Ordinal 185: an action on a general-purpose counter (ND_RESET and the
+// others of the driver's parameter constants).
+int16_t Counter_Control(int16_t device, uint32_t counter, uint32_t action);
+
+// Ordinal 203: one item of the device information (ND_DEVICE_TYPE_CODE
+// 15300 and the others of the driver's parameter constants).
+int16_t Get_DAQ_Device_Info(int16_t device, uint32_t infoType, uint32_t* value);
+
+}  // extern "C"

@@ -1,0 +1,70 @@
+// Control surface of the simulated NI-DAQ driver, for the host stand-in's
+// scripts and the tests: which boards sit in which slots, the driver's
+// version, statuses to give instead of doing the work, the readings the
+// channels give, and the log of every call. System code never includes
+// this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace standin::nidaq {
+
+constexpr int kFirstSlot = 1;
+constexpr int kLastSlot = 16;
+// A version the acquisition plug-in accepts (it needs at least 0x0510).
+constexpr uint32_t kDefaultDriverVersion = 0x0610;
+
+// Statuses the simulated driver gives of its own accord.
+constexpr int16_t kUnknownDeviceError = -10401;  // no board in the slot
+constexpr int16_t kInvalidValueError = -10003;   // an information item it does not know
+
+// The device information item that names the board's type.
+constexpr uint32_t kDeviceTypeCodeItem = 15300;
+
+// One call of a driver routine, as it was made.
+struct CallRecord {
+    int ordinal = 0;
+    std::string routine;
+    std::string arguments;  // the input arguments, ", "-separated
+    int16_t status = 0;
+    uint32_t milliseconds = 0;  // the virtual clock when the call was made
+
+    // "Routine(arguments) -> status".
+    std::string Text() const;
+};
+
+// Back to a driver with no boards, the default version, no injected
+// statuses, no readings and an empty log.
+void Reset();
+
+// A board of that device type code in the slot (1 to 16), replacing one
+// that was there; its device information gives the code under
+// ND_DEVICE_TYPE_CODE. RemoveBoard empties the slot.
+void SetBoard(int slot, int16_t deviceTypeCode);
+void RemoveBoard(int slot);
+bool HasBoard(int slot);
+
+// Another device information item of the board in the slot.
+void SetDeviceInfo(int slot, uint32_t item, uint32_t value);
+
+// What Get_Driver_Version answers.
+void SetDriverVersion(uint32_t version);
+
+// The codes one channel of the board in the slot gives to single readings,
+// taken in turn and from the first again after the last; 0 when none are
+// set. The board must be in the slot first; removing it drops them.
+void SetChannelCodes(int slot, int channel, std::vector<int16_t> codes);
+
+// From now on every call of the routine with that ordinal answers the status
+// and does nothing else (0 lets the routine work again).
+void InjectStatus(int ordinal, int16_t status);
+void ClearInjectedStatuses();
+
+// Every call since the last Reset or ClearLog, in order.
+const std::vector<CallRecord>& Log();
+std::vector<std::string> LogLines();
+void ClearLog();
+
+}  // namespace standin::nidaq

@@ -1,0 +1,95 @@
+#include "driver_state.h"
+
+#include <standin/win32.h>
+
+#include <utility>
+
+namespace standin::nidaq {
+
+DriverState& State() {
+    static DriverState state;
+    return state;
+}
+
+Board* BoardIn(int device) {
+    if (device < kFirstSlot || device > kLastSlot) return nullptr;
+    std::optional<Board>& slot = State().slots[size_t(device)];
+    return slot ? &*slot : nullptr;
+}
+
+Call::Call(int ordinal, const char* routine, std::string arguments) {
+    DriverState& s = State();
+    CallRecord record;
+    record.ordinal = ordinal;
+    record.routine = routine;
+    record.arguments = std::move(arguments);
+    record.milliseconds = win32::ClockMilliseconds();
+    entry_ = s.log.size();
+    s.log.push_back(std::move(record));
+    auto found = s.injected.find(ordinal);
+    if (found != s.injected.end()) injected_ = found->second;
+}
+
+int16_t Call::Finish(int16_t status) {
+    State().log[entry_].status = status;
+    return status;
+}
+
+std::string Args(std::initializer_list<long long> values) {
+    std::string text;
+    for (long long v : values) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(v);
+    }
+    return text;
+}
+
+std::string CallRecord::Text() const {
+    return routine + "(" + arguments + ") -> " + std::to_string(status);
+}
+
+void Reset() { State() = DriverState{}; }
+
+void SetBoard(int slot, int16_t deviceTypeCode) {
+    if (slot < kFirstSlot || slot > kLastSlot) return;
+    Board board;
+    board.typeCode = deviceTypeCode;
+    board.info[kDeviceTypeCodeItem] = uint32_t(int32_t(deviceTypeCode));
+    State().slots[size_t(slot)] = std::move(board);
+}
+
+void RemoveBoard(int slot) {
+    if (slot < kFirstSlot || slot > kLastSlot) return;
+    State().slots[size_t(slot)].reset();
+}
+
+bool HasBoard(int slot) { return BoardIn(slot) != nullptr; }
+
+void SetDeviceInfo(int slot, uint32_t item, uint32_t value) {
+    if (Board* board = BoardIn(slot)) board->info[item] = value;
+}
+
+void SetDriverVersion(uint32_t version) { State().version = version; }
+
+void SetChannelCodes(int slot, int channel, std::vector<int16_t> codes) {
+    if (Board* board = BoardIn(slot)) board->channels[channel] = ChannelCodes{std::move(codes), 0};
+}
+
+void InjectStatus(int ordinal, int16_t status) {
+    if (status == 0) State().injected.erase(ordinal);
+    else State().injected[ordinal] = status;
+}
+
+void ClearInjectedStatuses() { State().injected.clear(); }
+
+const std::vector<CallRecord>& Log() { return State().log; }
+
+std::vector<std::string> LogLines() {
+    std::vector<std::string> lines;
+    for (const CallRecord& r : State().log) lines.push_back(r.Text());
+    return lines;
+}
+
+void ClearLog() { State().log.clear(); }
+
+}  // namespace standin::nidaq

@@ -1,0 +1,55 @@
+// The simulated driver's state and the bookkeeping every routine shares:
+// the log entry of the call, the injected status and the slot check.
+#pragma once
+
+#include <standin/nidaq.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standin::nidaq {
+
+struct ChannelCodes {
+    std::vector<int16_t> codes;
+    size_t next = 0;
+};
+
+struct Board {
+    int16_t typeCode = 0;
+    std::map<uint32_t, uint32_t> info;
+    std::map<int, ChannelCodes> channels;
+};
+
+struct DriverState {
+    std::array<std::optional<Board>, kLastSlot + 1> slots;  // index 0 unused
+    uint32_t version = kDefaultDriverVersion;
+    std::map<int, int16_t> injected;
+    std::vector<CallRecord> log;
+};
+
+DriverState& State();
+
+// The board in a slot, or null for an empty slot or one outside 1 to 16.
+Board* BoardIn(int device);
+
+// One call being made: logged at once; Finish stores its status.
+class Call {
+public:
+    Call(int ordinal, const char* routine, std::string arguments);
+    // The status injected for this ordinal (0 when none).
+    int16_t Injected() const { return injected_; }
+    int16_t Finish(int16_t status);
+
+private:
+    size_t entry_;
+    int16_t injected_ = 0;
+};
+
+// Arguments as the log shows them.
+std::string Args(std::initializer_list<long long> values);
+
+}  // namespace standin::nidaq

@@ -1,0 +1,166 @@
+// The simulated driver as the plug-in and the scripts rely on it: boards in
+// slots, the version, readings from each channel's codes, injected statuses
+// and the log of every call on the virtual clock.
+#include <nidaq_driver.h>
+#include <standin/nidaq.h>
+#include <standin/win32.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace nidaq = standin::nidaq;
+
+class SimulatedDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nidaq::Reset();
+        standin::win32::SetClock(0);
+    }
+};
+
+TEST_F(SimulatedDriver, BoardsAnswerWithTheirTypeAndEmptySlotsWithUnknownDevice) {
+    nidaq::SetBoard(1, 59);
+    nidaq::SetBoard(16, 204);
+    struct Case {
+        int16_t slot;
+        int16_t status;
+        int16_t type;  // written by Init_Board on success
+    } cases[] = {{1, 0, 59}, {16, 0, 204}, {2, -10401, -7}, {0, -10401, -7}, {17, -10401, -7}, {-1, -10401, -7}};
+    for (const Case& c : cases) {
+        int16_t type = -7;
+        EXPECT_EQ(Init_Board(c.slot, &type), c.status) << c.slot;
+        EXPECT_EQ(type, c.type) << c.slot;
+        uint32_t info = 77;
+        EXPECT_EQ(Get_DAQ_Device_Info(c.slot, nidaq::kDeviceTypeCodeItem, &info), c.status) << c.slot;
+        EXPECT_EQ(info, c.status == 0 ? uint32_t(c.type) : 77u) << c.slot;
+    }
+    nidaq::RemoveBoard(16);
+    int16_t type = 0;
+    EXPECT_EQ(Init_Board(16, &type), -10401);
+}
+
+TEST_F(SimulatedDriver, DeviceInformationItemsAreTheBoardsOwn) {
+    nidaq::SetBoard(3, -1);
+    nidaq::SetDeviceInfo(3, 15280, 123456);
+    uint32_t value = 0;
+    EXPECT_EQ(Get_DAQ_Device_Info(3, 15300, &value), 0);
+    EXPECT_EQ(value, 0xFFFFFFFFu);  // a negative type reads back as its 32 bits
+    EXPECT_EQ(Get_DAQ_Device_Info(3, 15280, &value), 0);
+    EXPECT_EQ(value, 123456u);
+    value = 5;
+    EXPECT_EQ(Get_DAQ_Device_Info(3, 15260, &value), nidaq::kInvalidValueError);
+    EXPECT_EQ(value, 5u);
+}
+
+TEST_F(SimulatedDriver, TheVersionIsASetting) {
+    uint32_t version = 0;
+    EXPECT_EQ(Get_Driver_Version(&version), 0);
+    EXPECT_EQ(version, nidaq::kDefaultDriverVersion);
+    nidaq::SetDriverVersion(0x0001050F);
+    EXPECT_EQ(Get_Driver_Version(&version), 0);
+    EXPECT_EQ(version, 0x0001050Fu);
+}
+
+TEST_F(SimulatedDriver, ReadingsCycleThroughEachChannelsCodes) {
+    nidaq::SetBoard(1, 25);
+    nidaq::SetChannelCodes(1, 0, {100, -200, 300});
+    nidaq::SetChannelCodes(1, 2, {7});
+    std::vector<int16_t> channel0, channel1, channel2;
+    for (int i = 0; i < 4; ++i) {
+        int16_t r = -1;
+        ASSERT_EQ(Read_Channel(1, 0, 10, &r), 0);
+        channel0.push_back(r);
+        ASSERT_EQ(Read_Channel(1, 1, 10, &r), 0);
+        channel1.push_back(r);
+        ASSERT_EQ(Read_Channel(1, 2, 1, &r), 0);
+        channel2.push_back(r);
+    }
+    EXPECT_EQ(channel0, (std::vector<int16_t>{100, -200, 300, 100}));
+    EXPECT_EQ(channel1, (std::vector<int16_t>{0, 0, 0, 0}));
+    EXPECT_EQ(channel2, (std::vector<int16_t>{7, 7, 7, 7}));
+    int16_t r = 9;
+    EXPECT_EQ(Read_Channel(2, 0, 10, &r), -10401);
+    EXPECT_EQ(r, 9);
+}
+
+TEST_F(SimulatedDriver, AnInjectedStatusReplacesTheWorkOfItsOrdinalOnly) {
+    nidaq::SetBoard(1, 25);
+    nidaq::InjectStatus(2, -10240);
+    nidaq::InjectStatus(8, 10800);
+    int16_t type = -7;
+    uint32_t version = 0;
+    EXPECT_EQ(Init_Board(1, &type), -10240);
+    EXPECT_EQ(type, -7);
+    EXPECT_EQ(Init_Board(4, &type), -10240);  // the injected status comes first
+    EXPECT_EQ(Get_Driver_Version(&version), 10800);
+    EXPECT_EQ(version, 0u);
+    uint32_t info = 0;
+    EXPECT_EQ(Get_DAQ_Device_Info(1, 15300, &info), 0);
+    EXPECT_EQ(info, 25u);
+    nidaq::InjectStatus(2, 0);
+    EXPECT_EQ(Init_Board(1, &type), 0);
+    EXPECT_EQ(type, 25);
+    nidaq::ClearInjectedStatuses();
+    EXPECT_EQ(Get_Driver_Version(&version), 0);
+}
+
+TEST_F(SimulatedDriver, EveryCallIsLoggedWithItsArgumentsStatusAndTime) {
+    nidaq::SetBoard(2, 25);
+    int16_t type, reading;
+    uint32_t value;
+    Init_Board(2, &type);
+    standin::win32::AdvanceClock(250);
+    Read_Channel(5, 0, 10, &reading);
+    Get_Driver_Version(&value);
+    Get_DAQ_Device_Info(2, 15300, &value);
+    Clear_Acquisition(2);
+    Clear_Conversions(2);
+    DAQ_DB_Config(2, 0);
+    DAQ_StopTrigger_Config(2, 0, 1000);
+    Waveform_Group_Control(2, 1, 0);
+    Counter_Control(2, 13300, 31200);
+    EXPECT_EQ(nidaq::LogLines(), (std::vector<std::string>{
+                                     "Init_Board(2) -> 0",
+                                     "Read_Channel(5, 0, 10) -> -10401",
+                                     "Get_Driver_Version() -> 0",
+                                     "Get_DAQ_Device_Info(2, 15300) -> 0",
+                                     "Clear_Acquisition(2) -> 0",
+                                     "Clear_Conversions(2) -> 0",
+                                     "DAQ_DB_Config(2, 0) -> 0",
+                                     "DAQ_StopTrigger_Config(2, 0, 1000) -> 0",
+                                     "Waveform_Group_Control(2, 1, 0) -> 0",
+                                     "Counter_Control(2, 13300, 31200) -> 0",
+                                 }));
+    const std::vector<nidaq::CallRecord>& log = nidaq::Log();
+    std::vector<int> ordinals;
+    for (const nidaq::CallRecord& r : log) ordinals.push_back(r.ordinal);
+    EXPECT_EQ(ordinals, (std::vector<int>{2, 16, 8, 203, 69, 15, 74, 160, 126, 185}));
+    EXPECT_EQ(log[0].milliseconds, 0u);
+    EXPECT_EQ(log[1].milliseconds, 250u);
+    nidaq::ClearLog();
+    EXPECT_TRUE(nidaq::Log().empty());
+}
+
+TEST_F(SimulatedDriver, ResetForgetsBoardsVersionStatusesAndLog) {
+    nidaq::SetBoard(1, 25);
+    nidaq::SetDriverVersion(1);
+    nidaq::InjectStatus(16, -1);
+    int16_t type;
+    Init_Board(1, &type);
+    nidaq::Reset();
+    EXPECT_FALSE(nidaq::HasBoard(1));
+    EXPECT_TRUE(nidaq::Log().empty());
+    uint32_t version = 0;
+    EXPECT_EQ(Get_Driver_Version(&version), 0);
+    EXPECT_EQ(version, nidaq::kDefaultDriverVersion);
+    nidaq::SetBoard(1, 25);
+    int16_t reading = -1;
+    EXPECT_EQ(Read_Channel(1, 0, 10, &reading), 0);
+    EXPECT_EQ(reading, 0);
+}
+
+}  // namespace
