@@ -81,6 +81,8 @@ function(add_orvik_test name)
         ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         ORVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
+    # DDE between processes meets in a rendezvous directory of this build's
+    # own, so that two test runs on one machine never reach each other's hosts.
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "TZ=UTC;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
+        ENVIRONMENT "TZ=UTC;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;ORVIK_DDE_DIR=${CMAKE_BINARY_DIR}/dde-rendezvous")
 endfunction()

@@ -18,7 +18,10 @@ namespace {
 
 using standin::TheHost;
 
-const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "text_lines").string();
+// From the source tree's root: a compiler cache may spell this file's own
+// name relative to the build.
+const std::string kFixtures =
+    (std::filesystem::path(ORVIK_SOURCE_DIR) / "support" / "tests" / "fixtures" / "text_lines").string();
 
 class FileStreamsTest : public ::testing::Test {
 protected:

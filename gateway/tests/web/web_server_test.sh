@@ -117,6 +117,16 @@ check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(
 check "its body is the file, byte for byte" cmp -s "$work/body" "$here/page.png"
 stop_hosts
 
+# A text page of several lines: text mode writes each LF as CR LF, and the
+# Content-Length counts what was written, so the server passes every byte.
+start_host "$here/text_host.orvik"
+fetch "page=text"
+sed 's/$/\r/' "$here/page.html" >"$work/expected.html"
+check "a text page answers 200" [ "$(status)" = 200 ]
+check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(stat -c %s "$work/body")" ]
+check "its body is the host's page with CR LF line ends, byte for byte" cmp -s "$work/body" "$work/expected.html"
+stop_hosts
+
 # The query and the environment arrive exactly.
 start_host "$here/echo_host.orvik"
 query='name=J%C3%BCrg+x&n=2&t=a%26b'

@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include <gtest/gtest.h>
+#include <standin/testing/scratch_drive.h>
 
 #include <cstdio>
 #include <fstream>
@@ -46,7 +47,8 @@ TEST_F(RunnerTest, TooOldHostStartUpIsReportedWithItsText) {
 }
 
 TEST_F(RunnerTest, AFailingExpectationExitsNonZeroAndNamesItsLine) {
-    std::string path = ::testing::TempDir() + "failing.orvik";
+    standin::testing::ScratchDrive scratch('Z');
+    std::string path = scratch.Native("failing.orvik");
     std::ofstream(path) << "@load testplugin\n\n@expect-result 5\n@expect-result 0\n";
     std::string command = std::string(ORVIK_STANDIN) + " --plugins " + ORVIK_TEST_PLUGIN_DIR + " " +
                           path + " 2>&1";

@@ -19,7 +19,11 @@ namespace {
 using standin::TheHost;
 using standin::win32::FileAnswer;
 
-const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
+// From the source tree's root: a compiler cache may spell this file's own
+// name relative to the build.
+const std::filesystem::path kTextLoaderTests =
+    std::filesystem::path(ORVIK_SOURCE_DIR) / "standin" / "host" / "tests" / "textloader";
+const std::string kFixtures = (kTextLoaderTests / "fixtures").string();
 
 class TextColumnsTest : public ::testing::Test {
 protected:
@@ -176,7 +180,7 @@ std::string RunScript(const std::filesystem::path& script, int& status) {
     return output;
 }
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kHere = kTextLoaderTests;
 
 TEST(TextColumnsScript, TheWholeRoadRunsThroughTheScriptRunner) {
     int status = 0;
