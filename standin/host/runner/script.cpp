@@ -81,6 +81,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterFileDirectives();
     RegisterServiceDirectives();
     RegisterDrawingDirectives();
+    RegisterSerialDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {

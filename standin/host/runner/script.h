@@ -54,6 +54,7 @@ private:
     void RegisterFileDirectives();
     void RegisterServiceDirectives();
     void RegisterDrawingDirectives();
+    void RegisterSerialDirectives();
     std::string RunLine(const std::string& line);
     // Runs a command line; the reason it failed, or an empty text.
     std::string RunCommand(const std::string& line);
