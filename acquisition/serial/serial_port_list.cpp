@@ -8,6 +8,7 @@
 #include <orvik/history.h>
 #include <orvik/text_utilities.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace srx {

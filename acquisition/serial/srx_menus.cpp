@@ -167,7 +167,7 @@ void UpdateSrxMenus() {
     SetItemEnabled(menu, SRX_ITEM_SAVE_FILE, editable);
     SetItemEnabled(menu, SRX_ITEM_INSERT_FILE, editable);
 
-    const int16_t state = terminal != nullptr ? terminal->transferState : kTransferNone;
+    const int16_t state = terminal != nullptr ? terminal->transferState : int16_t(kTransferNone);
     SetItemFromTextList(menu, SRX_ITEM_SEND_FILE, state == kTransferSendingFile ? kStopSendingFile : kSendFileText);
     SetItemFromTextList(menu, SRX_ITEM_RECEIVE_FILE,
                         state == kTransferReceivingFile ? kStopReceivingFile : kReceiveFileText);

@@ -120,7 +120,9 @@ TEST_F(SrxStartup, TheHostFindsTheOperationsMenusAndHelpInTheResources) {
         auto texts = orvik::ReadMenuHelp(Resource(plugin(), "MENUHELP", (*help)[size_t(l.entry)]));
         ASSERT_TRUE(texts.has_value()) << l.entry;
         EXPECT_EQ(texts->texts.size(), l.texts) << l.entry;
-        if (l.first != nullptr) EXPECT_EQ(texts->texts[0], l.first);
+        if (l.first != nullptr) {
+            EXPECT_EQ(texts->texts[0], l.first);
+        }
     }
     // The settings dialog is among the resources.
     EXPECT_NE(FindResourceA(plugin().module, MAKEINTRESOURCEA(1100), RT_DIALOG), nullptr);

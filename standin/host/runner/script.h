@@ -44,6 +44,10 @@ public:
     // answers false (the line that ends the block).
     void CollectLines(std::function<bool(const std::string& line)> collect) { collector_ = std::move(collect); }
 
+    // The directive line being run, without its '@', as written (for
+    // directives that tell a quoted word from a bare one).
+    const std::string& CurrentLine() const { return currentLine_; }
+
     // Where @snapshot writes its files (--snapshots); the current directory
     // when empty.
     std::string snapshotDirectory;
@@ -53,6 +57,7 @@ private:
     void RegisterCommandDirectives();
     void RegisterFileDirectives();
     void RegisterServiceDirectives();
+    void RegisterDialogDirectives();
     void RegisterDrawingDirectives();
     void RegisterSerialDirectives();
     std::string RunLine(const std::string& line);
@@ -64,6 +69,7 @@ private:
     std::ostream& out_;
     std::map<std::string, Directive> directives_;
     std::function<bool(const std::string&)> collector_;
+    std::string currentLine_;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes
