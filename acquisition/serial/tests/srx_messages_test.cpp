@@ -47,8 +47,10 @@ TEST_F(SrxMessages, TheTerminalTextGoesIntoTheExperimentOnlyWhenItWasModified) {
     ASSERT_EQ(host().LoadExperiment("C:\\e.exp"), 0);
     EXPECT_EQ(WindowText(), "typed by the host");
     EXPECT_FALSE(srx::State().textModified);
-    EXPECT_EQ(Requests(552), 1);
-    EXPECT_EQ(Requests(534), 1);
+    // Loading starts a new experiment first (message 4), then message 5
+    // clears the window the same way before it reads the record.
+    EXPECT_EQ(Requests(552), 2);
+    EXPECT_EQ(Requests(534), 2);
 
     srx::State().textModified = true;
     ASSERT_EQ(host().NewExperiment(), 0);

@@ -4,6 +4,8 @@
 #include "srx_test_host.h"
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 
 namespace srx_test {
 namespace {
@@ -30,6 +32,14 @@ std::string Stty(const std::string& device) {
         pclose(p);
     }
     return out;
+}
+
+// The settings as separate words: a flag may begin a line of stty's output.
+std::multiset<std::string> Words(const std::string& text) {
+    std::multiset<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.insert(w);
+    return words;
 }
 
 TEST_F(SrxPorts, APortWithoutADeviceOrHeldElsewhereCannotBeOpenedAndKeepsNoBuffers) {
@@ -65,11 +75,11 @@ TEST_F(SrxPorts, ANameInAnyCaseOpensThePortOnceWithTheDefaultSettingsOnItsDevice
     // reader of the device sees it.
     std::string settings = Stty(peer->device());
     EXPECT_NE(settings.find("speed 9600 baud"), std::string::npos) << settings;
-    EXPECT_NE(settings.find(" cstopb"), std::string::npos) << settings;
-    EXPECT_NE(settings.find(" cs8"), std::string::npos) << settings;
-    EXPECT_NE(settings.find(" -parenb"), std::string::npos) << settings;
-    EXPECT_NE(settings.find(" -ixon"), std::string::npos) << settings;
-    EXPECT_NE(settings.find(" -crtscts"), std::string::npos) << settings;
+    EXPECT_NE(Words(settings).count("cstopb"), 0u) << settings;
+    EXPECT_NE(Words(settings).count("cs8"), 0u) << settings;
+    EXPECT_NE(Words(settings).count("-parenb"), 0u) << settings;
+    EXPECT_NE(Words(settings).count("-ixon"), 0u) << settings;
+    EXPECT_NE(Words(settings).count("-crtscts"), 0u) << settings;
 
     EXPECT_EQ(srx::ClosePortByName("COM1"), 0);
     EXPECT_FALSE(found->open);

@@ -235,6 +235,7 @@ TEST_F(SrxTerminal, AKeyTypedDuringAFileSendReachesThePeerAfterTheBlockInFlight)
     drive().Write("send600.txt", file);
     standin::win32::AnswerOpenFile(FileAnswer::Choose("C:\\send600.txt"));
     ASSERT_TRUE(Choose(SRX_MENU, SRX_ITEM_SEND_FILE));
+    ASSERT_EQ(GetFocus(), Window()->window);
     // The line takes 100 bytes of the first block, then stalls a while.
     StallSerialWrites("COM2", 100, 25);
     Idle();
