@@ -65,6 +65,10 @@ function(add_orvik_plugin name)
         -Wl,--no-undefined
         -Wl,--version-script=${ORVIK_CMAKE_DIR}/plugin.map)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ORVIK_CMAKE_DIR}/plugin.map)
+    # Each plug-in's folder holds its reference page (README.md); the suite's
+    # tests check the page against the plug-in's resources.
+    set_property(GLOBAL APPEND PROPERTY ORVIK_PLUGINS ${name})
+    set_property(GLOBAL APPEND PROPERTY ORVIK_PLUGIN_FOLDERS "lib${lower}.so=${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
 
 # add_orvik_test(NAME SOURCES src... [LIBS lib...])

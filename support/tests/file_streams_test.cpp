@@ -18,10 +18,10 @@ namespace {
 
 using standin::TheHost;
 
-// From the source tree's root: a compiler cache may spell this file's own
-// name relative to the build.
+// From the source tree's root: the compiler may name this file by a path
+// relative to the build directory, which is not where the tests run.
 const std::string kFixtures =
-    (std::filesystem::path(ORVIK_SOURCE_DIR) / "support" / "tests" / "fixtures" / "text_lines").string();
+    (std::filesystem::path(ORVIK_SOURCE_DIR) / "support/tests/fixtures/text_lines").string();
 
 class FileStreamsTest : public ::testing::Test {
 protected:

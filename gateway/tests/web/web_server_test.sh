@@ -105,8 +105,12 @@ if [ -n "$demo" ]; then
     start_host "$here/image_host.orvik"
     fetch "page=1"
     echo "curl received: status $(status), $(header Content-Type), $(header Content-Length) bytes"
-    cmp -s "$work/body" "$here/page.png" && echo "the body is the host's image, byte for byte"
-    exit 0
+    if cmp -s "$work/body" "$here/page.png"; then
+        echo "the body is the host's image, byte for byte"
+        exit 0
+    fi
+    echo "the body is not the host's image"; cat "$work/host.log"
+    exit 1
 fi
 
 # An image, as the host's packets carried it.

@@ -60,7 +60,7 @@ TEST_F(ScriptCommandsTest, AFailingCommandMustBeExpectedOnTheNextLine) {
     EXPECT_TRUE(Run("@load testplugin\nMake w; TestHold w\nKillWaves w\n# why\n\n@expect-result 733\n"
                     "@expect-text \"The wave is in use by a plug-in.\"\nTestOp/C\n@expect-text \"Bad flag.\"\n"))
         << failure_;
-    EXPECT_NE(out_.str().find("  error 733: The wave is in use by a plug-in.\n"), std::string::npos);
+    EXPECT_NE(out_.str().find("  expected error 733: The wave is in use by a plug-in.\n"), std::string::npos);
 
     struct Case {
         const char* script;
