@@ -155,6 +155,13 @@ TEST(SrxEndToEnd, BadPortNamesAndPathsStopTheScriptWithTheReason) {
 TEST(SrxEndToEnd, TheDemoRunsClean) {
     auto [out, status] = RunScript(std::string(ORVIK_SOURCE_DIR) + "/examples/srx_terminal.orvik");
     EXPECT_EQ(status, 0) << out;
+    // @menus shows the check marks: COM1 in the terminal submenu, "Off Line"
+    // in the operations submenu, and no other.
+    size_t checked = 0;
+    for (size_t at = out.find("(checked) "); at != std::string::npos; at = out.find("(checked) ", at + 1)) ++checked;
+    EXPECT_EQ(checked, 2u) << out;
+    EXPECT_NE(out.find("1 (checked) COM1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("6 (checked) Off Line\n"), std::string::npos) << out;
 }
 
 }  // namespace
