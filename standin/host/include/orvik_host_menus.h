@@ -38,6 +38,8 @@ void setmenuitemtext(MenuHandle menu, int32_t item, const char* text);
 // item that does not exist.
 void getmenuitemtext(MenuHandle menu, int32_t item, char* text);
 void DeleteMenuItem(MenuHandle menu, int32_t item);
+// Puts a check mark beside the item (checked non-zero) or takes it away.
+void CheckItem(MenuHandle menu, int32_t item, int32_t checked);
 // Frees a loose menu, as ReleaseMenu does.
 void DisposeMenu(MenuHandle menu);
 

@@ -146,7 +146,7 @@ void DumpMenu(std::ostream& out, const HostMenu& menu) {
         const HostMenuItem& item = menu.items[i];
         out << "  " << i + 1 << " ";
         if (item.separator) out << "----";
-        else out << (item.enabled ? "" : "(disabled) ") << item.text;
+        else out << (item.enabled ? "" : "(disabled) ") << (item.checked ? "(checked) " : "") << item.text;
         if (item.submenu) out << " -> menu " << item.submenu->id;
         if (item.plugin && item.plugin != menu.plugin) out << " [" << item.plugin->name << "]";
         out << "\n";

@@ -88,6 +88,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterDialogDirectives();
     RegisterDaqDirectives();
     RegisterDrawingDirectives();
+    RegisterSerialDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {

@@ -66,6 +66,7 @@ private:
     void RegisterDialogDirectives();
     void RegisterDaqDirectives();
     void RegisterDrawingDirectives();
+    void RegisterSerialDirectives();
     std::string RunLine(const std::string& line);
     // One line for each dialog or message box a plug-in opened that no
     // answer was queued for, since the last look; `command` is the host

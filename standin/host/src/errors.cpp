@@ -91,6 +91,7 @@ constexpr HostErrorText kHostErrors[] = {
     {2013, "Not a wave."},
     {2014, "Expected a text wave."},
     {2015, "Invalid argument for the request."},
+    {2016, "Not a text window of this plug-in."},
     // The command language's (lang/lang_errors.h).
     {lang::kErrSyntax, "Syntax error."},
     {lang::kErrExpectedNumber, "Expected a numeric expression."},

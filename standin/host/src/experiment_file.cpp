@@ -214,6 +214,10 @@ bool ReadRecord(const std::vector<std::string>& w, ExperimentContent& content) {
         content.macros[w[1]] = w[2];
         return true;
     }
+    if (kind == "textwindow" && w.size() == 4) {
+        content.textWindows[w[1]][w[2]] = w[3];
+        return true;
+    }
     if (kind == "settings" && (w.size() == 2 || w.size() == 3)) {
         std::vector<uint8_t> bytes;
         if (w.size() == 3 && !ParseHex(w[2], bytes)) return false;
@@ -300,6 +304,9 @@ std::string WriteExperimentText(const ExperimentContent& content) {
         }
     }
     for (const auto& [name, text] : content.macros) out += "macro " + Quoted(name) + " " + Quoted(text) + "\n";
+    for (const auto& [plugin, records] : content.textWindows)
+        for (const auto& [name, text] : records)
+            out += "textwindow " + Quoted(plugin) + " " + Quoted(name) + " " + Quoted(text) + "\n";
     for (const auto& [plugin, bytes] : content.settings) {
         out += "settings " + Quoted(plugin);
         if (!bytes.empty()) {

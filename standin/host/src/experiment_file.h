@@ -17,12 +17,14 @@
 //     data 000000000000f03f...
 //     text "one" "two" "three"
 //     macro "Velmar0" "CreateVelmar ...\r"
+//     textwindow "srx" "SRX File" "hello\r"
 //     settings "textcolumns" 0102ff
 //     end
 //
 // Folders come parents first; numbers are written with 17 significant
 // digits ("nan", "inf" and "-inf" as such); a settings block is its bytes in
-// hexadecimal (nothing for an empty block). A wave line gives the folder,
+// hexadecimal (nothing for an empty block); a text window's record is the
+// plug-in's name, the record's name and the text. A wave line gives the folder,
 // the name, the number type and the four dimension sizes; the lines after
 // it until the next record of another kind belong to it: the scaling of a
 // dimension (only those not 1 and 0), the data full scale, units (dimension
@@ -78,6 +80,7 @@ struct ExperimentContent {
     std::vector<ExperimentWave> waves;
     std::map<std::string, std::string> macros;
     std::map<std::string, std::vector<uint8_t>> settings;  // by plug-in name
+    TextWindowRecords textWindows;
 };
 
 std::string WriteExperimentText(const ExperimentContent& content);

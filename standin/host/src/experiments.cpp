@@ -175,6 +175,7 @@ int32_t Host::SaveExperiment(const std::string& windowsPath) {
     CollectFolder(*root_, content);
     content.macros.insert(windows_.recreationMacros.begin(), windows_.recreationMacros.end());
     content.settings = experiment_.settings;
+    content.textWindows = experiment_.textWindows;
     if (int32_t error = WriteWholeFile(windowsPath, WriteExperimentText(content))) return error;
     experiment_.path = windowsPath;
     return 0;
@@ -207,6 +208,7 @@ int32_t Host::LoadExperiment(const std::string& windowsPath) {
         if (DataFolder* folder = FolderAt(*root_, w.folder, true)) RestoreWave(*folder, w);
     windows_.recreationMacros.insert(content->macros.begin(), content->macros.end());
     experiment_.settings = content->settings;
+    experiment_.textWindows = content->textWindows;
     experiment_.path = windowsPath;
 
     for (Plugin* p : Plugins()) Send(*p, MessageLoadExperiment, {0, 0, kExperimentReference});

@@ -145,6 +145,7 @@ Plugin& Host::Attach(const std::string& name, std::span<const uint8_t> resources
 void Host::Unload(Plugin& plugin) {
     if (memory_.IsHandle(plugin.record)) Send(plugin, MessageCleanup);
     menus_.Remove(plugin);
+    textWindows_.Forget(plugin);
     if (plugin.library) dlclose(plugin.library);
     win32::UnregisterModule(plugin.module);
     memory_.DisposeHandle(plugin.record);

@@ -28,5 +28,6 @@ constexpr int32_t kHostTextWave = 412;           // numbers asked of a text wave
 constexpr int32_t kHostNotAWave = 2013;          // a handle that is no wave of the host
 constexpr int32_t kHostNotATextWave = 2014;      // text asked of a numeric wave
 constexpr int32_t kHostBadArgument = 2015;       // an unknown kind or mode, a missing address
+constexpr int32_t kHostNotATextWindow = 2016;    // no text window of the asking plug-in
 
 }  // namespace standin

@@ -43,6 +43,7 @@ HostMenuItem ItemFromTemplate(const MenuTemplateItem& t) {
     item.text = t.text;
     item.separator = t.IsSeparator();
     item.enabled = t.IsEnabled() && !item.separator;
+    item.checked = (t.flags & kMenuItemChecked) != 0 && !item.separator;
     return item;
 }
 

@@ -104,4 +104,10 @@ void DeleteMenuItem(MenuHandle menu, int32_t item) {
     if (m != nullptr && m->Item(item) != nullptr) m->items.erase(m->items.begin() + (item - 1));
 }
 
+void CheckItem(MenuHandle menu, int32_t item, int32_t checked) {
+    HostMenu* m = MenuOf(menu);
+    // A separator line carries no mark.
+    if (standin::HostMenuItem* it = m ? m->Item(item) : nullptr) it->checked = checked != 0 && !it->separator;
+}
+
 }  // extern "C"

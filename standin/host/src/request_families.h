@@ -20,6 +20,7 @@ void RegisterMenuRequests(Host& host);
 void RegisterPathRequests(Host& host);
 void RegisterLoadRequests(Host& host);
 void RegisterAlertRequests(Host& host);
+void RegisterTextWindowRequests(Host& host);
 
 // The host's named colour tables, as a fresh host has them.
 std::vector<std::unique_ptr<NamedColorTable>> MakeNamedColorTables();

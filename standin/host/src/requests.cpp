@@ -28,6 +28,7 @@ void Host::RegisterBuiltinRequests() {
     RegisterAlertRequests(*this);
     RegisterParsingRequests(*this);
     RegisterMenuRequests(*this);
+    RegisterTextWindowRequests(*this);
 }
 
 void Host::ResetObjects() {
@@ -46,6 +47,7 @@ void Host::ResetObjects() {
     loadSequences_.clear();
     experiment_ = {};
     menus_.Reset();
+    textWindows_.Reset();
     windowCommands_.clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include <win32/base.h>
 #include <win32/kernel32.h>
+#include <win32/comm.h>
 #include <win32/user32.h>
 #include <win32/gdi32.h>
 #include <win32/comdlg32.h>

@@ -130,6 +130,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     HWND owner = ofn->hwndOwner && Live(ofn->hwndOwner) ? RootOf(ofn->hwndOwner) : nullptr;
     HWND dialog = MakeFileDialogWindow(record.title, owner);
     bool reenable = owner && IsWindowEnabled(owner);
+    // The window that had the keyboard gets it back when the dialog ends.
+    HWND focus = GetFocus();
     if (reenable) EnableWindow(owner, FALSE);
     HWND hookWindow = nullptr;
     auto hook = reinterpret_cast<DLGPROC>(ofn->lpfnHook);
@@ -193,6 +195,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     }
     if (dialog && Live(dialog)) DestroyWindow(dialog);
     if (reenable && Live(owner)) EnableWindow(owner, TRUE);
+    if (GetFocus() == nullptr && focus && IsWindowEnabled(focus)) SetFocus(focus);
     u.commDlgError = error;
     record.result = result;
     record.error = error;

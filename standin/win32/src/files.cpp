@@ -1,6 +1,7 @@
 // kernel32 files over the drive map: handles with Windows access rights,
 // share modes and creation dispositions, and the whole-file calls.
 #include "handles.h"
+#include "serial_line.h"
 #include "system_services.h"
 
 #include <standin/win32.h>
@@ -134,7 +135,8 @@ DWORD CheckSharing(dev_t device, ino_t inode, DWORD access, DWORD share) {
 }
 
 void ResetFiles() {
-    // Closing every kind of kernel object: files are the only kind so far.
+    // Every kind of kernel object closes with the files: events and COM
+    // ports as well.
     CloseAllHandles();
 }
 
@@ -149,8 +151,10 @@ using namespace standin::win32;
 extern "C" {
 
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                          LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD,
+                          LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD flagsAndAttributes,
                           HANDLE) {
+    // A communications resource is a device, never a file of a drive.
+    if (HANDLE port; OpenIfSerialPort(fileName, creationDisposition, flagsAndAttributes, port)) return port;
     if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING ||
         (creationDisposition == TRUNCATE_EXISTING && !(AccessKinds(desiredAccess) & kAccessWrite))) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -217,6 +221,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 
 BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
                      LPOVERLAPPED overlapped) {
+    if (BOOL result; ReadIfSerialPort(handle, buffer, bytesToRead, bytesRead, overlapped, result)) return result;
     if (bytesRead != nullptr) *bytesRead = 0;
     FileObject* file = FindFile(handle);
     if (file == nullptr) return FALSE;
@@ -232,6 +237,8 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD by
 
 BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                       LPOVERLAPPED overlapped) {
+    if (BOOL result; WriteIfSerialPort(handle, buffer, bytesToWrite, bytesWritten, overlapped, result))
+        return result;
     if (bytesWritten != nullptr) *bytesWritten = 0;
     FileObject* file = FindFile(handle);
     if (file == nullptr) return FALSE;

@@ -59,6 +59,21 @@ bool TypeText(HWND control, const std::string& text) {
     return true;
 }
 
+bool TypeAtCaret(const std::string& text) {
+    HWND focus = GetFocus();
+    if (focus == nullptr) {
+        AddReport(ReportKind::RefusedAction, "typing at the caret: no window has the focus");
+        return false;
+    }
+    if (!CanActOn(focus, "typing at the caret")) return false;
+    UserActionScope user;
+    for (char c : text) {
+        if (Live(focus) == nullptr) break;
+        Send(focus, WM_CHAR, WPARAM(uint8_t(c == '\n' ? '\r' : c)), 1);
+    }
+    return true;
+}
+
 bool Click(HWND control) {
     if (!CanActOn(control, "click")) return false;
     UserActionScope user;

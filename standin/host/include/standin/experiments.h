@@ -11,10 +11,15 @@
 
 namespace standin {
 
+// The texts of plug-ins' text windows stored with the experiment (request
+// 548), by plug-in name (lower case), then by record name.
+using TextWindowRecords = std::map<std::string, std::map<std::string, std::string>>;
+
 struct ExperimentState {
     // By plug-in name (lower case). Blocks of plug-ins that are not loaded
     // stay and are saved again with the experiment.
     std::map<std::string, std::vector<uint8_t>> settings;
+    TextWindowRecords textWindows;
     std::string path;  // Windows path; empty for an experiment never saved
 };
 

@@ -11,6 +11,7 @@
 #include <standin/host_files.h>
 #include <standin/host_menus.h>
 #include <standin/host_services.h>
+#include <standin/host_text_windows.h>
 #include <standin/host_toolbox.h>
 #include <standin/load_sequences.h>
 
@@ -331,6 +332,8 @@ public:
 
     // Menus: the host's own and what the plug-ins added to them.
     HostMenus& Menus() { return menus_; }
+    // The text windows plug-ins asked for (requests 514 to 562).
+    HostTextWindows& TextWindows() { return textWindows_; }
     // Message 11 to every plug-in, as before the host shows its menus.
     void PrepareMenus();
     // The user chooses item `item` (from 1) of the installed menu: message 11
@@ -372,6 +375,7 @@ private:
     std::vector<LoadSequence> loadSequences_;
     ExperimentState experiment_;
     HostMenus menus_;
+    HostTextWindows textWindows_;
     std::vector<std::string> windowCommands_;
     std::map<std::string, UserFunction> userFunctions_;
     std::string replyData_;

@@ -22,6 +22,7 @@ struct HostMenuItem {
     std::string text;
     bool enabled = true;
     bool separator = false;
+    bool checked = false;
     HostMenu* submenu = nullptr;
     // The plug-in that added the item, and the item's number among that
     // plug-in's items of the menu (from 1; 0 for items added later by

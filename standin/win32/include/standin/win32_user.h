@@ -61,6 +61,12 @@ void SetWindowThread(HWND window, DWORD thread);
 // for every character it takes; a drop-down combo box CBN_EDITUPDATE and
 // CBN_EDITCHANGE.
 bool TypeText(HWND control, const std::string& text);
+// Types the text into the window that has the focus, at its caret: nothing
+// is selected first, so the keys go where the user left the caret. Each
+// character goes as WM_CHAR through the window's procedure (a line feed is
+// the Enter key). False, with a RefusedAction report, when no window has the
+// focus or it cannot be reached.
+bool TypeAtCaret(const std::string& text);
 // A mouse click: the control takes the focus; a check box or radio button
 // changes its state; then the parent gets BN_CLICKED (STN_CLICKED for a
 // static control with SS_NOTIFY).

@@ -1,0 +1,133 @@
+// SRX's serial ports: one object per installed port in a list, the two port
+// roles, opening and closing the device, its settings, the read buffer and
+// the unread buffer that serve the host's item engine, writes that wait with
+// a deadline and a user abort, and the status word.
+#pragma once
+
+#include <orvik/host_record.h>
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace srx {
+
+// The read buffer's size: what one read of the device may bring.
+constexpr int32_t kReadBufferSize = 1024;
+// The unread buffer's first capacity.
+constexpr int32_t kUnreadCapacity = 512;
+// The receive queue asked of the driver, and the least it may be.
+constexpr int32_t kDefaultInputBufferSize = 4096;
+constexpr int32_t kMinInputBufferSize = 32;
+constexpr int32_t kNameSize = 32;
+
+// Transfer states of the terminal (kept on its port).
+enum TransferState : int16_t {
+    kTransferNone = 0,
+    kTransferSendingFile = 1,
+    kTransferReceivingFile = 2,
+    kTransferSendingText = 3,
+};
+
+// Handshake codes of the input and output handshake settings.
+enum Handshake : uint16_t {
+    kHandshakeNone = 0,
+    kHandshakeCtsDtr = 1,
+    kHandshakeXonXoff = 2,
+};
+
+// Terminal end of line codes: what the Return key sends.
+enum TerminalEol : uint16_t {
+    kEolCr = 0,
+    kEolLf = 1,
+    kEolCrLf = 2,
+};
+
+struct SerialPort {
+    char name[kNameSize];
+    char inputName[kNameSize];
+    char outputName[kNameSize];
+    int16_t open;
+    HANDLE device;
+    // Each owns an event handle only while a read or write is in progress.
+    OVERLAPPED readRequest;
+    OVERLAPPED writeRequest;
+    char* readBuffer;
+    int32_t readCount;
+    uint16_t baudIndex;
+    uint16_t parity;      // 0 none, 1 odd, 2 even
+    uint16_t stopBits;    // 0 one, 1 two
+    uint16_t dataBits;    // 0 seven, 1 eight
+    uint16_t echo;
+    uint16_t inputHandshake;
+    uint16_t outputHandshake;
+    uint16_t terminalEol;
+    int16_t transferState;
+    char lastReceived;
+    // Status bits gathered per channel: 0 input, 1 output.
+    int32_t errorWords[2];
+    int32_t inputBufferSize;
+    Handle unreadBuffer;
+    int32_t unreadCount;
+    int32_t unreadCapacity;
+    // Marks of the settings dialog's copies; selected is kept on the real
+    // port too.
+    int16_t changed;
+    int16_t openWanted;
+    int16_t closeWanted;
+    int16_t selected;
+    SerialPort* next;
+};
+
+// ---- the list and the roles ---------------------------------------------------
+
+// The installed ports, one object each in list order; on failure every port
+// is disposed and the code returned.
+int32_t BuildPortList();
+// Appends the port unless one of its name is listed already (then a "BUG: "
+// line); 0.
+int32_t AddSRXPort(SerialPort* port);
+// Unlinks and frees a listed port ("BUG: " for any other); 0.
+int32_t DisposeSRXPort(SerialPort* port);
+SerialPort* FirstPort();
+// The first port of that name (without regard to ASCII case), or none.
+SerialPort* FindPortByName(const char* name);
+// The i-th port from 0, or none.
+SerialPort* PortAtIndex(int32_t index);
+int32_t CountPorts();
+bool SRXPortIsOpen(SerialPort* port);
+
+SerialPort* TerminalPort();
+SerialPort* OperationsPort();
+// A role given to a different port shows the ports in the status area.
+void SetTerminalPort(SerialPort* port);
+void SetOperationsPort(SerialPort* port);
+
+// ---- the device ---------------------------------------------------------------
+
+int32_t OpenSerialPort(SerialPort* port);
+// 0, 1, 10034, 10041, 10042 or a host code; the port found in *found.
+int32_t OpenPortByName(const char* name, SerialPort** found);
+int32_t ClosePortByName(const char* name);
+// Discards everything pending, on the line and in the buffers.
+void PurgePort(SerialPort* port);
+// Purges and closes every port, then disposes of them all.
+void DisposeAllPorts();
+int32_t SetInputBufferSize(SerialPort* port, int32_t size);
+int32_t ApplyPortSettings(SerialPort* port);
+
+// ---- reading and writing -----------------------------------------------------
+
+// Tops up the read buffer; the number of bytes it holds.
+int32_t ReadPortInput(SerialPort* port);
+int32_t CharsAvailable(SerialPort* port);
+int32_t ReadChars(SerialPort* port, char* destination, int32_t* count);
+int32_t ReturnChars(SerialPort* port, const char* source, int32_t count);
+int32_t WritePortChars(SerialPort* port, const char* source, int32_t count);
+int32_t CheckWriteDone(SerialPort* port, int32_t* done);
+int32_t WriteWithTimeout(SerialPort* port, const char* source, int32_t* count, uint32_t deadline);
+int32_t ReadBytesWithTimeout(SerialPort* port, char* destination, int32_t count, uint32_t deadline);
+int32_t GetPortStatus(SerialPort* port, int32_t* bits, int32_t* inputState, int32_t* outputState,
+                      int32_t* writing, int32_t* cts, int32_t* spare);
+
+}  // namespace srx

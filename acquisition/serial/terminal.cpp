@@ -1,0 +1,290 @@
+// The terminal's idle step, its transfers and its typed keys.
+#include "terminal.h"
+
+#include "srx_alerts.h"
+#include "srx_errors.h"
+#include "srx_resource_ids.h"
+#include "srx_state.h"
+
+#include <orvik/alerts.h>
+#include <orvik/file_dialogs.h>
+#include <orvik/file_paths.h>
+#include <orvik/file_streams.h>
+#include <orvik/history.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace srx {
+
+namespace {
+
+// Items of the terminal's text list.
+constexpr int32_t kErrorOpeningFileText = 8;
+
+constexpr char kFileFilter[] = "Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
+constexpr const char* kErrorTitle = "SRX Error";
+
+// The transfer in progress: one for the plug-in.
+struct Transfer {
+    FILE* stream = nullptr;
+    // Characters already sent from the window's text, or bytes moved.
+    int32_t position = 0;
+    // Bytes still to send; bytes received so far while receiving.
+    int32_t count = 0;
+    char buffer[kTransferBlock];
+};
+
+Transfer gTransfer;
+int32_t gSendFilterIndex = 1;
+int32_t gReceiveFilterIndex = 1;
+
+void CloseTransferFile() {
+    if (gTransfer.stream != nullptr) CloseFileStream(gTransfer.stream);
+    gTransfer.stream = nullptr;
+}
+
+void ShowErrorOpeningFile() {
+    char text[256];
+    GetOwnIndexedString(text, SRX_TEXT_STRINGS, kErrorOpeningFileText);
+    ShowMessageBoxOk(kErrorTitle, text);
+}
+
+// The terminal port with no transfer running, opened (with alerts); none
+// otherwise.
+SerialPort* IdleTerminalPort() {
+    SerialPort* port = nullptr;
+    if (OpenTerminalPort(&port, true) != 0 || port == nullptr) return nullptr;
+    return port->transferState == kTransferNone ? port : nullptr;
+}
+
+bool WindowHasSelection(TextLocation* start) {
+    TextLocation end{};
+    *start = {};
+    TextWindowGetSelection(State().window, start, &end);
+    return !SameLocation(*start, end);
+}
+
+// Characters that arrived go in at the caret; a selection is collapsed to
+// its start first, so the selected text stays after them.
+void ShowIncoming(SerialPort* port) {
+    int32_t n = CharsAvailable(port);
+    if (n <= 0) return;
+    n = std::min(n, kTransferBlock);
+    char text[kTransferBlock];
+    ReadChars(port, text, &n);
+    n = FoldLineEnds(port, text, n);
+    if (n == 0) return;
+    TextLocation start{};
+    if (WindowHasSelection(&start)) TextWindowSetSelection(State().window, &start, &start, 0);
+    TextWindowInsertText(State().window, text, n);
+    TextWindowRequest515(State().window);
+    State().textModified = true;
+}
+
+// Whether the write of the last block has finished; an error ends the
+// transfer and is shown.
+bool LastBlockSent(SerialPort* port) {
+    int32_t done = 0;
+    if (int32_t error = CheckWriteDone(port, &done)) {
+        StopTerminalTransfer();
+        ShowSrxError(error);
+        return false;
+    }
+    return done != 0;
+}
+
+void SendBlock(SerialPort* port, int32_t n) {
+    if (int32_t error = WritePortChars(port, gTransfer.buffer, n)) {
+        StopTerminalTransfer();
+        ShowSrxError(error);
+        return;
+    }
+    gTransfer.position += n;
+    gTransfer.count -= n;
+}
+
+void SendFileStep(SerialPort* port) {
+    if (!LastBlockSent(port)) return;
+    if (gTransfer.count <= 0) {
+        StopTerminalTransfer();
+        return;
+    }
+    int32_t n = std::min(gTransfer.count, kTransferBlock);
+    int32_t got = 0;
+    if (ReadFileStreamSome(gTransfer.stream, n, gTransfer.buffer, &got) != 0 || got <= 0) {
+        StopTerminalTransfer();
+        return;
+    }
+    SendBlock(port, got);
+}
+
+void ReceiveFileStep(SerialPort* port) {
+    int32_t n = CharsAvailable(port);
+    if (n <= 0) return;
+    n = std::min(n, kTransferBlock);
+    ReadChars(port, gTransfer.buffer, &n);
+    int32_t written = 0;
+    WriteFileStream(gTransfer.stream, n, gTransfer.buffer, &written);
+    if (written < n) {
+        StopTerminalTransfer();
+        n = written;
+    }
+    gTransfer.count += n;
+    gTransfer.position += n;
+}
+
+void SendTextStep(SerialPort* port) {
+    if (!LastBlockSent(port)) return;
+    if (gTransfer.count <= 0) {
+        port->transferState = kTransferNone;
+        return;
+    }
+    const int32_t n = std::min(gTransfer.count, kTransferBlock);
+    // Text that is no longer there (the window was edited meanwhile) ends
+    // the transfer, as a file that cannot be read does: nothing stale is
+    // sent.
+    if (TextWindowGetText(State().window, gTransfer.position, n, gTransfer.buffer) != 0) {
+        StopTerminalTransfer();
+        return;
+    }
+    SendBlock(port, n);
+}
+
+}  // namespace
+
+int32_t OpenTerminalPort(SerialPort** port, bool alert) {
+    *port = TerminalPort();
+    if (*port == nullptr) {
+        if (alert) ShowSrxError(kNoTerminalPort);
+        return kNoTerminalPort;
+    }
+    if ((*port)->open) return 0;
+    int32_t error = OpenPortByName((*port)->name, port);
+    if (error != 0 && alert) ShowSrxError(error);
+    return error;
+}
+
+void TerminalPump() {
+    SerialPort* port = TerminalPort();
+    if (port == nullptr || !port->open) return;
+    switch (port->transferState) {
+    case kTransferNone: ShowIncoming(port); break;
+    case kTransferSendingFile: SendFileStep(port); break;
+    case kTransferReceivingFile: ReceiveFileStep(port); break;
+    case kTransferSendingText: SendTextStep(port); break;
+    default: break;
+    }
+}
+
+void StopTerminalTransfer() {
+    SerialPort* port = TerminalPort();
+    if (port == nullptr) return;
+    port->lastReceived = 0;
+    const int16_t state = port->transferState;
+    // The file is closed even when the port is not open, so that no
+    // transfer leaves its file behind.
+    if (state == kTransferSendingFile || state == kTransferReceivingFile) CloseTransferFile();
+    if (port->open && state != kTransferNone) PurgePort(port);
+    port->transferState = kTransferNone;
+}
+
+void StartSendFile() {
+    SerialPort* port = IdleTerminalPort();
+    if (port == nullptr) return;
+    char path[MAX_PATH + 1] = "";
+    if (QelOpenFileDialog("Choose file to send", kFileFilter, &gSendFilterIndex, "", path) != 0) return;
+    gTransfer.position = 0;
+    int32_t error = OpenFileStream(path, 0, &gTransfer.stream);
+    if (error == 0) error = GetFileStreamSize(gTransfer.stream, &gTransfer.count);
+    if (error != 0) {
+        CloseTransferFile();
+        ShowErrorOpeningFile();
+        return;
+    }
+    port->lastReceived = 0;
+    port->transferState = kTransferSendingFile;
+}
+
+void StartReceiveFile() {
+    SerialPort* port = IdleTerminalPort();
+    if (port == nullptr) return;
+    char path[MAX_PATH + 1] = "";
+    if (QelSaveFileDialog("Name of file to create", kFileFilter, &gReceiveFilterIndex, "", "txt", path) != 0)
+        return;
+    int32_t error = CreateEmptyFile(path, 1, MakeResType("ORV0"), MakeResType("TEXT"));
+    gTransfer.position = 0;
+    gTransfer.count = 0;
+    if (error == 0) error = OpenFileStream(path, 1, &gTransfer.stream);
+    if (error != 0) {
+        CloseTransferFile();
+        ShowErrorOpeningFile();
+        return;
+    }
+    port->lastReceived = 0;
+    port->transferState = kTransferReceivingFile;
+}
+
+void StartSendText() {
+    SerialPort* port = IdleTerminalPort();
+    if (port == nullptr) return;
+    TextLocation start{};
+    if (WindowHasSelection(&start)) {
+        gTransfer.position = TextWindowSelectionStart(State().window);
+        gTransfer.count = TextWindowSelectionLength(State().window);
+    } else {
+        gTransfer.position = 0;
+        gTransfer.count = TextWindowTextLength(State().window);
+    }
+    if (gTransfer.count <= 0) return;
+    port->lastReceived = 0;
+    port->transferState = kTransferSendingText;
+}
+
+int32_t FoldLineEnds(SerialPort* port, char* text, int32_t length) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        const char before = port->lastReceived;
+        port->lastReceived = c;
+        if (c != '\n') text[kept++] = c;
+        else if (before != '\r') text[kept++] = '\r';
+    }
+    return kept;
+}
+
+void SubclassTerminalWindow() {
+    HWND window = State().windowHandle;
+    if (window == nullptr || State().previousWindowProc != nullptr) return;
+    State().previousWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongA(window, GWL_WNDPROC, LONG(reinterpret_cast<LONG_PTR>(&TerminalKeyProc))));
+}
+
+void RestoreTerminalWindow() {
+    if (State().previousWindowProc == nullptr) return;
+    SetWindowLongA(State().windowHandle, GWL_WNDPROC, LONG(reinterpret_cast<LONG_PTR>(State().previousWindowProc)));
+    State().previousWindowProc = nullptr;
+}
+
+LRESULT CALLBACK TerminalKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CHAR) return CallWindowProcA(State().previousWindowProc, window, message, wParam, lParam);
+    SerialPort* port = TerminalPort();
+    // A port that cannot be had swallows the key.
+    if (port != nullptr && OpenTerminalPort(&port, false) != 0) return 0;
+    if (port == nullptr || port->echo == 1) {
+        CallWindowProcA(State().previousWindowProc, window, message, wParam, lParam);
+        State().textModified = true;
+    }
+    if (port != nullptr) {
+        char keys[2] = {char(wParam), 0};
+        int32_t count = 1;
+        if (keys[0] == '\r') {
+            if (port->terminalEol == kEolLf) keys[0] = '\n';
+            else if (port->terminalEol == kEolCrLf) keys[1] = '\n', count = 2;
+        }
+        if (int32_t error = WriteWithTimeout(port, keys, &count, 0)) ShowSrxError(error);
+    }
+    return 0;
+}
+
+}  // namespace srx

@@ -1,0 +1,167 @@
+// SRX as the host program runs it: orvik-standin loads libsrx.so and runs a
+// script on COM1, a pseudo-terminal that socat joins to a peer
+// pseudo-terminal; the peer's bytes show in the terminal window and the keys
+// typed there reach the peer. The demo script runs the same way.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWaitMilliseconds = 5000;
+
+std::string Runner() { return std::string(ORVIK_BINARY_DIR) + "/bin/orvik-standin"; }
+
+// Runs the runner on a script: its output and its exit status.
+std::pair<std::string, int> RunScript(const std::string& script) {
+    std::string command = "'" + Runner() + "' --plugins '" + ORVIK_PLUGIN_DIR + "' '" + script + "' 2>&1";
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return {"popen failed", -1};
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), p)) out.append(buffer.data(), n);
+    int status = pclose(p);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// socat joining two pseudo-terminals linked as COM1 and PEER1 in a directory
+// of the test's own; gone with the object.
+class SocatLine {
+public:
+    SocatLine() {
+        char pattern[] = "/tmp/srx_socat_XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        dir_ = pattern;
+        // The links appear once socat has made its terminals: watched, not
+        // waited for by the clock.
+        int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        inotify_add_watch(watch, dir_.c_str(), IN_CREATE);
+        std::string a = "pty,raw,echo=0,link=" + Com1();
+        std::string b = "pty,raw,echo=0,link=" + Peer1();
+        char* argv[] = {const_cast<char*>("socat"), a.data(), b.data(), nullptr};
+        if (posix_spawnp(&pid_, "socat", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+        while (pid_ > 0 && !(Exists(Com1()) && Exists(Peer1())) && std::chrono::steady_clock::now() < end) {
+            pollfd p{watch, POLLIN, 0};
+            poll(&p, 1, 100);
+            char events[4096];
+            while (read(watch, events, sizeof events) > 0) {
+            }
+        }
+        close(watch);
+    }
+    ~SocatLine() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ignored;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    }
+    bool ready() const { return pid_ > 0 && Exists(Com1()) && Exists(Peer1()); }
+    std::string Com1() const { return dir_ + "/COM1"; }
+    std::string Peer1() const { return dir_ + "/PEER1"; }
+    const std::string& dir() const { return dir_; }
+
+private:
+    static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+    std::string dir_;
+    pid_t pid_ = -1;
+};
+
+int Queued(int fd) {
+    int n = 0;
+    return ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
+}
+
+TEST(SrxEndToEnd, APeersLineShowsInTheTerminalWindowAndTypedKeysReachThePeer) {
+    SocatLine line;
+    ASSERT_TRUE(line.ready()) << "socat did not make its terminals";
+    // The peer writes before SRX is even loaded; the line holds the bytes.
+    int peer = open(line.Peer1().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(write(peer, "hello\r\n", 7), 7);
+    int com1 = open(line.Com1().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(com1, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+    while (Queued(com1) < 7 && std::chrono::steady_clock::now() < end) {
+        pollfd p{com1, POLLIN, 0};
+        poll(&p, 1, 10);
+    }
+    ASSERT_EQ(Queued(com1), 7);
+    close(com1);
+
+    const std::string script = line.dir() + "/terminal.orvik";
+    std::ofstream(script) << "@load srx\n"
+                             "@serial-map COM1 " << line.Com1() << " " << line.Peer1() << "\n"
+                             "@menu SRX \"Terminal Port\" COM1\n"
+                             "@menu SRX \"Open SRX Window\"\n"
+                             "@idle 2\n"
+                             "@expect-text-window SRX \"hello\\r\"\n"
+                             "@expect-status-area SRX \"Terminal port: COM1.  Operations port: Off line.\"\n"
+                             "@type \"ok\\n\"\n"
+                             "@serial-expect COM1 \"ok\\r\"\n"
+                             "@expect-text-window SRX \"hello\\rok\\r\"\n"
+                             "@dump-text-window SRX\n";
+    auto [out, status] = RunScript(script);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("text: \"hello\\rok\\r\""), std::string::npos) << out;
+    close(peer);
+}
+
+TEST(SrxEndToEnd, BadPortNamesAndPathsStopTheScriptWithTheReason) {
+    char pattern[] = "/tmp/srx_script_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"@serial-map LPT1 scripted", "bad port name LPT1 (expected COM1 to COM255)"},
+        {"@serial-map COM1 missing/tty", "cannot map COM1: "},
+        {"@serial-map COM1 terminal.orvik", "cannot map COM1: "},
+        {"@serial-feed COM2 \"x\"", "COM2 is neither a scripted port nor mapped with a peer"},
+        {"@type \"x\"", "cannot type: typing at the caret: no window has the focus"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = dir + "/terminal.orvik";
+        std::ofstream(script) << c.line << "\n@serial-map COM1 scripted\n";
+        auto [out, status] = RunScript(script);
+        EXPECT_EQ(status, 1) << c.line;
+        EXPECT_NE(out.find(std::string(":1: ") + c.reason), std::string::npos) << c.line << "\n" << out;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+TEST(SrxEndToEnd, TheDemoRunsClean) {
+    auto [out, status] = RunScript(std::string(ORVIK_SOURCE_DIR) + "/examples/srx_terminal.orvik");
+    EXPECT_EQ(status, 0) << out;
+    // @menus shows the check marks: COM1 in the terminal submenu, "Off Line"
+    // in the operations submenu, and no other.
+    size_t checked = 0;
+    for (size_t at = out.find("(checked) "); at != std::string::npos; at = out.find("(checked) ", at + 1)) ++checked;
+    EXPECT_EQ(checked, 2u) << out;
+    EXPECT_NE(out.find("1 (checked) COM1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("6 (checked) Off Line\n"), std::string::npos) << out;
+}
+
+}  // namespace
