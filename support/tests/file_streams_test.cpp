@@ -18,7 +18,9 @@ namespace {
 
 using standin::TheHost;
 
-const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "text_lines").string();
+// From the source tree's root: the compiler may see this file by a relative
+// name, and tests do not run in the build folder.
+const std::string kFixtures = std::string(ORVIK_SOURCE_DIR) + "/support/tests/fixtures/text_lines";
 
 class FileStreamsTest : public ::testing::Test {
 protected:

@@ -58,6 +58,9 @@ void DisposePtr(Ptr p);
 Size GetPtrSize(Ptr p);
 void BlockMove(const void* source, void* destination, Size count);
 OSErr MemError(void);
+// The free memory the host reports: in all, and in the largest block it
+// could give.
+void PurgeSpace(int32_t* total, int32_t* contiguous);
 
 // Time: 60 ticks per second.
 uint32_t TickCount(void);
@@ -110,6 +113,7 @@ enum : OSErr {
     rfNumErr = -51,      // not an open file reference
     permErr = -54,       // access refused
     dirNFErr = -120,     // directory not found
+    wrPermErr = -61,     // the file is not open for writing
     notAFileErr = -1302, // a folder where a file is needed
 };
 
@@ -175,6 +179,10 @@ int32_t GetFPos(int16_t refNum, int32_t* position);
 // the end with eofErr, one before the start answers posErr unchanged.
 int32_t SetFPos(int16_t refNum, int16_t mode, int32_t offset);
 int32_t GetEOF(int16_t refNum, int32_t* length);
+// Makes the file `length` bytes long: cut, or grown with zero bytes. A mark
+// past the new end moves to it. paramErr for a negative length, wrPermErr
+// for a file not open for writing.
+int32_t SetEOF(int16_t refNum, int32_t length);
 int32_t getfinfo(const char* path, int16_t vRefNum, FInfo* info);
 
 // The host's get-file and put-file dialogs (over the Windows common
@@ -269,3 +277,10 @@ void SetQelPopItem(DialogPtr dialog, int16_t item, int16_t selection);
 void KillQelPopMenus(DialogPtr dialog);
 
 }  // extern "C"
+
+// Text editing.
+#include <orvik_host_textedit.h>
+
+// Byte swapping by table, key events and help balloons.
+#include <orvik_host_byteswap.h>
+#include <orvik_host_events.h>

@@ -38,5 +38,18 @@ void setmenuitemtext(MenuHandle menu, int32_t item, const char* text);
 // item that does not exist.
 void getmenuitemtext(MenuHandle menu, int32_t item, char* text);
 void DeleteMenuItem(MenuHandle menu, int32_t item);
+// Frees a loose menu, as ReleaseMenu does.
+void DisposeMenu(MenuHandle menu);
+
+// The host's list of menus shown as popups: a menu goes in before it pops
+// up and comes out after (the list is recorded; nothing else depends on
+// it). beforeID -1 puts it among the popup menus.
+void QZInsertMenu(MenuHandle menu, int16_t beforeID);
+void QZDeleteMenu(int16_t menuID);
+// Pops the menu up with item `popUpItem` under the point (global
+// coordinates) and answers the user's choice: the menu's id in the high
+// 16 bits and the item in the low 16 bits, 0 when nothing was chosen. A
+// disabled item or a separator cannot be chosen.
+int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popUpItem);
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 
 #include <orvik/host_record.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -147,7 +148,11 @@ void DumpMenu(std::ostream& out, const HostMenu& menu) {
 }  // namespace
 
 std::string ScriptRunner::RunCommand(const std::string& line) {
-    out_ << "> " << line << "\n";
+    // A block of lines is echoed line by line.
+    for (size_t start = 0, end; start <= line.size(); start = end + 1) {
+        end = std::min(line.find('\n', start), line.size());
+        out_ << "> " << line.substr(start, end - start) << "\n";
+    }
     CommandOutcome outcome = host().Execute(line);
     lastResult = outcome.code;
     lastPlugin = OwnerOf(host(), outcome.code ? outcome.statement : line);

@@ -81,6 +81,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterFileDirectives();
     RegisterServiceDirectives();
     RegisterDrawingDirectives();
+    RegisterDialogDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {
@@ -222,13 +223,47 @@ void ScriptRunner::RegisterDirectives() {
 
 std::string ScriptRunner::RunLine(const std::string& line) {
     std::string error;
-    std::vector<std::string> words = SplitWords(line.substr(1), error);
+    currentLine_ = line.substr(1);
+    std::vector<std::string> words = SplitWords(currentLine_, error);
     if (!error.empty()) return error;
     if (words.empty()) return "empty directive";
     auto it = directives_.find(words[0]);
     if (it == directives_.end()) return "unknown directive @" + words[0];
     return it->second(*this, words);
 }
+
+namespace {
+
+std::string FirstWordLower(const std::string& line, size_t& end) {
+    size_t i = 0;
+    while (i < line.size() && (std::isalnum(uint8_t(line[i])) || line[i] == '_')) ++i;
+    end = i;
+    std::string word = line.substr(0, i);
+    for (char& c : word) c = char(std::tolower(uint8_t(c)));
+    return word;
+}
+
+// How a command line changes the depth of the block being collected: a
+// procedure (`Window NAME(`) or an `if` opens one, `End` and `endif` close
+// one. The block is run as one command text once its depth is back at 0.
+int BlockStep(const std::string& line) {
+    size_t end = 0;
+    std::string word = FirstWordLower(line, end);
+    std::string rest = line.substr(end);
+    size_t after = rest.find_first_not_of(" \t");
+    bool alone = after == std::string::npos || rest.compare(after, 2, "//") == 0;
+    if (word == "if" && end < line.size() && (line[end] == ' ' || line[end] == '\t' || line[end] == '(')) return 1;
+    if ((word == "endif" || word == "end") && alone) return -1;
+    if (word == "window" && after != std::string::npos) {
+        size_t nameEnd = 0;
+        FirstWordLower(rest.substr(after), nameEnd);
+        size_t open = rest.find_first_not_of(" \t", after + nameEnd);
+        if (nameEnd > 0 && open != std::string::npos && rest[open] == '(') return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 bool ScriptRunner::RunText(const std::string& text, const std::string& scriptName) {
     std::istringstream in(text);
@@ -239,6 +274,10 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
     std::string pending;
     int pendingLine = 0;
     std::string pendingText;
+    // The lines of a procedure or if block, collected to run as one text.
+    std::string block;
+    int blockDepth = 0;
+    int blockLine = 0;
     auto fail = [&](int at, const std::string& failure, const std::string& what) {
         out_.flush();
         std::cerr << scriptName << ":" << at << ": " << failure << "\n  in: " << what << "\n";
@@ -260,6 +299,23 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
             pending.clear();
         }
         std::string failure;
+        if (blockDepth > 0) {
+            if (line[0] == '@') return fail(number, "a directive inside a block of command lines", line);
+            block += "\n" + line;
+            blockDepth += BlockStep(line);
+            if (blockDepth == 0) {
+                pending = RunCommand(block);
+                pendingLine = blockLine;
+                pendingText = block;
+            }
+            continue;
+        }
+        if (line[0] != '@' && BlockStep(line) > 0) {
+            block = line;
+            blockDepth = 1;
+            blockLine = number;
+            continue;
+        }
         if (line[0] == '@') {
             failure = RunLine(line);
         } else {
@@ -270,6 +326,7 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
         if (!failure.empty()) return fail(number, failure, line);
     }
     if (!pending.empty()) return fail(pendingLine, pending, pendingText);
+    if (blockDepth > 0) return fail(blockLine, "the block has no End or endif", block.substr(0, block.find('\n')));
     if (collector_) {
         collector_ = nullptr;
         return fail(number, "the block has no @end", "end of script");

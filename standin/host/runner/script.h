@@ -48,12 +48,17 @@ public:
     // when empty.
     std::string snapshotDirectory;
 
+    // The directive line being run, without its '@', as written (for
+    // directives that tell a quoted word from a bare one).
+    const std::string& CurrentLine() const { return currentLine_; }
+
 private:
     void RegisterDirectives();
     void RegisterCommandDirectives();
     void RegisterFileDirectives();
     void RegisterServiceDirectives();
     void RegisterDrawingDirectives();
+    void RegisterDialogDirectives();
     std::string RunLine(const std::string& line);
     // Runs a command line; the reason it failed, or an empty text.
     std::string RunCommand(const std::string& line);
@@ -63,6 +68,7 @@ private:
     std::ostream& out_;
     std::map<std::string, Directive> directives_;
     std::function<bool(const std::string&)> collector_;
+    std::string currentLine_;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes

@@ -92,6 +92,11 @@ constexpr HostErrorText kHostErrors[] = {
     {lang::kErrNoCommand, "No command is being parsed."},
     {lang::kErrExpressionTooDeep, "Expression too long or nested too deeply."},
     {lang::kErrBadLiberalName, "Illegal character in a quoted name."},
+    {lang::kErrProcedureWithoutEnd, "The procedure has no End."},
+    {lang::kErrIfWithoutEndif, "An if has no endif."},
+    {lang::kErrEndifWithoutIf, "An endif has no if."},
+    {lang::kErrEndWithoutProcedure, "An End has no procedure."},
+    {lang::kErrBadAlertKind, "DoAlert takes 0 (OK), 1 (Yes, No) or 2 (Yes, No, Cancel)."},
     {lang::kErrNameInUse, "Name already in use."},
     {lang::kErrNoSuchFolder, "No such data folder."},
     {lang::kErrFolderExists, "The data folder already exists."},
@@ -100,6 +105,8 @@ constexpr HostErrorText kHostErrors[] = {
     {lang::kErrExpectedVariable, "Expected a variable name."},
     {lang::kErrNoSuchFileReference, "There is no open file with that reference number."},
     {lang::kErrCannotReadFile, "The file could not be read."},
+    {lang::kErrNoWindow, "There is no window to act on."},
+    {lang::kErrBadWindowRect, "The window rectangle is not valid."},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // 5 loaded, 6 saved, 7 settings asked for, 8 settings given back).
 #include "experiment_file.h"
 #include "request_families.h"
+#include "window_macros.h"
 
 #include <standin/waves.h>
 
@@ -152,6 +153,8 @@ int32_t Host::NewExperiment() {
 }
 
 int32_t Host::SaveExperiment(const std::string& windowsPath) {
+    // The plug-ins' windows are kept as their recreation macros.
+    CollectWindowMacros(*this);
     for (Plugin* p : Plugins()) Send(*p, MessageSaveExperiment, {0, 0, kExperimentReference});
     for (Plugin* p : Plugins()) {
         // The block a plug-in hands over on message 7 is the host's from then
@@ -221,9 +224,10 @@ int32_t Host::LoadExperiment(const std::string& windowsPath) {
         if (block != nullptr && memory_.IsHandle(block)) memory_.DisposeHandle(block);
     }
     // The windows come back from their recreation macros once the plug-ins
-    // have their settings; a macro whose operation is not there fails on its
-    // own and the others still run.
-    for (const auto& [name, macro] : content->macros) Execute(macro);
+    // have their settings: each macro's procedures are defined and run. A
+    // macro whose operation is not there fails on its own and the others
+    // still run.
+    for (const auto& [name, macro] : content->macros) RunStoredMacro(*this, macro);
     return 0;
 }
 

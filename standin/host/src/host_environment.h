@@ -54,6 +54,11 @@ public:
     int32_t WriteBinary(int32_t refNum, const std::string& bytes) override;
     orvik::Result<std::string> ReadFileBytes(const std::string& windowsPath) override;
 
+    // Window procedures, alerts and window placement (procedure_services.cpp).
+    int32_t DefineProcedure(const std::string& name, const std::string& kind, const std::string& body) override;
+    orvik::Result<int32_t> Alert(int32_t kind, const std::string& text) override;
+    int32_t MoveFrontWindow(double left, double top, double right, double bottom) override;
+
     void Print(const std::string& text) override;
     void RecordWindowCommand(const std::string& text) override;
 

@@ -42,6 +42,7 @@ void Host::ResetObjects() {
     windows_ = {};
     files_.Reset();
     alerts_.clear();
+    toolbox_ = {};
     loadSequences_.clear();
     experiment_ = {};
     menus_.Reset();

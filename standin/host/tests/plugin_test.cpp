@@ -54,7 +54,7 @@ TEST_F(PluginTest, ErrorTexts) {
 
 TEST_F(PluginTest, ResourceListsAreReadFromTheModule) {
     Plugin& p = LoadTestPlugin();
-    ASSERT_EQ(p.operations.size(), 5u);
+    ASSERT_EQ(p.operations.size(), 6u);
     EXPECT_EQ(p.operations[1].name, "TestToggleDirect");
     EXPECT_EQ(p.operations[1].category, 0x30);
     ASSERT_EQ(p.functions.size(), 3u);

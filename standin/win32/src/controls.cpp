@@ -1,6 +1,6 @@
 // What the standard controls share: notifications to the parent, list
-// searches; the static control and the MDI client; the host's own windows;
-// reading a control's state for tests.
+// searches; the static control; the host's own windows; reading a control's
+// state for tests.
 #include "user32_state.h"
 
 #include <algorithm>
@@ -82,10 +82,6 @@ LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
-}
-
-LRESULT CALLBACK MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 HostWindows CreateHostWindows() {

@@ -104,6 +104,11 @@ struct Window {
     bool erasePending = false;
     ControlData control;
     DialogData dialog;
+    // Properties (SetPropA), by name; an atom's name, or "#n" for an
+    // integer atom.
+    std::vector<std::pair<std::string, HANDLE>> props;
+    // An MDI client's active child.
+    HWND activeMdiChild = nullptr;
 
     ControlKind kind() const { return windowClass ? windowClass->kind : ControlKind::None; }
 };
@@ -191,6 +196,18 @@ void SetExtraLong(Window& w, int offset, LONG value);
 LONG ExtraLong(const Window& w, int offset);
 // The top-level window a window belongs to.
 HWND RootOf(HWND window);
+
+// ---- MDI children (mdi.cpp) ---------------------------------------------------------
+// A child of an MDI client made with WS_EX_MDICHILD.
+bool IsMdiChild(const Window& w);
+// Makes the child its client's active child and puts it on top of its
+// siblings (WM_MDIACTIVATE to the old and the new active child).
+void MdiActivate(HWND child);
+// After a child is made, shown or hidden, and before it is destroyed.
+void MdiChildCreated(HWND child);
+void MdiChildShown(HWND child, bool activates);
+void MdiChildHidden(HWND child);
+void MdiChildDestroying(HWND child);
 
 // ---- geometry (window_geometry.cpp) --------------------------------------------------
 // The frame, caption and scroll-bar margins of a window with these styles.

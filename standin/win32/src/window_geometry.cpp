@@ -247,6 +247,11 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         SetVisible(window, true);
         break;
     }
+    if (command == SW_HIDE)
+        MdiChildHidden(window);
+    else
+        MdiChildShown(window, command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+                                  command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE);
     return wasVisible;
 }
 
@@ -265,7 +270,12 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
     if (w == nullptr) return FALSE;
     if (!(flags & SWP_NOZORDER)) ZOrder(*w, insertAfter);
     if (flags & SWP_SHOWWINDOW) SetVisible(window, true);
-    if (flags & SWP_HIDEWINDOW) SetVisible(window, false);
+    if (flags & SWP_HIDEWINDOW) {
+        SetVisible(window, false);
+        MdiChildHidden(window);
+    } else if (!(flags & SWP_NOACTIVATE)) {
+        MdiChildShown(window, true);
+    }
     if ((w = Live(window)) == nullptr) return TRUE;
     RECT rect = w->rect;
     if (!(flags & SWP_NOMOVE)) {

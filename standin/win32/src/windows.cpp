@@ -59,6 +59,7 @@ void FinishDestroy(HWND window) {
     w->destroyed = true;
     w->children.clear();
     w->control = ControlData{};
+    w->props.clear();
     w->text.clear();
 }
 
@@ -158,7 +159,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     // A child goes to the bottom of its siblings, so that controls keep the
     // order of their creation (which is the tab order); a top-level window
     // goes to the top.
-    if (parentWindow)
+    // MDI children come on top of the client's other children.
+    if (parentWindow && (exStyle & WS_EX_MDICHILD) && parentWindow->kind() == ControlKind::MdiClient)
+        parentWindow->children.insert(parentWindow->children.begin(), handle);
+    else if (parentWindow)
         parentWindow->children.push_back(handle);
     else
         u.topLevel.insert(u.topLevel.begin(), handle);
@@ -188,6 +192,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     if (Live(handle) == nullptr) return nullptr;
     SendSizeAndMove(handle);
+    MdiChildCreated(handle);
     return Live(handle) ? handle : nullptr;
 }
 
@@ -201,6 +206,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     for (HWND top : U().topLevel)
         if (Window* t = Live(top); t && t->owner == window) owned.push_back(top);
     for (HWND o : owned) DestroyWindow(o);
+    if ((w = Live(window)) == nullptr) return TRUE;
+    MdiChildDestroying(window);
     if ((w = Live(window)) == nullptr) return TRUE;
     if (U().focus == window || IsDescendant(window, U().focus)) U().focus = nullptr;
     w->style &= ~WS_VISIBLE;

@@ -1,4 +1,5 @@
-// winmm: multimedia file I/O (the mmio calls) for RIFF files. Names, types,
+// winmm: multimedia file I/O (the mmio calls) for RIFF files, and media
+// control command strings (the mci string calls). Names, types,
 // layouts and numeric values are those of the Windows API.
 #pragma once
 
@@ -152,3 +153,28 @@ FOURCC WINAPI mmioStringToFOURCCA(LPCSTR text, UINT flags);
 
 #define mmioOpen mmioOpenA
 #define mmioStringToFOURCC mmioStringToFOURCCA
+
+// ---- media control command strings -----------------------------------------------
+
+typedef DWORD MCIERROR;
+
+#define MCIERR_BASE 256
+#define MCIERR_INVALID_DEVICE_ID (MCIERR_BASE + 1)
+#define MCIERR_UNRECOGNIZED_COMMAND (MCIERR_BASE + 5)
+#define MCIERR_HARDWARE (MCIERR_BASE + 6)
+#define MCIERR_INVALID_DEVICE_NAME (MCIERR_BASE + 7)
+#define MCIERR_OUT_OF_MEMORY (MCIERR_BASE + 8)
+#define MCIERR_MISSING_COMMAND_STRING (MCIERR_BASE + 11)
+#define MCIERR_PARAM_OVERFLOW (MCIERR_BASE + 12)
+#define MCIERR_UNSUPPORTED_FUNCTION (MCIERR_BASE + 18)
+#define MCIERR_FILE_NOT_FOUND (MCIERR_BASE + 19)
+#define MCIERR_DEVICE_NOT_READY (MCIERR_BASE + 20)
+#define MCIERR_EXTENSION_NOT_FOUND (MCIERR_BASE + 25)
+
+extern "C" {
+MCIERROR WINAPI mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, HWND callback);
+BOOL WINAPI mciGetErrorStringA(MCIERROR error, LPSTR text, UINT length);
+}  // extern "C"
+
+#define mciSendString mciSendStringA
+#define mciGetErrorString mciGetErrorStringA

@@ -11,6 +11,7 @@
 #include <standin/host_files.h>
 #include <standin/host_menus.h>
 #include <standin/host_services.h>
+#include <standin/host_toolbox.h>
 #include <standin/load_sequences.h>
 
 #include <cstdint>
@@ -293,6 +294,9 @@ public:
     // Symbolic paths, folder references, open files, file types and the file
     // dialogs' directory.
     HostFiles& Files() { return files_; }
+    // Popup menus, text editing, printing and the host's other toolbox
+    // routines: their scripted answers and records.
+    ToolboxState& Toolbox() { return toolbox_; }
     // The alerts shown for plug-ins (request 46), in order.
     std::vector<HostAlert>& Alerts() { return alerts_; }
     // The load sequences plug-ins opened (requests 29 and 30), in order.
@@ -364,6 +368,7 @@ private:
     WindowServices windows_;
     HostFiles files_;
     std::vector<HostAlert> alerts_;
+    ToolboxState toolbox_;
     std::vector<LoadSequence> loadSequences_;
     ExperimentState experiment_;
     HostMenus menus_;

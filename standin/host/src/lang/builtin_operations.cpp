@@ -430,6 +430,10 @@ const BuiltinOperation kOperations[] = {
     {"SetScale", RunSetScale},
     {"FBinWrite", RunFBinWrite},
     {"WritePacket", RunWritePacket},
+    {"DoAlert", RunDoAlert},
+    {"PauseUpdate", RunPauseUpdate},
+    {"Silent", RunSilent},
+    {"MoveWindow", RunMoveWindow},
 };
 
 }  // namespace

@@ -28,6 +28,12 @@ struct BuiltinOperation {
     int32_t (*run)(Interpreter& interpreter, Cursor& cursor);
 };
 
+// The operations of window procedures (macro_operations.cpp).
+int32_t RunDoAlert(Interpreter& interpreter, Cursor& cursor);
+int32_t RunPauseUpdate(Interpreter& interpreter, Cursor& cursor);
+int32_t RunSilent(Interpreter& interpreter, Cursor& cursor);
+int32_t RunMoveWindow(Interpreter& interpreter, Cursor& cursor);
+
 // Looked up without case; null when the name is not one of them.
 const BuiltinFunction* FindBuiltinFunction(std::string_view name);
 const BuiltinOperation* FindBuiltinOperation(std::string_view name);

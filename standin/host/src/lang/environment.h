@@ -124,6 +124,19 @@ public:
         return orvik::Err(kErrNoSuchFileReference);
     }
 
+    // Procedures (`Window NAME() : KIND` ... `End`): the body is kept under
+    // the name, replacing one of that name, and `NAME()` runs it. Hosts
+    // without them refuse.
+    virtual int32_t DefineProcedure(const std::string&, const std::string&, const std::string&) {
+        return kErrUnknownOperation;
+    }
+    // An alert the user answers: kind 0 OK, 1 Yes and No, 2 Yes, No and
+    // Cancel. The answer is 1 (OK or Yes), 2 (No) or 3 (Cancel).
+    virtual orvik::Result<int32_t> Alert(int32_t, const std::string&) { return orvik::Err(kErrUnknownOperation); }
+    // Places the front window so that its content fills the rectangle, in
+    // points; all four 0 minimises it.
+    virtual int32_t MoveFrontWindow(double, double, double, double) { return kErrNoWindow; }
+
     // Output.
     virtual void Print(const std::string& text) = 0;
     // A command for one of the host's own windows, as written.

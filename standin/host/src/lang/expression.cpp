@@ -17,6 +17,20 @@ public:
     Result<ExprPtr> Expression() {
         DepthGuard guard(*this);
         if (depth_ > kMaxExpressionDepth) return Err(kErrExpressionTooDeep);
+        Result<ExprPtr> left = Sum();
+        if (!left) return left;
+        // "!=" compares two sums; a '!' alone is no operator.
+        Token t = s_.Peek();
+        if (t.IsSymbol('!') && s_.CharAt(t.end) == '=') {
+            s_.Seek(t.end + 1);
+            Result<ExprPtr> right = Sum();
+            if (!right) return right;
+            left = Binary(Expr::Kind::NotEqual, std::move(*left), std::move(*right));
+        }
+        return left;
+    }
+
+    Result<ExprPtr> Sum() {
         Result<ExprPtr> left = Term();
         if (!left) return left;
         while (true) {

@@ -2,7 +2,8 @@
 // evaluated, so that a reader can tell a string expression from a numeric
 // one without calling a function twice.
 //
-//   expression := term { ('+' | '-') term }
+//   expression := sum [ '!=' sum ]                                  1 or 0
+//   sum        := term { ('+' | '-') term }
 //   term       := unary { ('*' | '/') unary }
 //   unary      := ('-' | '+') unary | operand
 //   operand    := number | string | '(' expression ')'
@@ -27,7 +28,7 @@ struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
 struct Expr {
-    enum class Kind { Number, Text, Name, Index, Call, Negate, Add, Subtract, Multiply, Divide };
+    enum class Kind { Number, Text, Name, Index, Call, Negate, Add, Subtract, Multiply, Divide, NotEqual };
 
     Kind kind = Kind::Number;
     size_t position = 0;            // where it starts in the statement

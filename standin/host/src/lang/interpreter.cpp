@@ -6,6 +6,7 @@
 #include "lang/scanner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -85,6 +86,95 @@ Interpreter::CursorEntry::CursorEntry(Interpreter& interpreter, Cursor* cursor) 
 
 Interpreter::CursorEntry::~CursorEntry() { interpreter_.cursors_.pop_back(); }
 
+namespace {
+
+// The statements that steer a run rather than do something.
+struct ControlStatement {
+    enum Kind { None, Procedure, If, Endif, Return, End } kind = None;
+    std::string name;           // Procedure
+    std::string procedureKind;  // Procedure: the name after ':', when given
+    std::string_view rest;      // If: the condition
+    int32_t error = 0;          // a Procedure line that is malformed
+};
+
+ControlStatement ControlOf(std::string_view statement) {
+    ControlStatement out;
+    Scanner s(statement);
+    Token first = s.Peek();
+    if (first.kind != TokenKind::Name) return out;
+    std::string word = first.text;
+    for (char& ch : word) ch = char(std::tolower(uint8_t(ch)));
+    s.Seek(first.end);
+    if (word == "if") {
+        out.kind = ControlStatement::If;
+        out.rest = statement.substr(first.end);
+    } else if (word == "endif" || word == "return" || word == "end") {
+        if (!s.AtEnd()) return out;
+        out.kind = word == "endif" ? ControlStatement::Endif
+                   : word == "end" ? ControlStatement::End
+                                   : ControlStatement::Return;
+    } else if (word == "window") {
+        // Window NAME() [: KIND]; anything else is no procedure line.
+        Token name = s.Peek();
+        if (name.kind != TokenKind::Name) return out;
+        s.Seek(name.end);
+        if (!s.Peek().IsSymbol('(')) return out;
+        out.kind = ControlStatement::Procedure;
+        out.name = name.text;
+        s.Seek(s.Peek().end);
+        if (!s.Peek().IsSymbol(')')) {
+            out.error = kErrExpectedParenthesis;
+            return out;
+        }
+        s.Seek(s.Peek().end);
+        if (s.Peek().IsSymbol(':')) {
+            s.Seek(s.Peek().end);
+            Token kind = s.Peek();
+            if (kind.kind != TokenKind::Name) {
+                out.error = kErrExpectedName;
+                return out;
+            }
+            out.procedureKind = kind.text;
+            s.Seek(kind.end);
+        }
+        if (!s.AtEnd()) out.error = kErrExtraText;
+    }
+    return out;
+}
+
+// The statement that closes the block opened at `open`: the matching endif
+// of an if (ifs nest), or the End of a procedure; statements.size() when
+// there is none.
+size_t Closing(const std::vector<StatementText>& statements, size_t open, ControlStatement::Kind closer) {
+    int depth = 0;
+    for (size_t k = open + 1; k < statements.size(); ++k) {
+        ControlStatement::Kind kind = ControlOf(statements[k].text).kind;
+        if (closer == ControlStatement::End) {
+            if (kind == ControlStatement::End) return k;
+            continue;
+        }
+        if (kind == ControlStatement::If) ++depth;
+        if (kind == ControlStatement::Endif && depth-- == 0) return k;
+    }
+    return statements.size();
+}
+
+}  // namespace
+
+std::vector<std::string> ProceduresDefinedIn(std::string_view text) {
+    std::vector<std::string> names;
+    std::vector<StatementText> statements = SplitStatements(text);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        ControlStatement c = ControlOf(statements[i].text);
+        if (c.kind != ControlStatement::Procedure || c.error != 0) continue;
+        size_t end = Closing(statements, i, ControlStatement::End);
+        if (end == statements.size()) break;
+        names.push_back(c.name);
+        i = end;
+    }
+    return names;
+}
+
 RunOutcome Interpreter::Run(std::string_view text) {
     RunOutcome outcome;
     std::vector<StatementText> statements = SplitStatements(text);
@@ -98,15 +188,72 @@ RunOutcome Interpreter::Run(std::string_view text) {
     // Command text run from inside a wave assignment does not see its p.
     const PointScope* outerScope = scope_;
     scope_ = nullptr;
-    for (const StatementText& statement : statements) {
-        int32_t code = RunStatement(statement.text);
-        if (code != 0) {
-            outcome.code = code;
-            outcome.line = statement.line;
-            outcome.statement = std::string(Trimmed(statement.text));
+    auto fail = [&](const StatementText& statement, int32_t code) {
+        outcome.code = code;
+        outcome.line = statement.line;
+        outcome.statement = std::string(Trimmed(statement.text));
+    };
+    // The ifs whose condition held and whose endif has not come yet.
+    std::vector<size_t> openIfs;
+    bool returned = false;
+    for (size_t i = 0; i < statements.size() && outcome.code == 0 && !returned; ++i) {
+        const StatementText& statement = statements[i];
+        ControlStatement control = ControlOf(statement.text);
+        switch (control.kind) {
+        case ControlStatement::None:
+            if (int32_t code = RunStatement(statement.text)) fail(statement, code);
+            break;
+        case ControlStatement::Procedure: {
+            if (control.error != 0) {
+                fail(statement, control.error);
+                break;
+            }
+            size_t end = Closing(statements, i, ControlStatement::End);
+            if (end == statements.size()) {
+                fail(statement, kErrProcedureWithoutEnd);
+                break;
+            }
+            // The body is the text between the two lines, comments included.
+            size_t from = i + 1 < end ? size_t(statements[i + 1].text.data() - text.data()) : 0;
+            size_t to = size_t(statements[end].text.data() - text.data());
+            std::string body = i + 1 < end ? std::string(text.substr(from, to - from)) : std::string();
+            if (int32_t code = env_.DefineProcedure(control.name, control.procedureKind, body)) fail(statement, code);
+            i = end;
+            break;
+        }
+        case ControlStatement::If: {
+            Result<Value> condition = EvaluateText(control.rest);
+            if (!condition) {
+                fail(statement, condition.error());
+                break;
+            }
+            if (condition->kind != ValueKind::Number) {
+                fail(statement, kErrExpectedNumber);
+                break;
+            }
+            // NaN counts as false.
+            if (condition->number != 0 && !std::isnan(condition->number)) {
+                openIfs.push_back(i);
+                break;
+            }
+            size_t endif = Closing(statements, i, ControlStatement::Endif);
+            if (endif == statements.size()) fail(statement, kErrIfWithoutEndif);
+            i = endif;
+            break;
+        }
+        case ControlStatement::Endif:
+            if (openIfs.empty()) fail(statement, kErrEndifWithoutIf);
+            else openIfs.pop_back();
+            break;
+        case ControlStatement::End:
+            fail(statement, kErrEndWithoutProcedure);
+            break;
+        case ControlStatement::Return:
+            returned = true;
             break;
         }
     }
+    if (outcome.code == 0 && !returned && !openIfs.empty()) fail(statements[openIfs.back()], kErrIfWithoutEndif);
     scope_ = outerScope;
     --depth_;
     return outcome;
@@ -252,6 +399,7 @@ Result<ValueKind> Interpreter::KindOf(const Expr& e) {
     case Expr::Kind::Subtract:
     case Expr::Kind::Multiply:
     case Expr::Kind::Divide:
+    case Expr::Kind::NotEqual:
         return ValueKind::Number;
     case Expr::Kind::Text:
         return ValueKind::Text;
@@ -358,6 +506,20 @@ Result<Value> Interpreter::Evaluate(const Expr& e) {
         Result<double> number = env_.ReadNumber(wave, *point);
         if (!number) return Err(number.error());
         return Value::Num(*number);
+    }
+    case Expr::Kind::NotEqual: {
+        // Two numbers (NaN differs from everything) or two texts, compared
+        // byte for byte.
+        Result<Value> left = Evaluate(*e.operands[0]);
+        if (!left) return left;
+        Result<Value> right = Evaluate(*e.operands[1]);
+        if (!right) return right;
+        if (left->kind == ValueKind::Text || right->kind == ValueKind::Text) {
+            if (left->kind != right->kind) return Err(kErrExpectedString);
+            return Value::Num(left->text != right->text ? 1 : 0);
+        }
+        if (left->kind != ValueKind::Number || right->kind != ValueKind::Number) return Err(kErrExpectedNumber);
+        return Value::Num(left->number != right->number ? 1 : 0);
     }
     case Expr::Kind::Call:
         return Call(e);

@@ -46,6 +46,10 @@ struct StatementText {
 // are kept (the runner skips them).
 std::vector<StatementText> SplitStatements(std::string_view text);
 
+// The names of the procedures (`Window NAME() : KIND` ... `End`) that the
+// text defines, in order.
+std::vector<std::string> ProceduresDefinedIn(std::string_view text);
+
 class Interpreter {
 public:
     explicit Interpreter(Environment& environment) : env_(environment) {}

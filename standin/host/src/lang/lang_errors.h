@@ -39,6 +39,11 @@ constexpr int32_t kErrNestingTooDeep = 718;      // command text run from comman
 constexpr int32_t kErrNoCommand = 719;           // a parsing request with no operation being run
 constexpr int32_t kErrExpressionTooDeep = 720;   // brackets nested beyond the parser's limit
 constexpr int32_t kErrBadLiberalName = 721;      // a quoted name with a character names cannot hold
+constexpr int32_t kErrProcedureWithoutEnd = 722; // a Window procedure whose End never comes
+constexpr int32_t kErrIfWithoutEndif = 723;
+constexpr int32_t kErrEndifWithoutIf = 724;
+constexpr int32_t kErrEndWithoutProcedure = 725;
+constexpr int32_t kErrBadAlertKind = 726;        // DoAlert's first argument is not 0, 1 or 2
 
 // Codes for the environment's answers (the host's object model uses them).
 constexpr int32_t kErrNameInUse = 730;           // another object already has the name
@@ -49,5 +54,7 @@ constexpr int32_t kErrNoSuchPath = 734;          // no symbolic path of that nam
 constexpr int32_t kErrExpectedVariable = 735;    // a name that is not a variable where one is needed
 constexpr int32_t kErrNoSuchFileReference = 736; // FBinWrite to a file reference that is not open
 constexpr int32_t kErrCannotReadFile = 737;
+constexpr int32_t kErrNoWindow = 738;            // no window for a window command to act on
+constexpr int32_t kErrBadWindowRect = 739;       // a window rectangle that is empty or not finite
 
 }  // namespace standin::lang

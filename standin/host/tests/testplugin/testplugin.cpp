@@ -5,12 +5,16 @@
 #include <orvik/history.h>
 #include <orvik/host_record.h>
 #include <orvik/menus.h>
+#include <orvik/module_window.h>
+
+#include <windows.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +187,103 @@ int32_t TestHold() {
     return CheckEndOfCommand();
 }
 
+// ---- windows kept by recreation macros -------------------------------------
+
+// The plug-in's windows: MDI children of the host's client, each with a
+// name, rebuilt from the recreation macro the plug-in hands over on
+// message 16.
+struct TestWindowEntry {
+    HWND window;
+    std::string name;
+};
+std::vector<TestWindowEntry> gWindows;
+constexpr char kWindowClass[] = "TestPluginWindow";
+constexpr size_t kWindowNameBuffer = 32;
+
+LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) std::erase_if(gWindows, [&](const TestWindowEntry& e) { return e.window == window; });
+    return DefMDIChildProcA(window, message, wParam, lParam);
+}
+
+// TestWindow name: opens a window of that name (visible, so it becomes the
+// active one).
+int32_t TestWindow() {
+    char name[256];
+    if (int32_t error = GetNameArgument(name)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
+    HMODULE module = GetOwnModuleHandle();
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(module, kWindowClass, &wc)) {
+        wc.lpfnWndProc = TestWindowProc;
+        wc.hInstance = module;
+        wc.lpszClassName = kWindowClass;
+        RegisterClassA(&wc);
+    }
+    HWND window = CreateWindowExA(WS_EX_MDICHILD, kWindowClass, name,
+                                  WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 30, 30, 200,
+                                  150, GetHostClientWindow(), nullptr, module, nullptr);
+    if (window == nullptr) return 1;
+    gWindows.push_back({window, name});
+    HistoryPrint(("TestWindow " + std::string(name) + " opened\r").c_str());
+    return 0;
+}
+
+// The window's content rectangle in points as the placement routines give
+// it (96 dots per inch, 20 points added to the vertical values).
+std::string ContentPoints(HWND window) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    RECT r = placement.rcNormalPosition;
+    int frameX = GetSystemMetrics(SM_CXFRAME), frameY = GetSystemMetrics(SM_CYFRAME);
+    double left = r.left + frameX, top = r.top + frameY + GetSystemMetrics(SM_CYCAPTION);
+    double right = r.right - frameX, bottom = r.bottom - frameY;
+    auto points = [](double pixels) { return pixels / 96 * 72; };
+    return Number(points(left)) + "," + Number(points(top) + 20) + "," + Number(points(right)) + "," +
+           Number(points(bottom) + 20);
+}
+
+// Message 16: the window's recreation macro in a new block (cell at item
+// 3) and its name (buffer at item 1); nothing when item 2 asks to skip.
+int32_t RecreationMacro(int32_t item0, int32_t item1, int32_t item2, int32_t item3) {
+    if (item2 != 0) return 0;
+    auto* window = reinterpret_cast<HWND>(uintptr_t(item0));
+    auto* nameBuffer = reinterpret_cast<char*>(uintptr_t(item1));
+    auto* cell = reinterpret_cast<Handle*>(uintptr_t(item3));
+    for (const TestWindowEntry& e : gWindows) {
+        if (e.window != window) continue;
+        std::string macro = "Window " + e.name + "() : TestGraph\r"
+                            "\tPauseUpdate; Silent 1\t// Building window...\r"
+                            "\tif (exists(\"TestWindow\") !=4)\r"
+                            "\t\tDoAlert 0, \"The test plug-in must be loaded\"\r"
+                            "\t\treturn\r"
+                            "\tendif\r"
+                            "\tTestWindow " + e.name + "\r"
+                            "\tMoveWindow " + ContentPoints(window) + " \r"
+                            "\tif (numpnts(kept) != 3)\r"
+                            "\t\tPrint \"kept is not there\"\r"
+                            "\t\treturn\r"
+                            "\tendif\r"
+                            "\tPrint \"" + e.name + " rebuilt\"\r"
+                            "\treturn\r"
+                            "\tPrint \"after return\"\r"
+                            "End\r";
+        Handle text = NewHandle(Size(macro.size()));
+        if (text == nullptr) return MemError();
+        std::memcpy(*text, macro.data(), macro.size());
+        *cell = text;
+        std::snprintf(nameBuffer, kWindowNameBuffer, "%s", e.name.c_str());
+        return 0;
+    }
+    return 0;
+}
+
+void CloseWindows() {
+    std::vector<TestWindowEntry> windows = gWindows;
+    for (const TestWindowEntry& e : windows) SendMessageA(GetHostClientWindow(), WM_MDIDESTROY, WPARAM(e.window), 0);
+    gWindows.clear();
+}
+
 int32_t RunOperation(int32_t index) {
     switch (index) {
     case 0: {
@@ -197,6 +298,7 @@ int32_t RunOperation(int32_t index) {
     case 2: return TestOp();
     case 3: return TestKeywords();
     case 4: return TestHold();
+    case 5: return TestWindow();
     default:
         return kNoSuchOperation;
     }
@@ -224,8 +326,12 @@ void TestMessageEntry() {
     int16_t message = GetRecordMessage();
     int32_t item0 = GetRecordItem(0);
     int32_t item1 = GetRecordItem(1);
+    int32_t item2 = GetRecordItem(2);
+    int32_t item3 = GetRecordItem(3);
     int32_t result = 0;
     switch (message) {
+    case MessageNewExperiment: CloseWindows(); break;
+    case 16: result = RecreationMacro(item0, item1, item2, item3); break;
     case MessageIdle: ++gIdleCount; break;
     case MessageRunOperation: result = RunOperation(item1); break;
     case MessageFunctionAddress: result = int32_t(reinterpret_cast<uintptr_t>(FunctionAddress(item0))); break;
@@ -237,6 +343,7 @@ void TestMessageEntry() {
         result = item1 == 1 && gHeldWave != nullptr && reinterpret_cast<Handle>(uintptr_t(item0)) == gHeldWave;
         break;
     case MessageCleanup: {
+        CloseWindows();
         char line[] = "TestPlugin cleanup\r";
         HostCall1(8, line);
         break;

@@ -19,7 +19,9 @@ namespace {
 using standin::TheHost;
 using standin::win32::FileAnswer;
 
-const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
+// From the source tree's root: the compiler may see this file by a relative
+// name, and tests do not run in the build folder.
+const std::string kFixtures = std::string(ORVIK_SOURCE_DIR) + "/standin/host/tests/textloader/fixtures";
 
 class TextColumnsTest : public ::testing::Test {
 protected:
@@ -176,7 +178,7 @@ std::string RunScript(const std::filesystem::path& script, int& status) {
     return output;
 }
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kHere = std::filesystem::path(ORVIK_SOURCE_DIR) / "standin/host/tests/textloader";
 
 TEST(TextColumnsScript, TheWholeRoadRunsThroughTheScriptRunner) {
     int status = 0;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,17 @@ void AnswerDialog(TemplateRef dialogTemplate, std::vector<DialogAction> actions)
 bool TakeDialogScript(TemplateRef dialogTemplate, std::vector<DialogAction>* actions);
 // Does one scripted step on the dialog; false when it cannot be done.
 bool PerformDialogAction(HWND dialog, const DialogAction& action);
+// The items of a dialog template among a module's resources, in template
+// order: the control id, its class ("Button", "Edit", "ComboBox",
+// "ListBox", "Static", "ScrollBar", or the class name the template gives)
+// and its style. nullopt when the module has no such template or it cannot
+// be read. Lets a script's answer be checked before the dialog exists.
+struct TemplateItem {
+    int id = 0;
+    std::string className;
+    DWORD style = 0;
+};
+std::optional<std::vector<TemplateItem>> DialogTemplateItems(HMODULE module, const TemplateRef& dialogTemplate);
 // Answers not taken yet, and dropping them.
 size_t PendingAnswers();
 void ClearAnswers();
@@ -305,6 +317,8 @@ void SetKeyDown(int key, bool down);
 // bit, reported once.
 void PressKeyBriefly(int key);
 void SetCursorPosition(int x, int y);
+// Where the mouse is, as the last GetCursorPos left it (no sample is taken).
+POINT CursorPosition();
 // Mouse states in screen coordinates, each taken by one GetCursorPos call
 // (which also sets the buttons); when they run out the last one stays.
 struct MouseSample {

@@ -1,0 +1,76 @@
+// What window procedures ask of the host: keeping a procedure, an alert the
+// user answers (from the Windows layer's message-box answers), and placing
+// the front plug-in window from a rectangle in points.
+#include "host_environment.h"
+
+#include "lang/lang_errors.h"
+
+#include <cmath>
+
+namespace standin {
+
+namespace {
+
+// The screen's logical resolution (dots per inch) and the vertical offset of
+// 20 points that the window-placement routines give a content rectangle.
+constexpr double kScreenDpi = 96;
+constexpr double kPointsPerInch = 72;
+constexpr double kVerticalOffsetPoints = 20;
+
+LONG ToPixels(double points) { return LONG(kScreenDpi * (points / kPointsPerInch) + 0.5); }
+
+// The front plug-in window: the MDI client's active child, else (when none
+// is active) the topmost MDI child.
+HWND FrontMdiChild(Host& host) {
+    HWND client = host.ClientWindow();
+    if (auto active = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))) return active;
+    for (HWND child = GetTopWindow(client); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_MDICHILD) return child;
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t HostEnvironment::DefineProcedure(const std::string& name, const std::string&, const std::string& body) {
+    // A procedure is called like a user function without parameters.
+    host_.DefineUserFunction(name, UserFunction{{}, body});
+    return 0;
+}
+
+orvik::Result<int32_t> HostEnvironment::Alert(int32_t kind, const std::string& text) {
+    UINT type = kind == 1 ? MB_YESNO : kind == 2 ? MB_YESNOCANCEL : MB_OK;
+    int answer = MessageBoxA(host_.FrameWindow(), text.c_str(), "Orvik", type);
+    switch (answer) {
+    case IDOK:
+    case IDYES: return 1;
+    case IDNO: return 2;
+    default: return 3;
+    }
+}
+
+int32_t HostEnvironment::MoveFrontWindow(double left, double top, double right, double bottom) {
+    HWND window = FrontMdiChild(host_);
+    if (window == nullptr) return lang::kErrNoWindow;
+    if (left == 0 && top == 0 && right == 0 && bottom == 0) {
+        ShowWindow(window, SW_MINIMIZE);
+        return 0;
+    }
+    // The content rectangle, widened by the frame and the caption to the
+    // window's own, as the placement routines do.
+    int frameX = GetSystemMetrics(SM_CXFRAME), frameY = GetSystemMetrics(SM_CYFRAME);
+    int caption = GetSystemMetrics(SM_CYCAPTION);
+    RECT r{ToPixels(left) - frameX, ToPixels(top - kVerticalOffsetPoints) - frameY - caption,
+           ToPixels(right) + frameX, ToPixels(bottom - kVerticalOffsetPoints) + frameY};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    placement.flags = 0;
+    placement.rcNormalPosition = r;
+    // A minimised or maximised window comes back to its normal size there; a
+    // hidden one stays hidden.
+    placement.showCmd = IsWindowVisible(window) ? SW_SHOWNORMAL : SW_HIDE;
+    SetWindowPlacement(window, &placement);
+    return 0;
+}
+
+}  // namespace standin
