@@ -3,10 +3,7 @@
 #pragma once
 
 #include <orvik_host.h>
-
-// The host's rectangle (top, left, bottom, right as 16-bit values), laid
-// out in the support library's <orvik/module_window.h>.
-struct HostRect;
+#include <orvik/host_rect.h>
 
 // What happened: a key pressed, or repeated while held.
 enum : int16_t {

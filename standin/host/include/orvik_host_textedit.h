@@ -5,10 +5,7 @@
 #pragma once
 
 #include <orvik_host.h>
-
-// The host's rectangle (top, left, bottom, right as 16-bit values), laid
-// out in the support library's <orvik/module_window.h>.
-struct HostRect;
+#include <orvik/host_rect.h>
 
 typedef HWND TEHandle;
 

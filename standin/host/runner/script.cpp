@@ -82,6 +82,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterServiceDirectives();
     RegisterDrawingDirectives();
     RegisterDialogDirectives();
+    RegisterOpenLayersDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {

@@ -59,6 +59,7 @@ private:
     void RegisterServiceDirectives();
     void RegisterDrawingDirectives();
     void RegisterDialogDirectives();
+    void RegisterOpenLayersDirectives();
     std::string RunLine(const std::string& line);
     // Runs a command line; the reason it failed, or an empty text.
     std::string RunCommand(const std::string& line);

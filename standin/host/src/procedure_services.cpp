@@ -11,13 +11,20 @@ namespace standin {
 
 namespace {
 
-// The screen's logical resolution (dots per inch) and the vertical offset of
-// 20 points that the window-placement routines give a content rectangle.
-constexpr double kScreenDpi = 96;
+// The vertical offset of 20 points that the window-placement routines give
+// a content rectangle.
 constexpr double kPointsPerInch = 72;
 constexpr double kVerticalOffsetPoints = 20;
 
-LONG ToPixels(double points) { return LONG(kScreenDpi * (points / kPointsPerInch) + 0.5); }
+// The screen's logical resolution (dots per inch) along x or y.
+double ScreenDpi(int which) {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, which);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : kPointsPerInch;
+}
+
+LONG ToPixels(double points, double dpi) { return LONG(dpi * (points / kPointsPerInch) + 0.5); }
 
 // The front plug-in window: the MDI client's active child, else (when none
 // is active) the topmost MDI child.
@@ -59,8 +66,9 @@ int32_t HostEnvironment::MoveFrontWindow(double left, double top, double right, 
     // window's own, as the placement routines do.
     int frameX = GetSystemMetrics(SM_CXFRAME), frameY = GetSystemMetrics(SM_CYFRAME);
     int caption = GetSystemMetrics(SM_CYCAPTION);
-    RECT r{ToPixels(left) - frameX, ToPixels(top - kVerticalOffsetPoints) - frameY - caption,
-           ToPixels(right) + frameX, ToPixels(bottom - kVerticalOffsetPoints) + frameY};
+    double dpiX = ScreenDpi(LOGPIXELSX), dpiY = ScreenDpi(LOGPIXELSY);
+    RECT r{ToPixels(left, dpiX) - frameX, ToPixels(top - kVerticalOffsetPoints, dpiY) - frameY - caption,
+           ToPixels(right, dpiX) + frameX, ToPixels(bottom - kVerticalOffsetPoints, dpiY) + frameY};
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     GetWindowPlacement(window, &placement);

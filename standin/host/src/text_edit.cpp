@@ -7,7 +7,6 @@
 #include <orvik_host_textedit.h>
 
 #include <standin/host.h>
-#include <orvik/module_window.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,11 +30,13 @@ TextEditRecord* RecordOf(TEHandle te) {
     return &it->second;
 }
 
-// The window drawing goes to: the current port's.
+// The window drawing goes to: the current port's (none for an offscreen
+// or picture port).
 HWND PortWindow() {
     GrafPtr port = nullptr;
     GetPort(&port);
-    return IsWindow(port) ? port : nullptr;
+    HWND window = port ? GetHWNDFromWindowPtr(port) : nullptr;
+    return IsWindow(window) ? window : nullptr;
 }
 
 std::string TextOf(TEHandle te) {

@@ -4,7 +4,6 @@
 #include <orvik_host.h>
 
 #include <standin/host.h>
-#include <orvik/module_window.h>
 #include <standin/win32.h>
 
 #include <unistd.h>

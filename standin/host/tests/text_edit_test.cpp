@@ -27,7 +27,7 @@ protected:
         window = CreateWindowExA(WS_EX_MDICHILD, "TestPlot", "plot", WS_CHILD | WS_VISIBLE | WS_CAPTION, 10, 10,
                                  400, 300, TheHost().ClientWindow(), nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
-        SetPort(window);
+        SetPort(GetWindowPtrFromHWND(window));
     }
     void TearDown() override { TheHost().Reset(); }
 

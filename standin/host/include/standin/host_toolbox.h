@@ -4,7 +4,7 @@
 #pragma once
 
 #include <orvik_host.h>
-#include <orvik/module_window.h>
+#include <orvik/host_rect.h>
 
 #include <cstdint>
 #include <deque>
