@@ -54,20 +54,23 @@ struct EndCommand {
 // never have in this place.
 bool IsBoardStatus(int32_t code) { return (uint32_t(code) & 0xF0000000u) == kOlFailureBit; }
 
+// Ends the keyword loop with the code, caught at the end of the command.
+[[noreturn]] void Fail(int32_t code) { throw code; }
+
 void Check(int32_t result) {
-    if (result != 0) throw result;
+    if (result != 0) Fail(result);
 }
 
 // The '=' a keyword needs.
 void ExpectEquals() {
-    if (PeekNextSymbol() != '=') throw kHostExpectedEquals;
+    if (PeekNextSymbol() != '=') Fail(kHostExpectedEquals);
     TakeNextSymbol();
 }
 
 // '=' and '{' before a list of numbers in braces.
 void ExpectEqualsAndBrace() {
     ExpectEquals();
-    if (PeekNextSymbol() != '{') throw kHostExpectedEquals;
+    if (PeekNextSymbol() != '{') Fail(kHostExpectedEquals);
     TakeNextSymbol();
 }
 
@@ -75,7 +78,7 @@ void ExpectEqualsAndBrace() {
 // no 32-bit integer is refused before anything is done with it.
 int32_t Truncated(double value) {
     double truncated = std::trunc(value);
-    if (!(truncated >= -2147483648.0 && truncated <= 2147483647.0)) throw kBadCommand;
+    if (!(truncated >= -2147483648.0 && truncated <= 2147483647.0)) Fail(kBadCommand);
     return int32_t(truncated);
 }
 
@@ -112,11 +115,11 @@ void RecordFileKeyword(FrameGrabber& grabber, const char* pathName) {
     std::string name;
     if (StringArgumentFollows(0)) {
         Handle text = GetStringArgumentHandle();
-        if (text == nullptr) throw kHostOutOfMemory;
+        if (text == nullptr) Fail(kHostOutOfMemory);
         name.assign(*text, size_t(GetHandleSize(text)));
         DisposeHandle(text);
     }
-    if (name.size() > 255) throw kFilePathTooLong;
+    if (name.size() > 255) Fail(kFilePathTooLong);
     char native[kNativePathBuffer] = "";
     Check(CopyAsNativePath(name.c_str(), native));
     if (pathName[0] != '\0') {
@@ -125,7 +128,7 @@ void RecordFileKeyword(FrameGrabber& grabber, const char* pathName) {
     }
     char full[kNativePathBuffer] = "";
     Check(ResolveFileInSymbolicPath(pathName, native, full));
-    if (std::strlen(full) > 255) throw kFilePathTooLong;
+    if (std::strlen(full) > 255) Fail(kFilePathTooLong);
     grabber.SetRecordFile(full);
 }
 
@@ -139,7 +142,7 @@ void LookupTableKeyword(FrameGrabber& grabber, int32_t keyword) {
     }
     const int32_t index = keyword - kSetGrayLut;
     WaveHandle wave = GetWaveArgument();
-    if (wave == nullptr) throw index == kGrayTable ? kBadWaveSpecification : int32_t(1);
+    if (wave == nullptr) Fail(index == kGrayTable ? int32_t(kBadWaveSpecification) : int32_t(1));
     Check(grabber.SetLookupTableFromWave(wave, index));
 }
 
@@ -280,7 +283,7 @@ int32_t FrameGrabber::ParseGrabberCommand(int32_t operationIndex) {
         for (;;) {
             int32_t flag = GetNextFlag("PZ");
             if (flag == 0) break;
-            if (flag < 0) throw kHostBadFlag;
+            if (flag < 0) Fail(kHostBadFlag);
             if (flag == 'P') {
                 if (PeekNextSymbol() != '=') return kHostPathFlagWithoutEquals;
                 TakeNextSymbol();

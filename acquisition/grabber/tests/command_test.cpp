@@ -154,10 +154,11 @@ TEST_F(FotrelCommand, WindowInfoGivesTheWindowsScreenRectangle) {
     EXPECT_EQ(Variable("Grabber_digBottom"), r.bottom);
     EXPECT_EQ(Variable("Grabber_windowWidth"), r.right - r.left);
     EXPECT_EQ(Variable("Grabber_windowHeight"), r.bottom - r.top);
-    // The MDI client's area starts at 6, 25 on the screen; the window is at
-    // 50, 50 in it.
-    EXPECT_EQ(r.left, 56);
-    EXPECT_EQ(r.top, 75);
+    // The window is at 50, 50 in the MDI client's area.
+    POINT origin{0, 0};
+    ClientToScreen(host().ClientWindow(), &origin);
+    EXPECT_EQ(r.left, origin.x + 50);
+    EXPECT_EQ(r.top, origin.y + 50);
     EXPECT_EQ(r.right - r.left, 300);
     EXPECT_EQ(r.bottom - r.top, 300);
 }

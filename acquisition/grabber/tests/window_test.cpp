@@ -164,7 +164,7 @@ TEST_F(FotrelWindow, NothingIsPaintedBeforeTheFirstFrameAndWhiteAfterAGrab) {
     standin::graphics::RecordCalls(true);
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
-    EXPECT_FALSE(Contains(standin::graphics::RecordedCalls(), "#ffffff"));
+    EXPECT_FALSE(Contains(standin::graphics::RecordedCalls(), "#FFFFFF"));
     EXPECT_EQ(surface->ColorAt(5, 5), (gfx::Rgb{64, 64, 64}));
 
     ASSERT_EQ(Run("Grabber GRABFRAME"), 0);
@@ -172,7 +172,7 @@ TEST_F(FotrelWindow, NothingIsPaintedBeforeTheFirstFrameAndWhiteAfterAGrab) {
     standin::graphics::ClearRecordedCalls();
     standin::win32::PumpMessages();
     EXPECT_TRUE(Contains(standin::graphics::RecordedCalls(), "FillRect"));
-    EXPECT_TRUE(Contains(standin::graphics::RecordedCalls(), "#ffffff"));
+    EXPECT_TRUE(Contains(standin::graphics::RecordedCalls(), "#FFFFFF"));
     const Extent client = ClientSize(window);
     EXPECT_EQ(surface->ColorAt(0, 0), (gfx::Rgb{255, 255, 255}));
     EXPECT_EQ(surface->ColorAt(client.cx - 1, client.cy - 1), (gfx::Rgb{255, 255, 255}));
