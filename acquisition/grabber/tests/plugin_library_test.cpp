@@ -82,18 +82,40 @@ TEST_F(FotrelLibrary, TheLoadedPlugInGrabsThroughTheBoardLibraries) {
     EXPECT_FALSE(standin::openlayers::Settings().open);
 }
 
+struct ProgramOutput {
+    int status = -1;
+    std::string text;  // its standard output and errors
+};
+
+ProgramOutput Program(const std::string& command) {
+    ProgramOutput out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.text.append(buffer, n);
+    out.status = pclose(pipe);
+    return out;
+}
+
 TEST_F(FotrelLibrary, TheDemoScriptRunsThroughTheScriptRunner) {
     char directory[] = "/tmp/fotrel-demoXXXXXX";
     ASSERT_NE(mkdtemp(directory), nullptr);
-    std::string command = std::string(ORVIK_STANDIN) + " --plugins " + ORVIK_PLUGIN_DIR + " --snapshots " +
-                          directory + " " + ORVIK_SOURCE_DIR + "/examples/fotrel_grab.orvik 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    EXPECT_TRUE(std::filesystem::exists(std::string(directory) + "/fotrel_grab.png")) << output;
+    ProgramOutput run = Program(std::string(ORVIK_STANDIN) + " --plugins " + ORVIK_PLUGIN_DIR + " --snapshots " +
+                                directory + " " + ORVIK_SOURCE_DIR + "/examples/fotrel_grab.orvik");
+    const std::string& output = run.text;
+    EXPECT_EQ(run.status, 0) << output;
+    const std::string png = std::string(directory) + "/fotrel_grab.png";
+    ASSERT_TRUE(std::filesystem::exists(png)) << output;
+    // Outside readers: pngcheck takes the file, and Pillow finds the first
+    // frame the board drew at the client area's top-left corner, equal to
+    // the camera's picture, in a client area of 300 x 300 less the frame
+    // and caption.
+    EXPECT_EQ(Program("pngcheck -q " + png).status, 0);
+    ProgramOutput pixels = Program("/usr/bin/python3 " ORVIK_SOURCE_DIR
+                                   "/acquisition/grabber/tests/snapshot_frame.py " +
+                                   png + " " FOTREL_FIXTURES "/pattern-64x48.gray 64 48");
+    EXPECT_EQ(pixels.text, "292 273\n0\n");
+    EXPECT_EQ(pixels.status, 0);
     std::filesystem::remove_all(directory);
 }
 
