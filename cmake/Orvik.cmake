@@ -65,6 +65,10 @@ function(add_orvik_plugin name)
         -Wl,--no-undefined
         -Wl,--version-script=${ORVIK_CMAKE_DIR}/plugin.map)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ORVIK_CMAKE_DIR}/plugin.map)
+    # Each plug-in's folder holds its reference page (README.md); the suite's
+    # tests check the page against the plug-in's resources.
+    set_property(GLOBAL APPEND PROPERTY ORVIK_PLUGINS ${name})
+    set_property(GLOBAL APPEND PROPERTY ORVIK_PLUGIN_FOLDERS "lib${lower}.so=${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
 
 # add_orvik_test(NAME SOURCES src... [LIBS lib...])
@@ -81,6 +85,8 @@ function(add_orvik_test name)
         ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         ORVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
+    # DDE between processes meets in a rendezvous directory of this build's
+    # own, so that two test runs on one machine never reach each other's hosts.
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "TZ=UTC;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
+        ENVIRONMENT "TZ=UTC;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;ORVIK_DDE_DIR=${CMAKE_BINARY_DIR}/dde-rendezvous")
 endfunction()

@@ -124,9 +124,12 @@ bool IsValidPacket(std::span<const uint8_t> packet) {
     return header.kind != kPacketWave || IsValidNumberType(header.numberType);
 }
 
-uint32_t MeasureContentLength(std::span<const uint8_t> data) {
+uint32_t MeasureContentLength(std::span<const uint8_t> data, bool textOutput) {
     uint32_t length = 0;
-    WalkBodyPackets(data, [&](std::span<const uint8_t> payload, int) { length += uint32_t(payload.size()); });
+    WalkBodyPackets(data, [&](std::span<const uint8_t> payload, int) {
+        length += uint32_t(payload.size());
+        if (textOutput) length += uint32_t(std::count(payload.begin(), payload.end(), uint8_t('\n')));
+    });
     return length;
 }
 
@@ -227,7 +230,11 @@ void WriteResponse(std::span<const uint8_t> data, RunFailure& failure) {
         first.total <= kPacketHeaderSize)
         return;
     std::span<const uint8_t> header = data.subspan(kPacketHeaderSize, first.total - kPacketHeaderSize);
-    uint32_t contentLength = MeasureContentLength(data);
+    // The mode decides what the body's length is on the wire, so it is known
+    // before the length is measured.
+    std::string upper = UpperCaseHeader(header);
+    bool textOutput = IsTextOutput(upper);
+    uint32_t contentLength = MeasureContentLength(data, textOutput);
     LogStatus("Content Length measured at %ld bytes.", long(contentLength));
     {
         TextBuffer text;
@@ -238,8 +245,6 @@ void WriteResponse(std::span<const uint8_t> data, RunFailure& failure) {
     }
     Gateway().outputWritten = true;
 
-    std::string upper = UpperCaseHeader(header);
-    bool textOutput = IsTextOutput(upper);
     LogStatus("Received first line= \"%s\".", FirstLine(upper).c_str());
     if (!textOutput) {
         // Bytes still buffered go out in the mode they were written in.

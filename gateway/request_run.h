@@ -29,8 +29,10 @@ bool IsValidNumberType(int32_t type);
 // Whether a whole packet starts the `bytesLeft` bytes of `packet`.
 bool IsValidPacket(std::span<const uint8_t> packet);
 
-// The sum of the payload lengths of the valid packets after the first.
-uint32_t MeasureContentLength(std::span<const uint8_t> data);
+// The bytes the body of the valid packets after the first takes on standard
+// output: their payload lengths, and for text output one more for each LF,
+// which text mode writes as CR LF.
+uint32_t MeasureContentLength(std::span<const uint8_t> data, bool textOutput);
 
 // Frees its fixed global block when it goes.
 class TextBuffer {

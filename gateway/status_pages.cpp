@@ -25,6 +25,14 @@ bool IsWebAddress(const std::string& url) {
     return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
 }
 
+// The script's own address, from the server's environment, is linked under
+// the same rule: a path of this server ("/cgi-bin/x", not "//other/x") or a
+// web address; anything else is taken as no script name.
+bool IsLinkableScript(const std::string& name) {
+    if (name.size() >= 1 && name[0] == '/') return name.size() == 1 || name[1] != '/';
+    return IsWebAddress(name);
+}
+
 void WriteLocalDiagnostics(const GatewayState& state) {
     if (!state.requestText.empty()) {
         std::fputs("<H2>Standard Input</H2>\n", stdout);
@@ -67,7 +75,7 @@ void WriteStartingPage() {
     std::fputs("Status: 200\n\n", stdout);
     std::printf("<HTML><HEAD><TITLE>Starting Server Program %s</TITLE>", kProgramName);
     std::string scriptName = CopyEnvironmentValue("SCRIPT_NAME", kPageVariableBufferSize, false);
-    bool linkToRequest = !state.requestText.empty() && !scriptName.empty();
+    bool linkToRequest = !state.requestText.empty() && !scriptName.empty() && IsLinkableScript(scriptName);
     int delay = 0;
     std::string script, query;
     if (linkToRequest) {

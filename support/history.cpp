@@ -10,7 +10,7 @@ constexpr int32_t kOwnStringBufferSize = 256;
 
 }  // namespace
 
-void HistoryPrint(const char* text) { HostCall1(8, text); }
+int32_t HistoryPrint(const char* text) { return HostCall1(8, text); }
 
 void HistoryPrintResString(int32_t listID, int32_t index) {
     char text[kOwnStringBufferSize];

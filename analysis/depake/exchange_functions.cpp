@@ -41,9 +41,9 @@ constexpr InputKind kDecays{
 };
 constexpr InputKind kSpectra{
     kSpectrumUnits,
-    "qel_sim_diff requires spectrum1 and spectrum2 to have the same number of points!!!\r",
-    "qel_sim_diff requires spectrum1 and spectrum2 to have the same scaling and units!!!\r",
-    "qel_sim_diff expects the units of spectrum1 and spectrum2 to be in Hz!!!\r",
+    "qel_sim_diff requires spec1 and spec2 to have the same number of points!!!\r",
+    "qel_sim_diff requires spec1 and spec2 to have the same scaling and units!!!\r",
+    "qel_sim_diff expects the units of spec1 and spec2 to be in Hz!!!\r",
 };
 
 struct ExchangeInputs {

@@ -121,9 +121,15 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
     WeightData(p, b_.get());
     for (int32_t j = 1; j <= size_; ++j) x_[j] = w_[j] = 0.0;
 
-    if (svd_decompose(size_, m, n, K_.get(), U_.get(), V_.get(), w_.get(), SvdBoth, abort_polling) ==
-        kSvdUserBreak) {
-        PrintNotice("User break in t2_svd!\r");
+    const int32_t status =
+        svd_decompose(size_, m, n, K_.get(), U_.get(), V_.get(), w_.get(), SvdBoth, abort_polling);
+    if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
+    if (status == kSvdFailed) {
+        // Its notice is printed and its values are not to be used: no
+        // solution, and a misfit that cannot be mistaken for one, as
+        // qel_t2_svd answers.
+        for (int32_t j = 0; j < n; ++j) x[j] = 0.0;
+        return {std::numeric_limits<double>::quiet_NaN()};
     }
     const int32_t k = RANK(w_.get(), ratio, std::min(m, n));
     PrintNotice("\tUsable rank (based on ratio) = %ld\r", long(k));
@@ -388,14 +394,10 @@ std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_ma
         chi.chi1 += std::fabs(r);
         chi.chi2 += r * r;
     }
-    // sum |x_(j+1) - x_j|. Differences the solver itself counts as zero (at
-    // or below its tolerance) add nothing: where the spectrum is flat, the
-    // x_j of separate tableau rows differ only by their rounding.
+    // sum |x_(j+1) - x_j| over every step of the cleaned x, as Relaxation
+    // sums its distributions.
     double varSum = 0.0;
-    for (int32_t j = 1; j <= n - 1; ++j) {
-        const double step = std::fabs(x_[j + 1] - x_[j]);
-        if (step > kL1Tolerance) varSum += step;
-    }
+    for (int32_t j = 1; j <= n - 1; ++j) varSum += std::fabs(x_[j + 1] - x_[j]);
     PrintNotice("\tchi1 = %8g\r", chi.chi1);
     PrintNotice("\tchi2 = %8g\r", chi.chi2);
     PrintNotice("\tvar_sum = %8g\r", varSum);

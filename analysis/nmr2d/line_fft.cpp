@@ -2,7 +2,9 @@
 
 #include <orvik/numerics/complex_fft.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace bidim {
 
@@ -15,16 +17,86 @@ constexpr int32_t kInverse = 1;
 
 bool IsTransformLength(int32_t n) { return n >= 2 && (n & (n - 1)) == 0; }
 
+namespace {
+
+// Rows (lines along dimension 1) are gathered this many at a time: each
+// cache line of the matrix read for one row holds the neighbouring rows'
+// points too.
+constexpr int32_t kRowsPerBlock = 8;
+static_assert(kLinesPerPoll % kRowsPerBlock == 0, "blocks must not straddle a poll point");
+
+// The work lines of a block of rows, each one-based like the caller's line;
+// without them the caller's single line serves, one row at a time.
+class LineBlock {
+public:
+    LineBlock(int32_t length) : lineDoubles_(2 * int64_t(length) + 1) {
+        const int64_t bytes = lineDoubles_ * kRowsPerBlock * int64_t(sizeof(double));
+        if (bytes <= std::numeric_limits<Size>::max()) storage_ = NewPtr(Size(bytes));
+    }
+    ~LineBlock() {
+        if (storage_ != nullptr) DisposePtr(storage_);
+    }
+    LineBlock(const LineBlock&) = delete;
+    LineBlock& operator=(const LineBlock&) = delete;
+    explicit operator bool() const { return storage_ != nullptr; }
+    // Line b, one-based: w[1] is the real part of point 0.
+    double* Line(int32_t b) const { return reinterpret_cast<double*>(storage_) + b * lineDoubles_; }
+
+private:
+    const int64_t lineDoubles_;
+    Ptr storage_ = nullptr;
+};
+
+}  // namespace
+
 void TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t direction, double* w) {
     const int32_t length = LineLength(re, along);
-    ForEachLine(LineCount(re, along), [&](int32_t k) {
+    const int32_t count = LineCount(re, along);
+    // One set of factors for every line.
+    ComplexFftPlan plan;
+    const bool planned = plan.Prepare(length, direction);
+    auto transform = [&](double* line) {
+        if (planned) plan.Transform(line);
+        else complex_fft(line, length, direction);
+    };
+    LineBlock block(along == Along::Dimension1 ? length : 0);
+    if (along == Along::Dimension1 && block) {
+        // Rows: element (r, c) at r + c N0, so rows r ... r + 7 share the
+        // memory they are read from and written to.
+        const ptrdiff_t n0 = re.n0;
+        for (int32_t first = 0; first < count; first += kRowsPerBlock) {
+            if (StopRequested(first, kLinesPerPoll)) return;
+            const int32_t rows = std::min(kRowsPerBlock, count - first);
+            for (int32_t c = 0; c < length; ++c) {
+                const double* r = re.data + first + c * n0;
+                const double* i = im.data + first + c * n0;
+                for (int32_t b = 0; b < rows; ++b) {
+                    double* line = block.Line(b);
+                    line[2 * c + 1] = r[b];
+                    line[2 * c + 2] = i[b];
+                }
+            }
+            for (int32_t b = 0; b < rows; ++b) transform(block.Line(b));
+            for (int32_t c = 0; c < length; ++c) {
+                double* r = re.data + first + c * n0;
+                double* i = im.data + first + c * n0;
+                for (int32_t b = 0; b < rows; ++b) {
+                    const double* line = block.Line(b);
+                    r[b] = line[2 * c + 1];
+                    i[b] = line[2 * c + 2];
+                }
+            }
+        }
+        return;
+    }
+    ForEachLine(count, [&](int32_t k) {
         const Line r = LineOf(re, along, k);
         const Line i = LineOf(im, along, k);
         for (int32_t j = 0; j < length; ++j) {
             w[2 * j + 1] = r[j];
             w[2 * j + 2] = i[j];
         }
-        complex_fft(w, length, direction);
+        transform(w);
         for (int32_t j = 0; j < length; ++j) {
             r[j] = w[2 * j + 1];
             i[j] = w[2 * j + 2];

@@ -91,9 +91,11 @@ TEST_F(RequestRun, TheHeaderDecidesContentLengthAndTextOrBinaryOutput) {
         {"a content length in any case is left alone", "content-LENGTH: 3\nContent-Type: x/y\n\n", "a\nb",
          "content-LENGTH: 3\r\nContent-Type: x/y\r\n\r\na\nb"},
         {"a redirection keeps text mode", "Location: /x\n\n", "a\nb",
-         "Location: /x\r\nContent-Length: 3\r\n\r\na\r\nb"},
+         "Location: /x\r\nContent-Length: 4\r\n\r\na\r\nb"},
         {"blanks before text/ still mean text", "Content-Type:   text/html\n\n", "<p>\n",
-         "Content-Type:   text/html\r\nContent-Length: 4\r\n\r\n<p>\r\n"},
+         "Content-Type:   text/html\r\nContent-Length: 5\r\n\r\n<p>\r\n"},
+        {"a CR before a LF stays and the LF still grows", "Content-Type: text/plain\n\n", "a\r\n\n",
+         "Content-Type: text/plain\r\nContent-Length: 6\r\n\r\na\r\r\n\r\n"},
         {"a header without its final LF gets the line first", "Status: 200", "z",
          "Content-Length: 1\r\nStatus: 200z"},
         {"the header's last byte does not count for the type", "Content-Type: text/", "\n",
@@ -104,6 +106,23 @@ TEST_F(RequestRun, TheHeaderDecidesContentLengthAndTextOrBinaryOutput) {
         std::string out = RunWith(Join({Packet(kPacketText, c.header), Packet(kPacketText, c.body)}));
         EXPECT_EQ(out, c.expected) << c.name;
     }
+}
+
+TEST_F(RequestRun, ATextBodysContentLengthCountsTheBytesWrittenAfterEachLfBecameCrLf) {
+    // Five lines in three packets: the length is what the server receives.
+    std::string out = RunWith(Join({Packet(kPacketText, "Content-Type: text/html\n\n"),
+                                    Packet(kPacketText, "<html>\n<body>\n"), Packet(kPacketText, "<p>x</p>\n"),
+                                    Packet(kPacketText, "</body>\n</html>\n")}));
+    const std::string head = "Content-Type: text/html\r\nContent-Length: ";
+    ASSERT_EQ(out.compare(0, head.size(), head), 0) << out;
+    const size_t end = out.find("\r\n\r\n");
+    ASSERT_NE(end, std::string::npos);
+    const std::string body = out.substr(end + 4);
+    EXPECT_EQ(body, "<html>\r\n<body>\r\n<p>x</p>\r\n</body>\r\n</html>\r\n");
+    EXPECT_EQ(out.substr(head.size(), end - head.size()), std::to_string(body.size()));
+    std::vector<std::string> log = LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Content Length measured at " + std::to_string(body.size()) + " bytes."),
+              log.end());
 }
 
 TEST_F(RequestRun, ABodyEndsAtThePacketThatIsNotValid) {

@@ -144,6 +144,29 @@ TEST_F(StatusPages, TheStartingPageLinksBackToTheRequestOrTheReferrer) {
          "<P>Please <A HREF=\"/o%22%3E%3Cx%3F%23?DELAY=4&amp;v=%22%3E%3Cscript%3Ealert(1)%3C/script%3E%23\">click "
          "here to try again.</A></P>\n"
          "<P>(After 4 seconds, most browsers will automatically take you there.)</P>\n"},
+        {"a script name with another scheme is not linked: back to the referrer",
+         {"SCRIPT_NAME=javascript:alert(1)//", "HTTP_REFERER=http://example.test/f.html"},
+         "DELAY=5",
+         "</HEAD>\n<BODY>\n<H1>OrvikCGI is starting up.</H1>\n"
+         "<P>Please <A HREF=\"http://example.test/f.html\">click here to go back</A>, and try again.</P>\n"
+         "<P>(Or click your Back button.)</P>\n"},
+        {"a script name that leads to another server is not linked",
+         {"SCRIPT_NAME=//other.test/x"},
+         "DELAY=5",
+         "</HEAD>\n<BODY>\n<H1>OrvikCGI is starting up.</H1>\n"
+         "<P>Please click your Back button and try again.</P>\n"},
+        {"a data address as the script name is not linked",
+         {"SCRIPT_NAME=data:text/html,<b>x</b>"},
+         "DELAY=5",
+         "</HEAD>\n<BODY>\n<H1>OrvikCGI is starting up.</H1>\n"
+         "<P>Please click your Back button and try again.</P>\n"},
+        {"a script name that is a web address is linked",
+         {"SCRIPT_NAME=https://www.example.test/cgi-bin/o"},
+         "DELAY=5",
+         "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"5; URL=https://www.example.test/cgi-bin/o?DELAY=5\">"
+         "</HEAD>\n<BODY>\n<H1>OrvikCGI is starting up.</H1>\n"
+         "<P>Please <A HREF=\"https://www.example.test/cgi-bin/o?DELAY=5\">click here to try again.</A></P>\n"
+         "<P>(After 5 seconds, most browsers will automatically take you there.)</P>\n"},
         {"a referrer's quote is encoded",
          {"HTTP_REFERER=https://a/\"onclick=\"x <"},
          "",

@@ -2,12 +2,14 @@
 #include "chart_files.h"
 
 #include <loaders/colon_paths.h>
+#include <loaders/file_errors.h>
 #include <loaders/file_numbers.h>
 #include <loaders/format_text.h>
 #include <loaders/tree_file.h>
 #include <loaders/wave_note.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -118,13 +120,14 @@ double UnitPrefixFactor(const char* unit, const char** rest) {
     return 1;
 }
 
-bool ReadChartHeader(LoaderHost& host, const char* path) {
+int32_t ReadChartHeader(LoaderHost& host, const char* path) {
     char treePath[kChartPathSize];
-    if (!SiblingPath(path, "tree", treePath)) return false;
+    if (!SiblingPath(path, "tree", treePath)) return kFileNotFound;
     FILE* file = std::fopen(treePath, "rb");
     if (file == nullptr) {
+        const int32_t error = OpenFailureCode(errno);
         host.HistoryPrint("Cannot read X-Chart Tree\r");
-        return false;
+        return error;
     }
     gChartHeader = ChartHeader{};
     size_t got = std::fread(gChartHeader.bytes.data(), 1, gChartHeader.bytes.size(), file);
@@ -135,18 +138,19 @@ bool ReadChartHeader(LoaderHost& host, const char* path) {
     if (int64_t(got) < kHeaderBytes || gChartHeader.RootSize() < 0 || gChartHeader.GroupSize() < 0 ||
         gChartHeader.TraceSize() < 0) {
         host.HistoryPrint("Cannot read X-Chart Tree\r");
-        return false;
+        return kUnexpectedEndOfFile;
     }
-    return true;
+    return 0;
 }
 
-bool ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k) {
+int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k) {
     char treePath[kChartPathSize];
-    if (k < 1 || !SiblingPath(path, "tree", treePath)) return false;
+    if (k < 1 || !SiblingPath(path, "tree", treePath)) return kFileNotFound;
     FILE* file = std::fopen(treePath, "rb");
     if (file == nullptr) {
+        const int32_t error = OpenFailureCode(errno);
         host.HistoryPrint("Cannot read X-Chart Group\r");
-        return false;
+        return error;
     }
     const int64_t at = ChartGroupOffsets(k).group;
     const int64_t length = FileStreamLength(file);
@@ -162,12 +166,12 @@ bool ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* p
     std::fclose(file);
     if (!read) {
         host.HistoryPrint("Cannot read X-Chart Group\r");
-        return false;
+        return kUnexpectedEndOfFile;
     }
     const double time = gChartGroup.Time();
     host.SetOrMakeNumericVariableDouble("vmkXChartTime", time);
     if (!options.quiet) host.HistoryPrint(FormatText("New Variable vmkXChartTime = %g\r", time).c_str());
-    return true;
+    return 0;
 }
 
 namespace {
@@ -177,19 +181,24 @@ public:
     TraceLoad(LoaderHost& host, const ChartOptions& options, FILE* tree, FILE* samples)
         : host_(host), options_(options), tree_(tree), samples_(samples) {}
 
-    void ReadTraceTable(int32_t k) {
+    // The group's trace records; false when the tree file ends before
+    // them all (those read stay).
+    bool ReadTraceTable(int32_t k) {
         for (ChartTrace& t : gChartTraces) t = ChartTrace{};
         const int64_t at = ChartGroupOffsets(k).firstTrace;
         const int64_t length = FileStreamLength(tree_);
-        if (at < 0 || at > length || !SeekTo(tree_, at)) return;
+        if (at < 0 || at > length || !SeekTo(tree_, at)) return false;
         for (ChartTrace& t : gChartTraces) {
             if (std::fread(t.bytes.data(), 1, t.bytes.size(), tree_) != t.bytes.size()) {
                 t = ChartTrace{};
-                break;
+                return false;
             }
             SwapChartTrace(t.bytes.data());
         }
+        return true;
     }
+
+    bool EndedEarly() const { return endedEarly_; }
 
     // The traces of the group; the number of waves loaded.
     int32_t LoadTraces() {
@@ -223,6 +232,7 @@ public:
 private:
     void ShortFile(int i) {
         host_.HistoryPrint(FormatText("X-Chart Data ends before the samples of trace %d\r", i).c_str());
+        endedEarly_ = true;
     }
 
     // 1 when the wave stays, 0 when it was deleted, -1 when it could not be made.
@@ -288,27 +298,31 @@ private:
     FILE* tree_;
     FILE* samples_;
     int64_t sampleLength_ = 0;
+    bool endedEarly_ = false;
 };
 
 }  // namespace
 
-bool ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k) {
+int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k) {
     char treePath[kChartPathSize], samplePath[kChartPathSize];
     if (k < 1 || !SiblingPath(path, "tree", treePath) || !SiblingPath(path, "grp", samplePath))
-        return false;
+        return kFileNotFound;
     FILE* tree = std::fopen(treePath, "rb");
     if (tree == nullptr) {
+        const int32_t error = OpenFailureCode(errno);
         host.HistoryPrint("Cannot read X-Chart Traces\r");
-        return false;
+        return error;
     }
     FILE* samples = std::fopen(samplePath, "rb");
     if (samples == nullptr) {
+        const int32_t error = OpenFailureCode(errno);
         std::fclose(tree);
         host.HistoryPrint("Cannot read X-Chart Data\r");
-        return false;
+        return error;
     }
     TraceLoad load(host, options, tree, samples);
-    load.ReadTraceTable(k);
+    const bool wholeTable = load.ReadTraceTable(k);
+    if (!wholeTable) host.HistoryPrint(FormatText("X-Chart Tree ends before the traces of group %d\r", int(k)).c_str());
     const int32_t count = load.LoadTraces();
     char firstName[13];
     gChartTraces[0].Name(firstName);
@@ -319,5 +333,5 @@ bool ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* 
     if (!options.quiet) host.HistoryPrint(FormatText("Total Number of Waves loaded: %d\r", int(count)).c_str());
     std::fclose(tree);
     std::fclose(samples);
-    return true;
+    return wholeTable && !load.EndedEarly() ? 0 : kUnexpectedEndOfFile;
 }

@@ -69,6 +69,10 @@ std::string MakeChartWaveName(const ChartOptions& options, const char* traceName
 // The SI prefix of a unit text: its factor and the unit without it.
 double UnitPrefixFactor(const char* unit, const char** rest);
 
-bool ReadChartHeader(LoaderHost& host, const char* path);
-bool ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k);
-bool ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k);
+// The three reads of a load: 0, the host's code for a file that cannot be
+// opened (fnfErr for a path that names none), or 610 for a file that ends
+// before what it promises, each after its history line. The traces keep
+// what the sample file held.
+int32_t ReadChartHeader(LoaderHost& host, const char* path);
+int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k);
+int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k);

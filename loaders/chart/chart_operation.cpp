@@ -5,6 +5,7 @@
 #include "chart_graph.h"
 
 #include <loaders/colon_paths.h>
+#include <loaders/file_errors.h>
 
 int32_t RunChartLoad(CommandReader& reader, LoaderHost& host) {
     ChartOptions options;
@@ -13,14 +14,15 @@ int32_t RunChartLoad(CommandReader& reader, LoaderHost& host) {
     if (int32_t error = reader.GetStringArgument(path, int32_t(sizeof path))) return error;
     if (ColonPathToWinPath(path, sizeof path) < 0) return kPathTooLongError;
     if (int32_t error = reader.CheckEndOfCommand()) return error;
-    LoadChartFiles(host, options, path);
-    return 0;
+    return LoadChartFiles(host, options, path);
 }
 
-bool LoadChartFiles(LoaderHost& host, const ChartOptions& options, const char* path) {
-    if (!ReadChartHeader(host, path) || !ReadChartGroup(host, options, path, options.group) ||
-        !ReadChartTraces(host, options, path, options.group))
-        return false;
+int32_t LoadChartFiles(LoaderHost& host, const ChartOptions& options, const char* path) {
+    if (int32_t error = ReadChartHeader(host, path)) return error;
+    if (int32_t error = ReadChartGroup(host, options, path, options.group)) return error;
+    const int32_t traces = ReadChartTraces(host, options, path, options.group);
+    // A sample file that ends early still leaves the traces it held.
+    if (traces != 0 && traces != kUnexpectedEndOfFile) return traces;
     if (options.plot) MakeChartGraph(host, options);
-    return true;
+    return traces;
 }

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
-// Runs one command; the answer is 0 unless its flags or arguments could not
-// be read. Problems with the files are reported in the history.
+// Runs one command: 0, the error of its flags or arguments, or that of a
+// file it could not read (LoadChartFiles).
 int32_t RunChartLoad(CommandReader& reader, LoaderHost& host);
 
-// The header, the group and its traces, then the graph with /P.
-bool LoadChartFiles(LoaderHost& host, const ChartOptions& options, const char* path);
+// The header, the group and its traces, then the graph with /P: 0, or the
+// error of the first file that could not be read whole. Traces read before
+// a sample file ended stay, and so does their graph.
+int32_t LoadChartFiles(LoaderHost& host, const ChartOptions& options, const char* path);

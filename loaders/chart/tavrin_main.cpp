@@ -1,6 +1,7 @@
 // The Tavrin plug-in: start-up and the message entry. There is no host
-// version gate and no mode flag; the host is always answered 0, and the
-// operation reports its problems in the history.
+// version gate and no mode flag. The operation reports its problems in the
+// history, and answers the host with the error of a file it could not read,
+// so that a script sees it.
 #include "chart_operation.h"
 
 #include <loaders/support_loader_host.h>
@@ -9,12 +10,12 @@
 namespace {
 
 void TavrinMessageEntry() {
+    int32_t result = 0;
     if (GetRecordMessage() == MessageRunOperation) {
-        // The command's own result never reaches the host.
-        RunChartLoad(PluginCommandReader(), PluginLoaderHost());
+        result = RunChartLoad(PluginCommandReader(), PluginLoaderHost());
         SetPluginModeFlags(0);
     }
-    SetRecordResult(0);
+    SetRecordResult(result);
 }
 
 }  // namespace

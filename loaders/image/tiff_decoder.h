@@ -126,9 +126,14 @@ private:
                         std::vector<uint32_t>& values);
     void StoreColorMap(const std::vector<uint32_t>& values);
 
-    // Pixel assembly helpers.
-    uint32_t EffectiveRowsPerStrip() const;
-    uint64_t RowsInStrip(uint32_t index) const;
+    // Pixel assembly helpers. The rows of strip index of a run of strips
+    // that covers the image once (all strips, or one plane's).
+    uint32_t EffectiveRowsPerStrip(size_t strips) const;
+    uint64_t RowsInStrip(uint32_t index, size_t strips) const;
+    uint32_t EffectiveRowsPerStrip() const { return EffectiveRowsPerStrip(fields_.stripOffsets.size()); }
+    uint64_t RowsInStrip(uint32_t index) const { return RowsInStrip(index, fields_.stripOffsets.size()); }
+    // The pixels of a colour image whose samples lie in planes of their own.
+    int32_t DecodePlanarPixels(HostBlock& pixels);
 
     ReaderOutput output_;
     orvik::ByteOrder order_ = orvik::ByteOrder::Little;

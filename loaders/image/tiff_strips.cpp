@@ -35,20 +35,20 @@ uint32_t PixelBytes(PixelLayout layout) {
     return 0;
 }
 
-uint32_t TiffDecoder::EffectiveRowsPerStrip() const {
+uint32_t TiffDecoder::EffectiveRowsPerStrip(size_t strips) const {
     // A single strip without a row count holds the whole image; no strip
     // holds more rows than the image.
     uint32_t rows = fields_.rowsPerStrip;
-    if (fields_.stripOffsets.size() == 1 && rows < 1) rows = fields_.imageLength;
+    if (strips == 1 && rows < 1) rows = fields_.imageLength;
     return std::min(rows, fields_.imageLength);
 }
 
-uint64_t TiffDecoder::RowsInStrip(uint32_t index) const {
-    uint64_t rps = EffectiveRowsPerStrip();
+uint64_t TiffDecoder::RowsInStrip(uint32_t index, size_t strips) const {
+    uint64_t rps = EffectiveRowsPerStrip(strips);
     uint64_t start = uint64_t(index) * rps;
     if (start >= fields_.imageLength) return 0;
     uint64_t remaining = fields_.imageLength - start;
-    if (index + 1 == fields_.stripOffsets.size()) return remaining;
+    if (index + 1 == strips) return remaining;
     return std::min(rps, remaining);
 }
 
@@ -171,6 +171,9 @@ int32_t TiffDecoder::DecodeImagePixels(HostBlock& pixels) {
     if (f.hasStripByteCounts && f.stripByteCounts.size() < f.stripOffsets.size())
         return kMissingHeaderData;
 
+    if (layout == PixelLayout::Rgb && f.planarConfiguration != kPlanarContiguous)
+        return DecodePlanarPixels(pixels);
+
     uint32_t samples = f.samplesPerPixel;
     uint64_t rowBytes = layout == PixelLayout::Bilevel
                             ? (uint64_t(f.imageWidth) + 7) / 8
@@ -206,6 +209,9 @@ int32_t TiffDecoder::DecodeImagePixels(HostBlock& pixels) {
                 std::memcpy(dst, src, n & ~1u);
                 break;
             case PixelLayout::Rgb:
+                // The predictor's differences are differences of the stored
+                // samples, inks included: they become samples again before
+                // the inks are turned into light.
                 if (predictor) UndoPredictor8(src, n, samples);
                 for (uint32_t x = 0; (x + 1) * samples <= n; ++x) {
                     const uint8_t* p = src + x * samples;
@@ -223,6 +229,54 @@ int32_t TiffDecoder::DecodeImagePixels(HostBlock& pixels) {
                 break;
             case PixelLayout::None:
                 break;
+            }
+        }
+    }
+    return 0;
+}
+
+int32_t TiffDecoder::DecodePlanarPixels(HostBlock& pixels) {
+    // Each sample has a plane of its own: the strips of the first sample's
+    // plane come first, then those of the second, and so on, every plane
+    // cut into strips as a one-sample image would be. Compressed planes are
+    // refused by ReadStrip.
+    const TiffDirectoryFields& f = fields_;
+    const uint32_t planes = f.samplesPerPixel;
+    if (f.stripOffsets.size() % planes != 0) return kMissingHeaderData;
+    const size_t stripsPerPlane = f.stripOffsets.size() / planes;
+    const bool cmyk = f.photometric == kPhotometricSeparated && planes == 4;
+    // A fourth sample that is no black ink has no place in the wave.
+    const uint32_t used = cmyk ? 4 : 3;
+    const bool predictor = f.predictor == kPredictorHorizontal;
+    const uint64_t rps = EffectiveRowsPerStrip(stripsPerPlane);
+    const uint32_t width = f.imageWidth;
+
+    for (uint32_t plane = 0; plane < used; ++plane) {
+        for (uint32_t j = 0; j < stripsPerPlane; ++j) {
+            uint64_t rows = RowsInStrip(j, stripsPerPlane);
+            if (rows == 0) continue;
+            DecodedStrip strip;
+            if (int32_t error = ReadStrip(uint32_t(plane * stripsPerPlane + j), strip)) return error;
+            if (!strip) return 0;
+            for (uint64_t r = 0; r < rows; ++r) {
+                uint64_t at = r * width;
+                if (at >= strip.size) break;
+                uint32_t n = uint32_t(std::min<uint64_t>(width, strip.size - at));
+                uint8_t* src = strip.block.data() + at;
+                uint8_t* dst = pixels.data() + (uint64_t(j) * rps + r) * width * 3;
+                if (predictor) UndoPredictor8(src, n, 1);
+                for (uint32_t x = 0; x < n; ++x) {
+                    uint8_t* q = dst + 3 * x;
+                    if (!cmyk) {
+                        q[plane] = src[x];
+                    } else if (plane < 3) {
+                        // An ink without black yet; the black plane, which
+                        // comes last, takes its share off every colour.
+                        q[plane] = InkToLight(src[x], 0);
+                    } else {
+                        for (int c = 0; c < 3; ++c) q[c] = InkToLight(255 - q[c], src[x]);
+                    }
+                }
             }
         }
     }

@@ -116,37 +116,86 @@ int32_t LoadMat4SplitWaves(Mat4File& file, MarvoCounts& counts, const Mat4Matrix
     return 0;
 }
 
-int32_t ReadMat4MatrixData(Mat4File& file, const Mat4Matrix& m, WaveHandle wave,
-                           const char* waveName, int32_t waveRows, int32_t waveColumns,
-                           MarvoFlags flags) {
-    MarvoHost& host = file.state.host;
-    const bool complex = (flags & kFlagComplex) != 0;
-    const int64_t n = int64_t(m.header.rows) * m.header.columns;
-    const int64_t count = complex ? 2 * n : n;
-    const int32_t fileSize = m.precision->size;
-    ScratchBlock values(uint64_t(count) * sizeof(double));
-    if (!values) return kOutOfMemory;
-    if (int32_t error = ReadExactly(file, values.data(), int32_t(count * fileSize))) return error;
-    PrepareElements(file, m, values.data(), int32_t(count));
-    if (ConversionFailed(ConvertNumbers(values.data(), values.data(), int32_t(count), fileSize,
-                                        m.precision->kind, 8, kKindFloat)))
-        return kBadDataType;
-    const double* source = reinterpret_cast<const double*>(values.data());
-
-    const bool transposed = (flags & kFlagTransposedWave) != 0;
-    int32_t error = 0;
-    for (int32_t j = 0; error == 0 && j < waveRows; ++j) {
-        for (int32_t i = 0; error == 0 && i < waveColumns; ++i) {
-            int64_t index = transposed ? int64_t(j) * waveColumns + i : int64_t(i) * waveRows + j;
-            const double value[2] = {source[index], complex ? source[n + index] : 0.0};
-            const int32_t indices[kMaxWaveDimensions] = {j, i, 0, 0};
-            error = host.WriteWavePoint(wave, indices, value);
+// Element e of a part in the file's column order into the wave's data, as
+// point `stride` * w + part: the same order for /M=2, the transpose for /M=3
+// (file element (i, j) at i + j rows becomes wave point (j, i) at
+// j + i columns), in tiles that keep both sides in the cache.
+template <class T>
+void PlaceElements(uint8_t* wave, const uint8_t* part, int32_t rows, int32_t columns, bool transposed,
+                   int32_t stride, int32_t partIndex) {
+    auto copy = [&](int64_t from, int64_t to) {
+        T value;
+        std::memcpy(&value, part + from * int64_t(sizeof(T)), sizeof(T));
+        std::memcpy(wave + (to * stride + partIndex) * int64_t(sizeof(T)), &value, sizeof(T));
+    };
+    if (!transposed) {
+        const int64_t n = int64_t(rows) * columns;
+        for (int64_t e = 0; e < n; ++e) copy(e, e);
+        return;
+    }
+    constexpr int32_t kTile = 32;
+    for (int32_t j0 = 0; j0 < columns; j0 += kTile) {
+        const int32_t j1 = std::min(columns, j0 + kTile);
+        for (int32_t i0 = 0; i0 < rows; i0 += kTile) {
+            const int32_t i1 = std::min(rows, i0 + kTile);
+            for (int32_t i = i0; i < i1; ++i)
+                for (int32_t j = j0; j < j1; ++j) copy(i + int64_t(j) * rows, j + int64_t(i) * columns);
         }
     }
+}
+
+int32_t PlacePart(uint8_t* wave, const uint8_t* part, int32_t size, int32_t rows, int32_t columns,
+                  bool transposed, int32_t stride, int32_t partIndex) {
+    switch (size) {
+    case 1: PlaceElements<uint8_t>(wave, part, rows, columns, transposed, stride, partIndex); return 0;
+    case 2: PlaceElements<uint16_t>(wave, part, rows, columns, transposed, stride, partIndex); return 0;
+    case 4: PlaceElements<uint32_t>(wave, part, rows, columns, transposed, stride, partIndex); return 0;
+    case 8: PlaceElements<uint64_t>(wave, part, rows, columns, transposed, stride, partIndex); return 0;
+    default: return kBadDataType;
+    }
+}
+
+// The matrix's data straight into the locked wave: its column order is the
+// wave's layout for /M=2, read in place as the column path does; /M=3 and
+// complex matrices go through one part at a time.
+int32_t ReadMat4MatrixData(Mat4File& file, const Mat4Matrix& m, WaveHandle wave,
+                           const char* waveName, int32_t waveRows, int32_t waveColumns,
+                           MarvoFlags flags, int32_t outputType) {
+    MarvoHost& host = file.state.host;
+    const bool complex = (flags & kFlagComplex) != 0;
+    const bool transposed = (flags & kFlagTransposedWave) != 0;
+    const int32_t rows = m.header.rows, columns = m.header.columns;
+    const int64_t n = int64_t(rows) * columns;
+    const int32_t fileSize = m.precision->size;
+    int32_t outSize = 0, outKind = 0;
+    if (int32_t error = OutputTypeInfo(outputType, &outSize, &outKind)) return error;
+    const bool direct = !transposed && !complex;
+    ScratchBlock scratch(direct && fileSize <= outSize ? 0 : uint64_t(n) * uint64_t(std::max(fileSize, outSize)));
+    if (!scratch) return kOutOfMemory;
+
+    LockedWave locked = LockWaveData(host, wave);
+    uint8_t* destination = static_cast<uint8_t*>(locked.data);
+    int32_t error = 0;
+    for (int32_t part = 0; error == 0 && part < (complex ? 2 : 1); ++part) {
+        uint8_t* buffer = direct && fileSize <= outSize ? destination : scratch.data();
+        error = ReadExactly(file, buffer, int32_t(n * fileSize));
+        if (error != 0) break;
+        PrepareElements(file, m, buffer, int32_t(n));
+        uint8_t* converted = direct ? destination : buffer;
+        if (ConversionFailed(ConvertNumbers(buffer, converted, int32_t(n), fileSize, m.precision->kind,
+                                            outSize, outKind))) {
+            error = kBadDataType;
+            break;
+        }
+        if (!direct)
+            error = PlacePart(destination, converted, outSize, rows, columns, transposed, complex ? 2 : 1, part);
+    }
+    RestoreWaveState(wave, locked);
+    if (error != 0) return error;
     if (!Quiet(flags))
         host.HistoryPrint(Format("Created wave %s, data length: (%ld,%ld)\r", waveName,
                                  long(waveRows), long(waveColumns)).c_str());
-    return error;
+    return 0;
 }
 
 int32_t LoadMat4MatrixWave(Mat4File& file, MarvoCounts& counts, const Mat4Matrix& m,
@@ -162,7 +211,7 @@ int32_t LoadMat4MatrixWave(Mat4File& file, MarvoCounts& counts, const Mat4Matrix
     if (int32_t error = MakeMatrixWave(file.state, baseName, m.name, flags, counts.outputType,
                                        sizes, name, &wave, &existed))
         return error;
-    if (int32_t error = ReadMat4MatrixData(file, m, wave, name, rows, columns, flags)) {
+    if (int32_t error = ReadMat4MatrixData(file, m, wave, name, rows, columns, flags, counts.outputType)) {
         if (!existed) file.state.host.DeleteWave(wave);
         return error;
     }

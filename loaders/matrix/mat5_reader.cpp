@@ -11,7 +11,9 @@
 
 #include <loaders/colon_paths.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -314,6 +316,10 @@ int32_t LoadMat5MatrixWave(MarvoState& state, const Mat5Array& a, MarvoCounts& c
     int32_t waveSizes[kSizeListLength];
     std::memcpy(waveSizes, a.sizes, sizeof waveSizes);
     if (flags & kFlagTransposedWave) std::swap(waveSizes[0], waveSizes[1]);
+    // The host reads a size list only up to its first zero: a 4 x 0 array
+    // would make a wave of 4 points. An empty array is a wave of none, as at
+    // level 4, whichever of its sizes is the zero.
+    if (a.n == 0) std::fill(std::begin(waveSizes), std::end(waveSizes), 0);
     char name[kBaseNameSize];
     WaveHandle wave = nullptr;
     int32_t existed = 0;

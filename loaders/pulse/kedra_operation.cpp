@@ -6,6 +6,7 @@
 #include "sweep_loading.h"
 
 #include <loaders/colon_paths.h>
+#include <loaders/file_errors.h>
 #include <loaders/format_text.h>
 
 #include <cstdio>
@@ -31,31 +32,46 @@ Span Select(int32_t first, int32_t count, int32_t all, bool whole) {
     return {first, first};
 }
 
+// Reads one of the trees; when it cannot be read whole, keeps the reason
+// and says which file ended early (a file that is missing is the host's
+// error alone).
+bool ReadTreeOrSay(LoaderHost& host, const char* path, bool (*read)(const char*, int32_t*),
+                   int32_t& result) {
+    int32_t error = 0;
+    if (read(path, &error)) return true;
+    if (error == kUnexpectedEndOfFile)
+        host.HistoryPrint(FormatText("%s ends before the records it counts\r", path).c_str());
+    result = error;
+    return false;
+}
+
 }  // namespace
 
 int32_t RunSweepLoad(CommandReader& reader, LoaderHost& host) {
     const uint32_t start = host.Milliseconds();
     KedraOptions options;
     if (int32_t error = ParseKedraFlags(reader, options)) return error;
-    if (reader.GetStringArgument(options.filePath, int32_t(sizeof options.filePath)) != 0) {
+    if (int32_t error = reader.GetStringArgument(options.filePath, int32_t(sizeof options.filePath))) {
         host.HistoryPrint("Error, no filename specified\r");
-        return 0;
+        return error;
     }
     bool pathFits = ColonPathToWinPath(options.filePath, sizeof options.filePath) >= 0;
     if (int32_t error = reader.CheckEndOfCommand()) return error;
-    // A path too long for the trees' names loads nothing, like an unreadable tree.
+    // A path too long for the trees' names, or without an extension to
+    // replace, names no tree that could be found.
+    int32_t result = kFileNotFound;
     char tree[kTreePathSize];
     if (pathFits && std::strlen(options.filePath) < kTreePathSize) {
         std::strcpy(tree, options.filePath);
-        if (ReplaceExtension(tree, "pgf", kTreePathSize) && ReadStimTree(tree) &&
-            ReplaceExtension(tree, "pul", kTreePathSize) && ReadSweepTree(tree))
-            LoadSweepRange(host, options);
+        if (ReplaceExtension(tree, "pgf", kTreePathSize) && ReadTreeOrSay(host, tree, ReadStimTree, result) &&
+            ReplaceExtension(tree, "pul", kTreePathSize) && ReadTreeOrSay(host, tree, ReadSweepTree, result))
+            result = LoadSweepRange(host, options);
     }
     FreeSweepTree();
     FreeStimTree();
     const uint32_t elapsed = host.Milliseconds() - start;
     host.HistoryPrint(FormatText("Loading took %.2f seconds.\r", elapsed * 0.001).c_str());
-    return 0;
+    return result;
 }
 
 int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
@@ -72,6 +88,7 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
     }
     bool laidOut = false;
     bool stop = false;
+    int32_t problem = 0;
     const int32_t groups = RecordingGroupCount();
     const Span gs = Select(o.group, o.count, groups, o.series == 0 && o.sweep == 0);
     for (int64_t g = gs.first; g <= gs.last && !stop; ++g) {
@@ -96,7 +113,7 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
                 std::string name = FormatText("%s_%d_%d_%d", o.baseName, int(g), int(s), int(w));
                 host.AdvanceBusyCursor();
                 if (!LoadSweep(host, o.filePath, name.c_str(), int32_t(g), int32_t(s), int32_t(w),
-                               o.flags)) {
+                               o.flags, &problem)) {
                     stop = true;
                     break;
                 }
@@ -126,7 +143,7 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
     const double start = GetRecordingRoot().StartTime();
     host.SetOrMakeNumericVariableDouble("vmkPulseTime", start);
     host.HistoryPrint(FormatText("New Variable vmkPulseTime = %g\r", start).c_str());
-    return 0;
+    return problem;
 }
 
 void AppendTraceAxis(LoaderHost& host, int32_t axis, float height, float gap,

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 
-// Runs one command; problems are reported in the history only, so the
-// answer is 0 unless the flags or arguments could not be read.
+// Runs one command: 0, the error of the flags or arguments, the host's code
+// for a file that cannot be opened, or 610 for a file that ends before what
+// it promises (whatever it held is loaded, and a history line names it).
 int32_t RunSweepLoad(CommandReader& reader, LoaderHost& host);
 
-// Loads the selected sweeps of the trees in memory; 0.
+// Loads the selected sweeps of the trees in memory; 0, or the first problem
+// a sweep met (LoadSweep).
 int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& options);
 
 // Appends the wave sweepName + suffix to the graph on left axis l<axis>,

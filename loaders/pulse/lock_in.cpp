@@ -218,8 +218,11 @@ int32_t Analysis::Run(double phaseOffset) {
         if (k > a) break;
         double level = SegmentLevel(j, k, n, &series_);
         double d = SegmentDuration(j, k, n);
-        int64_t m = 2 * TruncToInt64(double(TruncToInt64(d / dx + 1)) * 0.5);
-        int64_t s = 2 * TruncToInt64(double(TruncToInt64(t / dx + 1)) * 0.5);
+        const std::optional<int64_t> count = EvenPointCount(std::trunc(d / dx + 1));
+        const std::optional<int64_t> first = EvenPointCount(std::trunc(t / dx + 1));
+        // Beyond any trace: the segments from here on have no cycles to analyse.
+        if (!count || !first) break;
+        const int64_t m = *count, s = *first;
         t += seg->Duration();
         if (seg->Class() != kSegmentSine && seg->Class() != kSegmentSquare) {
             StoreNaN(m / P_);

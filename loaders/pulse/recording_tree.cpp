@@ -1,6 +1,7 @@
 // The recording tree: the two passes and the look-ups along its links.
 #include "recording_tree.h"
 
+#include <loaders/file_errors.h>
 #include <loaders/tree_file.h>
 
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int32_t kOutOfMemory = 1;
 
 struct RecordingTree {
     RecordingRoot root;
@@ -22,9 +25,14 @@ bool gSamplesSwapped = false;
 
 enum RecordingLevel { kRootLevel = 0, kGroupLevel = 1, kSeriesLevel = 2, kSweepLevel = 3 };
 
-bool ReadTree(const char* path) {
+bool ReadTree(const char* path, int32_t& error) {
     TreeFile tree;
-    if (!tree.Open(path, 4)) return false;
+    if (!tree.Open(path, 4)) {
+        error = tree.OpenError();
+        return false;
+    }
+    // From here on the file does not hold what its header and counts promise.
+    error = kUnexpectedEndOfFile;
     RecordingTree t;
     if (!tree.ReadRecord(kRootLevel, t.root.bytes.data(), kRecordingRootKept) ||
         !tree.ReadChildCount(t.groupCount, kGroupLevel))
@@ -95,13 +103,18 @@ bool ReadTree(const char* path) {
 
 }  // namespace
 
-bool ReadSweepTree(const char* path) {
+bool ReadSweepTree(const char* path, int32_t* error) {
     FreeSweepTree();
+    int32_t code = 0;
+    bool read = false;
     try {
-        return ReadTree(path);
+        read = ReadTree(path, code);
     } catch (const std::bad_alloc&) {
-        return false;
+        code = kOutOfMemory;
     }
+    if (read) code = 0;
+    if (error != nullptr) *error = code;
+    return read;
 }
 
 void FreeSweepTree() { gSweepTree = RecordingTree{}; }

@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
-bool ReadSweepTree(const char* path);
+// Reads the tree; false for an empty path or a file that cannot be read
+// whole, with the reason in `error` when given: the host's code for a file
+// that cannot be opened, 610 for one that ends before what it promises, 1
+// when memory runs out.
+bool ReadSweepTree(const char* path, int32_t* error = nullptr);
 void FreeSweepTree();
 const RecordingRoot& GetRecordingRoot();
 int32_t RecordingGroupCount();

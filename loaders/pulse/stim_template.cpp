@@ -3,9 +3,8 @@
 
 #include "stimulus_tree.h"
 
-#include <loaders/file_numbers.h>
-
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -14,10 +13,14 @@ namespace {
 constexpr double kTwoPi = 6.2831853;  // the recorder's own value
 constexpr int32_t kFloat32Type = 2;
 
-// The even part of a point count: 2 x trunc(v x 0.5).
-int64_t EvenPoints(double v) { return 2 * TruncToInt64(v * 0.5); }
-
 }  // namespace
+
+std::optional<int64_t> EvenPointCount(double v) {
+    const double half = std::trunc(v * 0.5);
+    // Halved first, so that doubling the largest count stays in range.
+    if (!(std::fabs(half) <= double(INT32_MAX / 2))) return std::nullopt;
+    return 2 * int64_t(half);
+}
 
 int64_t CyclePoints(double cycleDuration, double sampleInterval) {
     double p = std::trunc(cycleDuration / sampleInterval);
@@ -47,8 +50,12 @@ void DrawStimTemplate(std::span<float> points, const SweepRecord& sweep, int32_t
             prev = level;
             continue;
         }
-        int64_t m = EvenPoints(d / dx);
-        int64_t s = EvenPoints(t / dx);
+        const std::optional<int64_t> count = EvenPointCount(d / dx);
+        const std::optional<int64_t> first = EvenPointCount(t / dx);
+        // A segment without a count of points or a start a wave can hold
+        // ends the drawing, as a missing segment does.
+        if (!count || !first) break;
+        const int64_t m = *count, s = *first;
         // Points before the wave's start are counted but not drawn.
         int64_t q = s < 0 ? -s : 0;
         int64_t end = std::min(m, length - s);

@@ -7,11 +7,17 @@
 #include <loaders/loader_host.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 // Points per stimulus cycle, trunc(cycle / dx); 0 when there is not one
 // whole sample per cycle (or the fields are not numbers).
 int64_t CyclePoints(double cycleDuration, double sampleInterval);
+
+// The even part of a count of points, 2 x trunc(v x 0.5), when it is one a
+// wave can hold; none for a value that is no number or lies beyond the
+// largest wave (a segment of such a length or start fits no template).
+std::optional<int64_t> EvenPointCount(double v);
 
 // Draws the template of the sweep (stimulation n, its series) into the
 // points; points no segment reaches are left as they are.

@@ -1,6 +1,7 @@
 // The stimulus tree and its arithmetic.
 #include "stimulus_tree.h"
 
+#include <loaders/file_errors.h>
 #include <loaders/tree_file.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int32_t kOutOfMemory = 1;
 
 struct StimulusTree {
     std::vector<StimulationEntry> stimulations;
@@ -21,9 +24,14 @@ StimulusTree gStimTree;
 
 enum StimulusLevel { kRootLevel = 0, kStimulationLevel = 1, kSegmentLevel = 2 };
 
-bool ReadTree(const char* path) {
+bool ReadTree(const char* path, int32_t& error) {
     TreeFile tree;
-    if (!tree.Open(path, 3)) return false;
+    if (!tree.Open(path, 3)) {
+        error = tree.OpenError();
+        return false;
+    }
+    // From here on the file does not hold what its header and counts promise.
+    error = kUnexpectedEndOfFile;
     uint8_t root[kStimulusRootKept];
     int32_t count = 0;
     if (!tree.ReadRecord(kRootLevel, root, kStimulusRootKept) ||
@@ -62,13 +70,18 @@ bool ReadTree(const char* path) {
 
 }  // namespace
 
-bool ReadStimTree(const char* path) {
+bool ReadStimTree(const char* path, int32_t* error) {
     FreeStimTree();
+    int32_t code = 0;
+    bool read = false;
     try {
-        return ReadTree(path);
+        read = ReadTree(path, code);
     } catch (const std::bad_alloc&) {
-        return false;
+        code = kOutOfMemory;
     }
+    if (read) code = 0;
+    if (error != nullptr) *error = code;
+    return read;
 }
 
 void FreeStimTree() { gStimTree = StimulusTree{}; }

@@ -7,7 +7,11 @@
 
 #include <cstdint>
 
-bool ReadStimTree(const char* path);
+// Reads the tree; false for an empty path or a file that cannot be read
+// whole, with the reason in `error` when given: the host's code for a file
+// that cannot be opened, 610 for one that ends before what it promises, 1
+// when memory runs out.
+bool ReadStimTree(const char* path, int32_t* error = nullptr);
 void FreeStimTree();
 
 // Stimulation n and segment j of it, counted from 1; null when out of range

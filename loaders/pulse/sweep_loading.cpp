@@ -7,11 +7,13 @@
 #include "stim_template.h"
 #include "stimulus_tree.h"
 
+#include <loaders/file_errors.h>
 #include <loaders/format_text.h>
 #include <loaders/tree_file.h>
 #include <loaders/wave_note.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <type_traits>
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr int32_t kFloat32Type = 2;
+constexpr int32_t kOutOfMemory = 1;
 constexpr int32_t kFuraTraces = 3;
 // The int16 range the recorder's full scale spans.
 constexpr double kFullScaleTop = -32767;
@@ -157,6 +160,8 @@ struct SweepLoad {
     FILE* file = nullptr;
     int64_t length = 0;
     std::vector<uint8_t> buffer;
+    // 610 once a trace was found to run past the end of the data file.
+    int32_t problem = 0;
 
     bool Overwrite() const { return (flags & kOverwrite) != 0; }
     int64_t Offset() const { return sweep.record.DataOffset(); }
@@ -167,6 +172,7 @@ struct SweepLoad {
         if (ReadTrace(file, length, offset, traceBytes, buffer.data() + half * size_t(traceBytes)))
             return true;
         PrintPastEnd(host, wave);
+        problem = kUnexpectedEndOfFile;
         return false;
     }
 
@@ -230,12 +236,20 @@ struct SweepLoad {
                                               (sweep.record.HasSecondTrace() ? 1 : 0));
         if (at < 0 || at > length || at > LONG_MAX || std::fseek(file, long(at), SEEK_SET) != 0) {
             PrintPastEnd(host, FormatText("%s_F1", name));
+            problem = kUnexpectedEndOfFile;
             return;
         }
         bool ok = false;
         for (int32_t i = 1; i <= kFuraTraces; ++i) {
             ok = LoadFuraTrace(host, file, name, stim, i, xOffset);
-            if (!ok) break;
+            if (!ok) {
+                // A Fura wave that cannot be made, or the file ends inside it.
+                if (std::feof(file)) {
+                    PrintPastEnd(host, FormatText("%s_F%d", name, int(i)));
+                    problem = kUnexpectedEndOfFile;
+                }
+                break;
+            }
         }
         if (ok)
             host.HistoryPrint(FormatText("Fura %s_F1, %s_F2, %s_F3 loaded, KEff = %.2f, RMin = %.2f, "
@@ -255,7 +269,7 @@ struct SweepLoad {
 }  // namespace
 
 bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int32_t g, int32_t s,
-               int32_t w, uint16_t flags) {
+               int32_t w, uint16_t flags, int32_t* problem) {
     const SeriesEntry* series = FindSeries(g, s);
     const SweepEntry* sweep = FindSweep(g, s, w);
     const StimulationEntry* stim = sweep ? FindStimulation(sweep->record.Stimulation()) : nullptr;
@@ -271,7 +285,9 @@ bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int
 
     load.file = std::fopen(dataPath, "rb");
     if (load.file == nullptr) {
+        const int32_t error = OpenFailureCode(errno);
         host.HistoryPrint(FormatText("Cannot open the data file %s\r", dataPath).c_str());
+        if (problem != nullptr && *problem == 0) *problem = error;
         return true;
     }
     load.length = FileStreamLength(load.file);
@@ -294,5 +310,6 @@ bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int
         load.Template();
     }
     std::fclose(load.file);
+    if (problem != nullptr && *problem == 0) *problem = ok ? load.problem : kOutOfMemory;
     return ok;
 }

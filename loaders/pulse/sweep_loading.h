@@ -34,6 +34,9 @@ bool LoadFuraTrace(LoaderHost& host, FILE* file, const char* sweepName,
                    const StimulationEntry& stim, int32_t i, double xOffset);
 
 // Loads sweep (g, s, w) of the trees in memory from the data file; false
-// when the sweep cannot be loaded, which ends the caller's range.
+// when the sweep cannot be loaded, which ends the caller's range. What went
+// wrong on the way is kept in `problem` when it is still 0: the host's code
+// for a data file that cannot be opened, 610 when a trace runs past the end
+// of the file (the traces before it stay), 1 when memory ran out.
 bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int32_t g, int32_t s,
-               int32_t w, uint16_t flags);
+               int32_t w, uint16_t flags, int32_t* problem = nullptr);

@@ -18,9 +18,10 @@ namespace {
 
 using standin::TheHost;
 
-// From the source tree's root: the compiler may see this file by a relative
-// name, and tests do not run in the build folder.
-const std::string kFixtures = std::string(ORVIK_SOURCE_DIR) + "/support/tests/fixtures/text_lines";
+// From the source tree's root: the compiler may name this file by a path
+// relative to the build directory, which is not where the tests run.
+const std::string kFixtures =
+    (std::filesystem::path(ORVIK_SOURCE_DIR) / "support/tests/fixtures/text_lines").string();
 
 class FileStreamsTest : public ::testing::Test {
 protected:

@@ -31,6 +31,15 @@ protected:
     }
 };
 
+TEST_F(HistoryTest, HistoryPrintAnswersTheHostsAnswer) {
+    AttachToHost();
+    EXPECT_EQ(HistoryPrint("one\r"), 0);
+    EXPECT_EQ(TheHost().HistoryLines(), std::vector<std::string>{"one"});
+    // A host that cannot print says so, and the caller hears it.
+    TheHost().SetRequestAnswer(8, 1);
+    EXPECT_EQ(HistoryPrint("two\r"), 1);
+}
+
 TEST_F(HistoryTest, Request71GoesToNewHostsAndAnEmptyRequest9ToOldOnes) {
     AttachToHost(3, 1, 3);
     EXPECT_EQ(HostRequest71(), 0);

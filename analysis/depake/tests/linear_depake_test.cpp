@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -190,10 +191,17 @@ TEST_F(LinearDepake, TheFlattestSpectrumWithinALooseBoundIsConstantAndANegativeB
     ASSERT_TRUE(flat.Allocate(s.m, s.n));
     std::vector<double> figures = flat.Solve(s.Problem(), 1e12, x.data());
     ASSERT_EQ(figures.size(), 3u);
-    EXPECT_EQ(figures[2], 0.0);
     for (double v : x) EXPECT_NEAR(v, x[0], 1e-12);
+    // var_sum takes every step of the distribution, however small: what is
+    // left of the constant's steps is the solver's rounding.
+    double steps = 0.0;
+    for (size_t j = 0; j + 1 < x.size(); ++j) steps += std::fabs(x[j + 1] - x[j]);
+    EXPECT_EQ(figures[2], steps);
+    EXPECT_LT(figures[2], 1e-9);
     EXPECT_FALSE(HistoryHas("\tDCL1 failure!!!  No feasible solution!!!"));
-    EXPECT_TRUE(HistoryHas("\tvar_sum =        0"));
+    char line[64];
+    std::snprintf(line, sizeof line, "\tvar_sum = %8g", figures[2]);
+    EXPECT_TRUE(HistoryHas(line)) << line;
 
     standin::TheHost().ClearHistory();
     quenlo::Dcl1FlatDepake infeasible;

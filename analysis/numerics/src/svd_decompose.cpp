@@ -1,17 +1,27 @@
 // Golub-Reinsch singular value decomposition: Householder reduction to
 // bidiagonal form, accumulation of the transformations, and diagonalisation
 // by implicit-shift QR sweeps.
+//
+// The matrices are row tables, so a column lies at the stride of a row. Every
+// inner loop therefore runs along a row: a step that updates many columns by
+// sums down those columns keeps one partial sum per column and adds the rows
+// in order, and the rotations of the diagonalisation are collected and then
+// applied a few rows at a time. Each element still sees the same operations
+// in the same order as in the column-by-column formulation, so the results
+// are those of that formulation to the last bit.
 #include <orvik/numerics/svd.h>
 
 #include <orvik/history.h>
 #include <orvik/numerics/one_based_arrays.h>
 #include <orvik/numerics/special_functions.h>
 #include <orvik/text_utilities.h>
+#include <orvik_host.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -42,15 +52,124 @@ double Pythag(double a, double b) {
     return absb == 0.0 ? 0.0 : absb * std::sqrt(1.0 + (absa / absb) * (absa / absb));
 }
 
-// Column i of x (rows 1 ... rows) and column j: (y, z) <- (y c + z s, -y s + z c).
-void RotateColumns(double** x, int32_t rows, int32_t i, int32_t j, double c, double s) {
-    for (int32_t r = 1; r <= rows; ++r) {
-        const double y = x[r][i];
-        const double z = x[r][j];
-        x[r][i] = y * c + z * s;
-        x[r][j] = z * c - y * s;
-    }
+// y[j] += a x[j] for j = lo ... hi: one row's share of many column sums, or
+// one row's update by many column factors.
+void AddScaledRow(double* __restrict y, const double* __restrict x, double a, int32_t lo,
+                  int32_t hi) {
+    for (int32_t j = lo; j <= hi; ++j) y[j] += a * x[j];
 }
+
+// Rotations of pairs of columns, (x_i, x_j) <- (x_i c + x_j s, x_j c - x_i s)
+// down every row, collected while the diagonalisation runs (it never reads
+// U or V) and applied to a block of rows at a time: the block is copied
+// column by column into a small buffer, every collected rotation runs over
+// it as a contiguous loop, and it is copied back. A rotation with j < 0
+// negates column i.
+class RotationQueue {
+public:
+    // Rows per block: the loops over a block have this fixed length.
+    static constexpr int32_t kBlockRows = 16;
+
+    RotationQueue(double** x, int32_t rows, int32_t columns) : x_(x), rows_(rows), columns_(columns) {
+        // Without the storage the rotations are applied one by one at once.
+        const int64_t bytes = int64_t(kCapacity) * int64_t(sizeof(Rotation)) +
+                              int64_t(columns + 1) * kBlockRows * int64_t(sizeof(double));
+        if (rows > 0 && bytes <= int64_t(std::numeric_limits<Size>::max())) storage_ = NewPtr(Size(bytes));
+        if (storage_ != nullptr) {
+            queue_ = reinterpret_cast<Rotation*>(storage_);
+            block_ = reinterpret_cast<double*>(storage_ + kCapacity * sizeof(Rotation));
+        }
+    }
+    ~RotationQueue() {
+        if (storage_ != nullptr) DisposePtr(storage_);
+    }
+    RotationQueue(const RotationQueue&) = delete;
+    RotationQueue& operator=(const RotationQueue&) = delete;
+
+    void Rotate(int32_t i, int32_t j, double c, double s) { Add({i, j, c, s}); }
+    void Negate(int32_t i) { Add({i, -1, 0.0, 0.0}); }
+
+    // Applies every collected rotation to every row.
+    void Flush() {
+        if (count_ == 0) return;
+        for (int32_t r0 = 1; r0 <= rows_; r0 += kBlockRows) ApplyToBlock(r0, std::min(kBlockRows, rows_ - r0 + 1));
+        count_ = 0;
+        lo_ = columns_ + 1;
+        hi_ = 0;
+    }
+
+private:
+    struct Rotation {
+        int32_t i, j;
+        double c, s;
+    };
+    // Rotations held before they are applied: a few sweeps' worth.
+    static constexpr int32_t kCapacity = 8192;
+
+    void Add(const Rotation& r) {
+        if (storage_ == nullptr) {
+            ApplyDirectly(r);
+            return;
+        }
+        if (count_ == kCapacity) Flush();
+        queue_[count_++] = r;
+        lo_ = std::min(lo_, r.j < 0 ? r.i : std::min(r.i, r.j));
+        hi_ = std::max(hi_, std::max(r.i, r.j));
+    }
+
+    void ApplyDirectly(const Rotation& r) {
+        for (int32_t row = 1; row <= rows_; ++row) {
+            double* x = x_[row];
+            if (r.j < 0) {
+                x[r.i] = -x[r.i];
+                continue;
+            }
+            const double y = x[r.i];
+            const double z = x[r.j];
+            x[r.i] = y * r.c + z * r.s;
+            x[r.j] = z * r.c - y * r.s;
+        }
+    }
+
+    // Column k of the block starts at Column(k); rows beyond the matrix are
+    // zeros that are never copied back.
+    double* Column(int32_t k) const { return block_ + int64_t(k - lo_) * kBlockRows; }
+
+    void ApplyToBlock(int32_t r0, int32_t count) {
+        for (int32_t b = 0; b < kBlockRows; ++b) {
+            const double* row = b < count ? x_[r0 + b] : nullptr;
+            for (int32_t k = lo_; k <= hi_; ++k) Column(k)[b] = row != nullptr ? row[k] : 0.0;
+        }
+        for (int32_t q = 0; q < count_; ++q) {
+            const Rotation& r = queue_[q];
+            double* __restrict xi = Column(r.i);
+            if (r.j < 0) {
+                for (int32_t b = 0; b < kBlockRows; ++b) xi[b] = -xi[b];
+                continue;
+            }
+            double* __restrict xj = Column(r.j);
+            const double c = r.c, s = r.s;
+            for (int32_t b = 0; b < kBlockRows; ++b) {
+                const double y = xi[b];
+                const double z = xj[b];
+                xi[b] = y * c + z * s;
+                xj[b] = z * c - y * s;
+            }
+        }
+        for (int32_t b = 0; b < count; ++b) {
+            double* row = x_[r0 + b];
+            for (int32_t k = lo_; k <= hi_; ++k) row[k] = Column(k)[b];
+        }
+    }
+
+    double** const x_;
+    const int32_t rows_, columns_;
+    Ptr storage_ = nullptr;
+    Rotation* queue_ = nullptr;
+    double* block_ = nullptr;
+    int32_t count_ = 0;
+    int32_t lo_ = columns_ + 1, hi_ = 0;  // the columns the held rotations touch
+};
 
 class Decomposition {
 public:
@@ -69,6 +188,8 @@ public:
     int32_t CheckWideMatrixValues() const;
 
 private:
+    int32_t Diagonalise(RotationQueue& uRotations, RotationQueue& vRotations);
+
     const int32_t m_, n_;
     double** const u_;
     double** const v_;
@@ -76,6 +197,7 @@ private:
     const bool withU_, withV_;
     const int32_t poll_;
     double* const e_;
+    // Work row of n values: the column sums of a step, then its factors.
     double* const row_;
     double g_ = 0.0;     // carried from the reduction into the accumulation of V
     double anorm_ = 0.0;  // max |w_i| + |e_i| of the bidiagonal
@@ -98,12 +220,13 @@ int32_t Decomposition::Reduce() {
                 g_ = -copy_sign(std::sqrt(s), f);
                 const double h = f * g_ - s;
                 u_[i][i] = f - g_;
-                for (int32_t j = l; j <= n_; ++j) {
-                    double sum = 0.0;
-                    for (int32_t k = i; k <= m_; ++k) sum += u_[k][i] * u_[k][j];
-                    const double fj = sum / h;
-                    for (int32_t k = i; k <= m_; ++k) u_[k][j] += fj * u_[k][i];
-                }
+                // Column j moves by (sum over k of u[k][i] u[k][j]) / h times
+                // column i: all the sums in one pass down the rows, then all
+                // the moves in another.
+                for (int32_t j = l; j <= n_; ++j) row_[j] = 0.0;
+                for (int32_t k = i; k <= m_; ++k) AddScaledRow(row_, u_[k], u_[k][i], l, n_);
+                for (int32_t j = l; j <= n_; ++j) row_[j] = row_[j] / h;
+                for (int32_t k = i; k <= m_; ++k) AddScaledRow(u_[k], row_, u_[k][i], l, n_);
             }
         }
         w_[i] = g_;
@@ -117,11 +240,34 @@ int32_t Decomposition::Reduce() {
                 g_ = -copy_sign(std::sqrt(s), f);
                 const double h = f * g_ - s;
                 u_[i][l] = f - g_;
-                for (int32_t k = l; k <= n_; ++k) row_[k] = u_[i][k] / h;
-                for (int32_t j = l; j <= m_; ++j) {
+                const double* ui = u_[i];
+                for (int32_t k = l; k <= n_; ++k) row_[k] = ui[k] / h;
+                // Four rows at a time, so that their sums, each still taken
+                // in column order, proceed side by side.
+                int32_t j = l;
+                for (; j + 3 <= m_; j += 4) {
+                    double* r0 = u_[j];
+                    double* r1 = u_[j + 1];
+                    double* r2 = u_[j + 2];
+                    double* r3 = u_[j + 3];
+                    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+                    for (int32_t k = l; k <= n_; ++k) {
+                        const double x = ui[k];
+                        s0 += r0[k] * x;
+                        s1 += r1[k] * x;
+                        s2 += r2[k] * x;
+                        s3 += r3[k] * x;
+                    }
+                    AddScaledRow(r0, row_, s0, l, n_);
+                    AddScaledRow(r1, row_, s1, l, n_);
+                    AddScaledRow(r2, row_, s2, l, n_);
+                    AddScaledRow(r3, row_, s3, l, n_);
+                }
+                for (; j <= m_; ++j) {
+                    double* rj = u_[j];
                     double sum = 0.0;
-                    for (int32_t k = l; k <= n_; ++k) sum += u_[j][k] * u_[i][k];
-                    for (int32_t k = l; k <= n_; ++k) u_[j][k] += sum * row_[k];
+                    for (int32_t k = l; k <= n_; ++k) sum += rj[k] * ui[k];
+                    AddScaledRow(rj, row_, sum, l, n_);
                 }
             }
         }
@@ -138,11 +284,10 @@ int32_t Decomposition::AccumulateV() {
         if (g != 0.0) {
             const double h = u_[i][i + 1] * g;
             for (int32_t j = l; j <= n_; ++j) v_[j][i] = u_[i][j] / h;
-            for (int32_t j = l; j <= n_; ++j) {
-                double s = 0.0;
-                for (int32_t k = l; k <= n_; ++k) s += u_[i][k] * v_[k][j];
-                for (int32_t k = l; k <= n_; ++k) v_[k][j] += s * v_[k][i];
-            }
+            // Column j moves by (sum over k of u[i][k] v[k][j]) times column i.
+            for (int32_t j = l; j <= n_; ++j) row_[j] = 0.0;
+            for (int32_t k = l; k <= n_; ++k) AddScaledRow(row_, v_[k], u_[i][k], l, n_);
+            for (int32_t k = l; k <= n_; ++k) AddScaledRow(v_[k], row_, v_[k][i], l, n_);
         }
         for (int32_t j = l; j <= n_; ++j) v_[i][j] = v_[j][i] = 0.0;
         v_[i][i] = 1.0;
@@ -160,12 +305,12 @@ int32_t Decomposition::AccumulateU() {
         for (int32_t j = l; j <= n_; ++j) u_[i][j] = 0.0;
         if (g != 0.0) {
             const double h = u_[i][i] * g;
-            for (int32_t j = l; j <= n_; ++j) {
-                double s = 0.0;
-                for (int32_t k = l; k <= m_; ++k) s += u_[k][i] * u_[k][j];
-                const double f = s / h;
-                for (int32_t k = i; k <= m_; ++k) u_[k][j] += f * u_[k][i];
-            }
+            // Column j moves by (sum over rows below i of u[k][i] u[k][j]) / h
+            // times column i.
+            for (int32_t j = l; j <= n_; ++j) row_[j] = 0.0;
+            for (int32_t k = l; k <= m_; ++k) AddScaledRow(row_, u_[k], u_[k][i], l, n_);
+            for (int32_t j = l; j <= n_; ++j) row_[j] = row_[j] / h;
+            for (int32_t k = i; k <= m_; ++k) AddScaledRow(u_[k], row_, u_[k][i], l, n_);
             for (int32_t j = i; j <= m_; ++j) u_[j][i] /= g;
         } else {
             for (int32_t j = i; j <= m_; ++j) u_[j][i] = 0.0;
@@ -176,6 +321,15 @@ int32_t Decomposition::AccumulateU() {
 }
 
 int32_t Decomposition::Diagonalise() {
+    RotationQueue uRotations(u_, withU_ ? m_ : 0, n_);
+    RotationQueue vRotations(v_, withV_ ? n_ : 0, n_);
+    const int32_t result = Diagonalise(uRotations, vRotations);
+    uRotations.Flush();
+    vRotations.Flush();
+    return result;
+}
+
+int32_t Decomposition::Diagonalise(RotationQueue& uRotations, RotationQueue& vRotations) {
     const double eps = kRelativeEps * anorm_;
     for (int32_t k = n_; k >= 1; --k) {
         for (int32_t sweep = 0;; ++sweep) {
@@ -209,16 +363,14 @@ int32_t Decomposition::Diagonalise() {
                         c = g / h;
                         s = -f / h;
                     }
-                    if (withU_) RotateColumns(u_, m_, l1, i, c, s);
+                    if (withU_) uRotations.Rotate(l1, i, c, s);
                 }
             }
             double z = w_[k];
             if (l == k) {
                 if (z < 0.0) {
                     w_[k] = -z;
-                    if (withV_) {
-                        for (int32_t j = 1; j <= n_; ++j) v_[j][k] = -v_[j][k];
-                    }
+                    if (withV_) vRotations.Negate(k);
                 }
                 break;
             }
@@ -254,7 +406,7 @@ int32_t Decomposition::Diagonalise() {
                 g = g * c - x * s;
                 h = y * s;
                 y *= c;
-                if (withV_) RotateColumns(v_, n_, i - 1, i, c, s);
+                if (withV_) vRotations.Rotate(i - 1, i, c, s);
                 z = Pythag(f, h);
                 w_[i - 1] = z;
                 if (z != 0.0) {
@@ -263,7 +415,7 @@ int32_t Decomposition::Diagonalise() {
                 }
                 f = c * g + s * y;
                 x = c * y - s * g;
-                if (withU_) RotateColumns(u_, m_, i - 1, i, c, s);
+                if (withU_) uRotations.Rotate(i - 1, i, c, s);
             }
             e_[l] = 0.0;
             e_[k] = f;

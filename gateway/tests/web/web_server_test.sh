@@ -105,8 +105,12 @@ if [ -n "$demo" ]; then
     start_host "$here/image_host.orvik"
     fetch "page=1"
     echo "curl received: status $(status), $(header Content-Type), $(header Content-Length) bytes"
-    cmp -s "$work/body" "$here/page.png" && echo "the body is the host's image, byte for byte"
-    exit 0
+    if cmp -s "$work/body" "$here/page.png"; then
+        echo "the body is the host's image, byte for byte"
+        exit 0
+    fi
+    echo "the body is not the host's image"; cat "$work/host.log"
+    exit 1
 fi
 
 # An image, as the host's packets carried it.
@@ -115,6 +119,16 @@ fetch "page=1"
 check "an image answers 200" [ "$(status)" = 200 ]
 check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(stat -c %s "$work/body")" ]
 check "its body is the file, byte for byte" cmp -s "$work/body" "$here/page.png"
+stop_hosts
+
+# A text page of several lines: text mode writes each LF as CR LF, and the
+# Content-Length counts what was written, so the server passes every byte.
+start_host "$here/text_host.orvik"
+fetch "page=text"
+sed 's/$/\r/' "$here/page.html" >"$work/expected.html"
+check "a text page answers 200" [ "$(status)" = 200 ]
+check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(stat -c %s "$work/body")" ]
+check "its body is the host's page with CR LF line ends, byte for byte" cmp -s "$work/body" "$work/expected.html"
 stop_hosts
 
 # The query and the environment arrive exactly.

@@ -31,9 +31,15 @@ int32_t RunTavrin(FakeLoaderHost& host, const std::string& flags, const std::str
     return RunChartLoad(reader, host);
 }
 
-// A copy of a variant in a folder of its own, to damage.
+// The files a test writes go to a folder of this program's own.
+const loaders_test::ScratchFolder& Scratch() {
+    static const loaders_test::ScratchFolder folder("tavrin");
+    return folder;
+}
+
+// A copy of a variant under its own name, to damage.
 std::string Copy(const std::string& variant, const std::string& name) {
-    std::string base = testing::TempDir() + "tavrin_" + name;
+    std::string base = Scratch() / name;
     WriteAll(base + ".tree", ReadAll(Run1(variant)));
     std::string grp = Run1(variant);
     grp.replace(grp.size() - 4, 4, "grp");
@@ -160,17 +166,19 @@ TEST(ChartOffsets, GroupThreeFollowsTwoGroupsOfSeventeenTraces) {
 }
 
 TEST(ChartHistory, EachMissingPieceHasItsLine) {
+    // A file that is not there answers the host's file-not-found; a group
+    // beyond the end of the tree, its end of file.
     FakeLoaderHost none;
-    RunTavrin(none, "", testing::TempDir() + "no_such_run.tree");
+    EXPECT_EQ(RunTavrin(none, "", Scratch() / "no_such_run.tree"), -43);
     EXPECT_EQ(none.history, std::vector<std::string>{"Cannot read X-Chart Tree\r"});
     std::string tree = Copy("eerTLE", "nogrp");
     std::string grp = tree.substr(0, tree.size() - 4) + "grp";
     std::remove(grp.c_str());
     FakeLoaderHost nodata;
-    RunTavrin(nodata, "", tree);
+    EXPECT_EQ(RunTavrin(nodata, "", tree), -43);
     EXPECT_TRUE(nodata.HasLine("Cannot read X-Chart Data\r"));
     FakeLoaderHost nogroup;
-    RunTavrin(nogroup, "/G=4", Run1("eerTLE"));
+    EXPECT_EQ(RunTavrin(nogroup, "/G=4", Run1("eerTLE")), 610);
     EXPECT_EQ(nogroup.history, std::vector<std::string>{"Cannot read X-Chart Group\r"});
     EXPECT_EQ(nogroup.numbers.count("vmkXChartTime"), 0u);
 }
@@ -192,7 +200,8 @@ TEST(ChartDamage, AShortSampleFileLeavesNaNAndEndsTheTraces) {
     bytes.resize(1 + 32 + 1 + 12);  // trace 1 has 3 of its 8 samples
     WriteAll(grp, bytes);
     FakeLoaderHost host;
-    RunTavrin(host, "", tree);
+    // What was read stays; the command answers the end of file.
+    EXPECT_EQ(RunTavrin(host, "", tree), 610);
     const FakeWave& w = host.Wave("XC_Imem1");
     EXPECT_EQ(w.F32(0), 110.0f);
     for (int k = 3; k < 8; ++k) EXPECT_TRUE(std::isnan(w.F32(size_t(k))));

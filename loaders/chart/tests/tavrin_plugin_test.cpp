@@ -109,7 +109,8 @@ TEST_F(TavrinPlugin, TheHeaderDateAndTheNotesTimeFollowTheDateTool) {
 }
 
 TEST_F(TavrinPlugin, RootTextFromTheFileCannotEndTheHeaderStringAndRunCommands) {
-    const std::string base = testing::TempDir() + "tavrin_inject";
+    loaders_test::ScratchFolder scratch("tavrin_inject");
+    const std::string base = scratch.path();
     const std::string texts[] = {"x\" ; KillWaves/A ; \"", "x\" ; KillWaves XC_t ; \"", "a\\\" ; KillWaves XC_t ; Print \"b"};
     for (const std::string& text : texts) {
         host().Reset();
@@ -147,21 +148,25 @@ TEST_F(TavrinPlugin, RootTextFromTheFileCannotEndTheHeaderStringAndRunCommands) 
     }
 }
 
-TEST_F(TavrinPlugin, FlagErrorsAndMissingFilesAnswerTheHost0) {
+TEST_F(TavrinPlugin, FlagErrorsAndMissingFilesAnswerTheHostWithTheirErrors) {
     struct Case {
         const char* command;
         std::vector<std::string> history;
+        int32_t code;  // 0: any error
     };
     const Case cases[] = {
-        {"Tavrin/G \"C:run1.tree\"", {}},
-        {"Tavrin/B=2 \"C:run1.tree\"", {}},
-        {"Tavrin \"C:run1.tree\" more", {}},
-        {"Tavrin \"C:none.tree\"", {"Cannot read X-Chart Tree"}},
+        {"Tavrin/G \"C:run1.tree\"", {}, 11},
+        {"Tavrin/B=2 \"C:run1.tree\"", {}, -1},
+        {"Tavrin \"C:run1.tree\" more", {}, 0},
+        {"Tavrin \"C:none.tree\"", {"Cannot read X-Chart Tree"}, -43},
     };
     for (const Case& c : cases) {
         host().Reset();
         standin::CommandOutcome outcome = Run(FixtureDir() + "TreeLE", c.command);
-        EXPECT_EQ(outcome.code, 0) << c.command;
+        if (c.code != 0)
+            EXPECT_EQ(outcome.code, c.code) << c.command;
+        else
+            EXPECT_NE(outcome.code, 0) << c.command;
         EXPECT_EQ(host().HistoryLines(), c.history) << c.command;
         EXPECT_TRUE(host().CurrentFolder().Waves().empty()) << c.command;
     }
@@ -178,8 +183,8 @@ TEST_F(TavrinPlugin, QuietLoadsPrintNothingAndHostsBefore200GetRequest9) {
 }
 
 TEST_F(TavrinPlugin, TruncatedCopiesOfEachFileNeverReadPastTheirEnd) {
-    const std::string dir = testing::TempDir() + "tavrin_truncated";
-    std::filesystem::create_directories(dir);
+    loaders_test::ScratchFolder scratch("tavrin_truncated");
+    const std::string dir = scratch.path();
     const char* const extensions[] = {"tree", "grp"};
     for (const char* damaged : extensions) {
         const std::vector<uint8_t> bytes = ReadAll(FixtureDir() + "TreeBE/run1." + damaged);
@@ -193,7 +198,9 @@ TEST_F(TavrinPlugin, TruncatedCopiesOfEachFileNeverReadPastTheirEnd) {
                 host().Memory().SetScrambleMode(true);
                 standin::CommandOutcome outcome =
                     Run(dir, std::string("Tavrin/P/H/L/A/G=") + group + " \"C:run1.tree\"");
-                EXPECT_EQ(outcome.code, 0) << damaged << " cut at " << cut;
+                // What a cut file held is loaded, and the command says it ended early.
+                EXPECT_TRUE(outcome.code == 0 || outcome.code == 610)
+                    << damaged << " cut at " << cut << ": " << outcome.code;
                 // Whatever was loaded holds samples of the file or NaN.
                 for (const auto& wave : host().CurrentFolder().Waves())
                     for (double v : wave->Values()) EXPECT_TRUE(std::isnan(v) || (v >= 100 && v < 400)) << v;

@@ -1,7 +1,10 @@
 // Tree files: byte reversal, the bounded record read and the two-pass walk.
 #include <loaders/tree_file.h>
 
+#include <loaders/file_errors.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -69,9 +72,14 @@ bool TreeFile::Open(const char* path, int levels) {
     Close();
     swapped_ = false;
     levels_ = 0;
+    openError_ = kFileNotFound;
     if (path == nullptr || path[0] == '\0' || levels < 1 || levels > kMaxTreeLevels) return false;
     file_ = std::fopen(path, "rb");
-    if (file_ == nullptr) return false;
+    if (file_ == nullptr) {
+        openError_ = OpenFailureCode(errno);
+        return false;
+    }
+    openError_ = kUnexpectedEndOfFile;
     swapped_ = IsSwappedTree(file_);
     length_ = FileStreamLength(file_);
     if (length_ < kHeaderSizesOffset + kChildCountBytes * levels || !Seek(kHeaderSizesOffset)) {
@@ -91,6 +99,7 @@ bool TreeFile::Open(const char* path, int levels) {
         }
         sizes_[level] = size;
     }
+    openError_ = 0;
     levels_ = levels;
     return true;
 }

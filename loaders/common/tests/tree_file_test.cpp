@@ -22,8 +22,14 @@ std::string Fixture(const std::string& name) {
     return std::string(ORVIK_SOURCE_DIR) + "/loaders/common/tests/fixtures/" + name;
 }
 
+// The files a test writes go to a folder of this program's own.
+const loaders_test::ScratchFolder& Scratch() {
+    static const loaders_test::ScratchFolder folder("tree_file_test");
+    return folder;
+}
+
 std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = testing::TempDir() + "tree_file_test_" + name;
+    std::string path = Scratch() / name;
     loaders_test::WriteAll(path, bytes);
     return path;
 }
@@ -204,7 +210,7 @@ TEST(TreeFileOpen, AnEmptyPathOrAMissingFileIsNotATree) {
     TreeFile tree;
     EXPECT_FALSE(tree.Open("", 3));
     EXPECT_FALSE(tree.Open(nullptr, 3));
-    EXPECT_FALSE(tree.Open((testing::TempDir() + "no_such_tree.pgf").c_str(), 3));
+    EXPECT_FALSE(tree.Open((Scratch() / "no_such_tree.pgf").c_str(), 3));
 }
 
 }  // namespace

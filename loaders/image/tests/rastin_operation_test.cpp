@@ -12,6 +12,7 @@
 #include <standin/win32.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace rastin::test {
@@ -25,10 +26,10 @@ protected:
         standin::TheHost().Reset();
         // Drive C holds the fixtures, drive D a scratch directory.
         standin::win32::MapDrive('C', FixturePath(""));
-        scratch_ = std::filesystem::temp_directory_path() /
-                   ("rastin-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(scratch_);
+        // A folder of this test's own: two runs on one machine never meet.
+        std::string pattern = (std::filesystem::temp_directory_path() / "rastin_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
         standin::win32::MapDrive('D', scratch_.string());
         plugin_ = &standin::TheHost().Load("rastin", ORVIK_PLUGIN_DIR);
         ASSERT_EQ(plugin_->startupResult, 0);
@@ -90,6 +91,35 @@ TEST_F(RastinOperation, EveryVariantOfTheGreyRgbAnd16BitImagesGivesTheOutsideRea
                     EXPECT_EQ(Ints(*w), expected);
                     ASSERT_EQ(Run("KillWaves img"), 0);
                 }
+    }
+}
+
+TEST_F(RastinOperation, PlanarImagesLoadIntoTheirLayersOrAreRefusedWithoutAWave) {
+    struct Case {
+        const char* file;
+        int32_t code;
+        const char* reference;
+    } cases[] = {
+        {"rgb-planar-none-L.tif", 0, "rgb.ref.ppm"},
+        {"rgb-planar-none-B-r5.tif", 0, "rgb.ref.ppm"},
+        {"cmykpure-planar-none-L-r5.tif", 0, "cmykpure.ref.ppm"},
+        {"cmykpure-lzw2-B-r5.tif", 0, "cmykpure.ref.ppm"},
+        {"planar-lzw-L.tif", kCompressionTypeError, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Run(std::string("ReadTiff/Q/N=img \"C:") + c.file + "\""), c.code);
+        standin::Wave* w = WaveNamed("img");
+        if (c.reference == nullptr) {
+            EXPECT_EQ(w, nullptr);
+            EXPECT_TRUE(WaveNames().empty());
+            continue;
+        }
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Sizes()[2], 3);
+        EXPECT_EQ(Ints(*w), WaveOrder(ReadPnm(ReadFixture(c.reference))));
+        EXPECT_EQ(Number("V_flag"), 1);
+        ASSERT_EQ(Run("KillWaves img"), 0);
     }
 }
 

@@ -89,13 +89,87 @@ TEST(TiffFixtures, CmykInksBecomeRedGreenBlueLessTheInkAndTheBlack) {
             int v = 255 - int(inks.samples[4 * k + c]) - int(inks.samples[4 * k + 3]);
             expected[c * plane + k] = v < 0 ? 0 : v;
         }
-    for (const char* f : {"cmyk-none-L.tif", "cmyk-lzw2-B-r5.tif"}) {
+    for (const char* f : {"cmyk-none-L.tif", "cmyk-lzw2-B-r5.tif", "cmyk-planar-none-L-r5.tif"}) {
         TiffLoad load = LoadTiff(ReadFixture(f));
         ASSERT_EQ(load.error, 0) << f;
         ASSERT_EQ(load.images.size(), 1u) << f;
         EXPECT_EQ(load.images[0].shape.dims[2], 3) << f;
         EXPECT_EQ(load.images[0].values, expected) << f;
     }
+}
+
+TEST(TiffFixtures, CmykWithThePredictorGivesPillowsRgbConversion) {
+    // Pixels of colour inks or of black alone, where Pillow's conversion and
+    // the reader's agree: the horizontal differences are undone on the inks
+    // before they become light, in one plane or in four.
+    struct Case {
+        const char* file;
+        uint16_t predictor;
+        uint16_t planar;
+    } cases[] = {{"cmykpure-lzw2-B-r5.tif", 2, 1}, {"cmykpure-planar-none-L-r5.tif", 1, 2}};
+    Pnm ref = ReadPnm(ReadFixture("cmykpure.ref.ppm"));
+    ASSERT_TRUE(ref.ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<uint8_t> bytes = ReadFixture(c.file);
+        MemoryImageFile file(bytes);
+        TiffDecoder decoder(file);
+        ASSERT_EQ(decoder.Open(), 0);
+        ASSERT_EQ(decoder.ReadImageDirectory(), 0);
+        EXPECT_EQ(decoder.Fields().photometric, 5);
+        EXPECT_EQ(decoder.Fields().samplesPerPixel, 4);
+        EXPECT_EQ(decoder.Fields().predictor, c.predictor);
+        EXPECT_EQ(decoder.Fields().planarConfiguration, c.planar);
+        ExpectLike(c.file, "cmykpure.ref.ppm", kUnsignedByteType, 3);
+    }
+}
+
+TEST(TiffFixtures, SamplesInPlanesOfTheirOwnFillTheLayersOrAreRefusedWhenCompressed) {
+    struct Case {
+        const char* file;
+        int32_t error;
+    } cases[] = {
+        {"rgb-planar-none-L.tif", 0},      // one strip per plane
+        {"rgb-planar-none-B-r5.tif", 0},   // five strips per plane, big-endian
+        {"planar-lzw-L.tif", kCompressionTypeError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<uint8_t> bytes = ReadFixture(c.file);
+        MemoryImageFile file(bytes);
+        TiffDecoder decoder(file);
+        ASSERT_EQ(decoder.Open(), 0);
+        ASSERT_EQ(decoder.ReadImageDirectory(), 0);
+        EXPECT_EQ(decoder.Fields().planarConfiguration, 2);
+        EXPECT_EQ(decoder.Fields().stripOffsets.size() % 3, 0u);
+        if (c.error == 0) {
+            ExpectLike(c.file, "rgb.ref.ppm", kUnsignedByteType, 3);
+        } else {
+            TiffLoad load = LoadTiff(bytes);
+            EXPECT_EQ(load.error, c.error);
+            EXPECT_TRUE(load.images.empty());
+        }
+    }
+}
+
+TEST(TiffFixtures, PlanesThatDoNotShareTheStripsEvenlyAreBadHeaderData) {
+    // Seven strips for three planes: no plane boundary to trust.
+    std::vector<uint8_t> pixels(3 * 4 * 7, 0x55);
+    TiffLayout layout;
+    std::vector<uint32_t> offsets, counts;
+    for (uint32_t i = 0; i < 7; ++i) {
+        offsets.push_back(8 + 12 * i);
+        counts.push_back(12);
+    }
+    layout.pixelData = pixels;
+    layout.directories = {{
+        {256, 3, {4}},  {257, 3, {7}},     {258, 3, {8, 8, 8}}, {259, 3, {1}},
+        {262, 3, {2}},  {273, 4, offsets}, {277, 3, {3}},       {278, 3, {3}},
+        {279, 4, counts}, {284, 3, {2}},
+    }};
+    TiffLoad load = LoadTiff(BuildTiff(layout));
+    EXPECT_EQ(load.error, kMissingHeaderData);
+    EXPECT_TRUE(load.images.empty());
 }
 
 std::vector<uint32_t> ReferenceColorMap() {

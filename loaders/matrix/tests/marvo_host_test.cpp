@@ -18,6 +18,7 @@
 #include <standin/win32_user.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -218,8 +219,9 @@ TEST_F(MarvoThroughHost, WithoutAFileNameTheGetFileDialogChoosesIt) {
 
 TEST_F(MarvoThroughHost, DamagedFilesGiveAnErrorAndKeepWhatLoadedBefore) {
     const auto bytes = FixtureBytes("m4-double.mat");
-    std::filesystem::path scratch = std::filesystem::temp_directory_path() / "marvo-host-damage";
-    std::filesystem::create_directories(scratch);
+    std::string pattern = (std::filesystem::temp_directory_path() / "marvo_damage_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::filesystem::path scratch = pattern;
     win32::MapDrive('T', scratch.string());
     // The whole file, then a copy cut inside the data.
     std::vector<uint8_t> twice = bytes;

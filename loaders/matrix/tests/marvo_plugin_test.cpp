@@ -48,8 +48,14 @@ TEST_F(MarvoPlugin, TheMenuItemInformationAndHelpFile) {
     auto items = orvik::ReadMenuItemList(Resource(p, "QMI1", 1100));
     ASSERT_TRUE(items.has_value());
     ASSERT_EQ(items->size(), 1u);
-    EXPECT_EQ((*items)[0].hostMenuID, 2);
+    // The host's Load Waves menu, where every loader puts its load items.
+    EXPECT_EQ((*items)[0].hostMenuID, 50);
     EXPECT_EQ((*items)[0].text, "Load Matlab Binary File...");
+    standin::HostMenu* loadWaves = host().Menus().Find(50);
+    ASSERT_NE(loadWaves, nullptr);
+    bool listed = false;
+    for (const auto& item : loadWaves->items) listed = listed || item.text == "Load Matlab Binary File...";
+    EXPECT_TRUE(listed);
     auto info = orvik::ReadPluginInfo(Resource(p, "QelI", 1100));
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(*info, (std::vector<uint16_t>{4, 0, 0, 0, 0}));

@@ -4,6 +4,9 @@
 #include "test_support.h"
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace marvo::testing {
 namespace {
@@ -219,6 +222,49 @@ TEST_F(Mat4ReaderTest, OutputTypeConvertsAndTruncates) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->numType, 2);
     EXPECT_EQ(row->Values(), (std::vector<double>{1, 2, 3}));
+}
+
+// The matrix waves are read into the wave's data as the column waves are:
+// for every kind of element and every output type they hold the column
+// waves' values, in the file's order for /M=2 and transposed for /M=3
+// (complex values as pairs).
+TEST_F(Mat4ReaderTest, MatrixWavesHoldTheColumnWavesValuesForEveryOutputType) {
+    struct Matrix {
+        const char* name;
+        int rows, columns;
+    };
+    const Matrix matrices[] = {{"c", 2, 2}, {"u", 2, 3}, {"i", 2, 2}, {"k", 1, 3}, {"l", 1, 2}, {"f", 1, 3}};
+    for (const char* type : {"", "/Y=2", "/Y=4", "/Y=8", "/Y=16", "/Y=32", "/Y=72", "/Y=80", "/Y=96"}) {
+        host->Clear();
+        ASSERT_EQ(Run(std::string("/D=0/O") + type + " \"F:m4-kinds.mat\""), 0) << type;
+        // Column c of each matrix, point by point (pairs for complex).
+        std::map<std::string, std::vector<std::vector<double>>> columns;
+        for (const Matrix& m : matrices)
+            for (int c = 0; c < m.columns; ++c) {
+                const FakeWave* w = host->Wave(m.name + std::to_string(c));
+                ASSERT_NE(w, nullptr) << type << " " << m.name << c;
+                columns[m.name].push_back(w->Values());
+            }
+        for (const char* orientation : {"/M=2", "/M=3"}) {
+            host->Clear();
+            ASSERT_EQ(Run(std::string("/D=0/O") + type + orientation + " \"F:m4-kinds.mat\""), 0) << type;
+            for (const Matrix& m : matrices) {
+                const auto& cols = columns[m.name];
+                const size_t width = cols[0].size() / size_t(m.rows);  // 1, or 2 for a pair
+                std::vector<double> expected;
+                if (std::string(orientation) == "/M=2") {
+                    for (const auto& col : cols) expected.insert(expected.end(), col.begin(), col.end());
+                } else {
+                    for (int r = 0; r < m.rows; ++r)
+                        for (int c = 0; c < m.columns; ++c)
+                            for (size_t k = 0; k < width; ++k) expected.push_back(cols[size_t(c)][size_t(r) * width + k]);
+                }
+                const FakeWave* w = host->Wave(m.name);
+                ASSERT_NE(w, nullptr) << type << orientation << " " << m.name;
+                EXPECT_EQ(w->Values(), expected) << type << orientation << " " << m.name;
+            }
+        }
+    }
 }
 
 TEST_F(Mat4ReaderTest, AComplexMatrixLoadedByRowsGivesComplexPairs) {

@@ -6,6 +6,7 @@
 #include <standin/host.h>
 #include <standin/win32.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -53,11 +54,10 @@ void MarvoTest::SetUp() {
     standin::TheHost().Reset();
     standin::win32::UnmapDrives();
     standin::win32::MapDrive('F', MARVO_FIXTURES);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::filesystem::temp_directory_path() /
-              (std::string("marvo-") + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch);
+    // A folder of this test's own: two runs on one machine never meet.
+    std::string pattern = (std::filesystem::temp_directory_path() / "marvo_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch = pattern;
     standin::win32::MapDrive('T', scratch.string());
     host = std::make_unique<FakeHost>();
     state = std::make_unique<MarvoState>(*host);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -142,27 +143,48 @@ TEST_F(KedraPlugin, HostsBefore200GetTheGraphThroughRequest9AndLaterOnesThrough7
     }
 }
 
-TEST_F(KedraPlugin, TheHostIsAlwaysAnswered0AndFlagErrorsPrintNothing) {
-    const char* const commands[] = {
-        "Kedra/A \"x:data:exp1.dat\"",       // a number flag without "="
-        "Kedra/N=1x \"x:data:exp1.dat\"",    // a base name that is not a name
-        "Kedra \"x:data:exp1.dat\" extra",   // text after the file name
+TEST_F(KedraPlugin, FlagErrorsPrintNothingAndReachTheHost) {
+    struct Case {
+        const char* command;
+        int32_t code;
+    } cases[] = {
+        {"Kedra/A \"x:data:exp1.dat\"", 11},      // a number flag without "="
+        {"Kedra/N=1x \"x:data:exp1.dat\"", -1},   // a base name that is not a name
     };
-    for (const char* command : commands) {
+    for (const Case& c : cases) {
         host().Reset();
-        standin::CommandOutcome outcome = Run("eerT", command);
-        EXPECT_EQ(outcome.code, 0) << command;
-        EXPECT_TRUE(host().HistoryLines().empty()) << command;
-        EXPECT_TRUE(host().CurrentFolder().Waves().empty()) << command;
+        standin::CommandOutcome outcome = Run("eerT", c.command);
+        EXPECT_EQ(outcome.code, c.code) << c.command;
+        EXPECT_TRUE(host().HistoryLines().empty()) << c.command;
+        EXPECT_TRUE(host().CurrentFolder().Waves().empty()) << c.command;
     }
+    // Text after the file name is the end-of-command check's error.
     host().Reset();
-    EXPECT_EQ(Run("eerT", "Kedra").code, 0);
+    standin::CommandOutcome extra = Run("eerT", "Kedra \"x:data:exp1.dat\" extra");
+    EXPECT_NE(extra.code, 0);
+    EXPECT_TRUE(host().HistoryLines().empty());
+    EXPECT_TRUE(host().CurrentFolder().Waves().empty());
+    host().Reset();
+    EXPECT_NE(Run("eerT", "Kedra").code, 0);
     EXPECT_EQ(host().HistoryLines(), std::vector<std::string>{"Error, no filename specified"});
 }
 
-TEST_F(KedraPlugin, AMissingExperimentPrintsOnlyTheTiming) {
-    Run("eerT", "Kedra \"x:data:nothing.dat\"");
+TEST_F(KedraPlugin, AMissingExperimentIsTheHostsFileNotFoundAfterTheTiming) {
+    standin::CommandOutcome outcome = Run("eerT", "Kedra \"x:data:nothing.dat\"");
+    EXPECT_EQ(outcome.code, -43);
+    EXPECT_EQ(host().ErrorText(host().Find("kedra"), outcome.code), "File not found.");
     EXPECT_EQ(host().HistoryLines(), std::vector<std::string>{"Loading took 0.00 seconds."});
+    EXPECT_TRUE(host().CurrentFolder().Waves().empty());
+    // Trees without the data file: each sweep says so, and the command gives
+    // the file's error.
+    loaders_test::ScratchFolder scratch("kedra_nodata");
+    std::filesystem::create_directories(scratch / "data");
+    for (const char* ext : {"pgf", "pul"})
+        std::filesystem::copy_file(FixtureDir("eerT") + "/data/exp1." + ext, scratch / "data/exp1." + ext);
+    host().Reset();
+    outcome = RunOnDrive('X', scratch.path(), "Kedra/A=1/B=1/C=1 \"x:data:exp1.dat\"");
+    EXPECT_EQ(outcome.code, -43);
+    EXPECT_TRUE(HasLine("Cannot open the data file x:\\data\\exp1.dat"));
     EXPECT_TRUE(host().CurrentFolder().Waves().empty());
 }
 
@@ -179,6 +201,41 @@ TEST_F(KedraPlugin, TheTimingLineCountsTheHostsVirtualClock) {
     EXPECT_EQ(lines.back(), "Loading took 0.75 seconds.");
 }
 
+TEST_F(KedraPlugin, ASegmentNoWaveCouldHoldEndsTheTemplateBeforeIt) {
+    namespace fs = std::filesystem;
+    // Byte 504 of exp1.pgf is the duration of stimulation 1's first segment
+    // (100 ms at 0 V, then 200 ms at -0.08 V); sweep 1_2_1 plays it.
+    constexpr size_t kFirstDuration = 504;
+    const double durations[] = {INFINITY, -INFINITY, NAN, 1e17, -1e17, 1e300, 3e5};
+    for (const char* magic : {"Tree", "eerT"}) {
+        for (double duration : durations) {
+            SCOPED_TRACE(std::string(magic) + " " + std::to_string(duration));
+            loaders_test::ScratchFolder scratch("kedra_duration");
+            ASSERT_FALSE(scratch.path().empty());
+            fs::create_directories(scratch / "data");
+            for (const char* ext : {"pgf", "pul", "dat"})
+                fs::copy_file(FixtureDir(magic) + "/data/exp1." + ext, scratch / "data/exp1." + ext);
+            std::vector<uint8_t> pgf = ReadAll(scratch / "data/exp1.pgf");
+            ASSERT_GT(pgf.size(), kFirstDuration + 8);
+            uint8_t bytes[8];
+            std::memcpy(bytes, &duration, 8);
+            if (std::string(magic) == "Tree") std::reverse(bytes, bytes + 8);
+            std::memcpy(pgf.data() + kFirstDuration, bytes, 8);
+            WriteAll(scratch / "data/exp1.pgf", pgf);
+            host().Reset();
+            RunOnDrive('X', scratch.path(), "Kedra/I/A=1/B=2/C=1 \"x:data:exp1.dat\"");
+            standin::Wave* stim = Wave("Pulse_1_2_1_stim");
+            ASSERT_NE(stim, nullptr);
+            ASSERT_EQ(stim->PointCount(), 3000);
+            // Neither the first segment nor the one after it is drawn: the
+            // second would start beyond any wave.
+            const std::vector<double> values = stim->Values();
+            EXPECT_EQ(std::count(values.begin(), values.end(), 0.0), 3000);
+            EXPECT_TRUE(HasLine("Stimulus Template Pulse_1_2_1_stim loaded"));
+        }
+    }
+}
+
 TEST_F(KedraPlugin, TruncatedCopiesOfEachFileLoadWhatTheyHoldAndNothingMore) {
     namespace fs = std::filesystem;
     const std::string command = "Kedra/G/I/L/S/F/T \"x:data:exp1.dat\"";
@@ -186,7 +243,8 @@ TEST_F(KedraPlugin, TruncatedCopiesOfEachFileLoadWhatTheyHoldAndNothingMore) {
     Run("Tree", command);
     std::map<std::string, std::vector<double>> whole;
     for (const auto& wave : host().CurrentFolder().Waves()) whole[wave->Name()] = wave->Values();
-    const std::string dir = testing::TempDir() + "kedra_truncated";
+    loaders_test::ScratchFolder scratch("kedra_truncated");
+    const std::string dir = scratch.path();
     fs::create_directories(dir + "/data");
     const char* const extensions[] = {"pgf", "pul", "dat"};
     for (const char* damaged : extensions) {
@@ -202,15 +260,26 @@ TEST_F(KedraPlugin, TruncatedCopiesOfEachFileLoadWhatTheyHoldAndNothingMore) {
             Load();
             standin::win32::MapDrive('X', dir);
             standin::CommandOutcome outcome = host().Execute(command);
-            EXPECT_EQ(outcome.code, 0) << damaged << " cut at " << cut;
+            // Every cut leaves a file that ends before what it promises.
+            EXPECT_EQ(outcome.code, 610) << damaged << " cut at " << cut;
             std::vector<std::string> lines = host().HistoryLines();
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.back(), "Loading took 0.00 seconds.") << damaged << " cut at " << cut;
             if (std::string(damaged) != "dat") {
-                // A damaged tree loads nothing.
-                EXPECT_EQ(lines.size(), 1u) << damaged << " cut at " << cut;
+                // A damaged tree loads nothing and is named.
+                EXPECT_EQ(lines, (std::vector<std::string>{std::string("x:\\data\\exp1.") + damaged +
+                                                               " ends before the records it counts",
+                                                           "Loading took 0.00 seconds."}))
+                    << damaged << " cut at " << cut;
                 continue;
             }
+            EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) {
+                                       return l.find("its samples run past the end of the data file") !=
+                                              std::string::npos;
+                                   }),
+                      lines.end())
+                << "cut at " << cut;
             // A short data file gives the traces it holds whole, and no
             // trace of bytes it does not hold.
             EXPECT_LT(host().CurrentFolder().Waves().size(), whole.size()) << "cut at " << cut;

@@ -130,17 +130,17 @@ TEST(SweepLoadingTwins, GiveIdenticalWavesNotesVariablesAndHistory) {
     EXPECT_EQ(a, b);
 }
 
-std::string TempCopy(const std::string& magic, const std::string& name) {
-    std::string dir = testing::TempDir() + "kedra_" + name;
-    std::string mk = "mkdir -p '" + dir + "'";
-    EXPECT_EQ(std::system(mk.c_str()), 0);
+// A copy of the experiment in a folder of the test's own; the path of its
+// data file.
+std::string TempCopy(const loaders_test::ScratchFolder& scratch, const std::string& magic) {
     for (const char* ext : {"pgf", "pul", "dat"})
-        WriteAll(dir + "/exp1." + ext, ReadAll(Experiment(magic, ext)));
-    return dir + "/exp1.dat";
+        WriteAll(scratch / (std::string("exp1.") + ext), ReadAll(Experiment(magic, ext)));
+    return scratch / "exp1.dat";
 }
 
 TEST(SweepLoadingDamage, ATraceRunningPastTheEndOfTheDataFileIsNotLoaded) {
-    std::string data = TempCopy("eerT", "short");
+    loaders_test::ScratchFolder scratch("kedra");
+    std::string data = TempCopy(scratch, "eerT");
     std::vector<uint8_t> bytes = ReadAll(data);
     bytes.resize(30);  // sweep 1's main trace is 40 bytes
     WriteAll(data, bytes);
@@ -154,10 +154,12 @@ TEST(SweepLoadingDamage, ATraceRunningPastTheEndOfTheDataFileIsNotLoaded) {
 }
 
 TEST(SweepLoadingDamage, AMissingDataFileIsReportedAndTheRangeGoesOn) {
-    std::string data = TempCopy("eerT", "nodata");
+    loaders_test::ScratchFolder scratch("kedra");
+    std::string data = TempCopy(scratch, "eerT");
     std::remove(data.c_str());
     FakeLoaderHost host;
-    EXPECT_EQ(RunKedra(host, "/A=1/B=1/C=1/R=2 " + Quoted(data)), 0);
+    // The command answers the host's file-not-found.
+    EXPECT_EQ(RunKedra(host, "/A=1/B=1/C=1/R=2 " + Quoted(data)), -43);
     EXPECT_TRUE(host.waves.empty());
     EXPECT_EQ(std::count(host.history.begin(), host.history.end(),
                          "Cannot open the data file " + data + "\r"),
@@ -167,7 +169,8 @@ TEST(SweepLoadingDamage, AMissingDataFileIsReportedAndTheRangeGoesOn) {
 TEST(SweepLoadingDamage, TruncatedAndCorruptedTreesNeverReadOutOfBounds) {
     std::mt19937 random(21);
     for (const char* magic : kMagics) {
-        std::string data = TempCopy(magic, std::string("damage_") + magic);
+        loaders_test::ScratchFolder scratch("kedra");
+        std::string data = TempCopy(scratch, magic);
         std::string base = data.substr(0, data.size() - 3);
         for (const char* ext : {"pgf", "pul", "dat"}) {
             const std::vector<uint8_t> good = ReadAll(Experiment(magic, ext));
@@ -186,16 +189,18 @@ TEST(SweepLoadingDamage, TruncatedAndCorruptedTreesNeverReadOutOfBounds) {
     }
 }
 
-TEST(SweepLoadingDamage, ATruncatedTreeLoadsNothing) {
-    std::string data = TempCopy("Tree", "cut");
+TEST(SweepLoadingDamage, ATruncatedTreeLoadsNothingAndIsNamedAsEndingEarly) {
+    loaders_test::ScratchFolder scratch("kedra");
+    std::string data = TempCopy(scratch, "Tree");
     std::vector<uint8_t> pul = ReadAll(Experiment("Tree", "pul"));
     pul.resize(pul.size() - 10);
-    WriteAll(data.substr(0, data.size() - 3) + "pul", pul);
+    const std::string tree = data.substr(0, data.size() - 3) + "pul";
+    WriteAll(tree, pul);
     FakeLoaderHost host;
-    RunKedra(host, Quoted(data));
+    EXPECT_EQ(RunKedra(host, Quoted(data)), 610);
     EXPECT_TRUE(host.waves.empty());
-    ASSERT_EQ(host.history.size(), 1u);
-    EXPECT_EQ(host.history[0], "Loading took 0.00 seconds.\r");
+    EXPECT_EQ(host.history, (std::vector<std::string>{tree + " ends before the records it counts\r",
+                                                      "Loading took 0.00 seconds.\r"}));
 }
 
 TEST(LeakSamples, AddElementByElementInTheirFormat) {

@@ -46,6 +46,13 @@ const DecodeCase kDecodeCases[] = {
     {"pcm24.wav", 1, 1, 2000, 24, sonel::kNumFloat32},
     {"float32.wav", 3, 2, 800, 24, sonel::kNumFloat32},
     {"list_before_fmt.wav", 1, 2, 2205, 16, sonel::kNumInt16},
+    // The extensible form, as sox writes it for more than two channels or
+    // more than 16 bits; the float one in that form from sox's plain file.
+    {"ext_pcm8.wav", 0xFFFE, 3, 160, 8, sonel::kNumInt8},
+    {"ext_pcm16.wav", 0xFFFE, 3, 160, 16, sonel::kNumInt16},
+    {"ext_pcm24.wav", 0xFFFE, 1, 160, 24, sonel::kNumFloat32},
+    {"ext_pcm32.wav", 0xFFFE, 2, 160, 24, sonel::kNumFloat32},
+    {"ext_float32.wav", 0xFFFE, 3, 160, 24, sonel::kNumFloat32},
 };
 
 TEST(SoundDecoding, EveryFixtureLoadsExactlyTheSamplesSoxReads) {

@@ -24,6 +24,7 @@ enum RecordType : uint16_t {
     kExternCount = 0x0016,
     kExternSheet = 0x0017,
     kDate1904 = 0x0022,
+    kCodePage = 0x0042,
     kFilePass = 0x002F,
     kContinue = 0x003C,
     kTemplate = 0x0060,
@@ -76,6 +77,9 @@ enum DocumentType : uint16_t {
     kMacroSheet = 0x0040,
     kWorkspace = 0x0100,
 };
+
+// The CODEPAGE record's value for UTF-16 texts.
+constexpr uint16_t kUtf16CodePage = 1200;
 
 // BOF version words of BIFF5 and BIFF8.
 constexpr uint16_t kBofVersion5 = 0x0500;

@@ -27,15 +27,100 @@ UINT AnsiCodePage() {
     return page;
 }
 
+// Whether the record being read has been reported for a missing CONTINUE
+// record. Its data is then taken from whatever records follow, each of
+// which would say the same again: the record is reported once, and the
+// flag is cleared when the next record is read.
+bool gMissingContinueReported = false;
+
+int32_t ReadHeader(BiffStream& stream, uint16_t& type, int32_t& length) {
+    const int32_t bits = Command().diagnosticBits;
+    const bool trace = (bits & kTraceHeaders) != 0;
+    int32_t position = 0;
+    if (trace) GetBiffPosition(stream, position);
+    RecordBytes<4> header;
+    int32_t error = header.Read(stream);
+    if (error != 0) {
+        if (trace) {
+            char line[32];
+            std::snprintf(line, sizeof line, "Error %d\r", int(error));
+            HistoryPrint(line);
+        }
+        return error;
+    }
+    orvik::ByteReader r = header.Reader();
+    uint16_t rawType = 0, rawLength = 0;
+    r.U16(rawType);
+    r.U16(rawLength);
+    type = (rawType & 0xF000) != 0 ? uint16_t(rawType | kUnknownTypeBit) : rawType;
+    length = rawLength;
+    if (trace) TraceRecordHeader(stream, position, type, length);
+    return 0;
+}
+
 // Moves to the data of the next record, which should be a CONTINUE record.
 int32_t NextContinue(BiffStream& stream, int32_t& remaining) {
     uint16_t type;
     int32_t length;
-    int32_t error = ReadRecordHeader(stream, type, length);
+    int32_t error = ReadHeader(stream, type, length);
     if (error != 0) return error;
     remaining = length;
-    if (type != kContinue || length <= 0) HistoryPrint("Tabrin problem: Missing CONTINUE record.\r");
+    if ((type != kContinue || length <= 0) && !gMissingContinueReported) {
+        HistoryPrint("Tabrin problem: Missing CONTINUE record.\r");
+        gMissingContinueReported = true;
+    }
     return 0;
+}
+
+// UTF-16 code units handed on in the Windows code page: at most maximum
+// bytes into buffer, terminated. Characters the code page cannot hold
+// become '?'.
+void HandOnWideText(const std::vector<char16_t>& wide, char* buffer, int32_t maximum) {
+    buffer[0] = '\0';
+    if (wide.empty()) return;
+    std::vector<char> ansi(wide.size() * 2);
+    int n = WideCharToMultiByte(AnsiCodePage(), 0, reinterpret_cast<const WCHAR*>(wide.data()),
+                                int(wide.size()), ansi.data(), int(ansi.size()), nullptr, nullptr);
+    const char* text = ansi.data();
+    size_t length = size_t(n);
+    if (n <= 0) {
+        text = kConversionFailed;
+        length = sizeof kConversionFailed - 1;
+    }
+    length = std::min(length, size_t(std::max(maximum, 0)));
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}
+
+// A BIFF5 workbook that declares the UTF-16 code page keeps a text of plain
+// ASCII characters as bytes and any other text as UTF-16LE code units, the
+// string's length counting bytes. A text is taken for code units when its
+// byte count is even and it holds a byte no plain ASCII text holds: a zero,
+// a byte of 0x80 or above, or a control byte other than tab, line feed and
+// carriage return.
+bool Utf16Workbook() {
+    return Command().version == 5 && Command().codePage == kUtf16CodePage;
+}
+
+bool HoldsCodeUnits(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() % 2 != 0) return false;
+    for (uint8_t b : bytes)
+        if (b == 0 || b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r')) return true;
+    return false;
+}
+
+// The bytes of a string of a UTF-16 workbook, handed on as its text.
+void HandOnWorkbookBytes(const std::vector<uint8_t>& bytes, char* buffer, int32_t maximum) {
+    if (HoldsCodeUnits(bytes)) {
+        std::vector<char16_t> wide(bytes.size() / 2);
+        for (size_t i = 0; i < wide.size(); ++i)
+            wide[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        HandOnWideText(wide, buffer, maximum);
+        return;
+    }
+    size_t kept = std::min(bytes.size(), size_t(std::max(maximum, 0)));
+    std::memcpy(buffer, bytes.data(), kept);
+    buffer[kept] = '\0';
 }
 
 int32_t SkipAcrossContinue(BiffStream& stream, int32_t& remaining, uint32_t bytes) {
@@ -60,28 +145,8 @@ int32_t ReadExact(BiffStream& stream, void* buffer, int32_t count) {
 }
 
 int32_t ReadRecordHeader(BiffStream& stream, uint16_t& type, int32_t& length) {
-    const int32_t bits = Command().diagnosticBits;
-    const bool trace = (bits & kTraceHeaders) != 0;
-    int32_t position = 0;
-    if (trace) GetBiffPosition(stream, position);
-    RecordBytes<4> header;
-    int32_t error = header.Read(stream);
-    if (error != 0) {
-        if (trace) {
-            char line[32];
-            std::snprintf(line, sizeof line, "Error %d\r", int(error));
-            HistoryPrint(line);
-        }
-        return error;
-    }
-    orvik::ByteReader r = header.Reader();
-    uint16_t rawType = 0, rawLength = 0;
-    r.U16(rawType);
-    r.U16(rawLength);
-    type = (rawType & 0xF000) != 0 ? uint16_t(rawType | kUnknownTypeBit) : rawType;
-    length = rawLength;
-    if (trace) TraceRecordHeader(stream, position, type, length);
-    return 0;
+    gMissingContinueReported = false;
+    return ReadHeader(stream, type, length);
 }
 
 int32_t ReadAcrossContinue(BiffStream& stream, int32_t& remaining, int32_t& count, void* buffer,
@@ -115,6 +180,13 @@ int32_t ReadAcrossContinue(BiffStream& stream, int32_t& remaining, int32_t& coun
 int32_t ReadByteString(BiffStream& stream, char* buffer, int32_t length, int32_t maximum) {
     buffer[0] = '\0';
     if (length <= 0) return 0;
+    if (Utf16Workbook()) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        int32_t error = ReadExact(stream, bytes.data(), length);
+        if (error != 0) return error;
+        HandOnWorkbookBytes(bytes, buffer, maximum);
+        return 0;
+    }
     int32_t kept = std::min(length, maximum);
     int32_t error = ReadExact(stream, buffer, kept);
     if (error != 0) return error;
@@ -127,6 +199,14 @@ int32_t ReadRecordByteString(BiffStream& stream, int32_t& remaining, char* buffe
                              int32_t length, int32_t maximum) {
     buffer[0] = '\0';
     if (length <= 0) return 0;
+    if (Utf16Workbook()) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        int32_t count = length;
+        int32_t error = ReadAcrossContinue(stream, remaining, count, bytes.data(), false);
+        if (error != 0) return error;
+        HandOnWorkbookBytes(bytes, buffer, maximum);
+        return 0;
+    }
     int32_t kept = std::min(length, maximum);
     int32_t count = kept;
     int32_t error = ReadAcrossContinue(stream, remaining, count, buffer, false);
@@ -195,21 +275,7 @@ int32_t ReadUnicodeString(BiffStream& stream, int32_t& remaining, char* buffer,
         }
     }
 
-    if (!wide.empty()) {
-        std::vector<char> ansi(wide.size() * 2);
-        int n = WideCharToMultiByte(AnsiCodePage(), 0, reinterpret_cast<const WCHAR*>(wide.data()),
-                                    int(wide.size()), ansi.data(), int(ansi.size()), nullptr,
-                                    nullptr);
-        const char* text = ansi.data();
-        size_t length = size_t(n);
-        if (n <= 0) {
-            text = kConversionFailed;
-            length = sizeof kConversionFailed - 1;
-        }
-        length = std::min(length, size_t(std::max(maximum, 0)));
-        std::memcpy(buffer, text, length);
-        buffer[length] = '\0';
-    }
+    HandOnWideText(wide, buffer, maximum);
     return SkipAcrossContinue(stream, remaining, extra);
 }
 

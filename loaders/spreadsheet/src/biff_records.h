@@ -28,10 +28,14 @@ int32_t ReadAcrossContinue(BiffStream& stream, int32_t& remaining, int32_t& coun
 
 // An 8-bit string of length characters; at most maximum are kept (the rest
 // is passed over). buffer holds maximum + 1 bytes; the text is terminated.
+// In a BIFF5 workbook whose CODEPAGE record says UTF-16, length counts
+// bytes, and a string stored as UTF-16 code units is handed on in the
+// Windows code page.
 int32_t ReadByteString(BiffStream& stream, char* buffer, int32_t length, int32_t maximum);
 
 // An 8-bit string of a cell record, of which remaining bytes are left in the
 // current record: characters beyond the record go on in CONTINUE records.
+// UTF-16 workbooks as for ReadByteString.
 int32_t ReadRecordByteString(BiffStream& stream, int32_t& remaining, char* buffer,
                              int32_t length, int32_t maximum);
 

@@ -13,6 +13,10 @@
 #include <ole2.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 namespace tabrin {
 
 namespace {
@@ -30,6 +34,32 @@ constexpr DWORD kReadExclusive = STGM_READ | STGM_SHARE_EXCLUSIVE;
 constexpr int32_t kShareViolationCode = 32;
 
 const char* StreamNameFor(int32_t version) { return version == 5 ? "Book" : "Workbook"; }
+
+// Reads the whole workbook stream into the host's memory and leaves the
+// stream at its start. Anything that goes wrong leaves no copy behind, and
+// the stream is read as it comes.
+void LoadWholeStream(BiffStream& stream) {
+    LARGE_INTEGER zero;
+    zero.QuadPart = 0;
+    ULARGE_INTEGER end;
+    end.QuadPart = 0;
+    if (FAILED(stream.stream->Seek(zero, STREAM_SEEK_END, &end)) ||
+        FAILED(stream.stream->Seek(zero, STREAM_SEEK_SET, nullptr)))
+        return;
+    if (end.QuadPart == 0 || end.QuadPart > ULONGLONG(std::numeric_limits<Size>::max())) return;
+    Ptr bytes = NewPtr(Size(end.QuadPart));
+    if (bytes == nullptr) return;
+    ULONG got = 0;
+    if (FAILED(stream.stream->Read(bytes, ULONG(end.QuadPart), &got)) || got != end.QuadPart) {
+        DisposePtr(bytes);
+        stream.stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+        return;
+    }
+    stream.stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    stream.bytes = bytes;
+    stream.length = int64_t(end.QuadPart);
+    stream.position = 0;
+}
 
 // The plug-in's string list with the alert's text.
 constexpr int32_t kOleAlertStrings = 1102;
@@ -83,7 +113,11 @@ int32_t OpenStorageStream(const char* path, const char* streamName, IStorage** s
     return 0;
 }
 
-int32_t OpenBiffStream(const char* path, BiffStream& stream, bool alert) {
+namespace {
+
+// `whole`: read the workbook stream into memory (not worth it when only its
+// first record is looked at).
+int32_t OpenStream(const char* path, BiffStream& stream, bool alert, bool whole) {
     stream = BiffStream{};
     int32_t version = Command().version;
     if (version != 5 && version != 8) {
@@ -103,7 +137,14 @@ int32_t OpenBiffStream(const char* path, BiffStream& stream, bool alert) {
         ReleaseOle();
         return MapOleError(error);
     }
+    if (whole) LoadWholeStream(stream);
     return 0;
+}
+
+}  // namespace
+
+int32_t OpenBiffStream(const char* path, BiffStream& stream, bool alert) {
+    return OpenStream(path, stream, alert, true);
 }
 
 int32_t ReadBiffBytes(BiffStream& stream, int32_t& count, void* buffer) {
@@ -113,6 +154,14 @@ int32_t ReadBiffBytes(BiffStream& stream, int32_t& count, void* buffer) {
     if (!stream.isCompound) {
         if (stream.file == nullptr) return kFileReadError;
         return ReadFileStreamAll(stream.file, wanted, buffer, &count);
+    }
+    if (stream.bytes != nullptr) {
+        // As the stream reads: what there is up to the end, nothing beyond.
+        const int64_t available = stream.position < stream.length ? stream.length - stream.position : 0;
+        count = int32_t(std::min<int64_t>(wanted, available));
+        if (count > 0) std::memcpy(buffer, stream.bytes + stream.position, size_t(count));
+        stream.position += count;
+        return count < wanted ? kEndOfData : 0;
     }
     ULONG got = 0;
     if (FAILED(stream.stream->Read(buffer, ULONG(wanted), &got))) return MapOleError(kOleReadFailed);
@@ -132,6 +181,13 @@ int32_t SeekBiffStream(BiffStream& stream, int32_t mode, int32_t offset) {
     case kFromEnd: origin = STREAM_SEEK_END; break;
     default: return MapOleError(kOleBadSeekMode);
     }
+    if (stream.bytes != nullptr) {
+        // As the stream seeks: anywhere from the start on, past the end too.
+        const int64_t base = origin == STREAM_SEEK_SET ? 0 : origin == STREAM_SEEK_CUR ? stream.position : stream.length;
+        if (offset < -base) return MapOleError(kOleSeekFailed);
+        stream.position = base + offset;
+        return 0;
+    }
     LARGE_INTEGER move;
     move.QuadPart = offset;
     if (FAILED(stream.stream->Seek(move, origin, nullptr))) return MapOleError(kOleSeekFailed);
@@ -142,6 +198,10 @@ int32_t GetBiffPosition(BiffStream& stream, int32_t& position) {
     if (!stream.isCompound) {
         if (stream.file == nullptr) return kFileReadError;
         return GetFileStreamPosition(stream.file, &position);
+    }
+    if (stream.bytes != nullptr) {
+        position = int32_t(uint32_t(uint64_t(stream.position)));
+        return 0;
     }
     LARGE_INTEGER zero;
     zero.QuadPart = 0;
@@ -154,6 +214,9 @@ int32_t GetBiffPosition(BiffStream& stream, int32_t& position) {
 
 int32_t CloseBiffStream(BiffStream& stream) {
     if (stream.isCompound) {
+        if (stream.bytes != nullptr) DisposePtr(stream.bytes);
+        stream.bytes = nullptr;
+        stream.length = stream.position = 0;
         if (stream.stream) stream.stream->Release();
         if (stream.storage) stream.storage->Release();
         stream.stream = nullptr;
@@ -175,13 +238,13 @@ int32_t DetectBiffVersion(const char* path, int32_t& version) {
     BiffStream stream;
 
     current = 8;
-    error = OpenBiffStream(path, stream, false);
+    error = OpenStream(path, stream, false, false);
     if (error != 0 && error != MapOleError(kOleShareViolation)) {
         current = 5;
-        error = OpenBiffStream(path, stream, false);
+        error = OpenStream(path, stream, false, false);
         if (error != 0 && error != MapOleError(kOleShareViolation)) {
             current = 2;
-            error = OpenBiffStream(path, stream, false);
+            error = OpenStream(path, stream, false, false);
         }
     }
     if (error == 0) {

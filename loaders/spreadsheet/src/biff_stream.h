@@ -4,6 +4,7 @@
 #pragma once
 
 #include <objbase.h>
+#include <orvik_host.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,12 @@ struct BiffStream {
     FILE* file = nullptr;
     IStorage* storage = nullptr;
     IStream* stream = nullptr;
+    // The whole workbook stream, read once when it is opened: the records
+    // are then parsed from memory, not fetched one small read at a time from
+    // the storage. Null when it could not be had; the stream serves then.
+    Ptr bytes = nullptr;
+    int64_t length = 0;
+    int64_t position = 0;
 };
 
 // Seek modes.

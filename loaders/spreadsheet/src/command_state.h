@@ -22,6 +22,7 @@ struct CommandState {
     int32_t waveCount = 0;
     int32_t diagnosticBits = 0;
     int32_t version = 0;  // BIFF version of the current file: 2, 3, 4, 5 or 8
+    int32_t codePage = 0;  // the workbook's CODEPAGE record; 0 when it has none
     std::string waveNames;  // "name;" for every wave kept
     DbcellCache dbcell;
 };

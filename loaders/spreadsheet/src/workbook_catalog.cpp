@@ -295,6 +295,12 @@ int32_t CatalogWorkbookGlobals(BiffStream& stream, Catalog& catalog, int32_t fla
             error = ReadU16(stream, value);
             if (error != 0) return error;
             date1904 = value;
+        } else if (type == kCodePage) {
+            // The code page the byte strings of the workbook are written in.
+            uint16_t value = 0;
+            error = ReadU16(stream, value);
+            if (error != 0) return error;
+            Command().codePage = value;
         } else if (type == kBoundSheet) {
             error = ReadBoundSheet(stream, length, date1904, catalog);
             if (error != 0) return error;

@@ -142,7 +142,9 @@ TEST_P(FixtureCells, EveryCellReadsAsXlrdReadsIt) {
     int longLabels = 0;
     size_t cellsCompared = ExpectSameAsXlrd(book, reference, fixture.version, longLabels);
     EXPECT_GT(cellsCompared, 30u);
-    EXPECT_EQ(longLabels, fixture.version == 5 ? 1 : 0);
+    // The two long texts of the Long sheet: one of bytes, one of UTF-16
+    // code units.
+    EXPECT_EQ(longLabels, fixture.version == 5 ? 2 : 0);
 }
 
 TEST_F(TabrinTest, ABiff5LabelLongerThanItsRecordGoesOnInTheContinueRecord) {

@@ -45,6 +45,22 @@ TEST_F(TabrinOperationTest, TheGnumericWorkbookLoadsWithNamesFromItsFirstRow) {
     EXPECT_EQ(StringVariable("S_fileName"), "gnumeric_biff5.xls");
 }
 
+TEST_F(TabrinOperationTest, AWorkbookWhoseNameHasLettersBeyondAsciiLoadsAsItsCopyDoes) {
+    // The command text is the script's bytes (here UTF-8), which name the
+    // machine's file; Latin-1 and Greek letters both.
+    WriteSmallBook("plain.xls");
+    ASSERT_EQ(Run("Tabrin/W=1/Q \"C:\\plain.xls\""), 0) << Dump();
+    const std::vector<double> expected = WaveValues("x");
+    ASSERT_EQ(expected, (std::vector<double>{1, 2, 3}));
+    for (const std::string name : {"M\xC3\xA4.xls", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.xls"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(Dir() / "plain.xls", Dir() / name, fs::copy_options::overwrite_existing);
+        ASSERT_EQ(Run("Tabrin/W=1/O/Q \"C:\\" + name + "\""), 0) << Dump();
+        EXPECT_EQ(WaveValues("x"), expected);
+        EXPECT_EQ(StringVariable("S_fileName"), name);
+    }
+}
+
 TEST_F(TabrinOperationTest, FlagsChooseTheRangeTypesNamesAndTable) {
     WriteSmallBook("small.xls");
     ASSERT_EQ(Run("Tabrin/R=(a2,c4)/D/T/N=col \"C:\\small.xls\""), 0) << Dump();

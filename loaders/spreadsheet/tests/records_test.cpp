@@ -180,6 +180,50 @@ TEST_F(TabrinTest, AMissingContinueRecordIsReportedAndItsDataTakenAllTheSame) {
     EXPECT_EQ(History(), std::vector<std::string>{"Tabrin problem: Missing CONTINUE record."});
 }
 
+TEST_F(TabrinTest, AStringThatPromisesMoreThanTheStreamHoldsIsReportedOnceForItsRecord) {
+    // 0x8000 characters promised, three there; hundreds of records follow,
+    // none of them a CONTINUE record, and then the stream ends.
+    BiffWriter w;
+    w.U16(0x8000).U8(0).Bytes("abc").Record(0x0207);
+    for (int i = 0; i < 300; ++i) w.U16(uint32_t(i)).U16(0).U16(1).Record(0x0208);
+    WriteFileBytes(Dir() / "promise.bin", w.Data());
+    Command().version = 3;
+    BiffStream stream;
+    ASSERT_EQ(OpenBiffStream(WindowsPath("promise.bin").c_str(), stream, true), 0);
+    BiffStreamCloser closer(stream);
+    uint16_t type;
+    int32_t length;
+    ASSERT_EQ(ReadRecordHeader(stream, type, length), 0);
+    char text[64];
+    int32_t remaining = length;
+    EXPECT_EQ(ReadCountedUnicodeString(stream, remaining, text, 63), kEndOfData);
+    EXPECT_EQ(History(), std::vector<std::string>{"Tabrin problem: Missing CONTINUE record."});
+}
+
+TEST_F(TabrinTest, EachRecordWithAMissingContinueRecordIsReportedOnItsOwn) {
+    BiffWriter w;
+    w.U16(6).U8(0).Bytes("abc").Record(0x0207);
+    w.U8(0).Bytes("def").Record(0x0208);
+    w.U16(6).U8(0).Bytes("ghi").Record(0x0207);
+    w.U8(0).Bytes("jkl").Record(0x0208);
+    WriteFileBytes(Dir() / "twice.bin", w.Data());
+    Command().version = 3;
+    BiffStream stream;
+    ASSERT_EQ(OpenBiffStream(WindowsPath("twice.bin").c_str(), stream, true), 0);
+    BiffStreamCloser closer(stream);
+    for (const char* expected : {"abcdef", "ghijkl"}) {
+        uint16_t type;
+        int32_t length;
+        ASSERT_EQ(ReadRecordHeader(stream, type, length), 0);
+        char text[16];
+        int32_t remaining = length;
+        ASSERT_EQ(ReadCountedUnicodeString(stream, remaining, text, 15), 0);
+        EXPECT_STREQ(text, expected);
+    }
+    EXPECT_EQ(History(), (std::vector<std::string>{"Tabrin problem: Missing CONTINUE record.",
+                                                   "Tabrin problem: Missing CONTINUE record."}));
+}
+
 TEST_F(RecordsTest, Biff8LabelsHoldBiff8StringsOfEitherWidth) {
     BuilderBook book;
     book.version = 8;

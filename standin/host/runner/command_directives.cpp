@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 namespace standin {
 
@@ -35,8 +37,8 @@ bool ParseNumber(const std::string& text, double& value) {
     return !text.empty() && *end == '\0';
 }
 
-// The plug-in whose operation a statement runs, for the text of its error.
-Plugin* OwnerOf(Host& host, const std::string& statement) {
+// The plug-in whose operation the statement starts with, or null.
+Plugin* OperationOwner(Host& host, const std::string& statement) {
     size_t begin = statement.find_first_not_of(" \t");
     if (begin == std::string::npos) return nullptr;
     size_t end = begin;
@@ -45,6 +47,12 @@ Plugin* OwnerOf(Host& host, const std::string& statement) {
     for (Plugin* p : host.Plugins())
         for (const auto& op : p->operations)
             if (SameName(op.name, word)) return p;
+    return nullptr;
+}
+
+// The plug-in whose operation a statement runs, for the text of its error.
+Plugin* OwnerOf(Host& host, const std::string& statement) {
+    if (Plugin* p = OperationOwner(host, statement)) return p;
     // Else the first plug-in function the statement calls.
     for (size_t at = 0; at < statement.size();) {
         if (!std::isalpha(uint8_t(statement[at])) && statement[at] != '_') {
@@ -145,6 +153,49 @@ void DumpMenu(std::ostream& out, const HostMenu& menu) {
     }
 }
 
+// Every wave of the experiment by its path, with its modification stamp,
+// folder by folder in the order made.
+using WaveStamps = std::vector<std::pair<std::string, int32_t>>;
+
+void CollectStamps(const DataFolder& folder, WaveStamps& stamps) {
+    for (const auto& w : folder.Waves()) stamps.emplace_back(folder.Path() + w->Name(), w->ModificationStamp());
+    for (const auto& child : folder.Children()) CollectStamps(*child, stamps);
+}
+
+// A wave as the report of a command names it: its path below the root, its
+// type and sizes.
+std::string WaveSummary(const std::string& path) {
+    std::string name = path.rfind("root:", 0) == 0 ? path.substr(5) : path;
+    Wave* wave = LookUpWave(path);
+    if (wave == nullptr) return name;
+    std::string text = name + " (" + TypeName(wave->NumType()) + (wave->IsComplex() ? " complex" : "") + " ";
+    WaveSizes sizes = wave->Sizes();
+    for (int d = 0; d < wave->DimensionCount(); ++d) text += (d ? "x" : "") + std::to_string(sizes[size_t(d)]);
+    return text + ")";
+}
+
+// The waves a command made, and those it changed, on one line each; a long
+// list names its first few.
+void ReportWaves(std::ostream& out, const WaveStamps& before, const WaveStamps& after) {
+    constexpr size_t kListed = 6;
+    std::map<std::string, int32_t> known(before.begin(), before.end());
+    std::vector<std::string> made, changed;
+    for (const auto& [path, stamp] : after) {
+        auto old = known.find(path);
+        if (old == known.end()) made.push_back(path);
+        else if (old->second != stamp) changed.push_back(path);
+    }
+    auto list = [&](const char* what, const std::vector<std::string>& paths) {
+        if (paths.empty()) return;
+        out << "  " << what << ": ";
+        for (size_t i = 0; i < paths.size() && i < kListed; ++i) out << (i ? ", " : "") << WaveSummary(paths[i]);
+        if (paths.size() > kListed) out << " and " << paths.size() - kListed << " more";
+        out << "\n";
+    };
+    list(made.size() == 1 ? "wave made" : "waves made", made);
+    list(changed.size() == 1 ? "wave changed" : "waves changed", changed);
+}
+
 }  // namespace
 
 std::string ScriptRunner::RunCommand(const std::string& line) {
@@ -153,13 +204,25 @@ std::string ScriptRunner::RunCommand(const std::string& line) {
         end = std::min(line.find('\n', start), line.size());
         out_ << "> " << line.substr(start, end - start) << "\n";
     }
+    WaveStamps before;
+    CollectStamps(host().RootFolder(), before);
     CommandOutcome outcome = host().Execute(line);
     lastResult = outcome.code;
     lastPlugin = OwnerOf(host(), outcome.code ? outcome.statement : line);
+    // What a plug-in's operation (a load, most often) made of the waves; the
+    // host's own operations and function calls say nothing.
+    if (OperationOwner(host(), line) != nullptr) {
+        WaveStamps after;
+        CollectStamps(host().RootFolder(), after);
+        ReportWaves(out_, before, after);
+    }
+    ReportUnansweredDialogs(line);
     if (outcome.code == 0) return {};
-    std::string text = host().ErrorText(lastPlugin, outcome.code);
+    // A cancel has no text of the host's; say what it means.
+    std::string text = outcome.code == -1 ? "cancelled" : host().ErrorText(lastPlugin, outcome.code);
     std::string failure = "error " + std::to_string(outcome.code) + (text.empty() ? "" : ": " + text);
-    out_ << "  " << failure << "\n";
+    // Printed when the next line shows whether the script expects it.
+    pendingReport_ = failure;
     if (outcome.statement != line) failure += " (in \"" + outcome.statement + "\")";
     return "the command failed with " + failure;
 }

@@ -1,10 +1,15 @@
 #include "script.h"
 
 #include <orvik/host_record.h>
+#include <standin/win32.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 #include <fstream>
@@ -125,6 +130,13 @@ void ScriptRunner::RegisterDirectives() {
             std::string text = s.host().ErrorText(&p, p.startupResult);
             if (!text.empty()) s.out() << ": " << text;
             s.out() << "\n";
+            // A plug-in that did not start brings none of its operations,
+            // functions or menus: the line fails unless the script expects it.
+            if (p.startupResult != 0)
+                s.DeferFailure("the start-up of " + p.name + " failed with result " +
+                               std::to_string(p.startupResult) + (text.empty() ? "" : ": " + text));
+            else if (!p.HasEntry())
+                s.DeferFailure("the start-up of " + p.name + " registered no message entry");
         } catch (const std::exception& e) {
             return e.what();
         }
@@ -216,6 +228,11 @@ void ScriptRunner::RegisterDirectives() {
             if (line == w[1]) return {};
         return "the history has no line \"" + Printable(w[1]) + "\"";
     };
+    directives_["say"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "usage: @say \"TEXT\"";
+        s.out() << w[1] << "\n";
+        return {};
+    };
     directives_["clear-history"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
         s.host().ClearHistory();
         return {};
@@ -230,6 +247,8 @@ std::string ScriptRunner::RunLine(const std::string& line) {
     if (words.empty()) return "empty directive";
     auto it = directives_.find(words[0]);
     if (it == directives_.end()) return "unknown directive @" + words[0];
+    // A call is shown as a command is, so that its result line has its cause.
+    if (words[0] == "call") out_ << "> " << line << "\n";
     return it->second(*this, words);
 }
 
@@ -264,7 +283,56 @@ int BlockStep(const std::string& line) {
     return 0;
 }
 
+// The file a command offered its operation: its last string argument (a
+// string right after "=" is a flag's value), as written; empty for none.
+std::string OfferedPath(const std::string& command) {
+    std::string offered;
+    for (size_t i = 0; i < command.size(); ++i) {
+        if (command[i] != '"') continue;
+        bool flagValue = i > 0 && command[i - 1] == '=';
+        size_t end = i + 1;
+        while (end < command.size() && command[end] != '"') end += command[end] == '\\' ? 2 : 1;
+        if (!flagValue) offered = command.substr(i + 1, std::min(end, command.size()) - i - 1);
+        i = end;
+    }
+    return offered;
+}
+
 }  // namespace
+
+void ScriptRunner::ReportUnansweredDialogs(const std::string& command) {
+    std::vector<win32::FileDialogRecord> dialogs = win32::FileDialogs();
+    for (size_t i = fileDialogsSeen_; i < dialogs.size(); ++i) {
+        const win32::FileDialogRecord& d = dialogs[i];
+        if (d.scripted) continue;
+        // The file the command offered (which the plug-in did not take), else
+        // the name the dialog proposed, else the folder it opened in.
+        std::string offered = OfferedPath(command);
+        if (offered.empty()) offered = d.initialFile;
+        out_ << "  " << (d.save ? "save" : "open") << "-file dialog \"" << d.title << "\"";
+        if (!offered.empty()) out_ << " for \"" << offered << "\"";
+        else if (!d.initialDir.empty()) out_ << " in \"" << d.initialDir << "\"";
+        out_ << ": no answer queued, cancelled\n";
+    }
+    fileDialogsSeen_ = dialogs.size();
+    std::vector<win32::Report> reports = win32::Reports();
+    for (size_t i = reportsSeen_; i < reports.size(); ++i) {
+        switch (reports[i].kind) {
+        case win32::ReportKind::UnscriptedMessageBox:
+        case win32::ReportKind::UnscriptedFontDialog:
+        case win32::ReportKind::UnscriptedDialog:
+        case win32::ReportKind::ScriptMismatch:
+        case win32::ReportKind::ScriptFailed:
+        case win32::ReportKind::DialogLeftOpen:
+            out_ << "  " << reports[i].text << "\n";
+            break;
+        default:
+            // File dialogs are told above; the rest are the layer's own.
+            break;
+        }
+    }
+    reportsSeen_ = reports.size();
+}
 
 bool ScriptRunner::RunText(const std::string& text, const std::string& scriptName) {
     std::istringstream in(text);
@@ -279,8 +347,13 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
     std::string block;
     int blockDepth = 0;
     int blockLine = 0;
+    failedLine_ = 0;
+    pendingReport_.clear();
+    fileDialogsSeen_ = win32::FileDialogs().size();
+    reportsSeen_ = win32::Reports().size();
     auto fail = [&](int at, const std::string& failure, const std::string& what) {
         out_.flush();
+        failedLine_ = at;
         std::cerr << scriptName << ":" << at << ": " << failure << "\n  in: " << what << "\n";
         return false;
     };
@@ -294,12 +367,19 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
             if (!collector_(line)) collector_ = nullptr;
             continue;
         }
-        if (!pending.empty()) {
-            bool expected = line.rfind("@expect-result", 0) == 0 || line.rfind("@expect-text", 0) == 0;
-            if (!expected) return fail(pendingLine, pending, pendingText);
-            pending.clear();
-        }
         std::string failure;
+        if (!pending.empty()) {
+            bool expecting = line.rfind("@expect-result", 0) == 0 || line.rfind("@expect-text", 0) == 0;
+            // The outcome shows as expected only when the expectation holds.
+            if (expecting) failure = RunLine(line);
+            if (!pendingReport_.empty())
+                out_ << (expecting && failure.empty() ? "  expected " : "  ") << pendingReport_ << "\n";
+            pendingReport_.clear();
+            if (!expecting) return fail(pendingLine, pending, pendingText);
+            pending.clear();
+            if (!failure.empty()) return fail(number, failure, line);
+            continue;
+        }
         if (blockDepth > 0) {
             if (line[0] == '@') return fail(number, "a directive inside a block of command lines", line);
             block += "\n" + line;
@@ -319,6 +399,13 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
         }
         if (line[0] == '@') {
             failure = RunLine(line);
+            if (!deferred_.empty() && failure.empty()) {
+                pending = std::move(deferred_);
+                pendingLine = number;
+                pendingText = line;
+            }
+            deferred_.clear();
+            ReportUnansweredDialogs({});
         } else {
             pending = RunCommand(line);
             pendingLine = number;
@@ -326,7 +413,11 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
         }
         if (!failure.empty()) return fail(number, failure, line);
     }
-    if (!pending.empty()) return fail(pendingLine, pending, pendingText);
+    if (!pending.empty()) {
+        if (!pendingReport_.empty()) out_ << "  " << pendingReport_ << "\n";
+        pendingReport_.clear();
+        return fail(pendingLine, pending, pendingText);
+    }
     if (blockDepth > 0) return fail(blockLine, "the block has no End or endif", block.substr(0, block.find('\n')));
     if (collector_) {
         collector_ = nullptr;
@@ -338,13 +429,19 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
 bool ScriptRunner::RunFile(const std::string& path) {
     size_t slash = path.rfind('/');
     scriptDirectory_ = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << path << ": cannot open the script\n";
+    failedLine_ = 0;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::cerr << path << ": is a directory, not a script\n";
         return false;
     }
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
-    text << in.rdbuf();
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        std::cerr << path << ": cannot read the script: " << std::strerror(errno) << "\n";
+        return false;
+    }
     return RunText(text.str(), path);
 }
 

@@ -25,6 +25,8 @@ public:
     // Runs one script; false when a line failed (the reason has been printed).
     bool RunFile(const std::string& path);
     bool RunText(const std::string& text, const std::string& scriptName);
+    // The line the last run failed at; 0 when it did not fail at a line.
+    int FailedLine() const { return failedLine_; }
 
     Host& host() { return TheHost(); }
     std::ostream& out() { return out_; }
@@ -51,6 +53,9 @@ public:
     // The directive line being run, without its '@', as written (for
     // directives that tell a quoted word from a bare one).
     const std::string& CurrentLine() const { return currentLine_; }
+    // A failure of the directive's line that the next line may still expect
+    // (with @expect-result or @expect-text), as a failed command's.
+    void DeferFailure(std::string failure) { deferred_ = std::move(failure); }
 
 private:
     void RegisterDirectives();
@@ -61,6 +66,10 @@ private:
     void RegisterDialogDirectives();
     void RegisterOpenLayersDirectives();
     std::string RunLine(const std::string& line);
+    // One line for each dialog or message box a plug-in opened that no
+    // answer was queued for, since the last look; `command` is the host
+    // command that ran (empty for a directive).
+    void ReportUnansweredDialogs(const std::string& command);
     // Runs a command line; the reason it failed, or an empty text.
     std::string RunCommand(const std::string& line);
 
@@ -70,6 +79,13 @@ private:
     std::map<std::string, Directive> directives_;
     std::function<bool(const std::string&)> collector_;
     std::string currentLine_;
+    std::string deferred_;
+    // The outcome line of the failed command whose result the next line may
+    // expect: printed as "expected ..." when it does.
+    std::string pendingReport_;
+    int failedLine_ = 0;
+    size_t reportsSeen_ = 0;
+    size_t fileDialogsSeen_ = 0;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes

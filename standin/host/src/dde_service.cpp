@@ -59,6 +59,29 @@ Service& TheService() {
     return service;
 }
 
+std::function<void(const std::string&)>& ServiceLog() {
+    static std::function<void(const std::string&)> log;
+    return log;
+}
+
+void Log(const std::string& line) {
+    if (ServiceLog()) ServiceLog()(line);
+}
+
+// A text on one line: line ends and tabs written as \r, \n and \t.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else out.push_back(c);
+    }
+    return out;
+}
+
+std::string WindowNumber(HWND window) { return std::to_string(uintptr_t(window)); }
+
 std::string AtomText(UINT_PTR atom) {
     char name[256];
     UINT n = atom != 0 ? GlobalGetAtomNameA(ATOM(atom), name, sizeof name) : 0;
@@ -79,7 +102,7 @@ std::vector<uint8_t> PutWaveReply(int32_t error) {
 
 // Sets the global string variable of the current data folder; the name is
 // taken as a name, never as command text.
-int32_t StorePutObj(Host& host, std::span<const uint8_t> payload) {
+int32_t StorePutObj(Host& host, std::span<const uint8_t> payload, std::string& stored) {
     orvik::ByteReader reader(payload);
     uint32_t headerSize = 0, length = 0, kind = 0;
     std::span<const uint8_t> nameField;
@@ -96,6 +119,7 @@ int32_t StorePutObj(Host& host, std::span<const uint8_t> payload) {
     HostEnvironment env(host);
     if (int32_t code = env.MakeVariable(object, lang::VariableKind::String, true)) return code;
     const auto* text = reinterpret_cast<const char*>(payload.data() + kPutObjHeaderSize);
+    stored = object.name;
     return env.SetString(object, std::string(text, length));
 }
 
@@ -107,6 +131,8 @@ void RunCommands(Host& host, std::span<const uint8_t> payload) {
     int32_t code = host.Execute(command).code;
     std::string history = host.HistoryText().substr(std::min(historyStart, host.HistoryText().size()));
     std::string errorText = code != 0 ? host.ErrorText(nullptr, code) : "";
+    Log("command \"" + OneLine(command) + "\": " +
+        (code == 0 ? std::string("ok") : "error " + std::to_string(code) + ": " + errorText));
     TheService().reply = BuildCommandReply(code, errorText, history, host.ReplyData());
     TheService().replyItem = kCommandReplyItem;
     TheService().hasReply = true;
@@ -129,7 +155,11 @@ bool TakePoke(Host& host, const std::string& item, HGLOBAL block) {
         if (item == kCommandsItem) {
             RunCommands(host, payload);
         } else if (item == kPutObjItem) {
-            TheService().reply = PutWaveReply(StorePutObj(host, payload));
+            std::string name;
+            int32_t error = StorePutObj(host, payload, name);
+            Log(error == 0 ? "string variable " + name + " set"
+                           : "a poked variable refused: error " + std::to_string(error));
+            TheService().reply = PutWaveReply(error);
             TheService().replyItem = kPutWaveReplyItem;
             TheService().hasReply = true;
         } else {
@@ -191,9 +221,11 @@ LRESULT CALLBACK ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     HWND client = reinterpret_cast<HWND>(wParam);
     switch (message) {
     case WM_DDE_INITIATE:
-        if (client != window && NameMatches(LOWORD(lParam), kApplication) && NameMatches(HIWORD(lParam), kTopic))
+        if (client != window && NameMatches(LOWORD(lParam), kApplication) && NameMatches(HIWORD(lParam), kTopic)) {
+            Log("conversation with window " + WindowNumber(client) + " begins");
             SendMessageA(client, WM_DDE_ACK, WPARAM(window),
                          MAKELPARAM(GlobalAddAtomA(kApplication), GlobalAddAtomA(kTopic)));
+        }
         return 0;
     case WM_DDE_POKE:
         OnPoke(host, window, client, lParam);
@@ -202,6 +234,7 @@ LRESULT CALLBACK ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         OnRequest(window, client, lParam);
         return 0;
     case WM_DDE_TERMINATE:
+        Log("conversation with window " + WindowNumber(client) + " ends");
         PostMessageA(client, WM_DDE_TERMINATE, WPARAM(window), 0);
         return 0;
     case WM_DDE_EXECUTE:
@@ -247,9 +280,18 @@ HWND OpenDdeService(Host& host) {
     return s.window;
 }
 
+void SetDdeServiceLog(std::function<void(const std::string& line)> log) { ServiceLog() = std::move(log); }
+
 int ServeDdeForever(Host& host) {
     HWND window = OpenDdeService(host);
-    if (window == nullptr || !win32::ServeDdeToOtherProcesses(window)) return 1;
+    std::string directory = win32::DdeRendezvousDirectory();
+    if (window == nullptr || !win32::ServeDdeToOtherProcesses(window)) {
+        Log("cannot serve: the rendezvous directory " + directory +
+            " cannot be made, or it is not this user's alone");
+        return 1;
+    }
+    Log(std::string("serving application \"") + kApplication + "\", topic \"" + kTopic +
+        "\" to this user's processes through " + directory + " (until stopped)");
     MSG message{};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -2,6 +2,8 @@
 #include <standin/host.h>
 
 #include <orvik/host_record.h>
+#include <orvik_host.h>
+#include <windows.h>
 
 #include "lang/lang_errors.h"
 
@@ -20,19 +22,36 @@ struct HostErrorText {
 // holds the codes the system produces or relies on.
 constexpr HostErrorText kHostErrors[] = {
     {memFullErr, "Out of memory."},
+    {nilHandleErr, "Not a memory handle of the host."},
+    {memWZErr, "Not a memory pointer of the host."},
+    {noTypeErr, "The clipboard holds no data of that type."},
     {1, "Out of memory."},
+    {2, "Expected the name of an existing wave."},
+    {3, "Expected \"=\" after the keyword."},
+    {7, "Expected a number."},
     {9, "Bad flag."},
     {10, "A wave needs at least 2 points here."},
-    {11, "Expected \"=\" after /P."},
+    {11, "Expected \"=\" after the flag."},
+    {13, "The file could not be opened for reading and writing; another program may be using it."},
     {17, "Invalid number type."},
     {24, "Expected a string expression."},
     {59, "Expected a name."},
     {60, "Text line longer than the buffer."},
+    {74, "Expected \"as\" before the file name."},
+    {79, "Expected \")\"."},
     {83, "Not a keyword of this operation."},
     {95, "Unknown name."},
+    {98, "Expected \"(\"."},
+    {101, "Complex waves are not allowed here."},
+    {114, "Expected \"(\" or \"[\"."},
+    {145, "A range limit is NaN."},
     {163, "This feature needs a newer version of Orvik."},
     {190, "Unknown number type."},
-    {227, "Bad base name."},
+    // What a wave must be to be saved as sound.
+    {224, "The wave has no sound rate: its x scaling must be the time between samples in seconds, "
+          "from 1/64000 to 1/5000 (SetScale/P x 0, 1/8000, \"s\", wave), and it must hold numbers in "
+          "1 or 2 dimensions."},
+    {227, "Expected a base name."},
     {248, "Path too long."},
     {374, "Text waves are not allowed here."},
     {380, "Bad dimension."},
@@ -40,6 +59,7 @@ constexpr HostErrorText kHostErrors[] = {
     {412, "Text wave where numbers are needed."},
     {414, "Index out of range."},
     {458, "Expected a name."},
+    {535, "The multimedia file or audio compression layer failed."},
     {603, "Error reading the file."},
     {604, "Error writing the file."},
     {605, "Error positioning in the file."},
@@ -47,6 +67,7 @@ constexpr HostErrorText kHostErrors[] = {
     {607, "Error closing the file."},
     {609, "The file already exists."},
     {610, "Unexpected end of file."},
+    {2003, "The plug-in has no operation, function or menu item of that number."},
     {2011, "Not a legal name."},
     // The file side's (host_files.h, orvik_host.h).
     {dskFulErr, "The disk is full."},
@@ -121,9 +142,16 @@ std::string Host::ErrorText(const Plugin* plugin, int32_t code) const {
         return text;
     }
     if (code > kHostWindowsErrorBase && code <= kHostWindowsErrorBase + 0xFFFF) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Windows error %d.", int(code - kHostWindowsErrorBase));
-        return text;
+        // The Windows layer's own text for its code, where it has one.
+        DWORD windowsCode = DWORD(code - kHostWindowsErrorBase);
+        char system[256] = "";
+        DWORD lastError = GetLastError();  // looking up a text is no failure of the caller's
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      windowsCode, 0, system, sizeof system, nullptr);
+        SetLastError(lastError);
+        while (length > 0 && (system[length - 1] == '\r' || system[length - 1] == '\n')) --length;
+        std::string text = "Windows error " + std::to_string(windowsCode);
+        return length > 0 ? text + ": " + std::string(system, length) : text + ".";
     }
     for (const HostErrorText& e : kHostErrors)
         if (e.code == code) return e.text;

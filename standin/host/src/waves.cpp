@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace standin {
@@ -110,6 +111,10 @@ void WriteElement(int32_t realType, char* p, double value) {
     }
 }
 
+// What one point of a text wave costs against the host's limit: the record
+// of its string, kept beside the block.
+constexpr int64_t kTextPointBytes = int64_t(sizeof(std::string));
+
 WaveSizes Normalized(const WaveSizes& sizes) {
     WaveSizes n{};
     for (int d = 0; d < kMaxWaveDimensions && sizes[d] != 0; ++d) n[d] = sizes[d];
@@ -155,7 +160,11 @@ int32_t CheckWaveShape(int32_t numType, const WaveSizes& sizes) {
     if (!num_type::IsValid(numType)) return kHostInvalidNumType;
     for (int d = 0; d < kMaxWaveDimensions && sizes[d] != 0; ++d)
         if (sizes[d] < 0) return kHostBadDimension;
-    int64_t bytes = PointsOf(sizes) * std::max<int32_t>(ElementBytes(numType), 1);
+    // A text point costs the host the record of its string, whatever the
+    // text holds; counting it as one byte would let a text wave through that
+    // the host cannot keep.
+    const int64_t pointBytes = numType == num_type::kText ? kTextPointBytes : ElementBytes(numType);
+    int64_t bytes = PointsOf(sizes) * pointBytes;
     if (bytes > kMaxWaveBytes) return kHostOutOfMemory;
     return 0;
 }
@@ -372,6 +381,18 @@ int32_t Wave::Layout(int32_t numType, const WaveSizes& requested, bool keep) {
     if (version == 0 && DimensionsOf(sizes) > 1) version = 1;
     const HeaderLayout& l = LayoutOf(version);
     int32_t total = l.size + (text ? 0 : points * ElementBytes(numType));
+
+    // The texts' records are made before the block changes, so that a text
+    // wave the machine cannot hold leaves the wave as it was.
+    if (text) {
+        try {
+            texts_.reserve(size_t(points));
+        } catch (const std::bad_alloc&) {
+            return kHostOutOfMemory;
+        } catch (const std::length_error&) {
+            return kHostOutOfMemory;
+        }
+    }
 
     MemoryManager& memory = TheHost().Memory();
     if (!hadBlock) {

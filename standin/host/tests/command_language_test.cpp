@@ -172,6 +172,43 @@ TEST_F(CommandLanguageTest, WavesAreMadeAssignedAndReadThroughTheStore) {
     EXPECT_EQ(standin::LookUpWave("m"), nullptr);
 }
 
+TEST_F(CommandLanguageTest, MakeAnswersOutOfMemoryForWavesTheHostCannotHold) {
+    // A text point counts at the cost of its string's record; sizes whose
+    // product leaves every integer's range are refused, never multiplied on.
+    // Here a string's record is sizeof(std::string) bytes.
+    const std::string justOverText =
+        std::to_string(standin::kMaxWaveBytes / int64_t(sizeof(std::string)) + 1);
+    struct Case {
+        std::string command;
+        int32_t code;
+    } cases[] = {
+        {"Make/N=89478486/T t", 1},
+        {"Make/N=268435456/T t", 1},
+        {"Make/N=(16384,16384)/T t", 1},
+        {"Make/T/N=" + justOverText + " t", 1},
+        {"Make/N=(100000,100000,100000,100000) w", 1},
+        {"Make/N=(65536,65536,1,1) w", 1},
+        {"Make/N=(2147483647,2147483647) w", 1},
+        {"Make/N=67108865 w", 1},   // 4 bytes a point, one point over
+        {"Make/N=(3,4,5,6)/T t", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        standin::CommandOutcome outcome = Run(c.command);
+        EXPECT_EQ(outcome.code, c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(TheHost().ErrorText(nullptr, outcome.code), "Out of memory.");
+            EXPECT_EQ(standin::LookUpWave("t"), nullptr);
+            EXPECT_EQ(standin::LookUpWave("w"), nullptr);
+        }
+    }
+    ASSERT_NE(standin::LookUpWave("t"), nullptr);
+    EXPECT_EQ(standin::LookUpWave("t")->PointCount(), 360);
+    // A text wave that fails leaves the one of that name as it was.
+    EXPECT_EQ(Run("Make/O/T/N=" + justOverText + " t").code, 1);
+    EXPECT_EQ(standin::LookUpWave("t")->PointCount(), 360);
+}
+
 TEST_F(CommandLanguageTest, SetScaleGivesAnAxisItsScalingAndUnits) {
     ASSERT_EQ(Run("Make/N=(5,3)/D w").code, 0);
     standin::Wave* w = standin::LookUpWave("w");

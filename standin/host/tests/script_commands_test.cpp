@@ -4,6 +4,7 @@
 #include "script.h"
 
 #include <gtest/gtest.h>
+#include <standin/testing/scratch_drive.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -59,7 +60,7 @@ TEST_F(ScriptCommandsTest, AFailingCommandMustBeExpectedOnTheNextLine) {
     EXPECT_TRUE(Run("@load testplugin\nMake w; TestHold w\nKillWaves w\n# why\n\n@expect-result 733\n"
                     "@expect-text \"The wave is in use by a plug-in.\"\nTestOp/C\n@expect-text \"Bad flag.\"\n"))
         << failure_;
-    EXPECT_NE(out_.str().find("  error 733: The wave is in use by a plug-in.\n"), std::string::npos);
+    EXPECT_NE(out_.str().find("  expected error 733: The wave is in use by a plug-in.\n"), std::string::npos);
 
     struct Case {
         const char* script;
@@ -112,7 +113,8 @@ TEST_F(ScriptCommandsTest, MenusAreListedAndChosen) {
 }
 
 TEST_F(ScriptCommandsTest, DrivesPathsIdleAndTheFunctionPath) {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "script_commands_drive";
+    standin::testing::ScratchDrive scratch('Z');
+    std::filesystem::path dir = scratch.Native("drive");
     std::filesystem::create_directories(dir / "data");
     EXPECT_TRUE(Run("@map-drive D " + dir.string() + "\n@path data D:\\data\n" +
                     "@load testplugin\n@idle 3\n@send testplugin 9\n@expect-result 3\n"
@@ -129,7 +131,8 @@ TEST_F(ScriptCommandsTest, DrivesPathsIdleAndTheFunctionPath) {
 }
 
 TEST_F(ScriptCommandsTest, AFailingCommandFailsTheProgramAndNamesItsLine) {
-    std::string path = ::testing::TempDir() + "failing_command.orvik";
+    standin::testing::ScratchDrive scratch('Z');
+    std::string path = scratch.Native("failing_command.orvik");
     std::ofstream(path) << "Variable a = 1\n@expect-variable a 1\nMake/N=(2 w\n";
     std::string command = std::string(ORVIK_STANDIN) + " --plugins " + ORVIK_TEST_PLUGIN_DIR + " " + path + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

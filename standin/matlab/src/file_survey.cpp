@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace standin::matlab {
@@ -81,12 +82,20 @@ FileSurvey SurveyLevel5File(FILE* file) {
         ByteReader reader(tag, order);
         if (size - position < kLevel5TagSize || !ReadAt(file, position, tag, sizeof tag) ||
             !reader.U32(type) || !reader.U32(length) ||
-            (type != kMiMatrix && type != kMiCompressed) ||
-            length > size - position - kLevel5TagSize) {
+            (type != kMiMatrix && type != kMiCompressed)) {
             survey.damaged = true;
             return survey;
         }
-        ElementBytes contents = ElementBytes::InFile(file, position + kLevel5TagSize, length);
+        const uint64_t available = size - position - kLevel5TagSize;
+        // libsndfile gives its last array a size beyond the end of the file;
+        // the library reads such an array from the elements it holds. A
+        // compressed array must hold its whole stream.
+        if (length > available && type != kMiMatrix) {
+            survey.damaged = true;
+            return survey;
+        }
+        ElementBytes contents =
+            ElementBytes::InFile(file, position + kLevel5TagSize, std::min<uint64_t>(length, available));
         bool sound = false;
         if (type == kMiMatrix) {
             sound = SoundMatrix(contents, order);
@@ -101,7 +110,7 @@ FileSurvey SurveyLevel5File(FILE* file) {
             survey.damaged = true;
             return survey;
         }
-        position += kLevel5TagSize + length;
+        position += kLevel5TagSize + std::min<uint64_t>(length, available);
         ++survey.arrays;
     }
     return survey;

@@ -176,17 +176,18 @@ bool SoundMatrix(const ElementBytes& b, ByteOrder order, int depth) {
         return children(elements * fields);
     }
     if (arrayClass == kSparse) {
-        // Row indices, column starts (one more than the columns), values.
+        // Row indices, column starts, values: each a numeric part inside the
+        // array. The library takes their counts from their own tags, so the
+        // counts need not agree with the sizes or with the room the array
+        // was given (MATLAB keeps that room, nzmax, above the values stored).
         Tag rows, starts;
-        uint64_t rowCount = 0, startCount = 0, values = 0;
-        if (dims.size() != 2 || !ReadTag(b, at, order, rows) || !PartCount(rows, rowCount) ||
-            !ReadTag(b, rows.next, order, starts) || !PartCount(starts, startCount) ||
-            startCount != uint64_t(dims[1]) + 1 || flags[1] > rowCount)
+        uint64_t count = 0;
+        if (dims.size() != 2 || !ReadTag(b, at, order, rows) || !PartCount(rows, count) ||
+            !ReadTag(b, rows.next, order, starts) || !PartCount(starts, count))
             return false;
         at = starts.next;
         for (int k = 0; k < (complex ? 2 : 1); ++k) {
-            if (!ReadTag(b, at, order, part) || !PartCount(part, values) || values > rowCount)
-                return false;
+            if (!ReadTag(b, at, order, part) || !PartCount(part, count)) return false;
             at = part.next;
         }
         return true;

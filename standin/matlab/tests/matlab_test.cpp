@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,10 +29,10 @@ protected:
     void SetUp() override {
         standin::win32::UnmapDrives();
         standin::win32::MapDrive('F', MATLAB_FIXTURES);
-        scratch_ = fs::temp_directory_path() /
-                   ("orvikmatlab-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(scratch_);
+        // A folder of this test's own: two runs on one machine never meet.
+        std::string pattern = (fs::temp_directory_path() / "orvikmatlab_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
         standin::win32::MapDrive('T', scratch_.string());
     }
     void TearDown() override {
@@ -300,6 +302,53 @@ TEST_F(MatlabLibrary, ACompressedArrayClaimingMoreThanItsStreamHoldsIsDamage) {
         EXPECT_TRUE(ReadAll(WriteScratch(file, file.size()).c_str(), &error).empty());
         EXPECT_EQ(error, 1);  // opened, then stopped at the damage
     }
+}
+
+TEST_F(MatlabLibrary, LibsndfileFilesInEitherByteOrderGiveTheSampleRateAndTheSamples) {
+    // libsndfile stores the rate as a double array of 16-bit data and says
+    // its last array runs 8 bytes past the end of the file.
+    std::vector<double> samples[2];
+    int i = 0;
+    for (const char* path : {"F:\\sndfile-le.mat", "F:\\sndfile-be.mat"}) {
+        SCOPED_TRACE(path);
+        int error = 0;
+        auto arrays = ReadAll(path, &error);
+        EXPECT_EQ(error, 0);
+        ASSERT_EQ(arrays.size(), 2u);
+        EXPECT_EQ(arrays[0].name, "samplerate");
+        EXPECT_EQ(arrays[0].classID, mxDOUBLE_CLASS);
+        EXPECT_EQ(arrays[1].name, "wavedata");
+        EXPECT_EQ(arrays[1].classID, mxDOUBLE_CLASS);
+        EXPECT_EQ(arrays[1].dimensions, (std::vector<int32_t>{2, 80}));
+        OneArray rate(path, "samplerate");
+        ASSERT_NE(rate.get(), nullptr);
+        EXPECT_EQ(*static_cast<const double*>(mxGetData(rate.get())), 8000.0);
+        OneArray wave(path, "wavedata");
+        ASSERT_NE(wave.get(), nullptr);
+        const double* values = static_cast<const double*>(mxGetData(wave.get()));
+        ASSERT_NE(values, nullptr);
+        samples[i++].assign(values, values + 160);
+    }
+    // The same sound in both orders: 16-bit samples, the two channels as rows.
+    EXPECT_EQ(samples[0], samples[1]);
+    for (double v : samples[0]) {
+        EXPECT_EQ(v, std::trunc(v));
+        EXPECT_LE(std::fabs(v), 32768.0);
+    }
+}
+
+TEST_F(MatlabLibrary, ASparseLogicalMatrixWithRoomBeyondItsValuesReadsAndTheNextArrayToo) {
+    int error = 0;
+    auto arrays = ReadAll("F:\\sparse-logical.mat", &error);
+    EXPECT_EQ(error, 0);
+    ASSERT_EQ(arrays.size(), 2u);
+    EXPECT_EQ(arrays[0].name, "b");
+    EXPECT_EQ(arrays[0].classID, mxSPARSE_CLASS);
+    EXPECT_EQ(arrays[0].dimensions, (std::vector<int32_t>{3, 3}));
+    OneArray d("F:\\sparse-logical.mat", "d");
+    ASSERT_NE(d.get(), nullptr);
+    const double* values = static_cast<const double*>(mxGetData(d.get()));
+    EXPECT_EQ(std::vector<double>(values, values + 3), (std::vector<double>{1, 2, 3}));
 }
 
 }  // namespace

@@ -41,8 +41,15 @@ struct PcmFormat {
     uint16_t blockAlign = 0;
 };
 
+// The extra bytes of WAVE_FORMAT_EXTENSIBLE: valid bits (2), channel mask
+// (4), then the sub-format GUID (16).
+constexpr uint16_t kExtensibleExtraBytes = 22;
+constexpr uint16_t kSubFormatOffset = 6;
+
 // The source format, or none when no codec here decodes it. The format
-// block must hold 18 + cbSize bytes when its tag needs the extra bytes.
+// block must hold 18 + cbSize bytes when its tag needs the extra bytes. An
+// extensible block is described by its sub-format: its tag is then PCM or
+// IEEE float.
 std::optional<SourceFormat> DescribeSource(const WAVEFORMATEX* format);
 
 // The format as a PCM destination, or none when it is not one.

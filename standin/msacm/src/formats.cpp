@@ -87,13 +87,32 @@ std::optional<SourceFormat> MsAdpcm(const WAVEFORMATEX* f) {
     return s;
 }
 
+// The extensible form names its format by a sub-format GUID after the
+// valid bits and the channel mask. The sub-formats of the plain tags are
+// that tag in the GUID's first four bytes, then these twelve bytes.
+constexpr uint8_t kSubFormatTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                        0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// The plain tag the extensible block stands for; 0 for a sub-format no codec
+// here takes. Samples sit in containers of wBitsPerSample bits whatever the
+// valid bits are, so the container width decodes them.
+uint16_t ExtensibleSubFormat(const WAVEFORMATEX* f) {
+    if (f->cbSize < kExtensibleExtraBytes) return 0;
+    const uint8_t* guid = ExtraBytes(f) + kSubFormatOffset;
+    if (std::memcmp(guid + 4, kSubFormatTail, sizeof kSubFormatTail) != 0) return 0;
+    const uint32_t tag = LoadU32(guid);
+    return tag == WAVE_FORMAT_PCM || tag == WAVE_FORMAT_IEEE_FLOAT ? uint16_t(tag) : 0;
+}
+
 }  // namespace
 
 std::optional<SourceFormat> DescribeSource(const WAVEFORMATEX* f) {
     if (f == nullptr || f->nChannels == 0 || f->nSamplesPerSec == 0 || f->nBlockAlign == 0)
         return std::nullopt;
     std::optional<SourceFormat> s;
-    switch (f->wFormatTag) {
+    uint16_t tag = f->wFormatTag;
+    if (tag == WAVE_FORMAT_EXTENSIBLE) tag = ExtensibleSubFormat(f);
+    switch (tag) {
     case WAVE_FORMAT_PCM: s = Linear(f); break;
     case WAVE_FORMAT_IEEE_FLOAT: s = Float(f); break;
     case WAVE_FORMAT_ALAW: s = Companded(f, DecodeALaw); break;
@@ -103,7 +122,7 @@ std::optional<SourceFormat> DescribeSource(const WAVEFORMATEX* f) {
     default: break;
     }
     if (!s) return std::nullopt;
-    s->tag = f->wFormatTag;
+    s->tag = tag;
     s->channels = f->nChannels;
     s->samplesPerSecond = f->nSamplesPerSec;
     s->blockAlign = f->nBlockAlign;

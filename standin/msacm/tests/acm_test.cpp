@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,6 +127,73 @@ TEST(AcmSuggestion, EachSourceGetsThePcmWidthOfTheWrittenPolicy) {
         EXPECT_EQ(out.nAvgBytesPerSec, out.nSamplesPerSec * out.nBlockAlign) << c.name;
         EXPECT_EQ(out.cbSize, 0) << c.name;
     }
+}
+
+// The extensible form of a format: valid bits, channel mask, then the
+// sub-format GUID whose first four bytes are the plain tag.
+FormatBlock Extensible(uint32_t subFormat, uint16_t channels, uint32_t rate, uint16_t bits,
+                       uint16_t extraBytes = 22) {
+    std::vector<uint16_t> extra = {bits, 0, 0, uint16_t(subFormat), uint16_t(subFormat >> 16),
+                                   0x0000, 0x0010, 0x0080, 0xAA00, 0x3800, 0x719B};
+    extra.resize(extraBytes / 2);
+    return Format(WAVE_FORMAT_EXTENSIBLE, channels, rate, uint16_t(channels * bits / 8), bits, extra);
+}
+
+TEST(AcmSuggestion, TheExtensibleFormOfPcmAndFloatIsTakenAsThePlainForm) {
+    for (uint16_t channels : {1, 2, 3, 6}) {
+        struct Case {
+            uint32_t subFormat;
+            uint16_t bits;
+            uint16_t suggested;
+        } cases[] = {{WAVE_FORMAT_PCM, 8, 8},          {WAVE_FORMAT_PCM, 16, 16},
+                     {WAVE_FORMAT_PCM, 24, 24},        {WAVE_FORMAT_PCM, 32, 24},
+                     {WAVE_FORMAT_IEEE_FLOAT, 32, 24}, {WAVE_FORMAT_IEEE_FLOAT, 64, 24}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.subFormat) + " " + std::to_string(c.bits) + " bits, " +
+                         std::to_string(channels) + " channels");
+            FormatBlock f = Extensible(c.subFormat, channels, 8000, c.bits);
+            WAVEFORMATEX out;
+            ASSERT_EQ(Suggest(f, out), 0u);
+            EXPECT_EQ(out.wFormatTag, WAVE_FORMAT_PCM);
+            EXPECT_EQ(out.wBitsPerSample, c.suggested);
+            EXPECT_EQ(out.nChannels, channels);
+            // Its samples decode exactly as those of the plain form.
+            std::vector<uint8_t> samples(size_t(4) * channels * c.bits / 8);
+            for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 37 + 11);
+            if (c.subFormat == WAVE_FORMAT_IEEE_FLOAT) {
+                // Finite values only: small floats of either sign.
+                for (size_t i = c.bits / 8 - 1; i < samples.size(); i += c.bits / 8) samples[i] &= 0xBF;
+            }
+            FormatBlock plain = Format(uint16_t(c.subFormat), channels, 8000, uint16_t(channels * c.bits / 8), c.bits);
+            Converted a = ConvertAll(f, out, samples);
+            Converted b = ConvertAll(plain, out, samples);
+            ASSERT_EQ(a.result, 0u);
+            ASSERT_EQ(b.result, 0u);
+            EXPECT_EQ(a.used, samples.size());
+            EXPECT_EQ(a.output, b.output);
+        }
+    }
+}
+
+TEST(AcmSuggestion, TheExtensibleFormOfOtherSubFormatsOrOfTooFewBytesIsNotPossible) {
+    struct Case {
+        const char* name;
+        FormatBlock format;
+    } cases[] = {
+        {"a-law sub-format", Extensible(WAVE_FORMAT_ALAW, 1, 8000, 8)},
+        {"unknown sub-format", Extensible(0x1234, 2, 8000, 16)},
+        {"pcm of 12 bits", Extensible(WAVE_FORMAT_PCM, 1, 8000, 12)},
+        {"extra bytes without the whole GUID", Extensible(WAVE_FORMAT_PCM, 2, 8000, 16, 20)},
+    };
+    for (Case& c : cases) {
+        WAVEFORMATEX out;
+        EXPECT_EQ(Suggest(c.format, out), UINT(ACMERR_NOTPOSSIBLE)) << c.name;
+    }
+    // A GUID whose tail is not the plain formats' is another sub-format.
+    FormatBlock other = Extensible(WAVE_FORMAT_PCM, 2, 8000, 16);
+    other.bytes[18 + 6 + 15] ^= 1;
+    WAVEFORMATEX out;
+    EXPECT_EQ(Suggest(other, out), UINT(ACMERR_NOTPOSSIBLE));
 }
 
 TEST(AcmSuggestion, FormatsWithoutACodecAreNotPossible) {

@@ -69,8 +69,15 @@ bool WideToUtf8(const WCHAR* text, std::string& out) {
 // The machine path of a wide Windows path, or an error.
 HRESULT MachinePath(const WCHAR* name, std::string& path) {
     if (name == nullptr) return STG_E_INVALIDPOINTER;
-    std::string windowsPath;
-    if (!WideToUtf8(name, windowsPath)) return STG_E_INVALIDNAME;
+    // A plug-in widened its path from its ANSI text with the system's code
+    // page; narrowed the same way it is again the bytes that the rest of the
+    // Windows layer takes as the machine's name of the file.
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return STG_E_INVALIDNAME;
+    std::string windowsPath(size_t(bytes), '\0');
+    if (WideCharToMultiByte(CP_ACP, 0, name, -1, windowsPath.data(), bytes, nullptr, nullptr) != bytes)
+        return STG_E_INVALIDNAME;
+    windowsPath.resize(size_t(bytes) - 1);
     path = standin::win32::NativePath(windowsPath);
     if (path.empty()) return STG_E_PATHNOTFOUND;
     return S_OK;

@@ -443,6 +443,8 @@ void OnTerminationSignal(int signal) {
 
 }  // namespace
 
+std::string DdeRendezvousDirectory() { return RendezvousDirectory(); }
+
 bool ServeDdeToOtherProcesses(HWND window) {
     std::string dir;
     if (!IsWindow(window) || !PrepareDirectory(dir)) return false;

@@ -1,5 +1,6 @@
 // The drive map: Windows paths lead to directories of this machine.
 #include "state.h"
+#include "system_services.h"
 
 #include <standin/win32.h>
 
@@ -24,9 +25,9 @@ std::string NativePath(const std::string& windowsPath) {
     if (it == drives.end()) return {};
     std::string rest = windowsPath.substr(2);
     if (!rest.empty() && rest[0] != '\\' && rest[0] != '/') return {};
-    std::string out = it->second;
-    for (char c : rest) out.push_back(c == '\\' ? '/' : c);
-    return out;
+    // Names compare without case, as on Windows (the exact spelling first).
+    if (rest.empty()) return it->second;
+    return MatchComponentsWithoutCase(it->second, rest);
 }
 
 }  // namespace standin::win32

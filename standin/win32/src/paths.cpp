@@ -117,15 +117,13 @@ DWORD FullWindowsPath(const char* path, std::string& full) {
     return 0;
 }
 
-DWORD ResolvePath(const char* path, ResolvedPath& out) {
-    if (DWORD error = FullWindowsPath(path, out.windows)) return error;
-    std::string root = NativePath(out.windows.substr(0, 2));
-    if (root.empty()) return ERROR_PATH_NOT_FOUND;  // the drive is not mapped
+std::string MatchComponentsWithoutCase(const std::string& root, std::string_view rest) {
     std::string native = root;
     bool matching = true;  // false once a component is missing: the rest is taken as written
-    for (const std::string& part : SplitComponents(out.windows.substr(2))) {
+    for (const std::string& part : SplitComponents(rest)) {
         std::string candidate = native + "/" + part;
         struct stat64 info;
+        // The name as written wins over one that differs only in case.
         if (matching && lstat64(candidate.c_str(), &info) != 0) {
             std::string found;
             if (FindWithoutCase(native, part, found)) {
@@ -136,8 +134,18 @@ DWORD ResolvePath(const char* path, ResolvedPath& out) {
         }
         native = std::move(candidate);
     }
-    if (out.windows.back() == '\\' && out.windows.size() > 3) native += '/';
-    out.native = std::move(native);
+    if (!rest.empty() && IsSeparator(rest.back()) && native.back() != '/') native += '/';
+    return native;
+}
+
+DWORD ResolvePath(const char* path, ResolvedPath& out) {
+    if (DWORD error = FullWindowsPath(path, out.windows)) return error;
+    std::string root = NativePath(out.windows.substr(0, 2));
+    if (root.empty()) return ERROR_PATH_NOT_FOUND;  // the drive is not mapped
+    std::string rest = out.windows.substr(2);
+    // The root itself ("X:\\") names the mapped directory as it is.
+    if (rest.size() <= 1) rest.clear();
+    out.native = MatchComponentsWithoutCase(root, rest);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace standin::win32 {
@@ -37,6 +38,13 @@ struct ResolvedPath {
     std::string native;
 };
 DWORD ResolvePath(const char* path, ResolvedPath& out);
+
+// The machine path under `root` of the Windows components of `rest` (split
+// at backslashes and slashes): a component that does not exist as written
+// matches an entry of its directory differing only in case; from the first
+// component that matches nothing, the rest is taken as written. A trailing
+// separator of `rest` is kept.
+std::string MatchComponentsWithoutCase(const std::string& root, std::string_view rest);
 
 // True for "X:\..." and "X:/...": paths that name a file on a drive.
 bool IsDriveRootedPath(const char* path);

@@ -313,6 +313,40 @@ TEST_F(FilesTest, NamesMatchWithoutCaseAsOnWindows) {
     EXPECT_TRUE(scratch_.Exists("c/Data/new.txt"));
 }
 
+TEST_F(FilesTest, TheExactSpellingWinsOverACaseVariant) {
+    scratch_.Write("c/Runs/Tone.wav", "upper");
+    scratch_.Write("c/Runs/tone.wav", "lower");
+    scratch_.Write("c/Runs/other.WAV", "other");
+    struct Case {
+        const char* path;
+        const char* contents;
+    } cases[] = {
+        {"C:\\Runs\\Tone.wav", "upper"},
+        {"C:\\Runs\\tone.wav", "lower"},
+        // Neither spelling: the first in byte order.
+        {"C:\\RUNS\\TONE.WAV", "upper"},
+        {"C:/runs/OTHER.wav", "other"},
+    };
+    for (const Case& c : cases) {
+        // The kernel32 side and the machine path other layers open alike.
+        HANDLE file = Open(c.path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.path;
+        char buffer[8];
+        DWORD n = 0;
+        ReadFile(file, buffer, sizeof buffer, &n, nullptr);
+        EXPECT_EQ(std::string(buffer, n), c.contents) << c.path;
+        CloseHandle(file);
+        std::string native = NativePath(c.path);
+        FILE* in = std::fopen(native.c_str(), "rb");
+        ASSERT_NE(in, nullptr) << native;
+        n = DWORD(std::fread(buffer, 1, sizeof buffer, in));
+        std::fclose(in);
+        EXPECT_EQ(std::string(buffer, n), c.contents) << native;
+    }
+    // A name that matches nothing keeps its spelling under the folder found.
+    EXPECT_EQ(NativePath("C:\\RUNS\\New.wav"), (scratch_ / "c/Runs/New.wav"));
+}
+
 TEST_F(FilesTest, FopenTakesWindowsPathsThroughTheDriveMap) {
     FILE* out = std::fopen("D:\\sub\\..\\out.bin", "wb");
     ASSERT_NE(out, nullptr);

@@ -4,8 +4,8 @@
 #include <orvik/host_record.h>
 
 // Request 8: prints the text in the host's history area. Lines end in "\r";
-// a text may hold several lines.
-void HistoryPrint(const char* text);
+// a text may hold several lines. The host's answer: 0, or its error.
+int32_t HistoryPrint(const char* text);
 // Prints item `index` (from 1) of the plug-in's own string list `listID`; an
 // item beyond the list prints an empty text.
 void HistoryPrintResString(int32_t listID, int32_t index);

@@ -392,6 +392,71 @@ TEST_F(QuenloPlugin, ExchangeSimulationsChecksAndZeroOrders) {
     EXPECT_NE(three, std::vector<double>(16, 0.0));
 }
 
+// Every notice of the three functions, against its exact text: the first
+// and second inputs are made equal, then one thing about them is spoilt.
+TEST_F(QuenloPlugin, ExchangeSimulationsPrintEachNoticeInItsOwnWords) {
+    struct Function {
+        const char* name;
+        bool grid;  // the orientation count comes before the diffusion factor
+        const char* units;
+        const char* first;
+        const char* second;
+    };
+    const Function functions[] = {
+        {"qel_sim2d_fid", true, "s", "fid_t1", "fid_t2"},
+        {"qel_sim2d_ft", true, "Hz", "spec1", "spec2"},
+        {"qel_sim2d_ft_nomue", false, "Hz", "spec1", "spec2"},
+    };
+    enum class Spoil { Length, Delta, Offset, UnitsDiffer, UnitsWrong, SinglePrecision };
+    struct Case {
+        Spoil spoil;
+        const char* notice;  // %1 and %2 stand for the inputs' names, %u for the units
+    };
+    const Case cases[] = {
+        {Spoil::Length, "qel_sim_diff requires %1 and %2 to have the same number of points!!!\r"},
+        {Spoil::Delta, "qel_sim_diff requires %1 and %2 to have the same scaling and units!!!\r"},
+        {Spoil::Offset, "qel_sim_diff requires %1 and %2 to have the same scaling and units!!!\r"},
+        {Spoil::UnitsDiffer, "qel_sim_diff requires %1 and %2 to have the same scaling and units!!!\r"},
+        {Spoil::UnitsWrong, "qel_sim_diff expects the units of %1 and %2 to be in %u!!!\r"},
+        {Spoil::SinglePrecision, "\tqel_t2_l2 works only with double precisions waves!!!\r"},
+    };
+    for (const Function& f : functions) {
+        for (const Case& c : cases) {
+            std::string expected = c.notice;
+            for (auto [mark, text] : {std::pair{std::string("%1"), std::string(f.first)},
+                                      std::pair{std::string("%2"), std::string(f.second)},
+                                      std::pair{std::string("%u"), std::string(f.units)}}) {
+                if (size_t at = expected.find(mark); at != std::string::npos) expected.replace(at, 2, text);
+            }
+            SCOPED_TRACE(std::string(f.name) + ": " + expected);
+            TheHost().Reset();
+            plugin_ = &TheHost().Load("quenlo", ORVIK_PLUGIN_DIR);
+            const std::vector<double> values = {0, 1, 0.5, 0.25, 0};
+            standin::Wave& a = Spectrum("a", values, 10.0, 2, f.units);
+            standin::Wave& b = Spectrum("b", values, 10.0, 2, f.units);
+            switch (c.spoil) {
+            case Spoil::Length: Spectrum("b", {0, 1, 0.5, 0}, 10.0, 2, f.units); break;
+            case Spoil::Delta: b.SetScaling(0, 20.0, -20.0); break;
+            case Spoil::Offset: b.SetScaling(0, 10.0, 0.0); break;
+            case Spoil::UnitsDiffer: b.SetUnits(0, "x"); break;
+            case Spoil::UnitsWrong:
+                a.SetUnits(0, std::string(f.units) == "s" ? "ms" : "kHz");
+                b.SetUnits(0, std::string(f.units) == "s" ? "ms" : "kHz");
+                break;
+            case Spoil::SinglePrecision: standin::MakeWave("b", values, standin::num_type::kFloat32); break;
+            }
+            Plain("s2d", {0.0});
+            Clear();
+            const int32_t error =
+                f.grid ? Call(f.name, {W("s2d"), W("a"), W("b"), N(2), N(10), N(0.1)})
+                       : Call(f.name, {W("s2d"), W("a"), W("b"), N(2), N(0.1)});
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(History(), expected);
+            EXPECT_TRUE(Marked().empty());
+        }
+    }
+}
+
 // The frequency-domain sum with many orientations and the one without a
 // grid agree after the grid's factor n^2.
 TEST_F(QuenloPlugin, TheExchangeSumWithoutAGridIsTheLimitOfTheGridSum) {
@@ -468,10 +533,45 @@ TEST_F(QuenloPlugin, LinearDepakeSignsAndResultCounts) {
         Clear();
     }
     // A loose bound admits a constant spectrum; a negative one no solution.
+    // var_sum is the sum of every step of the distribution written, the
+    // smallest included.
     const double variation = Values("results").at(2);
     EXPECT_LE(variation, 1e-9);
+    const std::vector<double> flat = Values("out");
+    double steps = 0.0;
+    for (size_t j = 0; j + 1 < flat.size(); ++j) steps += std::fabs(flat[j + 1] - flat[j]);
+    EXPECT_EQ(variation, steps);
     ASSERT_EQ(Call("qel_depake_dcl1_flt_f", {W("powder"), W("out"), W("sd"), N(-1), W("results")}), 0);
     EXPECT_NE(History().find("\tDCL1 failure!!!  No feasible solution!!!\r"), std::string::npos) << History();
+}
+
+// A decomposition that does not converge leaves nothing to solve from: the
+// answer is no solution and a chi2 that is not a number, as qel_t2_svd gives.
+TEST_F(QuenloPlugin, DepakeSvdSolvesNothingAfterAFailedDecomposition) {
+    std::vector<double> oriented(16, 0.0);
+    oriented[11] = 1.0;
+    Spectrum("oriented", oriented, 100.0, 8);
+    Spectrum("powder", std::vector<double>(48, 0.0), 50.0, 24);
+    ASSERT_EQ(Call("qel_pake_f_nomue", {W("oriented"), W("powder")}), 0);
+    // An axis whose offset is not a number puts every line nowhere: the
+    // kernel holds no numbers and the sweeps cannot converge.
+    Get("powder").SetScaling(0, 50.0, std::nan(""));
+    Plain("sd", std::vector<double>(48, 0.01));
+    Spectrum("out", std::vector<double>(16, 5.0), 100.0, 8);
+    Plain("results", {1, 2});
+    Clear();
+    double result = 7;
+    ASSERT_EQ(Call("qel_depake_svd_f", {W("powder"), W("out"), W("sd"), N(0), N(1), N(0), W("results")}, 7.0,
+                   &result),
+              0);
+    EXPECT_EQ(result, 0.0);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u) << History();
+    EXPECT_EQ(lines[0].rfind("\tSVD failure!!!", 0), 0u) << History();
+    EXPECT_EQ(Values("out"), std::vector<double>(16, 0.0));
+    ASSERT_EQ(Values("results").size(), 1u);
+    EXPECT_TRUE(std::isnan(Values("results")[0]));
+    EXPECT_TRUE(AllReleased());
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ public:
     // path, a file that cannot be opened or is too short for its header, or
     // a negative size.
     bool Open(const char* path, int levels);
+    // Why the last Open failed: the host's code for a file that could not be
+    // opened (OpenFailureCode), or for one that ends inside its header.
+    int32_t OpenError() const { return openError_; }
     void Close();
 
     bool Swapped() const { return swapped_; }
@@ -73,6 +76,7 @@ private:
     int levels_ = 0;
     int32_t sizes_[kMaxTreeLevels] = {};
     int64_t length_ = 0;
+    int32_t openError_ = 0;
 };
 
 // The two passes over a Pulse tree (stimulus or recording). The root's

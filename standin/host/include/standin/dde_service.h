@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ HWND OpenDdeService(Host& host);
 // Opens the service, lets other processes of this user reach it, and
 // handles messages until the loop is ended; the exit code.
 int ServeDdeForever(Host& host);
+
+// Where the service tells what it does, one line at a time without line
+// end: where it serves, each conversation's start and end, each command it
+// runs with its error, each string variable poked. None unless set.
+void SetDdeServiceLog(std::function<void(const std::string& line)> log);
 
 // The payload of a Command reply.
 std::vector<uint8_t> BuildCommandReply(int32_t error, const std::string& errorText, const std::string& history,

@@ -94,10 +94,14 @@ int32_t ReadDimensions(Cursor& c, std::array<int32_t, 4>& dims) {
         if (!size) return size.error();
         sizes[0] = *size;
     }
+    // Each product is checked before it is formed: four sizes of up to 2^31
+    // each would overflow any integer.
     int64_t points = 1;
     for (int32_t size : sizes)
-        if (size > 0) points *= size;
-    if (points > 2147483647) return kErrOutOfMemory;
+        if (size > 0) {
+            if (points > 2147483647 / size) return kErrOutOfMemory;
+            points *= size;
+        }
     dims = sizes;
     return 0;
 }

@@ -19,9 +19,10 @@ namespace {
 using standin::TheHost;
 using standin::win32::FileAnswer;
 
-// From the source tree's root: the compiler may see this file by a relative
-// name, and tests do not run in the build folder.
-const std::string kFixtures = std::string(ORVIK_SOURCE_DIR) + "/standin/host/tests/textloader/fixtures";
+// From the source tree's root: the compiler may name this file by a path
+// relative to the build directory, which is not where the tests run.
+const std::filesystem::path kHere = std::filesystem::path(ORVIK_SOURCE_DIR) / "standin/host/tests/textloader";
+const std::string kFixtures = (kHere / "fixtures").string();
 
 class TextColumnsTest : public ::testing::Test {
 protected:
@@ -178,7 +179,6 @@ std::string RunScript(const std::filesystem::path& script, int& status) {
     return output;
 }
 
-const std::filesystem::path kHere = std::filesystem::path(ORVIK_SOURCE_DIR) / "standin/host/tests/textloader";
 
 TEST(TextColumnsScript, TheWholeRoadRunsThroughTheScriptRunner) {
     int status = 0;

@@ -40,7 +40,10 @@ void FailVersionStep(VersionStep step, bool fail);
 void MapDrive(char letter, const std::string& directory);
 void UnmapDrives();
 // The machine path of a full Windows path ("X:\\..." or "X:/..."), or an
-// empty text when its drive is not mapped or it is not a full path.
+// empty text when its drive is not mapped or it is not a full path. Names
+// compare without case, as on Windows: a component that does not exist as
+// written leads to the entry differing only in case (the first in byte
+// order when several do); one spelled exactly wins.
 std::string NativePath(const std::string& windowsPath);
 
 // ---- the virtual clock --------------------------------------------------------
@@ -58,6 +61,9 @@ void SetClock(uint32_t milliseconds);
 // removed when the process ends. False when the directory or the socket
 // cannot be made, or another user could write to the directory.
 bool ServeDdeToOtherProcesses(HWND window);
+// That directory: $ORVIK_DDE_DIR, else $XDG_RUNTIME_DIR/orvik-dde, else
+// /tmp/orvik-dde-UID.
+std::string DdeRendezvousDirectory();
 
 // Back to the state of a fresh process (modules, failures, clock).
 void ResetAll();

@@ -1,0 +1,7 @@
+// Native benchmark build: the support library's abort poll (see orvik_host.h
+// in this folder). Nobody asks a benchmark to stop.
+#pragma once
+
+#include <orvik_host.h>
+
+int32_t PollHostAbort();
