@@ -1,7 +1,7 @@
 # Reads a snapshot of the grabber window with Pillow and compares its
 # top-left corner with a grey picture of WIDTH x HEIGHT bytes (rows from the
-# top). Prints the snapshot's size and the number of pixels that differ
-# from the picture.
+# top). Prints the snapshot's size, the number of pixels that differ from
+# the picture, and the colour of the bottom-right pixel.
 # Usage: snapshot_frame.py SNAPSHOT.png PICTURE.gray WIDTH HEIGHT
 import sys
 from PIL import Image
@@ -18,3 +18,4 @@ for y in range(height):
             differing += 1
 print(*snapshot.size)
 print(differing)
+print(*snapshot.getpixel((snapshot.size[0] - 1, snapshot.size[1] - 1)))
