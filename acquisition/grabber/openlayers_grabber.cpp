@@ -239,7 +239,9 @@ int32_t OpenLayersGrabber::GrabFrame() {
     if (result == 0) {
         framePresent_ = 1;
     } else {
-        if (acquisition != 0) PrintStatusText(acquisition, kGrabStatusTextSize);
+        // The board's word on the acquisition goes with every failed grab,
+        // also when the frame could not be stored.
+        PrintStatusText(acquisition, kGrabStatusTextSize);
         framePresent_ = 0;
     }
     SetNormalCursor();

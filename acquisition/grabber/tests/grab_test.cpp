@@ -120,6 +120,20 @@ TEST_F(FotrelGrab, AFailingAcquisitionIsPrintedAndTheCommandGoesOn) {
     EXPECT_EQ(Variable("Grabber_Error"), 0);
 }
 
+TEST_F(FotrelGrab, AFrameThatCannotBeStoredFailsTheGrabWithTheHostsCode) {
+    // M_Frame is a variable's name: the wave cannot be made.
+    ASSERT_EQ(Run("Variable M_Frame = 1"), 0);
+    EXPECT_EQ(Run("Grabber GRABFRAME, WINDOWINFO"), 730);
+    EXPECT_EQ(History(), std::vector<std::string>{"SimOL status 0x00000000"});
+    EXPECT_FALSE(Grabber()->FramePresent());
+    EXPECT_EQ(Grabber()->FrameWave(), nullptr);
+    EXPECT_TRUE(std::isnan(Variable("Grabber_windowWidth")));
+    // Once the name is free the next grab stores its frame.
+    ASSERT_EQ(Run("KillVariables M_Frame"), 0);
+    EXPECT_EQ(Run("Grabber GRABFRAME"), 0);
+    ExpectFrameWave(72, {64, 48});
+}
+
 TEST_F(FotrelGrab, ContinuousGrabbingTakesOneFramePerIdleUntilAFailure) {
     ASSERT_EQ(Run("Grabber GRABCONTINUOUS"), 0);
     EXPECT_EQ(ol::Settings().framesAcquired, 1u);
