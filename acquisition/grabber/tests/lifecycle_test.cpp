@@ -120,6 +120,10 @@ TEST_F(FotrelLifecycle, ClosingTheWindowEndsTheGrabberAtTheNextIdle) {
     EXPECT_FALSE(IsWindow(window));
     ASSERT_NE(Grabber(), nullptr);
     EXPECT_TRUE(Grabber()->QuitRequested());
+    // Until then a command still works on the open device, without opening
+    // it a second time.
+    EXPECT_EQ(Run("Grabber GRABFRAME"), 0);
+    EXPECT_EQ(CallsOf("OlImgOpenDevice"), 1);
     Send(MessageIdle);
     EXPECT_EQ(Grabber(), nullptr);
     EXPECT_FALSE(ol::Settings().open);
