@@ -89,6 +89,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterDaqDirectives();
     RegisterDrawingDirectives();
     RegisterSerialDirectives();
+    RegisterOpenLayersDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {

@@ -67,6 +67,7 @@ private:
     void RegisterDaqDirectives();
     void RegisterDrawingDirectives();
     void RegisterSerialDirectives();
+    void RegisterOpenLayersDirectives();
     std::string RunLine(const std::string& line);
     // One line for each dialog or message box a plug-in opened that no
     // answer was queued for, since the last look; `command` is the host
