@@ -41,7 +41,6 @@ constexpr int kClearedSlots = 5;
 constexpr int32_t kNotifyFlagged = 0x2000;
 
 // The Ctab popup of the panel.
-constexpr int32_t kColorTablePopup = 42;
 
 // The number fields of each panel view in the order Tab moves through them;
 // the other views have none.
@@ -270,22 +269,6 @@ void PlotWindow::FocusNextField(Control* field) {
             return;
         }
     }
-}
-
-int32_t PlotWindow::RealizePalette(ColorTable plotTable) {
-    if (Control::FindById(rootControl, kColorTablePopup) == nullptr) return kOutOfMemory;
-    HPALETTE old = palette;
-    palette = MakePaletteFromColorTable(plotTable);
-    if (palette != nullptr && Hwnd() != nullptr) {
-        HDC dc = GetDC(Hwnd());
-        HPALETTE previous = SelectPalette(dc, palette, FALSE);
-        ::RealizePalette(dc);
-        if (previous != nullptr && previous != palette && previous != old) DeleteObject(previous);
-        ReleaseDC(Hwnd(), dc);
-    }
-    if (old != nullptr) DeleteObject(old);
-    paletteChanged = 0;
-    return 0;
 }
 
 int32_t PlotWindow::HandleWindowMessage(int32_t code, int32_t* items) {

@@ -52,6 +52,11 @@ public:
     // Empties the update region without drawing; the next idle repaints.
     void FlushUpdate();
 
+    // A control's notification: the window keeps `data` (a host block),
+    // freeing the previous one's; flags with bit 0x2000 go to NotifyFlagged.
+    void OnControlNotify(int32_t flags, void* data);
+    virtual int32_t NotifyFlagged(int32_t flags, void* data) = 0;
+
     GrafPtr Port() const { return platformWindow ? platformWindow->port : nullptr; }
     HWND Hwnd() const { return platformWindow ? platformWindow->hwnd : nullptr; }
 
@@ -67,6 +72,7 @@ public:
     HostRect savedRect{};
     PlotPlatformWindow* platformWindow = nullptr;
     Control* rootControl = nullptr;
+    void* notifyData = nullptr;
 
 protected:
     // Writes the base part (bytes 0 to 23) into the record and hands it to
@@ -83,6 +89,17 @@ public:
     int32_t Idle() override;
     int32_t LoadPreferences() override;
     int32_t SavePreferences() override;
+    // Answers the flags unchanged.
+    int32_t NotifyFlagged(int32_t flags, void* data) override;
+
+    void SetPortToWindow() {
+        if (platformWindow != nullptr) platformWindow->SetPortToWindow();
+    }
+
+    // Tab in a number field: the focus goes to the next field of the current
+    // panel view's tab order, from the last to the first; views without a
+    // tab order keep it where it is.
+    void FocusNextField(Control* field);
 
     // The factory defaults into the given record; with null into the
     // window's own record, and then also the window's own fields: the side

@@ -5,6 +5,7 @@
 #include "plot_color_table.h"
 #include "plot_engine.h"
 #include "plot_window.h"
+#include "popup_menu_control.h"
 
 #include <orvik/color_tables.h>
 
@@ -13,11 +14,19 @@ namespace dalvex {
 namespace {
 
 // The colour-table choice the window shows: the Ctab popup's item and its
-// text. Without a panel, the colour-table setting names the item, and the
-// item's name is the host's table of that position (the popup lists the
-// tables in the host's order).
+// text; false when the window's panel has no Ctab popup. A window without
+// any panel controls reads its colour-table setting instead: the setting
+// names the item, and the item's name is the host's table of that position
+// (the popup lists the tables in the host's order).
 bool CurrentColorTableChoice(const PlotWindow& window, int32_t* item, char* name) {
     name[0] = '\0';
+    if (window.rootControl != nullptr) {
+        auto* popup = dynamic_cast<PopupMenuControl*>(Control::FindById(window.rootControl, kControlColorTablePopup));
+        if (popup == nullptr) return false;
+        *item = popup->GetCurrentItem();
+        if (*item > 0) popup->GetItemText(*item, name);
+        return true;
+    }
     if (ReadPanelPopup(kControlColorTablePopup, item, name)) return true;
     *item = window.settings.colorTableItem;
     if (*item > 0 && ColorTableNameAt(*item - 1, name) != 0) name[0] = '\0';
