@@ -27,7 +27,7 @@ enum ParamKind : uint16_t {
 constexpr bool kGateANYTIME = true;
 constexpr bool kGateRESET = false;
 
-struct FunctionSpec {
+struct FunctionEntry {
     int32_t index;
     const char* name;
     bool beforeReset;
@@ -41,7 +41,7 @@ constexpr int CountParams(T...) {
     return int(sizeof...(T));
 }
 
-inline constexpr FunctionSpec kFunctionTable[kFunctionCount] = {
+inline constexpr FunctionEntry kFunctionTable[kFunctionCount] = {
 #define ACQOR_FUNCTION(index, name, gate, result, ...) \
     {index, #name, kGate##gate, result, CountParams(__VA_ARGS__), {__VA_ARGS__}},
 #include "acqor_functions.def"
@@ -67,14 +67,14 @@ constexpr uint32_t ParamSize(uint16_t kind) { return kind == kParamNumber ? 8 : 
 // Byte offset of parameter i (in order of declaration) of function `index`:
 // the parameters declared after it come first in the block.
 constexpr uint32_t ParamOffset(int32_t index, int i) {
-    const FunctionSpec& f = kFunctionTable[index];
+    const FunctionEntry& f = kFunctionTable[index];
     uint32_t offset = 0;
     for (int j = f.paramCount - 1; j > i; --j) offset += ParamSize(f.params[size_t(j)]);
     return offset;
 }
 
 constexpr uint32_t ResultOffset(int32_t index) {
-    const FunctionSpec& f = kFunctionTable[index];
+    const FunctionEntry& f = kFunctionTable[index];
     uint32_t offset = 0;
     for (int j = 0; j < f.paramCount; ++j) offset += ParamSize(f.params[size_t(j)]);
     return offset;
@@ -98,7 +98,7 @@ public:
     FunctionParams(int32_t index, void* block) : index_(index), block_(static_cast<uint8_t*>(block)) {}
 
     int32_t index() const { return index_; }
-    const FunctionSpec& spec() const { return kFunctionTable[index_]; }
+    const FunctionEntry& entry() const { return kFunctionTable[index_]; }
 
     double Number(int i) const { return Read<double>(ParamOffset(index_, i)); }
     Handle Text(int i) const { return Read<Handle>(ParamOffset(index_, i)); }
@@ -111,7 +111,7 @@ public:
     // The text parameters belong to the function: one that does not run
     // still disposes of them.
     void DisposeTexts() const {
-        const FunctionSpec& f = spec();
+        const FunctionEntry& f = entry();
         for (int i = 0; i < f.paramCount; ++i)
             if (f.params[size_t(i)] == kParamText && Text(i) != nullptr) DisposeHandle(Text(i));
     }

@@ -18,7 +18,7 @@ using acqor::kFunctionTable;
 // comes first), empty texts; a wave parameter gets the given wave.
 std::vector<FunctionArg> ArgumentsFor(int32_t index, Handle wave) {
     std::vector<FunctionArg> args;
-    const acqor::FunctionSpec& f = kFunctionTable[index];
+    const acqor::FunctionEntry& f = kFunctionTable[index];
     for (int i = 0; i < f.paramCount; ++i) {
         switch (f.params[size_t(i)]) {
         case acqor::kParamText: args.push_back(FunctionArg::Str("")); break;

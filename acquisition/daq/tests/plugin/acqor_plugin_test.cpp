@@ -78,18 +78,18 @@ TEST_F(AcqorPlugin, ListsItsOperationAndTheEightyEightFunctionsOfItsTable) {
     EXPECT_EQ(p.operations[0].name, "Acqor_Test");
     ASSERT_EQ(p.functions.size(), size_t(acqor::kFunctionCount));
     for (int32_t i = 0; i < acqor::kFunctionCount; ++i) {
-        const acqor::FunctionSpec& spec = acqor::kFunctionTable[i];
+        const acqor::FunctionEntry& entry = acqor::kFunctionTable[i];
         const orvik::FunctionEntry& f = p.functions[size_t(i)];
-        EXPECT_EQ(f.name, spec.name);
-        EXPECT_EQ(f.category, 0x2100) << spec.name;
-        EXPECT_EQ(f.returnType, spec.resultType) << spec.name;
-        EXPECT_EQ(f.paramTypes, std::vector<uint16_t>(spec.params.begin(), spec.params.begin() + spec.paramCount))
-            << spec.name;
+        EXPECT_EQ(f.name, entry.name);
+        EXPECT_EQ(f.category, 0x2100) << entry.name;
+        EXPECT_EQ(f.returnType, entry.resultType) << entry.name;
+        EXPECT_EQ(f.paramTypes, std::vector<uint16_t>(entry.params.begin(), entry.params.begin() + entry.paramCount))
+            << entry.name;
         // The blocks the host builds are the ones the plug-in reads.
         const orvik::ParamBlockLayout layout = orvik::ComputeParamBlockLayout(f);
-        for (int j = 0; j < spec.paramCount; ++j)
-            EXPECT_EQ(layout.paramOffsets[size_t(j)], acqor::ParamOffset(i, j)) << spec.name << " " << j;
-        EXPECT_EQ(layout.resultOffset, acqor::ResultOffset(i)) << spec.name;
+        for (int j = 0; j < entry.paramCount; ++j)
+            EXPECT_EQ(layout.paramOffsets[size_t(j)], acqor::ParamOffset(i, j)) << entry.name << " " << j;
+        EXPECT_EQ(layout.resultOffset, acqor::ResultOffset(i)) << entry.name;
     }
     EXPECT_EQ(p.functions[0].name, "fAcqor_ReadChan");
     EXPECT_EQ(p.functions[87].name, "fAcqor_WF_Check");
