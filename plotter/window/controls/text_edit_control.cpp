@@ -27,15 +27,6 @@ enum : int32_t {
     kCharDelete = 127,
 };
 
-enum : int32_t {
-    kCommandViewAngles = 8199,
-    kCommandAxisScales = 8204,
-    kCommandSteps = 8205,
-    kCommandZLimits = 8208,
-    kCommandXLimits = 8217,
-    kCommandYLimits = 8218,
-};
-
 // The field ids the texts of each field-text command go to, slot by slot (0:
 // no field).
 struct FieldTextCommand {
@@ -43,12 +34,12 @@ struct FieldTextCommand {
     int32_t ids[3];
 };
 constexpr FieldTextCommand kFieldTextCommands[] = {
-    {kCommandViewAngles, {12, 13, 0}},  // Theta, Phi
-    {kCommandAxisScales, {23, 21, 22}},  // X, Y and Z scale
-    {kCommandSteps, {33, 34, 0}},        // X and Y step
-    {kCommandZLimits, {11, 10, 0}},      // Z-Min, Z-Max
-    {kCommandXLimits, {17, 18, 0}},      // X-Min, X-Max
-    {kCommandYLimits, {19, 20, 0}},      // Y-Min, Y-Max
+    {kCommandShowAngles, {12, 13, 0}},  // Theta, Phi
+    {kCommandShowScales, {23, 21, 22}},  // X, Y and Z scale
+    {kCommandShowSteps, {33, 34, 0}},        // X and Y step
+    {kCommandShowZRange, {11, 10, 0}},      // Z-Min, Z-Max
+    {kCommandShowXRange, {17, 18, 0}},      // X-Min, X-Max
+    {kCommandShowYRange, {19, 20, 0}},      // Y-Min, Y-Max
 };
 
 // The edit class's procedure, which both field procedures pass messages on
