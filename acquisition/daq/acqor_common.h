@@ -12,12 +12,19 @@ namespace acqor {
 // The plug-in's error codes used across files (text: item code - 10000 of
 // the error list).
 enum AcqorError : int32_t {
+    kErrWaveformRunning = 10001,
     kErrChannelOutOfRange = 10003,
     kErrDriver = 10009,               // a driver status travels with it
+    kErrScanning = 10020,
     kErrBoardNotReset = 10047,
+    kErrNoScan = 10051,
     kErrWrongSlot = 10055,
     kErrDriverTooOld = 10067,
 };
+
+// A number no channel can take (NaN, or reference volts of 0 or below)
+// shares the text of a channel out of range.
+constexpr int32_t kErrBadValue = kErrChannelOutOfRange;
 
 // Host codes the plug-in answers itself.
 constexpr int32_t kErrUnknownOperation = 2003;

@@ -6,6 +6,7 @@
 #include "board_types.h"
 #include "error_state.h"
 #include "plugin_entry.h"
+#include "single_point.h"
 
 #include <array>
 #include <string>
@@ -36,6 +37,13 @@ constexpr std::array<AcqorFunction, kFunctionCount> MakeFunctions() {
                      Fn::fAcqor_InputConversionFactor, Fn::fAcqor_InputHighV, Fn::fAcqor_InputLowV})
         f[Index(query)] = &QueryBoardField;
     f[Index(Fn::fAcqor_Mode)] = &fAcqor_Mode;
+    f[Index(Fn::fAcqor_InputConfig)] = &fAcqor_InputConfig;
+    f[Index(Fn::fAcqor_OutputConfig)] = &fAcqor_OutputConfig;
+    f[Index(Fn::fAcqor_ReadChan)] = &fAcqor_ReadChan;
+    f[Index(Fn::fAcqor_WriteChan)] = &fAcqor_WriteChan;
+    f[Index(Fn::fAcqor_ReadTrig)] = &fAcqor_ReadTrig;
+    f[Index(Fn::fAcqor_ReadCheck)] = &fAcqor_ReadCheck;
+    f[Index(Fn::fAcqor_SetUpdateLimit)] = &fAcqor_SetUpdateLimit;
     return f;
 }
 

@@ -5,9 +5,11 @@
 #include "board_description.h"
 #include "board_reset.h"
 #include "counter_buffers.h"
+#include "demo_samples.h"
 #include "error_state.h"
 #include "function_dispatch.h"
 #include "scan_state.h"
+#include "single_point.h"
 #include "waveform_state.h"
 
 #include <orvik/command_line.h>
@@ -39,6 +41,8 @@ void ClearPluginState() {
     for (CounterBuffer& buffer : CounterBuffers) buffer = CounterBuffer{};
     ErrorState = AcqorErrorState{};
     DemoMode = 0;
+    DemoTime = 0;
+    UpdateLimit = 0;
 }
 
 // Waveform generation and scanning, each stopped with its own slot.

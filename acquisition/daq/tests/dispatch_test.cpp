@@ -54,7 +54,7 @@ TEST_F(AcqorTest, AFunctionWithoutCodeYetAnswersMinusOneAfterTheGates) {
         EXPECT_EQ(TheHost().CallFunction(plugin(), i, ArgumentsFor(i, wave.value()->Block())).error, -1)
             << kFunctionTable[i].name;
     }
-    EXPECT_EQ(withoutCode, 88 - 26);
+    EXPECT_EQ(withoutCode, 88 - 33);
 }
 
 TEST_F(AcqorTest, TextArgumentsOfAFunctionThatDoesNotRunAreDisposed) {
@@ -115,7 +115,10 @@ TEST_F(AcqorTest, InTheReplayAndAfterAFailedDoItOnlyModeRunsWhileAnErrorIsPendin
     // Without a pending error every function runs in those modes.
     Call(Fn::fAcqor_Mode, {1});
     EXPECT_EQ(Number(Fn::fAcqor_CurrentSlot), 1);
-    EXPECT_EQ(Call(Fn::fAcqor_ReadChan, {1, 0, 1}).error, -1);
+    const FunctionResult reading = Call(Fn::fAcqor_ReadChan, {1, 0, 1});
+    EXPECT_EQ(reading.error, 0);
+    EXPECT_EQ(reading.number, 0);
+    EXPECT_EQ(AcqorError(), 0);
 }
 
 TEST_F(AcqorTest, TheFirstFailureOfTheDoItTextAlertsOnceNamingAConfigurationCommand) {

@@ -23,6 +23,15 @@ int16_t Clear_Conversions(int16_t device);
 // the converter's 16-bit code.
 int16_t Read_Channel(int16_t device, int16_t channel, int16_t gain, int16_t* reading);
 
+// Ordinal 18: arms one triggered conversion of an analog input channel with
+// a gain code; ordinal 19 tells whether it is done (1) or not yet (0) and,
+// once done, its 16-bit code.
+int16_t Arm_Conversion(int16_t device, int16_t channel, int16_t gain);
+int16_t Check_Conversion(int16_t device, int16_t* done, int16_t* reading);
+
+// Ordinal 30: writes a 16-bit code to an analog output channel.
+int16_t Write_Channel(int16_t device, int16_t channel, int16_t value);
+
 // Ordinal 69: stops the acquisition running on the board.
 int16_t Clear_Acquisition(int16_t device);
 
@@ -33,9 +42,25 @@ int16_t DAQ_DB_Config(int16_t device, int16_t doubleBuffered);
 // 1 starts it, 2 pauses it, 4 resumes it.
 int16_t Waveform_Group_Control(int16_t device, int16_t group, int16_t operation);
 
+// Ordinal 157: a reading of an input channel at a gain code as volts, with
+// a gain adjustment and an offset.
+int16_t Reading_To_Volts(int16_t device, int16_t channel, int16_t gain, double gainAdjustment, double offset,
+                         int16_t reading, double* volts);
+
+// Ordinal 158: configures input channels (-1: all): mode (0 differential,
+// 1 referenced single-ended, 2 non-referenced single-ended), span in volts,
+// polarity (0 bipolar, 1 unipolar) and whether AISENSE is driven.
+int16_t Configure_Inputs(int16_t device, int16_t channel, int16_t mode, int16_t span, int16_t polarity,
+                         int16_t driveAisense);
+
 // Ordinal 160: the stop trigger of acquisitions, on (1) or off (0), with the
 // number of samples kept after it.
 int16_t DAQ_StopTrigger_Config(int16_t device, int16_t mode, uint32_t samplesAfter);
+
+// Ordinal 161: configures an analog output channel: unipolar (1) or bipolar
+// (0), external reference (1) or internal (0), reference volts, update mode.
+int16_t Configure_Output(int16_t device, int16_t channel, int16_t unipolar, int16_t externalReference,
+                         double referenceVolts, int16_t updateMode);
 
 // Ordinal 185: an action on a general-purpose counter (ND_RESET and the
 // others of the driver's parameter constants).

@@ -2,6 +2,7 @@
 
 #include <standin/win32.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace standin::nidaq {
@@ -44,6 +45,21 @@ std::string Args(std::initializer_list<long long> values) {
     return text;
 }
 
+std::string Arg(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+int16_t NextCode(Board& board, int channel) {
+    auto found = board.channels.find(channel);
+    if (found == board.channels.end() || found->second.codes.empty()) return 0;
+    ChannelCodes& source = found->second;
+    const int16_t code = source.codes[source.next];
+    source.next = (source.next + 1) % source.codes.size();
+    return code;
+}
+
 std::string CallRecord::Text() const {
     return routine + "(" + arguments + ") -> " + std::to_string(status);
 }
@@ -73,6 +89,10 @@ void SetDriverVersion(uint32_t version) { State().version = version; }
 
 void SetChannelCodes(int slot, int channel, std::vector<int16_t> codes) {
     if (Board* board = BoardIn(slot)) board->channels[channel] = ChannelCodes{std::move(codes), 0};
+}
+
+void SetConversionChecks(int slot, int checks) {
+    if (Board* board = BoardIn(slot)) board->conversionChecks = checks < 0 ? 0 : checks;
 }
 
 void InjectStatus(int ordinal, int16_t status) {

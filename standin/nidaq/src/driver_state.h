@@ -18,8 +18,19 @@ struct ChannelCodes {
     size_t next = 0;
 };
 
+// The one triggered conversion a board holds between arming and its check.
+struct ArmedConversion {
+    bool armed = false;
+    int16_t channel = 0;
+    int checksLeft = 0;  // checks that still answer "not done"
+};
+
 struct Board {
     int16_t typeCode = 0;
+    int16_t inputSpan = 20;       // volts, as the last input configuration gave it
+    int16_t inputUnipolar = 0;
+    int conversionChecks = 0;     // checks that answer "not done" after arming
+    ArmedConversion conversion;
     std::map<uint32_t, uint32_t> info;
     std::map<int, ChannelCodes> channels;
 };
@@ -51,5 +62,10 @@ private:
 
 // Arguments as the log shows them.
 std::string Args(std::initializer_list<long long> values);
+// A double argument as the log shows it (%g).
+std::string Arg(double value);
+
+// The channel's next code of its scripted codes, 0 when it has none.
+int16_t NextCode(Board& board, int channel);
 
 }  // namespace standin::nidaq

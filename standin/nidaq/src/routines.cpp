@@ -6,6 +6,8 @@
 
 #include <nidaq_driver.h>
 
+#include <string>
+
 using standin::nidaq::Args;
 using standin::nidaq::Board;
 using standin::nidaq::BoardIn;
@@ -50,16 +52,73 @@ int16_t Clear_Conversions(int16_t device) {
 int16_t Read_Channel(int16_t device, int16_t channel, int16_t gain, int16_t* reading) {
     Call call(16, "Read_Channel", Args({device, channel, gain}));
     if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
-    Board* board = BoardIn(device);
-    int16_t code = 0;
-    auto found = board->channels.find(channel);
-    if (found != board->channels.end() && !found->second.codes.empty()) {
-        standin::nidaq::ChannelCodes& source = found->second;
-        code = source.codes[source.next];
-        source.next = (source.next + 1) % source.codes.size();
-    }
-    *reading = code;
+    *reading = standin::nidaq::NextCode(*BoardIn(device), channel);
     return call.Finish(0);
+}
+
+int16_t Arm_Conversion(int16_t device, int16_t channel, int16_t gain) {
+    Call call(18, "Arm_Conversion", Args({device, channel, gain}));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    Board* board = BoardIn(device);
+    board->conversion = {true, channel, board->conversionChecks};
+    return call.Finish(0);
+}
+
+// A conversion stays armed after it is done: every later check gives the
+// channel's next code again, as a board that keeps converting would.
+int16_t Check_Conversion(int16_t device, int16_t* done, int16_t* reading) {
+    Call call(19, "Check_Conversion", Args({device}));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    standin::nidaq::ArmedConversion& conversion = BoardIn(device)->conversion;
+    if (!conversion.armed) return call.Finish(standin::nidaq::kNoSetupError);
+    if (conversion.checksLeft > 0) {
+        --conversion.checksLeft;
+        *done = 0;
+        *reading = 0;
+        return call.Finish(0);
+    }
+    *done = 1;
+    *reading = standin::nidaq::NextCode(*BoardIn(device), conversion.channel);
+    return call.Finish(0);
+}
+
+int16_t Write_Channel(int16_t device, int16_t channel, int16_t value) {
+    Call call(30, "Write_Channel", Args({device, channel, value}));
+    return call.Finish(Refusal(call, device));
+}
+
+// volts = code x span / 65536 / gain x adjustment + offset, the code read as
+// unsigned on a unipolar input; gain code -1 stands for 0.5 and codes below
+// 1 for 1.
+int16_t Reading_To_Volts(int16_t device, int16_t channel, int16_t gain, double gainAdjustment, double offset,
+                         int16_t reading, double* volts) {
+    Call call(157, "Reading_To_Volts",
+              Args({device, channel, gain}) + ", " + standin::nidaq::Arg(gainAdjustment) + ", " +
+                  standin::nidaq::Arg(offset) + ", " + std::to_string(reading));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    const Board* board = BoardIn(device);
+    const double code = board->inputUnipolar ? double(uint16_t(reading)) : double(reading);
+    const double factor = gain == -1 ? 0.5 : gain < 1 ? 1.0 : double(gain);
+    *volts = code * board->inputSpan / 65536.0 / factor * gainAdjustment + offset;
+    return call.Finish(0);
+}
+
+int16_t Configure_Inputs(int16_t device, int16_t channel, int16_t mode, int16_t span, int16_t polarity,
+                         int16_t driveAisense) {
+    Call call(158, "Configure_Inputs", Args({device, channel, mode, span, polarity, driveAisense}));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    Board* board = BoardIn(device);
+    board->inputSpan = span;
+    board->inputUnipolar = polarity != 0;
+    return call.Finish(0);
+}
+
+int16_t Configure_Output(int16_t device, int16_t channel, int16_t unipolar, int16_t externalReference,
+                         double referenceVolts, int16_t updateMode) {
+    Call call(161, "Configure_Output",
+              Args({device, channel, unipolar, externalReference}) + ", " + standin::nidaq::Arg(referenceVolts) +
+                  ", " + std::to_string(updateMode));
+    return call.Finish(Refusal(call, device));
 }
 
 int16_t Clear_Acquisition(int16_t device) {

@@ -19,6 +19,7 @@ constexpr uint32_t kDefaultDriverVersion = 0x0610;
 // Statuses the simulated driver gives of its own accord.
 constexpr int16_t kUnknownDeviceError = -10401;  // no board in the slot
 constexpr int16_t kInvalidValueError = -10003;   // an information item it does not know
+constexpr int16_t kNoSetupError = -10600;        // a check with nothing armed
 
 // The device information item that names the board's type.
 constexpr uint32_t kDeviceTypeCodeItem = 15300;
@@ -56,6 +57,11 @@ void SetDriverVersion(uint32_t version);
 // taken in turn and from the first again after the last; 0 when none are
 // set. The board must be in the slot first; removing it drops them.
 void SetChannelCodes(int slot, int channel, std::vector<int16_t> codes);
+
+// How many checks of an armed triggered conversion answer "not done" before
+// one answers with the reading (0: the first check has it). The reading is
+// the channel's next code, as for single readings.
+void SetConversionChecks(int slot, int checks);
 
 // From now on every call of the routine with that ordinal answers the status
 // and does nothing else (0 lets the routine work again).

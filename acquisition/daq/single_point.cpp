@@ -1,0 +1,220 @@
+#include "single_point.h"
+
+#include "acqor_common.h"
+#include "board_description.h"
+#include "board_reset.h"
+#include "demo_samples.h"
+#include "error_state.h"
+#include "scan_state.h"
+#include "waveform_state.h"
+
+#include <nidaq_driver.h>
+
+#include <cmath>
+#include <limits>
+
+namespace acqor {
+
+double UpdateLimit = 0;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kDefaultUpdateLimit = 0.0001;
+
+int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.Number(i)); }
+
+// Error state cleared, the starting result written, and the slot compared
+// with the configured one (10055 and the failed result when it differs).
+bool Begin(FunctionParams& params, double result, double failedResult) {
+    SetAcqorError(0, 0);
+    params.SetResult(result);
+    if (Short(params, 0) == Board.SlotNumber) return true;
+    SetAcqorError(kErrWrongSlot, 0);
+    params.SetResult(failedResult);
+    return false;
+}
+
+// Records a failure and writes the failed result; the answer to the host.
+int32_t Fail(FunctionParams& params, int32_t code, int32_t status, double result) {
+    SetAcqorError(code, status);
+    params.SetResult(result);
+    return 0;
+}
+
+bool IsOutputChannel(int16_t channel) { return channel >= 0 && channel < Board.analogOutputChannels; }
+
+}  // namespace
+
+// (slot, unipolar, input mode, span in volts)
+int32_t fAcqor_InputConfig(FunctionParams& params) {
+    if (!Begin(params, 0, 1)) return 0;
+    const int16_t slot = Short(params, 0);
+    const int16_t unipolar = Short(params, 1);
+    const int16_t mode = Short(params, 2);
+    const int16_t span = Short(params, 3);
+    Board.AI_Unipolar = unipolar;
+    Board.AI_SingleEnded = mode != 0;
+    if (DemoMode == 0) {
+        const int16_t polarity = unipolar != 0 ? 1 : 0;
+        const int16_t driveAisense = mode == 1 ? 1 : 0;
+        if (int16_t status = Configure_Inputs(slot, -1, mode, span, polarity, driveAisense))
+            return Fail(params, kErrDriver, status, 1);
+    }
+    if (unipolar != 0) {
+        Board.InputLowV = 0;
+        Board.InputHighV = span;
+    } else {
+        Board.InputLowV = -span / 2.0;
+        Board.InputHighV = span / 2.0;
+    }
+    Board.InputFactor = (Board.InputHighV - Board.InputLowV) / std::ldexp(1.0, Board.AI_NBitsResolution);
+    return 0;
+}
+
+// (slot, channel, polarity code, reference volts). Reference volts of 0 or
+// below, or no number, would make every count infinite: they are refused
+// and the channel keeps its settings.
+int32_t fAcqor_OutputConfig(FunctionParams& params) {
+    if (!Begin(params, 0, 1)) return 0;
+    const int16_t slot = Short(params, 0);
+    const int16_t channel = Short(params, 1);
+    const int16_t code = Short(params, 2);
+    const double volts = params.Number(3);
+    if (!IsOutputChannel(channel)) return Fail(params, kErrChannelOutOfRange, 0, 1);
+    if (!(volts > 0) || volts >= 2147483648.0) return Fail(params, kErrBadValue, 0, 1);
+    OutputChannelSettings& out = Board.outputChannels[channel];
+    out.codeOffset = 0;
+    out.unipolar = code & 1;
+    out.referenceVolts = TruncToInt32(volts);
+    const double n = std::ldexp(1.0, Board.analogOutputResolution);
+    if (out.unipolar == 0) {
+        const int32_t half = int32_t(n * 0.5);
+        out.countsPerVolt = half / volts;
+        out.minimumCount = -half;
+        out.maximumCount = half - 1;
+    } else {
+        out.countsPerVolt = n / volts;
+        out.minimumCount = 0;
+        out.maximumCount = int32_t(n) - 1;
+    }
+    if (DemoMode == 0) {
+        const int16_t externalReference = code > 1 ? 1 : 0;
+        if (int16_t status = Configure_Output(slot, channel, int16_t(out.unipolar), externalReference, volts, 0))
+            return Fail(params, kErrDriver, status, 1);
+    }
+    return 0;
+}
+
+// (slot, channel, gain code) -> volts
+int32_t fAcqor_ReadChan(FunctionParams& params) {
+    if (!Begin(params, kNaN, kNaN)) return 0;
+    const int16_t slot = Short(params, 0);
+    const int16_t channel = Short(params, 1);
+    const int16_t gain = Short(params, 2);
+    if (DemoMode != 0) {
+        const int16_t reading = DemoSampleCode(channel);
+        AdvanceDemoTime();
+        params.SetResult(reading / 2049.0);
+        return 0;
+    }
+    int16_t reading = 0;
+    if (int16_t status = Read_Channel(slot, channel, gain, &reading)) return Fail(params, kErrDriver, status, kNaN);
+    double volts = 0;
+    if (int16_t status = Reading_To_Volts(slot, channel, gain, 1.0, 0.0, reading, &volts))
+        return Fail(params, kErrDriver, status, kNaN);
+    params.SetResult(volts);
+    return 0;
+}
+
+// (slot, channel, volts). The count is limited while still a floating-point
+// number, so that a voltage far beyond the range drives the output to the
+// nearer end rather than wrapping around to the other; NaN writes nothing.
+int32_t fAcqor_WriteChan(FunctionParams& params) {
+    if (!Begin(params, 0, 1)) return 0;
+    const int16_t slot = Short(params, 0);
+    const int16_t channel = Short(params, 1);
+    if (!IsOutputChannel(channel)) return Fail(params, kErrChannelOutOfRange, 0, 1);
+    if (Waveform.running != 0) return Fail(params, kErrWaveformRunning, 0, 1);
+    const OutputChannelSettings& out = Board.outputChannels[channel];
+    const double wanted = double(float(params.Number(2))) * out.countsPerVolt;
+    if (std::isnan(wanted)) return Fail(params, kErrBadValue, 0, 1);
+    int32_t count;
+    if (wanted > out.maximumCount) count = out.maximumCount;
+    else if (wanted < out.minimumCount) count = out.minimumCount;
+    else count = int32_t(wanted);
+    if (DemoMode == 0) {
+        if (int16_t status = Write_Channel(slot, channel, int16_t(count))) return Fail(params, kErrDriver, status, 1);
+    }
+    return 0;
+}
+
+// (slot, channel, gain code): arms one reading that fAcqor_ReadCheck
+// collects.
+int32_t fAcqor_ReadTrig(FunctionParams& params) {
+    if (!Begin(params, 0, 1)) return 0;
+    const int16_t slot = Short(params, 0);
+    const int16_t channel = Short(params, 1);
+    const int16_t gain = Short(params, 2);
+    if (Scan.Scanning != 0) return Fail(params, kErrScanning, 0, 1);
+    if (DemoMode == 0) {
+        if (int16_t status = Arm_Conversion(slot, channel, gain)) return Fail(params, kErrDriver, status, 1);
+        Clear_Conversions(slot);
+    }
+    Scan.Scanning = 1;
+    Scan.OneReading = 1;
+    Scan.TriggerSlot = slot;
+    Scan.TriggerChannel = channel;
+    Scan.TriggerGain = gain;
+    return 0;
+}
+
+// (slot) -> volts once the armed reading is done, else NaN; Acqor_STATUS 1
+// done, 0 not yet, -1 nothing armed or a driver error.
+int32_t fAcqor_ReadCheck(FunctionParams& params) {
+    if (!Begin(params, kNaN, kNaN)) return 0;
+    const int16_t slot = Short(params, 0);
+    if (Scan.Scanning == 0 || Scan.OneReading == 0) {
+        SetAcqorError(kErrNoScan, 0);
+        SetAcqorNumber("Acqor_STATUS", -1);
+        return 0;
+    }
+    int16_t done = 0, reading = 0;
+    if (DemoMode != 0) {
+        done = 1;
+        reading = DemoSampleCode(0);
+        AdvanceDemoTime();
+    } else if (int16_t status = Check_Conversion(slot, &done, &reading)) {
+        SetAcqorError(kErrDriver, status);
+        SetAcqorNumber("Acqor_STATUS", -1);
+        return 0;
+    }
+    if (done == 0) {
+        SetAcqorNumber("Acqor_STATUS", 0);
+        return 0;
+    }
+    if (DemoMode != 0) {
+        params.SetResult(reading * 0.00241 / Scan.TriggerGain);
+    } else {
+        double volts = 0;
+        if (int16_t status =
+                Reading_To_Volts(slot, Scan.TriggerChannel, Scan.TriggerGain, 1.0, 0.0, reading, &volts)) {
+            SetAcqorError(kErrDriver, status);
+        } else {
+            params.SetResult(volts);
+        }
+    }
+    SetAcqorNumber("Acqor_STATUS", 1);
+    return 0;
+}
+
+// (limit in seconds) -> the limit before the call; 0 stores the default.
+int32_t fAcqor_SetUpdateLimit(FunctionParams& params) {
+    SetAcqorError(0, 0);
+    params.SetResult(UpdateLimit);
+    const double limit = params.Number(0);
+    UpdateLimit = limit != 0 ? limit : kDefaultUpdateLimit;
+    return 0;
+}
+
+}  // namespace acqor
