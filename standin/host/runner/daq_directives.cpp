@@ -102,6 +102,16 @@ void ScriptRunner::RegisterDaqDirectives() {
         nidaq::SetChannelCodes(slot, int(channel), std::move(codes));
         return {};
     };
+    directives_["daq-conversion-checks"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        const std::string usage = "usage: @daq-conversion-checks SLOT CHECKS";
+        int slot;
+        long checks;
+        if (w.size() != 3 || !ParseSlot(w[1], slot) || !ParseInt(w[2], checks) || checks < 0 || checks > 1000000)
+            return usage;
+        if (!nidaq::HasBoard(slot)) return "no board in slot " + w[1];
+        nidaq::SetConversionChecks(slot, int(checks));
+        return {};
+    };
     directives_["daq-log"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @daq-log";
         for (const std::string& line : nidaq::LogLines()) s.out() << "| " << line << "\n";

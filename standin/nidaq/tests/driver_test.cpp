@@ -87,6 +87,51 @@ TEST_F(SimulatedDriver, ReadingsCycleThroughEachChannelsCodes) {
     EXPECT_EQ(r, 9);
 }
 
+TEST_F(SimulatedDriver, ReadingsScaleByTheConfiguredSpanPolarityAndGain) {
+    nidaq::SetBoard(1, 25);
+    struct Case {
+        int16_t span, polarity, gain;
+        double adjustment, offset;
+        int16_t code;
+        double volts;
+    };
+    const Case cases[] = {
+        {20, 0, 1, 1, 0, 16384, 5},      {20, 0, 2, 1, 0, -16384, -2.5}, {20, 0, -1, 1, 0, 1000, 1000 * 40.0 / 65536},
+        {20, 0, 0, 1, 0, 3277, 3277 * 20.0 / 65536}, {10, 1, 1, 1, 0, -1, 65535 * 10.0 / 65536},
+        {10, 0, 1, 1, 0, -1, -10.0 / 65536},          {20, 0, 1, 2, 0.5, 16384, 10.5},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Configure_Inputs(1, -1, 0, c.span, c.polarity, 0), 0);
+        double volts = 0;
+        ASSERT_EQ(Reading_To_Volts(1, 0, c.gain, c.adjustment, c.offset, c.code, &volts), 0);
+        EXPECT_DOUBLE_EQ(volts, c.volts) << c.span << " " << c.polarity << " " << c.gain << " " << c.code;
+    }
+    double volts = 7;
+    EXPECT_EQ(Reading_To_Volts(2, 0, 1, 1, 0, 5, &volts), -10401);
+    EXPECT_EQ(volts, 7);
+}
+
+TEST_F(SimulatedDriver, ATriggeredConversionIsDoneAfterTheScriptedChecks) {
+    nidaq::SetBoard(1, 25);
+    nidaq::SetChannelCodes(1, 3, {11, 12});
+    int16_t done = 5, reading = 5;
+    EXPECT_EQ(Check_Conversion(1, &done, &reading), nidaq::kNoSetupError);
+    EXPECT_EQ(done, 5);
+    nidaq::SetConversionChecks(1, 2);
+    ASSERT_EQ(Arm_Conversion(1, 3, 1), 0);
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(Check_Conversion(1, &done, &reading), 0);
+        seen.push_back(done == 0 ? -1 : reading);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{-1, -1, 11, 12}));
+    // Arming again waits the scripted checks again.
+    ASSERT_EQ(Arm_Conversion(1, 3, 1), 0);
+    ASSERT_EQ(Check_Conversion(1, &done, &reading), 0);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(Arm_Conversion(4, 3, 1), -10401);
+}
+
 TEST_F(SimulatedDriver, AnInjectedStatusReplacesTheWorkOfItsOrdinalOnly) {
     nidaq::SetBoard(1, 25);
     nidaq::InjectStatus(2, -10240);

@@ -55,7 +55,8 @@ TEST_F(DaqDirectives, SetUpBoardsVersionFaultsAndCodes) {
                     "@daq-fault 8 -10240\n"
                     "@daq-fault 8 0\n"
                     "@daq-fault 2 -10003\n"
-                    "@daq-codes 1 4 7 -8\n"))
+                    "@daq-codes 1 4 7 -8\n"
+                    "@daq-conversion-checks 1 1\n"))
         << Errors();
     EXPECT_TRUE(nidaq::HasBoard(1));
     EXPECT_TRUE(nidaq::HasBoard(16));
@@ -76,6 +77,14 @@ TEST_F(DaqDirectives, SetUpBoardsVersionFaultsAndCodes) {
         readings.push_back(reading);
     }
     EXPECT_EQ(readings, (std::vector<int16_t>{7, -8, 7}));
+    // One check answers "not done" before the reading arrives.
+    int16_t done = 1;
+    ASSERT_EQ(Arm_Conversion(1, 4, 1), 0);
+    EXPECT_EQ(Check_Conversion(1, &done, &reading), 0);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(Check_Conversion(1, &done, &reading), 0);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(reading, -8);
 }
 
 TEST_F(DaqDirectives, ShowClearAndCheckTheLog) {
@@ -132,6 +141,9 @@ TEST_F(DaqDirectives, AMalformedOneStopsTheScriptWithItsUsage) {
         {"@daq-codes 1 -1 5", "usage: @daq-codes SLOT CHANNEL CODE..."},
         {"@daq-codes 1 0 x", "usage: @daq-codes SLOT CHANNEL CODE..."},
         {"@daq-codes 1 0 5", "no board in slot 1"},
+        {"@daq-conversion-checks 1", "usage: @daq-conversion-checks SLOT CHECKS"},
+        {"@daq-conversion-checks 1 -1", "usage: @daq-conversion-checks SLOT CHECKS"},
+        {"@daq-conversion-checks 1 2", "no board in slot 1"},
         {"@daq-log now", "usage: @daq-log"},
         {"@daq-clear-log all", "usage: @daq-clear-log"},
         {"@expect-daq-call", "usage: @expect-daq-call \"ROUTINE(ARGUMENTS) -> STATUS\""},
