@@ -1,0 +1,185 @@
+// The scan parameter string: entries, their channels and gains, the waves
+// they name and the options after the list.
+#include "acqor_fixture.h"
+
+#include "acqor_common.h"
+#include "error_state.h"
+#include "scan_parameters.h"
+
+#include <standin/waves.h>
+
+namespace acqor_test {
+namespace {
+
+namespace num_type = standin::num_type;
+
+class ScanParameters : public AcqorTest {
+protected:
+    void SetUp() override {
+        AcqorTest::SetUp();
+        StartAndIdle();
+        standin::MakeWave("w0", num_type::kFloat64, {100}).SetScaling(0, 2e-3, 0);
+        standin::MakeWave("w1", num_type::kFloat64, {100});
+        standin::MakeWave("w2", num_type::kFloat32, {100});
+        standin::MakeWave("c", num_type::kFloat64 | num_type::kComplex, {100});
+        standin::MakeWave("i", num_type::kInt16, {100});
+        standin::MakeWave("p101", num_type::kFloat32, {101});
+        standin::MakeWave("'a wave'", num_type::kFloat32, {100});
+        TheHost().RootFolder().AddChild("data");
+        standin::MakeWave("root:data:'my wave'", num_type::kFloat32, {100}).SetScaling(0, 5e-4, 0);
+        acqor::Scan = acqor::ScanState{};
+    }
+
+    struct Parsed {
+        int32_t error = 0;
+        acqor::ScanList list;
+        std::vector<int16_t> channels, gains;
+    };
+    Parsed Parse(std::string text, int32_t highestAllowed = 15, int32_t defaultGain = 1) {
+        Parsed p;
+        char buffer[acqor::kScanTextBufferSize] = {};
+        text.resize(std::min(text.size(), acqor::kScanTextMax));
+        std::memcpy(buffer, text.data(), text.size());
+        int16_t channels[acqor::kScanTableSize] = {}, gains[acqor::kScanTableSize] = {};
+        p.list.highestChannel = highestAllowed;
+        p.error = acqor::ParseScanParameters(buffer, acqor::Scan.ScanWaveTable, p.list, defaultGain, channels, gains);
+        p.channels.assign(channels, channels + p.list.entries);
+        p.gains.assign(gains, gains + p.list.entries);
+        return p;
+    }
+    Handle WaveAt(const char* path) { return standin::LookUpWave(path)->Block(); }
+};
+
+TEST_F(ScanParameters, ListsAreReadIntoTheTableByChannel) {
+    struct Case {
+        const char* text;
+        int32_t entries, highest, points;
+        double interval;
+        std::vector<int16_t> channels, gains;
+    };
+    const Case cases[] = {
+        {"w0,0;w1,1", 2, 1, 100, 2e-3, {0, 1}, {1, 1}},
+        {"w0, 0 ; w1, 1", 2, 1, 100, 2e-3, {0, 1}, {1, 1}},
+        {"  w1 ,3;w0,2;", 2, 3, 100, 1, {3, 2}, {1, 1}},
+        {"w0,0,-1", 1, 0, 100, 2e-3, {0}, {-1}},
+        {"wave_is_w0_not:w0,0", 0, 0, 0, 0, {}, {}},  // a folder that does not exist
+        {"w0, 0; w1, 1, 2 \t", 2, 1, 100, 2e-3, {0, 1}, {1, 2}},
+        {"w2,5,100 ;w1,4", 2, 5, 100, 1, {5, 4}, {100, 1}},
+        {"'a wave',2", 1, 2, 100, 1, {2}, {1}},
+        {"root:data:'my wave', 3", 1, 3, 100, 5e-4, {3}, {1}},
+        {"data:'my wave',7:", 1, 7, 100, 5e-4, {7}, {1}},
+        {"w0,15", 1, 15, 100, 2e-3, {15}, {1}},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse(c.text);
+        if (c.entries == 0) {
+            EXPECT_NE(p.error, 0) << c.text;
+            continue;
+        }
+        EXPECT_EQ(p.error, 0) << c.text;
+        EXPECT_EQ(p.list.entries, c.entries) << c.text;
+        EXPECT_EQ(p.list.highestChannel, c.highest) << c.text;
+        EXPECT_EQ(p.list.points, c.points) << c.text;
+        EXPECT_EQ(p.list.interval, c.interval) << c.text;
+        EXPECT_EQ(p.channels, c.channels) << c.text;
+        EXPECT_EQ(p.gains, c.gains) << c.text;
+    }
+    ASSERT_EQ(Parse("w2,1;'a wave',0").error, 0);
+    const acqor::ScanWaveEntry& e1 = acqor::Scan.ScanWaveTable[1];
+    const acqor::ScanWaveEntry& e0 = acqor::Scan.ScanWaveTable[0];
+    EXPECT_EQ(e1.wave, WaveAt("w2"));
+    EXPECT_STREQ(e1.name, "w2");
+    EXPECT_EQ(e1.numberType, 2);
+    EXPECT_EQ(e0.wave, WaveAt("'a wave'"));
+    EXPECT_STREQ(e0.name, "a wave");
+}
+
+TEST_F(ScanParameters, MalformedListsGiveTheirErrors) {
+    std::string sixtyFive;
+    for (int i = 0; i < 65; ++i) sixtyFive += "w0," + std::to_string(i % 64) + ";";
+    struct Case {
+        std::string text;
+        int32_t error;
+        const char* context;
+    };
+    const Case cases[] = {
+        {"", 10021, ""},
+        {"w0,0,1234567", 10019, "w0"},
+        {"w0,0,12a", 10019, "w0"},
+        {"w0,0,", 10019, "w0"},
+        {"w0,1000", 10003, "w0"},
+        {"c,0", 10016, ""},
+        {"i,0", 10014, ""},
+        {"w0,0;p101,1", 10015, ""},
+        {"'a wave,2", 10071, "a wave,2"},
+        {"w0,0; :PRETRIGGER=5", 10010, "w0"},
+        {"w0,0;;w1,1", 10045, "w0"},
+        {",0", 10045, ""},
+        {"1w,0", 10010, ""},
+        {"w-1,0", 10010, "w"},
+        {"w0", 10044, "w0"},
+        {"w0,", 10044, "w0"},
+        {"w0,x", 10044, "w0"},
+        {"w0;", 10043, "w0"},
+        {"w0 w1,0", 10043, "w0"},
+        {"'a wave'x,0", 10043, "a wave"},
+        {"w0,0 1", 10042, "w0"},
+        {"w0,0,1 w1,1", 10046, "w0"},
+        {"nowave,0", 10013, "nowave"},
+        {"w0,0;nowave,1", 10013, "nowave"},
+        {"a23456789012345678901234567890123,0", 62, "a234567890123456789012345678901"},
+        {sixtyFive, 10002, ""},
+    };
+    for (const Case& c : cases) {
+        acqor::ErrorState.context[0] = '\0';
+        const Parsed p = Parse(c.text, 63);
+        EXPECT_EQ(p.error, c.error) << c.text;
+        EXPECT_STREQ(acqor::ErrorState.context, c.context) << c.text;
+    }
+    EXPECT_EQ(Parse("w0,16", 15).error, 10003);
+    EXPECT_EQ(Parse("w0,15", 15).error, 0);
+    // The highest allowed channel never goes past the table.
+    EXPECT_EQ(Parse("w0,64", 200).error, 10003);
+    EXPECT_EQ(Parse("w0,63", 200).error, 0);
+}
+
+TEST_F(ScanParameters, OptionsAfterTheListSetTheSampleIntervalAndPretrigger) {
+    struct Case {
+        const char* text;
+        double sampleInterval;
+        int32_t pretrigger;
+    };
+    const Case cases[] = {
+        {"w0,0:sampleinterval=2e-5, pretrigger = 10", 2e-5, 10},
+        {"w0,0,2: PreTrigger=7", 0, 7},
+        {"w0,0 :SAMPLEINTERVAL\t=\t1E-3 anything else", 1e-3, 0},
+        {"w0,0;:SAMPLEINTERVAL=5e-6", 5e-6, 0},
+        {"w0,0:SAMPLEINTERVAL x=3", 0, 0},
+        {"w0,0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        acqor::Scan.SampleInterval = 0;
+        acqor::Scan.PretriggerScans = 0;
+        EXPECT_EQ(Parse(c.text).error, 0) << c.text;
+        EXPECT_EQ(acqor::Scan.SampleInterval, c.sampleInterval) << c.text;
+        EXPECT_EQ(acqor::Scan.PretriggerScans, c.pretrigger) << c.text;
+    }
+    // An option left out keeps what was there.
+    acqor::Scan.PretriggerScans = 4;
+    EXPECT_EQ(Parse("w0,0:SAMPLEINTERVAL=1e-4").error, 0);
+    EXPECT_EQ(acqor::Scan.PretriggerScans, 4);
+}
+
+TEST_F(ScanParameters, ALongTextIsRefusedAndItsHandleDisposedAllTheSame) {
+    standin::MemoryManager& memory = TheHost().Memory();
+    const size_t handles = memory.LiveHandleCount();
+    char buffer[acqor::kScanTextBufferSize];
+    const std::string fits(400, 'a'), tooLong(401, 'a');
+    EXPECT_EQ(acqor::TakeScanText(acqor::NewTextHandle(fits.data(), fits.size()), buffer), 0);
+    EXPECT_EQ(std::string(buffer), fits);
+    EXPECT_EQ(acqor::TakeScanText(acqor::NewTextHandle(tooLong.data(), tooLong.size()), buffer), 10012);
+    EXPECT_EQ(memory.LiveHandleCount(), handles);
+}
+
+}  // namespace
+}  // namespace acqor_test
