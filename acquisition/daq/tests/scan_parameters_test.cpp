@@ -181,5 +181,53 @@ TEST_F(ScanParameters, ALongTextIsRefusedAndItsHandleDisposedAllTheSame) {
     EXPECT_EQ(memory.LiveHandleCount(), handles);
 }
 
+TEST_F(ScanParameters, AFailedParseKeepsItsEntriesUntilTheStopReleasesEverything) {
+    nidaq::SetBoard(2, 204);
+    ASSERT_EQ(Parse("w0,0;w1,1;c,2").error, 10016);
+    EXPECT_EQ(acqor::Scan.ScanWaveTable[1].wave, WaveAt("w1"));
+    EXPECT_EQ(acqor::Scan.ScanWaveTable[2].wave, WaveAt("c"));
+    acqor::Scan.Scanning = 1;
+    acqor::Scan.Device = 2;
+    acqor::Scan.AcquisitionBuffer = NewHandle(64);
+    acqor::Scan.CompletionCommand = acqor::NewTextHandle("Print 1", 8);
+    acqor::Scan.PretriggerScans = 5;
+    acqor::Scan.SampleInterval = 1e-5;
+    standin::MemoryManager& memory = TheHost().Memory();
+    const size_t handles = memory.LiveHandleCount();
+    nidaq::ClearLog();
+    EXPECT_EQ(acqor::StopAcquisition(-1), 0);
+    EXPECT_EQ(nidaq::LogLines(), (std::vector<std::string>{"Clear_Acquisition(2) -> 0", "Clear_Conversions(2) -> 0",
+                                                           "DAQ_DB_Config(2, 0) -> 0",
+                                                           "DAQ_StopTrigger_Config(2, 0, 1000) -> 0"}));
+    EXPECT_EQ(memory.LiveHandleCount(), handles - 2);
+    EXPECT_EQ(acqor::Scan.Scanning, 0);
+    EXPECT_EQ(acqor::Scan.PretriggerScans, 0);
+    EXPECT_EQ(acqor::Scan.SampleInterval, 0);
+    EXPECT_EQ(acqor::Scan.AcquisitionBuffer, nullptr);
+    EXPECT_EQ(acqor::Scan.CompletionCommand, nullptr);
+    for (const acqor::ScanWaveEntry& e : acqor::Scan.ScanWaveTable) EXPECT_EQ(e.wave, nullptr);
+
+    // Slot 0 tells the driver nothing.
+    nidaq::ClearLog();
+    EXPECT_EQ(acqor::StopAcquisition(0), 0);
+    EXPECT_TRUE(nidaq::LogLines().empty());
+}
+
+TEST_F(ScanParameters, TheStopAnswersTheBufferingStatusFirstAndNothingRunningIsNoError) {
+    nidaq::SetBoard(2, 204);
+    struct Case {
+        int16_t stop, buffering;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {-10608, 0, 0}, {-10608, -10608, 0}, {-10403, 0, -10403}, {-10403, -10410, -10410}, {0, -10410, -10410},
+    };
+    for (const Case& c : cases) {
+        nidaq::InjectStatus(69, c.stop);
+        nidaq::InjectStatus(74, c.buffering);
+        EXPECT_EQ(acqor::StopAcquisition(2), c.answer) << c.stop << " " << c.buffering;
+    }
+}
+
 }  // namespace
 }  // namespace acqor_test
