@@ -1,0 +1,87 @@
+#include "transfers.h"
+
+#include "board_description.h"
+#include "scan_state.h"
+
+#include <orvik/text_utilities.h>
+#include <orvik/waves.h>
+
+#include <algorithm>
+
+namespace acqor {
+
+namespace {
+
+// Volts per code at a gain; gain -1 stands for 0.5.
+double Factor(int32_t gain) { return Board.InputFactor / (gain == -1 ? 0.5 : double(gain)); }
+
+// A unipolar 16-bit converter gives codes 0 to 65535; every other one signed
+// codes.
+double Code(const int16_t* samples, size_t k, bool isUnsigned) {
+    return isUnsigned ? double(uint16_t(samples[k])) : double(samples[k]);
+}
+
+// Writes `count` values into the entry's wave from point `first` on, the
+// value of point first + j being factor x sample(start + j x stride). The
+// wave and the buffer bound what is written and read, so that a wave made
+// shorter since the scan began, or a scan count beyond the buffer, never
+// reaches past either.
+void WriteWave(ScanWaveEntry& entry, const int16_t* samples, size_t sampleCount, size_t start, size_t stride,
+               int32_t first, int32_t count, double factor) {
+    if (entry.wave == nullptr || count <= 0 || first < 0) return;
+    entry.savedState = LockHandleHigh(entry.wave);
+    const int32_t points = GetWavePointCount(entry.wave);
+    const bool isUnsigned = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+    void* data = GetWaveDataPointer(entry.wave);
+    for (int32_t j = 0; j < count && first + j < points; ++j) {
+        const size_t k = start + size_t(j) * stride;
+        if (k >= sampleCount) break;
+        const double value = factor * Code(samples, k, isUnsigned);
+        if (entry.numberType == 2) static_cast<float*>(data)[first + j] = float(value);
+        else static_cast<double*>(data)[first + j] = value;
+    }
+    HSetState(entry.wave, SignedByte(entry.savedState));
+    MarkWaveModified(entry.wave);
+}
+
+// The interleaved transfer behind TransferScans and TransferNewScans.
+int32_t TransferInterleaved(Handle buffer, int32_t firstPoint, uint32_t firstSample, int32_t scans) {
+    if (buffer == nullptr) return kErrNoScanBuffer;
+    const SignedByte state = LockHandleHigh(buffer);
+    const int16_t* samples = reinterpret_cast<const int16_t*>(*buffer);
+    const size_t sampleCount = size_t(GetHandleSize(buffer)) / sizeof(int16_t);
+    const int32_t n = std::min<int32_t>(Scan.NumChans, kScanTableSize);
+    for (int32_t q = 0; q < n; ++q) {
+        const int32_t channel = Scan.DoMIO != 0 ? Scan.MIO_ChanList[q] : Scan.FinalScanOrder[q];
+        if (channel < 0 || channel >= kScanTableSize) continue;
+        const double factor = Factor(Scan.DoMIO != 0 ? Scan.MIO_GainList[q] : Scan.Gain);
+        WriteWave(Scan.ScanWaveTable[channel], samples, sampleCount, firstSample + size_t(q), size_t(Scan.NumChans),
+                  firstPoint, scans, factor);
+    }
+    HSetState(buffer, state);
+    return 0;
+}
+
+}  // namespace
+
+int32_t TransferScanData(Handle buffer) {
+    if (buffer == nullptr) return kErrNoScanBuffer;
+    if (Scan.WhichChan < 0 || Scan.WhichChan >= kScanTableSize) return 0;
+    const SignedByte state = LockHandleHigh(buffer);
+    const size_t sampleCount = size_t(GetHandleSize(buffer)) / sizeof(int16_t);
+    WriteWave(Scan.ScanWaveTable[Scan.WhichChan], reinterpret_cast<const int16_t*>(*buffer), sampleCount, 0, 1, 0,
+              Scan.ScanPoints, Factor(Scan.Gain));
+    HSetState(buffer, state);
+    return 0;
+}
+
+int32_t TransferScans(Handle buffer) { return TransferInterleaved(buffer, 0, 0, Scan.ScanPoints); }
+
+int32_t TransferNewScans(int32_t scans, Handle buffer) {
+    if (int32_t err = TransferInterleaved(buffer, Scan.ScansTransferred, Scan.SamplesConsumed, scans)) return err;
+    Scan.ScansTransferred += scans;
+    Scan.SamplesConsumed += uint32_t(scans) * uint32_t(Scan.NumChans);
+    return 0;
+}
+
+}  // namespace acqor
