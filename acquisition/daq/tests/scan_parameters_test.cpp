@@ -196,7 +196,7 @@ TEST_F(ScanParameters, AFailedParseKeepsItsEntriesUntilTheStopReleasesEverything
     const size_t handles = memory.LiveHandleCount();
     nidaq::ClearLog();
     EXPECT_EQ(acqor::StopAcquisition(-1), 0);
-    EXPECT_EQ(nidaq::LogLines(), (std::vector<std::string>{"Clear_Acquisition(2) -> 0", "Clear_Conversions(2) -> 0",
+    EXPECT_EQ(nidaq::LogLines(), (std::vector<std::string>{"Clear_Acquisition(2) -> -10608", "Clear_Conversions(2) -> 0",
                                                            "DAQ_DB_Config(2, 0) -> 0",
                                                            "DAQ_StopTrigger_Config(2, 0, 1000) -> 0"}));
     EXPECT_EQ(memory.LiveHandleCount(), handles - 2);

@@ -112,6 +112,24 @@ void ScriptRunner::RegisterDaqDirectives() {
         nidaq::SetConversionChecks(slot, int(checks));
         return {};
     };
+    directives_["daq-generator"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        const std::string usage = "usage: @daq-generator SLOT PER-CHANNEL PER-SCAN [OFFSET]";
+        int slot;
+        long perChannel, perScan, offset = 0;
+        if ((w.size() != 4 && w.size() != 5) || !ParseSlot(w[1], slot) || !ParseInt(w[2], perChannel) ||
+            !ParseInt(w[3], perScan) || (w.size() == 5 && !ParseInt(w[4], offset)))
+            return usage;
+        if (!nidaq::HasBoard(slot)) return "no board in slot " + w[1];
+        nidaq::SetGenerator(slot, perChannel, perScan, offset);
+        return {};
+    };
+    directives_["daq-check-step"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        uint32_t milliseconds;
+        if (w.size() != 2 || !ParseUint32(w[1], milliseconds) || milliseconds > 60000)
+            return "usage: @daq-check-step MILLISECONDS";
+        nidaq::SetClockStepPerCheck(milliseconds);
+        return {};
+    };
     directives_["daq-log"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @daq-log";
         for (const std::string& line : nidaq::LogLines()) s.out() << "| " << line << "\n";

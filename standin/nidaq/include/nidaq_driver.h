@@ -32,6 +32,32 @@ int16_t Check_Conversion(int16_t device, int16_t* done, int16_t* reading);
 // Ordinal 30: writes a 16-bit code to an analog output channel.
 int16_t Write_Channel(int16_t device, int16_t channel, int16_t value);
 
+// Ordinal 21: the scan mode of boards with a gain per channel (0: the
+// channel list scanned in order).
+int16_t Scan_Mode_Config(int16_t device, int16_t mode);
+
+// Ordinal 62: acquires `count` samples of one channel into the buffer, one
+// every count x unit of the timebase.
+int16_t DAQ_Start(int16_t device, int16_t channel, int16_t gain, int16_t* buffer, uint32_t count, int16_t timebase,
+                  uint16_t sampleInterval);
+
+// Ordinal 63: the scan list of boards with a gain per channel.
+int16_t SCAN_Setup(int16_t device, int16_t channels, const int16_t* channelList, const int16_t* gainList);
+
+// Ordinal 64: scans the list of SCAN_Setup into the buffer (`count` samples
+// in all): samples `sampleInterval` apart in their timebase, scans
+// `scanInterval` apart in theirs (0: back to back).
+int16_t SCAN_IntStart(int16_t device, int16_t* buffer, uint32_t count, int16_t sampleTimebase,
+                      uint16_t sampleInterval, int16_t scanTimebase, uint16_t scanInterval);
+
+// Ordinal 65: whether the acquisition has stopped (1) and how many samples
+// it has put into the buffer.
+int16_t DAQ_Check(int16_t device, int16_t* stopped, uint32_t* retrieved);
+
+// Ordinal 72: the start trigger (1 external) and the conversion code of the
+// next acquisition.
+int16_t DAQ_Config(int16_t device, int16_t startTrigger, int16_t conversionCode);
+
 // Ordinal 69: stops the acquisition running on the board.
 int16_t Clear_Acquisition(int16_t device);
 
@@ -41,6 +67,14 @@ int16_t DAQ_DB_Config(int16_t device, int16_t doubleBuffered);
 // Ordinal 126: controls an output waveform group: operation 0 clears it,
 // 1 starts it, 2 pauses it, 4 resumes it.
 int16_t Waveform_Group_Control(int16_t device, int16_t group, int16_t operation);
+
+// Ordinal 169: scans channels `channels` - 1 down to 0 at one gain into the
+// buffer, one timebase for both clocks (scan interval 0: back to back).
+int16_t Lab_ISCAN_Start(int16_t device, int16_t channels, int16_t gain, int16_t* buffer, uint32_t count,
+                        int16_t timebase, uint16_t sampleInterval, uint16_t scanInterval);
+
+// Ordinal 170: as DAQ_Check, and the channel at each scan-list position.
+int16_t Lab_ISCAN_Check(int16_t device, int16_t* stopped, uint32_t* retrieved, int16_t* finalScanOrder);
 
 // Ordinal 157: a reading of an input channel at a gain code as volts, with
 // a gain adjustment and an offset.

@@ -95,6 +95,12 @@ void SetConversionChecks(int slot, int checks) {
     if (Board* board = BoardIn(slot)) board->conversionChecks = checks < 0 ? 0 : checks;
 }
 
+void SetGenerator(int slot, long perChannel, long perScan, long offset) {
+    if (Board* board = BoardIn(slot)) board->generator = Generator{perChannel, perScan, offset};
+}
+
+void SetClockStepPerCheck(uint32_t milliseconds) { State().clockStepPerCheck = milliseconds; }
+
 void InjectStatus(int ordinal, int16_t status) {
     if (status == 0) State().injected.erase(ordinal);
     else State().injected[ordinal] = status;

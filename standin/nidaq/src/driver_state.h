@@ -25,8 +25,36 @@ struct ArmedConversion {
     int checksLeft = 0;  // checks that still answer "not done"
 };
 
+// The codes an acquisition produces: offset + perChannel x channel +
+// perScan x scan, truncated to 16 bits.
+struct Generator {
+    long perChannel = 100;
+    long perScan = 1;
+    long offset = 0;
+    int16_t Code(int channel, uint32_t scan) const {
+        return int16_t(uint16_t(uint32_t(offset + perChannel * channel + perScan * long(scan))));
+    }
+};
+
+// The acquisition a board runs: samples go into the caller's buffer as the
+// virtual clock passes one scan period after another.
+struct Acquisition {
+    bool running = false;
+    bool doubleBuffered = false;  // circular, without end
+    int16_t* buffer = nullptr;
+    uint32_t count = 0;           // samples of the buffer
+    std::vector<int16_t> order;   // channel at each scan-list position
+    double scanPeriod = 0;        // seconds
+    uint32_t startMilliseconds = 0;
+    uint64_t written = 0;         // samples written since the start
+};
+
 struct Board {
     int16_t typeCode = 0;
+    Generator generator;
+    Acquisition acquisition;
+    bool doubleBuffering = false;  // DAQ_DB_Config
+    std::vector<int16_t> scanList;  // SCAN_Setup
     int16_t inputSpan = 20;       // volts, as the last input configuration gave it
     int16_t inputUnipolar = 0;
     int conversionChecks = 0;     // checks that answer "not done" after arming
@@ -40,6 +68,7 @@ struct DriverState {
     uint32_t version = kDefaultDriverVersion;
     std::map<int, int16_t> injected;
     std::vector<CallRecord> log;
+    uint32_t clockStepPerCheck = 0;  // milliseconds each acquisition check moves the clock on
 };
 
 DriverState& State();
@@ -64,6 +93,9 @@ private:
 std::string Args(std::initializer_list<long long> values);
 // A double argument as the log shows it (%g).
 std::string Arg(double value);
+
+// Writes what the acquisition has produced up to the virtual clock's time.
+void CatchUp(Board& board);
 
 // The channel's next code of its scripted codes, 0 when it has none.
 int16_t NextCode(Board& board, int channel);

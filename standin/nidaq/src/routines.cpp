@@ -121,14 +121,22 @@ int16_t Configure_Output(int16_t device, int16_t channel, int16_t unipolar, int1
     return call.Finish(Refusal(call, device));
 }
 
+// Nothing running answers noTransferInProgError.
 int16_t Clear_Acquisition(int16_t device) {
     Call call(69, "Clear_Acquisition", Args({device}));
-    return call.Finish(Refusal(call, device));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    standin::nidaq::Acquisition& a = BoardIn(device)->acquisition;
+    if (!a.running) return call.Finish(standin::nidaq::kNoTransferInProgressError);
+    standin::nidaq::CatchUp(*BoardIn(device));
+    a = standin::nidaq::Acquisition{};
+    return call.Finish(0);
 }
 
 int16_t DAQ_DB_Config(int16_t device, int16_t doubleBuffered) {
     Call call(74, "DAQ_DB_Config", Args({device, doubleBuffered}));
-    return call.Finish(Refusal(call, device));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    BoardIn(device)->doubleBuffering = doubleBuffered != 0;
+    return call.Finish(0);
 }
 
 int16_t Waveform_Group_Control(int16_t device, int16_t group, int16_t operation) {

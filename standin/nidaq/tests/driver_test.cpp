@@ -132,6 +132,65 @@ TEST_F(SimulatedDriver, ATriggeredConversionIsDoneAfterTheScriptedChecks) {
     EXPECT_EQ(Arm_Conversion(4, 3, 1), -10401);
 }
 
+TEST_F(SimulatedDriver, AScanFillsTheBufferAsTheClockPassesAndStopsWhenFull) {
+    nidaq::SetBoard(1, 25);
+    std::vector<int16_t> buffer(8, -1);
+    int16_t stopped = 9;
+    uint32_t retrieved = 9;
+    int16_t order[64] = {};
+    EXPECT_EQ(Lab_ISCAN_Check(1, &stopped, &retrieved, order), nidaq::kNoTransferInProgressError);
+    // 2 channels, samples 1 ms apart (timebase 4, count 1): a scan every 2 ms.
+    ASSERT_EQ(Lab_ISCAN_Start(1, 2, 1, buffer.data(), 8, 4, 1, 0), 0);
+    standin::win32::AdvanceClock(3);
+    ASSERT_EQ(Lab_ISCAN_Check(1, &stopped, &retrieved, order), 0);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(retrieved, 2u);
+    EXPECT_EQ(order[0], 1);
+    EXPECT_EQ(order[1], 0);
+    EXPECT_EQ(buffer, (std::vector<int16_t>{100, 0, -1, -1, -1, -1, -1, -1}));
+    standin::win32::AdvanceClock(100);
+    ASSERT_EQ(Lab_ISCAN_Check(1, &stopped, &retrieved, order), 0);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(retrieved, 8u);
+    EXPECT_EQ(buffer, (std::vector<int16_t>{100, 0, 101, 1, 102, 2, 103, 3}));
+    EXPECT_EQ(Clear_Acquisition(1), 0);
+    EXPECT_EQ(Clear_Acquisition(1), nidaq::kNoTransferInProgressError);
+}
+
+TEST_F(SimulatedDriver, ScanListsGeneratorsAndTheClockStepPerCheck) {
+    nidaq::SetBoard(1, 25);
+    nidaq::SetGenerator(1, 10, -2, 5);
+    nidaq::SetClockStepPerCheck(1);
+    const int16_t channels[] = {3, 1}, gains[] = {1, 2};
+    std::vector<int16_t> buffer(6, -1);
+    int16_t stopped = 0;
+    uint32_t retrieved = 0;
+    EXPECT_EQ(SCAN_IntStart(1, buffer.data(), 6, 2, 10, 2, 100), -10600);  // no scan list yet
+    ASSERT_EQ(Scan_Mode_Config(1, 0), 0);
+    ASSERT_EQ(SCAN_Setup(1, 2, channels, gains), 0);
+    // A scan every 1 ms (timebase 2, 100 counts); each check moves 1 ms on.
+    ASSERT_EQ(SCAN_IntStart(1, buffer.data(), 6, 2, 10, 2, 100), 0);
+    std::vector<uint32_t> seen;
+    do {
+        ASSERT_EQ(DAQ_Check(1, &stopped, &retrieved), 0);
+        seen.push_back(retrieved);
+    } while (stopped == 0 && seen.size() < 10);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{2, 4, 6}));
+    EXPECT_EQ(buffer, (std::vector<int16_t>{35, 15, 33, 13, 31, 11}));
+    EXPECT_EQ(standin::win32::ClockMilliseconds(), 3u);
+
+    // One channel, double-buffered: the buffer is written round and round.
+    ASSERT_EQ(DAQ_DB_Config(1, 1), 0);
+    nidaq::SetGenerator(1, 0, 1, 0);
+    std::vector<int16_t> ring(4, -1);
+    ASSERT_EQ(DAQ_Start(1, 0, 1, ring.data(), 4, 4, 1), 0);
+    standin::win32::AdvanceClock(5);  // 5 samples, and 1 more by the check's step
+    ASSERT_EQ(DAQ_Check(1, &stopped, &retrieved), 0);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(ring, (std::vector<int16_t>{4, 5, 2, 3}));
+    EXPECT_EQ(nidaq::LogLines()[nidaq::LogLines().size() - 2], "DAQ_Start(1, 0, 1, buffer, 4, 4, 1) -> 0");
+}
+
 TEST_F(SimulatedDriver, AnInjectedStatusReplacesTheWorkOfItsOrdinalOnly) {
     nidaq::SetBoard(1, 25);
     nidaq::InjectStatus(2, -10240);
@@ -173,7 +232,7 @@ TEST_F(SimulatedDriver, EveryCallIsLoggedWithItsArgumentsStatusAndTime) {
                                      "Read_Channel(5, 0, 10) -> -10401",
                                      "Get_Driver_Version() -> 0",
                                      "Get_DAQ_Device_Info(2, 15300) -> 0",
-                                     "Clear_Acquisition(2) -> 0",
+                                     "Clear_Acquisition(2) -> -10608",
                                      "Clear_Conversions(2) -> 0",
                                      "DAQ_DB_Config(2, 0) -> 0",
                                      "DAQ_StopTrigger_Config(2, 0, 1000) -> 0",

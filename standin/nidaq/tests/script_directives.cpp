@@ -3,6 +3,7 @@
 #include <nidaq_driver.h>
 #include <standin/host.h>
 #include <standin/nidaq.h>
+#include <standin/win32.h>
 
 #include "script.h"
 
@@ -56,7 +57,9 @@ TEST_F(DaqDirectives, SetUpBoardsVersionFaultsAndCodes) {
                     "@daq-fault 8 0\n"
                     "@daq-fault 2 -10003\n"
                     "@daq-codes 1 4 7 -8\n"
-                    "@daq-conversion-checks 1 1\n"))
+                    "@daq-conversion-checks 1 1\n"
+                    "@daq-generator 1 0 2 7\n"
+                    "@daq-check-step 3\n"))
         << Errors();
     EXPECT_TRUE(nidaq::HasBoard(1));
     EXPECT_TRUE(nidaq::HasBoard(16));
@@ -85,6 +88,15 @@ TEST_F(DaqDirectives, SetUpBoardsVersionFaultsAndCodes) {
     EXPECT_EQ(Check_Conversion(1, &done, &reading), 0);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(reading, -8);
+    // The generator and the clock step: a sample every 1 ms, 3 ms per check.
+    std::vector<int16_t> samples(4, -1);
+    const uint32_t start = standin::win32::ClockMilliseconds();
+    ASSERT_EQ(DAQ_Start(1, 5, 1, samples.data(), 4, 4, 1), 0);
+    int16_t stopped = 0;
+    uint32_t retrieved = 0;
+    ASSERT_EQ(DAQ_Check(1, &stopped, &retrieved), 0);
+    EXPECT_EQ(standin::win32::ClockMilliseconds() - start, 3u);
+    EXPECT_EQ(samples, (std::vector<int16_t>{7, 9, 11, -1}));
 }
 
 TEST_F(DaqDirectives, ShowClearAndCheckTheLog) {
@@ -144,6 +156,11 @@ TEST_F(DaqDirectives, AMalformedOneStopsTheScriptWithItsUsage) {
         {"@daq-conversion-checks 1", "usage: @daq-conversion-checks SLOT CHECKS"},
         {"@daq-conversion-checks 1 -1", "usage: @daq-conversion-checks SLOT CHECKS"},
         {"@daq-conversion-checks 1 2", "no board in slot 1"},
+        {"@daq-generator 1 100", "usage: @daq-generator SLOT PER-CHANNEL PER-SCAN [OFFSET]"},
+        {"@daq-generator 1 a 1", "usage: @daq-generator SLOT PER-CHANNEL PER-SCAN [OFFSET]"},
+        {"@daq-generator 1 100 1", "no board in slot 1"},
+        {"@daq-check-step", "usage: @daq-check-step MILLISECONDS"},
+        {"@daq-check-step -1", "usage: @daq-check-step MILLISECONDS"},
         {"@daq-log now", "usage: @daq-log"},
         {"@daq-clear-log all", "usage: @daq-clear-log"},
         {"@expect-daq-call", "usage: @expect-daq-call \"ROUTINE(ARGUMENTS) -> STATUS\""},

@@ -20,6 +20,7 @@ constexpr uint32_t kDefaultDriverVersion = 0x0610;
 constexpr int16_t kUnknownDeviceError = -10401;  // no board in the slot
 constexpr int16_t kInvalidValueError = -10003;   // an information item it does not know
 constexpr int16_t kNoSetupError = -10600;        // a check with nothing armed
+constexpr int16_t kNoTransferInProgressError = -10608;  // a stop or check with nothing running
 
 // The device information item that names the board's type.
 constexpr uint32_t kDeviceTypeCodeItem = 15300;
@@ -62,6 +63,17 @@ void SetChannelCodes(int slot, int channel, std::vector<int16_t> codes);
 // one answers with the reading (0: the first check has it). The reading is
 // the channel's next code, as for single readings.
 void SetConversionChecks(int slot, int checks);
+
+// The codes acquisitions on the board produce: sample k (the k-th scan) of
+// a channel is offset + perChannel x channel + perScan x k, truncated to 16
+// bits (100 x channel + k unless set).
+void SetGenerator(int slot, long perChannel, long perScan, long offset);
+
+// Milliseconds that each acquisition check (DAQ_Check, Lab_ISCAN_Check) and
+// buffer monitor call moves the Windows layer's virtual clock on before it
+// looks (0 unless set), so that a scan that waits for its end finishes
+// without anything else moving the clock.
+void SetClockStepPerCheck(uint32_t milliseconds);
 
 // From now on every call of the routine with that ordinal answers the status
 // and does nothing else (0 lets the routine work again).

@@ -1,0 +1,169 @@
+// The acquisition engine: a start routine records where samples go and how
+// fast they come; each later call that looks at the acquisition first
+// writes every sample whose time has come by the virtual clock.
+#include "driver_state.h"
+
+#include <nidaq_driver.h>
+#include <standin/win32.h>
+
+#include <cmath>
+
+using standin::nidaq::Acquisition;
+using standin::nidaq::Args;
+using standin::nidaq::Board;
+using standin::nidaq::BoardIn;
+using standin::nidaq::Call;
+using standin::nidaq::kUnknownDeviceError;
+using standin::nidaq::State;
+
+namespace standin::nidaq {
+
+void CatchUp(Board& board) {
+    Acquisition& a = board.acquisition;
+    if (!a.running || a.order.empty() || a.count == 0) return;
+    const double elapsed = double(win32::ClockMilliseconds() - a.startMilliseconds) / 1000.0;
+    // A tolerance keeps a scan that ends exactly on the clock's millisecond
+    // from counting as one short.
+    const uint64_t scans = a.scanPeriod > 0 ? uint64_t(std::floor(elapsed / a.scanPeriod + 1e-9)) : 0;
+    uint64_t due = scans * a.order.size();
+    if (!a.doubleBuffered && due > a.count) due = a.count;
+    const size_t n = a.order.size();
+    for (; a.written < due; ++a.written) {
+        const uint64_t scan = a.written / n;
+        const int channel = a.order[size_t(a.written % n)];
+        a.buffer[size_t(a.written % a.count)] = board.generator.Code(channel, uint32_t(scan));
+    }
+}
+
+}  // namespace standin::nidaq
+
+namespace {
+
+constexpr int16_t kNoSetupError = -10600;
+constexpr int16_t kBadTimebaseError = -10003;
+
+double Unit(int16_t code) {
+    switch (code) {
+    case -3: return 50e-9;
+    case -1: return 200e-9;
+    case 1: return 1e-6;
+    case 2: return 10e-6;
+    case 3: return 100e-6;
+    case 4: return 1e-3;
+    case 5: return 10e-3;
+    default: return 0;
+    }
+}
+
+int16_t Refusal(const Call& call, int16_t device) {
+    if (call.Injected() != 0) return call.Injected();
+    if (BoardIn(device) == nullptr) return kUnknownDeviceError;
+    return 0;
+}
+
+std::string Pointer(const void* p) { return p == nullptr ? "null" : "buffer"; }
+
+int16_t Begin(Board& board, int16_t* buffer, uint32_t count, std::vector<int16_t> order, double scanPeriod) {
+    if (buffer == nullptr || count == 0 || order.empty() || !(scanPeriod > 0)) return kBadTimebaseError;
+    Acquisition& a = board.acquisition;
+    a = Acquisition{};
+    a.running = true;
+    a.doubleBuffered = board.doubleBuffering;
+    a.buffer = buffer;
+    a.count = count;
+    a.order = std::move(order);
+    a.scanPeriod = scanPeriod;
+    a.startMilliseconds = standin::win32::ClockMilliseconds();
+    return 0;
+}
+
+// The check shared by ordinals 65 and 170: the clock moves on by the
+// configured step, the samples due are written.
+void Check(Board& board, int16_t* stopped, uint32_t* retrieved) {
+    if (State().clockStepPerCheck != 0) standin::win32::AdvanceClock(State().clockStepPerCheck);
+    standin::nidaq::CatchUp(board);
+    const Acquisition& a = board.acquisition;
+    *stopped = !a.doubleBuffered && a.written >= a.count ? 1 : 0;
+    *retrieved = uint32_t(a.doubleBuffered ? a.written % a.count : a.written);
+}
+
+}  // namespace
+
+extern "C" {
+
+int16_t Scan_Mode_Config(int16_t device, int16_t mode) {
+    Call call(21, "Scan_Mode_Config", Args({device, mode}));
+    return call.Finish(Refusal(call, device));
+}
+
+int16_t DAQ_Config(int16_t device, int16_t startTrigger, int16_t conversionCode) {
+    Call call(72, "DAQ_Config", Args({device, startTrigger, conversionCode}));
+    return call.Finish(Refusal(call, device));
+}
+
+int16_t DAQ_Start(int16_t device, int16_t channel, int16_t gain, int16_t* buffer, uint32_t count, int16_t timebase,
+                  uint16_t sampleInterval) {
+    Call call(62, "DAQ_Start",
+              Args({device, channel, gain}) + ", " + Pointer(buffer) + ", " + Args({count, timebase, sampleInterval}));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    return call.Finish(Begin(*BoardIn(device), buffer, count, {channel}, Unit(timebase) * sampleInterval));
+}
+
+int16_t SCAN_Setup(int16_t device, int16_t channels, const int16_t* channelList, const int16_t* gainList) {
+    std::string list;
+    for (int16_t i = 0; channelList != nullptr && gainList != nullptr && i < channels; ++i)
+        list += (i == 0 ? "" : " ") + std::to_string(channelList[i]) + "/" + std::to_string(gainList[i]);
+    Call call(63, "SCAN_Setup", Args({device, channels}) + ", [" + list + "]");
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    if (channels < 1 || channelList == nullptr || gainList == nullptr) return call.Finish(-10003);
+    BoardIn(device)->scanList.assign(channelList, channelList + channels);
+    return call.Finish(0);
+}
+
+int16_t SCAN_IntStart(int16_t device, int16_t* buffer, uint32_t count, int16_t sampleTimebase,
+                      uint16_t sampleInterval, int16_t scanTimebase, uint16_t scanInterval) {
+    Call call(64, "SCAN_IntStart",
+              std::to_string(device) + ", " + Pointer(buffer) + ", " +
+                  Args({count, sampleTimebase, sampleInterval, scanTimebase, scanInterval}));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    Board& board = *BoardIn(device);
+    if (board.scanList.empty()) return call.Finish(kNoSetupError);
+    const double samples = Unit(sampleTimebase) * sampleInterval * double(board.scanList.size());
+    const double period = scanInterval != 0 ? Unit(scanTimebase) * scanInterval : samples;
+    return call.Finish(Begin(board, buffer, count, board.scanList, period));
+}
+
+int16_t Lab_ISCAN_Start(int16_t device, int16_t channels, int16_t gain, int16_t* buffer, uint32_t count,
+                        int16_t timebase, uint16_t sampleInterval, uint16_t scanInterval) {
+    Call call(169, "Lab_ISCAN_Start",
+              Args({device, channels, gain}) + ", " + Pointer(buffer) + ", " +
+                  Args({count, timebase, sampleInterval, scanInterval}));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    if (channels < 1) return call.Finish(-10003);
+    // These boards scan from the highest channel down to 0.
+    std::vector<int16_t> order;
+    for (int16_t c = int16_t(channels - 1); c >= 0; --c) order.push_back(c);
+    const double period = scanInterval != 0 ? Unit(timebase) * scanInterval : Unit(timebase) * sampleInterval * channels;
+    return call.Finish(Begin(*BoardIn(device), buffer, count, std::move(order), period));
+}
+
+int16_t DAQ_Check(int16_t device, int16_t* stopped, uint32_t* retrieved) {
+    Call call(65, "DAQ_Check", Args({device}));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    Board& board = *BoardIn(device);
+    if (!board.acquisition.running) return call.Finish(-10608);
+    Check(board, stopped, retrieved);
+    return call.Finish(0);
+}
+
+int16_t Lab_ISCAN_Check(int16_t device, int16_t* stopped, uint32_t* retrieved, int16_t* finalScanOrder) {
+    Call call(170, "Lab_ISCAN_Check", Args({device}));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    Board& board = *BoardIn(device);
+    if (!board.acquisition.running) return call.Finish(-10608);
+    Check(board, stopped, retrieved);
+    for (size_t i = 0; i < board.acquisition.order.size(); ++i) finalScanOrder[i] = board.acquisition.order[i];
+    return call.Finish(0);
+}
+
+}  // extern "C"
