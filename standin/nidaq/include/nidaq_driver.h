@@ -58,6 +58,13 @@ int16_t DAQ_Check(int16_t device, int16_t* stopped, uint32_t* retrieved);
 // next acquisition.
 int16_t DAQ_Config(int16_t device, int16_t startTrigger, int16_t conversionCode);
 
+// Ordinal 66: the buffer monitor of double-buffered acquisitions: `count`
+// samples of the channel (-1: all) into `buffer`, the next ones after the
+// last call (sequential 1) or the newest (0), with the index of the newest
+// sample in the driver's buffer and whether the acquisition has stopped.
+int16_t DAQ_Monitor(int16_t device, int16_t channel, int16_t sequential, uint32_t count, int16_t* buffer,
+                    uint32_t* newestIndex, int16_t* stopped);
+
 // Ordinal 69: stops the acquisition running on the board.
 int16_t Clear_Acquisition(int16_t device);
 

@@ -156,6 +156,40 @@ int16_t DAQ_Check(int16_t device, int16_t* stopped, uint32_t* retrieved) {
     return call.Finish(0);
 }
 
+// Sequential reads that fall more than a buffer behind have lost samples:
+// they skip to the oldest whole block still there, hand it out and answer
+// overWriteError (the only status here that comes with data).
+int16_t DAQ_Monitor(int16_t device, int16_t channel, int16_t sequential, uint32_t count, int16_t* buffer,
+                    uint32_t* newestIndex, int16_t* stopped) {
+    Call call(66, "DAQ_Monitor", Args({device, channel, sequential, count}));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    Board& board = *BoardIn(device);
+    Acquisition& a = board.acquisition;
+    if (!a.running) return call.Finish(standin::nidaq::kNoTransferInProgressError);
+    if (count == 0 || count > a.count || buffer == nullptr) return call.Finish(-10003);
+    if (State().clockStepPerCheck != 0) standin::win32::AdvanceClock(State().clockStepPerCheck);
+    standin::nidaq::CatchUp(board);
+    int16_t status = 0;
+    uint64_t first;
+    if (sequential != 0) {
+        if (a.written - a.monitored > a.count) {
+            const uint64_t behind = a.written - a.monitored - a.count;
+            a.monitored += (behind + count - 1) / count * count;
+            status = standin::nidaq::kOverWriteError;
+        }
+        if (a.written - a.monitored < count) return call.Finish(standin::nidaq::kDataNotAvailableError);
+        first = a.monitored;
+        a.monitored += count;
+    } else {
+        if (a.written < count) return call.Finish(standin::nidaq::kDataNotAvailableError);
+        first = a.written / count * count - count;
+    }
+    for (uint32_t i = 0; i < count; ++i) buffer[i] = a.buffer[size_t((first + i) % a.count)];
+    *newestIndex = uint32_t((first + count - 1) % a.count);
+    *stopped = 0;
+    return call.Finish(status);
+}
+
 int16_t Lab_ISCAN_Check(int16_t device, int16_t* stopped, uint32_t* retrieved, int16_t* finalScanOrder) {
     Call call(170, "Lab_ISCAN_Check", Args({device}));
     if (int16_t refused = Refusal(call, device)) return call.Finish(refused);

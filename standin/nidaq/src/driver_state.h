@@ -47,6 +47,7 @@ struct Acquisition {
     double scanPeriod = 0;        // seconds
     uint32_t startMilliseconds = 0;
     uint64_t written = 0;         // samples written since the start
+    uint64_t monitored = 0;       // samples handed out by the monitor
 };
 
 struct Board {

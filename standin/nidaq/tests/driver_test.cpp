@@ -191,6 +191,38 @@ TEST_F(SimulatedDriver, ScanListsGeneratorsAndTheClockStepPerCheck) {
     EXPECT_EQ(nidaq::LogLines()[nidaq::LogLines().size() - 2], "DAQ_Start(1, 0, 1, buffer, 4, 4, 1) -> 0");
 }
 
+TEST_F(SimulatedDriver, TheMonitorHandsOutBlocksInOrderWaitsForDataAndReportsALap) {
+    nidaq::SetBoard(1, 25);
+    nidaq::SetGenerator(1, 0, 1, 0);
+    std::vector<int16_t> ring(8, -1), block(4, -1);
+    uint32_t newest = 99;
+    int16_t stopped = 9;
+    EXPECT_EQ(DAQ_Monitor(1, -1, 1, 4, block.data(), &newest, &stopped), nidaq::kNoTransferInProgressError);
+    ASSERT_EQ(DAQ_DB_Config(1, 1), 0);
+    ASSERT_EQ(DAQ_Start(1, 0, 1, ring.data(), 8, 4, 1), 0);  // a sample every 1 ms
+    standin::win32::AdvanceClock(3);
+    EXPECT_EQ(DAQ_Monitor(1, -1, 1, 4, block.data(), &newest, &stopped), nidaq::kDataNotAvailableError);
+    EXPECT_EQ(block, (std::vector<int16_t>(4, -1)));
+    standin::win32::AdvanceClock(3);
+    ASSERT_EQ(DAQ_Monitor(1, -1, 1, 4, block.data(), &newest, &stopped), 0);
+    EXPECT_EQ(block, (std::vector<int16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(newest, 3u);
+    EXPECT_EQ(stopped, 0);
+    // The newest whole block, without moving the sequential reads on.
+    ASSERT_EQ(DAQ_Monitor(1, -1, 0, 4, block.data(), &newest, &stopped), 0);
+    EXPECT_EQ(block, (std::vector<int16_t>{0, 1, 2, 3}));
+    // 20 samples later the reads are a lap behind: they skip ahead.
+    standin::win32::AdvanceClock(20);
+    EXPECT_EQ(DAQ_Monitor(1, -1, 1, 4, block.data(), &newest, &stopped), nidaq::kOverWriteError);
+    EXPECT_EQ(block, (std::vector<int16_t>{20, 21, 22, 23}));
+    EXPECT_EQ(newest, 7u);
+    EXPECT_EQ(DAQ_Monitor(1, -1, 1, 4, block.data(), &newest, &stopped), nidaq::kDataNotAvailableError);
+    standin::win32::AdvanceClock(2);
+    ASSERT_EQ(DAQ_Monitor(1, -1, 1, 4, block.data(), &newest, &stopped), 0);
+    EXPECT_EQ(block, (std::vector<int16_t>{24, 25, 26, 27}));
+    EXPECT_EQ(newest, 3u);
+}
+
 TEST_F(SimulatedDriver, AnInjectedStatusReplacesTheWorkOfItsOrdinalOnly) {
     nidaq::SetBoard(1, 25);
     nidaq::InjectStatus(2, -10240);

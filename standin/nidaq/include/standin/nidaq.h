@@ -21,6 +21,8 @@ constexpr int16_t kUnknownDeviceError = -10401;  // no board in the slot
 constexpr int16_t kInvalidValueError = -10003;   // an information item it does not know
 constexpr int16_t kNoSetupError = -10600;        // a check with nothing armed
 constexpr int16_t kNoTransferInProgressError = -10608;  // a stop or check with nothing running
+constexpr int16_t kDataNotAvailableError = -10802;       // the monitor has too few new samples
+constexpr int16_t kOverWriteError = -10846;              // the monitor fell a buffer behind
 
 // The device information item that names the board's type.
 constexpr uint32_t kDeviceTypeCodeItem = 15300;
