@@ -64,7 +64,9 @@ int16_t Refusal(const Call& call, int16_t device) {
 std::string Pointer(const void* p) { return p == nullptr ? "null" : "buffer"; }
 
 int16_t Begin(Board& board, int16_t* buffer, uint32_t count, std::vector<int16_t> order, double scanPeriod) {
-    if (buffer == nullptr || count == 0 || order.empty() || !(scanPeriod > 0)) return kBadTimebaseError;
+    // A period of 0 (timebase 0, or interval 0) stands for an outside clock,
+    // which never ticks here.
+    if (buffer == nullptr || count == 0 || order.empty() || !(scanPeriod >= 0)) return kBadTimebaseError;
     Acquisition& a = board.acquisition;
     a = Acquisition{};
     a.running = true;

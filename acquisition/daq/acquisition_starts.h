@@ -1,0 +1,17 @@
+// Starting an acquisition on the board once the scan state holds its list:
+// the scan list rounded, the intervals chosen and published, the buffer
+// made, the driver configured and started, the waves' x scaling set to the
+// intervals produced.
+#pragma once
+
+#include <cstdint>
+
+namespace acqor {
+
+// Into AcquisitionBuffer (NumChans x ScanPoints samples). 0, 1 (no memory),
+// 10055, an interval error, or 10009 with the driver's status in `status`
+// and the failing routine named in the error context.
+int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigger, int16_t conversionCode,
+                              int16_t perChannel);
+
+}  // namespace acqor
