@@ -18,6 +18,8 @@ enum AcqorError : int32_t {
     kErrScanning = 10020,
     kErrBoardNotReset = 10047,
     kErrNoScan = 10051,
+    kErrExternalOptionsTogether = 10053,
+    kErrNoExternalGate = 10054,
     kErrWrongSlot = 10055,
     kErrDriverTooOld = 10067,
 };

@@ -50,6 +50,28 @@ void ScaleSeveralWaves(int16_t perChannel) {
     }
 }
 
+// The driver start of a scan of several channels into the buffer.
+int32_t StartSeveralChannels(int16_t slot, int16_t* buffer, uint32_t count, int16_t perChannel, int32_t& status) {
+    if (perChannel != 0) {
+        int16_t s = Scan_Mode_Config(slot, 0);
+        if (s == 0) s = SCAN_Setup(slot, Scan.NumChans, Scan.MIO_ChanList, Scan.MIO_GainList);
+        if (s != 0) return DriverFailed(s, "SCAN_Setup", status);
+        s = Scan.SampleInterval != 0
+                ? SCAN_IntStart(slot, buffer, count, Scan.SampleTimebase, uint16_t(Scan.SampleCount), Scan.ScanTimebase,
+                                uint16_t(Scan.ScanCount))
+                : SCAN_IntStart(slot, buffer, count, Scan.ScanTimebase, uint16_t(Scan.ScanCount), 0, 0);
+        if (s != 0) return DriverFailed(s, "SCAN_IntStart", status);
+        return 0;
+    }
+    const int16_t s = Scan.SampleInterval != 0
+                          ? Lab_ISCAN_Start(slot, Scan.NumChans, int16_t(Scan.Gain), buffer, count, Scan.ScanTimebase,
+                                            uint16_t(Scan.SampleCount), uint16_t(Scan.ScanCount))
+                          : Lab_ISCAN_Start(slot, Scan.NumChans, int16_t(Scan.Gain), buffer, count, Scan.ScanTimebase,
+                                            uint16_t(Scan.ScanCount), 0);
+    if (s != 0) return DriverFailed(s, "Lab_ISCAN_Start", status);
+    return 0;
+}
+
 }  // namespace
 
 int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigger, int16_t conversionCode,
@@ -87,27 +109,60 @@ int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigge
         SetXScaling(Scan.WhichChan, Scan.ScanInterval, nullptr);
         return 0;
     }
+    if (DemoMode == 0)
+        if (int32_t err = StartSeveralChannels(slot, buffer, count, perChannel, status)) return err;
+    if (conversionCode == 0) ScaleSeveralWaves(perChannel);
+    return 0;
+}
+
+}  // namespace acqor
+
+namespace acqor {
+
+int32_t StartDoubleBufferScan(int16_t slot, int32_t& status, uint32_t bufferCount, int16_t startTrigger,
+                              int16_t conversionCode, int16_t externalGate, int16_t perChannel) {
+    status = 0;
+    if (slot != Board.SlotNumber) return kErrWrongSlot;
+    if (externalGate != 0 && Board.hasExternalGate == 0) return kErrNoExternalGate;
+    if (Board.multipleExternalOptionsOK == 0 && startTrigger + conversionCode + externalGate > 1)
+        return kErrExternalOptionsTogether;
+    DAQ_DB_Config(slot, 0);
+    RoundScanList();
+    if (int32_t err = SelectScanIntervals(conversionCode)) return err;
+
     if (DemoMode == 0) {
-        if (perChannel != 0) {
-            int16_t s = Scan_Mode_Config(slot, 0);
-            if (s == 0) s = SCAN_Setup(slot, Scan.NumChans, Scan.MIO_ChanList, Scan.MIO_GainList);
-            if (s != 0) return DriverFailed(s, "SCAN_Setup", status);
-            s = Scan.SampleInterval != 0
-                    ? SCAN_IntStart(slot, buffer, count, Scan.SampleTimebase, uint16_t(Scan.SampleCount),
-                                    Scan.ScanTimebase, uint16_t(Scan.ScanCount))
-                    : SCAN_IntStart(slot, buffer, count, Scan.ScanTimebase, uint16_t(Scan.ScanCount), 0, 0);
-            if (s != 0) return DriverFailed(s, "SCAN_IntStart", status);
-        } else {
-            const int16_t s =
-                Scan.SampleInterval != 0
-                    ? Lab_ISCAN_Start(slot, Scan.NumChans, int16_t(Scan.Gain), buffer, count, Scan.ScanTimebase,
-                                      uint16_t(Scan.SampleCount), uint16_t(Scan.ScanCount))
-                    : Lab_ISCAN_Start(slot, Scan.NumChans, int16_t(Scan.Gain), buffer, count, Scan.ScanTimebase,
-                                      uint16_t(Scan.ScanCount), 0);
-            if (s != 0) return DriverFailed(s, "Lab_ISCAN_Start", status);
+        if (int16_t s = DAQ_Config(slot, startTrigger, conversionCode)) return DriverFailed(s, "DAQ_Config", status);
+        if (int16_t s = DAQ_DB_Config(slot, 1)) {
+            DAQ_DB_Config(slot, 0);
+            return DriverFailed(s, "DAQ_DB_Config", status);
+        }
+        if (bufferCount == 0 || bufferCount > uint32_t(INT32_MAX / 2)) return kErrMemory;
+        Scan.DriverBuffer = NewPtr(Size(bufferCount * 2));
+        if (Scan.DriverBuffer == nullptr) return kErrMemory;
+    }
+    int16_t* buffer = reinterpret_cast<int16_t*>(Scan.DriverBuffer);
+    if (Scan.DoingOneChan != 0) {
+        SetXScaling(Scan.WhichChan, Scan.ScanInterval, nullptr);
+        if (DemoMode == 0) {
+            if (int16_t s = DAQ_Start(slot, OneChannel(), int16_t(Scan.Gain), buffer, bufferCount, Scan.ScanTimebase,
+                                      uint16_t(Scan.ScanCount))) {
+                DAQ_DB_Config(slot, 0);
+                return DriverFailed(s, "DAQ_Start", status);
+            }
+        }
+    } else {
+        if (conversionCode == 0) ScaleSeveralWaves(perChannel);
+        if (DemoMode == 0) {
+            if (int32_t err = StartSeveralChannels(slot, buffer, bufferCount, perChannel, status)) {
+                const int32_t failed = status;
+                DAQ_DB_Config(slot, 0);
+                StopAcquisition(Scan.Device);
+                status = failed;
+                return err;
+            }
         }
     }
-    if (conversionCode == 0) ScaleSeveralWaves(perChannel);
+    Scan.ScansTransferred = 0;
     return 0;
 }
 

@@ -14,4 +14,10 @@ namespace acqor {
 int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigger, int16_t conversionCode,
                               int16_t perChannel);
 
+// Double-buffered into DriverBuffer (`bufferCount` samples, written round
+// and round by the driver). Also 10053 and 10054 for external options the
+// board cannot take together or at all.
+int32_t StartDoubleBufferScan(int16_t slot, int32_t& status, uint32_t bufferCount, int16_t startTrigger,
+                              int16_t conversionCode, int16_t externalGate, int16_t perChannel);
+
 }  // namespace acqor

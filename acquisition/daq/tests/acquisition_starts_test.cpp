@@ -43,6 +43,7 @@ protected:
         acqor::Scan.ScanPoints = list.points;
         acqor::Scan.ScanInterval = list.interval;
         acqor::Scan.Gain = 1;
+        acqor::Scan.Device = 1;
         acqor::Scan.DoMIO = perChannel;
         if (list.entries == 1) {
             acqor::Scan.NumChans = 1;
@@ -131,6 +132,47 @@ TEST_F(SingleStart, AFailingRoutineIsNamedAndItsStatusReturned) {
     // Neither reached the driver nor made a buffer.
     EXPECT_TRUE(nidaq::LogLines().empty());
     EXPECT_EQ(acqor::Scan.AcquisitionBuffer, nullptr);
+}
+
+TEST_F(SingleStart, ADoubleBufferedStartChecksTheExternalOptionsAndUndoesAFailedStart) {
+    acqor::Board.ESeries = 0;
+    acqor::Board.AI_GainPerChan = 0;
+    acqor::Board.hasExternalGate = 0;
+    acqor::Board.multipleExternalOptionsOK = 0;
+    standin::LookUpWave("w0")->SetScaling(0, 1e-3, 0);
+    List("w0,1;w1,0", 0);
+    int32_t status = 0;
+    struct Refusal {
+        int16_t trigger, conversion, gate;
+        int32_t error;
+    };
+    for (const Refusal& r : {Refusal{0, 0, 1, 10054}, Refusal{1, 1, 0, 10053}, Refusal{0, 2, 0, 10053}}) {
+        EXPECT_EQ(acqor::StartDoubleBufferScan(1, status, 80, r.trigger, r.conversion, r.gate, 0), r.error);
+        EXPECT_TRUE(nidaq::LogLines().empty());
+    }
+    EXPECT_EQ(acqor::StartDoubleBufferScan(1, status, 80, 1, 0, 0, 0), 0);
+    EXPECT_EQ(nidaq::LogLines(),
+              (std::vector<std::string>{"DAQ_DB_Config(1, 0) -> 0", "DAQ_Config(1, 1, 0) -> 0", "DAQ_DB_Config(1, 1) -> 0",
+                                        "Lab_ISCAN_Start(1, 2, 1, buffer, 80, 1, 500, 0) -> 0"}));
+    EXPECT_NE(acqor::Scan.DriverBuffer, nullptr);
+    acqor::StopAcquisition(1);
+
+    // A failed start turns double buffering off and stops everything.
+    List("w0,1;w1,0", 0);
+    nidaq::ClearLog();
+    nidaq::InjectStatus(169, -10403);
+    EXPECT_EQ(acqor::StartDoubleBufferScan(1, status, 80, 0, 0, 0, 0), 10009);
+    EXPECT_EQ(status, -10403);
+    EXPECT_STREQ(acqor::ErrorState.context, "From NI function Lab_ISCAN_Start");
+    EXPECT_EQ(acqor::Scan.DriverBuffer, nullptr);
+    EXPECT_EQ(acqor::Scan.ScanWaveTable[0].wave, nullptr);
+    EXPECT_EQ(nidaq::LogLines(),
+              (std::vector<std::string>{"DAQ_DB_Config(1, 0) -> 0", "DAQ_Config(1, 0, 0) -> 0", "DAQ_DB_Config(1, 1) -> 0",
+                                        "Lab_ISCAN_Start(1, 2, 1, buffer, 80, 1, 500, 0) -> -10403",
+                                        "DAQ_DB_Config(1, 0) -> 0", "Clear_Acquisition(1) -> -10608",
+                                        "Clear_Conversions(1) -> 0", "DAQ_DB_Config(1, 0) -> 0",
+                                        "DAQ_StopTrigger_Config(1, 0, 1000) -> 0"}));
+    nidaq::InjectStatus(169, 0);
 }
 
 }  // namespace
