@@ -6,6 +6,7 @@
 #include "board_types.h"
 #include "error_state.h"
 #include "plugin_entry.h"
+#include "scan_functions.h"
 #include "single_point.h"
 
 #include <array>
@@ -44,6 +45,7 @@ constexpr std::array<AcqorFunction, kFunctionCount> MakeFunctions() {
     f[Index(Fn::fAcqor_ReadTrig)] = &fAcqor_ReadTrig;
     f[Index(Fn::fAcqor_ReadCheck)] = &fAcqor_ReadCheck;
     f[Index(Fn::fAcqor_SetUpdateLimit)] = &fAcqor_SetUpdateLimit;
+    f[Index(Fn::fAcqor_ResetScan)] = &fAcqor_ResetScan;
     return f;
 }
 

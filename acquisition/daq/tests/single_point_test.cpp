@@ -219,9 +219,18 @@ TEST_F(SinglePoint, ATriggeredReadingIsArmedCheckedAndStaysBusyUntilTheStop) {
     EXPECT_EQ(AcqorError(), 10055);
     EXPECT_EQ(Status(), 1);
 
-    acqor::StopAcquisition(1);
+    // fAcqor_ResetScan ends it: nothing runs on the board, which is no error.
+    EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {2}), 1);
+    EXPECT_EQ(AcqorError(), 10055);
+    EXPECT_EQ(acqor::Scan.Scanning, 1);
+    EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 0);
+    EXPECT_EQ(AcqorError(), 0);
     EXPECT_EQ(Number(Fn::fAcqor_ReadTrig, {1, 5, 1}), 0);
     EXPECT_EQ(AcqorError(), 0);
+    nidaq::InjectStatus(74, -10403);
+    EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 1);
+    EXPECT_EQ(AcqorError(), -10403);
+    EXPECT_EQ(acqor::Scan.Scanning, 0);
 }
 
 TEST_F(SinglePoint, ADriverFailureOfTheTriggeredReadingIsRecorded) {
