@@ -124,6 +124,28 @@ TEST_F(ScanTest, AScanThatWaitsFillsTheWavesInScanOrderOnEachKindOfBoard) {
     }
 }
 
+TEST_F(ScanTest, AOneChannelScanTakesItsEntrysGainOnBoardsWithGainsPerChannel) {
+    // The function's gain is 1; the entry's gain 2 halves the volts where
+    // the board takes gains per channel, and is not used where it does not.
+    struct Case {
+        const char* board;
+        bool oneGain;
+        double factor;
+    };
+    for (const Case& c : {Case{"per-channel gains", false, kFactor / 2}, Case{"one gain", true, kFactor}}) {
+        SCOPED_TRACE(c.board);
+        ResetBoardIn(1);
+        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+        if (c.oneGain) UseBoardWithOneGain();
+        standin::Wave& w = Wave("w", 300);
+        nidaq::ClearLog();
+        EXPECT_EQ(Scan(Fn::fAcqor_ScanWaves, "w,3,2").number, 0);
+        EXPECT_EQ(AcqorError(), 0);
+        ExpectGenerated(w, 3, 300, c.factor);
+        EXPECT_TRUE(Logged("DAQ_Check(1) -> 0"));
+    }
+}
+
 TEST_F(ScanTest, ALongScanOrOneWithFlagsPollsForAbortAndKeepsWhatArrivedBeforeIt) {
     standin::Wave& w0 = Wave("w0", 2000);
     standin::Wave& w1 = Wave("w1", 2000);
