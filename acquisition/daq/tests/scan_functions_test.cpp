@@ -463,6 +463,21 @@ TEST_F(ScanTest, OneScanWritesOnePointOfEachWaveClampedToItsLength) {
         EXPECT_EQ(Held("w1"), 0);
         EXPECT_FALSE(Logged("Clear_Acquisition(1) -> 0"));
     }
+    // A list naming channels twice is longer than the board has inputs: the
+    // scan's block holds it all the same (two samples per position).
+    ResetBoardIn(1);
+    ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+    standin::Wave& w = Wave("w", 5);
+    std::string list;
+    for (int i = 0; i < 40; ++i) list += "w," + std::to_string(i % 8) + ";";
+    EXPECT_EQ(Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Num(2),
+                                         FunctionArg::Str(list), FunctionArg::Num(0)})
+                  .number,
+              0);
+    EXPECT_TRUE(Logged("SCAN_IntStart(1, buffer, 80, -3, 20000, 0, 0) -> 0"));
+    EXPECT_FLOAT_EQ(w.Real(2), 700 * kFactor);  // channel 7 wrote last: each channel once
+    UseBoardWithOneGain();
+
     // A failed wait stops the board before the scan's block is released.
     nidaq::InjectStatus(170, -10003);
     EXPECT_EQ(Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Num(0),
