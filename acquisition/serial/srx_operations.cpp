@@ -1,13 +1,23 @@
-// The operations' dispatch. The port settings, the item engine's text
-// operations, the binary and hexadecimal operations and the port-selection
-// operations are not part of this build yet: each answers as an operation
-// that nobody serves, so that a procedure calling one fails plainly.
+// The operations' dispatch. The text operations hand their items to the
+// host's engine; the port settings, the binary and hexadecimal operations
+// and the port-selection operations are not part of this build yet: each
+// answers as an operation that nobody serves, so that a procedure calling
+// one fails plainly.
 #include "srx_operations.h"
 
 #include "srx_errors.h"
+#include "text_items.h"
 
 namespace srx {
 
-int32_t RunSrxOperation(int32_t) { return kNotServed; }
+int32_t RunSrxOperation(int32_t index) {
+    switch (index) {
+    case kSrxRead: return ExchangeTextItems(kReadItemsIntoVariables);
+    case kSrxReadWave: return ExchangeTextItems(kReadItemsIntoWaves);
+    case kSrxWrite: return ExchangeTextItems(kWriteItems);
+    case kSrxWriteWave: return ExchangeTextItems(kWriteWaves);
+    default: return kNotServed;
+    }
+}
 
 }  // namespace srx
