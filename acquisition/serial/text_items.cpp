@@ -73,8 +73,11 @@ void SetSrxVariable(double value) {
 
 int32_t ExchangeTextItems(ReadWriteMode mode) {
     SerialPort* port = nullptr;
-    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    // A port busy with the terminal's transfer keeps its terminal role: the
+    // transfer runs on the terminal port only and would stall half done.
+    if (int32_t error = GetOperationsPort(&port, false, false)) return error;
     if (port->transferState != kTransferNone) return kOperationInProgress;
+    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
     ReadWriteEngineBlock block;
     std::memset(&block, 0, sizeof block);
     block.mode = mode;

@@ -113,7 +113,8 @@ struct Engine {
     int32_t WriteItems() {
         while (cursor.PeekSymbol() != 0) {
             std::string text;
-            if (cursor.StringFollows(block.itemCount == 0)) {
+            // Items after the first stand after a comma.
+            if (cursor.StringFollows(true)) {
                 if (int32_t error = cursor.String(text)) return error;
             } else {
                 double value = 0;
