@@ -136,7 +136,7 @@ TEST_F(SrxStartup, OperationsThatAreNotBuiltAnswer2003AndTheSrxOperationStillMar
     EXPECT_EQ(Send(MessageRunOperation, {0, 19}), srx::kNotServed);
     EXPECT_EQ(Send(MessageRunOperation, {0, 0}), srx::kNotServed);
     EXPECT_TRUE(srx::State().setupChanged);
-    EXPECT_EQ(host().Execute("SRXGetPortList").code, srx::kNotServed);
+    EXPECT_EQ(host().Execute("SRXGetStatus 0, 0, 0").code, srx::kNotServed);
 }
 
 }  // namespace
