@@ -68,3 +68,58 @@ TEST_F(SrxPortOperations, ThePortListEndsEveryNameWithASemicolon) {
 
 }  // namespace
 }  // namespace srx_test
+
+namespace srx_test {
+namespace {
+
+class SrxStatus : public SrxHost {
+protected:
+    void SetUp() override {
+        SrxHost::SetUp();
+        ASSERT_EQ(Start(), 0);
+        standin::win32::MapScriptedSerialPort("COM1");
+        srx::SetOperationsPort(srx::FindPortByName("COM1"));
+    }
+    double Status(const std::string& arguments) {
+        EXPECT_EQ(host().Execute("SRXGetStatus " + arguments).code, 0) << arguments;
+        const standin::Variable* v = host().CurrentFolder().FindVariable("V_SRX");
+        return v != nullptr ? v->real : -999;
+    }
+};
+
+TEST_F(SrxStatus, CodesReadTheLineAndTheErrorWordsWhichClearOnRequest) {
+    standin::win32::FeedSerialInput("COM1", "abc");
+    EXPECT_EQ(Status("0, 0, 0"), 3);
+    srx::SerialPort* port = srx::FindPortByName("COM1");
+    port->errorWords[1] = 0x4;
+    // A parity error and an overrun on the line join channel 0's word.
+    standin::win32::RaiseSerialErrors("COM1", CE_RXPARITY | CE_OVERRUN);
+    EXPECT_EQ(Status("0, 1, 0"), 0x30);
+    EXPECT_EQ(port->errorWords[0], 0x30);
+    EXPECT_EQ(Status("0, 1, 1"), 0x30);
+    EXPECT_EQ(port->errorWords[0], 0);
+    EXPECT_EQ(port->errorWords[1], 0);
+    standin::win32::SetSerialModemStatus("COM1", MS_CTS_ON);
+    EXPECT_EQ(Status("1, 5, 0"), 1);
+    standin::win32::SetSerialModemStatus("COM1", 0);
+    EXPECT_EQ(Status("1, 5, 0"), 0);
+    EXPECT_EQ(Status("0, 4, 0"), 0);
+    for (const char* zero : {"0, 2, 0", "0, 3, 0", "0, 6, 0"}) EXPECT_EQ(Status(zero), 0);
+}
+
+TEST_F(SrxStatus, ABadChannelOrCodeIsRefused) {
+    struct Case {
+        const char* arguments;
+        int32_t code;
+    };
+    const std::vector<Case> cases{{"2, 0, 0", srx::kBadChannel},
+                                  {"-1, 0, 0", srx::kBadChannel},
+                                  {"0, 7, 0", srx::kBadStatusCode},
+                                  {"0, -1, 0", srx::kBadStatusCode}};
+    for (const Case& c : cases) EXPECT_EQ(host().Execute(std::string("SRXGetStatus ") + c.arguments).code, c.code);
+    srx::SetOperationsPort(nullptr);
+    EXPECT_EQ(host().Execute("SRXGetStatus 0, 0, 0").code, srx::kNoOperationsPort);
+}
+
+}  // namespace
+}  // namespace srx_test

@@ -131,12 +131,12 @@ TEST_F(SrxStartup, TheHostFindsTheOperationsMenusAndHelpInTheResources) {
 TEST_F(SrxStartup, OperationsThatAreNotBuiltAnswer2003AndTheSrxOperationStillMarksTheSetup) {
     ASSERT_EQ(Start(), 0);
     srx::State().setupChanged = false;
-    EXPECT_EQ(Send(MessageRunOperation, {0, 13}), srx::kNotServed);
+    EXPECT_EQ(Send(MessageRunOperation, {0, 9}), srx::kNotServed);
     EXPECT_FALSE(srx::State().setupChanged);
     EXPECT_EQ(Send(MessageRunOperation, {0, 19}), srx::kNotServed);
     EXPECT_EQ(Send(MessageRunOperation, {0, 0}), srx::kNotServed);
     EXPECT_TRUE(srx::State().setupChanged);
-    EXPECT_EQ(host().Execute("SRXGetStatus 0, 0, 0").code, srx::kNotServed);
+    EXPECT_EQ(host().Execute("SRXReadHex v").code, srx::kNotServed);
 }
 
 }  // namespace
