@@ -107,5 +107,26 @@ TEST_F(SrxKeywords, BadValuesEndTheCommandWithTheirCodes) {
     EXPECT_EQ(Port("COM1")->inputBufferSize, 10000);
 }
 
+// What `stty -F` reads of the terminal's speed.
+std::string SttySpeed(const std::string& device) {
+    std::string command = "stty -F " + device + " speed 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return "<no stty>";
+    char line[128] = {};
+    const bool read = fgets(line, sizeof line, out) != nullptr;
+    pclose(out);
+    std::string speed = read ? line : "";
+    while (!speed.empty() && (speed.back() == '\n' || speed.back() == '\r')) speed.pop_back();
+    return speed;
+}
+
+TEST_F(SrxKeywords, APrinterAliasReachesThePseudoTerminalAsSttySeesIt) {
+    auto printer = Peer("COM2");
+    ASSERT_EQ(Run("SRXOpenPort Printer"), 0);
+    EXPECT_EQ(SttySpeed(printer->device()), "9600");
+    ASSERT_EQ(Run("SRX/P=Printer BAUD=19200"), 0);
+    EXPECT_EQ(SttySpeed(printer->device()), "19200");
+}
+
 }  // namespace
 }  // namespace srx_test
