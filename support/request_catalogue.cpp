@@ -1,10 +1,11 @@
 // The host requests that belong to no family of their own.
+#include <orvik/read_write_engine.h>
 #include <orvik/request_catalogue.h>
 
 int32_t HostRequest20(RequestItem a, RequestItem b) { return HostCall2(20, a, b); }
 int32_t HostRequest24(RequestItem a) { return HostCall1(24, a); }
 int32_t HostRequest38() { return HostCall0(38); }
-int32_t HostReadWriteEngine(void* block) { return HostCall1(39, block); }
+int32_t HostReadWriteEngine(ReadWriteEngineBlock* block) { return HostCall1(39, block); }
 int32_t HostRequest40(RequestItem a) { return HostCall1(40, a); }
 int32_t HostRequest41(RequestItem a) { return HostCall1(41, a); }
 int32_t HostWaveRequest47(RequestItem a, RequestItem b, RequestItem c, RequestItem d) {

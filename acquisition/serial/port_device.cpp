@@ -129,6 +129,7 @@ void DisposeAllPorts() {
 
 int32_t SetInputBufferSize(SerialPort* port, int32_t size) {
     if (size < kMinInputBufferSize) size = kMinInputBufferSize;
+    if (size > kMaxInputBufferSize) size = kMaxInputBufferSize;
     port->inputBufferSize = size;
     if (port->device == nullptr) return 0;
     COMMPROP properties{};

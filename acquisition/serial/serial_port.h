@@ -19,6 +19,9 @@ constexpr int32_t kUnreadCapacity = 512;
 // The receive queue asked of the driver, and the least it may be.
 constexpr int32_t kDefaultInputBufferSize = 4096;
 constexpr int32_t kMinInputBufferSize = 32;
+// The most the receive queue may be: the driver's flow-control limits are
+// 16-bit fractions of it.
+constexpr int32_t kMaxInputBufferSize = 65536;
 constexpr int32_t kNameSize = 32;
 
 // Transfer states of the terminal (kept on its port).
@@ -84,6 +87,9 @@ struct SerialPort {
 // The installed ports, one object each in list order; on failure every port
 // is disposed and the code returned.
 int32_t BuildPortList();
+// A new port's settings: 9600 baud, 8 data bits, 2 stop bits, no parity, no
+// handshake, echo on, CR, a 4096-byte input buffer.
+void SetPortDefaults(SerialPort* port);
 // Appends the port unless one of its name is listed already (then a "BUG: "
 // line); 0.
 int32_t AddSRXPort(SerialPort* port);
@@ -113,6 +119,7 @@ int32_t ClosePortByName(const char* name);
 void PurgePort(SerialPort* port);
 // Purges and closes every port, then disposes of them all.
 void DisposeAllPorts();
+// Kept within 32 to 65536 bytes.
 int32_t SetInputBufferSize(SerialPort* port, int32_t size);
 int32_t ApplyPortSettings(SerialPort* port);
 

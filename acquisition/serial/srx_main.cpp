@@ -8,6 +8,7 @@
 #include "srx_errors.h"
 #include "srx_menus.h"
 #include "srx_operations.h"
+#include "setup_record.h"
 #include "srx_setup.h"
 #include "srx_state.h"
 #include "terminal.h"
@@ -30,8 +31,6 @@ constexpr HostRect kTerminalRect{160, 5, 260, 500};
 constexpr int32_t kStatusAreaWidth = 300;
 // The experiment record that holds the terminal's text.
 constexpr const char* kExperimentRecord = "SRX File";
-// Where a setup record keeps its save-with-experiment choice.
-constexpr int32_t kSaveSetupOffset = 2;
 
 // The host's editing commands for the terminal window: each becomes its
 // text-window request; some change the text.
@@ -81,11 +80,11 @@ void ClearTerminalForNewExperiment() {
 // alone.
 void LoadSettings(Handle record) {
     SrxState& s = State();
-    if (record == nullptr || GetHandleSize(record) < kSaveSetupOffset + 2) return;
+    if (record == nullptr || GetHandleSize(record) < kSetupSaveWithExperimentAt + 2) return;
     int16_t save = 0;
-    std::memcpy(&save, *record + kSaveSetupOffset, sizeof save);
+    std::memcpy(&save, *record + kSetupSaveWithExperimentAt, sizeof save);
     s.saveSetupWithExperiment = save;
-    if (save != 0) ApplySetupRecord(record, 1);
+    if (save != 0) ReadSetupRecord(record, 1);
     s.setupChanged = false;
 }
 
@@ -165,7 +164,8 @@ void SrxMessageEntry() {
         break;
     case MessageSaveSettings:
         if (s.saveSetupWithExperiment != 0) {
-            Handle record = BuildSetupRecord();
+            Handle record = nullptr;
+            WriteSetupRecord(&record);
             s.setupChanged = false;
             result = int32_t(reinterpret_cast<uintptr_t>(record));
         }

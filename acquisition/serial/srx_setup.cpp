@@ -1,20 +1,27 @@
-// The setup is not kept yet: nothing is read from or written to the
-// preferences or experiments, a record handed back is left as it is, and the
-// settings dialog does not open. Each answers as a service nobody serves.
+// The setup between sessions: the preferences.
 #include "srx_setup.h"
 
+#include "setup_record.h"
 #include "srx_errors.h"
+
+#include <orvik/preferences.h>
 
 namespace srx {
 
-int32_t ReadSetupFromPreferences() { return kNotServed; }
+int32_t ReadSetupFromPreferences() {
+    Handle record = nullptr;
+    if (int32_t error = GetPreferences(&record)) return error;
+    const int32_t result = ReadSetupRecord(record, 0);
+    if (record != nullptr) DisposeHandle(record);
+    return result;
+}
 
-int32_t SaveSetupToPreferences() { return kNotServed; }
-
-Handle BuildSetupRecord() { return nullptr; }
-
-int32_t ApplySetupRecord(Handle, int32_t) { return kNotServed; }
-
-int32_t RunSettingsDialog(int16_t, int16_t*) { return kNotServed; }
+int32_t SaveSetupToPreferences() {
+    Handle record = nullptr;
+    if (int32_t error = WriteSetupRecord(&record)) return error;
+    const int32_t result = SavePreferences(record);
+    DisposeHandle(record);
+    return result;
+}
 
 }  // namespace srx

@@ -13,12 +13,6 @@ namespace srx {
 int32_t ReadSetupFromPreferences();
 // The current setup into the preferences; the first error.
 int32_t SaveSetupToPreferences();
-// A record of the current setup for the host to keep with the experiment;
-// null when none can be made.
-Handle BuildSetupRecord();
-// Applies a record handed back with an experiment (`keepVisible` 1 lets it
-// show the window); 0 when applied.
-int32_t ApplySetupRecord(Handle record, int32_t keepVisible);
 // The settings dialog: 0 when the user clicked OK (the ports and roles are
 // then changed and *saveSetup holds the new choice), -1 when it ended
 // otherwise, another code when it could not run.

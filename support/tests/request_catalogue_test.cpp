@@ -1,5 +1,6 @@
 // The request catalogue: every wrapper sends its own code with its own number
 // of items, in argument order, and hands back what the host answers.
+#include <orvik/read_write_engine.h>
 #include <orvik/request_catalogue.h>
 
 #include <standin/host.h>
@@ -37,7 +38,7 @@ std::vector<CatalogueCase> Catalogue() {
         {20, 2, [] { return HostRequest20(1, 2); }},
         {24, 1, [] { return HostRequest24(1); }},
         {38, 0, [] { return HostRequest38(); }},
-        {39, 1, [] { return HostReadWriteEngine(&block); }},
+        {39, 1, [] { static ReadWriteEngineBlock engine{}; return HostReadWriteEngine(&engine); }},
         {40, 1, [] { return HostRequest40(1); }},
         {41, 1, [] { return HostRequest41(1); }},
         {47, 4, [] { return HostWaveRequest47(1, 2, 3, 4); }},
@@ -111,8 +112,9 @@ TEST_F(RequestCatalogueTest, AddressItemsReachTheHostUnchanged) {
     TheHost().SetRequestHandler(67, [](standin::RequestCall& call) { call.result = 0; });
     EXPECT_EQ(FindFifoByName(name), nullptr);
 
-    HostReadWriteEngine(&block);
-    EXPECT_EQ(TheHost().RequestLog().back().items[0], uint32_t(reinterpret_cast<uintptr_t>(&block)));
+    ReadWriteEngineBlock engine{};
+    HostReadWriteEngine(&engine);
+    EXPECT_EQ(TheHost().RequestLog().back().items[0], uint32_t(reinterpret_cast<uintptr_t>(&engine)));
 }
 
 TEST_F(RequestCatalogueTest, Request163SetsItsValueTo1BeforeAsking) {

@@ -129,6 +129,9 @@ constexpr HostErrorText kHostErrors[] = {
     {lang::kErrCannotReadFile, "The file could not be read."},
     {lang::kErrNoWindow, "There is no window to act on."},
     {lang::kErrBadWindowRect, "The window rectangle is not valid."},
+    {lang::kErrBadEngineBlock, "The read/write engine was given a bad mode or a missing routine."},
+    {134, "Timeout while reading data."},
+    {135, "Timeout while writing data."},
 };
 
 }  // namespace

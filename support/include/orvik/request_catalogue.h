@@ -10,9 +10,6 @@ int32_t HostRequest20(RequestItem a, RequestItem b);
 int32_t HostRequest24(RequestItem a);
 // Sent by the terminal while it handles the menu-enabling message.
 int32_t HostRequest38();
-// The host's read and write engine for formatted items; the block holds the
-// caller's own input and output routines and its layout belongs to the caller.
-int32_t HostReadWriteEngine(void* block);
 int32_t HostRequest40(RequestItem a);
 int32_t HostRequest41(RequestItem a);
 int32_t HostWaveRequest47(RequestItem a, RequestItem b, RequestItem c, RequestItem d);

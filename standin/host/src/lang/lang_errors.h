@@ -56,5 +56,6 @@ constexpr int32_t kErrNoSuchFileReference = 736; // FBinWrite to a file referenc
 constexpr int32_t kErrCannotReadFile = 737;
 constexpr int32_t kErrNoWindow = 738;            // no window for a window command to act on
 constexpr int32_t kErrBadWindowRect = 739;       // a window rectangle that is empty or not finite
+constexpr int32_t kErrBadEngineBlock = 740;      // request 39 with a bad mode or a missing routine
 
 }  // namespace standin::lang

@@ -1,0 +1,43 @@
+#include "port_status.h"
+
+#include "serial_port.h"
+#include "srx_errors.h"
+#include "text_items.h"
+
+#include <orvik/command_line.h>
+
+namespace srx {
+
+int32_t SRXGetStatus() {
+    SerialPort* port = nullptr;
+    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    int32_t channel = 0;
+    int32_t code = 0;
+    int32_t clear = 0;
+    if (int32_t error = GetLongArgument(&channel)) return error;
+    if (channel != 0 && channel != 1) return kBadChannel;
+    if (int32_t error = GetLongArgument(&code)) return error;
+    if (code < kStatusCharsAvailable || code > kStatusSpare) return kBadStatusCode;
+    if (int32_t error = GetLongArgument(&clear)) return error;
+    int32_t values[kStatusSpare + 1] = {};
+    if (code != kStatusCharsAvailable) {
+        int32_t bits = 0;
+        if (int32_t error = GetPortStatus(port, &bits, &values[kStatusInputState], &values[kStatusOutputState],
+                                          &values[kStatusWriting], &values[kStatusCts], &values[kStatusSpare]))
+            return error;
+        port->errorWords[channel] |= bits;
+    }
+    double value = 0;
+    switch (code) {
+    case kStatusCharsAvailable: value = CharsAvailable(port); break;
+    case kStatusErrorWord:
+        value = port->errorWords[channel];
+        if (clear == 1) port->errorWords[0] = port->errorWords[1] = 0;
+        break;
+    default: value = values[code]; break;
+    }
+    SetSrxVariable(value);
+    return 0;
+}
+
+}  // namespace srx

@@ -1,0 +1,11 @@
+// The SRX operation: port settings and the operations port by keyword.
+#pragma once
+
+#include <cstdint>
+
+namespace srx {
+
+// SRX [/P=portName] keyword[=value] ...
+int32_t SRXOperation();
+
+}  // namespace srx

@@ -1,0 +1,95 @@
+#include "text_items.h"
+
+#include "srx_alerts.h"
+#include "srx_errors.h"
+
+#include <orvik/variables.h>
+
+#include <cstring>
+
+namespace srx {
+
+namespace {
+
+// What the host answers for a variable it does not have.
+constexpr int32_t kNoSuchVariable = -1;
+constexpr int32_t kDoubleVariable = 4;
+
+SerialPort* EnginePort() {
+    SerialPort* port = nullptr;
+    return GetOperationsPort(&port, true, false) == 0 ? port : nullptr;
+}
+
+int32_t EngineCharsAvailable(ReadWriteEngineBlock*) {
+    SerialPort* port = EnginePort();
+    return port != nullptr ? CharsAvailable(port) : 0;
+}
+
+int32_t EngineReadChars(ReadWriteEngineBlock* block) {
+    SerialPort* port = nullptr;
+    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    return ReadChars(port, block->buffer, block->count);
+}
+
+int32_t EngineWriteChars(ReadWriteEngineBlock* block) {
+    SerialPort* port = nullptr;
+    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    return WriteWithTimeout(port, block->buffer, block->count, block->deadline);
+}
+
+int32_t EngineReturnChars(ReadWriteEngineBlock* block) {
+    SerialPort* port = nullptr;
+    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    return ReturnChars(port, block->buffer, *block->count);
+}
+
+}  // namespace
+
+int32_t GetOperationsPort(SerialPort** port, bool detachTerminal, bool alert) {
+    *port = OperationsPort();
+    if (*port == nullptr) {
+        if (alert) ShowSrxError(kNoOperationsPort);
+        return kNoOperationsPort;
+    }
+    if (!(*port)->open) {
+        SerialPort* opened = nullptr;
+        if (int32_t error = OpenPortByName((*port)->name, &opened)) {
+            if (alert) ShowSrxError(error);
+            *port = nullptr;
+            return error;
+        }
+        *port = opened;
+    }
+    if (detachTerminal && TerminalPort() == *port) SetTerminalPort(nullptr);
+    return 0;
+}
+
+void SetSrxVariable(double value) {
+    const double imaginary = 0;
+    if (SetNumericVariableValue("V_SRX", &value, &imaginary) != kNoSuchVariable) return;
+    MakeVariable("V_SRX", kDoubleVariable);
+    SetNumericVariableValue("V_SRX", &value, &imaginary);
+}
+
+int32_t ExchangeTextItems(ReadWriteMode mode) {
+    SerialPort* port = nullptr;
+    // A port busy with the terminal's transfer keeps its terminal role: the
+    // transfer runs on the terminal port only and would stall half done.
+    if (int32_t error = GetOperationsPort(&port, false, false)) return error;
+    if (port->transferState != kTransferNone) return kOperationInProgress;
+    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    ReadWriteEngineBlock block;
+    std::memset(&block, 0, sizeof block);
+    block.mode = mode;
+    block.recordHandle = GetRecordHandle();
+    block.one = 1;
+    block.charsAvailable = &EngineCharsAvailable;
+    block.readChars = &EngineReadChars;
+    block.writeChars = &EngineWriteChars;
+    block.returnChars = &EngineReturnChars;
+    const int32_t result = HostReadWriteEngine(&block);
+    SetSrxVariable(block.itemCount);
+    return result;
+}
+
+}  // namespace srx

@@ -1,0 +1,25 @@
+// The gate every command-line operation passes to reach the operations port,
+// the V_SRX variable, and the text operations, whose items the host's read
+// and write engine parses and moves through SRX's four channel routines.
+#pragma once
+
+#include "serial_port.h"
+
+#include <orvik/read_write_engine.h>
+
+#include <cstdint>
+
+namespace srx {
+
+// The operations port, opened when it is closed: 10035 without one, or the
+// opening's error (*port then none). With `detachTerminal` a terminal port
+// that is the same port leaves the terminal role, so the terminal stops
+// taking its characters. Errors are shown when `alert` is set.
+int32_t GetOperationsPort(SerialPort** port, bool detachTerminal, bool alert);
+// V_SRX takes the value; it is made (a double) when the host has none.
+void SetSrxVariable(double value);
+// The engine in that mode over the operations port; V_SRX tells how many
+// items were done, whatever the result.
+int32_t ExchangeTextItems(ReadWriteMode mode);
+
+}  // namespace srx
