@@ -164,12 +164,13 @@ int32_t ReadConfigurationFile(FILE* stream, Handle* block) {
 int32_t SaveConfigurationsToFile() {
     Handle preferences = nullptr;
     GetPreferences(&preferences);
-    if (preferences == nullptr) {
+    const std::vector<ConfigurationRecord> records = ConfigurationRecordsOf(preferences);
+    if (preferences != nullptr) DisposeHandle(preferences);
+    // A block whose configurations were all deleted holds none either.
+    if (records.empty()) {
         ShowMessageBoxOk(kNothingStoredTitle, "There are no stored configurations to save to a file");
         return kFileDone;
     }
-    const std::vector<ConfigurationRecord> records = ConfigurationRecordsOf(preferences);
-    DisposeHandle(preferences);
 
     char path[MAX_PATH + 1] = {};
     std::strcpy(path, kDefaultFileName);

@@ -157,9 +157,12 @@ TEST_F(ConfigurationFiles, ALoadStoresFieldsCutToTheirSizesAndSkipsOtherText) {
 TEST_F(ConfigurationFiles, CancelIsSilentAndFailuresHaveTheirAlerts) {
     win32::AnswerOpenFile(FileAnswer::Cancel());
     EXPECT_EQ(acqor::LoadConfigurationsFromFile(), acqor::kFileCancelled);
-    // Nothing stored yet: saving alerts and writes nothing.
+    // Nothing stored, or all deleted: saving alerts and writes nothing.
     EXPECT_EQ(acqor::SaveConfigurationsToFile(), 0);
-    ASSERT_EQ(MessageBoxes().size(), 1u);
+    StoreConfigurations({});
+    EXPECT_EQ(acqor::SaveConfigurationsToFile(), 0);
+    ASSERT_EQ(MessageBoxes().size(), 2u);
+    EXPECT_EQ(MessageBoxes()[1].text, MessageBoxes()[0].text);
     EXPECT_EQ(MessageBoxes()[0].caption, "Acqor Save configuration file error");
     EXPECT_EQ(MessageBoxes()[0].text, "There are no stored configurations to save to a file");
     EXPECT_EQ(win32::FileDialogs().size(), 1u);
@@ -174,7 +177,7 @@ TEST_F(ConfigurationFiles, CancelIsSilentAndFailuresHaveTheirAlerts) {
         acqor::ShowSaveToFileResult(r);
         acqor::ShowLoadFromFileResult(r);
     }
-    EXPECT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes().size(), 2u);
     acqor::ShowSaveToFileResult(acqor::kFileNotOpened);
     acqor::ShowSaveToFileResult(acqor::kFileFailed);
     acqor::ShowLoadFromFileResult(acqor::kFileNotOpened);
@@ -185,10 +188,10 @@ TEST_F(ConfigurationFiles, CancelIsSilentAndFailuresHaveTheirAlerts) {
         {"Acqor Configuration Load Error", "An error occurred while trying to open a Acqor configuration file"},
         {"Acqor Configuration Load Error", "There was insufficient memory to load a Acqor configuration file"},
     };
-    ASSERT_EQ(MessageBoxes().size(), 5u);
+    ASSERT_EQ(MessageBoxes().size(), 6u);
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(MessageBoxes()[i + 1].caption, expected[i].first);
-        EXPECT_EQ(MessageBoxes()[i + 1].text, expected[i].second);
+        EXPECT_EQ(MessageBoxes()[i + 2].caption, expected[i].first);
+        EXPECT_EQ(MessageBoxes()[i + 2].text, expected[i].second);
     }
 }
 
