@@ -124,11 +124,12 @@ int32_t ReadConfigurationFile(FILE* stream, Handle* block) {
     if (!buffer.Allocate()) return kFileNoMemory;
     ConfigurationLines lines(stream);
     std::string line;
-    for (;;) {
+    for (int records = 0;; ++records) {
         int32_t result = 0;
         while ((result = lines.Next(&line)) == 0 && line != kBegin) {
         }
-        if (result == kFileEndOfFile) return kFileDone;
+        // A file without a single configuration is not a configuration file.
+        if (result == kFileEndOfFile) return records > 0 ? kFileDone : kFileFailed;
         if (result != 0) return kFileFailed;
 
         std::string header[3];

@@ -286,6 +286,26 @@ TEST_F(ConfigurationDialog, AStoredConfigurationChosenFromTheListFillsTheDialog)
     EXPECT_NE(commands.text.find("fAcqor_SetCounters(5, 1, 1, 0)"), std::string::npos);
 }
 
+TEST_F(ConfigurationDialog, DamagedPreferencesOpenTheDialogOnWhatCanBeRead) {
+    std::vector<uint8_t> whole = ConfigurationRecordBytes("Lab", "fAcqor_BoardReset(3)\rfAcqor_SetInputChans(3, 4, 16, 0, 0)");
+    const std::vector<uint8_t> current = ConfigurationRecordBytes("Current", Join(kDefaultLines, "\r"), 204);
+    whole.insert(whole.end(), current.begin(), current.end());
+    for (size_t cut = 0; cut <= whole.size(); cut += 29) {
+        std::vector<uint8_t> block(whole.begin(), whole.begin() + ptrdiff_t(cut));
+        for (size_t i = 5; i < block.size(); i += 13) block[i] = uint8_t(block[i] * 7 + 1);
+        TheHost().Preferences()["acqor"] = block;
+        win32::ControlState stored;
+        EXPECT_EQ(RunDialog({DialogAction::Call([&](HWND d) { stored = Control(d, CFG_STORED); }),
+                             DialogAction::Click(CFG_TO_CLIP)}),
+                  0)
+            << cut;
+        ASSERT_FALSE(stored.items.empty()) << cut;
+        EXPECT_EQ(stored.items.back(), "Select Configuration") << cut;
+        EXPECT_EQ(ScrapText().substr(0, 18), "fAcqor_BoardReset(") << cut;
+    }
+    EXPECT_TRUE(win32::Reports().empty()) << win32::Reports()[0].text;
+}
+
 TEST_F(ConfigurationDialog, TheSaveDialogSavesUnderTheTypedNameAndGuardsTheReservedOnes) {
     StoreConfigurations({ConfigurationRecordBytes("Current", "fAcqor_BoardReset(1)", 204),
                          ConfigurationRecordBytes("Old", "fAcqor_BoardReset(3)")});

@@ -148,10 +148,13 @@ TEST_F(ConfigurationFiles, ALoadStoresFieldsCutToTheirSizesAndSkipsOtherText) {
     std::vector<uint8_t> expected = ConfigurationRecordBytes(std::string(31, 'N'), "");
     std::memcpy(expected.data() + 45, "BoardID=00002040", 16);
     EXPECT_EQ(Stored(), expected);
-    // A file without any record changes nothing and says nothing.
-    drive_->Write("empty.txt", "");
-    EXPECT_EQ(Load("C:\\empty.txt"), 0);
-    EXPECT_EQ(Stored(), expected);
+    // A file without any record is no configuration file.
+    for (const std::string& text : {std::string(), std::string("// BEGIN CONFIG\r\nEND CONFIG\r\n"),
+                                    std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}) {
+        drive_->Write("other.txt", text);
+        EXPECT_EQ(Load("C:\\other.txt"), acqor::kFileFailed);
+        EXPECT_EQ(Stored(), expected);
+    }
 }
 
 TEST_F(ConfigurationFiles, CancelIsSilentAndFailuresHaveTheirAlerts) {
