@@ -8,7 +8,10 @@
 #include "function_dispatch.h"
 #include "resources/acqor_dialog_ids.h"
 
+#include <standin/testing/scratch_drive.h>
+
 #include <functional>
+#include <memory>
 
 namespace acqor_test {
 namespace {
@@ -375,6 +378,35 @@ TEST_F(ConfigurationDialog, TheSaveDialogSavesUnderTheTypedNameAndGuardsTheReser
     ASSERT_EQ(MessageBoxes().size(), 2u);
     EXPECT_EQ(MessageBoxes()[1].text.substr(0, 47), "You cannot delete the Default configuration. Th");
     EXPECT_TRUE(TheHost().Preferences()["acqor"].empty());
+    EXPECT_TRUE(win32::Reports().empty()) << win32::Reports()[0].text;
+}
+
+TEST_F(ConfigurationDialog, TheSaveDialogWritesAndReadsConfigurationFiles) {
+    auto drive = std::make_unique<standin::testing::ScratchDrive>('C');
+    StoreConfigurations({ConfigurationRecordBytes("Current", "fAcqor_BoardReset(1)", 204)});
+    win32::ControlState list;
+    RunDialog({DialogAction::Click(CFG_CONFIGURATIONS), DialogAction::Click(CFG_CANCEL)}, [&] {
+        win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG,
+                            {DialogAction::Click(CFGS_SAVE_FILE), DialogAction::Click(CFGS_DONE)});
+        win32::AnswerSaveFile(win32::FileAnswer::Choose("C:\\saved.txt"));
+    });
+    EXPECT_EQ(drive->Read("saved.txt"), "BEGIN CONFIG\r\n1.20\r\nCurrent\r\nBoardID=0000204\r\n"
+                                        "fAcqor_BoardReset(1)\r\nEND CONFIG\r\n\r\n");
+    // Loaded into preferences that hold another record: the list shows both.
+    drive->Write("more.txt", "BEGIN CONFIG\r\n1.20\r\nBench\r\nBoardID=0000204\r\nfAcqor_BoardReset(2)\r\n");
+    RunDialog({DialogAction::Click(CFG_CONFIGURATIONS), DialogAction::Click(CFG_CANCEL)}, [&] {
+        win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG,
+                            {DialogAction::Click(CFGS_LOAD_FILE),
+                             DialogAction::Call([&](HWND d) { list = Control(d, CFGS_STORED); }),
+                             DialogAction::Click(CFGS_LOAD_FILE), DialogAction::Click(CFGS_DONE)});
+        win32::AnswerOpenFile(win32::FileAnswer::Choose("C:\\more.txt"));
+        win32::AnswerOpenFile(win32::FileAnswer::Choose("C:\\missing.txt"));
+        win32::AnswerMessageBox(IDOK);
+    });
+    EXPECT_EQ(list.items, (std::vector<std::string>{"Current", "Bench"}));
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].text, "An error occurred while trying to open a Acqor configuration file");
+    EXPECT_EQ(Stored().size(), 2u);
     EXPECT_TRUE(win32::Reports().empty()) << win32::Reports()[0].text;
 }
 
