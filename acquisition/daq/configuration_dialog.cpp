@@ -12,6 +12,7 @@
 #include <orvik/module_window.h>
 #include <orvik/preferences.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,7 +132,7 @@ void FillControls(HWND dialog, const ConfigurationDialogState& state) {
     SetPopupSelection(dialog, CFG_OUTPUT_CHANNELS, state.outputChannels + 1);
     SetDialogItemInt(dialog, CFG_OUTPUT_RESOLUTION, state.outputResolution);
     FillShownChannelList(dialog, state);
-    ShowOutputChannel(dialog, state.outputs[state.shownChannel]);
+    ShowOutputChannel(dialog, state.outputs[std::clamp(state.shownChannel, 0, kOutputChoices - 1)]);
     SetPopupSelection(dialog, CFG_COUNTER_TYPE, state.counterChoice);
     SetCheckBoxState(dialog, CFG_COUNTER_CONFLICT, state.counterConflict != 0);
     gFilling = false;

@@ -3,6 +3,7 @@
 #include <orvik/preferences.h>
 #include <orvik/text_utilities.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -108,7 +109,8 @@ Handle AddConfigurationRecord(Handle block, std::span<const uint8_t> record) {
         if (block == nullptr) return nullptr;
     }
     // The old bytes are kept until the new ones fit.
-    const std::vector<uint8_t> before(BlockBytes(block).begin(), BlockBytes(block).end());
+    const std::span<const uint8_t> old = BlockBytes(block);
+    const std::vector<uint8_t> before(old.begin(), old.end());
     if (!Rewrite(block, records)) {
         if (made) {
             DisposeHandle(block);
