@@ -4,6 +4,7 @@
 #include "auto_configuration.h"
 #include "board_description.h"
 #include "board_reset.h"
+#include "configuration_dialog.h"
 #include "counter_buffers.h"
 #include "demo_samples.h"
 #include "error_state.h"
@@ -117,6 +118,9 @@ void AcqorMessageEntry() {
         break;
     case MessageNewExperiment:
         OnNewExperiment();
+        break;
+    case MessageMenuItem:
+        result = RunConfigurationDialog();
         break;
     case MessageCleanup:
         OnCleanup();

@@ -6,6 +6,8 @@
 #include <standin/nidaq.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace standin {
 
@@ -32,6 +34,28 @@ bool ParseUint32(const std::string& word, uint32_t& out) {
     if (word.empty() || *end != '\0' || value < 0 || value > 0xFFFFFFFFLL) return false;
     out = uint32_t(value);
     return true;
+}
+
+// The stored configurations in a block of such records, one line each:
+// the name, the board identity in brackets and the command lines joined by
+// ";". The walk ends at a length that does not fit.
+std::vector<std::string> StoredConfigurationLines(const std::vector<uint8_t>& block) {
+    std::vector<std::string> lines;
+    size_t offset = 0;
+    while (block.size() - offset >= 63) {
+        const char* record = reinterpret_cast<const char*>(block.data() + offset);
+        const size_t length = std::strtoul(std::string(record, strnlen(record, 8)).c_str(), nullptr, 10);
+        if (length < 63 || length > block.size() - offset) break;
+        auto field = [&](size_t at, size_t size) { return std::string(record + at, strnlen(record + at, size)); };
+        std::string line = field(13, 32) + " (" + field(45, 17) + ")";
+        std::string commands = field(62, length - 62);
+        for (char& c : commands)
+            if (c == '\r') c = ';';
+        if (!commands.empty()) line += ": " + commands;
+        lines.push_back(line);
+        offset += length;
+    }
+    return lines;
 }
 
 // One stored configuration of the acquisition plug-in, laid out as it
@@ -154,6 +178,12 @@ void ScriptRunner::RegisterDaqDirectives() {
         std::vector<uint8_t>& block = s.host().Preferences()["acqor"];
         std::vector<uint8_t> record = ConfigurationRecord(w[1], w[2], boardId);
         block.insert(block.end(), record.begin(), record.end());
+        return {};
+    };
+    directives_["daq-configurations"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 1) return "usage: @daq-configurations";
+        for (const std::string& line : StoredConfigurationLines(s.host().Preferences()["acqor"]))
+            s.out() << "| " << line << "\n";
         return {};
     };
 }

@@ -131,6 +131,22 @@ TEST_F(DaqDirectives, StoreAConfigurationOfTheAcquisitionPlugin) {
     EXPECT_EQ(std::string(block.begin() + 98, block.begin() + 101), std::string("63\0", 3));
 }
 
+TEST_F(DaqDirectives, ListTheStoredConfigurations) {
+    std::ostringstream out;
+    standin::ScriptRunner runner({}, out);
+    ASSERT_TRUE(runner.RunText("@daq-configuration Current \"fAcqor_BoardReset(1)\\rfAcqor_Mode(0)\" 204\n"
+                               "@daq-configuration Other \"\"\n"
+                               "@daq-configurations\n",
+                               "script"));
+    EXPECT_EQ(out.str(), "| Current (BoardID=0000204): fAcqor_BoardReset(1);fAcqor_Mode(0)\n| Other (BoardID=0000000)\n");
+    // A damaged length ends the list.
+    std::vector<uint8_t>& block = standin::TheHost().Preferences()["acqor"];
+    block[98] = '9';
+    out.str("");
+    ASSERT_TRUE(runner.RunText("@daq-configurations\n", "script"));
+    EXPECT_EQ(out.str(), "| Current (BoardID=0000204): fAcqor_BoardReset(1);fAcqor_Mode(0)\n");
+}
+
 TEST_F(DaqDirectives, AMalformedOneStopsTheScriptWithItsUsage) {
     struct Case {
         const char* line;

@@ -1,0 +1,252 @@
+#include "configuration_commands.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace acqor {
+
+ConfigurationDialogState::ConfigurationDialogState() {
+    for (int i = 0; i < kOutputChoices; ++i) outputs[i].channel = i;
+}
+
+ConfigurationDialogState DefaultConfiguration() { return ConfigurationDialogState{}; }
+
+void ReadOutputChoice(OutputChannelChoice* choice, int32_t rangeChoice, int32_t polarityChoice, double volts) {
+    choice->rangeChoice = rangeChoice;
+    switch (rangeChoice) {
+    case kRangeUnipolar5: choice->polarity = 1, choice->referenceVolts = 5; break;
+    case kRangeBipolar5: choice->polarity = 0, choice->referenceVolts = 5; break;
+    case kRangeUnipolar10: choice->polarity = 1, choice->referenceVolts = 10; break;
+    case kRangeBipolar10: choice->polarity = 0, choice->referenceVolts = 10; break;
+    case kRangeExternal: choice->polarity = polarityChoice + 1, choice->referenceVolts = volts; break;
+    case kRangeOther: choice->polarity = polarityChoice - 1, choice->referenceVolts = volts; break;
+    default: break;
+    }
+}
+
+int32_t RangeChoiceOf(int32_t polarity, double volts) {
+    const bool unipolar = (polarity & 1) != 0;
+    if (volts == 5) return unipolar ? kRangeUnipolar5 : kRangeBipolar5;
+    if (volts == 10) return unipolar ? kRangeUnipolar10 : kRangeBipolar10;
+    return polarity == 2 || polarity == 3 ? kRangeExternal : kRangeOther;
+}
+
+std::string DeviceText(const ConfigurationDialogState& state) {
+    return DeviceMissing(state) ? std::string() : std::to_string(state.device);
+}
+
+bool DeviceMissing(const ConfigurationDialogState& state) { return state.device < 1 || state.device > 16; }
+
+namespace {
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(size_t(std::max(n, 0)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.resize(size_t(std::max(n, 0)));
+    return text;
+}
+
+// The text with its running count, which decides when there are too many
+// commands.
+class CommandBuilder {
+public:
+    CommandBuilder(const char* separator, size_t limit) : separator_(separator), limit_(limit) {}
+
+    bool full() const { return full_; }
+    size_t count() const { return count_; }
+    const std::string& text() const { return text_; }
+
+    void Start(const std::string& line) {
+        text_ = line;
+        count_ = text_.size();
+    }
+    // The count becomes `count`; false when that passes the limit.
+    bool SetCount(size_t count) { return Check(count); }
+    bool AddCount(size_t n) { return Check(count_ + n); }
+    void Append(const std::string& command) {
+        if (full_) return;
+        text_ += command;
+        text_ += separator_;
+    }
+    // A command counted by its length.
+    void Add(const std::string& command) {
+        if (AddCount(command.size())) Append(command);
+    }
+    std::string Finish() {
+        if (!full_ && text_.size() >= std::strlen(separator_)) text_.resize(text_.size() - std::strlen(separator_));
+        return text_;
+    }
+
+private:
+    bool Check(size_t count) {
+        if (full_) return false;
+        if (count > limit_) {
+            full_ = true;
+            text_ = std::string(kTooManyCommands) + separator_;
+            return false;
+        }
+        count_ = count;
+        return true;
+    }
+
+    const char* separator_;
+    size_t limit_;
+    std::string text_;
+    size_t count_ = 0;
+    bool full_ = false;
+};
+
+constexpr char kModeDialog[] = "fAcqor_Mode(2)";
+constexpr char kModeNormalLine[] = "fAcqor_Mode(0)";
+constexpr char kDemoOn[] = "fAcqor_SetDemoMode(1)";
+constexpr char kDemoOff[] = "fAcqor_SetDemoMode(0)";
+
+}  // namespace
+
+std::string BuildConfigurationCommands(const ConfigurationDialogState& state, const BuildOptions& options) {
+    CommandBuilder b(options.separator, options.limit);
+    const bool delivered = options.button == kButtonToCmdLine || options.button == kButtonToClip;
+    b.Start(DeviceMissing(state) && !delivered ? std::string(kMissingDevice) + options.separator : "");
+    const std::string device = DeviceText(state);
+
+    if (options.wrapInMode) {
+        if (b.SetCount(std::strlen(kModeDialog) + 2 * b.count() + 1)) b.Append(kModeDialog);
+    }
+    if (b.SetCount(std::strlen(kDemoOn) + 2 * b.count() + 1)) {
+        if (state.demo != 0) b.Append(kDemoOn);
+        else if (options.pluginInDemoMode) b.Append(kDemoOff);
+    }
+    b.Add(Format("fAcqor_BoardReset(%s)", device.c_str()));
+    b.Add(Format("fAcqor_SetInputChans(%s, %d, %d, %d, %d)", device.c_str(), int(state.inputChannels),
+                 int(state.inputResolution), int(state.gainPerChannel), int(state.intervalScanningOK)));
+    if (state.inputChannels > 0) {
+        b.Add(Format("fAcqor_SetInputTrigger(%s, %d, %d, %d, %d, %d)", device.c_str(), int(state.externalGate),
+                     int(state.externalTrigger), int(state.externalTimebase), int(state.multipleExternalOK),
+                     int(state.externalScanClock)));
+        const double span = state.unipolar != 0 ? state.inputRange : 2 * state.inputRange;
+        b.Add(Format("fAcqor_InputConfig(%s, %d, %d, %f)", device.c_str(), int(state.unipolar), int(state.inputType),
+                     span));
+    }
+    b.Add(Format("fAcqor_SetOutputChans(%s, %d, %d, %d, %d, 0)", device.c_str(), int(state.outputChannels),
+                 int(state.outputResolution), 0, int(state.outputFifth)));
+    const int outputs = std::clamp(int(state.outputChannels), 0, kOutputChoices);
+    for (int i = 0; i < outputs; ++i)
+        b.Add(Format("fAcqor_OutputConfig(%s, %d, %d, %f)", device.c_str(), i, int(state.outputs[i].polarity),
+                     state.outputs[i].referenceVolts));
+    b.Add(Format("fAcqor_SetCounters(%s, %d,%s", device.c_str(), int(std::clamp(state.counterChoice, 1, 3) - 1),
+                 state.counterConflict != 0 ? " 1, 0)" : " 0, 0)"));
+    if (options.wrapInMode) {
+        if (b.AddCount(std::strlen(kModeNormalLine) + 1)) b.Append(kModeNormalLine);
+    }
+    return b.Finish();
+}
+
+namespace {
+
+// Reads numbers separated by commas (blanks before each) after the first
+// place of `call` in the text, starting at `from`; as a scanf of "%d,%d,..."
+// does, it stops at the first that does not read. The place after the call
+// name goes to *next.
+size_t ScanCall(const std::string& text, const char* call, size_t from, int count, double* numbers,
+                size_t* next = nullptr, int floating = -1) {
+    const size_t at = text.find(call, from);
+    if (at == std::string::npos) return 0;
+    if (next != nullptr) *next = at + std::strlen(call);
+    const char* p = text.c_str() + at + std::strlen(call);
+    size_t read = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            if (*p != ',') break;
+            ++p;
+        }
+        char* end = nullptr;
+        errno = 0;
+        // "%d" for all but the one read as "%lf".
+        const double value = i == floating ? std::strtod(p, &end) : double(std::strtol(p, &end, 10));
+        if (end == p) break;
+        numbers[i] = value;
+        p = end;
+        ++read;
+    }
+    return read;
+}
+
+// An integer as a "%d" conversion would store it, held within 32 bits.
+int32_t Int(double value) {
+    if (std::isnan(value)) return 0;
+    return int32_t(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+void ParseConfigurationCommands(ConfigurationDialogState* state, const std::string& commands,
+                                const std::string& boardIdentity) {
+    *state = DefaultConfiguration();
+    double n[6];
+    state->demo = ScanCall(commands, "fAcqor_SetDemoMode(", 0, 1, n) == 1 ? Int(n[0]) : 0;
+    if (ScanCall(commands, "fAcqor_BoardReset(", 0, 1, n) == 1) state->device = Int(n[0]);
+    if (std::strncmp(boardIdentity.c_str(), "BoardID=", 8) == 0) {
+        char* end = nullptr;
+        const long id = std::strtol(boardIdentity.c_str() + 8, &end, 10);
+        if (end != boardIdentity.c_str() + 8) state->boardIdentity = int32_t(std::clamp(id, -2147483647L - 1, 2147483647L));
+    }
+    size_t got = ScanCall(commands, "fAcqor_SetInputChans(", 0, 5, n);
+    if (got > 1) state->inputChannels = Int(n[1]);
+    if (got > 2) state->inputResolution = Int(n[2]);
+    if (got > 3) state->gainPerChannel = Int(n[3]);
+    if (got > 4) state->intervalScanningOK = Int(n[4]);
+    got = ScanCall(commands, "fAcqor_SetInputTrigger(", 0, 6, n);
+    if (got > 1) state->externalGate = Int(n[1]);
+    if (got > 2) state->externalTrigger = Int(n[2]);
+    if (got > 3) state->externalTimebase = Int(n[3]);
+    if (got > 4) state->multipleExternalOK = Int(n[4]);
+    if (got > 5) state->externalScanClock = Int(n[5]);
+    got = ScanCall(commands, "fAcqor_InputConfig(", 0, 4, n, nullptr, 3);
+    if (got > 1) state->unipolar = Int(n[1]);
+    if (got > 2) state->inputType = Int(n[2]);
+    if (got > 3) state->inputRange = state->unipolar != 0 ? n[3] : n[3] / 2;
+    got = ScanCall(commands, "fAcqor_SetOutputChans(", 0, 5, n);
+    if (got > 1) state->outputChannels = std::clamp(Int(n[1]), 0, kOutputChoices);
+    if (got > 2) state->outputResolution = Int(n[2]);
+    if (got > 3) state->codeOffset = Int(n[3]);
+    if (got > 4) state->outputFifth = Int(n[4]);
+    size_t from = 0;
+    for (int i = 0; i < state->outputChannels; ++i) {
+        size_t next = 0;
+        got = ScanCall(commands, "fAcqor_OutputConfig(", from, 4, n, &next, 3);
+        if (next == 0) break;
+        from = next;
+        if (got < 2) continue;
+        // A channel the dialog has no settings for is passed over.
+        const int32_t channel = Int(n[1]);
+        if (channel < 0 || channel >= kOutputChoices) continue;
+        OutputChannelChoice& choice = state->outputs[channel];
+        if (got > 2) choice.polarity = Int(n[2]);
+        if (got > 3) choice.referenceVolts = n[3];
+        choice.rangeChoice = RangeChoiceOf(choice.polarity, choice.referenceVolts);
+        // What the dialog then shows is what it writes.
+        ReadOutputChoice(&choice, choice.rangeChoice, (choice.polarity & 1) + 1, choice.referenceVolts);
+    }
+    got = ScanCall(commands, "fAcqor_SetCounters(", 0, 3, n);
+    if (got > 1) state->counterChoice = Int(n[1]) >= 0 && Int(n[1]) <= 2 ? Int(n[1]) + 1 : 1;
+    if (got > 2) state->counterConflict = Int(n[2]);
+    // Choices the lists do not have read back as their first item.
+    if (state->counterChoice < 1 || state->counterChoice > 3) state->counterChoice = 1;
+    if (state->inputType < 0 || state->inputType > 2) state->inputType = 0;
+}
+
+}  // namespace acqor

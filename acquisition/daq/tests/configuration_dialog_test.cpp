@@ -1,0 +1,414 @@
+// The configuration dialogs run from the menu item with scripted user
+// actions: the command text they deliver, what Do It runs and stores, and
+// the save-and-load dialog.
+#include "acqor_fixture.h"
+
+#include "configuration_dialog.h"
+#include "configuration_records.h"
+#include "function_dispatch.h"
+#include "resources/acqor_dialog_ids.h"
+
+#include <standin/testing/scratch_drive.h>
+
+#include <functional>
+#include <memory>
+
+namespace acqor_test {
+namespace {
+
+using win32::DialogAction;
+
+constexpr int16_t kMiscMenu = 8;
+constexpr int32_t kConfigureItem = 3;  // after the host's own two items
+
+const std::vector<std::string> kDefaultLines = {
+    "fAcqor_BoardReset(1)",
+    "fAcqor_SetInputChans(1, 8, 12, 1, 1)",
+    "fAcqor_SetInputTrigger(1, 0, 1, 1, 1, 0)",
+    "fAcqor_InputConfig(1, 0, 0, 20.000000)",
+    "fAcqor_SetOutputChans(1, 2, 12, 0, 0, 0)",
+    "fAcqor_OutputConfig(1, 0, 0, 10.000000)",
+    "fAcqor_OutputConfig(1, 1, 0, 10.000000)",
+    "fAcqor_SetCounters(1, 0, 0, 0)",
+};
+
+std::string Join(const std::vector<std::string>& lines, const std::string& separator) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? separator : "") + lines[i];
+    return text;
+}
+
+class ConfigurationDialog : public AcqorTest {
+protected:
+    void SetUp() override {
+        AcqorTest::SetUp();
+        nidaq::SetBoard(1, 204);
+        StartAndIdle();
+    }
+    // Chooses "Configure Acqor..." with the dialog's actions queued; the
+    // answer to the menu message.
+    // `after` queues the answers of what the dialog opens in turn.
+    int32_t RunDialog(std::vector<DialogAction> actions, std::function<void()> after = nullptr) {
+        win32::AnswerDialog(ACQOR_CONFIGURATION_DIALOG, std::move(actions));
+        if (after) after();
+        standin::MenuChoice choice = TheHost().ChooseMenuItem(kMiscMenu, kConfigureItem);
+        EXPECT_EQ(choice.outcome, standin::MenuChoice::Sent);
+        return choice.result;
+    }
+    static win32::ControlState Control(HWND dialog, int id) {
+        return win32::ReadControl(win32::FindDialogControl(dialog, id));
+    }
+    // Texts handed over through request 49 with the mode (3 run, 1 placed).
+    std::vector<std::string> Handed49(int32_t mode) {
+        std::vector<std::string> texts;
+        for (const standin::CommandText& c : TheHost().Commands().handed)
+            if (c.code == 49 && c.mode == mode) texts.push_back(c.text);
+        return texts;
+    }
+    std::string ScrapText() {
+        const standin::Clipboard& scrap = TheHost().Scrap();
+        return std::string(scrap.data.begin(), scrap.data.end());
+    }
+    std::vector<acqor::ConfigurationRecord> Stored() {
+        return acqor::ReadConfigurationRecords(TheHost().Preferences()["acqor"]);
+    }
+};
+
+TEST_F(ConfigurationDialog, DoItWithTheDefaultsConfiguresTheBoardAndStoresCurrent) {
+    win32::ControlState commands, doIt, identity, name, stored;
+    EXPECT_EQ(RunDialog({
+                  DialogAction::Call([&](HWND d) {
+                      commands = Control(d, CFG_COMMANDS);
+                      doIt = Control(d, CFG_DO_IT);
+                      identity = Control(d, CFG_BOARD_ID);
+                      name = Control(d, CFG_BOARD_NAME);
+                      stored = Control(d, CFG_STORED);
+                  }),
+                  DialogAction::Click(CFG_DO_IT),
+              }),
+              0);
+    EXPECT_EQ(commands.text, Join(kDefaultLines, "\r\n"));
+    EXPECT_TRUE(doIt.enabled);
+    EXPECT_EQ(identity.text, "204");
+    EXPECT_EQ(name.text, "PCI-MIO-16XE-10");
+    EXPECT_EQ(stored.items, (std::vector<std::string>{"Default", "Select Configuration"}));
+    EXPECT_EQ(stored.selection, 1);
+
+    std::vector<std::string> doItLines = {"fAcqor_Mode(2)"};
+    doItLines.insert(doItLines.end(), kDefaultLines.begin(), kDefaultLines.end());
+    doItLines.push_back("fAcqor_Mode(0)");
+    EXPECT_EQ(Handed49(3), std::vector<std::string>{Join(doItLines, "\r")});
+    // The commands ran: the board is configured as they say.
+    EXPECT_EQ(Number(Fn::fAcqor_CurrentSlot), 1);
+    EXPECT_EQ(Number(Fn::fAcqor_AnalogInputRes, {1}), 12);
+    EXPECT_EQ(Number(Fn::fAcqor_NumAnalogOutputChans, {1}), 2);
+    EXPECT_EQ(acqor::AcqorMode, 0);
+    EXPECT_EQ(AcqorError(), 0);
+    EXPECT_TRUE(MessageBoxes().empty());
+    // "Current" holds the lines without the mode lines, in the record format.
+    EXPECT_EQ(TheHost().Preferences()["acqor"], ConfigurationRecordBytes("Current", Join(kDefaultLines, "\r"), 204));
+
+    // The next new experiment replays it.
+    TheHost().NewExperiment();
+    TheHost().Commands().handed.clear();
+    Idle();
+    std::vector<std::string> replay = {"fAcqor_Mode(1)"};
+    replay.insert(replay.end(), kDefaultLines.begin(), kDefaultLines.end());
+    replay.push_back("fAcqor_Mode(0)");
+    EXPECT_EQ(CommandsRun(), replay);
+    EXPECT_EQ(Number(Fn::fAcqor_CurrentSlot), 1);
+}
+
+TEST_F(ConfigurationDialog, NoInputChannelsWriteNeitherTheTriggerNorTheInputLine) {
+    std::string shown;
+    EXPECT_EQ(RunDialog({
+                  DialogAction::Type(CFG_INPUT_CHANNELS, "0"),
+                  DialogAction::Call([&](HWND d) { shown = Control(d, CFG_COMMANDS).text; }),
+                  DialogAction::Click(CFG_TO_CMD_LINE),
+              }),
+              0);
+    const std::string expected = Join({"fAcqor_BoardReset(1)", "fAcqor_SetInputChans(1, 0, 12, 1, 1)",
+                                       "fAcqor_SetOutputChans(1, 2, 12, 0, 0, 0)",
+                                       "fAcqor_OutputConfig(1, 0, 0, 10.000000)",
+                                       "fAcqor_OutputConfig(1, 1, 0, 10.000000)", "fAcqor_SetCounters(1, 0, 0, 0)"},
+                                      "\r");
+    EXPECT_EQ(TheHost().Commands().commandLine, expected);
+    EXPECT_EQ(shown, Join({"fAcqor_BoardReset(1)", "fAcqor_SetInputChans(1, 0, 12, 1, 1)",
+                           "fAcqor_SetOutputChans(1, 2, 12, 0, 0, 0)", "fAcqor_OutputConfig(1, 0, 0, 10.000000)",
+                           "fAcqor_OutputConfig(1, 1, 0, 10.000000)", "fAcqor_SetCounters(1, 0, 0, 0)"},
+                          "\r\n"));
+    // To Cmd Line runs nothing and stores nothing.
+    EXPECT_TRUE(Handed49(3).empty());
+    EXPECT_TRUE(TheHost().Preferences()["acqor"].empty());
+}
+
+TEST_F(ConfigurationDialog, ChoosingAnotherOutputChannelKeepsTheFirstOnesExternalSettings) {
+    win32::ControlState range3, polarity3, range0, polarity0, volts0;
+    EXPECT_EQ(RunDialog({
+                  DialogAction::ChooseByMouse(CFG_OUTPUT_CHANNELS, "4"),
+                  DialogAction::ChooseByMouse(CFG_OUTPUT_RANGE, "External"),
+                  DialogAction::ChooseByMouse(CFG_OUTPUT_POLARITY, 1),
+                  DialogAction::Type(CFG_OUTPUT_REFERENCE, "7.5"),
+                  DialogAction::ChooseByMouse(CFG_OUTPUT_CHANNEL_SHOWN, "3"),
+                  DialogAction::Call([&](HWND d) {
+                      range3 = Control(d, CFG_OUTPUT_RANGE);
+                      polarity3 = Control(d, CFG_OUTPUT_POLARITY);
+                  }),
+                  DialogAction::ChooseByMouse(CFG_OUTPUT_RANGE, "0-5 V"),
+                  DialogAction::ChooseByMouse(CFG_OUTPUT_CHANNEL_SHOWN, "0"),
+                  DialogAction::Call([&](HWND d) {
+                      range0 = Control(d, CFG_OUTPUT_RANGE);
+                      polarity0 = Control(d, CFG_OUTPUT_POLARITY);
+                      volts0 = Control(d, CFG_OUTPUT_REFERENCE);
+                  }),
+                  DialogAction::Click(CFG_TO_CLIP),
+              }),
+              0);
+    EXPECT_EQ(range3.selection, 3);  // channel 3 has the defaults: \xB1 10 V
+    EXPECT_FALSE(polarity3.visible);
+    EXPECT_EQ(range0.text, "External");
+    EXPECT_TRUE(polarity0.visible);
+    EXPECT_EQ(polarity0.selection, 1);
+    EXPECT_EQ(volts0.text, "7.5");
+    EXPECT_EQ(ScrapText(), Join({"fAcqor_BoardReset(1)", "fAcqor_SetInputChans(1, 8, 12, 1, 1)",
+                                 "fAcqor_SetInputTrigger(1, 0, 1, 1, 1, 0)", "fAcqor_InputConfig(1, 0, 0, 20.000000)",
+                                 "fAcqor_SetOutputChans(1, 4, 12, 0, 0, 0)", "fAcqor_OutputConfig(1, 0, 3, 7.500000)",
+                                 "fAcqor_OutputConfig(1, 1, 0, 10.000000)", "fAcqor_OutputConfig(1, 2, 0, 10.000000)",
+                                 "fAcqor_OutputConfig(1, 3, 1, 5.000000)", "fAcqor_SetCounters(1, 0, 0, 0)"},
+                                "\r"));
+    // Fewer channels than the one shown: the last one is shown.
+    win32::ControlState shown;
+    RunDialog({
+        DialogAction::ChooseByMouse(CFG_OUTPUT_CHANNELS, "4"),
+        DialogAction::ChooseByMouse(CFG_OUTPUT_CHANNEL_SHOWN, "3"),
+        DialogAction::ChooseByMouse(CFG_OUTPUT_CHANNELS, "2"),
+        DialogAction::Call([&](HWND d) { shown = Control(d, CFG_OUTPUT_CHANNEL_SHOWN); }),
+        DialogAction::ChooseByMouse(CFG_OUTPUT_CHANNELS, "0"),
+        DialogAction::ChooseByMouse(CFG_OUTPUT_CHANNELS, "3"),
+        DialogAction::Click(CFG_CANCEL),
+    });
+    EXPECT_EQ(shown.items, (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(shown.text, "1");
+}
+
+TEST_F(ConfigurationDialog, AStoredUnipolarExternal10VoltOutputComesBackAsZeroTo10) {
+    StoreConfigurations({ConfigurationRecordBytes(
+        "Current",
+        "fAcqor_BoardReset(1)\rfAcqor_SetInputChans(1, 0, 12, 1, 1)\rfAcqor_SetOutputChans(1, 1, 12, 0, 0, 0)\r"
+        "fAcqor_OutputConfig(1, 0, 3, 10.000000)\rfAcqor_SetCounters(1, 0, 0, 0)",
+        204)});
+    win32::ControlState range;
+    EXPECT_EQ(RunDialog({
+                  DialogAction::Call([&](HWND d) { range = Control(d, CFG_OUTPUT_RANGE); }),
+                  DialogAction::Click(CFG_DO_IT),
+              }),
+              0);
+    EXPECT_EQ(range.text, "0-10 V");
+    ASSERT_EQ(Handed49(3).size(), 1u);
+    EXPECT_NE(Handed49(3)[0].find("\rfAcqor_OutputConfig(1, 0, 1, 10.000000)\r"), std::string::npos);
+}
+
+TEST_F(ConfigurationDialog, AMissingDeviceDisablesDoItAndStaysOutOfWhatIsDelivered) {
+    StoreConfigurations({ConfigurationRecordBytes(
+        "Current", "fAcqor_BoardReset(0)\rfAcqor_SetInputChans(0, 0, 12, 1, 1)\rfAcqor_SetOutputChans(0, 0, 12, 0, 0, 0)")});
+    const std::string lines = "fAcqor_BoardReset()\rfAcqor_SetInputChans(, 0, 12, 1, 1)\r"
+                              "fAcqor_SetOutputChans(, 0, 12, 0, 0, 0)\rfAcqor_SetCounters(, 0, 0, 0)";
+    win32::ControlState doIt, commands, device;
+    EXPECT_EQ(RunDialog({
+                  DialogAction::Call([&](HWND d) {
+                      doIt = Control(d, CFG_DO_IT);
+                      commands = Control(d, CFG_COMMANDS);
+                      device = Control(d, CFG_DEVICE);
+                  }),
+                  DialogAction::Click(CFG_TO_CMD_LINE),
+              }),
+              0);
+    EXPECT_FALSE(doIt.enabled);
+    EXPECT_EQ(device.selection, -1);
+    EXPECT_EQ(commands.text.substr(0, 31), "*** Missing Device Number ***\r\n");
+    EXPECT_EQ(TheHost().Commands().commandLine, lines);
+    EXPECT_EQ(RunDialog({DialogAction::Click(CFG_TO_CLIP)}), 0);
+    EXPECT_EQ(ScrapText(), lines);
+    EXPECT_TRUE(Handed49(3).empty());
+    // Choosing a device enables Do It again.
+    EXPECT_EQ(RunDialog({DialogAction::ChooseByMouse(CFG_DEVICE, "1"),
+                         DialogAction::Call([&](HWND d) { doIt = Control(d, CFG_DO_IT); }),
+                         DialogAction::Click(CFG_CANCEL)}),
+              -1);
+    EXPECT_TRUE(doIt.enabled);
+}
+
+TEST_F(ConfigurationDialog, AFailingBoardResetAlertsOnceSkipsTheRestAndEndsInMode0) {
+    EXPECT_EQ(RunDialog({
+                            DialogAction::ChooseByMouse(CFG_DEVICE, "2"),
+                            DialogAction::Click(CFG_DO_IT),
+                        },
+                        [] { win32::AnswerMessageBox(IDOK); }),
+              0);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].caption, "Acqor Tools Configuration Error");
+    EXPECT_EQ(MessageBoxes()[0].text, "Offending command is \rfAcqor_BoardReset");
+    EXPECT_EQ(acqor::AcqorMode, 0);
+    EXPECT_EQ(AcqorError(), -10401);
+    // Nothing after the reset ran: the board is still not configured.
+    EXPECT_EQ(Number(Fn::fAcqor_CurrentSlot), 0);
+    EXPECT_TRUE(win32::Reports().empty()) << win32::Reports()[0].text;
+}
+
+TEST_F(ConfigurationDialog, CancelDeliversNothing) {
+    EXPECT_EQ(RunDialog({DialogAction::Type(CFG_INPUT_CHANNELS, "3"), DialogAction::Click(CFG_CANCEL)}), -1);
+    EXPECT_EQ(RunDialog({DialogAction::CloseBox()}), -1);
+    EXPECT_TRUE(TheHost().Commands().handed.empty());
+    EXPECT_TRUE(TheHost().Preferences()["acqor"].empty());
+    EXPECT_TRUE(win32::Reports().empty()) << win32::Reports()[0].text;
+}
+
+TEST_F(ConfigurationDialog, AStoredConfigurationChosenFromTheListFillsTheDialog) {
+    StoreConfigurations({ConfigurationRecordBytes("Lab", "fAcqor_SetDemoMode(1)\rfAcqor_BoardReset(5)\r"
+                                                         "fAcqor_SetInputChans(5, 4, 16, 0, 0)\rfAcqor_SetCounters(5, 1, 1, 0)"),
+                         ConfigurationRecordBytes("Current", Join(kDefaultLines, "\r"), 204)});
+    win32::ControlState stored, commands, identity, name, device;
+    RunDialog({
+        DialogAction::ChooseByMouse(CFG_STORED, "Lab"),
+        DialogAction::Call([&](HWND d) {
+            stored = Control(d, CFG_STORED);
+            commands = Control(d, CFG_COMMANDS);
+            identity = Control(d, CFG_BOARD_ID);
+            name = Control(d, CFG_BOARD_NAME);
+            device = Control(d, CFG_DEVICE);
+        }),
+        DialogAction::Click(CFG_CANCEL),
+    });
+    EXPECT_EQ(stored.items, (std::vector<std::string>{"Lab", "Current", "Select Configuration"}));
+    EXPECT_EQ(stored.text, "Select Configuration");
+    EXPECT_EQ(device.text, "5");
+    EXPECT_EQ(identity.text, "-2");
+    EXPECT_EQ(name.text, "Demo Mode");
+    EXPECT_EQ(commands.text.substr(0, 83),
+              "fAcqor_SetDemoMode(1)\r\nfAcqor_BoardReset(5)\r\nfAcqor_SetInputChans(5, 4, 16, 0, 0)\r\n");
+    EXPECT_NE(commands.text.find("fAcqor_SetCounters(5, 1, 1, 0)"), std::string::npos);
+}
+
+TEST_F(ConfigurationDialog, DamagedPreferencesOpenTheDialogOnWhatCanBeRead) {
+    std::vector<uint8_t> whole = ConfigurationRecordBytes("Lab", "fAcqor_BoardReset(3)\rfAcqor_SetInputChans(3, 4, 16, 0, 0)");
+    const std::vector<uint8_t> current = ConfigurationRecordBytes("Current", Join(kDefaultLines, "\r"), 204);
+    whole.insert(whole.end(), current.begin(), current.end());
+    for (size_t cut = 0; cut <= whole.size(); cut += 29) {
+        std::vector<uint8_t> block(whole.begin(), whole.begin() + ptrdiff_t(cut));
+        for (size_t i = 5; i < block.size(); i += 13) block[i] = uint8_t(block[i] * 7 + 1);
+        TheHost().Preferences()["acqor"] = block;
+        win32::ControlState stored;
+        EXPECT_EQ(RunDialog({DialogAction::Call([&](HWND d) { stored = Control(d, CFG_STORED); }),
+                             DialogAction::Click(CFG_TO_CLIP)}),
+                  0)
+            << cut;
+        ASSERT_FALSE(stored.items.empty()) << cut;
+        EXPECT_EQ(stored.items.back(), "Select Configuration") << cut;
+        EXPECT_EQ(ScrapText().substr(0, 18), "fAcqor_BoardReset(") << cut;
+    }
+    EXPECT_TRUE(win32::Reports().empty()) << win32::Reports()[0].text;
+}
+
+TEST_F(ConfigurationDialog, TheSaveDialogSavesUnderTheTypedNameAndGuardsTheReservedOnes) {
+    StoreConfigurations({ConfigurationRecordBytes("Current", "fAcqor_BoardReset(1)", 204),
+                         ConfigurationRecordBytes("Old", "fAcqor_BoardReset(3)")});
+    win32::ControlState saveLong, saveShort, saveEmpty, list;
+    auto saving = [&] { win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG,
+                        {
+                            DialogAction::Call([&](HWND d) {
+                                saveEmpty = Control(d, CFGS_SAVE);
+                                list = Control(d, CFGS_STORED);
+                            }),
+                            DialogAction::Type(CFGS_NAME, std::string(32, 'x')),
+                            DialogAction::Call([&](HWND d) { saveLong = Control(d, CFGS_SAVE); }),
+                            DialogAction::Type(CFGS_NAME, "Bench"),
+                            DialogAction::Call([&](HWND d) { saveShort = Control(d, CFGS_SAVE); }),
+                            DialogAction::Click(CFGS_SAVE),
+                        }); };
+    win32::ControlState stored;
+    EXPECT_EQ(RunDialog({DialogAction::Type(CFG_INPUT_CHANNELS, "2"), DialogAction::Click(CFG_CONFIGURATIONS),
+                         DialogAction::Call([&](HWND d) { stored = Control(d, CFG_STORED); }),
+                         DialogAction::Click(CFG_CANCEL)},
+                        saving),
+              -1);
+    EXPECT_FALSE(saveEmpty.enabled);
+    EXPECT_FALSE(saveLong.enabled);
+    EXPECT_TRUE(saveShort.enabled);
+    EXPECT_EQ(list.items, (std::vector<std::string>{"Current", "Old"}));
+    EXPECT_EQ(list.selection, 0);
+    EXPECT_EQ(stored.items, (std::vector<std::string>{"Current", "Old", "Bench", "Select Configuration"}));
+    ASSERT_EQ(Stored().size(), 3u);
+    EXPECT_EQ(Stored()[2].name, "Bench");
+    EXPECT_EQ(Stored()[2].boardIdentity, "BoardID=0000204");
+    EXPECT_NE(Stored()[2].commands.find("fAcqor_SetInputChans(1, 2, 12, 1, 1)"), std::string::npos);
+    EXPECT_EQ(Stored()[2].commands.find('\n'), std::string::npos);
+
+    // Deleting: "Current" and "Default" are refused with their alerts, the
+    // others go; 'current' then replaces "Current".
+    auto deleting = [&] { win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG, {
+                                                         DialogAction::Click(CFGS_DELETE),
+                                                         DialogAction::ChooseByMouse(CFGS_STORED, "Old"),
+                                                         DialogAction::Click(CFGS_DELETE),
+                                                         DialogAction::Call([&](HWND d) { list = Control(d, CFGS_STORED); }),
+                                                         DialogAction::Type(CFGS_NAME, "current"),
+                                                         DialogAction::Click(CFGS_SAVE),
+                                                     });
+        win32::AnswerMessageBox(IDOK); };
+    RunDialog({DialogAction::Click(CFG_CONFIGURATIONS), DialogAction::Click(CFG_CANCEL)}, deleting);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].caption, "Acqor Configuration Delete error");
+    EXPECT_EQ(MessageBoxes()[0].text,
+              "You cannot delete the Current configuration, but you can change it. Change the settings in the main "
+              "dialog and click the Do It button.");
+    EXPECT_EQ(list.items, (std::vector<std::string>{"Current", "Bench"}));
+    ASSERT_EQ(Stored().size(), 2u);
+    EXPECT_EQ(Stored()[0].name, "Bench");
+    EXPECT_EQ(Stored()[1].name, "current");
+
+    // With nothing stored the list offers "Default", which stays.
+    TheHost().Preferences().clear();
+    auto defaults = [&] { win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG, {
+                                                         DialogAction::Call([&](HWND d) { list = Control(d, CFGS_STORED); }),
+                                                         DialogAction::Click(CFGS_DELETE),
+                                                         DialogAction::Click(CFGS_DONE),
+                                                     });
+        win32::AnswerMessageBox(IDOK); };
+    RunDialog({DialogAction::Click(CFG_CONFIGURATIONS), DialogAction::Click(CFG_CANCEL)}, defaults);
+    EXPECT_EQ(list.items, std::vector<std::string>{"Default"});
+    ASSERT_EQ(MessageBoxes().size(), 2u);
+    EXPECT_EQ(MessageBoxes()[1].text.substr(0, 47), "You cannot delete the Default configuration. Th");
+    EXPECT_TRUE(TheHost().Preferences()["acqor"].empty());
+    EXPECT_TRUE(win32::Reports().empty()) << win32::Reports()[0].text;
+}
+
+TEST_F(ConfigurationDialog, TheSaveDialogWritesAndReadsConfigurationFiles) {
+    auto drive = std::make_unique<standin::testing::ScratchDrive>('C');
+    StoreConfigurations({ConfigurationRecordBytes("Current", "fAcqor_BoardReset(1)", 204)});
+    win32::ControlState list;
+    RunDialog({DialogAction::Click(CFG_CONFIGURATIONS), DialogAction::Click(CFG_CANCEL)}, [&] {
+        win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG,
+                            {DialogAction::Click(CFGS_SAVE_FILE), DialogAction::Click(CFGS_DONE)});
+        win32::AnswerSaveFile(win32::FileAnswer::Choose("C:\\saved.txt"));
+    });
+    EXPECT_EQ(drive->Read("saved.txt"), "BEGIN CONFIG\r\n1.20\r\nCurrent\r\nBoardID=0000204\r\n"
+                                        "fAcqor_BoardReset(1)\r\nEND CONFIG\r\n\r\n");
+    // Loaded into preferences that hold another record: the list shows both.
+    drive->Write("more.txt", "BEGIN CONFIG\r\n1.20\r\nBench\r\nBoardID=0000204\r\nfAcqor_BoardReset(2)\r\n");
+    RunDialog({DialogAction::Click(CFG_CONFIGURATIONS), DialogAction::Click(CFG_CANCEL)}, [&] {
+        win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG,
+                            {DialogAction::Click(CFGS_LOAD_FILE),
+                             DialogAction::Call([&](HWND d) { list = Control(d, CFGS_STORED); }),
+                             DialogAction::Click(CFGS_LOAD_FILE), DialogAction::Click(CFGS_DONE)});
+        win32::AnswerOpenFile(win32::FileAnswer::Choose("C:\\more.txt"));
+        win32::AnswerOpenFile(win32::FileAnswer::Choose("C:\\missing.txt"));
+        win32::AnswerMessageBox(IDOK);
+    });
+    EXPECT_EQ(list.items, (std::vector<std::string>{"Current", "Bench"}));
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].text, "An error occurred while trying to open a Acqor configuration file");
+    EXPECT_EQ(Stored().size(), 2u);
+    EXPECT_TRUE(win32::Reports().empty()) << win32::Reports()[0].text;
+}
+
+}  // namespace
+}  // namespace acqor_test

@@ -1,0 +1,234 @@
+// Configuration text files: the export compared with a file checked by
+// hand, the four line endings read back, and files that may not be stored.
+#include "acqor_fixture.h"
+
+#include "auto_configuration.h"
+#include "configuration_files.h"
+#include "configuration_store.h"
+
+#include <standin/testing/scratch_drive.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace acqor_test {
+namespace {
+
+using standin::testing::ScratchDrive;
+using win32::FileAnswer;
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(ORVIK_SOURCE_DIR "/acquisition/daq/tests/fixtures/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::vector<uint8_t> kLabRig = ConfigurationRecordBytes(
+    "Lab rig", "fAcqor_BoardReset(1)\rfAcqor_SetInputChans(1, 16, 12, 1, 1)\rfAcqor_SetCounters(1, 0, 0, 0)", 204);
+const std::vector<uint8_t> kDemoCurrent =
+    ConfigurationRecordBytes("Current", "fAcqor_SetDemoMode(1)\rfAcqor_BoardReset(1)", -2);
+
+std::vector<uint8_t> Concat(const std::vector<std::vector<uint8_t>>& records) {
+    std::vector<uint8_t> bytes;
+    for (const auto& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
+    return bytes;
+}
+
+class ConfigurationFiles : public AcqorTest {
+protected:
+    void SetUp() override {
+        AcqorTest::SetUp();
+        drive_ = std::make_unique<ScratchDrive>('C');
+        StartAndIdle();
+    }
+    void TearDown() override {
+        AcqorTest::TearDown();
+        drive_.reset();
+    }
+    int32_t Save(const std::string& path) {
+        win32::AnswerSaveFile(FileAnswer::Choose(path));
+        return acqor::SaveConfigurationsToFile();
+    }
+    int32_t Load(const std::string& path) {
+        win32::AnswerOpenFile(FileAnswer::Choose(path));
+        return acqor::LoadConfigurationsFromFile();
+    }
+    std::vector<uint8_t>& Stored() { return TheHost().Preferences()["acqor"]; }
+    std::unique_ptr<ScratchDrive> drive_;
+};
+
+TEST_F(ConfigurationFiles, TheExportIsTheFileCheckedByHand) {
+    // A "\r\r" ends a record's commands in the file.
+    StoreConfigurations({kLabRig, ConfigurationRecordBytes("Current",
+                                                           "fAcqor_SetDemoMode(1)\rfAcqor_BoardReset(1)\r\rfAcqor_Mode(2)", -2)});
+    ASSERT_EQ(Save("C:\\AcqorConfiguration.txt"), 0);
+    EXPECT_EQ(drive_->Read("AcqorConfiguration.txt"), Fixture("two_records_crlf.txt"));
+    const std::vector<win32::FileDialogRecord> dialogs = win32::FileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Save Acqor Configurations as:");
+    EXPECT_EQ(dialogs[0].initialFile, "AcqorConfiguration");
+    EXPECT_EQ(dialogs[0].defaultExtension, "txt");
+    EXPECT_TRUE(MessageBoxes().empty());
+}
+
+TEST_F(ConfigurationFiles, AllFourLineEndingsLoadTheSameRecordsIntoEmptyPreferences) {
+    for (const char* name : {"two_records_crlf.txt", "two_records_lf.txt", "two_records_cr.txt", "two_records_lfcr.txt"}) {
+        TheHost().Preferences().clear();
+        drive_->Write(name, Fixture(name));
+        EXPECT_EQ(Load(std::string("C:\\") + name), 0) << name;
+        EXPECT_EQ(Stored(), Concat({kLabRig, kDemoCurrent})) << name;
+    }
+    const std::vector<win32::FileDialogRecord> dialogs = win32::FileDialogs();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs[0].title, "Looking for a general binary file");
+    EXPECT_EQ(dialogs[0].filters, (std::vector<std::pair<std::string, std::string>>{
+                                      {"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*.*"}}));
+}
+
+TEST_F(ConfigurationFiles, SavedRecordsComeBackAndReplaceTheirNamesakes) {
+    StoreConfigurations({kLabRig, kDemoCurrent, ConfigurationRecordBytes("Empty", "", 0)});
+    ASSERT_EQ(Save("C:\\x.txt"), 0);
+    const std::vector<uint8_t> saved = Stored();
+    TheHost().Preferences().clear();
+    ASSERT_EQ(Load("C:\\x.txt"), 0);
+    EXPECT_EQ(Stored(), saved);
+    // Loading into preferences that hold "current" and another record
+    // replaces the namesakes and keeps the other.
+    StoreConfigurations({ConfigurationRecordBytes("current", "fAcqor_BoardReset(5)"),
+                         ConfigurationRecordBytes("Other", "fAcqor_BoardReset(6)"),
+                         ConfigurationRecordBytes("LAB RIG", "fAcqor_BoardReset(7)")});
+    ASSERT_EQ(Load("C:\\x.txt"), 0);
+    EXPECT_EQ(Stored(), Concat({ConfigurationRecordBytes("Other", "fAcqor_BoardReset(6)"), kLabRig, kDemoCurrent,
+                                ConfigurationRecordBytes("Empty", "", 0)}));
+}
+
+constexpr char kZeroLine[] = "BEGIN CONFIG\n1.20\nZero\nBoardID=0\nfAcqor_BoardReset(1)\0x\n";
+
+TEST_F(ConfigurationFiles, AFileWithALineThatIsNoConfigurationCallKeepsNothing) {
+    StoreConfigurations({ConfigurationRecordBytes("Current", "fAcqor_BoardReset(2)")});
+    const std::vector<uint8_t> before = Stored();
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"KillWaves", Fixture("killwaves_crlf.txt")},
+        {"a line of 80 characters",
+         "BEGIN CONFIG\r\n1.20\r\nWide\r\nBoardID=0000204\r\nfAcqor_BoardReset(1)" + std::string(60, ' ') +
+             "\r\nEND CONFIG\r\n"},
+        {"a long line whose pieces would each read as calls",
+         "BEGIN CONFIG\r\n1.20\r\nWide\r\nBoardID=0000204\r\nfAcqor_BoardReset(1)" + std::string(60, ' ') +
+             "fAcqor_BoardReset(1)\r\nEND CONFIG\r\n"},
+        {"two statements on a line", "BEGIN CONFIG\n1.20\nTwo\nBoardID=0000204\nfAcqor_BoardReset(1); Make x\n"},
+        {"a file cut inside the first lines", "BEGIN CONFIG\r\n1.20\r\nCut\r\n"},
+        {"a zero byte in a line", std::string(kZeroLine, sizeof kZeroLine - 1)},
+    };
+    for (const Case& c : cases) {
+        drive_->Write("bad.txt", c.text);
+        EXPECT_EQ(Load("C:\\bad.txt"), acqor::kFileFailed) << c.what;
+        EXPECT_EQ(Stored(), before) << c.what;
+    }
+    // The dialog's alert for that result.
+    acqor::ShowLoadFromFileResult(acqor::kFileFailed);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].caption, "Acqor Configuration Load Error");
+    EXPECT_EQ(MessageBoxes()[0].text, "An error occurred while reading a Acqor configuration file");
+}
+
+TEST_F(ConfigurationFiles, ALoadStoresFieldsCutToTheirSizesAndSkipsOtherText) {
+    drive_->Write("odd.txt",
+                 "no records here\r\nBEGIN CONFIG\r\n1.2000000\r\n" + std::string(40, 'N') +
+                     "\r\nBoardID=000020400000\r\n\r\n// nothing\r\nEND CONFIG\r\nBEGIN CONFIG\r\n1.20\r\n");
+    // The second record is cut inside its first lines: nothing is stored.
+    EXPECT_EQ(Load("C:\\odd.txt"), acqor::kFileFailed);
+    EXPECT_TRUE(Stored().empty());
+    drive_->Write("odd.txt",
+                 "no records here\r\nBEGIN CONFIG\r\n1.2000000\r\n" + std::string(40, 'N') +
+                     "\r\nBoardID=000020400000\r\n\r\n// nothing\r\nEND CONFIG\r\n");
+    ASSERT_EQ(Load("C:\\odd.txt"), 0);
+    std::vector<uint8_t> expected = ConfigurationRecordBytes(std::string(31, 'N'), "");
+    std::memcpy(expected.data() + 45, "BoardID=00002040", 16);
+    EXPECT_EQ(Stored(), expected);
+    // A file without any record is no configuration file.
+    for (const std::string& text : {std::string(), std::string("// BEGIN CONFIG\r\nEND CONFIG\r\n"),
+                                    std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}) {
+        drive_->Write("other.txt", text);
+        EXPECT_EQ(Load("C:\\other.txt"), acqor::kFileFailed);
+        EXPECT_EQ(Stored(), expected);
+    }
+}
+
+TEST_F(ConfigurationFiles, CancelIsSilentAndFailuresHaveTheirAlerts) {
+    win32::AnswerOpenFile(FileAnswer::Cancel());
+    EXPECT_EQ(acqor::LoadConfigurationsFromFile(), acqor::kFileCancelled);
+    // Nothing stored, or all deleted: saving alerts and writes nothing.
+    EXPECT_EQ(acqor::SaveConfigurationsToFile(), 0);
+    StoreConfigurations({});
+    EXPECT_EQ(acqor::SaveConfigurationsToFile(), 0);
+    ASSERT_EQ(MessageBoxes().size(), 2u);
+    EXPECT_EQ(MessageBoxes()[1].text, MessageBoxes()[0].text);
+    EXPECT_EQ(MessageBoxes()[0].caption, "Acqor Save configuration file error");
+    EXPECT_EQ(MessageBoxes()[0].text, "There are no stored configurations to save to a file");
+    EXPECT_EQ(win32::FileDialogs().size(), 1u);
+
+    StoreConfigurations({kLabRig});
+    win32::AnswerSaveFile(FileAnswer::Cancel());
+    EXPECT_EQ(acqor::SaveConfigurationsToFile(), acqor::kFileCancelled);
+    EXPECT_EQ(Save("C:\\no such folder\\x.txt"), acqor::kFileNotOpened);
+    EXPECT_EQ(Load("C:\\missing.txt"), acqor::kFileNotOpened);
+    EXPECT_EQ(Stored(), kLabRig);
+    for (int32_t r : {0, 3}) {
+        acqor::ShowSaveToFileResult(r);
+        acqor::ShowLoadFromFileResult(r);
+    }
+    EXPECT_EQ(MessageBoxes().size(), 2u);
+    acqor::ShowSaveToFileResult(acqor::kFileNotOpened);
+    acqor::ShowSaveToFileResult(acqor::kFileFailed);
+    acqor::ShowLoadFromFileResult(acqor::kFileNotOpened);
+    acqor::ShowLoadFromFileResult(acqor::kFileNoMemory);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Acqor Save Configuration to File Error", "An error occurred while trying to open a Acqor configuration file"},
+        {"Acqor Save Configuration to File Error", "An error occurred while writing a Acqor configuration file"},
+        {"Acqor Configuration Load Error", "An error occurred while trying to open a Acqor configuration file"},
+        {"Acqor Configuration Load Error", "There was insufficient memory to load a Acqor configuration file"},
+    };
+    ASSERT_EQ(MessageBoxes().size(), 6u);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(MessageBoxes()[i + 2].caption, expected[i].first);
+        EXPECT_EQ(MessageBoxes()[i + 2].text, expected[i].second);
+    }
+}
+
+TEST_F(ConfigurationFiles, NoMemoryForTheRecordBufferKeepsNothing) {
+    drive_->Write("two.txt", Fixture("two_records_crlf.txt"));
+    TheHost().Memory().FailAllocations(0, 1000);
+    EXPECT_EQ(Load("C:\\two.txt"), acqor::kFileNoMemory);
+    TheHost().Memory().FailAllocations(0, 0);
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(ConfigurationFiles, TruncatedAndCorruptedFilesNeverReadOutOfBounds) {
+    const std::string whole = Fixture("two_records_lfcr.txt") + Fixture("killwaves_crlf.txt");
+    for (size_t n = 0; n <= whole.size(); n += 7) {
+        std::string text = whole.substr(0, n);
+        for (size_t i = 3; i < text.size(); i += 11) text[i] = char(text[i] ^ (i * 37));
+        TheHost().Preferences().clear();
+        drive_->Write("f.txt", text);
+        const int32_t result = Load("C:\\f.txt");
+        EXPECT_TRUE(result == 0 || result == acqor::kFileFailed) << n;
+        // Whatever was stored is whole records that replay.
+        auto found = TheHost().Preferences().find("acqor");
+        if (found == TheHost().Preferences().end()) continue;
+        for (const acqor::ConfigurationRecord& r : acqor::ReadConfigurationRecords(found->second)) {
+            size_t start = 0;
+            while (start < r.commands.size()) {
+                size_t stop = r.commands.find('\r', start);
+                if (stop == std::string::npos) stop = r.commands.size();
+                EXPECT_TRUE(acqor::IsReplayableLine(r.commands.substr(start, stop - start))) << n;
+                start = stop + 1;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace acqor_test
