@@ -2,6 +2,7 @@
 // nothing is shown, everything sent is kept.
 #include "panel_link.h"
 
+#include "control.h"
 #include "plot_window.h"
 
 namespace dalvex {
@@ -27,6 +28,14 @@ const PanelRecordEntry* PanelRecord::LastCommand(int32_t code) const {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
         if (it->kind == PanelRecordEntry::Command && it->code == code) return &*it;
     return nullptr;
+}
+
+void SendPanelCommand(int32_t code, void* data) {
+    Keep(PanelRecordEntry::Command, code, nullptr);
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || window->rootControl == nullptr) return;
+    CommandParam parameter{code, data};
+    window->rootControl->HandleEvent(EventCommand, &parameter);
 }
 
 void SendFieldTexts(int32_t code, const FieldTexts& texts) { Keep(PanelRecordEntry::Command, code, &texts); }

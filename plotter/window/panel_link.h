@@ -73,6 +73,17 @@ private:
     std::vector<PanelRecordEntry> entries_;
 };
 
+// Panel commands without field texts.
+enum PanelCommand : int32_t {
+    kCommandUpdatePlot = 8201,   // recompute and redraw when updating automatically
+    kCommandDropPlot = 8202,     // drop the engine and the image
+    kCommandApplyAngles = 8203,  // the engine takes the stored angles and redraws
+};
+
+// Sends a command to the current window's controls; it is kept in the
+// panel record too.
+void SendPanelCommand(int32_t code, void* data);
+
 // Sends a command with field texts to the current window's panel.
 void SendFieldTexts(int32_t code, const FieldTexts& texts);
 

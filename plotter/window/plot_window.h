@@ -139,6 +139,25 @@ public:
     // Hands a colour table to the window's palette: nothing is done here.
     void OnPaletteHandle(ColorTable table);
 
+    // The keywords of ModifyVelmar (mode 2), GetVelmar (3) and ExportVelmar
+    // (4) on this window, which must be the current one (else -2): the code.
+    int32_t ParseKeywords(int32_t mode);
+
+    // The plot view prepares its data again with limitMask and the limits.
+    void ApplyDataLimits();
+    // The engine's axis labels and contour levels go; the next drawing
+    // makes them again.
+    void ResetAxisLabels();
+    // V_Theta and V_Phi from the engine's angles, in whole degrees toward
+    // zero; without an engine from the settings. 0 or the host's code.
+    int32_t ReportViewAngles();
+    // V_Left, V_Top, V_Right, V_Bottom: the window's content, or the plot
+    // view's rectangle inset by one pixel, in screen coordinates.
+    int32_t ReportWindowRect();
+    int32_t ReportPlotRect();
+    // Tells the panel that the port grew by dx, dy pixels.
+    void PortSizeChanged(int32_t dx, int32_t dy);
+
     PlotView* plotView = nullptr;
     int32_t currentView = 0;
     Handle pendingRecord = nullptr;
@@ -162,6 +181,10 @@ public:
     int32_t collapseOnIdle = 0;
     int32_t panelExtraWidth = 0;
     int32_t ready = 0;
+    // The smallest content the window may be sized to (0 until the panel
+    // lays the window out).
+    int32_t minimumWidth = 0;
+    int32_t minimumHeight = 0;
     int32_t closeRequested = 0;
     PlotSettings settings{};
     ExtraSettingsBlock extra{};
@@ -193,6 +216,12 @@ constexpr HostRect kThinViewBounds = {10, 10, 310, 410};
 
 // Invalidates the rectangle of the current port's window for repainting.
 void InvalidatePortRect(const HostRect* rect);
+
+// Command 8201 to the current window's controls: recompute and redraw when
+// automatic update is on.
+void RequestPlotUpdate();
+// Command 8203: the engine takes the stored angles and redraws.
+void ApplyViewAngles();
 
 // Empties the plot: with `ask`, only after the user confirms. The view drops
 // its image and source slots 0 to 4 are emptied.

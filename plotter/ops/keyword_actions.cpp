@@ -1,0 +1,252 @@
+// The control, window, export and report keywords.
+#include "keyword_actions.h"
+
+#include "dalvex_errors.h"
+#include "keyword_parser.h"
+#include "keyword_table.h"
+#include "plot_window.h"
+#include "plot_window_manager.h"
+#include "shared_routines.h"
+
+#include <orvik/command_line.h>
+#include <orvik/history.h>
+#include <orvik/variables.h>
+
+#include <cstring>
+#include <string>
+
+namespace dalvex {
+
+namespace {
+
+using Action = int32_t (*)(KeywordParse&, int32_t index);
+
+// ---- value readers ------------------------------------------------------------------------
+
+int32_t ReadLong(int32_t* value) { return GetLongArgument(value); }
+
+// ---- flag forms ---------------------------------------------------------------------------
+
+int32_t Quit(KeywordParse& parse, int32_t) {
+    // The host's item 1 of the close is the running operation: ModifyVelmar
+    // closes without asking, GetVelmar and ExportVelmar ask.
+    PlotWindowManager* manager = TheWindowManager();
+    if (manager == nullptr) return kQuietEnd;
+    const int32_t code = manager->CloseWindow(1, nullptr, parse.mode - 1);
+    return code != 0 ? code : kQuietEnd;
+}
+
+int32_t Clear(KeywordParse&, int32_t) {
+    ClearPlot(0);
+    return 0;
+}
+
+int32_t WindowName(KeywordParse&, int32_t) {
+    PlotWindowManager* manager = TheWindowManager();
+    PlotWindow* front = manager != nullptr ? manager->FrontPlotWindow() : nullptr;
+    return SetOrMakeStringVariable("S_Value", front != nullptr ? front->settings.name : "", 0);
+}
+
+int32_t VelmarName(KeywordParse& parse, int32_t) {
+    if (parse.mode != kGetMode) {
+        parse.returnDirectly = 1;
+        return kNotInThisMode;
+    }
+    return SetOrMakeStringVariable("S_VelmarName", parse.window.settings.name, 0);
+}
+
+int32_t VelmarNameList(KeywordParse& parse, int32_t) {
+    if (parse.mode != kGetMode) {
+        parse.returnDirectly = 1;
+        return kNotInThisMode;
+    }
+    PlotWindowManager* manager = TheWindowManager();
+    return manager != nullptr ? manager->ReportWindowNames() : 0;
+}
+
+int32_t AngleInfo(KeywordParse& parse, int32_t) { return parse.window.ReportViewAngles(); }
+
+int32_t WindowInfo(KeywordParse& parse, int32_t) {
+    parse.reportWindow = 1;
+    return 0;
+}
+
+int32_t PlotInfo(KeywordParse& parse, int32_t) {
+    parse.reportPlot = 1;
+    return 0;
+}
+
+int32_t Save(KeywordParse& parse, int32_t) {
+    parse.exportRequested = 1;
+    return 0;
+}
+
+int32_t SkipColorMap(KeywordParse& parse, int32_t) {
+    parse.skipColorMap = 1;
+    return 0;
+}
+
+int32_t Help(KeywordParse&, int32_t) {
+    for (int32_t i = 0; i < kKeywordCount; ++i) {
+        std::string line = kKeywordNames[i];
+        line += '\r';
+        HistoryPrint(line.c_str());
+    }
+    return 0;
+}
+
+int32_t Accept(KeywordParse&, int32_t) { return 0; }
+
+// ---- value forms --------------------------------------------------------------------------
+
+int32_t ViewAngle(KeywordParse& parse, int32_t index) {
+    double value = 0;
+    if (const int32_t code = GetNumberArgument(&value)) return code;
+    if (index == kKwTheta) {
+        parse.theta = value;
+        parse.angleMask |= 1;
+    } else {
+        parse.phi = value;
+        parse.angleMask |= 2;
+    }
+    return 0;
+}
+
+int32_t Geometry(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = ReadLong(&value)) return code;
+    switch (index) {
+    case kKwWindowleft: parse.left = value; break;
+    case kKwWindowtop: parse.top = value; break;
+    case kKwWindowwidth: parse.width = value; break;
+    case kKwWindowheight: parse.height = value; break;
+    default: break;
+    }
+    parse.geometryGiven = 1;
+    return 0;
+}
+
+// A name, then a comma the next keyword would otherwise see.
+int32_t ReadNameAndComma(char* name) {
+    if (const int32_t code = GetNameArgument(name)) return code;
+    if (PeekNextSymbol() == ',') TakeNextSymbol();
+    return 0;
+}
+
+int32_t ReadTextAndComma(char* text) {
+    if (const int32_t code = GetStringArgument(text)) return code;
+    if (PeekNextSymbol() == ',') TakeNextSymbol();
+    return 0;
+}
+
+int32_t Name(KeywordParse& parse, int32_t) {
+    char name[kNameBufferSize] = "";
+    if (const int32_t code = ReadNameAndComma(name)) return code;
+    if (std::strlen(name) < kNameBufferSize) parse.window.SetName(name);
+    return 0;
+}
+
+int32_t Title(KeywordParse& parse, int32_t) {
+    char title[kTitleBufferSize] = "";
+    if (const int32_t code = ReadTextAndComma(title)) return code;
+    if (std::strlen(title) <= 255) parse.window.SetTitle(title);
+    return 0;
+}
+
+int32_t FrontWindow(KeywordParse&, int32_t) {
+    char name[kNameBufferSize] = "";
+    if (const int32_t code = ReadNameAndComma(name)) return code;
+    // Looking the name up leaves no window current, found or not: the
+    // window changes at the next idle, so nothing may follow.
+    PlotWindowManager* manager = TheWindowManager();
+    PlotWindow* target = manager != nullptr ? manager->FindByName(name) : nullptr;
+    if (target == nullptr) return kErrorBadWindowName;
+    manager->SetPendingFront(target);
+    if (const int32_t code = CheckEndOfCommand()) return code;
+    return kQuietEnd;
+}
+
+int32_t Destination(KeywordParse& parse, int32_t) {
+    int32_t kind = 0;
+    if (const int32_t code = ReadLong(&kind)) return code;
+    parse.exportKind = kind;
+    parse.exportRequested = 1;
+    return 0;
+}
+
+int32_t FileName(KeywordParse& parse, int32_t) {
+    char text[kTitleBufferSize] = "";
+    if (const int32_t code = GetStringArgument(text)) return code;
+    CopyTextCut(parse.window.exportSettings.fileName, sizeof parse.window.exportSettings.fileName, text);
+    return 0;
+}
+
+int32_t SaveResolution(KeywordParse& parse, int32_t) {
+    int32_t dpi = 0;
+    if (const int32_t code = ReadLong(&dpi)) return code;
+    // Factors above 7 would overflow the picture's 16-bit rectangle.
+    const int32_t factor = dpi / 72;
+    if (factor >= 1 && factor <= 7) parse.window.exportSettings.resolution = factor * 72;
+    return 0;
+}
+
+int32_t Fill(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = ReadLong(&value)) return code;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+struct KeywordActions {
+    int32_t index;
+    Action flagForm;
+    Action valueForm;
+};
+
+constexpr KeywordActions kActions[] = {
+    {kKwTheta, nullptr, ViewAngle},
+    {kKwPhi, nullptr, ViewAngle},
+    {kKwFill, nullptr, Fill},
+    {kKwWindowheight, nullptr, Geometry},
+    {kKwWindowwidth, nullptr, Geometry},
+    {kKwWindowtop, nullptr, Geometry},
+    {kKwWindowleft, nullptr, Geometry},
+    {kKwClear, Clear, nullptr},
+    {kKwQuit, Quit, nullptr},
+    {kKwSave, Save, nullptr},
+    {kKwDestination, nullptr, Destination},
+    {kKwSkipcmap, SkipColorMap, nullptr},
+    {kKwWindowinfo, WindowInfo, nullptr},
+    {kKwAngleinfo, AngleInfo, nullptr},
+    {kKwShowtopbottom, Accept, nullptr},
+    {kKwFilename, nullptr, FileName},
+    {kKwHelp, Help, nullptr},
+    {kKwFrontwindow, nullptr, FrontWindow},
+    {kKwTitle, nullptr, Title},
+    {kKwName, nullptr, Name},
+    {kKwSaveresolution, nullptr, SaveResolution},
+    {kKwPlotinfo, PlotInfo, nullptr},
+    {kKwWindowname, WindowName, nullptr},
+    {kKwVelmarname, VelmarName, nullptr},
+    {kKwVelmarnamelist, VelmarNameList, nullptr},
+};
+
+const KeywordActions* Find(int32_t index) {
+    for (const KeywordActions& a : kActions)
+        if (a.index == index) return &a;
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t RunFlagForm(KeywordParse& parse, int32_t index) {
+    const KeywordActions* actions = Find(index);
+    return actions != nullptr && actions->flagForm != nullptr ? actions->flagForm(parse, index) : 0;
+}
+
+int32_t RunValueForm(KeywordParse& parse, int32_t index) {
+    const KeywordActions* actions = Find(index);
+    return actions != nullptr && actions->valueForm != nullptr ? actions->valueForm(parse, index) : 0;
+}
+
+}  // namespace dalvex

@@ -1,0 +1,222 @@
+// The keyword parser of ModifyVelmar, GetVelmar and ExportVelmar: flags, the
+// keyword loop and its codes, the after-loop window geometry and the reports.
+#include "dalvex_test_host.h"
+
+#include "dalvex_errors.h"
+#include "keyword_table.h"
+#include "platform_window.h"
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PlotWindow;
+
+class KeywordParser : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+    }
+    void Restart() {
+        Fresh();
+        Start();
+    }
+    std::string StringVariable(const char* name) {
+        auto* v = host().CurrentFolder().FindVariable(name);
+        return v != nullptr ? v->text : "<none>";
+    }
+    double NumberVariable(const char* name) {
+        auto* v = host().CurrentFolder().FindVariable(name);
+        return v != nullptr ? v->real : -12345;
+    }
+    // The window's content origin on the screen.
+    static Point Origin(PlotWindow* w) {
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(w->Port());
+        Point p = {0, 0};
+        LocalToGlobal(&p);
+        SetPort(saved);
+        return p;
+    }
+};
+
+TEST_F(KeywordParser, WithoutAWindowModifyAndExportGive10004AndGetEmptiesSValue) {
+    ASSERT_EQ(Run("String S_VelmarName = \"kept\""), 0);
+    ASSERT_EQ(Run("String S_Value = \"old\""), 0);
+    EXPECT_EQ(Run("ModifyVelmar theta=1"), dalvex::kErrorNotInitialized);
+    EXPECT_EQ(Run("ExportVelmar"), dalvex::kErrorNotInitialized);
+    EXPECT_EQ(Run("GetVelmar velmarName"), 0);
+    EXPECT_EQ(StringVariable("S_Value"), "");
+    EXPECT_EQ(StringVariable("S_VelmarName"), "kept");
+}
+
+TEST_F(KeywordParser, CodesOfTheFlagsAndTheLoop) {
+    struct Case {
+        const char* command;
+        int32_t code;
+        int modified;  // the window is marked modified afterwards
+    } cases[] = {
+        {"ModifyVelmar foo=1", 83, 1},
+        {"ModifyVelmar/Z foo=1", 0, 1},
+        {"ModifyVelmar ThEtA=5", 0, 1},
+        {"ModifyVelmar theta=5, phi=3", 0, 1},
+        // CLEAR has no value form: the 1 is read as the next keyword.
+        {"ModifyVelmar clear=1", 83, 1},
+        {"ModifyVelmar/K", 11, 1},
+        {"ModifyVelmar/Z/K", 11, 1},
+        {"ModifyVelmar/Q", 9, 1},
+        {"ModifyVelmar/Z/Q", 0, 1},
+        {"ModifyVelmar/Q/Z", 9, 1},
+        // Looking for the window leaves none current, so none is marked.
+        {"ModifyVelmar frontWindow=nosuch", 10024, 0},
+        {"ModifyVelmar velmarName", 3, 1},
+        {"ModifyVelmar/Z velmarName", 3, 1},
+        {"ModifyVelmar/Z velmarNameList", 3, 1},
+        {"ModifyVelmar theta=\"text\"", 702, 1},
+        {"ModifyVelmar/Z theta=\"text\"", 0, 1},
+        {"ModifyVelmar/N=renamed, theta=4", 0, 1},
+        {"GetVelmar foo", 83, 0},
+        {"GetVelmar theta=5", 0, 0},
+        // GetVelmar takes no flags.
+        {"GetVelmar/Z theta=5", 83, 0},
+        {"ModifyVelmar theta=5 7", 83, 1},
+        {"ExportVelmar velmarName", 3, 0},
+        {"ExportVelmar/X", 9, 0},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        PlotWindow* w = manager().WindowAt(0);
+        w->modified = 0;
+        EXPECT_EQ(Run(c.command), c.code) << c.command;
+        ASSERT_EQ(manager().Count(), 1) << c.command;
+        EXPECT_EQ(w->modified, c.modified) << c.command;
+    }
+}
+
+TEST_F(KeywordParser, FlagsOfModifyAndExport) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    EXPECT_EQ(Run("ModifyVelmar/N=second/T=\"Second\""), 0);
+    EXPECT_STREQ(w->settings.name, "second");
+    EXPECT_EQ(TitleOf(w), "Second");
+    EXPECT_EQ(Run("ModifyVelmar/K=3"), 0);
+    EXPECT_EQ(w->settings.closeQuietly, 3);
+    // A negative quiet-close value is left out.
+    EXPECT_EQ(Run("ModifyVelmar/K=-1"), 0);
+    EXPECT_EQ(w->settings.closeQuietly, 3);
+
+    struct Case {
+        const char* command;
+        int32_t flags;
+    } cases[] = {{"ExportVelmar/O=0/I/Q", 0x24}, {"ExportVelmar/O", 0x1}, {"ExportVelmar/Q=1/Q=0", 0},
+                 {"ExportVelmar", 0}};
+    for (const Case& c : cases) {
+        w->exportSettings.flags = 0x8;
+        EXPECT_EQ(Run(c.command), 0) << c.command;
+        EXPECT_EQ(w->exportSettings.flags, c.flags) << c.command;
+    }
+}
+
+TEST_F(KeywordParser, AnUnknownPathEndsTheExportAtOnceWithTheHostsCode) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    // The path's code comes back as it is, before any keyword is read.
+    const int32_t code = Run("ExportVelmar/P=nosuch name=changed");
+    EXPECT_GT(code, 0);
+    EXPECT_NE(code, 9);
+    EXPECT_STREQ(w->settings.name, "Surface0");
+}
+
+TEST_F(KeywordParser, QuitClosesTheFrontWindowAskingOnlyOutsideModify) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    EXPECT_EQ(Run("ModifyVelmar quit, theta=5"), 0);
+    EXPECT_EQ(manager().Count(), 0);
+    EXPECT_EQ(Requests(176), 0);
+
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    host().ClearRequestLog();
+    // The host is asked; its answer 0 keeps the window.
+    host().Windows().closeAnswers.push_back({0, std::nullopt});
+    EXPECT_EQ(Run("GetVelmar quit"), 0);
+    EXPECT_EQ(Requests(176), 1);
+    EXPECT_EQ(manager().Count(), 1);
+}
+
+TEST_F(KeywordParser, FrontWindowBringsTheNamedWindowForwardAtTheNextIdleAndEndsTheCommand) {
+    ASSERT_EQ(Run("CreateVelmar/N=first"), 0);
+    ASSERT_EQ(Run("CreateVelmar/N=second"), 0);
+    EXPECT_EQ(Run("ModifyVelmar frontWindow=FIRST"), 0);
+    EXPECT_EQ(Send(2), 0);
+    EXPECT_EQ(manager().FrontPlotWindow(), Window("first"));
+    // Anything after the name is the host's end-of-command error.
+    EXPECT_EQ(Run("ModifyVelmar frontWindow=second theta=3"), 713);
+}
+
+TEST_F(KeywordParser, WindowGeometryMovesOnlyWhenNoSettingChanged) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    const Point start = Origin(w);
+    EXPECT_EQ(Run("ModifyVelmar theta=3, windowLeft=10"), 0);
+    EXPECT_EQ(Origin(w).h, start.h);
+    EXPECT_EQ(Run("ModifyVelmar windowLeft=10, windowTop=-1"), 0);
+    EXPECT_EQ(Origin(w).h, 10);
+    EXPECT_EQ(Origin(w).v, start.v);
+    EXPECT_EQ(Run("ModifyVelmar windowWidth=300, windowHeight=0"), 0);
+    EXPECT_EQ(w->platformWindow->PortWidth(), 300);
+    EXPECT_EQ(w->platformWindow->PortHeight(), dalvex::kThinWindowHeight);
+}
+
+TEST_F(KeywordParser, NameListsAndTheKeywordList) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    ASSERT_EQ(Run("CreateVelmar/N=plot"), 0);
+    EXPECT_EQ(Run("GetVelmar velmarNameList"), 0);
+    EXPECT_EQ(StringVariable("S_VelmarNames"), "Surface0;plot");
+    EXPECT_EQ(Run("GetVelmar velmarName, windowName"), 0);
+    EXPECT_EQ(StringVariable("S_VelmarName"), "plot");
+    EXPECT_EQ(StringVariable("S_Value"), "plot");
+
+    host().ClearHistory();
+    EXPECT_EQ(Run("GetVelmar help"), 0);
+    std::string expected;
+    for (int32_t i = 0; i < dalvex::kKeywordCount; ++i) expected += std::string(dalvex::kKeywordNames[i]) + "\r";
+    EXPECT_NE(host().HistoryText().find(expected), std::string::npos);
+}
+
+TEST_F(KeywordParser, WindowAndPlotRectanglesAreReportedOnTheScreen) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    const Point o = Origin(w);
+    EXPECT_EQ(Run("GetVelmar windowInfo"), 0);
+    EXPECT_EQ(NumberVariable("V_Left"), o.h);
+    EXPECT_EQ(NumberVariable("V_Top"), o.v);
+    EXPECT_EQ(NumberVariable("V_Right"), o.h + dalvex::kThinWindowWidth);
+    EXPECT_EQ(NumberVariable("V_Bottom"), o.v + dalvex::kThinWindowHeight);
+    EXPECT_EQ(Run("GetVelmar plotInfo"), 0);
+    EXPECT_EQ(NumberVariable("V_Left"), o.h + dalvex::kThinViewBounds.left + 1);
+    EXPECT_EQ(NumberVariable("V_Top"), o.v + dalvex::kThinViewBounds.top + 1);
+    EXPECT_EQ(NumberVariable("V_Right"), o.h + dalvex::kThinViewBounds.right - 1);
+    EXPECT_EQ(NumberVariable("V_Bottom"), o.v + dalvex::kThinViewBounds.bottom - 1);
+}
+
+TEST_F(KeywordParser, ExportKeywordsFillTheExportSettings) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    struct Case {
+        const char* command;
+        int32_t resolution;
+    } cases[] = {{"GetVelmar saveResolution=144", 144}, {"GetVelmar saveResolution=150", 144},
+                 {"GetVelmar saveResolution=71", 72},   {"GetVelmar saveResolution=504", 504},
+                 {"GetVelmar saveResolution=576", 72},  {"GetVelmar saveResolution=-72", 72}};
+    for (const Case& c : cases) {
+        w->exportSettings.resolution = 72;
+        EXPECT_EQ(Run(c.command), 0) << c.command;
+        EXPECT_EQ(w->exportSettings.resolution, c.resolution) << c.command;
+    }
+    EXPECT_EQ(Run("GetVelmar fileName=\"a_name_longer_than_thirty_one_chars\""), 0);
+    EXPECT_STREQ(w->exportSettings.fileName, "a_name_longer_than_thirty_one_c");
+}
+
+}  // namespace
+}  // namespace dalvex_test
