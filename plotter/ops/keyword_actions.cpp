@@ -4,6 +4,8 @@
 #include "dalvex_errors.h"
 #include "keyword_parser.h"
 #include "keyword_table.h"
+#include "offscreen_image.h"
+#include "panel_link.h"
 #include "plot_window.h"
 #include "plot_window_manager.h"
 #include "shared_routines.h"
@@ -12,6 +14,7 @@
 #include <orvik/history.h>
 #include <orvik/variables.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -96,6 +99,26 @@ int32_t Help(KeywordParse&, int32_t) {
 }
 
 int32_t Accept(KeywordParse&, int32_t) { return 0; }
+
+int32_t RotateCloud(KeywordParse& parse, int32_t) {
+    parse.rotate = 1;
+    return 0;
+}
+
+int32_t FullUpdate(KeywordParse&, int32_t) {
+    SendPanelCommand(kCommandFullUpdate, nullptr);
+    return 0;
+}
+
+int32_t PrintSettingValue(KeywordParse& parse, int32_t index) {
+    char line[64];
+    if (index == kKwPrintticksval)
+        std::snprintf(line, sizeof line, "Ticks=%d\r", int(parse.window.settings.ticks));
+    else
+        std::snprintf(line, sizeof line, "Frame=%d\r", int(parse.window.settings.frame));
+    HistoryPrint(line);
+    return 0;
+}
 
 // ---- value forms --------------------------------------------------------------------------
 
@@ -197,6 +220,13 @@ int32_t Fill(KeywordParse& parse, int32_t) {
     return 0;
 }
 
+int32_t DebugMode(KeywordParse&, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = ReadLong(&value)) return code;
+    gDebugMode = value;
+    return 0;
+}
+
 struct KeywordActions {
     int32_t index;
     Action flagForm;
@@ -226,6 +256,11 @@ constexpr KeywordActions kActions[] = {
     {kKwName, nullptr, Name},
     {kKwSaveresolution, nullptr, SaveResolution},
     {kKwPlotinfo, PlotInfo, nullptr},
+    {kKwRotatecloud, RotateCloud, nullptr},
+    {kKwFullupdate, FullUpdate, nullptr},
+    {kKwPrintticksval, PrintSettingValue, nullptr},
+    {kKwPrintframeval, PrintSettingValue, nullptr},
+    {kKwDebugmode, nullptr, DebugMode},
     {kKwWindowname, WindowName, nullptr},
     {kKwVelmarname, VelmarName, nullptr},
     {kKwVelmarnamelist, VelmarNameList, nullptr},

@@ -35,6 +35,7 @@ int32_t RunOperation(PlotWindowManager& manager, int32_t index) {
     case kModifyVelmar: result = ModifyVelmar(); break;
     case kGetVelmar: result = GetVelmar(); break;
     case kExportVelmar: result = ExportVelmar(); break;
+    case kPrintVelmar: result = PrintVelmar(); break;
     default: break;
     }
     SetNormalCursor();
@@ -102,6 +103,27 @@ int32_t ExportVelmar() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return kErrorNotInitialized;
     return window->ParseKeywords(kExportMode);
+}
+
+int32_t PrintVelmar() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return kErrorNotInitialized;
+    int32_t copies = 1;
+    for (;;) {
+        const int32_t flag = GetNextFlag("C");
+        if (flag == 0) break;
+        // A flag the host rejects prints nothing, quietly.
+        if (flag < 0) return 0;
+        if (PeekNextSymbol() != '=') continue;
+        TakeNextSymbol();
+        int32_t n = 0;
+        if (GetLongArgument(&n) == 0 && n > 0) copies = n;
+    }
+    // Printing reports its own failures; the operation never does.
+    window->printCopies = copies;
+    window->Print(1);
+    window->printCopies = 0;
+    return 0;
 }
 
 }  // namespace dalvex

@@ -33,5 +33,8 @@ int32_t GetVelmar();
 // ExportVelmar [/P=path] [/O] [/I] [/Q] keywords, then the export. 10004
 // without a window.
 int32_t ExportVelmar();
+// PrintVelmar [/C=n]: the window prints without the print dialog, n copies
+// (1 unless n > 0). 10004 without a window, else always 0.
+int32_t PrintVelmar();
 
 }  // namespace dalvex

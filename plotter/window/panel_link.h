@@ -78,6 +78,8 @@ enum PanelCommand : int32_t {
     kCommandUpdatePlot = 8201,   // recompute and redraw when updating automatically
     kCommandDropPlot = 8202,     // drop the engine and the image
     kCommandApplyAngles = 8203,  // the engine takes the stored angles and redraws
+    kCommandPrintPlot = 8221,      // the plot view prints; the data is the direct flag
+    kCommandFullUpdate = 8222,   // full recompute and redraw
 };
 
 // Sends a command to the current window's controls; it is kept in the

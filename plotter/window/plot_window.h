@@ -155,6 +155,8 @@ public:
     // view's rectangle inset by one pixel, in screen coordinates.
     int32_t ReportWindowRect();
     int32_t ReportPlotRect();
+    // The plot view prints; `direct` skips the print dialog.
+    void Print(int32_t direct);
     // Tells the panel that the port grew by dx, dy pixels.
     void PortSizeChanged(int32_t dx, int32_t dy);
 

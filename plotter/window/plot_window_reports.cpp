@@ -9,6 +9,7 @@
 #include <orvik/variables.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace dalvex {
 
@@ -72,6 +73,10 @@ int32_t PlotWindow::ReportPlotRect() {
     rect.bottom -= 1;
     rect.right -= 1;
     return ReportRect(Port(), rect);
+}
+
+void PlotWindow::Print(int32_t direct) {
+    SendPanelCommand(kCommandPrintPlot, reinterpret_cast<void*>(intptr_t(direct)));
 }
 
 void PlotWindow::PortSizeChanged(int32_t dx, int32_t dy) {

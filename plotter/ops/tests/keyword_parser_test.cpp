@@ -3,7 +3,10 @@
 #include "dalvex_test_host.h"
 
 #include "dalvex_errors.h"
+#include "keyword_parser.h"
+#include "offscreen_image.h"
 #include "keyword_table.h"
+#include "panel_link.h"
 #include "platform_window.h"
 
 namespace dalvex_test {
@@ -46,6 +49,7 @@ TEST_F(KeywordParser, WithoutAWindowModifyAndExportGive10004AndGetEmptiesSValue)
     ASSERT_EQ(Run("String S_Value = \"old\""), 0);
     EXPECT_EQ(Run("ModifyVelmar theta=1"), dalvex::kErrorNotInitialized);
     EXPECT_EQ(Run("ExportVelmar"), dalvex::kErrorNotInitialized);
+    EXPECT_EQ(Run("PrintVelmar"), dalvex::kErrorNotInitialized);
     EXPECT_EQ(Run("GetVelmar velmarName"), 0);
     EXPECT_EQ(StringVariable("S_Value"), "");
     EXPECT_EQ(StringVariable("S_VelmarName"), "kept");
@@ -216,6 +220,63 @@ TEST_F(KeywordParser, ExportKeywordsFillTheExportSettings) {
     }
     EXPECT_EQ(Run("GetVelmar fileName=\"a_name_longer_than_thirty_one_chars\""), 0);
     EXPECT_STREQ(w->exportSettings.fileName, "a_name_longer_than_thirty_one_c");
+}
+
+// How many times the window's controls were sent the command.
+int CommandsSent(PlotWindow* w, int32_t code) {
+    int n = 0;
+    for (const auto& e : w->panelRecord.Entries())
+        if (e.kind == dalvex::PanelRecordEntry::Command && e.code == code) ++n;
+    return n;
+}
+
+TEST_F(KeywordParser, CommandsSentToTheControlsAfterTheLoop) {
+    struct Case {
+        const char* command;
+        int32_t code;
+        int updates;      // 8201
+        int applyAngles;  // 8203
+        int fullUpdates;  // 8222
+        int prints;       // 8221
+    } cases[] = {
+        {"ModifyVelmar fill=1", 0, 1, 0, 0, 0},
+        // The view angles take the place of the update.
+        {"ModifyVelmar fill=1, theta=30, phi=60", 0, 0, 0, 0, 0},
+        {"ModifyVelmar rotateCloud", 0, 0, 1, 0, 0},
+        {"ModifyVelmar fullUpdate", 0, 0, 0, 1, 0},
+        // An error skips the after-loop actions, with /Z too.
+        {"ModifyVelmar fill=1, rotateCloud, foo", 83, 0, 0, 0, 0},
+        {"ModifyVelmar/Z fill=1, rotateCloud, foo", 0, 0, 0, 0, 0},
+        {"GetVelmar windowInfo", 0, 0, 0, 0, 0},
+        {"PrintVelmar", 0, 0, 0, 0, 1},
+        {"PrintVelmar/C=0", 0, 0, 0, 0, 1},
+        {"PrintVelmar/C=3", 0, 0, 0, 0, 1},
+        {"PrintVelmar/X", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        PlotWindow* w = manager().WindowAt(0);
+        w->panelRecord.Clear();
+        EXPECT_EQ(Run(c.command), c.code) << c.command;
+        EXPECT_EQ(CommandsSent(w, dalvex::kCommandUpdatePlot), c.updates) << c.command;
+        EXPECT_EQ(CommandsSent(w, dalvex::kCommandApplyAngles), c.applyAngles) << c.command;
+        EXPECT_EQ(CommandsSent(w, dalvex::kCommandFullUpdate), c.fullUpdates) << c.command;
+        EXPECT_EQ(CommandsSent(w, dalvex::kCommandPrintPlot), c.prints) << c.command;
+        EXPECT_EQ(w->printCopies, 0) << c.command;
+    }
+}
+
+TEST_F(KeywordParser, SettingValuesArePrintedInTheHistory) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    w->settings.frame = 6;
+    host().ClearHistory();
+    EXPECT_EQ(Run("GetVelmar printTicksVal, printFrameVal"), 0);
+    EXPECT_NE(host().HistoryText().find("Ticks=255\rFrame=6\r"), std::string::npos) << host().HistoryText();
+    EXPECT_EQ(Run("GetVelmar debugMode=3"), 0);
+    EXPECT_EQ(dalvex::gDebugMode, 3);
+    dalvex::gDebugMode = 0;
 }
 
 }  // namespace
