@@ -8,6 +8,7 @@
 #include "panel_link.h"
 #include "plot_window.h"
 #include "plot_window_manager.h"
+#include "settings_keywords.h"
 #include "shared_routines.h"
 
 #include <orvik/command_line.h>
@@ -280,6 +281,8 @@ int32_t RunFlagForm(KeywordParse& parse, int32_t index) {
 }
 
 int32_t RunValueForm(KeywordParse& parse, int32_t index) {
+    int32_t code = 0;
+    if (RunPlainSetting(parse, index, &code)) return code;
     const KeywordActions* actions = Find(index);
     return actions != nullptr && actions->valueForm != nullptr ? actions->valueForm(parse, index) : 0;
 }

@@ -1,0 +1,107 @@
+// The settings keywords that store one value: the field, its width, the
+// accepted range, and whether the plot is updated after the keywords.
+#include "dalvex_test_host.h"
+
+#include "panel_link.h"
+
+#include <cmath>
+#include <functional>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PlotSettings;
+using dalvex::PlotWindow;
+
+class SettingsKeywords : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+    }
+};
+
+int UpdatesSent(PlotWindow* w) {
+    int n = 0;
+    for (const auto& e : w->panelRecord.Entries())
+        if (e.kind == dalvex::PanelRecordEntry::Command && e.code == dalvex::kCommandUpdatePlot) ++n;
+    return n;
+}
+
+// A settings field as a number, to read and to set.
+struct FieldAccess {
+    std::function<double(const PlotSettings&)> get;
+    std::function<void(PlotSettings&, double)> set;
+};
+#define FIELD(member)                                                    \
+    FieldAccess {                                                        \
+        [](const PlotSettings& s) { return double(s.member); },          \
+            [](PlotSettings& s, double v) { s.member = decltype(s.member)(v); } \
+    }
+
+TEST_F(SettingsKeywords, AValueInRangeIsStoredAndOneOutsideChangesNothing) {
+    struct Case {
+        const char* keyword;
+        FieldAccess field;
+        double before;  // put into the field first
+        double after;
+        int updated;  // the plot is updated after the keywords
+    } cases[] = {
+        {"vCenter=150", FIELD(vCenter), 50, 50, 0},
+        {"vCenter=100", FIELD(vCenter), 50, 100, 1},
+        {"frameBase=2", FIELD(frameBase), 0.25, 0.25, 0},
+        {"frameBase=-0.5", FIELD(frameBase), 0.25, -0.5, 1},
+        {"frameBase=NaN", FIELD(frameBase), 0.25, 0.25, 0},
+        {"frameFactor=0", FIELD(frameFactor), 0.5, 0.5, 0},
+        {"frameFactor=1", FIELD(frameFactor), 0.5, 1, 1},
+        {"rotationType=2", FIELD(rotationType), 0, 0, 0},
+        {"rotationType=1", FIELD(rotationType), 0, 1, 1},
+        {"timeInterval=0", FIELD(timeInterval), 5, 5, 0},
+        {"timeInterval=7", FIELD(timeInterval), 5, 7, 0},
+        {"thetaIncrement=-2.5", FIELD(thetaIncrement), 1, -2.5, 0},
+        {"lineWidth=-1", FIELD(lineWidth), 1, 1, 0},
+        {"lineWidth=1.5", FIELD(lineWidth), 1, 1.5, 1},
+        {"ticksStyle=4", FIELD(ticksStyle), 2, 2, 0},
+        {"ticksStyle=3", FIELD(ticksStyle), 2, 3, 1},
+        {"colorClip=3", FIELD(colorClip), 1, 1, 0},
+        {"colorClip=2", FIELD(colorClip), 1, 2, 1},
+        {"printFrame=1", FIELD(printFrame), 0, 1, 0},
+        {"marker=-1", FIELD(marker), 3, 3, 0},
+        // Integers are cut to the width of their field.
+        {"markerSize=65537", FIELD(markerSize), 3, 1, 1},
+        {"imageInterpolation=257", FIELD(imageInterpolation), 0, 1, 1},
+        {"ticksMode=65535", FIELD(ticksMode), 0, -1, 1},
+        {"xCenter=0.1", FIELD(xCenter), 0, double(0.1f), 1},
+        {"highTripZ=1e300", FIELD(highTripZ), 0, 1e300, 1},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Start();
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        PlotWindow* w = manager().WindowAt(0);
+        c.field.set(w->settings, c.before);
+        w->panelRecord.Clear();
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keyword), 0) << c.keyword;
+        EXPECT_EQ(c.field.get(w->settings), c.after) << c.keyword;
+        EXPECT_EQ(UpdatesSent(w), c.updated) << c.keyword;
+    }
+}
+
+TEST_F(SettingsKeywords, AValueOfTheWrongFormEndsTheCommandAfterTheKeywordsBeforeIt) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    w->settings.vCenter = 10;
+    w->settings.marker = 1;
+    w->settings.lineWidth = 1;
+    w->panelRecord.Clear();
+    // A text where an integer is due: the host's code for a missing number.
+    EXPECT_EQ(Run("ModifyVelmar vCenter=20, marker=\"x\", lineWidth=3"), 702);
+    EXPECT_EQ(w->settings.vCenter, 20);
+    EXPECT_EQ(w->settings.marker, 1);
+    EXPECT_EQ(w->settings.lineWidth, 1);
+    EXPECT_EQ(UpdatesSent(w), 0);
+    EXPECT_EQ(manager().Count(), 1);
+}
+
+}  // namespace
+}  // namespace dalvex_test
