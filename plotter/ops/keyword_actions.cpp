@@ -283,6 +283,7 @@ int32_t RunFlagForm(KeywordParse& parse, int32_t index) {
 int32_t RunValueForm(KeywordParse& parse, int32_t index) {
     int32_t code = 0;
     if (RunPlainSetting(parse, index, &code)) return code;
+    if (RunSpecialSetting(parse, index, &code)) return code;
     const KeywordActions* actions = Find(index);
     return actions != nullptr && actions->valueForm != nullptr ? actions->valueForm(parse, index) : 0;
 }

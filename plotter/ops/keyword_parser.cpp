@@ -150,7 +150,7 @@ int32_t KeywordParse::RunKeywords() {
 }
 
 int32_t KeywordParse::AfterLoop() {
-    if (window.settings.limitMask != startLimitMask) window.ApplyDataLimits();
+    if (window.settings.limitMask != startLimitMask || limitsForced) window.ApplyDataLimits();
     if (rotate) ApplyViewAngles();
     if (ticksChanged) window.ResetAxisLabels();
     if (angleMask != 0) {

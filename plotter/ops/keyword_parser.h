@@ -22,6 +22,7 @@ enum : int32_t {
     kFlagNeedsValue = 11,         // /K without "="
     kNotInThisMode = 3,           // a keyword this operation does not take
     kExpectedOpening = 98,        // an RGB value without "(" or "{"
+    kExpectedBrace = 3,           // a light source without "{"
 };
 
 // The state of one run of the parser over the current window's command.
@@ -49,6 +50,7 @@ struct KeywordParse {
     int32_t width = -1;
     int32_t height = -1;
     int32_t geometryGiven = 0;
+    int32_t limitsForced = 0;       // EQUALAXES, AUTOSCALE: limits applied after the loop
     int32_t reportWindow = 0;
     int32_t reportPlot = 0;
     // Set by a keyword whose code ends the parser as it stands: no after-loop

@@ -5,6 +5,7 @@
 #include "keyword_parser.h"
 #include "keyword_table.h"
 #include "plot_window.h"
+#include "plot_settings.h"
 
 #include <orvik/command_line.h>
 
@@ -139,7 +140,247 @@ void Store(PlotSettings& settings, const PlainSetting& s, double number, int32_t
     }
 }
 
+// A truncated 16-bit component: the low 16 bits of the integer part.
+uint16_t Component(double value) {
+    if (!(value > -0x1p63 && value < 0x1p63)) return 0;
+    return uint16_t(uint64_t(int64_t(value)));
+}
+
+using Special = int32_t (*)(KeywordParse& parse, int32_t index);
+
+int32_t Limit(KeywordParse& parse, int32_t index) {
+    double value = 0;
+    if (const int32_t code = GetNumberArgument(&value)) return code;
+    PlotSettings& s = parse.window.settings;
+    struct Bound {
+        int32_t index;
+        double PlotSettings::*field;
+        int32_t bit;
+    } static constexpr kBounds[] = {
+        {kKwXmin, &PlotSettings::xMin, 8}, {kKwXmax, &PlotSettings::xMax, 4},
+        {kKwYmin, &PlotSettings::yMin, 32}, {kKwYmax, &PlotSettings::yMax, 16},
+        {kKwZmin, &PlotSettings::zMin, 2}, {kKwZmax, &PlotSettings::zMax, 1},
+    };
+    for (const Bound& b : kBounds)
+        if (b.index == index) {
+            s.*b.field = value;
+            s.limitMask |= b.bit;
+        }
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t Zoom(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value < 0) return 0;
+    parse.window.settings.limitMask = value;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+// EQUALAXES 0 and AUTOSCALE 1 drop the user's limits; either way the limits
+// are applied again after the loop.
+int32_t ScaleMode(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    PlotSettings& s = parse.window.settings;
+    if (index == kKwEqualaxes) {
+        s.equalAxes = uint8_t(uint32_t(value));
+        if (value == 0) s.limitMask = 0;
+    } else {
+        s.autoScale = uint8_t(uint32_t(value));
+        if (value == 1) s.limitMask = 0;
+    }
+    parse.limitsForced = 1;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t Ticks(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value > 0) {
+        parse.window.settings.ticks = value;
+    } else {
+        parse.window.settings.ticks = 0;
+        parse.window.ResetAxisLabels();
+    }
+    parse.ticksChanged = 1;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t FrameSegment(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value < 0) return 0;
+    int32_t& frame = parse.window.settings.frame;
+    if (index == kKwAddframesegment) {
+        frame |= value;
+    } else {
+        // Only a segment that is drawn can be taken away.
+        if ((frame & value) == 0) return 0;
+        frame ^= value;
+    }
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t TriangulationLevel(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    parse.window.settings.triangulationLevel = int16_t(value == 0 ? 0 : 1 / value);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t LightSource(KeywordParse& parse, int32_t) {
+    if (PeekNextSymbol() != '{') return kExpectedBrace;
+    TakeNextSymbol();
+    int16_t values[3];
+    for (int i = 0; i < 3; ++i) {
+        double v = 0;
+        if (const int32_t code = GetDelimitedNumber(&v, i < 2 ? kDelimiterComma : kDelimiterBrace)) return code;
+        values[i] = int16_t(Component(v));
+    }
+    std::memcpy(parse.window.settings.lightSource, values, sizeof values);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t ColorScale(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    parse.window.settings.colorScale = value != 0 ? 1 : 0;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t ColorRange(KeywordParse& parse, int32_t index) {
+    double value = 0;
+    if (const int32_t code = GetNumberArgument(&value)) return code;
+    PlotSettings& s = parse.window.settings;
+    (index == kKwColorminz ? s.colorMinZ : s.colorMaxZ) = float(value);
+    s.colorScale = 0;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+// The contour levels are traced again even when the value is refused.
+int32_t Contours(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    parse.window.contoursChanged = 1;
+    if (value < 0) return 0;
+    PlotSettings& s = parse.window.settings;
+    (index == kKwContour ? s.contour : s.numContourLevels) = int16_t(value);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t DropLines(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value < 0) return 0;
+    parse.window.settings.dropLines = int16_t(value);
+    parse.window.settings.dropLinesOn = value > 0 ? 1 : 0;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t WindowSwitch(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (index == kKwMaskfactor) {
+        if (value >= 2) parse.window.maskFactor = value;
+    } else {
+        if (value >= 0) parse.window.quickDraw = value;
+    }
+    return 0;
+}
+
+int32_t ColorField(KeywordParse& parse, int32_t index) {
+    PlotSettings& s = parse.window.settings;
+    struct Target {
+        int32_t index;
+        RGB16 PlotSettings::*field;
+    } static constexpr kTargets[] = {
+        {kKwMarkerrgb, &PlotSettings::markerRGB},
+        {kKwDroplinesrgb, &PlotSettings::dropLinesRGB},
+        {kKwTopcontourrgb, &PlotSettings::topContourRGB},
+        {kKwBottomcontourrgb, &PlotSettings::bottomContourRGB},
+        {kKwTrianglergb, &PlotSettings::triangleRGB},
+        {kKwTextmarkerrgb, &PlotSettings::textMarkerRGB},
+    };
+    RGB16 color{};
+    if (const int32_t code = ReadRGB(&color)) return code;
+    for (const Target& t : kTargets)
+        if (t.index == index) s.*t.field = color;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t TextMarkerFont(KeywordParse& parse, int32_t) {
+    char text[kTitleBufferSize] = "";
+    if (const int32_t code = GetStringArgument(text)) return code;
+    if (PeekNextSymbol() == ',') TakeNextSymbol();
+    if (std::strlen(text) > 31) return 0;
+    std::memset(parse.window.settings.textMarkerFont, 0, sizeof parse.window.settings.textMarkerFont);
+    std::strcpy(parse.window.settings.textMarkerFont, text);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+struct SpecialSetting {
+    int32_t index;
+    Special run;
+};
+
+constexpr SpecialSetting kSpecialSettings[] = {
+    {kKwXmin, Limit},          {kKwXmax, Limit},
+    {kKwYmin, Limit},          {kKwYmax, Limit},
+    {kKwZmin, Limit},          {kKwZmax, Limit},
+    {kKwZoom, Zoom},           {kKwEqualaxes, ScaleMode},
+    {kKwAutoscale, ScaleMode}, {kKwTicks, Ticks},
+    {kKwAddframesegment, FrameSegment}, {kKwDeleteframesegment, FrameSegment},
+    {kKwTriangulationlevel, TriangulationLevel}, {kKwLightsource, LightSource},
+    {kKwColorscale, ColorScale}, {kKwColorminz, ColorRange},
+    {kKwColormaxz, ColorRange}, {kKwContour, Contours},
+    {kKwNumcontourlevels, Contours}, {kKwDroplines, DropLines},
+    {kKwMaskfactor, WindowSwitch}, {kKwQd, WindowSwitch},
+    {kKwMarkerrgb, ColorField}, {kKwDroplinesrgb, ColorField},
+    {kKwTopcontourrgb, ColorField}, {kKwBottomcontourrgb, ColorField},
+    {kKwTrianglergb, ColorField}, {kKwTextmarkerrgb, ColorField},
+    {kKwTextmarkerfont, TextMarkerFont},
+};
+
 }  // namespace
+
+int32_t ReadRGB(RGB16* color) {
+    const int32_t opening = PeekNextSymbol();
+    if (opening != '(' && opening != '{') return kExpectedOpening;
+    TakeNextSymbol();
+    uint16_t parts[3];
+    for (int i = 0; i < 3; ++i) {
+        double v = 0;
+        const int32_t delimiters = i < 2 ? kDelimiterComma : (kDelimiterParenthesis | kDelimiterBrace);
+        if (const int32_t code = GetDelimitedNumber(&v, delimiters)) return code;
+        parts[i] = Component(v);
+    }
+    *color = {parts[0], parts[1], parts[2]};
+    if (PeekNextSymbol() == ',') TakeNextSymbol();
+    return 0;
+}
+
+bool RunSpecialSetting(KeywordParse& parse, int32_t index, int32_t* code) {
+    for (const SpecialSetting& s : kSpecialSettings)
+        if (s.index == index) {
+            *code = s.run(parse, index);
+            return true;
+        }
+    return false;
+}
 
 bool RunPlainSetting(KeywordParse& parse, int32_t index, int32_t* code) {
     const PlainSetting* s = nullptr;

@@ -5,6 +5,7 @@
 #include "panel_link.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace dalvex_test {
@@ -101,6 +102,95 @@ TEST_F(SettingsKeywords, AValueOfTheWrongFormEndsTheCommandAfterTheKeywordsBefor
     EXPECT_EQ(w->settings.lineWidth, 1);
     EXPECT_EQ(UpdatesSent(w), 0);
     EXPECT_EQ(manager().Count(), 1);
+}
+
+TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
+    using Check = std::function<bool(const PlotWindow&)>;
+    using Prepare = std::function<void(PlotWindow&)>;
+    const Prepare none = [](PlotWindow&) {};
+    struct Case {
+        const char* keywords;
+        Prepare prepare;
+        int32_t code;
+        Check check;
+        int updated;
+    } cases[] = {
+        {"zMin=-1, zMax=1", none, 0,
+         [](auto& w) { return w.settings.limitMask == 3 && w.settings.zMin == -1 && w.settings.zMax == 1; }, 1},
+        {"xMin=0, yMax=2", none, 0, [](auto& w) { return w.settings.limitMask == (8 | 16); }, 1},
+        {"zoom=0", [](auto& w) { w.settings.limitMask = 63; }, 0,
+         [](auto& w) { return w.settings.limitMask == 0; }, 1},
+        {"zoom=-1", [](auto& w) { w.settings.limitMask = 63; }, 0,
+         [](auto& w) { return w.settings.limitMask == 63; }, 0},
+        {"equalAxes=0", [](auto& w) { w.settings.limitMask = 5; }, 0,
+         [](auto& w) { return w.settings.limitMask == 0 && w.settings.equalAxes == 0; }, 1},
+        {"autoScale=2", [](auto& w) { w.settings.limitMask = 5; }, 0,
+         [](auto& w) { return w.settings.limitMask == 5 && w.settings.autoScale == 2; }, 1},
+        {"autoScale=1", [](auto& w) { w.settings.limitMask = 5; }, 0,
+         [](auto& w) { return w.settings.limitMask == 0; }, 1},
+        {"deleteFrameSegment=8", [](auto& w) { w.settings.frame = 7; }, 0,
+         [](auto& w) { return w.settings.frame == 7; }, 0},
+        {"deleteFrameSegment=12", [](auto& w) { w.settings.frame = 7; }, 0,
+         [](auto& w) { return w.settings.frame == 3 + 8; }, 1},
+        {"addFrameSegment=8", [](auto& w) { w.settings.frame = 7; }, 0,
+         [](auto& w) { return w.settings.frame == 15; }, 1},
+        {"triangulationLevel=3", none, 0, [](auto& w) { return w.settings.triangulationLevel == 0; }, 1},
+        {"triangulationLevel=-1", none, 0, [](auto& w) { return w.settings.triangulationLevel == -1; }, 1},
+        {"lightSource={1,2,3}", none, 0,
+         [](auto& w) {
+             return w.settings.lightSource[0] == 1 && w.settings.lightSource[1] == 2 &&
+                    w.settings.lightSource[2] == 3;
+         },
+         1},
+        {"lightSource=(1,2,3)", [](auto& w) { w.settings.lightSource[0] = 9; }, 3,
+         [](auto& w) { return w.settings.lightSource[0] == 9; }, 0},
+        {"markerRGB=(1,2,3)", none, 0,
+         [](auto& w) {
+             return w.settings.markerRGB.red == 1 && w.settings.markerRGB.green == 2 &&
+                    w.settings.markerRGB.blue == 3;
+         },
+         1},
+        {"markerRGB={1,2,3}, marker=4", none, 0,
+         [](auto& w) { return w.settings.markerRGB.blue == 3 && w.settings.marker == 4; }, 1},
+        {"markerRGB={70000,0,0}", none, 0, [](auto& w) { return w.settings.markerRGB.red == 4464; }, 1},
+        {"markerRGB=1", [](auto& w) { w.settings.markerRGB = {5, 5, 5}; }, 98,
+         [](auto& w) { return w.settings.markerRGB.red == 5; }, 0},
+        {"markerRGB=(1,2", [](auto& w) { w.settings.markerRGB = {5, 5, 5}; }, 709,
+         [](auto& w) { return w.settings.markerRGB.red == 5; }, 0},
+        {"colorMinZ=-2", [](auto& w) { w.settings.colorScale = 1; }, 0,
+         [](auto& w) { return w.settings.colorMinZ == -2 && w.settings.colorScale == 0; }, 1},
+        {"colorScale=5", none, 0, [](auto& w) { return w.settings.colorScale == 1; }, 1},
+        {"contour=-1", [](auto& w) { w.settings.contour = 2; }, 0,
+         [](auto& w) { return w.settings.contour == 2 && w.contoursChanged == 1; }, 0},
+        {"numContourLevels=9", none, 0,
+         [](auto& w) { return w.settings.numContourLevels == 9 && w.contoursChanged == 1; }, 1},
+        {"dropLines=2", none, 0,
+         [](auto& w) { return w.settings.dropLines == 2 && w.settings.dropLinesOn == 1; }, 1},
+        {"dropLines=0", [](auto& w) { w.settings.dropLinesOn = 1; }, 0,
+         [](auto& w) { return w.settings.dropLinesOn == 0; }, 1},
+        {"maskFactor=1", none, 0, [](auto& w) { return w.maskFactor == 4; }, 0},
+        {"maskFactor=6", none, 0, [](auto& w) { return w.maskFactor == 6; }, 0},
+        {"qd=1", none, 0, [](auto& w) { return w.quickDraw == 1; }, 0},
+        {"ticks=0", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},
+        {"ticks=-4", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},
+        {"textMarkerFont=\"Courier\", marker=2", none, 0,
+         [](auto& w) { return std::string(w.settings.textMarkerFont) == "Courier" && w.settings.marker == 2; }, 1},
+        {"textMarkerFont=\"a font name of more than 31 chars\"",
+         [](auto& w) { std::strcpy(w.settings.textMarkerFont, "Kept"); }, 0,
+         [](auto& w) { return std::string(w.settings.textMarkerFont) == "Kept"; }, 0},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Start();
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        PlotWindow* w = manager().WindowAt(0);
+        w->contoursChanged = 0;
+        c.prepare(*w);
+        w->panelRecord.Clear();
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keywords), c.code) << c.keywords;
+        EXPECT_TRUE(c.check(*w)) << c.keywords;
+        EXPECT_EQ(UpdatesSent(w), c.updated) << c.keywords;
+    }
 }
 
 }  // namespace
