@@ -10,6 +10,7 @@
 #include "plot_window_manager.h"
 #include "settings_keywords.h"
 #include "shared_routines.h"
+#include "wave_keywords.h"
 
 #include <orvik/command_line.h>
 #include <orvik/history.h>
@@ -284,6 +285,7 @@ int32_t RunValueForm(KeywordParse& parse, int32_t index) {
     int32_t code = 0;
     if (RunPlainSetting(parse, index, &code)) return code;
     if (RunSpecialSetting(parse, index, &code)) return code;
+    if (RunWaveKeyword(parse, index, &code)) return code;
     const KeywordActions* actions = Find(index);
     return actions != nullptr && actions->valueForm != nullptr ? actions->valueForm(parse, index) : 0;
 }

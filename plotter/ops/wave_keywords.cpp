@@ -1,0 +1,67 @@
+// SRCWAVE and the other wave keywords.
+#include "wave_keywords.h"
+
+#include "dalvex_errors.h"
+#include "data_source.h"
+#include "keyword_parser.h"
+#include "keyword_table.h"
+#include "plot_view.h"
+#include "plot_window.h"
+
+#include <orvik/command_line.h>
+#include <orvik/data_folders.h>
+
+namespace dalvex {
+
+namespace {
+
+enum : int32_t {
+    kExpectedClosing = 79,  // three source waves without ")"
+    kNoSuchWave = 2,
+};
+
+// The wave named next into the slot, with the folder it lives in; a name
+// that is no wave empties the slot. True when a wave was found.
+bool ReadWaveInto(SourceSlot& slot) {
+    slot.wave = GetWaveArgument();
+    slot.folder = nullptr;
+    slot.stamp = 0;
+    if (slot.wave == nullptr) return false;
+    GetFolderOfWave(slot.wave, &slot.folder);
+    return true;
+}
+
+int32_t SourceWave(KeywordParse& parse, int32_t) {
+    PlotWindow& w = parse.window;
+    int32_t found = 0;
+    if (PeekNextSymbol() == '(') {
+        TakeNextSymbol();
+        for (int slot = 0; slot < 3; ++slot) {
+            found += ReadWaveInto(w.sources[slot]) ? 1 : 0;
+            if (PeekNextSymbol() == ',') TakeNextSymbol();
+        }
+        if (PeekNextSymbol() != ')') return kExpectedClosing;
+        TakeNextSymbol();
+        if (found < 3) return kNoSuchWave;
+        w.settings.srcType = kSourceThreeWaves;
+    } else {
+        if (!ReadWaveInto(w.sources[0])) return kNoSuchWave;
+        w.settings.srcType = kSourceMatrixZ;
+    }
+    if (w.plotView == nullptr) return kOutOfMemory;
+    const int32_t code = w.plotView->SetSource(w.sources[0].wave, w.sources[1].wave, w.sources[2].wave, 0);
+    if (code != 0) return code;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+}  // namespace
+
+bool RunWaveKeyword(KeywordParse& parse, int32_t index, int32_t* code) {
+    switch (index) {
+    case kKwSrcwave: *code = SourceWave(parse, index); return true;
+    default: return false;
+    }
+}
+
+}  // namespace dalvex

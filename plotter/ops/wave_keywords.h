@@ -1,0 +1,15 @@
+// The keywords that take waves: the source of the plot and the waves the
+// plot draws besides it.
+#pragma once
+
+#include <cstdint>
+
+namespace dalvex {
+
+struct KeywordParse;
+
+// Reads and applies the value of a wave keyword; false (nothing read) when
+// the keyword is not one of them.
+bool RunWaveKeyword(KeywordParse& parse, int32_t index, int32_t* code);
+
+}  // namespace dalvex
