@@ -14,11 +14,16 @@
 
 #include <orvik/command_line.h>
 #include <orvik/history.h>
+#include <orvik/module_window.h>
 #include <orvik/variables.h>
+
+#include <windows.h>
+#include <win32/version.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace dalvex {
 
@@ -101,6 +106,30 @@ int32_t Help(KeywordParse&, int32_t) {
 }
 
 int32_t Accept(KeywordParse&, int32_t) { return 0; }
+
+// The plug-in's own file version as major × 100 + minor × 10 + third part;
+// 0 when it cannot be read.
+int32_t OwnFileVersion() {
+    char path[260];
+    if (GetModuleFileNameA(GetOwnModuleHandle(), path, sizeof path) == 0) return 0;
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    if (size == 0) return 0;
+    std::vector<uint8_t> block(size);
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    if (!GetFileVersionInfoA(path, 0, size, block.data()) ||
+        !VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&info), &length) || info == nullptr)
+        return 0;
+    return HIWORD(info->dwFileVersionMS) * 100 + LOWORD(info->dwFileVersionMS) * 10 + HIWORD(info->dwFileVersionLS);
+}
+
+int32_t Version(KeywordParse&, int32_t) {
+    char line[64];
+    std::snprintf(line, sizeof line, "PC Version: %d\r", int(OwnFileVersion()));
+    HistoryPrint(line);
+    return 0;
+}
 
 int32_t RotateCloud(KeywordParse& parse, int32_t) {
     parse.rotate = 1;
@@ -258,6 +287,7 @@ constexpr KeywordActions kActions[] = {
     {kKwName, nullptr, Name},
     {kKwSaveresolution, nullptr, SaveResolution},
     {kKwPlotinfo, PlotInfo, nullptr},
+    {kKwVersion, Version, nullptr},
     {kKwRotatecloud, RotateCloud, nullptr},
     {kKwFullupdate, FullUpdate, nullptr},
     {kKwPrintticksval, PrintSettingValue, nullptr},

@@ -274,6 +274,10 @@ TEST_F(KeywordParser, SettingValuesArePrintedInTheHistory) {
     host().ClearHistory();
     EXPECT_EQ(Run("GetVelmar printTicksVal, printFrameVal"), 0);
     EXPECT_NE(host().HistoryText().find("Ticks=255\rFrame=6\r"), std::string::npos) << host().HistoryText();
+    host().ClearHistory();
+    // The plug-in's own version block says 1.0.0.
+    EXPECT_EQ(Run("GetVelmar version"), 0);
+    EXPECT_NE(host().HistoryText().find("PC Version: 100\r"), std::string::npos) << host().HistoryText();
     EXPECT_EQ(Run("GetVelmar debugMode=3"), 0);
     EXPECT_EQ(dalvex::gDebugMode, 3);
     dalvex::gDebugMode = 0;
