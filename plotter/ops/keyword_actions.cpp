@@ -18,6 +18,7 @@
 #include <orvik/variables.h>
 
 #include <windows.h>
+#include <mmsystem.h>
 #include <win32/version.h>
 
 #include <cstdio>
@@ -258,6 +259,22 @@ int32_t DebugMode(KeywordParse&, int32_t) {
     return 0;
 }
 
+// The text goes to the media control interface as a command string; only
+// its failure is of interest, shown in the history in the interface's words.
+int32_t MediaControl(KeywordParse&, int32_t) {
+    char text[kTitleBufferSize] = "";
+    if (const int32_t code = GetStringArgument(text)) return code;
+    const MCIERROR error = mciSendStringA(text, nullptr, 0, nullptr);
+    if (error != 0) {
+        std::vector<char> message(1001, '\0');
+        mciGetErrorStringA(error, message.data(), 1000);
+        std::string line = message.data();
+        line += '\r';
+        HistoryPrint(line.c_str());
+    }
+    return 0;
+}
+
 struct KeywordActions {
     int32_t index;
     Action flagForm;
@@ -288,6 +305,7 @@ constexpr KeywordActions kActions[] = {
     {kKwSaveresolution, nullptr, SaveResolution},
     {kKwPlotinfo, PlotInfo, nullptr},
     {kKwVersion, Version, nullptr},
+    {kKwMci, nullptr, MediaControl},
     {kKwRotatecloud, RotateCloud, nullptr},
     {kKwFullupdate, FullUpdate, nullptr},
     {kKwPrintticksval, PrintSettingValue, nullptr},

@@ -9,6 +9,8 @@
 #include "panel_link.h"
 #include "platform_window.h"
 
+#include <standin/winmm.h>
+
 namespace dalvex_test {
 namespace {
 
@@ -281,6 +283,26 @@ TEST_F(KeywordParser, SettingValuesArePrintedInTheHistory) {
     EXPECT_EQ(Run("GetVelmar debugMode=3"), 0);
     EXPECT_EQ(dalvex::gDebugMode, 3);
     dalvex::gDebugMode = 0;
+}
+
+TEST_F(KeywordParser, TheMediaControlTextIsSentAndItsFailureShownInTheHistory) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    standin::winmm::ResetMci();
+    standin::winmm::AnswerMciCommand({0, ""});
+    standin::winmm::AnswerMciCommand({MCIERR_HARDWARE, ""});
+    host().ClearHistory();
+    EXPECT_EQ(Run("ModifyVelmar MCI=\"open cdaudio\", theta=3"), 0);
+    EXPECT_EQ(host().HistoryText().find('\r'), std::string::npos) << host().HistoryText();
+    EXPECT_EQ(Run("ModifyVelmar MCI=\"play cdaudio\""), 0);
+    const auto calls = standin::winmm::MciCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].command, "open cdaudio");
+    EXPECT_EQ(calls[1].command, "play cdaudio");
+    EXPECT_EQ(calls[1].returnLength, 0u);
+    char expected[1001] = "";
+    ASSERT_TRUE(mciGetErrorStringA(MCIERR_HARDWARE, expected, 1000));
+    EXPECT_NE(host().HistoryText().find(std::string(expected) + "\r"), std::string::npos) << host().HistoryText();
+    standin::winmm::ResetMci();
 }
 
 }  // namespace
