@@ -332,6 +332,30 @@ int32_t TextMarkerFont(KeywordParse& parse, int32_t) {
     return 0;
 }
 
+// PLOTTYPE takes the item (1 to 9), PLOTMODE the flag itself; anything that
+// names none of the nine types is left out.
+int32_t PlotType(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    int32_t flag = 0;
+    if (index == kKwPlottype) {
+        if (value >= 1 && value <= 9) flag = 1 << (value - 1);
+    } else if (value > 0 && value <= 256 && (value & (value - 1)) == 0) {
+        flag = value;
+    }
+    if (flag == 0) return 0;
+    parse.window.SetPlotType(flag);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t BitsPerPixel(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value == 1 || value == 8 || value == 32) parse.window.SetBitsPerPixel(value);
+    return 0;
+}
+
 struct SpecialSetting {
     int32_t index;
     Special run;
@@ -353,6 +377,8 @@ constexpr SpecialSetting kSpecialSettings[] = {
     {kKwTopcontourrgb, ColorField}, {kKwBottomcontourrgb, ColorField},
     {kKwTrianglergb, ColorField}, {kKwTextmarkerrgb, ColorField},
     {kKwTextmarkerfont, TextMarkerFont},
+    {kKwPlottype, PlotType}, {kKwPlotmode, PlotType},
+    {kKwBpp, BitsPerPixel},
 };
 
 }  // namespace

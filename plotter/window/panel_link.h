@@ -78,6 +78,7 @@ enum PanelCommand : int32_t {
     kCommandUpdatePlot = 8201,   // recompute and redraw when updating automatically
     kCommandDropPlot = 8202,     // drop the engine and the image
     kCommandApplyAngles = 8203,  // the engine takes the stored angles and redraws
+    kCommandColorBarDepth = 8213,  // the colour bar takes the bits per pixel
     kCommandPrintPlot = 8221,      // the plot view prints; the data is the direct flag
     kCommandFullUpdate = 8222,   // full recompute and redraw
 };

@@ -155,6 +155,14 @@ public:
     // view's rectangle inset by one pixel, in screen coordinates.
     int32_t ReportWindowRect();
     int32_t ReportPlotRect();
+    // The plot type as its single-bit flag (1 Point Cloud ... 256 Triangle
+    // Object): the type, its menu item and the triangulation mode the type
+    // needs; a change to a triangulated mode has the surface rebuilt.
+    void SetPlotType(int32_t flag);
+    // The bits per pixel of the colour bar (1, 8 or 32); a change has the
+    // source prepared again.
+    void SetBitsPerPixel(int32_t bits);
+
     // The plot view prints; `direct` skips the print dialog.
     void Print(int32_t direct);
     // Tells the panel that the port grew by dx, dy pixels.
@@ -170,6 +178,7 @@ public:
     int32_t modified = 0;
     int32_t colourIndexBase = 0;
     int32_t contoursChanged = 0;
+    int32_t triangulationChanged = 0;
     int32_t typeClassChanged = 0;
     int32_t sourceChanged = 0;
     int32_t quickDraw = 0;
@@ -218,6 +227,11 @@ constexpr HostRect kThinViewBounds = {10, 10, 310, 410};
 
 // Invalidates the rectangle of the current port's window for repainting.
 void InvalidatePortRect(const HostRect* rect);
+
+// The switches the engine draws a plot type (item 1 to 9) with, in the
+// current window: x and y lines, point cloud, fill and smoothing, and the
+// triangulation mode of the triangle types.
+void SetPlotTypeControls(int32_t type);
 
 // Command 8201 to the current window's controls: recompute and redraw when
 // automatic update is on.

@@ -5,6 +5,7 @@
 #include "plot_engine.h"
 #include "plot_view.h"
 #include "plot_window.h"
+#include "shared_routines.h"
 
 #include <orvik/variables.h>
 
@@ -73,6 +74,50 @@ int32_t PlotWindow::ReportPlotRect() {
     rect.bottom -= 1;
     rect.right -= 1;
     return ReportRect(Port(), rect);
+}
+
+void PlotWindow::SetPlotType(int32_t flag) {
+    settings.plotType = int16_t(flag);
+    settings.plotTypeItem = int16_t(BitLength(flag));
+    const int32_t mode = (flag == 64 || flag == 128) ? 1 : flag == 256 ? 2 : 0;
+    if (mode != settings.triangulationMode && mode != 0) triangulationChanged = 1;
+    settings.triangulationMode = mode;
+}
+
+void PlotWindow::SetBitsPerPixel(int32_t bits) {
+    if (settings.BPP == bits) return;
+    settings.BPP = int16_t(bits);
+    sourceChanged = 1;
+    SendPanelCommand(kCommandColorBarDepth, nullptr);
+}
+
+void SetPlotTypeControls(int32_t type) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return;
+    PlotSettings& s = window->settings;
+    if (type >= 1 && type <= 4) {
+        const int32_t lines = type == 1 ? 0 : 1;
+        s.plotXLines = lines;
+        s.plotYLines = lines;
+        s.pointCloudMode = type == 1 ? 1 : 0;
+        s.fillSurface = type >= 3 ? 1 : 0;
+        s.smoothFill = type == 4 ? 1 : 0;
+        return;
+    }
+    s.plotXLines = 0;
+    s.plotYLines = 0;
+    s.fillSurface = 0;
+    s.smoothFill = 0;
+    // The triangle types draw the wireframe or surface from the mesh (mode
+    // 1) and the object from its own triangles (mode 2).
+    if ((type == 7 || type == 8) && s.triangulationMode == 2) {
+        s.triangulationMode = 1;
+        window->triangulationChanged = 1;
+    }
+    if (type == 9 && s.triangulationMode == 1) {
+        s.triangulationMode = 2;
+        window->triangulationChanged = 1;
+    }
 }
 
 void PlotWindow::Print(int32_t direct) {

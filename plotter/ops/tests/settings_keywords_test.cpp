@@ -173,6 +173,28 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
         {"qd=1", none, 0, [](auto& w) { return w.quickDraw == 1; }, 0},
         {"ticks=0", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},
         {"ticks=-4", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},
+        {"plotType=5", none, 0,
+         [](auto& w) { return w.settings.plotType == 16 && w.settings.plotTypeItem == 5; }, 1},
+        {"plotType=8", none, 0,
+         [](auto& w) {
+             return w.settings.plotType == 128 && w.settings.triangulationMode == 1 && w.triangulationChanged == 1;
+         },
+         1},
+        {"plotType=10", [](auto& w) { w.settings.plotType = 2; }, 0,
+         [](auto& w) { return w.settings.plotType == 2; }, 0},
+        {"plotType=0", [](auto& w) { w.settings.plotType = 2; }, 0,
+         [](auto& w) { return w.settings.plotType == 2; }, 0},
+        {"plotMode=256", none, 0,
+         [](auto& w) {
+             return w.settings.plotType == 256 && w.settings.plotTypeItem == 9 && w.settings.triangulationMode == 2;
+         },
+         1},
+        {"plotMode=3", [](auto& w) { w.settings.plotType = 2; }, 0,
+         [](auto& w) { return w.settings.plotType == 2; }, 0},
+        {"bpp=8", [](auto& w) { w.settings.BPP = 32; w.sourceChanged = 0; }, 0,
+         [](auto& w) { return w.settings.BPP == 8 && w.sourceChanged == 1; }, 0},
+        {"bpp=16", [](auto& w) { w.settings.BPP = 32; w.sourceChanged = 0; }, 0,
+         [](auto& w) { return w.settings.BPP == 32 && w.sourceChanged == 0; }, 0},
         {"textMarkerFont=\"Courier\", marker=2", none, 0,
          [](auto& w) { return std::string(w.settings.textMarkerFont) == "Courier" && w.settings.marker == 2; }, 1},
         {"textMarkerFont=\"a font name of more than 31 chars\"",
@@ -185,11 +207,39 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
         ASSERT_EQ(Run("CreateVelmar"), 0);
         PlotWindow* w = manager().WindowAt(0);
         w->contoursChanged = 0;
+        w->triangulationChanged = 0;
         c.prepare(*w);
         w->panelRecord.Clear();
         EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keywords), c.code) << c.keywords;
         EXPECT_TRUE(c.check(*w)) << c.keywords;
         EXPECT_EQ(UpdatesSent(w), c.updated) << c.keywords;
+    }
+}
+
+TEST_F(SettingsKeywords, ThePlotTypeSetsTheSwitchesTheEngineDrawsWith) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    struct Case {
+        int32_t type;
+        int32_t modeBefore;
+        // x lines, y lines, point cloud, fill, smooth, triangulation mode, rebuilt
+        int32_t expected[7];
+    } cases[] = {
+        {1, 0, {0, 0, 1, 0, 0, 0, 0}}, {2, 0, {1, 1, 0, 0, 0, 0, 0}}, {3, 0, {1, 1, 0, 1, 0, 0, 0}},
+        {4, 0, {1, 1, 0, 1, 1, 0, 0}}, {5, 0, {0, 0, 7, 0, 0, 0, 0}}, {7, 2, {0, 0, 7, 0, 0, 1, 1}},
+        {8, 1, {0, 0, 7, 0, 0, 1, 0}}, {9, 1, {0, 0, 7, 0, 0, 2, 1}}, {9, 0, {0, 0, 7, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PlotSettings& s = w->settings;
+        s.plotXLines = s.plotYLines = s.fillSurface = s.smoothFill = 9;
+        s.pointCloudMode = 7;
+        s.triangulationMode = c.modeBefore;
+        w->triangulationChanged = 0;
+        dalvex::SetCurrentWindow(w);
+        dalvex::SetPlotTypeControls(c.type);
+        const int32_t got[7] = {s.plotXLines, s.plotYLines, s.pointCloudMode, s.fillSurface,
+                                s.smoothFill, s.triangulationMode, w->triangulationChanged};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], c.expected[i]) << "type " << c.type << " switch " << i;
     }
 }
 
