@@ -10,6 +10,7 @@
 
 #include <orvik/command_line.h>
 #include <orvik/data_folders.h>
+#include <orvik/waves.h>
 
 namespace dalvex {
 
@@ -55,13 +56,65 @@ int32_t SourceWave(KeywordParse& parse, int32_t) {
     return 0;
 }
 
+// The number type of a text wave: it holds no numbers.
+constexpr int32_t kTextNumType = 0;
+
+// Slots of the waves the plot draws besides its source.
+int32_t SlotOf(int32_t index) {
+    switch (index) {
+    case kKwMarkerwave: return 3;
+    case kKwPathrgbwave: return 4;
+    case kKwContourlevelwave: return 5;
+    case kKwTextmarkerwave: return 6;
+    case kKwTwave: return 7;
+    case kKwCwave: return 8;
+    case kKwSecondwave: return 9;
+    default: return -1;
+    }
+}
+
+int32_t SideWave(KeywordParse& parse, int32_t index) {
+    PlotWindow& w = parse.window;
+    SourceSlot& slot = w.sources[SlotOf(index)];
+    const bool found = ReadWaveInto(slot);
+    switch (index) {
+    case kKwTextmarkerwave:
+        // Only a text wave gives the markers their texts; anything else
+        // leaves none and ends the command whatever /Z says.
+        if (!found || GetWaveNumType(slot.wave) != kTextNumType) {
+            slot = SourceSlot{};
+            parse.returnDirectly = 1;
+            return kNoSuchWave;
+        }
+        return 0;
+    case kKwMarkerwave:
+        if (w.plotView != nullptr)
+            if (const int32_t code = w.plotView->EnsureDataSource()) return code;
+        parse.settingsChanged = 1;
+        return 0;
+    case kKwTwave:
+        if (found) w.SetPlotType(256);
+        if (w.plotView != nullptr) return w.plotView->ReloadSource();
+        return 0;
+    case kKwCwave:
+        if (w.plotView != nullptr) return w.plotView->ReloadSource();
+        return 0;
+    default:
+        parse.settingsChanged = 1;
+        return 0;
+    }
+}
+
 }  // namespace
 
 bool RunWaveKeyword(KeywordParse& parse, int32_t index, int32_t* code) {
     switch (index) {
     case kKwSrcwave: *code = SourceWave(parse, index); return true;
-    default: return false;
+    default: break;
     }
+    if (SlotOf(index) < 0) return false;
+    *code = SideWave(parse, index);
+    return true;
 }
 
 }  // namespace dalvex

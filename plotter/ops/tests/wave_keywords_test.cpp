@@ -49,6 +49,30 @@ TEST_F(WaveKeywords, SourceWaveForms) {
     }
 }
 
+TEST_F(WaveKeywords, TheTextMarkerWaveMustBeATextWave) {
+    ASSERT_EQ(Run("Make/T/N=3 labels"), 0);
+    struct Case {
+        const char* command;
+        int32_t code;
+        bool kept;  // the text marker slot holds a wave afterwards
+    } cases[] = {
+        {"ModifyVelmar textMarkerWave=labels", 0, true},
+        {"ModifyVelmar textMarkerWave=bump", 2, false},
+        {"ModifyVelmar/Z textMarkerWave=bump", 2, false},
+        {"ModifyVelmar/Z textMarkerWave=nosuch", 2, false},
+    };
+    for (const Case& c : cases) {
+        W()->sources[6] = {};
+        EXPECT_EQ(Run(c.command), c.code) << c.command;
+        EXPECT_EQ(W()->sources[6].wave != nullptr, c.kept) << c.command;
+    }
+    // The other side waves keep what they are given, or nothing.
+    EXPECT_EQ(Run("ModifyVelmar markerWave=a, pathRGBWave=b, secondWave=nosuch"), 0);
+    EXPECT_NE(W()->sources[3].wave, nullptr);
+    EXPECT_NE(W()->sources[4].wave, nullptr);
+    EXPECT_EQ(W()->sources[9].wave, nullptr);
+}
+
 TEST_F(WaveKeywords, TheViewAnglesOfAPlotAreReportedInWholeDegrees) {
     ASSERT_EQ(Run("ModifyVelmar srcWave=bump, theta=40"), 0);
     ASSERT_EQ(Run("GetVelmar angleInfo"), 0);
