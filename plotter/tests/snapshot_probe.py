@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Runs a Dalvex script through the host stand-in with a snapshot directory of
 its own, then checks the window's PNG with Pillow: the plot view's frame is
-black and the plot area inside it white.
+black and the plot area inside it white, or, with "plotted", no longer the
+erased white of a window without a plot.
 
-    snapshot_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT PNG_NAME
+    snapshot_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT PNG_NAME [plotted]
 """
 import os
 import subprocess
@@ -20,6 +21,7 @@ CONTENT = (420, 320)
 
 def main():
     standin, plugins, script, png_name = sys.argv[1:5]
+    plotted = len(sys.argv) > 5 and sys.argv[5] == "plotted"
     env = dict(os.environ, TZ="UTC", LC_ALL="C")
     with tempfile.TemporaryDirectory(prefix="dalvex_snapshot_") as snapshots:
         run = subprocess.run([standin, "--plugins", plugins, "--snapshots", snapshots, script],
@@ -47,9 +49,14 @@ def main():
         for point in frame:
             if image.getpixel(point) != black:
                 failures.append("frame pixel %s is %s" % (point, image.getpixel(point)))
-        for point in inside:
-            if image.getpixel(point) != white:
-                failures.append("plot area pixel %s is %s" % (point, image.getpixel(point)))
+        if plotted:
+            area = image.crop((left + 1, top + 1, right - 1, bottom - 1))
+            if area.getcolors(1) == [(area.width * area.height, white)]:
+                failures.append("the plot area is erased white")
+        else:
+            for point in inside:
+                if image.getpixel(point) != white:
+                    failures.append("plot area pixel %s is %s" % (point, image.getpixel(point)))
         for failure in failures:
             print(failure, file=sys.stderr)
         return 1 if failures else 0
