@@ -4,10 +4,13 @@
 
 #include "keyword_parser.h"
 #include "keyword_table.h"
+#include "panel_link.h"
+#include "plot_view.h"
 #include "plot_window.h"
 #include "plot_settings.h"
 
 #include <orvik/command_line.h>
+#include <orvik_host_drawing.h>
 
 #include <cstddef>
 #include <cstring>
@@ -356,6 +359,33 @@ int32_t BitsPerPixel(KeywordParse& parse, int32_t) {
     return 0;
 }
 
+// The tick labels' font by name; the settings keep the host's number of it.
+int32_t TickLabelFont(KeywordParse& parse, int32_t) {
+    char text[kTitleBufferSize] = "";
+    if (const int32_t code = GetStringArgument(text)) return code;
+    if (PeekNextSymbol() == ',') TakeNextSymbol();
+    if (std::strlen(text) > 31) return 0;
+    parse.window.settings.tickLabelFont = getfnum(text);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+// Colouring from the colour wave or not: the colours are made again, and the
+// colour bar with them.
+int32_t ForceColorWave(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value < 0) return 0;
+    PlotWindow& w = parse.window;
+    w.settings.forceColorWave = int16_t(value);
+    // Dropping the image realises the palette as it is; the mark comes after.
+    if (w.plotView != nullptr) w.plotView->ReleaseImage();
+    w.paletteChanged = 1;
+    SendPanelCommand(kCommandColorBarDepth, nullptr);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
 struct SpecialSetting {
     int32_t index;
     Special run;
@@ -379,6 +409,7 @@ constexpr SpecialSetting kSpecialSettings[] = {
     {kKwTextmarkerfont, TextMarkerFont},
     {kKwPlottype, PlotType}, {kKwPlotmode, PlotType},
     {kKwBpp, BitsPerPixel},
+    {kKwTicklabelfont, TickLabelFont}, {kKwForcecolorwave, ForceColorWave},
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "panel_link.h"
 
+#include <orvik_host_drawing.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -195,6 +197,12 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
          [](auto& w) { return w.settings.BPP == 8 && w.sourceChanged == 1; }, 0},
         {"bpp=16", [](auto& w) { w.settings.BPP = 32; w.sourceChanged = 0; }, 0,
          [](auto& w) { return w.settings.BPP == 32 && w.sourceChanged == 0; }, 0},
+        {"tickLabelFont=\"Courier\", marker=2", none, 0,
+         [](auto& w) { return w.settings.tickLabelFont == getfnum("Courier") && w.settings.marker == 2; }, 1},
+        {"forceColorWave=1", [](auto& w) { w.paletteChanged = 0; }, 0,
+         [](auto& w) { return w.settings.forceColorWave == 1 && w.paletteChanged == 1; }, 1},
+        {"forceColorWave=-1", [](auto& w) { w.paletteChanged = 0; w.settings.forceColorWave = 0; }, 0,
+         [](auto& w) { return w.settings.forceColorWave == 0 && w.paletteChanged == 0; }, 0},
         {"textMarkerFont=\"Courier\", marker=2", none, 0,
          [](auto& w) { return std::string(w.settings.textMarkerFont) == "Courier" && w.settings.marker == 2; }, 1},
         {"textMarkerFont=\"a font name of more than 31 chars\"",
