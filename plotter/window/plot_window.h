@@ -271,6 +271,8 @@ void OnExpandWindow(int32_t flag);
 // The colour table of the Ctab popup's item (a window without panel: the
 // host's table at that position) becomes the window's: 0 or -2.
 int32_t SetPaletteByIndex(int32_t item, const char* name);
+// The source or its type changed: the panel is told (command 8194). 1.
+int32_t SelectSourceHandler();
 // The position (from 1) of the host's colour table of that name, any case;
 // 0 when there is none.
 int32_t ColorTableItemNamed(const char* name);
