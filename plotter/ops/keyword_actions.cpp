@@ -420,6 +420,7 @@ const KeywordActions* Find(int32_t index) {
 
 int32_t RunFlagForm(KeywordParse& parse, int32_t index) {
     const KeywordActions* actions = Find(index);
+    if (actions == nullptr && !IsSettingsKeyword(index) && !IsWaveKeyword(index)) return kKeywordNotTaken;
     return actions != nullptr && actions->flagForm != nullptr ? actions->flagForm(parse, index) : 0;
 }
 
@@ -429,7 +430,8 @@ int32_t RunValueForm(KeywordParse& parse, int32_t index) {
     if (RunSpecialSetting(parse, index, &code)) return code;
     if (RunWaveKeyword(parse, index, &code)) return code;
     const KeywordActions* actions = Find(index);
-    return actions != nullptr && actions->valueForm != nullptr ? actions->valueForm(parse, index) : 0;
+    if (actions == nullptr) return kKeywordNotTaken;
+    return actions->valueForm != nullptr ? actions->valueForm(parse, index) : 0;
 }
 
 }  // namespace dalvex

@@ -118,6 +118,8 @@ int32_t SideWave(KeywordParse& parse, int32_t index) {
 
 }  // namespace
 
+bool IsWaveKeyword(int32_t index) { return index == kKwSrcwave || index == kKwSrctype || SlotOf(index) >= 0; }
+
 bool RunWaveKeyword(KeywordParse& parse, int32_t index, int32_t* code) {
     switch (index) {
     case kKwSrcwave: *code = SourceWave(parse, index); return true;

@@ -89,6 +89,14 @@ TEST_F(KeywordParser, CodesOfTheFlagsAndTheLoop) {
         {"ModifyVelmar theta=5 7", 83, 1},
         {"ExportVelmar velmarName", 3, 0},
         {"ExportVelmar/X", 9, 0},
+        // Words of the table this version does not act on are no keywords
+        // of the operation: nothing is silently left undone.
+        {"ModifyVelmar saveRecreationMacro", 83, 1},
+        {"ModifyVelmar/Z saveRecreationMacro", 0, 1},
+        {"ModifyVelmar addTickLabel=(1,2.5)", 83, 1},
+        {"ModifyVelmar killLine=a", 83, 1},
+        // A settings keyword without its value does nothing.
+        {"ModifyVelmar vCenter", 0, 1},
     };
     for (const Case& c : cases) {
         Restart();
