@@ -341,8 +341,7 @@ int32_t AutomaticUpdate(KeywordParse& parse, int32_t) {
     const int32_t on = value != 0 ? 1 : 0;
     parse.window.liveUpdate = on;
     parse.window.settings.liveUpdate = on;
-    ShowPanelCheckBox(kControlAlwaysUpdate, on, 1);
-    ShowPanelCheckBox(kControlUpdateButton, !on, 1);
+    ShowUpdateState(on);
     return 0;
 }
 

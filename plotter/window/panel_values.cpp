@@ -202,6 +202,11 @@ void OnReverseColorMap(int32_t flag) {
     RequestPlotUpdate();
 }
 
+void ShowUpdateState(int32_t on) {
+    ShowPanelCheckBox(kControlAlwaysUpdate, on, 1);
+    EnableUpdateButton(on == 0);
+}
+
 void OnUpdateButton() { SendPanelCommand(kCommandUpdateNow, nullptr); }
 
 void OnAlwaysUpdate(int32_t value) {

@@ -265,6 +265,9 @@ void OnColorChanged();
 void OnReverseColorMap(int32_t flag);
 // The Update button: a recompute and redraw now.
 void OnUpdateButton();
+// The Always Update box shows the state, the Update button is enabled for
+// the other one.
+void ShowUpdateState(int32_t on);
 // Automatic update on (1) or off; on draws the plot at once.
 void OnAlwaysUpdate(int32_t value);
 void OnExpandWindow(int32_t flag);

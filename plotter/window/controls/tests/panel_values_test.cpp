@@ -89,7 +89,18 @@ TEST_F(PanelValues, KeywordsPutTheirValuesIntoThePanelsControls) {
     EXPECT_TRUE(Same(Swatch(kControlTopSwatch), {1, 2, 3}));
 
     Control::FindById(root_, kControlYStep)->SetNumber(7);
-    EXPECT_EQ(Run("ModifyVelmar zScale=2, xStep=3, yStep=0"), 0);
+    // The z scale goes into the field; the window is not moved, as a setting
+    // changed.
+    const HostRect before = window_->platformWindow->PortRect();
+    Point origin = {0, 0};
+    SetPort(window_->Port());
+    LocalToGlobal(&origin);
+    EXPECT_EQ(Run("ModifyVelmar zScale=2, windowLeft=10, xStep=3, yStep=0"), 0);
+    Point after = {0, 0};
+    SetPort(window_->Port());
+    LocalToGlobal(&after);
+    EXPECT_EQ(after.h, origin.h);
+    EXPECT_EQ(window_->platformWindow->PortRect().right, before.right);
     EXPECT_EQ(s.zScale, 2);
     EXPECT_EQ(Number(kControlZScale), 2);
     EXPECT_EQ(Number(kControlXStep), 3);
@@ -153,9 +164,11 @@ TEST_F(PanelValues, ViewUpdateAndExpandKeywords) {
     EXPECT_EQ(window_->liveUpdate, 1);
     EXPECT_EQ(window_->settings.liveUpdate, 1);
     EXPECT_EQ(Value(kControlAlwaysUpdate), 1);
+    EXPECT_EQ(update_->enabled, 0);
     EXPECT_EQ(Run("ModifyVelmar update=0"), 0);
     EXPECT_EQ(window_->liveUpdate, 0);
     EXPECT_EQ(Value(kControlAlwaysUpdate), 0);
+    EXPECT_EQ(update_->enabled, 1);
     // Alone, an update now.
     EXPECT_EQ(Run("ModifyVelmar update"), 0);
     EXPECT_EQ(CommandsSent(kCommandUpdateNow), 1);
