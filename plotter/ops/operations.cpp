@@ -2,11 +2,13 @@
 #include "operations.h"
 
 #include "dalvex_errors.h"
+#include "keyword_parser.h"
 #include "plot_window.h"
 #include "plot_window_manager.h"
 
 #include <orvik/command_line.h>
 #include <orvik/text_utilities.h>
+#include <orvik/variables.h>
 
 namespace dalvex {
 
@@ -30,6 +32,10 @@ int32_t RunOperation(PlotWindowManager& manager, int32_t index) {
     int32_t result = kUnknownOperation;
     switch (index) {
     case kCreateVelmar: result = CreateVelmar(manager); break;
+    case kModifyVelmar: result = ModifyVelmar(); break;
+    case kGetVelmar: result = GetVelmar(); break;
+    case kExportVelmar: result = ExportVelmar(); break;
+    case kPrintVelmar: result = PrintVelmar(); break;
     default: break;
     }
     SetNormalCursor();
@@ -72,6 +78,52 @@ int32_t CreateVelmar(PlotWindowManager& manager) {
     if (quietClose != 0)
         if (PlotWindow* window = CurrentWindow()) window->settings.closeQuietly = uint8_t(quietClose);
     return flagResult != 0 ? flagResult : result;
+}
+
+int32_t ModifyVelmar() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return kErrorNotInitialized;
+    const int32_t result = window->ParseKeywords(kModifyMode);
+    // QUIT may have closed the window and made another current; after
+    // FRONTWINDOW none is. Whatever the keywords gave, the window is changed.
+    if (PlotWindow* current = CurrentWindow()) current->modified = 1;
+    return result;
+}
+
+int32_t GetVelmar() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) {
+        SetOrMakeStringVariable("S_Value", "", 0);
+        return 0;
+    }
+    return window->ParseKeywords(kGetMode);
+}
+
+int32_t ExportVelmar() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return kErrorNotInitialized;
+    return window->ParseKeywords(kExportMode);
+}
+
+int32_t PrintVelmar() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return kErrorNotInitialized;
+    int32_t copies = 1;
+    for (;;) {
+        const int32_t flag = GetNextFlag("C");
+        if (flag == 0) break;
+        // A flag the host rejects prints nothing, quietly.
+        if (flag < 0) return 0;
+        if (PeekNextSymbol() != '=') continue;
+        TakeNextSymbol();
+        int32_t n = 0;
+        if (GetLongArgument(&n) == 0 && n > 0) copies = n;
+    }
+    // Printing reports its own failures; the operation never does.
+    window->printCopies = copies;
+    window->Print(1);
+    window->printCopies = 0;
+    return 0;
 }
 
 }  // namespace dalvex

@@ -24,4 +24,17 @@ int32_t RunOperation(PlotWindowManager& manager, int32_t index);
 // CreateVelmar [/N=name] [/T=title] [/K=n]: a new plot window.
 int32_t CreateVelmar(PlotWindowManager& manager);
 
+// ModifyVelmar [/N=name] [/T=title] [/Z] [/K=n] keywords: the keywords on the
+// current window, which is marked modified afterwards. 10004 without one.
+int32_t ModifyVelmar();
+// GetVelmar keywords: the keywords, reports among them, without marking the
+// window. Without a window S_Value becomes "" and the answer is 0.
+int32_t GetVelmar();
+// ExportVelmar [/P=path] [/O] [/I] [/Q] keywords, then the export. 10004
+// without a window.
+int32_t ExportVelmar();
+// PrintVelmar [/C=n]: the window prints without the print dialog, n copies
+// (1 unless n > 0). 10004 without a window, else always 0.
+int32_t PrintVelmar();
+
 }  // namespace dalvex

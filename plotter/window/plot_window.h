@@ -139,6 +139,50 @@ public:
     // Hands a colour table to the window's palette: nothing is done here.
     void OnPaletteHandle(ColorTable table);
 
+    // The keywords of ModifyVelmar (mode 2), GetVelmar (3) and ExportVelmar
+    // (4) on this window, which must be the current one (else -2): the code.
+    int32_t ParseKeywords(int32_t mode);
+
+    // The plot view prepares its data again with limitMask and the limits.
+    void ApplyDataLimits();
+    // The engine's axis labels and contour levels go; the next drawing
+    // makes them again.
+    void ResetAxisLabels();
+    // V_Theta and V_Phi from the engine's angles, in whole degrees toward
+    // zero; without an engine from the settings. 0 or the host's code.
+    int32_t ReportViewAngles();
+    // V_Left, V_Top, V_Right, V_Bottom: the window's content, or the plot
+    // view's rectangle inset by one pixel, in screen coordinates.
+    int32_t ReportWindowRect();
+    int32_t ReportPlotRect();
+    // The plot type as its single-bit flag (1 Point Cloud ... 256 Triangle
+    // Object): the type, its menu item and the triangulation mode the type
+    // needs; a change to a triangulated mode has the surface rebuilt.
+    void SetPlotType(int32_t flag);
+    // The bits per pixel of the colour bar (1, 8 or 32); a change has the
+    // source prepared again.
+    void SetBitsPerPixel(int32_t bits);
+
+    // The plot view prints; `direct` skips the print dialog.
+    void Print(int32_t direct);
+    // Tells the panel that the port grew by dx, dy pixels.
+    void PortSizeChanged(int32_t dx, int32_t dy);
+
+    // Every panel control from the settings: 0, or -2 when the panel lacks
+    // the view or plot-type popup (the rest is set all the same).
+    int32_t SyncPanel();
+    // The settings from the panel's controls: 0, or -2 at the first control
+    // that must be there and is not (what was read before it stays).
+    int32_t ReadPanel();
+    // Shows the panel (1) or only the plot (0): the window grows or shrinks
+    // by the panel's width and the expand toggle follows.
+    void SetExpanded(int32_t expanded);
+    // Behind every other window.
+    void SendToBack();
+    // 1000 turns of theta by 0.36 degrees, each drawn; a failed drawing
+    // throws its code.
+    void RunSpinTest();
+
     PlotView* plotView = nullptr;
     int32_t currentView = 0;
     Handle pendingRecord = nullptr;
@@ -149,6 +193,7 @@ public:
     int32_t modified = 0;
     int32_t colourIndexBase = 0;
     int32_t contoursChanged = 0;
+    int32_t triangulationChanged = 0;
     int32_t typeClassChanged = 0;
     int32_t sourceChanged = 0;
     int32_t quickDraw = 0;
@@ -162,6 +207,10 @@ public:
     int32_t collapseOnIdle = 0;
     int32_t panelExtraWidth = 0;
     int32_t ready = 0;
+    // The smallest content the window may be sized to (0 until the panel
+    // lays the window out).
+    int32_t minimumWidth = 0;
+    int32_t minimumHeight = 0;
     int32_t closeRequested = 0;
     PlotSettings settings{};
     ExtraSettingsBlock extra{};
@@ -193,6 +242,47 @@ constexpr HostRect kThinViewBounds = {10, 10, 310, 410};
 
 // Invalidates the rectangle of the current port's window for repainting.
 void InvalidatePortRect(const HostRect* rect);
+
+// The switches the engine draws a plot type (item 1 to 9) with, in the
+// current window: x and y lines, point cloud, fill and smoothing, and the
+// triangulation mode of the triangle types.
+void SetPlotTypeControls(int32_t type);
+
+// Command 8201 to the current window's controls: recompute and redraw when
+// automatic update is on.
+void RequestPlotUpdate();
+// Command 8203: the engine takes the stored angles and redraws.
+void ApplyViewAngles();
+
+// The panel's rotate button reads "Stop" while running, else "Rotate".
+void SetRotateButtonTitle(int32_t running);
+// The swatches' colours into the window's colour settings; the palette is
+// made again before the next drawing.
+void UpdateColorSwatches();
+// A colour changed: the swatches are read and, updating automatically, the
+// plot redrawn.
+void OnColorChanged();
+// The colour table reversed (1) or not, rebuilt, and the plot updated.
+void OnReverseColorMap(int32_t flag);
+// The Update button: a recompute and redraw now.
+void OnUpdateButton();
+// The Always Update box shows the state, the Update button is enabled for
+// the other one.
+void ShowUpdateState(int32_t on);
+// Automatic update on (1) or off; on draws the plot at once.
+void OnAlwaysUpdate(int32_t value);
+void OnExpandWindow(int32_t flag);
+// The colour table of the Ctab popup's item (a window without panel: the
+// host's table at that position) becomes the window's: 0 or -2.
+int32_t SetPaletteByIndex(int32_t item, const char* name);
+// The source or its type changed: the panel is told (command 8194). 1.
+int32_t SelectSourceHandler();
+// The position (from 1) of the host's colour table of that name, any case;
+// 0 when there is none.
+int32_t ColorTableItemNamed(const char* name);
+// The Frame popup's item for the box and frame settings, and back.
+int32_t FrameItem(const PlotSettings& settings);
+void SetFrameFromItem(PlotSettings& settings, int32_t item);
 
 // Empties the plot: with `ask`, only after the user confirms. The view drops
 // its image and source slots 0 to 4 are emptied.

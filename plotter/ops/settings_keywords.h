@@ -1,0 +1,29 @@
+// The keywords that store one value into one field of the window's settings,
+// with the field's range and what a stored value sets off after the loop.
+#pragma once
+
+#include "plot_settings.h"
+
+#include <cstdint>
+
+namespace dalvex {
+
+struct KeywordParse;
+
+// Reads and applies the value of a plain settings keyword; false (nothing
+// read) when the keyword is not one of them. `code` is the reader's code.
+bool RunPlainSetting(KeywordParse& parse, int32_t index, int32_t* code);
+
+// The settings keywords with their own rules (limits, frame segments, light
+// source, colours ...): false when the keyword is not one of them.
+bool RunSpecialSetting(KeywordParse& parse, int32_t index, int32_t* code);
+
+// True for the keywords of either kind above.
+bool IsSettingsKeyword(int32_t index);
+
+// An RGB value: "(" or "{", three numbers separated by commas, ")" or "}";
+// each number keeps the low 16 bits of its integer part. A following comma
+// is taken. 98 when the first symbol is neither opening.
+int32_t ReadRGB(RGB16* color);
+
+}  // namespace dalvex

@@ -1,0 +1,321 @@
+// The settings keywords that store one value: the field, its width, the
+// accepted range, and whether the plot is updated after the keywords.
+#include "dalvex_test_host.h"
+
+#include "panel_link.h"
+#include "plot_engine.h"
+#include "plot_view.h"
+
+#include <orvik_host_drawing.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PlotSettings;
+using dalvex::PlotWindow;
+
+class SettingsKeywords : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+    }
+};
+
+int UpdatesSent(PlotWindow* w) {
+    int n = 0;
+    for (const auto& e : w->panelRecord.Entries())
+        if (e.kind == dalvex::PanelRecordEntry::Command && e.code == dalvex::kCommandUpdatePlot) ++n;
+    return n;
+}
+
+// A settings field as a number, to read and to set.
+struct FieldAccess {
+    std::function<double(const PlotSettings&)> get;
+    std::function<void(PlotSettings&, double)> set;
+};
+#define FIELD(member)                                                    \
+    FieldAccess {                                                        \
+        [](const PlotSettings& s) { return double(s.member); },          \
+            [](PlotSettings& s, double v) { s.member = decltype(s.member)(v); } \
+    }
+
+TEST_F(SettingsKeywords, AValueInRangeIsStoredAndOneOutsideChangesNothing) {
+    struct Case {
+        const char* keyword;
+        FieldAccess field;
+        double before;  // put into the field first
+        double after;
+        int updated;  // the plot is updated after the keywords
+    } cases[] = {
+        {"vCenter=150", FIELD(vCenter), 50, 50, 0},
+        {"vCenter=100", FIELD(vCenter), 50, 100, 1},
+        {"frameBase=2", FIELD(frameBase), 0.25, 0.25, 0},
+        {"frameBase=-0.5", FIELD(frameBase), 0.25, -0.5, 1},
+        {"frameBase=NaN", FIELD(frameBase), 0.25, 0.25, 0},
+        {"frameFactor=0", FIELD(frameFactor), 0.5, 0.5, 0},
+        {"frameFactor=1", FIELD(frameFactor), 0.5, 1, 1},
+        {"rotationType=2", FIELD(rotationType), 0, 0, 0},
+        {"rotationType=1", FIELD(rotationType), 0, 1, 1},
+        {"timeInterval=0", FIELD(timeInterval), 5, 5, 0},
+        {"timeInterval=7", FIELD(timeInterval), 5, 7, 0},
+        {"thetaIncrement=-2.5", FIELD(thetaIncrement), 1, -2.5, 0},
+        {"lineWidth=-1", FIELD(lineWidth), 1, 1, 0},
+        {"lineWidth=1.5", FIELD(lineWidth), 1, 1.5, 1},
+        {"ticksStyle=4", FIELD(ticksStyle), 2, 2, 0},
+        {"ticksStyle=3", FIELD(ticksStyle), 2, 3, 1},
+        {"colorClip=3", FIELD(colorClip), 1, 1, 0},
+        {"colorClip=2", FIELD(colorClip), 1, 2, 1},
+        {"printFrame=1", FIELD(printFrame), 0, 1, 0},
+        {"marker=-1", FIELD(marker), 3, 3, 0},
+        // Integers are cut to the width of their field.
+        {"markerSize=65537", FIELD(markerSize), 3, 1, 1},
+        {"imageInterpolation=257", FIELD(imageInterpolation), 0, 1, 1},
+        {"ticksMode=65535", FIELD(ticksMode), 0, -1, 1},
+        {"xCenter=0.1", FIELD(xCenter), 0, double(0.1f), 1},
+        {"highTripZ=1e300", FIELD(highTripZ), 0, 1e300, 1},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Start();
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        PlotWindow* w = manager().WindowAt(0);
+        c.field.set(w->settings, c.before);
+        w->panelRecord.Clear();
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keyword), 0) << c.keyword;
+        EXPECT_EQ(c.field.get(w->settings), c.after) << c.keyword;
+        EXPECT_EQ(UpdatesSent(w), c.updated) << c.keyword;
+    }
+}
+
+TEST_F(SettingsKeywords, AValueOfTheWrongFormEndsTheCommandAfterTheKeywordsBeforeIt) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    w->settings.vCenter = 10;
+    w->settings.marker = 1;
+    w->settings.lineWidth = 1;
+    w->panelRecord.Clear();
+    // A text where an integer is due: the host's code for a missing number.
+    EXPECT_EQ(Run("ModifyVelmar vCenter=20, marker=\"x\", lineWidth=3"), 702);
+    EXPECT_EQ(w->settings.vCenter, 20);
+    EXPECT_EQ(w->settings.marker, 1);
+    EXPECT_EQ(w->settings.lineWidth, 1);
+    EXPECT_EQ(UpdatesSent(w), 0);
+    EXPECT_EQ(manager().Count(), 1);
+}
+
+TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
+    using Check = std::function<bool(const PlotWindow&)>;
+    using Prepare = std::function<void(PlotWindow&)>;
+    const Prepare none = [](PlotWindow&) {};
+    struct Case {
+        const char* keywords;
+        Prepare prepare;
+        int32_t code;
+        Check check;
+        int updated;
+    } cases[] = {
+        {"zMin=-1, zMax=1", none, 0,
+         [](auto& w) { return w.settings.limitMask == 3 && w.settings.zMin == -1 && w.settings.zMax == 1; }, 1},
+        {"xMin=0, yMax=2", none, 0, [](auto& w) { return w.settings.limitMask == (8 | 16); }, 1},
+        {"zoom=0", [](auto& w) { w.settings.limitMask = 63; }, 0,
+         [](auto& w) { return w.settings.limitMask == 0; }, 1},
+        {"zoom=-1", [](auto& w) { w.settings.limitMask = 63; }, 0,
+         [](auto& w) { return w.settings.limitMask == 63; }, 0},
+        {"equalAxes=0", [](auto& w) { w.settings.limitMask = 5; }, 0,
+         [](auto& w) { return w.settings.limitMask == 0 && w.settings.equalAxes == 0; }, 1},
+        {"autoScale=2", [](auto& w) { w.settings.limitMask = 5; }, 0,
+         [](auto& w) { return w.settings.limitMask == 5 && w.settings.autoScale == 2; }, 1},
+        {"autoScale=1", [](auto& w) { w.settings.limitMask = 5; }, 0,
+         [](auto& w) { return w.settings.limitMask == 0; }, 1},
+        {"deleteFrameSegment=8", [](auto& w) { w.settings.frame = 7; }, 0,
+         [](auto& w) { return w.settings.frame == 7; }, 0},
+        {"deleteFrameSegment=12", [](auto& w) { w.settings.frame = 7; }, 0,
+         [](auto& w) { return w.settings.frame == 3 + 8; }, 1},
+        {"addFrameSegment=8", [](auto& w) { w.settings.frame = 7; }, 0,
+         [](auto& w) { return w.settings.frame == 15; }, 1},
+        {"triangulationLevel=3", none, 0, [](auto& w) { return w.settings.triangulationLevel == 0; }, 1},
+        {"triangulationLevel=-1", none, 0, [](auto& w) { return w.settings.triangulationLevel == -1; }, 1},
+        {"lightSource={1,2,3}", none, 0,
+         [](auto& w) {
+             return w.settings.lightSource[0] == 1 && w.settings.lightSource[1] == 2 &&
+                    w.settings.lightSource[2] == 3;
+         },
+         1},
+        {"lightSource=(1,2,3)", [](auto& w) { w.settings.lightSource[0] = 9; }, 3,
+         [](auto& w) { return w.settings.lightSource[0] == 9; }, 0},
+        {"markerRGB=(1,2,3)", none, 0,
+         [](auto& w) {
+             return w.settings.markerRGB.red == 1 && w.settings.markerRGB.green == 2 &&
+                    w.settings.markerRGB.blue == 3;
+         },
+         1},
+        {"markerRGB={1,2,3}, marker=4", none, 0,
+         [](auto& w) { return w.settings.markerRGB.blue == 3 && w.settings.marker == 4; }, 1},
+        {"markerRGB={70000,0,0}", none, 0, [](auto& w) { return w.settings.markerRGB.red == 4464; }, 1},
+        {"markerRGB=1", [](auto& w) { w.settings.markerRGB = {5, 5, 5}; }, 98,
+         [](auto& w) { return w.settings.markerRGB.red == 5; }, 0},
+        {"markerRGB=(1,2", [](auto& w) { w.settings.markerRGB = {5, 5, 5}; }, 709,
+         [](auto& w) { return w.settings.markerRGB.red == 5; }, 0},
+        {"colorMinZ=-2", [](auto& w) { w.settings.colorScale = 1; }, 0,
+         [](auto& w) { return w.settings.colorMinZ == -2 && w.settings.colorScale == 0; }, 1},
+        {"colorScale=5", none, 0, [](auto& w) { return w.settings.colorScale == 1; }, 1},
+        {"contour=-1", [](auto& w) { w.settings.contour = 2; }, 0,
+         [](auto& w) { return w.settings.contour == 2 && w.contoursChanged == 1; }, 0},
+        {"numContourLevels=9", none, 0,
+         [](auto& w) { return w.settings.numContourLevels == 9 && w.contoursChanged == 1; }, 1},
+        {"dropLines=2", none, 0,
+         [](auto& w) { return w.settings.dropLines == 2 && w.settings.dropLinesOn == 1; }, 1},
+        {"dropLines=0", [](auto& w) { w.settings.dropLinesOn = 1; }, 0,
+         [](auto& w) { return w.settings.dropLinesOn == 0; }, 1},
+        {"maskFactor=1", none, 0, [](auto& w) { return w.maskFactor == 4; }, 0},
+        {"maskFactor=6", none, 0, [](auto& w) { return w.maskFactor == 6; }, 0},
+        {"qd=1", none, 0, [](auto& w) { return w.quickDraw == 1; }, 0},
+        {"ticks=0", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},
+        {"ticks=-4", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},
+        {"plotType=5", none, 0,
+         [](auto& w) { return w.settings.plotType == 16 && w.settings.plotTypeItem == 5; }, 1},
+        {"plotType=8", none, 0,
+         [](auto& w) {
+             return w.settings.plotType == 128 && w.settings.triangulationMode == 1 && w.triangulationChanged == 1;
+         },
+         1},
+        {"plotType=10", [](auto& w) { w.settings.plotType = 2; }, 0,
+         [](auto& w) { return w.settings.plotType == 2; }, 0},
+        {"plotType=0", [](auto& w) { w.settings.plotType = 2; }, 0,
+         [](auto& w) { return w.settings.plotType == 2; }, 0},
+        {"plotMode=256", none, 0,
+         [](auto& w) {
+             return w.settings.plotType == 256 && w.settings.plotTypeItem == 9 && w.settings.triangulationMode == 2;
+         },
+         1},
+        {"plotMode=3", [](auto& w) { w.settings.plotType = 2; }, 0,
+         [](auto& w) { return w.settings.plotType == 2; }, 0},
+        {"bpp=8", [](auto& w) { w.settings.BPP = 32; w.sourceChanged = 0; }, 0,
+         [](auto& w) { return w.settings.BPP == 8 && w.sourceChanged == 1; }, 0},
+        {"bpp=16", [](auto& w) { w.settings.BPP = 32; w.sourceChanged = 0; }, 0,
+         [](auto& w) { return w.settings.BPP == 32 && w.sourceChanged == 0; }, 0},
+        {"tickLabelFont=\"Courier\", marker=2", none, 0,
+         [](auto& w) { return w.settings.tickLabelFont == getfnum("Courier") && w.settings.marker == 2; }, 1},
+        {"forceColorWave=1", [](auto& w) { w.paletteChanged = 0; }, 0,
+         [](auto& w) { return w.settings.forceColorWave == 1 && w.paletteChanged == 1; }, 1},
+        {"forceColorWave=-1", [](auto& w) { w.paletteChanged = 0; w.settings.forceColorWave = 0; }, 0,
+         [](auto& w) { return w.settings.forceColorWave == 0 && w.paletteChanged == 0; }, 0},
+        {"textMarkerFont=\"Courier\", marker=2", none, 0,
+         [](auto& w) { return std::string(w.settings.textMarkerFont) == "Courier" && w.settings.marker == 2; }, 1},
+        {"textMarkerFont=\"a font name of more than 31 chars\"",
+         [](auto& w) { std::strcpy(w.settings.textMarkerFont, "Kept"); }, 0,
+         [](auto& w) { return std::string(w.settings.textMarkerFont) == "Kept"; }, 0},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Start();
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        PlotWindow* w = manager().WindowAt(0);
+        w->contoursChanged = 0;
+        w->triangulationChanged = 0;
+        c.prepare(*w);
+        w->panelRecord.Clear();
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keywords), c.code) << c.keywords;
+        EXPECT_TRUE(c.check(*w)) << c.keywords;
+        EXPECT_EQ(UpdatesSent(w), c.updated) << c.keywords;
+    }
+}
+
+TEST_F(SettingsKeywords, ThePlotTypeSetsTheSwitchesTheEngineDrawsWith) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    struct Case {
+        int32_t type;
+        int32_t modeBefore;
+        // x lines, y lines, point cloud, fill, smooth, triangulation mode, rebuilt
+        int32_t expected[7];
+    } cases[] = {
+        {1, 0, {0, 0, 1, 0, 0, 0, 0}}, {2, 0, {1, 1, 0, 0, 0, 0, 0}}, {3, 0, {1, 1, 0, 1, 0, 0, 0}},
+        {4, 0, {1, 1, 0, 1, 1, 0, 0}}, {5, 0, {0, 0, 7, 0, 0, 0, 0}}, {7, 2, {0, 0, 7, 0, 0, 1, 1}},
+        {8, 1, {0, 0, 7, 0, 0, 1, 0}}, {9, 1, {0, 0, 7, 0, 0, 2, 1}}, {9, 0, {0, 0, 7, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PlotSettings& s = w->settings;
+        s.plotXLines = s.plotYLines = s.fillSurface = s.smoothFill = 9;
+        s.pointCloudMode = 7;
+        s.triangulationMode = c.modeBefore;
+        w->triangulationChanged = 0;
+        dalvex::SetCurrentWindow(w);
+        dalvex::SetPlotTypeControls(c.type);
+        const int32_t got[7] = {s.plotXLines, s.plotYLines, s.pointCloudMode, s.fillSurface,
+                                s.smoothFill, s.triangulationMode, w->triangulationChanged};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], c.expected[i]) << "type " << c.type << " switch " << i;
+    }
+}
+
+
+int CommandsSent(PlotWindow* w, int32_t code) {
+    int n = 0;
+    for (const auto& e : w->panelRecord.Entries())
+        n += e.kind == dalvex::PanelRecordEntry::Command && e.code == code;
+    return n;
+}
+
+// With a plot: the limits are applied once after the keywords, a tick
+// keyword has the labels made again even when its value is refused, and the
+// view angles go to the view in one call.
+TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKeywords) {
+    ASSERT_EQ(Run("Make/N=(12,10) hill; hill = sin(p / 4) + q / 10"), 0);
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=hill"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    dalvex::PlotEngine* engine = w->plotView->engine;
+    ASSERT_NE(engine, nullptr);
+
+    // The data are prepared again once, which shows the ranges once.
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar zMin=-1, zMax=1, xMin=2"), 0);
+    EXPECT_EQ(w->settings.limitMask, 1 | 2 | 8);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowScales), 1);
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar zoom=0"), 0);
+    EXPECT_EQ(w->settings.limitMask, 0);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowScales), 1);
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar vCenter=10"), 0);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowScales), 0) << "no limit keyword, no preparation";
+
+    struct TickCase {
+        const char* keyword;
+        int rebuilt;
+    } ticks[] = {{"ticksStyle=4", 1}, {"numXTicks=-1", 1}, {"ticksStyle=2", 1}, {"vCenter=150", 0},
+                 {"noTicksX=1", 0}};
+    for (const TickCase& c : ticks) {
+        engine->labelsNeedRebuild = 0;
+        w->settings.ticksStyle = 1;
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keyword), 0) << c.keyword;
+        EXPECT_EQ(engine->labelsNeedRebuild, c.rebuilt) << c.keyword;
+    }
+    EXPECT_EQ(w->settings.ticksStyle, 1) << "ticksStyle=2 came after the check";
+
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar theta=30, phi=60, vCenter=20"), 0);
+    double theta = 0, phi = 0;
+    engine->GetViewAngles(&theta, &phi);
+    EXPECT_EQ(theta, 30);
+    EXPECT_EQ(phi, 60);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowAngles), 1);
+    EXPECT_EQ(UpdatesSent(w), 0) << "the angles take the place of the update";
+
+    // The source type is stored when not negative; the source is selected
+    // again either way.
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar srcType=-1"), 0);
+    EXPECT_EQ(w->settings.srcType, 1);
+    EXPECT_EQ(Run("ModifyVelmar srcType=4"), 0);
+    EXPECT_EQ(w->settings.srcType, 4);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandSourceSelected), 2);
+}
+
+}  // namespace
+}  // namespace dalvex_test

@@ -1,0 +1,87 @@
+// The source wave keyword: one matrix or three 1-D waves, and what a missing,
+// unclosed or refused source gives.
+#include "dalvex_test_host.h"
+
+#include "data_source.h"
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PlotWindow;
+
+class WaveKeywords : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+        ASSERT_EQ(Run("Make/N=(40,30) bump"), 0);
+        ASSERT_EQ(Run("bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
+        for (const char* name : {"a", "b", "c"}) ASSERT_EQ(Run(std::string("Make/N=10 ") + name + " = p*p"), 0);
+        ASSERT_EQ(Run("Make/C/N=(4,4) cplx"), 0);
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+    }
+    PlotWindow* W() { return manager().WindowAt(0); }
+};
+
+TEST_F(WaveKeywords, SourceWaveForms) {
+    struct Case {
+        const char* command;
+        int32_t code;
+        int srcType;  // after the command
+        bool engine;  // the plot has an engine
+    } cases[] = {
+        {"ModifyVelmar srcWave=bump", 0, dalvex::kSourceMatrixZ, true},
+        {"ModifyVelmar srcWave=(a,b,c)", 0, dalvex::kSourceThreeWaves, true},
+        {"ModifyVelmar srcWave=(a b c)", 0, dalvex::kSourceThreeWaves, true},
+        {"ModifyVelmar srcWave=(a,b", 79, -1, false},
+        {"ModifyVelmar srcWave=nosuch", 2, -1, false},
+        {"ModifyVelmar srcWave=(a,nosuch,c)", 2, -1, false},
+        {"ModifyVelmar srcWave=cplx", 10017, dalvex::kSourceMatrixZ, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const int before = W()->settings.srcType;
+        EXPECT_EQ(Run(c.command), c.code) << c.command;
+        EXPECT_EQ(W()->settings.srcType, c.srcType < 0 ? before : c.srcType) << c.command;
+        EXPECT_EQ(W()->plotView->engine != nullptr, c.engine) << c.command;
+        EXPECT_EQ(manager().Count(), 1) << c.command;
+        Fresh();
+    }
+}
+
+TEST_F(WaveKeywords, TheTextMarkerWaveMustBeATextWave) {
+    ASSERT_EQ(Run("Make/T/N=3 labels"), 0);
+    struct Case {
+        const char* command;
+        int32_t code;
+        bool kept;  // the text marker slot holds a wave afterwards
+    } cases[] = {
+        {"ModifyVelmar textMarkerWave=labels", 0, true},
+        {"ModifyVelmar textMarkerWave=bump", 2, false},
+        {"ModifyVelmar/Z textMarkerWave=bump", 2, false},
+        {"ModifyVelmar/Z textMarkerWave=nosuch", 2, false},
+    };
+    for (const Case& c : cases) {
+        W()->sources[6] = {};
+        EXPECT_EQ(Run(c.command), c.code) << c.command;
+        EXPECT_EQ(W()->sources[6].wave != nullptr, c.kept) << c.command;
+    }
+    // The other side waves keep what they are given, or nothing.
+    EXPECT_EQ(Run("ModifyVelmar markerWave=a, pathRGBWave=b, secondWave=nosuch"), 0);
+    EXPECT_NE(W()->sources[3].wave, nullptr);
+    EXPECT_NE(W()->sources[4].wave, nullptr);
+    EXPECT_EQ(W()->sources[9].wave, nullptr);
+}
+
+TEST_F(WaveKeywords, TheViewAnglesOfAPlotAreReportedInWholeDegrees) {
+    ASSERT_EQ(Run("ModifyVelmar srcWave=bump, theta=40"), 0);
+    ASSERT_EQ(Run("GetVelmar angleInfo"), 0);
+    EXPECT_EQ(host().CurrentFolder().FindVariable("V_Theta")->real, 40);
+    ASSERT_EQ(Run("ModifyVelmar theta=33.9, phi=12.7"), 0);
+    ASSERT_EQ(Run("GetVelmar angleInfo"), 0);
+    EXPECT_EQ(host().CurrentFolder().FindVariable("V_Theta")->real, 33);
+    EXPECT_EQ(host().CurrentFolder().FindVariable("V_Phi")->real, 12);
+}
+
+}  // namespace
+}  // namespace dalvex_test
