@@ -152,6 +152,48 @@ int32_t PrintSettingValue(KeywordParse& parse, int32_t index) {
     return 0;
 }
 
+// The panel view n (1 Tools ... 6 Colors) through the Controls popup.
+int32_t ShowControlView(PlotWindow& window, int32_t view) {
+    if (!ShowPanelPopupItem(kControlViewPopup, view, 1)) return kOutOfMemory;
+    window.currentView = view;
+    return 0;
+}
+
+int32_t ShowView(KeywordParse& parse, int32_t index) {
+    int32_t view = 0;
+    switch (index) {
+    case kKwShowtools: view = 1; break;
+    case kKwShowparams: view = 2; break;
+    case kKwShowsettings: view = 3; break;
+    case kKwShowaxes: view = 4; break;
+    case kKwShowlabels: view = 5; break;
+    default: view = 6; break;
+    }
+    return ShowControlView(parse.window, view);
+}
+
+int32_t UpdateNow(KeywordParse&, int32_t) {
+    OnUpdateButton();
+    return 0;
+}
+
+int32_t FactoryDefaults(KeywordParse& parse, int32_t) {
+    parse.window.SetDefaults(nullptr);
+    // A window without panel controls has nothing to show them in.
+    parse.window.SyncPanel();
+    return 0;
+}
+
+int32_t SendToBack(KeywordParse& parse, int32_t) {
+    parse.window.SendToBack();
+    return 0;
+}
+
+int32_t SpinTest(KeywordParse& parse, int32_t) {
+    parse.window.RunSpinTest();
+    return 0;
+}
+
 // ---- value forms --------------------------------------------------------------------------
 
 int32_t ViewAngle(KeywordParse& parse, int32_t index) {
@@ -239,9 +281,10 @@ int32_t FileName(KeywordParse& parse, int32_t) {
 int32_t SaveResolution(KeywordParse& parse, int32_t) {
     int32_t dpi = 0;
     if (const int32_t code = ReadLong(&dpi)) return code;
-    // Factors above 7 would overflow the picture's 16-bit rectangle.
+    // The resolution is kept as its factor over 72 dots per inch; factors
+    // above 7 would overflow the picture's 16-bit rectangle.
     const int32_t factor = dpi / 72;
-    if (factor >= 1 && factor <= 7) parse.window.exportSettings.resolution = factor * 72;
+    if (factor >= 1 && factor <= 7) parse.window.exportSettings.resolution = factor;
     return 0;
 }
 
@@ -272,6 +315,44 @@ int32_t MediaControl(KeywordParse&, int32_t) {
         line += '\r';
         HistoryPrint(line.c_str());
     }
+    return 0;
+}
+
+int32_t SetControlView(KeywordParse& parse, int32_t) {
+    int32_t view = 0;
+    if (const int32_t code = ReadLong(&view)) return code;
+    if (view < 1 || view > 6) return 0;
+    return ShowControlView(parse.window, view);
+}
+
+int32_t ExpandWindow(KeywordParse&, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = ReadLong(&value)) return code;
+    if (value != 0 && value != 1) return kValueNotAllowed;
+    OnExpandWindow(value);
+    return 0;
+}
+
+// Automatic update on or off: the window, its setting and the Always Update
+// box follow; the Update button is there for the other state.
+int32_t AutomaticUpdate(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = ReadLong(&value)) return code;
+    const int32_t on = value != 0 ? 1 : 0;
+    parse.window.liveUpdate = on;
+    parse.window.settings.liveUpdate = on;
+    ShowPanelCheckBox(kControlAlwaysUpdate, on, 1);
+    ShowPanelCheckBox(kControlUpdateButton, !on, 1);
+    return 0;
+}
+
+// The export's wave name, with the data folder it may name.
+int32_t ExportWave(KeywordParse& parse, int32_t) {
+    DataFolderHandle folder = nullptr;
+    char name[kNameBufferSize] = "";
+    if (const int32_t code = GetQualifiedNameArgument(&folder, name, 1)) return code;
+    CopyTextCut(parse.window.exportSettings.fileName, sizeof parse.window.exportSettings.fileName, name);
+    parse.window.exportSettings.waveFolder = folder;
     return 0;
 }
 
@@ -314,6 +395,19 @@ constexpr KeywordActions kActions[] = {
     {kKwWindowname, WindowName, nullptr},
     {kKwVelmarname, VelmarName, nullptr},
     {kKwVelmarnamelist, VelmarNameList, nullptr},
+    {kKwShowtools, ShowView, nullptr},
+    {kKwShowparams, ShowView, nullptr},
+    {kKwShowsettings, ShowView, nullptr},
+    {kKwShowaxes, ShowView, nullptr},
+    {kKwShowlabels, ShowView, nullptr},
+    {kKwShowcolors, ShowView, nullptr},
+    {kKwSetcontrolview, nullptr, SetControlView},
+    {kKwExpandwindow, nullptr, ExpandWindow},
+    {kKwUpdate, UpdateNow, AutomaticUpdate},
+    {kKwFactorydefaults, FactoryDefaults, nullptr},
+    {kKwSendtoback, SendToBack, nullptr},
+    {kKwWave, nullptr, ExportWave},
+    {kKwTest, SpinTest, nullptr},
 };
 
 const KeywordActions* Find(int32_t index) {

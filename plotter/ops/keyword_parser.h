@@ -23,6 +23,7 @@ enum : int32_t {
     kNotInThisMode = 3,           // a keyword this operation does not take
     kExpectedOpening = 98,        // an RGB value without "(" or "{"
     kExpectedBrace = 3,           // a light source without "{"
+    kValueNotAllowed = 3,         // EXPANDWINDOW other than 0 or 1
 };
 
 // The state of one run of the parser over the current window's command.

@@ -425,7 +425,7 @@ struct ExportSettings {
     int32_t flags;
     int16_t pathRef;        // folder of picture and TIFF files (/P or the dialog)
     DataFolderHandle waveFolder;  // null: the current data folder
-    int32_t resolution;     // picture resolution: factor × 72 dots per inch
+    int32_t resolution;     // picture resolution as its factor over 72 dots per inch
     int32_t reserved;
 };
 

@@ -8,6 +8,8 @@
 #include "plot_view.h"
 #include "plot_window.h"
 #include "plot_settings.h"
+#include "popup_menu_control.h"
+#include "dalvex_errors.h"
 
 #include <orvik/command_line.h>
 #include <orvik_host_drawing.h>
@@ -386,6 +388,158 @@ int32_t ForceColorWave(KeywordParse& parse, int32_t) {
     return 0;
 }
 
+
+// ---- keywords whose value the panel holds ----------------------------------------------------
+//
+// A window with a panel keeps these values in its controls, where the
+// settings take them from; a panel without the control is -2. A window
+// without any panel keeps the value in the setting itself.
+
+int32_t ZScale(KeywordParse& parse, int32_t) {
+    double value = 0;
+    if (const int32_t code = GetNumberArgument(&value)) return code;
+    parse.window.settings.zScale = value;
+    ShowPanelNumber(kControlZScale, value);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t Step(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value < 1) return 0;
+    const bool x = index == kKwXstep;
+    (x ? parse.window.settings.xStep : parse.window.settings.yStep) = value;
+    ShowPanelNumber(x ? kControlXStep : kControlYStep, value);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+// A check box's value; the setting stands in for it without a panel.
+int32_t SetCheckBox(int32_t id, int32_t value, int32_t* setting) {
+    if (!WindowHasPanel()) {
+        *setting = value;
+        return 0;
+    }
+    return ShowPanelCheckBox(id, value, 1) ? 0 : kOutOfMemory;
+}
+
+int32_t Skirt(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    PlotSettings& s = parse.window.settings;
+    const bool lined = index == kKwDrawskirtlines;
+    if (const int32_t code = SetCheckBox(lined ? kControlLinedSkirt : kControlPaintedSkirt, value,
+                                         lined ? &s.drawSkirtLines : &s.drawSolidSkirt))
+        return code;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t DrawTicks(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (const int32_t code = SetCheckBox(kControlTickLabels, value >= 1 ? 1 : 0, &parse.window.settings.drawTicks))
+        return code;
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t BoxAndFrame(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    PlotSettings& s = parse.window.settings;
+    if (index == kKwDrawbox) s.drawBox = value > 0 ? 1 : 0;
+    else s.drawFrame = value > 0 ? 1 : 0;
+    ShowPanelPopupItem(kControlFramePopup, FrameItem(s), 0);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t Grids(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    parse.window.settings.grids = value;
+    ShowPanelCheckBox(kControlShowGrids, value, 1);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+int32_t LinesOfPlot(KeywordParse& parse, int32_t index) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    // The lines chosen one by one are no longer one of the menu's types.
+    ShowPanelPopupItem(kControlPlotTypePopup, 0, 0);
+    if (index == kKwPlotxlines) parse.window.settings.plotXLines = value;
+    else parse.window.settings.plotYLines = value;
+    return 0;
+}
+
+int32_t IdleRotation(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value < 0) return 0;
+    parse.window.settings.idleEventRotation = value;
+    SetRotateButtonTitle(value);
+    return 0;
+}
+
+// The colours the swatches hold: the swatch takes it (the setting without a
+// panel), then every swatch is read into the settings.
+int32_t SwatchColor(KeywordParse& parse, int32_t index) {
+    struct Target {
+        int32_t index;
+        int32_t id;
+        RGB16 PlotSettings::*field;
+        bool direct;  // the setting first, then the swatch when there is one
+    } static constexpr kTargets[] = {
+        {kKwToprgb, kControlTopSwatch, &PlotSettings::topRGB, false},
+        {kKwBottomrgb, kControlBottomSwatch, &PlotSettings::bottomRGB, false},
+        {kKwSkirtlinesrgb, kControlSkirtLinesSwatch, &PlotSettings::skirtLinesRGB, false},
+        {kKwSkirtpaintrgb, kControlSkirtPaintSwatch, &PlotSettings::skirtPaintRGB, false},
+        {kKwAxesrgb, kControlAxesSwatch, &PlotSettings::axesRGB, false},
+        {kKwLabelsrgb, kControlLabelsSwatch, &PlotSettings::labelsRGB, false},
+        {kKwGridrgb, kControlGridSwatch, &PlotSettings::gridRGB, false},
+        {kKwBackrgb, kControlBackgroundSwatch, &PlotSettings::backRGB, true},
+        {kKwFillframergb, kControlFillFrameSwatch, &PlotSettings::fillFrameRGB, true},
+    };
+    RGB16 color{};
+    if (const int32_t code = ReadRGB(&color)) return code;
+    for (const Target& t : kTargets) {
+        if (t.index != index) continue;
+        if (t.direct || !WindowHasPanel()) parse.window.settings.*t.field = color;
+        if (!ShowPanelColor(t.id, color) && !t.direct && WindowHasPanel()) return kOutOfMemory;
+    }
+    OnColorChanged();
+    return 0;
+}
+
+int32_t Palette(KeywordParse&, int32_t) {
+    char name[kNameBufferSize] = "";
+    if (const int32_t code = GetNameArgument(name)) return code;
+    int32_t item = 0;
+    if (WindowHasPanel()) {
+        auto* popup = dynamic_cast<PopupMenuControl*>(PanelControl(kControlColorTablePopup));
+        if (popup == nullptr) return kOutOfMemory;
+        if (popup->SelectItemByText(name) != 0) return kErrorBadPalette;
+        item = popup->GetCurrentItem();
+    } else {
+        item = ColorTableItemNamed(name);
+        if (item == 0) return kErrorBadPalette;
+    }
+    return SetPaletteByIndex(item, name);
+}
+
+int32_t ReverseColors(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value != 0 && value != 1) return 0;
+    ShowPanelCheckBox(kControlReverseColorTable, value, 1);
+    OnReverseColorMap(value);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
 struct SpecialSetting {
     int32_t index;
     Special run;
@@ -410,6 +564,15 @@ constexpr SpecialSetting kSpecialSettings[] = {
     {kKwPlottype, PlotType}, {kKwPlotmode, PlotType},
     {kKwBpp, BitsPerPixel},
     {kKwTicklabelfont, TickLabelFont}, {kKwForcecolorwave, ForceColorWave},
+    {kKwZscale, ZScale}, {kKwXstep, Step}, {kKwYstep, Step},
+    {kKwDrawskirtlines, Skirt}, {kKwDrawsolidskirt, Skirt},
+    {kKwDrawticks, DrawTicks}, {kKwDrawbox, BoxAndFrame}, {kKwDrawframe, BoxAndFrame},
+    {kKwGrids, Grids}, {kKwPlotxlines, LinesOfPlot}, {kKwPlotylines, LinesOfPlot},
+    {kKwIdleeventrotation, IdleRotation},
+    {kKwToprgb, SwatchColor}, {kKwBottomrgb, SwatchColor}, {kKwSkirtlinesrgb, SwatchColor},
+    {kKwSkirtpaintrgb, SwatchColor}, {kKwAxesrgb, SwatchColor}, {kKwLabelsrgb, SwatchColor},
+    {kKwGridrgb, SwatchColor}, {kKwBackrgb, SwatchColor}, {kKwFillframergb, SwatchColor},
+    {kKwPalette, Palette}, {kKwReversecolormap, ReverseColors},
 };
 
 }  // namespace

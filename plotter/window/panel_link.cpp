@@ -1,9 +1,14 @@
-// The panel side of the engine's exchange, for a window without a panel:
-// nothing is shown, everything sent is kept.
+// The panel side of the engine's exchange: values read from and shown in the
+// current window's panel controls by id; a window without a panel shows
+// nothing, and everything sent is kept.
 #include "panel_link.h"
 
+#include "buttons.h"
 #include "control.h"
+#include "display_controls.h"
 #include "plot_window.h"
+#include "popup_menu_control.h"
+#include "text_edit_control.h"
 
 namespace dalvex {
 
@@ -38,15 +43,93 @@ void SendPanelCommand(int32_t code, void* data) {
     window->rootControl->HandleEvent(EventCommand, &parameter);
 }
 
-void SendFieldTexts(int32_t code, const FieldTexts& texts) { Keep(PanelRecordEntry::Command, code, &texts); }
+void SendFieldTexts(int32_t code, const FieldTexts& texts) {
+    Keep(PanelRecordEntry::Command, code, &texts);
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || window->rootControl == nullptr) return;
+    FieldTexts copy = texts;
+    CommandParam parameter{code, &copy};
+    window->rootControl->HandleEvent(EventCommand, &parameter);
+}
 
-bool PanelShows(int32_t) { return false; }
-bool ReadPanelNumber(int32_t id, double*) { return PanelShows(id); }
-bool ReadPanelCheckBox(int32_t id, int32_t*) { return PanelShows(id); }
-bool ReadPanelColor(int32_t id, RGB16*) { return PanelShows(id); }
-bool ReadPanelPopup(int32_t id, int32_t*, char*) { return PanelShows(id); }
-bool ShowPanelNumber(int32_t id, double) { return PanelShows(id); }
-bool ShowPanelColor(int32_t id, const RGB16&) { return PanelShows(id); }
+bool WindowHasPanel() {
+    PlotWindow* window = CurrentWindow();
+    return window != nullptr && window->rootControl != nullptr;
+}
+
+Control* PanelControl(int32_t id) {
+    PlotWindow* window = CurrentWindow();
+    return window != nullptr ? Control::FindById(window->rootControl, id) : nullptr;
+}
+
+bool PanelShows(int32_t id) { return PanelControl(id) != nullptr; }
+
+bool ReadPanelNumber(int32_t id, double* value) {
+    auto* field = dynamic_cast<NumberEditControl*>(PanelControl(id));
+    if (field == nullptr) return false;
+    *value = field->GetNumber();
+    return true;
+}
+
+bool ReadPanelCheckBox(int32_t id, int32_t* value) {
+    Control* control = PanelControl(id);
+    if (auto* box = dynamic_cast<PushButton*>(control)) {
+        *value = box->value;
+        return true;
+    }
+    if (auto* toggle = dynamic_cast<IconToggleButton*>(control)) {
+        *value = toggle->value;
+        return true;
+    }
+    return false;
+}
+
+bool ReadPanelColor(int32_t id, RGB16* value) {
+    auto* swatch = dynamic_cast<ColorSwatch*>(PanelControl(id));
+    if (swatch == nullptr) return false;
+    *value = swatch->GetColor();
+    return true;
+}
+
+bool ReadPanelPopup(int32_t id, int32_t* item, char* text) {
+    auto* popup = dynamic_cast<PopupMenuControl*>(PanelControl(id));
+    if (popup == nullptr) return false;
+    *item = popup->GetCurrentItem();
+    text[0] = '\0';
+    if (*item > 0) popup->GetItemText(*item, text);
+    return true;
+}
+
+bool ShowPanelNumber(int32_t id, double value) {
+    auto* field = dynamic_cast<NumberEditControl*>(PanelControl(id));
+    if (field == nullptr) return false;
+    field->SetNumber(value);
+    field->RedrawIfVisible();
+    return true;
+}
+
+bool ShowPanelColor(int32_t id, const RGB16& value) {
+    auto* swatch = dynamic_cast<ColorSwatch*>(PanelControl(id));
+    if (swatch == nullptr) return false;
+    swatch->SetColorValue(&value);
+    swatch->RedrawIfVisible();
+    return true;
+}
+
+bool ShowPanelCheckBox(int32_t id, int32_t value, int32_t redraw) {
+    Control* control = PanelControl(id);
+    if (dynamic_cast<PushButton*>(control) == nullptr && dynamic_cast<IconToggleButton*>(control) == nullptr)
+        return false;
+    control->SetValue(value, redraw);
+    return true;
+}
+
+bool ShowPanelPopupItem(int32_t id, int32_t item, int32_t notify) {
+    auto* popup = dynamic_cast<PopupMenuControl*>(PanelControl(id));
+    if (popup == nullptr) return false;
+    popup->SetCurrentItem(item, notify);
+    return true;
+}
 
 void ProgressStart(int32_t total) { Keep(PanelRecordEntry::ProgressStart, total, nullptr); }
 void ProgressStep(int32_t done) { Keep(PanelRecordEntry::ProgressStep, done, nullptr); }

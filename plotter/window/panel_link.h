@@ -2,8 +2,9 @@
 // carry field texts (angles, scales, steps, ranges), the controls read into
 // the engine, the colour swatches and the progress display.
 //
-// A window that has no panel shows no controls: every read answers that the
-// control is not there and the engine keeps its own value. What is sent to
+// The controls are found by id in the current window's panel. A window that
+// has no panel shows no controls: every read answers that the control is not
+// there and the engine keeps its own value. What is sent to
 // the panel, commands and progress calls alike, is kept in the window's
 // panel record, the last kPanelRecordSize of them, so that what the panel
 // would show can be looked at.
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace dalvex {
+
+class Control;
 
 // The commands with field texts, each to the number fields named.
 enum PanelTextCommand : int32_t {
@@ -29,18 +32,36 @@ enum PanelTextCommand : int32_t {
 // Panel controls by id.
 enum PanelControlId : int32_t {
     kControlTickLabels = 4,
+    kControlViewPopup = 7,
     kControlTheta = 12,
     kControlPhi = 13,
+    kControlPlotTypePopup = 14,
     kControlZScale = 22,
+    kControlFramePopup = 24,
     kControlLinedSkirt = 25,
     kControlPaintedSkirt = 26,
+    kControlUpdateButton = 30,
+    kControlAlwaysUpdate = 31,
+    kControlAxesSwatch = 32,
     kControlXStep = 33,
     kControlYStep = 34,
     kControlTopSwatch = 37,
     kControlBottomSwatch = 38,
     kControlSkirtLinesSwatch = 39,
     kControlSkirtPaintSwatch = 40,
+    kControlColorBar = 41,
     kControlColorTablePopup = 42,
+    kControlBackgroundSwatch = 43,
+    kControlLabelsSwatch = 45,
+    kControlXLabels = 49,
+    kControlYLabels = 50,
+    kControlZLabels = 51,
+    kControlGridSwatch = 54,
+    kControlShowGrids = 55,
+    kControlFillFrameSwatch = 56,
+    kControlShowFillFrame = 57,
+    kControlReverseColorTable = 58,
+    kControlExpandToggle = 59,
 };
 
 // The data of a command with field texts: consecutive 32-byte slots, each a
@@ -78,6 +99,11 @@ enum PanelCommand : int32_t {
     kCommandUpdatePlot = 8201,   // recompute and redraw when updating automatically
     kCommandDropPlot = 8202,     // drop the engine and the image
     kCommandApplyAngles = 8203,  // the engine takes the stored angles and redraws
+    kCommandSourceSelected = 8194,  // the source changed: the plot types that fit it
+    kCommandUpdateNow = 8196,    // recompute and redraw now
+    kCommandRedrawColors = 8219,  // the colours changed: redraw
+    kCommandColorBarShow = 8220,  // the colour bar shows the window's table
+    kCommandReverseColors = 8223,  // the colour table was reversed
     kCommandColorBarDepth = 8213,  // the colour bar takes the bits per pixel
     kCommandPrintPlot = 8221,      // the plot view prints; the data is the direct flag
     kCommandFullUpdate = 8222,   // full recompute and redraw
@@ -103,8 +129,17 @@ bool ReadPanelPopup(int32_t id, int32_t* item, char* text);
 // does not show it.
 bool ShowPanelNumber(int32_t id, double value);
 bool ShowPanelColor(int32_t id, const RGB16& value);
+// Check boxes and toggles take an on/off value (redrawn when asked), popups
+// an item (with `notify` their change handler runs); false when the panel
+// does not show such a control.
+bool ShowPanelCheckBox(int32_t id, int32_t value, int32_t redraw);
+bool ShowPanelPopupItem(int32_t id, int32_t item, int32_t notify);
 // True when the panel shows the control.
 bool PanelShows(int32_t id);
+// The control of the current window's panel with the id, or null.
+Control* PanelControl(int32_t id);
+// True when the current window has panel controls at all.
+bool WindowHasPanel();
 
 // The window's progress display for long drawings.
 void ProgressStart(int32_t total);

@@ -168,6 +168,20 @@ public:
     // Tells the panel that the port grew by dx, dy pixels.
     void PortSizeChanged(int32_t dx, int32_t dy);
 
+    // Every panel control from the settings: 0, or -2 when the panel lacks
+    // the view or plot-type popup (the rest is set all the same).
+    int32_t SyncPanel();
+    // The settings from the panel's controls: 0, or -2 at the first control
+    // that must be there and is not (what was read before it stays).
+    int32_t ReadPanel();
+    // Shows the panel (1) or only the plot (0): the window grows or shrinks
+    // by the panel's width and the expand toggle follows.
+    void SetExpanded(int32_t expanded);
+    // Behind every other window.
+    void SendToBack();
+    // 1000 turns of theta by 0.36 degrees, each drawn.
+    void RunSpinTest();
+
     PlotView* plotView = nullptr;
     int32_t currentView = 0;
     Handle pendingRecord = nullptr;
@@ -240,6 +254,31 @@ void SetPlotTypeControls(int32_t type);
 void RequestPlotUpdate();
 // Command 8203: the engine takes the stored angles and redraws.
 void ApplyViewAngles();
+
+// The panel's rotate button reads "Stop" while running, else "Rotate".
+void SetRotateButtonTitle(int32_t running);
+// The swatches' colours into the window's colour settings; the palette is
+// made again before the next drawing.
+void UpdateColorSwatches();
+// A colour changed: the swatches are read and, updating automatically, the
+// plot redrawn.
+void OnColorChanged();
+// The colour table reversed (1) or not, rebuilt, and the plot updated.
+void OnReverseColorMap(int32_t flag);
+// The Update button: a recompute and redraw now.
+void OnUpdateButton();
+// Automatic update on (1) or off; on draws the plot at once.
+void OnAlwaysUpdate(int32_t value);
+void OnExpandWindow(int32_t flag);
+// The colour table of the Ctab popup's item (a window without panel: the
+// host's table at that position) becomes the window's: 0 or -2.
+int32_t SetPaletteByIndex(int32_t item, const char* name);
+// The position (from 1) of the host's colour table of that name, any case;
+// 0 when there is none.
+int32_t ColorTableItemNamed(const char* name);
+// The Frame popup's item for the box and frame settings, and back.
+int32_t FrameItem(const PlotSettings& settings);
+void SetFrameFromItem(PlotSettings& settings, int32_t item);
 
 // Empties the plot: with `ask`, only after the user confirms. The view drops
 // its image and source slots 0 to 4 are emptied.

@@ -212,11 +212,12 @@ TEST_F(KeywordParser, ExportKeywordsFillTheExportSettings) {
     struct Case {
         const char* command;
         int32_t resolution;
-    } cases[] = {{"GetVelmar saveResolution=144", 144}, {"GetVelmar saveResolution=150", 144},
-                 {"GetVelmar saveResolution=71", 72},   {"GetVelmar saveResolution=504", 504},
-                 {"GetVelmar saveResolution=576", 72},  {"GetVelmar saveResolution=-72", 72}};
+    } cases[] = {{"GetVelmar saveResolution=144", 2}, {"GetVelmar saveResolution=150", 2},
+                 {"GetVelmar saveResolution=71", 4},  {"GetVelmar saveResolution=504", 7},
+                 {"GetVelmar saveResolution=576", 4}, {"GetVelmar saveResolution=-72", 4}};
+    EXPECT_EQ(w->exportSettings.resolution, 4) << "a new window's factor";
     for (const Case& c : cases) {
-        w->exportSettings.resolution = 72;
+        w->exportSettings.resolution = 4;
         EXPECT_EQ(Run(c.command), 0) << c.command;
         EXPECT_EQ(w->exportSettings.resolution, c.resolution) << c.command;
     }

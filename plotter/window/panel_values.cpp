@@ -1,0 +1,236 @@
+// The values the panel holds for a plot window: the settings shown in the
+// panel's controls and read back from them, and the handlers the keywords
+// share with the panel's buttons, boxes and swatches.
+#include "buttons.h"
+#include "control.h"
+#include "dalvex_errors.h"
+#include "panel_link.h"
+#include "plot_engine.h"
+#include "plot_view.h"
+#include "plot_window.h"
+#include "popup_menu_control.h"
+#include "shared_routines.h"
+
+#include <orvik/color_tables.h>
+
+#include <windows.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
+namespace dalvex {
+
+namespace {
+
+constexpr int32_t kControlRotateButton = 16;
+
+// The swatches and the colour each stands for, in the order the panel is set.
+struct SwatchField {
+    int32_t id;
+    RGB16 PlotSettings::*field;
+};
+constexpr SwatchField kSwatches[] = {
+    {kControlTopSwatch, &PlotSettings::topRGB},
+    {kControlAxesSwatch, &PlotSettings::axesRGB},
+    {kControlLabelsSwatch, &PlotSettings::labelsRGB},
+    {kControlGridSwatch, &PlotSettings::gridRGB},
+    {kControlFillFrameSwatch, &PlotSettings::fillFrameRGB},
+    {kControlBottomSwatch, &PlotSettings::bottomRGB},
+    {kControlSkirtLinesSwatch, &PlotSettings::skirtLinesRGB},
+    {kControlBackgroundSwatch, &PlotSettings::backRGB},
+    {kControlSkirtPaintSwatch, &PlotSettings::skirtPaintRGB},
+};
+// The skirt paint swatch is read, never set from the settings.
+constexpr int32_t kSwatchesSynced = 8;
+
+void EnableUpdateButton(int32_t enabled) {
+    if (auto* button = dynamic_cast<BevelButton*>(PanelControl(kControlUpdateButton))) {
+        button->enabled = enabled;
+        button->RedrawIfVisible();
+    }
+}
+
+// The number field's value, or -2 when the panel has no such field.
+double NumberOf(int32_t id) {
+    double value = 0;
+    if (!ReadPanelNumber(id, &value)) throw int32_t(kOutOfMemory);
+    return value;
+}
+
+bool SameTextIgnoringCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+}  // namespace
+
+int32_t FrameItem(const PlotSettings& settings) { return settings.drawFrame + 2 * settings.drawBox + 1; }
+
+void SetFrameFromItem(PlotSettings& settings, int32_t item) {
+    if (item < 1 || item > 4) return;
+    settings.drawBox = (item - 1) / 2;
+    settings.drawFrame = int16_t((item - 1) % 2);
+}
+
+int32_t PlotWindow::SyncPanel() {
+    if (rootControl == nullptr) return kOutOfMemory;
+    int32_t result = 0;
+    if (!ShowPanelPopupItem(kControlViewPopup, settings.controlView, 1)) result = kOutOfMemory;
+    if (auto* plot = dynamic_cast<PopupMenuControl*>(PanelControl(kControlPlotTypePopup))) {
+        plot->SetCurrentItem(BitLength(settings.plotType), 0);
+        plot->Command(kCommandSourceSelected, nullptr);
+    } else {
+        result = kOutOfMemory;
+    }
+    if (dynamic_cast<CheckBox*>(PanelControl(kControlAlwaysUpdate)) != nullptr) {
+        liveUpdate = settings.liveUpdate;
+        ShowPanelCheckBox(kControlAlwaysUpdate, liveUpdate, 1);
+    }
+    EnableUpdateButton(settings.liveUpdate == 0);
+    ShowPanelCheckBox(kControlExpandToggle, settings.expandWindow == 0, 1);
+    ShowPanelPopupItem(kControlFramePopup, FrameItem(settings), 0);
+    ShowPanelCheckBox(kControlLinedSkirt, settings.drawSkirtLines, 1);
+    for (int32_t i = 0; i < kSwatchesSynced; ++i) ShowPanelColor(kSwatches[i].id, settings.*kSwatches[i].field);
+    if (ShowPanelPopupItem(kControlColorTablePopup, settings.colorTableItem, 0))
+        SetPaletteByIndex(settings.colorTableItem, nullptr);
+    ShowPanelNumber(kControlTheta, settings.theta);
+    ShowPanelNumber(kControlPhi, settings.phi);
+    ShowPanelNumber(kControlZScale, settings.zScale);
+    ShowPanelNumber(kControlXStep, settings.xStep);
+    ShowPanelNumber(kControlYStep, settings.yStep);
+    ShowPanelNumber(kControlXLabels, settings.numXTicks);
+    ShowPanelNumber(kControlYLabels, settings.numYTicks);
+    ShowPanelNumber(kControlZLabels, settings.numZTicks);
+    ShowPanelCheckBox(kControlShowGrids, settings.grids, 1);
+    ShowPanelCheckBox(kControlTickLabels, settings.drawTicks, 1);
+    ShowPanelCheckBox(kControlShowFillFrame, settings.fillFrame, 1);
+    ShowPanelCheckBox(kControlReverseColorTable, settings.reverseColorMap, 1);
+    SetRotateButtonTitle(settings.idleEventRotation);
+    if (Control* bar = PanelControl(kControlColorBar)) {
+        CommandParam parameter{kCommandColorBarShow, nullptr};
+        bar->HandleEvent(EventCommand, &parameter);
+    }
+    return result;
+}
+
+int32_t PlotWindow::ReadPanel() {
+    try {
+        int32_t item = 0;
+        char text[256];
+        if (ReadPanelPopup(kControlFramePopup, &item, text)) SetFrameFromItem(settings, item);
+        int32_t value = 0;
+        if (!ReadPanelCheckBox(kControlLinedSkirt, &value)) throw int32_t(kOutOfMemory);
+        settings.drawSkirtLines = value;
+        if (!ReadPanelCheckBox(kControlPaintedSkirt, &value)) throw int32_t(kOutOfMemory);
+        settings.drawSolidSkirt = value;
+        if (ReadPanelCheckBox(kControlExpandToggle, &value)) settings.expandWindow = value == 0;
+        if (!PanelShows(kControlPlotTypePopup)) throw int32_t(kOutOfMemory);
+        for (const SwatchField& s : kSwatches) ReadPanelColor(s.id, &(settings.*s.field));
+        if (!ReadPanelPopup(kControlColorTablePopup, &item, text)) throw int32_t(kOutOfMemory);
+        settings.colorTableItem = item;
+        settings.theta = NumberOf(kControlTheta);
+        settings.phi = NumberOf(kControlPhi);
+        settings.zScale = NumberOf(kControlZScale);
+        settings.xStep = int32_t(NumberOf(kControlXStep));
+        settings.yStep = int32_t(NumberOf(kControlYStep));
+        settings.controlView = currentView;
+        settings.liveUpdate = liveUpdate;
+        return 0;
+    } catch (int32_t code) {
+        return code;
+    }
+}
+
+void PlotWindow::SetExpanded(int32_t expanded) {
+    expanded = expanded != 0;
+    if (expanded != settings.expandWindow && platformWindow != nullptr && panelWidth > 0) {
+        const int32_t width = platformWindow->PortWidth() + (expanded ? panelWidth : -panelWidth);
+        const int32_t height = platformWindow->PortHeight();
+        platformWindow->Resize(width, height);
+        PortSizeChanged(expanded ? panelWidth : -panelWidth, 0);
+    }
+    settings.expandWindow = int16_t(expanded);
+    ShowPanelCheckBox(kControlExpandToggle, !expanded, 1);
+}
+
+void PlotWindow::SendToBack() {
+    if (HWND hwnd = Hwnd()) SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void PlotWindow::RunSpinTest() {
+    if (plotView == nullptr || plotView->engine == nullptr) return;
+    PlotEngine* engine = plotView->engine;
+    for (int32_t step = 0; step < 1000; ++step) {
+        double theta = 0, phi = 0;
+        engine->GetViewAngles(&theta, &phi);
+        engine->SetViewAngles(theta + 0.36, phi, 1);
+        engine->NormalizeAngles();
+        plotView->Draw();
+    }
+}
+
+void SetRotateButtonTitle(int32_t running) {
+    if (Control* button = PanelControl(kControlRotateButton)) {
+        button->SetTitle(running ? "Stop" : "Rotate");
+        button->RedrawIfVisible();
+    }
+}
+
+void UpdateColorSwatches() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return;
+    for (const SwatchField& s : kSwatches) ReadPanelColor(s.id, &(window->settings.*s.field));
+    window->paletteChanged = 1;
+}
+
+void OnColorChanged() {
+    UpdateColorSwatches();
+    PlotWindow* window = CurrentWindow();
+    if (window != nullptr && window->liveUpdate) SendPanelCommand(kCommandRedrawColors, nullptr);
+}
+
+void OnReverseColorMap(int32_t flag) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return;
+    window->settings.reverseColorMap = int16_t(flag);
+    window->paletteChanged = 1;
+    SendPanelCommand(kCommandReverseColors, nullptr);
+    if (Control* bar = PanelControl(kControlColorBar)) bar->RedrawIfVisible();
+    RequestPlotUpdate();
+}
+
+void OnUpdateButton() { SendPanelCommand(kCommandUpdateNow, nullptr); }
+
+void OnAlwaysUpdate(int32_t value) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return;
+    window->liveUpdate = value;
+    EnableUpdateButton(value == 0);
+    if (value == 1 && window->plotView != nullptr) window->plotView->Draw();
+}
+
+void OnExpandWindow(int32_t flag) {
+    if (PlotWindow* window = CurrentWindow()) window->SetExpanded(flag);
+}
+
+int32_t SetPaletteByIndex(int32_t item, const char*) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || item < 1) return 0;
+    window->settings.colorTableItem = item;
+    const int32_t result = window->RealizePalette(window->plotView != nullptr ? window->plotView->colorTable : nullptr);
+    if (result != 0) return result;
+    SendPanelCommand(kCommandColorBarShow, nullptr);
+    RequestPlotUpdate();
+    return 0;
+}
+
+int32_t ColorTableItemNamed(const char* name) {
+    char candidate[256];
+    for (int32_t index = 0; ColorTableNameAt(index, candidate) == 0; ++index)
+        if (SameTextIgnoringCase(candidate, name)) return index + 1;
+    return 0;
+}
+
+}  // namespace dalvex
