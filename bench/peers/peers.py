@@ -34,6 +34,11 @@ Requests:
                           numpy's SVD of the M x N row-major A, then the ridge
                           solution V diag(s/(s^2 + LAMBDA)) U' b over the
                           RANK largest values; answers |A x - b|^2
+  pillow_tiff RAW PALETTE OUT W H OURS
+                          Pillow writes W x H 8-bit indices (top row first)
+                          with a 256 x RGB palette as a TIFF file; answers
+                          1 when Pillow reads OURS back as the same indices
+                          and palette, else 0
   quit
 """
 
@@ -174,6 +179,22 @@ def ridge(path_a, path_b, path_out, m, n, lam, rank):
     return [seconds, float(r @ r)]
 
 
+def pillow_tiff(path_raw, path_palette, path_out, w, h, path_ours):
+    from PIL import Image
+    w, h = int(w), int(h)
+    raw = open(path_raw, "rb").read()
+    palette = list(open(path_palette, "rb").read())
+    start = time.perf_counter()
+    image = Image.frombytes("P", (w, h), raw)
+    image.putpalette(palette)
+    image.save(path_out, format="TIFF")
+    seconds = time.perf_counter() - start
+    ours = Image.open(path_ours)
+    same = ours.mode == "P" and ours.size == (w, h) and ours.tobytes() == raw and \
+        ours.getpalette()[:768] == palette
+    return [seconds, 1.0 if same else 0.0]
+
+
 REQUESTS = {
     "hello": lambda: [1.0],
     "fft": fft,
@@ -187,6 +208,7 @@ REQUESTS = {
     "rect_integrate": rect_integrate,
     "crosscorr": crosscorr,
     "ridge": ridge,
+    "pillow_tiff": pillow_tiff,
 }
 
 

@@ -131,6 +131,11 @@ void PlotEngine::ReleaseAll() {
     colorTable = nullptr;
     if (greyRamp != nullptr) DisposeCTable(greyRamp);
     greyRamp = nullptr;
+    for (double** horizon : {&upperHorizon, &lowerHorizon, &savedUpperHorizon}) {
+        if (*horizon != nullptr) DisposePtr(reinterpret_cast<Ptr>(*horizon));
+        *horizon = nullptr;
+    }
+    horizonBytes = savedHorizonBytes = 0;
 }
 
 // ---- data preparation ------------------------------------------------------------------------

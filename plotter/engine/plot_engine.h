@@ -147,6 +147,60 @@ public:
     int32_t ComputeContours();
     int32_t BuildTriangulatedSurface();
 
+    // ---- horizons and segment drawers ----
+    // Both horizons sized for the pane and mask factor: 0, or -1 when either
+    // is missing afterwards.
+    int32_t EnsureHorizons();
+    void ResetHorizons();
+    // 0, or 1 when the copy cannot be had (the drawing goes on).
+    int32_t SaveUpperHorizon();
+    void RestoreUpperHorizon();
+    void RestoreHorizonRange();
+    // Draws the parts of a segment that lie outside the horizons the surface
+    // left (walls and edges drawn after it); the first point may be moved.
+    int32_t ClipToHorizon(double* hA, double* vA, double* hB, double* vB);
+    void UseHeightColouredSegments();
+    void UsePlainSegments();
+    void DrawPlainSegment(double hA, double vA, double hB, double vB);
+    void DrawHeightColouredSegment(double hA, double vA, double hB, double vB);
+    // Horizon entries (columns) the arrays hold.
+    int32_t HorizonEntries() const {
+        return upperHorizon != nullptr && lowerHorizon != nullptr ? horizonBytes / int32_t(sizeof(double)) : 0;
+    }
+    double UpperAt(int32_t column) const;
+    double LowerAt(int32_t column) const;
+
+    // ---- wire-frame grids ----
+    using SegmentCallback = void (PlotEngine::*)(double, double, double, double);
+    void WalkXLines(SegmentCallback callback);
+    void WalkYLines(SegmentCallback callback);
+    void WalkMesh(SegmentCallback callback);
+    // The projected point of grid point (column, row) of the decimated grid,
+    // in the quarter turn's coordinates (plot units).
+    void ProjectGridPoint(int32_t column, int32_t row, int32_t quadrant, double* h, double* v) const;
+    // The normalised Z of a grid point.
+    double GridZ(int32_t column, int32_t row) const;
+    void DrawLineGrid(int32_t side);
+    void DrawLineGridAlt(int32_t side);
+    void DrawMeshGrid(int32_t top, int32_t bottom, OffscreenImage* target);
+    void FilterTopSegment(double h1, double v1, double h2, double v2);
+    void FilterBottomSegment(double h1, double v1, double h2, double v2);
+
+    // ---- frame and box ----
+    void DrawFrame();
+    void DrawBoxAndCentreAxes();
+    void DrawBackFrameEdges();
+    void DrawFrontFrameEdges();
+    // The axis an edge shows: 1 x, 2 y, 3 z, 0 none.
+    int32_t EdgeAxis(int32_t edge) const;
+    // The projected ends of an edge (plot units); returns the tick count of
+    // its axis. `low` and `high` are fractions of the Z half height for the
+    // verticals (none: the floor and the top).
+    int32_t GetEdgeEnds(int32_t edge, int32_t* axis, int32_t* viewFlag, int32_t* side, double* h1, double* v1,
+                        double* h2, double* v2, const double* low = nullptr, const double* high = nullptr);
+    void GetFrameLines(double h[15][2], double v[15][2]);
+    void CentreRectOnPoint(HostRect* rect, double h, double v) const;
+
     // The layers the last render pass drew, in order.
     int32_t PassLayerCount() const { return passLayerCount; }
     RenderLayer PassLayer(int32_t i) const { return passLayers[i]; }
@@ -261,6 +315,11 @@ public:
     // 28. (triangle count and state)
     int32_t triangleCount = 0;
 
+    // Bytes of the saved copy of the upper horizon.
+    int32_t savedHorizonBytes = 0;
+    // The colour of the grid pass in progress.
+    RGB16 currentLineColour{};
+
     // The view's picture is out of date and must be drawn again before use.
     int32_t redrawPending = 0;
     // The first error of the last render pass.
@@ -292,20 +351,10 @@ private:
 
     // ---- layers drawn by the other parts of the engine ----
     int32_t DrawBottomImage(double height, OffscreenImage* target);
-    void DrawFrame();
     void PaintFarWalls();
     int32_t DrawContourPaths(double height, const RGB16& colour, int32_t colourByLevel);
-    void DrawBackFrameEdges();
-    void DrawFrontFrameEdges();
     void DrawContourLevelLines();
     void DrawShadow();
-    int32_t EnsureHorizons();
-    void RestoreHorizonRange();
-    void UseHeightColouredSegments();
-    void UsePlainSegments();
-    void DrawLineGrid(int32_t side);
-    void DrawLineGridAlt(int32_t side);
-    void DrawMeshGrid(int32_t top, int32_t bottom, OffscreenImage* target);
     void DrawFilledSurface(OffscreenImage* target);
     void DrawTriangulationOverlay(double level);
     void DrawTriangleWireframe();
@@ -314,6 +363,18 @@ private:
     void RenderPointCloud(Ptr pixels, int32_t rows, int32_t rowBytes, int32_t padding);
     int32_t MeasureAxes();
     void DrawAxisLabels();
+
+    // ---- the hidden-line passes ----
+    int32_t ClassifyPoint(double h, double v, int32_t side) const;
+    void FilterSegment(double h1, double v1, double h2, double v2, int32_t side);
+    void FillHorizon(double hP, double vP, double hQ, double vQ, double* horizon);
+    void DrawVisibleFromStart(double hP, double vP, double hQ, double vQ, int32_t side);
+    int32_t DrawVisibleRun(double hP, double vP, double hQ, double vQ, int32_t side);
+    void DrawColumnRuns(double hP, double vP, double hQ, double vQ, int32_t side);
+    void DrawPiece(double hA, double vA, double hB, double vB);
+    void WalkLines(int32_t family, SegmentCallback callback);
+    void DrawEdge(int32_t edge, bool clipped);
+    void ProjectBox(double x, double y, double z, double* h, double* v) const;
 
     RenderLayer passLayers[kMaxPassLayers]{};
     int32_t passLayerCount = 0;

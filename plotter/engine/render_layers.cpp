@@ -9,20 +9,10 @@
 namespace dalvex {
 
 int32_t PlotEngine::DrawBottomImage(double, OffscreenImage*) { return 0; }
-void PlotEngine::DrawFrame() {}
 void PlotEngine::PaintFarWalls() {}
 int32_t PlotEngine::DrawContourPaths(double, const RGB16&, int32_t) { return 0; }
-void PlotEngine::DrawBackFrameEdges() {}
-void PlotEngine::DrawFrontFrameEdges() {}
 void PlotEngine::DrawContourLevelLines() {}
 void PlotEngine::DrawShadow() {}
-int32_t PlotEngine::EnsureHorizons() { return 0; }
-void PlotEngine::RestoreHorizonRange() {}
-void PlotEngine::UseHeightColouredSegments() {}
-void PlotEngine::UsePlainSegments() {}
-void PlotEngine::DrawLineGrid(int32_t) {}
-void PlotEngine::DrawLineGridAlt(int32_t) {}
-void PlotEngine::DrawMeshGrid(int32_t, int32_t, OffscreenImage*) {}
 void PlotEngine::DrawFilledSurface(OffscreenImage*) {}
 void PlotEngine::DrawTriangulationOverlay(double) {}
 void PlotEngine::DrawTriangleWireframe() {}

@@ -172,6 +172,7 @@ int32_t KeywordParse::AfterLoop() {
         out.blocked = 0;
         out.saveColorMap = skipColorMap ? 0 : 1;
         out.kind = exportKind;
+        if (const int32_t code = window.Export()) return code;
     } else if (geometryGiven) {
         PlotPlatformWindow* platform = window.platformWindow;
         if (platform != nullptr) {

@@ -253,8 +253,19 @@ void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
         delete rendered;
         throw result;
     }
-    // Drawn as the window shows it: the erased plot area.
+    // Drawn as the window shows it: the erased plot area, then the plot
+    // with its overlays.
     rendered->BeginDrawing(&plotRect, 0, nullptr);
+    if (engine != nullptr) {
+        const int32_t result = engine->Draw(kRenderIntoTarget, rendered);
+        if (result != 0) {
+            rendered->RestorePort();
+            delete rendered;
+            throw result;
+        }
+        rendered->BeginDrawing(&plotRect, 1, nullptr);
+        engine->DrawOverlays(0);
+    }
     rendered->RestorePort();
     *out = rendered;
     *rect = plotRect;

@@ -73,6 +73,11 @@ public:
     // memory runs out).
     void RenderOffscreen(OffscreenImage** image, HostRect* rect);
     HostRect GetImageRect() const { return bounds; }
+    // The plot as a TIFF file of that name (the dialog asks for one unless a
+    // complete name was given): 0 or the error, shown in an alert.
+    int32_t ExportTiff(const char* fileName);
+    // The export the settings ask for; 0 while blocked or without a plot.
+    int32_t Export(const ExportSettings& settings);
 
     double printResolutionH = 0;
     double printResolutionV = 0;

@@ -215,6 +215,8 @@ public:
     PlotSettings settings{};
     ExtraSettingsBlock extra{};
     ExportSettings exportSettings{};
+    // The plot view's export with these settings; 0 without a view.
+    int32_t Export();
     Control* progressControl = nullptr;
     HPALETTE palette = nullptr;
     Handle colorTable = nullptr;

@@ -136,10 +136,10 @@ TEST_F(RenderPipeline, LayersAreDrawnInTheirFixedOrder) {
     // The default: a wire frame.
     EXPECT_EQ(Layers(e), (std::vector<L>{L::Background, L::Frame, L::BackObjects, L::Horizons, L::Mesh,
                                          L::WallGridLevels}));
-    // Only the background paints while the other layers draw nothing: the
-    // pane in BACKRGB (0xB3 grey).
+    // The background paints first: the pane in BACKRGB (0xB3 grey); the
+    // wire-frame's lines follow.
     const std::vector<std::string> ops = Drawn();
-    ASSERT_EQ(ops.size(), 1u);
+    ASSERT_GT(ops.size(), 1u);
     EXPECT_NE(ops[0].find("FillRect"), std::string::npos);
     EXPECT_NE(ops[0].find("#B3B3B3"), std::string::npos) << ops[0];
 

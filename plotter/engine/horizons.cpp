@@ -1,0 +1,218 @@
+// The floating horizons of the grid plot types (per column of plot units the
+// highest and the lowest position drawn so far), the clipping of the lines
+// drawn after the surface against them, and the two segment drawers: plain,
+// and coloured by height.
+#include "plot_engine.h"
+
+#include "engine_context.h"
+#include "plot_window.h"
+#include "shared_routines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace dalvex {
+
+namespace {
+
+constexpr double kUntouchedUpper = -1000.0;
+constexpr int32_t kFirstPointType = 5;
+
+int16_t ToPixel(double x) { return int16_t(std::clamp<int32_t>(Truncate(x), INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+// ---- the arrays ---------------------------------------------------------------------------
+
+int32_t PlotEngine::EnsureHorizons() {
+    const int64_t entries = int64_t(maskFactor) * (paneRect.right - paneRect.left);
+    const int32_t bytes = entries > 0 ? int32_t(entries * int64_t(sizeof(double))) : 0;
+    if (bytes != horizonBytes) {
+        if (upperHorizon != nullptr) DisposePtr(reinterpret_cast<Ptr>(upperHorizon));
+        if (lowerHorizon != nullptr) DisposePtr(reinterpret_cast<Ptr>(lowerHorizon));
+        upperHorizon = lowerHorizon = nullptr;
+        horizonBytes = bytes;
+    }
+    if (bytes > 0) {
+        if (upperHorizon == nullptr) upperHorizon = reinterpret_cast<double*>(NewPtr(Size(bytes)));
+        if (lowerHorizon == nullptr) lowerHorizon = reinterpret_cast<double*>(NewPtr(Size(bytes)));
+    }
+    if (upperHorizon == nullptr || lowerHorizon == nullptr) {
+        // Half a pair is no horizon: nothing reads or writes either.
+        if (upperHorizon != nullptr) DisposePtr(reinterpret_cast<Ptr>(upperHorizon));
+        if (lowerHorizon != nullptr) DisposePtr(reinterpret_cast<Ptr>(lowerHorizon));
+        upperHorizon = lowerHorizon = nullptr;
+        horizonBytes = 0;
+        return -1;
+    }
+    return 0;
+}
+
+void PlotEngine::ResetHorizons() {
+    lowerHorizonStart = 2.0 * scaledHeight;
+    // Every entry, also those past the scaled width: a column there is read
+    // as untouched, never as what the block held before.
+    const int32_t entries = HorizonEntries();
+    for (int32_t c = 0; c < entries; ++c) {
+        upperHorizon[c] = kUntouchedUpper;
+        lowerHorizon[c] = lowerHorizonStart;
+    }
+}
+
+int32_t PlotEngine::SaveUpperHorizon() {
+    if (upperHorizon == nullptr) return 1;
+    if (savedUpperHorizon != nullptr && savedHorizonBytes != horizonBytes) {
+        DisposePtr(reinterpret_cast<Ptr>(savedUpperHorizon));
+        savedUpperHorizon = nullptr;
+        savedHorizonBytes = 0;
+    }
+    if (savedUpperHorizon == nullptr) {
+        savedUpperHorizon = reinterpret_cast<double*>(NewPtr(Size(horizonBytes)));
+        if (savedUpperHorizon == nullptr) return 1;
+        savedHorizonBytes = horizonBytes;
+    }
+    std::memcpy(savedUpperHorizon, upperHorizon, size_t(horizonBytes));
+    return 0;
+}
+
+void PlotEngine::RestoreUpperHorizon() {
+    if (savedUpperHorizon != nullptr && upperHorizon != nullptr && savedHorizonBytes == horizonBytes)
+        std::memcpy(upperHorizon, savedUpperHorizon, size_t(horizonBytes));
+}
+
+void PlotEngine::RestoreHorizonRange() {
+    RestoreUpperHorizon();
+    const int32_t entries = HorizonEntries();
+    horizonFirst = horizonLast = entries;
+    int32_t c = 1;
+    while (c < entries && upperHorizon[c] == kUntouchedUpper) ++c;
+    if (c >= entries) return;
+    horizonFirst = c;
+    while (c + 1 < entries && upperHorizon[c + 1] != kUntouchedUpper) ++c;
+    horizonLast = c;
+}
+
+// A column outside the arrays reads as untouched and is never written.
+double PlotEngine::UpperAt(int32_t c) const {
+    return c >= 0 && c < HorizonEntries() ? upperHorizon[c] : kUntouchedUpper;
+}
+double PlotEngine::LowerAt(int32_t c) const {
+    return c >= 0 && c < HorizonEntries() ? lowerHorizon[c] : lowerHorizonStart;
+}
+
+// ---- clipping ----------------------------------------------------------------------------
+
+void PlotEngine::DrawPiece(double hA, double vA, double hB, double vB) {
+    if (segmentDrawer != nullptr) (this->*segmentDrawer)(hA, vA, hB, vB);
+    else DrawPlainSegment(hA, vA, hB, vB);
+}
+
+int32_t PlotEngine::ClipToHorizon(double* hA, double* vA, double* hB, double* vB) {
+    const PlotSettings& settings = EngineSettings();
+    if (settings.plotTypeItem >= kFirstPointType || settings.pointCloudMode) {
+        DrawPiece(*hA, *vA, *hB, *vB);
+        return 0;
+    }
+    int32_t c = Truncate(*hA);
+    const int32_t span = Truncate(*hB) - c;
+    if (span == 0) {
+        if (c < horizonFirst || c > horizonLast) {
+            DrawPiece(*hA, *vA, *hB, *vB);
+            return 0;
+        }
+        const double values[4] = {UpperAt(c), LowerAt(c), UpperAt(c + 1), LowerAt(c + 1)};
+        const double hi = *std::max_element(values, values + 4);
+        const double lo = *std::min_element(values, values + 4);
+        if (*vA > *vB) {
+            if (*vA >= hi) DrawPiece(*hA, *vA, c, hi);
+            if (*vB <= lo) DrawPiece(*hB, *vB, c, lo);
+        } else {
+            if (*vA <= lo) DrawPiece(*hA, *vA, c, lo);
+            if (*vB >= hi) DrawPiece(*hB, *vB, c, hi);
+        }
+        return 0;
+    }
+    const int32_t step = span > 0 ? 1 : -1;
+    const int32_t n = span > 0 ? span : -span;
+    const double slope = (*vB - *vA) / n;
+    double v = *vA;
+    bool open = false;
+    int32_t lastVisible = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const bool visible = v >= UpperAt(c) || v <= LowerAt(c);
+        if (visible) {
+            if (!open) {
+                open = true;
+                *hA = c;
+                *vA = v;
+            }
+            lastVisible = k;
+        } else if (open && k - lastVisible >= 2) {
+            // One hidden column alone does not break the line.
+            DrawPiece(*hA, *vA, c - step, v - slope);
+            open = false;
+        }
+        c += step;
+        v += slope;
+    }
+    if (open) DrawPiece(*hA, *vA, c, v);
+    return 0;
+}
+
+// ---- segment drawers ------------------------------------------------------------------------
+
+void PlotEngine::UseHeightColouredSegments() {
+    const PlotSettings& settings = EngineSettings();
+    if (settings.colorScale == 0) {
+        heightColourLow = (settings.colorMinZ - zMin) * 2 / (zMax - zMin) - 1;
+        heightColourHigh = (settings.colorMaxZ - zMin) * 2 / (zMax - zMin) - 1;
+        heightColourScale = colourCount / (heightColourHigh - heightColourLow);
+    } else {
+        heightColourLow = -1.0;
+        heightColourHigh = 1.0;
+        heightColourScale = colourCount / 2.0;
+    }
+    segmentDrawer = &PlotEngine::DrawHeightColouredSegment;
+}
+
+void PlotEngine::UsePlainSegments() { segmentDrawer = &PlotEngine::DrawPlainSegment; }
+
+void PlotEngine::DrawPlainSegment(double hA, double vA, double hB, double vB) {
+    MoveTo(ToPixel(hA * inverseMask + originH), ToPixel(originV - vA * inverseMask));
+    QZLineTo(ToPixel(hB * inverseMask + originH), ToPixel(originV - vB * inverseMask));
+}
+
+void PlotEngine::DrawHeightColouredSegment(double hA, double vA, double hB, double vB) {
+    if (colorArray == nullptr || colourCount < 1) {
+        DrawPlainSegment(hA, vA, hB, vB);
+        return;
+    }
+    const int32_t n = Truncate(std::fabs(segmentEndZ - segmentStartZ) * colourCount / 2.0);
+    int32_t i = Truncate((segmentStartZ - heightColourLow) * heightColourScale);
+    auto setColour = [&] {
+        const int32_t index = std::clamp(i, 0, std::min(colourCount, kColorArraySize) - 1);
+        gSetForegroundColor(&colorArray->colors[index]);
+    };
+    double h = hA * inverseMask + originH;
+    double v = originV - vA * inverseMask;
+    if (n < 2) {
+        setColour();
+        MoveTo(ToPixel(h), ToPixel(v));
+        QZLineTo(ToPixel(hB * inverseMask + originH), ToPixel(originV - vB * inverseMask));
+        return;
+    }
+    const int32_t d = segmentEndZ < segmentStartZ ? -1 : 1;
+    const double stepH = (hB - hA) * inverseMask / n;
+    const double stepV = -(vB - vA) * inverseMask / n;
+    MoveTo(ToPixel(h), ToPixel(v));
+    for (int32_t piece = 0; piece < n; ++piece) {
+        setColour();
+        h += stepH;
+        v += stepV;
+        QZLineTo(ToPixel(h), ToPixel(v));
+        i += d;
+    }
+}
+
+}  // namespace dalvex
