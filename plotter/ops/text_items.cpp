@@ -1,12 +1,19 @@
 #include "text_items.h"
 
 #include "dalvex_errors.h"
+#include "plot_view.h"
 #include "plot_window.h"
+#include "shared_routines.h"
+
+#include <orvik_host.h>
+#include <orvik_host_drawing.h>
+#include <win32/user32.h>
 
 #include <orvik/numeric_conversion.h>
 #include <orvik/text_utilities.h>
 #include <orvik/variables.h>
 
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -30,6 +37,38 @@ void OffsetHostRect(HostRect* r, int32_t dh, int32_t dv) {
     r->right = int16_t(r->right + dh);
     r->top = int16_t(r->top + dv);
     r->bottom = int16_t(r->bottom + dv);
+}
+
+// Keeps the clip region and gives it back when the scope ends.
+class SavedClip {
+public:
+    SavedClip() : region_(NewRgn()) {
+        if (region_ != nullptr) GetClip(region_);
+    }
+    ~SavedClip() {
+        if (region_ == nullptr) return;
+        SetClip(region_);
+        DisposeRgn(region_);
+    }
+    SavedClip(const SavedClip&) = delete;
+    SavedClip& operator=(const SavedClip&) = delete;
+
+private:
+    RgnHandle region_;
+};
+
+void ForeBlack() {
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+}
+
+// The current plot view's bounds inset by 1, when there is a view.
+bool PlotViewClip(HostRect* out) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || window->plotView == nullptr) return false;
+    *out = window->plotView->GetImageRect();
+    InsetRect(out, 1, 1);
+    return true;
 }
 
 }  // namespace
@@ -78,6 +117,31 @@ void TextItem::Replace(const HostRect& plot) {
     OffsetHostRect(&rect, TruncateToInt32(x) - rect.left, TruncateToInt32(y) - rect.top);
     FollowFrame();
 }
+
+void TextItem::Select() {
+    selected = 1;
+    DrawSelectionFrame();
+}
+
+void TextItem::DrawSelectionFrame() const {
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    if (port == nullptr) return;
+    SavedClip clip;
+    HostRect r;
+    if (PlotViewClip(&r)) ClipRect(&r);
+    RGBColor highlight;
+    MacRGBfromWin(COLORREF(GetSysColor(COLOR_HIGHLIGHT)), &highlight);
+    RGBForeColor(&highlight);
+    PenSize(2, 2);
+    QZFrameRect(&frameRect);
+    PenSize(1, 1);
+    ForeBlack();
+}
+
+void TextItem::FrameRectangle() const { QZFrameRect(&rect); }
+
+void TextItem::EraseFrame() const { EraseRect(&frameRect); }
 
 void TextItem::Deselect() {
     selected = 0;
@@ -135,6 +199,125 @@ void TextItemList::SetPlotRect(const HostRect& r) {
         p->item->Replace(r);
     }
     plotRect = r;
+}
+
+void TextItemList::DrawAll() {
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    ForeBlack();
+    RGBBackColor(&white);
+    for (TextItemNode* p = head.next; p != nullptr; p = p->next) p->item->RedrawIfVisible();
+}
+
+TextItem* TextItemList::SelectAt(int16_t v, int16_t h) {
+    TextItem* hit = nullptr;
+    for (TextItemNode* p = head.next; p != nullptr && hit == nullptr; p = p->next)
+        if (p->item->ContainsPoint(v, h)) hit = p->item;
+    if (hit == nullptr) {
+        DeselectAll();
+        return nullptr;
+    }
+    if (!IsShiftKeyDown() && !hit->IsSelected()) DeselectAll();
+    hit->Select();
+    return hit;
+}
+
+int32_t TextItemList::TrackClick(int16_t v, int16_t h, const HostRect& clip) {
+    SavedClip savedClip;
+    ClipRect(&clip);
+    int32_t result = 0;
+    Point last{v, h};
+    if (SelectAt(v, h) != nullptr) {
+        result = 1;
+        const uint32_t now = TickCount();
+        const bool soon = now < GetDblTime() + lastClickTicks;
+        const bool near = std::abs(lastClickH - h) < 2 && std::abs(lastClickV - v) < 2;
+        if (soon && near) {
+            EditSelection();
+        } else {
+            // Outlines drawn twice vanish: exclusive-or in grey.
+            static const Pattern grey = {{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+            PenMode(10);
+            PenPat(&grey);
+            while (StillDown()) {
+                Point m{};
+                GetMouse(&m);
+                const bool inside = m.v >= plotRect.top && m.v < plotRect.bottom && m.h >= plotRect.left &&
+                                    m.h < plotRect.right;
+                if (!inside || (m.v == last.v && m.h == last.h)) continue;
+                MoveSelectionBy(m.h - last.h, m.v - last.v);
+                last = m;
+            }
+            PenNormal();
+            DrawAll();
+        }
+    }
+    lastClickTicks = TickCount();
+    lastClickV = last.v;
+    lastClickH = last.h;
+    return result;
+}
+
+int32_t TextItemList::HasSelection() const {
+    for (TextItemNode* p = head.next; p != nullptr; p = p->next)
+        if (p->item->IsSelected()) return 1;
+    return 0;
+}
+
+void TextItemList::DeselectAll() {
+    for (TextItemNode* p = head.next; p != nullptr; p = p->next)
+        if (p->item->IsSelected()) p->item->Deselect();
+}
+
+void TextItemList::MoveSelectionBy(double dx, double dy) {
+    for (TextItemNode* p = head.next; p != nullptr; p = p->next) {
+        TextItem* item = p->item;
+        if (!item->IsSelected()) continue;
+        item->Invalidate();
+        item->FrameRectangle();
+        item->MoveBy(dx, dy);
+        item->FrameRectangle();
+    }
+}
+
+void TextItemList::EditSelection() {
+    for (TextItemNode* p = head.next; p != nullptr; p = p->next)
+        if (p->item->IsSelected()) p->item->EditDialog();
+}
+
+void TextItemList::DeleteSelected() {
+    TextItemNode* p = head.next;
+    while (p != nullptr) {
+        TextItemNode* next = p->next;
+        if (p->item->IsSelected()) {
+            p->item->Invalidate();
+            p->item->EraseFrame();
+            delete p->item;
+            p->prev->next = next;
+            if (next != nullptr) next->prev = p->prev;
+            delete p;
+        }
+        p = next;
+    }
+}
+
+int32_t TextItemList::DeleteSelection() {
+    if (!HasSelection()) return 0;
+    DeleteSelected();
+    return 1;
+}
+
+int32_t TextItemList::NudgeSelection(int32_t key) {
+    if (!HasSelection()) return 0;
+    switch (key) {
+        case 0x21: MoveSelectionBy(0, -10); return 1;
+        case 0x22: MoveSelectionBy(0, 10); return 1;
+        case 0x25: MoveSelectionBy(-1, 0); return 1;
+        case 0x26: MoveSelectionBy(0, -1); return 1;
+        case 0x27: MoveSelectionBy(1, 0); return 1;
+        case 0x28: MoveSelectionBy(0, 1); return 1;
+        case 0x2E: DeleteSelected(); return 1;
+        default: return 0;
+    }
 }
 
 TextItem* TextItemList::FindByName(const char* wanted) {

@@ -38,6 +38,8 @@ public:
     // The item's extent: 0, or -1 when it has nothing to show.
     virtual int32_t GetBounds(HostRect* out) = 0;
     virtual void RedrawIfVisible() = 0;
+    // The item's edit dialog: its answer (0 for items without one).
+    virtual int32_t EditDialog() = 0;
 
     // 0, or 10030 when the name has 32 characters or more (the old name
     // then stays).
@@ -52,8 +54,16 @@ public:
     // The anchor back at its relative position in the new plot rectangle.
     void Replace(const HostRect& plot);
 
-    void Select() { selected = 1; }
+    // Selected, with the selection frame drawn.
+    void Select();
+    // Deselected; the frame rectangle is asked to repaint.
     void Deselect();
+    // A 2 by 2 frame in the system's highlight colour around the frame
+    // rectangle, clipped to the current plot view.
+    void DrawSelectionFrame() const;
+    // The rectangle framed with the current pen.
+    void FrameRectangle() const;
+    void EraseFrame() const;
     int32_t IsSelected() const { return selected; }
     int32_t ContainsPoint(int16_t v, int16_t h) const;
     // Asks for the frame rectangle to be repainted.
@@ -83,6 +93,7 @@ public:
     void Draw(int32_t) override {}
     int32_t GetBounds(HostRect* out) override;
     void RedrawIfVisible() override { Draw(0); }
+    int32_t EditDialog() override { return 0; }
 };
 
 struct TextItemNode {
@@ -119,6 +130,31 @@ public:
     void MakeUniqueName(char out[kTextItemNameSize]);
     // V_NumLabels and S_LabelNames (each name followed by ";").
     int32_t ReportNames();
+
+    // Foreground black, background white, every item redrawn in order.
+    void DrawAll();
+
+    // A click at p (port pixels) with the clip rectangle c: selects the
+    // first item under p (Shift adds to the selection); a second click soon
+    // enough and near enough runs the edit dialogs of the selection; else
+    // the selection follows the mouse while the button is down, as long as
+    // the mouse lies inside the plot rectangle. 1 when an item took the
+    // click, else 0.
+    int32_t TrackClick(int16_t v, int16_t h, const HostRect& clip);
+    // The item under p selected (Shift keeps the others); none under p
+    // deselects everything. The item taken, or none.
+    TextItem* SelectAt(int16_t v, int16_t h);
+    int32_t HasSelection() const;
+    void DeselectAll();
+    void MoveSelectionBy(double dx, double dy);
+    // Every selected item's edit dialog, in list order.
+    void EditSelection();
+    void DeleteSelected();
+    // 1 when something was selected and is now deleted, else 0.
+    int32_t DeleteSelection();
+    // Page Up/Down, the arrows and Delete act on the selection: 1 when the
+    // key was one of them and something was selected, else 0.
+    int32_t NudgeSelection(int32_t key);
 
     TextItemNode* First() const { return head.next; }
 

@@ -3,7 +3,10 @@
 #include "dalvex_test_host.h"
 
 #include "dalvex_errors.h"
+#include "plot_window.h"
 #include "text_items.h"
+
+#include <standin/win32_user.h>
 
 #include <cstring>
 #include <string>
@@ -157,6 +160,174 @@ TEST(TextItems, TextListAppendsWithTheSeparatorOfItsKind) {
     EXPECT_EQ(list.Append("c", 0), 0);
     EXPECT_EQ(list.Append(nullptr, 1), 0);
     EXPECT_EQ(list.Text(), "a;b,c");
+}
+
+// An item that counts how often its edit dialog ran.
+class EditCounting : public LabelBase {
+public:
+    int32_t EditDialog() override {
+        ++edits;
+        return 0;
+    }
+    int edits = 0;
+};
+
+// Clicks and keys in a plot window's port, with the mouse queued in port
+// pixels.
+class TextItemClicks : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        window_ = manager().WindowAt(0);
+        SetPort(window_->Port());
+        list_.StorePlotRect(plot_);
+    }
+    void TearDown() override {
+        standin::win32::SetKeyDown(VK_SHIFT, false);
+        list_.DeleteAll();
+        DalvexHost::TearDown();
+    }
+    EditCounting* Add(const char* name, int16_t top, int16_t left, int16_t w = 30, int16_t h = 20) {
+        auto* item = new EditCounting;
+        item->rect = {0, 0, h, w};
+        item->SetName(name);
+        item->SetPosition(left, top, &plot_);
+        EXPECT_EQ(list_.Append(item), 0);
+        return item;
+    }
+    // Each look at the mouse (StillDown, then GetMouse) takes one sample:
+    // every point is queued twice, and the release once.
+    void Drag(const std::vector<Point>& points) {
+        Point origin{0, 0};
+        LocalToGlobal(&origin);
+        std::vector<standin::win32::MouseSample> samples;
+        for (const Point& p : points)
+            for (int i = 0; i < 2; ++i) samples.push_back({origin.h + p.h, origin.v + p.v, true, false});
+        const Point end = points.empty() ? Point{0, 0} : points.back();
+        samples.push_back({origin.h + end.h, origin.v + end.v, false, false});
+        standin::win32::QueueMouseSamples(samples);
+    }
+    std::string Selection() {
+        std::string s;
+        for (auto* n = list_.First(); n != nullptr; n = n->next) s += char('0' + n->item->IsSelected());
+        return s;
+    }
+
+    dalvex::PlotWindow* window_ = nullptr;
+    const HostRect plot_ = {0, 0, 200, 300};
+    const HostRect clip_ = {0, 0, 200, 300};
+    TextItemList list_;
+};
+
+TEST_F(TextItemClicks, AClickSelectsTheFirstItemUnderItAndShiftAddsToTheSelection) {
+    Add("a", 10, 10);
+    Add("b", 20, 20);  // overlaps a from (20, 20) to (30, 40)
+    Add("c", 100, 100);
+    EXPECT_EQ(list_.TrackClick(25, 25, clip_), 1);
+    EXPECT_EQ(Selection(), "100");
+
+    host().AdvanceTicks(100);
+    EXPECT_EQ(list_.TrackClick(110, 110, clip_), 1);  // without Shift: only c
+    EXPECT_EQ(Selection(), "001");
+
+    host().AdvanceTicks(100);
+    standin::win32::SetKeyDown(VK_SHIFT, true);
+    EXPECT_EQ(list_.TrackClick(15, 15, clip_), 1);
+    EXPECT_EQ(Selection(), "101");
+    standin::win32::SetKeyDown(VK_SHIFT, false);
+
+    host().AdvanceTicks(100);
+    EXPECT_EQ(list_.TrackClick(150, 250, clip_), 0);  // nothing there: all deselected
+    EXPECT_EQ(Selection(), "000");
+}
+
+TEST_F(TextItemClicks, ASecondClickSoonAndNearRunsTheEditOfEverySelectedItemInsteadOfDragging) {
+    const struct {
+        const char* what;
+        uint32_t ticks;  // between the clicks (the double-click time is 30)
+        int16_t dh;      // horizontal distance of the second click
+        bool edits;
+    } cases[] = {
+        {"29 ticks, 1 pixel: edit", 29, 1, true},
+        {"30 ticks: a new click", 30, 1, false},
+        {"2 pixels: a new click", 5, 2, false},
+        {"same point at once: edit", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list_.DeleteAll();
+        EditCounting* a = Add("a", 10, 10);
+        EditCounting* b = Add("b", 50, 50);
+        EditCounting* other = Add("c", 100, 100);
+        host().AdvanceTicks(1000);
+        standin::win32::SetKeyDown(VK_SHIFT, true);
+        list_.TrackClick(15, 15, clip_);
+        host().AdvanceTicks(1000);
+        list_.TrackClick(55, 55, clip_);  // a and b selected, last click at (55, 55)
+        standin::win32::SetKeyDown(VK_SHIFT, false);
+        ASSERT_EQ(Selection(), "110");
+        host().AdvanceTicks(c.ticks);
+        // Should a drag start, the mouse moves by 7 across.
+        Drag({{55, int16_t(62 + c.dh)}});
+        EXPECT_EQ(list_.TrackClick(55, int16_t(55 + c.dh), clip_), 1);
+        EXPECT_EQ(a->edits, c.edits ? 1 : 0);
+        EXPECT_EQ(b->edits, c.edits ? 1 : 0);
+        EXPECT_EQ(other->edits, 0);
+        EXPECT_DOUBLE_EQ(b->posX, c.edits ? 50 : 57);
+        standin::win32::QueueMouseSamples({});
+    }
+}
+
+TEST_F(TextItemClicks, ADragMovesTheSelectionOnlyWhileTheMouseIsInsideThePlot) {
+    EditCounting* a = Add("a", 10, 10);
+    EditCounting* b = Add("b", 100, 100);
+    // Down on a, to (18, 25), out to the right of the plot, back at (30, 30),
+    // out below and released there.
+    Drag({{18, 25}, {18, 400}, {30, 30}, {250, 30}});
+    EXPECT_EQ(list_.TrackClick(15, 15, clip_), 1);
+    EXPECT_DOUBLE_EQ(a->posX, 25);
+    EXPECT_DOUBLE_EQ(a->posY, 25);
+    EXPECT_EQ(a->rect.left, 25);
+    EXPECT_EQ(a->rect.top, 25);
+    EXPECT_DOUBLE_EQ(b->posX, 100);  // not selected: stays
+    EXPECT_DOUBLE_EQ(a->relX, 25.0 / 300);
+    EXPECT_DOUBLE_EQ(a->relY, 25.0 / 200);
+}
+
+TEST_F(TextItemClicks, TheSevenKeysMoveOrDeleteTheSelectionAndOthersAreLeftToTheView) {
+    const struct {
+        int32_t key;
+        int32_t handled;
+        double dx, dy;
+        bool deleted;
+    } cases[] = {
+        {0x21, 1, 0, -10, false}, {0x22, 1, 0, 10, false}, {0x25, 1, -1, 0, false}, {0x26, 1, 0, -1, false},
+        {0x27, 1, 1, 0, false},   {0x28, 1, 0, 1, false},  {0x2E, 1, 0, 0, true},   {0x41, 0, 0, 0, false},
+        {0x24, 0, 0, 0, false},   {0x23, 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        list_.DeleteAll();
+        EditCounting* a = Add("a", 40, 40);
+        Add("b", 100, 100);
+        EXPECT_EQ(list_.NudgeSelection(c.key), 0);  // nothing selected yet
+        EXPECT_DOUBLE_EQ(a->posX, 40);
+        a->Select();
+        EXPECT_EQ(list_.NudgeSelection(c.key), c.handled);
+        if (c.deleted) {
+            ASSERT_EQ(list_.Count(), 1);
+            EXPECT_STREQ(list_.First()->item->Name(), "b");
+            EXPECT_EQ(list_.First()->prev, &list_.head);
+            continue;
+        }
+        EXPECT_EQ(list_.Count(), 2);
+        EXPECT_DOUBLE_EQ(a->posX, 40 + c.dx);
+        EXPECT_DOUBLE_EQ(a->posY, 40 + c.dy);
+        EXPECT_EQ(a->rect.left, int16_t(40 + c.dx));
+        EXPECT_EQ(a->frameRect.top, int16_t(38 + c.dy));
+    }
 }
 
 }  // namespace
