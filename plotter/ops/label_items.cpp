@@ -224,6 +224,43 @@ void NumberLabel::Place(double x, double y, int32_t side) {
     SetPosition(x, y, nullptr);
 }
 
+// ---- pictures --------------------------------------------------------------------------------
+
+PictureItem::PictureItem() { kind = kTextItemPicture; }
+
+PictureItem::~PictureItem() {
+    if (picture != nullptr) QZKillPicture(picture);
+}
+
+int32_t PictureItem::GetBounds(HostRect* out) {
+    if (picture == nullptr) return -1;
+    const HostRect f = (*picture)->picFrame;
+    *out = {rect.top, rect.left, int16_t(rect.top + f.bottom - f.top), int16_t(rect.left + f.right - f.left)};
+    return 0;
+}
+
+int32_t PictureItem::TakePicture(PicHandle p) {
+    if (p == nullptr) return -1;
+    if (picture != nullptr) QZKillPicture(picture);
+    picture = p;
+    GetBounds(&rect);
+    FollowFrame();
+    return 0;
+}
+
+void PictureItem::Draw(int32_t) {
+    if (picture != nullptr) {
+        HostRect r{};
+        GetBounds(&r);
+        QZDrawPicture(picture, &r);
+    }
+    if (selected) DrawSelectionFrame();
+}
+
+void PictureItem::RedrawIfVisible() {
+    if (visible) Draw(0);
+}
+
 // ---- leader labels ------------------------------------------------------------------------------
 
 LeaderLabel::LeaderLabel() { kind = kTextItemLeader; }

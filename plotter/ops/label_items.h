@@ -12,6 +12,14 @@
 
 namespace dalvex {
 
+// The value an annotation keyword hands over: a colour (codes 1, 2), a text
+// (the font name of code 3, the text of code 8) or numbers (4, 5, 9).
+struct TextItemAttribute {
+    RGBColor colour{0, 0, 0};
+    std::string text;
+    double values[2]{};
+};
+
 class Annotation : public LabelBase {
 public:
     Annotation();
@@ -96,6 +104,23 @@ protected:
 private:
     // Pen position (baseline) and the rectangle for the text.
     void Layout(const std::string& shown, int16_t* penH, int16_t* penV, HostRect* r) const;
+};
+
+// A picture pasted into the plot, drawn in its frame at the item's
+// position.
+class PictureItem : public LabelBase {
+public:
+    PictureItem();
+    ~PictureItem() override;
+    void Draw(int32_t measure) override;
+    // The picture's frame at the position: 0, or -1 without a picture.
+    int32_t GetBounds(HostRect* out) override;
+    void RedrawIfVisible() override;
+    // The item takes the picture (killed with the item); the rectangle
+    // takes the frame's size from its top-left corner. -1 without one.
+    int32_t TakePicture(PicHandle p);
+
+    PicHandle picture = nullptr;
 };
 
 class LeaderLabel : public LabelBase {

@@ -12,6 +12,8 @@
 
 namespace dalvex {
 
+struct TextItemAttribute;
+
 // Item kinds as records store them.
 enum TextItemKind : int32_t {
     kTextItemPicture = 1,
@@ -128,6 +130,13 @@ public:
     int32_t NameInUse(const char* name);
     // The first free "Lable%d" from the number of items upwards.
     void MakeUniqueName(char out[kTextItemNameSize]);
+    // The annotation keywords on the item of the name, or every item for
+    // "*": 1 background colour, 2 text colour, 3 font by name, 4 size,
+    // 5 move to the origin's top-left plus (dx, dy), 6 nothing, 7 delete,
+    // 8 set the text (a new annotation when the name is free), 9 the colour
+    // mode (opaque bit). Codes 1 to 5, 8 and 9 change annotations only.
+    // 0, 1 when memory runs out, or 10032 when no item bears the name.
+    int32_t SetAttribute(const char* name, int32_t code, const TextItemAttribute& data, const HostRect& origin);
     // V_NumLabels and S_LabelNames (each name followed by ";").
     int32_t ReportNames();
 

@@ -3,8 +3,12 @@
 // size 24 ascent 19, descent 5, leading 2, advance 14.
 #include "dalvex_test_host.h"
 
+#include "dalvex_errors.h"
 #include "label_items.h"
 #include "plot_window.h"
+
+#include <sstream>
+#include <string>
 
 namespace dalvex_test {
 namespace {
@@ -135,6 +139,135 @@ TEST_F(LabelItems, ALeaderLabelPutsItsNumberAtTheEndBesideItForTheParallelStyle)
         EXPECT_DOUBLE_EQ(leader.posX, 93);
         EXPECT_DOUBLE_EQ(n->posX, c.numberX);
     }
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PictureItem;
+using dalvex::TextItemAttribute;
+using dalvex::TextItem;
+using dalvex::TextItemList;
+
+class AnnotationKeywords : public LabelItems {
+protected:
+    void SetUp() override {
+        LabelItems::SetUp();
+        a_ = new Annotation;
+        a_->SetName("a");
+        a_->SetText("first");
+        a_->SetPosition(20, 30, &origin_);
+        ASSERT_EQ(list_.Append(a_), 0);
+        p_ = new PictureItem;
+        p_->SetName("pic");
+        p_->rect = {0, 0, 40, 50};
+        p_->SetPosition(60, 70, &origin_);
+        ASSERT_EQ(list_.Append(p_), 0);
+    }
+    void TearDown() override {
+        list_.DeleteAll();
+        LabelItems::TearDown();
+    }
+    static TextItemAttribute Colour(uint16_t r) {
+        TextItemAttribute d;
+        d.colour = {r, 0, 0};
+        return d;
+    }
+    static TextItemAttribute Numbers(double x, double y = 0) {
+        TextItemAttribute d;
+        d.values[0] = x;
+        d.values[1] = y;
+        return d;
+    }
+    static TextItemAttribute Text(const std::string& t) {
+        TextItemAttribute d;
+        d.text = t;
+        return d;
+    }
+    // Everything a keyword could change in the picture item.
+    std::string PictureState() const {
+        std::ostringstream o;
+        o << p_->kind << " " << p_->posX << "," << p_->posY << " " << Of(p_->rect) << Of(p_->frameRect)
+          << " " << p_->relX << "," << p_->relY << " " << p_->Name() << " " << p_->visible;
+        return o.str();
+    }
+
+    const HostRect origin_ = {10, 10, 210, 310};
+    TextItemList list_;
+    Annotation* a_ = nullptr;
+    PictureItem* p_ = nullptr;
+};
+
+TEST_F(AnnotationKeywords, TheAnnotationCodesByStarChangeAnnotationsAndLeaveThePictureAsItWas) {
+    const std::string before = PictureState();
+    EXPECT_EQ(list_.SetAttribute("*", 1, Colour(0x1111), origin_), 0);
+    EXPECT_EQ(list_.SetAttribute("*", 2, Colour(0x2222), origin_), 0);
+    EXPECT_EQ(list_.SetAttribute("*", 3, Text("Courier"), origin_), 0);
+    EXPECT_EQ(list_.SetAttribute("*", 4, Numbers(12.7), origin_), 0);
+    EXPECT_EQ(list_.SetAttribute("*", 5, Numbers(5, 6), origin_), 0);
+    EXPECT_EQ(list_.SetAttribute("*", 8, Text("x\\ty"), origin_), 0);
+    EXPECT_EQ(list_.SetAttribute("*", 9, Numbers(1), origin_), 0);
+    EXPECT_EQ(PictureState(), before);
+    EXPECT_EQ(a_->backColor.red, 0x1111);
+    EXPECT_EQ(a_->textColor.red, 0x2222);
+    EXPECT_EQ(a_->font, getfnum("Courier"));
+    EXPECT_EQ(a_->size, 12);
+    EXPECT_DOUBLE_EQ(a_->posX, 15);
+    EXPECT_DOUBLE_EQ(a_->posY, 16);
+    EXPECT_STREQ(a_->Text(), "x\ty");
+    EXPECT_EQ(a_->flags, 1);
+    // Re-measured at size 12: "x", tab (drawn as "?"), "y" at advance 7.
+    EXPECT_EQ(Of(a_->rect), (R{16, 15, 16 + 12, 15 + 21 + 1}));
+}
+
+TEST_F(AnnotationKeywords, AMissingNameGives10032AndChangesNothing) {
+    const std::string before = PictureState();
+    for (int32_t code : {1, 2, 3, 4, 5, 6, 7, 9}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(list_.SetAttribute("nobody", code, Numbers(3, 4), origin_), dalvex::kErrorNoSuchObject);
+    }
+    EXPECT_EQ(list_.Count(), 2);
+    EXPECT_STREQ(a_->Text(), "first");
+    EXPECT_DOUBLE_EQ(a_->posX, 20);
+    EXPECT_EQ(a_->size, 9);
+    EXPECT_EQ(PictureState(), before);
+}
+
+TEST_F(AnnotationKeywords, AddAnnotationMakesANewItemAtTheOriginOrSetsTheTextOfTheNamedOne) {
+    EXPECT_EQ(list_.SetAttribute("A", 8, Text("new\\101"), origin_), 0);  // the name is case-blind
+    EXPECT_EQ(list_.Count(), 2);
+    EXPECT_STREQ(a_->Text(), "newA");
+
+    EXPECT_EQ(list_.SetAttribute("Lable2", 8, Text("tab\\there\\8"), origin_), 0);
+    ASSERT_EQ(list_.Count(), 3);
+    auto* made = dynamic_cast<Annotation*>(list_.FindByName("lable2"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->Text(), "tab\there\\8");
+    EXPECT_DOUBLE_EQ(made->posX, 10);
+    EXPECT_DOUBLE_EQ(made->posY, 10);
+    EXPECT_DOUBLE_EQ(made->relX, 0);
+    EXPECT_TRUE(made->plotRect.right == 310 && made->plotRect.bottom == 210);
+
+    // A name too long for an item leaves the new item nameless.
+    EXPECT_EQ(list_.SetAttribute(std::string(32, 'n').c_str(), 8, Text("z"), origin_), 0);
+    ASSERT_EQ(list_.Count(), 4);
+    TextItem* last = nullptr;
+    for (auto* n = list_.First(); n != nullptr; n = n->next) last = n->item;
+    EXPECT_STREQ(last->Name(), "");
+}
+
+TEST_F(AnnotationKeywords, KillAnnotationDeletesTheNamedItemOrEveryItem) {
+    EXPECT_EQ(list_.SetAttribute("PIC", 7, {}, origin_), 0);
+    ASSERT_EQ(list_.Count(), 1);
+    EXPECT_EQ(list_.First()->item, a_);
+    EXPECT_EQ(list_.SetAttribute("*", 7, {}, origin_), 0);
+    EXPECT_EQ(list_.Count(), 0);
+    EXPECT_EQ(list_.SetAttribute("*", 2, Colour(1), origin_), 0);
+    EXPECT_EQ(list_.SetAttribute("*", 8, Text("t"), origin_), 0);  // nothing to set, nothing made
+    EXPECT_EQ(list_.Count(), 0);
 }
 
 }  // namespace
