@@ -100,6 +100,22 @@ void NiceTickStep(double count, double range, int32_t* decimals, double* step) {
     *decimals = d <= 0 ? std::min(-d, 15) : 0;
 }
 
+int32_t LabelDirection(int32_t edge, int32_t quarter, bool thetaInside) {
+    static const int8_t outside[4][4] = {{1, 1, 2, 2}, {1, 2, 2, 1}, {1, 1, 2, 2}, {2, 1, 1, 2}};
+    static const int8_t inside[4][4] = {{1, 1, 2, 2}, {1, 2, 2, 1}, {2, 1, 1, 2}, {1, 1, 2, 2}};
+    int32_t row = -1;
+    switch (edge) {
+        case 8: case 2048: row = 0; break;
+        case 16: case 1024: row = 1; break;
+        case 1: case 256: row = 2; break;
+        case 2: case 512: row = 3; break;
+        case 4: case 32: case 64: case 128: return 1;
+        default: return -1;
+    }
+    const int32_t column = ((quarter % 4) + 4) % 4;
+    return (thetaInside ? inside : outside)[row][column];
+}
+
 int32_t AutoLabelFontSizeFor(int32_t m) {
     static const struct {
         int32_t limit, size;

@@ -28,6 +28,12 @@ void ChooseLabelFormat(double high, double low, double a, double b, int32_t* dig
 // labels need (0..15). A zero range or count gives step 0 and 0 decimals.
 void NiceTickStep(double count, double range, int32_t* decimals, double* step);
 
+// Which way a tick runs along a box edge: 1 from the edge's first end to
+// its second, 2 the other way, -1 for an edge without ticks. `quarter` is
+// the phi quarter (0..3; 4, phi 360, counts as 0 and negative quarters wrap
+// around); `thetaInside` is theta in (90, 270]. Vertical edges are always 1.
+int32_t LabelDirection(int32_t edge, int32_t quarter, bool thetaInside);
+
 // Label size in points for a view whose smaller side is m pixels.
 int32_t AutoLabelFontSizeFor(int32_t m);
 // Label size for the current window's plot view, 72 without one.

@@ -104,6 +104,7 @@ void Annotation::SetFont(int32_t fontNumber, int32_t fontSize, int32_t fontStyle
 }
 
 void Annotation::Draw(int32_t measure) {
+    if (!HavePort()) return;
     ClipToPlotView clip;
     if (text != nullptr) {
         UseFont();
@@ -196,6 +197,7 @@ void NumberLabel::ComputeBounds() {
 }
 
 void NumberLabel::Draw(int32_t) {
+    if (!HavePort()) return;
     ClipToPlotView clip;
     const std::string shown = Format(digits - exponent);
     int16_t h, v;
@@ -249,6 +251,7 @@ int32_t PictureItem::TakePicture(PicHandle p) {
 }
 
 void PictureItem::Draw(int32_t) {
+    if (!HavePort()) return;
     if (picture != nullptr) {
         HostRect r{};
         GetBounds(&r);
@@ -278,6 +281,7 @@ void LeaderLabel::MoveBy(double dx, double dy) {
 }
 
 void LeaderLabel::Draw(int32_t) {
+    if (!HavePort()) return;
     RGBForeColor(&colour);
     const auto pen = int16_t(TruncateToInt32(penWidth));
     PenSize(pen, pen);

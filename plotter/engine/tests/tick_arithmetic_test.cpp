@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace dalvex_test {
 namespace {
@@ -99,6 +100,31 @@ TEST(TickArithmetic, ChooseLabelFormatScalesOutsideTheTripValues) {
         EXPECT_EQ(digits, c.digits);
         EXPECT_EQ(exponent, c.exponent);
     }
+}
+
+TEST(TickArithmetic, LabelDirectionFollowsTheEdgeThePhiQuarterAndTheSideTheBoxIsSeenFrom) {
+    const struct {
+        int32_t edge;
+        const char* outside;  // quarters 0..3, theta outside (90, 270]
+        const char* inside;
+    } rows[] = {
+        {8, "1122", "1122"},    {2048, "1122", "1122"}, {16, "1221", "1221"}, {1024, "1221", "1221"},
+        {1, "1122", "2112"},    {256, "1122", "2112"},  {2, "2112", "1122"},  {512, "2112", "1122"},
+        {4, "1111", "1111"},    {32, "1111", "1111"},   {64, "1111", "1111"}, {128, "1111", "1111"},
+    };
+    for (const auto& r : rows) {
+        std::string out, in;
+        for (int32_t q = 0; q < 4; ++q) {
+            out += char('0' + dalvex::LabelDirection(r.edge, q, false));
+            in += char('0' + dalvex::LabelDirection(r.edge, q, true));
+        }
+        EXPECT_EQ(out, r.outside) << r.edge;
+        EXPECT_EQ(in, r.inside) << r.edge;
+        // phi 360 as phi 0; phi -10 (quarter -1) as quarter 3.
+        EXPECT_EQ(dalvex::LabelDirection(r.edge, 4, false), dalvex::LabelDirection(r.edge, 0, false));
+        EXPECT_EQ(dalvex::LabelDirection(r.edge, -1, true), dalvex::LabelDirection(r.edge, 3, true));
+    }
+    for (int32_t edge : {0, 4096, 8192, 16384, 3}) EXPECT_EQ(dalvex::LabelDirection(edge, 0, false), -1) << edge;
 }
 
 TEST(TickArithmetic, AutomaticLabelSizeFollowsTheSmallerSideOfTheView) {
