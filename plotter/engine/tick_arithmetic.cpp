@@ -1,0 +1,140 @@
+#include "tick_arithmetic.h"
+
+#include "engine_context.h"
+#include "plot_view.h"
+#include "plot_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dalvex {
+
+double EngineeringScale(double x, int32_t* exponent) {
+    int32_t e = 0;
+    if (x == 0.0 || std::isnan(x)) {
+        *exponent = 0;
+        return x;
+    }
+    while (std::fabs(x) < 1.0) {
+        x *= 1000.0;
+        e -= 3;
+        if (e < -1000) {
+            e = 0;
+            break;
+        }
+    }
+    while (std::fabs(x) > 999.999) {
+        x /= 1000.0;
+        e += 3;
+        if (e > 1000) {
+            e = 0;
+            break;
+        }
+    }
+    *exponent = e;
+    return x;
+}
+
+double IntegerPower(double x, int32_t n) {
+    double r = 1.0;
+    if (n > 0) {
+        for (int32_t i = 0; i < n; ++i) r *= x;
+    } else {
+        for (int32_t i = 0; i < -n; ++i) r /= x;
+    }
+    return r;
+}
+
+namespace {
+
+// ceiling(log10 x), at least 1; a zero or non-finite logarithm counts as 1.
+int32_t DigitsOf(double x) {
+    const double l = std::ceil(std::log10(std::fabs(x)));
+    if (!std::isfinite(l) || l < 1.0) return 1;
+    return Truncate(l);
+}
+
+}  // namespace
+
+void ChooseLabelFormat(double high, double low, double a, double b, int32_t* digits, int32_t* exponent) {
+    const double m = std::max(std::fabs(a), std::fabs(b));
+    if (m == 0.0) {
+        *exponent = 0;
+        *digits = 1;
+        return;
+    }
+    if (low < m && m <= high) {
+        *exponent = 0;
+        *digits = DigitsOf(m);
+        return;
+    }
+    int32_t e = 0;
+    const double x = EngineeringScale(m, &e);
+    *exponent = e;
+    *digits = DigitsOf(x);
+}
+
+void NiceTickStep(double count, double range, int32_t* decimals, double* step) {
+    const double l = std::log10(std::fabs(range) / count);
+    if (std::isnan(l) || std::fabs(l) >= 1e30) {
+        *decimals = 0;
+        *step = 0.0;
+        return;
+    }
+    int32_t e = Truncate(l);
+    if (l < 0) e -= 1;
+    const double f = l - e;
+    double multiplier = 1.0;
+    int32_t d = e;
+    if (f > 0.875) {
+        multiplier = 10.0;
+        d = e + 1;
+    } else if (f > 0.544) {
+        multiplier = 5.0;
+    } else if (f > 0.176) {
+        multiplier = 2.0;
+    }
+    double s = multiplier * IntegerPower(10.0, e);
+    if (range < 0) s = -s;
+    *step = s;
+    *decimals = d <= 0 ? std::min(-d, 15) : 0;
+}
+
+int32_t LabelDirection(int32_t edge, int32_t quarter, bool thetaInside) {
+    static const int8_t outside[4][4] = {{1, 1, 2, 2}, {1, 2, 2, 1}, {1, 1, 2, 2}, {2, 1, 1, 2}};
+    static const int8_t inside[4][4] = {{1, 1, 2, 2}, {1, 2, 2, 1}, {2, 1, 1, 2}, {1, 1, 2, 2}};
+    int32_t row = -1;
+    switch (edge) {
+        case 8: case 2048: row = 0; break;
+        case 16: case 1024: row = 1; break;
+        case 1: case 256: row = 2; break;
+        case 2: case 512: row = 3; break;
+        case 4: case 32: case 64: case 128: return 1;
+        default: return -1;
+    }
+    const int32_t column = ((quarter % 4) + 4) % 4;
+    return (thetaInside ? inside : outside)[row][column];
+}
+
+int32_t AutoLabelFontSizeFor(int32_t m) {
+    static const struct {
+        int32_t limit, size;
+    } rows[] = {{200, 9},   {350, 10},  {500, 12},  {600, 14},  {800, 18},  {1000, 24}, {1200, 28},
+                {1500, 36}, {1800, 42}, {2100, 50}, {2400, 58}, {2700, 64}, {3000, 72}};
+    for (const auto& r : rows)
+        if (m < r.limit) return r.size;
+    return 72;
+}
+
+int32_t AutoLabelFontSize(const PlotView* view) {
+    if (view == nullptr) return 72;
+    const HostRect r = view->GetImageRect();
+    return AutoLabelFontSizeFor(std::min(r.right - r.left, r.bottom - r.top));
+}
+
+int32_t AutoLabelFontSize() {
+    PlotWindow* window = CurrentWindow();
+    return AutoLabelFontSize(window != nullptr ? window->plotView : nullptr);
+}
+
+}  // namespace dalvex

@@ -1,0 +1,325 @@
+#include "label_items.h"
+
+#include "plot_view.h"
+#include "plot_window.h"
+#include "tick_arithmetic.h"
+
+#include <orvik/numeric_conversion.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace dalvex {
+
+namespace {
+
+bool HavePort() {
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    return port != nullptr;
+}
+
+class ClipToPlotView {
+public:
+    ClipToPlotView() : region_(NewRgn()) {
+        if (region_ != nullptr) GetClip(region_);
+        PlotWindow* window = CurrentWindow();
+        if (window != nullptr && window->plotView != nullptr) {
+            HostRect r = window->plotView->GetImageRect();
+            InsetRect(&r, 1, 1);
+            ClipRect(&r);
+        }
+    }
+    ~ClipToPlotView() {
+        if (region_ == nullptr) return;
+        SetClip(region_);
+        DisposeRgn(region_);
+    }
+    ClipToPlotView(const ClipToPlotView&) = delete;
+    ClipToPlotView& operator=(const ClipToPlotView&) = delete;
+
+private:
+    RgnHandle region_;
+};
+
+void ForeBlack() {
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+}
+
+}  // namespace
+
+// ---- annotations ---------------------------------------------------------------------------
+
+Annotation::Annotation() {
+    kind = kTextItemAnnotation;
+    font = gGenevaFontNumber;
+}
+
+Annotation::~Annotation() { delete[] text; }
+
+void Annotation::UseFont() const {
+    TextFont(int16_t(font));
+    TextSize(int16_t(size));
+    TextFace(int16_t(style));
+}
+
+int32_t Annotation::SetText(const char* newText) {
+    delete[] text;
+    text = nullptr;
+    if (newText == nullptr) newText = "";
+    const size_t n = std::strlen(newText);
+    text = new (std::nothrow) char[n + 1];
+    if (text == nullptr) return 1;
+    std::memcpy(text, newText, n + 1);
+    if (HavePort()) {
+        UseFont();
+        FontInfo info{};
+        GetFontInfo(&info);
+        rect.right = int16_t(rect.left + stringwidth(text));
+        rect.bottom = int16_t(rect.top + info.ascent + info.descent);
+        FollowFrame();
+    }
+    return 0;
+}
+
+void Annotation::SetFont(int32_t fontNumber, int32_t fontSize, int32_t fontStyle, const RGBColor* textColour,
+                         const RGBColor* backColour) {
+    font = fontNumber;
+    size = fontSize;
+    style = fontStyle;
+    textColor = textColour != nullptr ? *textColour : RGBColor{0, 0, 0};
+    backColor = backColour != nullptr ? *backColour : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    if (backColour != nullptr) flags |= 1;
+    if (text != nullptr && HavePort()) {
+        UseFont();
+        FontInfo info{};
+        GetFontInfo(&info);
+        rect.right = int16_t(rect.left + stringwidth(text));
+        rect.bottom = int16_t(rect.top + info.ascent + info.descent);
+    }
+}
+
+void Annotation::Draw(int32_t measure) {
+    if (!HavePort()) return;
+    ClipToPlotView clip;
+    if (text != nullptr) {
+        UseFont();
+        FontInfo info{};
+        GetFontInfo(&info);
+        if (flags & 1) {
+            RGBForeColor(&backColor);
+            PaintRect(&rect);
+        }
+        const int32_t x = TruncateToInt32(posX), y = TruncateToInt32(posY);
+        int32_t baseline = y + info.ascent;
+        MoveTo(int16_t(x), int16_t(baseline));
+        RGBForeColor(&textColor);
+        int32_t widest = x, breaks = 0;
+        for (const char* c = text; *c != 0; ++c) {
+            if (*c == '\r') {
+                ++breaks;
+                baseline = y + info.ascent + breaks * (info.ascent * 4 / 3);
+                MoveTo(int16_t(x), int16_t(baseline));
+                continue;
+            }
+            QZDrawText(c, 0, 1);
+            GrafPtr port = nullptr;
+            GetPort(&port);
+            widest = std::max<int32_t>(widest, port->pnLoc.h);
+        }
+        if (measure) {
+            rect.right = int16_t(widest + 1);
+            rect.bottom = int16_t(breaks == 0 ? rect.top + info.ascent + info.descent : baseline + info.descent);
+            FollowFrame();
+        }
+    }
+    if (selected) DrawSelectionFrame();
+    ForeBlack();
+}
+
+int32_t Annotation::GetBounds(HostRect* out) {
+    if (text == nullptr) return -1;
+    *out = rect;
+    return 0;
+}
+
+void Annotation::RedrawIfVisible() {
+    if (visible) Draw(0);
+}
+
+// ---- number labels ----------------------------------------------------------------------------
+
+NumberLabel::NumberLabel() { kind = kTextItemNumber; }
+
+void NumberLabel::UseFont() const {
+    TextFont(int16_t(font));
+    TextSize(int16_t(size < 0 ? AutoLabelFontSize() : size));
+    TextFace(int16_t(style < 0 ? 0 : style));
+}
+
+std::string NumberLabel::Format(int32_t decimals) const {
+    const double shown = exponent != 0 ? value / IntegerPower(10.0, exponent) : value;
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", int(std::clamp(decimals, -1, 300)), shown);
+    return buffer;
+}
+
+void NumberLabel::Layout(const std::string& shown, int16_t* penH, int16_t* penV, HostRect* r) const {
+    UseFont();
+    FontInfo info{};
+    GetFontInfo(&info);
+    const int32_t w = stringwidth(shown.c_str());
+    const int32_t a = info.ascent, d = info.descent;
+    const int32_t g = TruncateToInt32((a + d) * spacing);
+    const int32_t m = (flags & 2) != 0 && !(value < 0) ? stringwidth("-0") - stringwidth("0") : 0;
+    const int32_t x = TruncateToInt32(posX), y = TruncateToInt32(posY);
+    int32_t h = x, v = y + a + g;
+    switch (placement) {
+        case kPlaceBelow: h = x - w / 2; v = y + a + g; break;
+        case kPlaceRight: h = x + g + m; v = y + a / 2; break;
+        case kPlaceAbove: h = x - w / 2; v = y - g; break;
+        case kPlaceLeft: h = x - w - g; v = y + a / 2; break;
+        default: break;
+    }
+    *penH = int16_t(h);
+    *penV = int16_t(v);
+    *r = {int16_t(v - a), int16_t(h), int16_t(v + d), int16_t(h + w)};
+}
+
+void NumberLabel::ComputeBounds() {
+    int16_t h, v;
+    Layout(Format(digits - exponent), &h, &v, &rect);
+    frameRect = rect;
+}
+
+void NumberLabel::Draw(int32_t) {
+    if (!HavePort()) return;
+    ClipToPlotView clip;
+    const std::string shown = Format(digits - exponent);
+    int16_t h, v;
+    Layout(shown, &h, &v, &rect);
+    MoveTo(h, v);
+    RGBForeColor(&textColor);
+    drawstring(shown.c_str());
+    FollowFrame();
+    ForeBlack();
+    if (selected) DrawSelectionFrame();
+}
+
+int32_t NumberLabel::TextWidth() const {
+    UseFont();
+    int32_t w = stringwidth(Format(digits).c_str());
+    if ((flags & 2) != 0 && !(value < 0)) w += stringwidth("-");
+    return w + (size < 0 ? AutoLabelFontSize() : size);
+}
+
+void NumberLabel::Place(double x, double y, int32_t side) {
+    if (side != 0) {
+        UseFont();
+        if (side == -1) x -= stringwidth(Format(digits).c_str());
+        placement = kPlaceAtPoint;
+    }
+    SetPosition(x, y, nullptr);
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+PictureItem::PictureItem() { kind = kTextItemPicture; }
+
+PictureItem::~PictureItem() {
+    if (picture != nullptr) QZKillPicture(picture);
+}
+
+int32_t PictureItem::GetBounds(HostRect* out) {
+    if (picture == nullptr) return -1;
+    const HostRect f = (*picture)->picFrame;
+    *out = {rect.top, rect.left, int16_t(rect.top + f.bottom - f.top), int16_t(rect.left + f.right - f.left)};
+    return 0;
+}
+
+int32_t PictureItem::TakePicture(PicHandle p) {
+    if (p == nullptr) return -1;
+    if (picture != nullptr) QZKillPicture(picture);
+    picture = p;
+    GetBounds(&rect);
+    FollowFrame();
+    return 0;
+}
+
+void PictureItem::Draw(int32_t) {
+    if (!HavePort()) return;
+    if (picture != nullptr) {
+        HostRect r{};
+        GetBounds(&r);
+        QZDrawPicture(picture, &r);
+    }
+    if (selected) DrawSelectionFrame();
+}
+
+void PictureItem::RedrawIfVisible() {
+    if (visible) Draw(0);
+}
+
+// ---- leader labels ------------------------------------------------------------------------------
+
+LeaderLabel::LeaderLabel() { kind = kTextItemLeader; }
+
+LeaderLabel::~LeaderLabel() { delete attached; }
+
+void LeaderLabel::Attach(TextItem* item) {
+    delete attached;
+    attached = item;
+}
+
+void LeaderLabel::MoveBy(double dx, double dy) {
+    TextItem::MoveBy(dx, dy);
+    if (attached != nullptr) attached->MoveBy(dx, dy);
+}
+
+void LeaderLabel::Draw(int32_t) {
+    if (!HavePort()) return;
+    RGBForeColor(&colour);
+    const auto pen = int16_t(TruncateToInt32(penWidth));
+    PenSize(pen, pen);
+    MoveTo(int16_t(TruncateToInt32(posX)), int16_t(TruncateToInt32(posY)));
+    QZLineTo(int16_t(TruncateToInt32(endX)), int16_t(TruncateToInt32(endY)));
+    PenSize(1, 1);
+    if (attached != nullptr) attached->Draw(0);
+}
+
+void LeaderLabel::Place(double x, double y, double ex, double ey) {
+    endX = ex;
+    endY = ey;
+    SetPosition(x, y, nullptr);
+    auto* number = dynamic_cast<NumberLabel*>(attached);
+    if (number == nullptr) return;
+    int32_t side = 0;
+    if (tickStyle == 3) {
+        if (edgeBit == 1 || edgeBit == 16 || edgeBit == 256 || edgeBit == 1024) side = 1;
+        if (edgeBit == 2 || edgeBit == 8 || edgeBit == 512 || edgeBit == 2048) side = -1;
+    }
+    number->Place(ex, ey, side);
+}
+
+void LeaderLabel::SetPlacement(int32_t edge, int32_t axisNumber, int32_t style, double length, double along) {
+    edgeBit = edge;
+    axis = axisNumber;
+    tickStyle = style;
+    tickLength = length;
+    fraction = along;
+}
+
+void LeaderLabel::GetPlacement(int32_t* edge, int32_t* axisNumber, int32_t* style, double* length,
+                               double* along) const {
+    *edge = edgeBit;
+    *axisNumber = axis;
+    *style = tickStyle;
+    *length = tickLength;
+    *along = fraction;
+}
+
+}  // namespace dalvex

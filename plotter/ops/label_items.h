@@ -1,0 +1,155 @@
+// The items that show text: annotations (boxes of one or more lines), the
+// number labels of the axes and the leader labels that carry them at the
+// end of a tick line.
+#pragma once
+
+#include "text_items.h"
+
+#include <orvik_host.h>
+#include <orvik_host_drawing.h>
+
+#include <string>
+
+namespace dalvex {
+
+// The value an annotation keyword hands over: a colour (codes 1, 2), a text
+// (the font name of code 3, the text of code 8) or numbers (4, 5, 9).
+struct TextItemAttribute {
+    RGBColor colour{0, 0, 0};
+    std::string text;
+    double values[2]{};
+};
+
+class Annotation : public LabelBase {
+public:
+    Annotation();
+    ~Annotation() override;
+
+    // Draws the text line by line (a carriage return starts a line four
+    // thirds of the ascent further down); with `measure` set the rectangle
+    // becomes what was drawn.
+    void Draw(int32_t measure) override;
+    // The text's rectangle: 0, or -1 without text.
+    int32_t GetBounds(HostRect* out) override;
+    void RedrawIfVisible() override;
+
+    // 0, or 1 when the copy cannot be made (the item then has no text). The
+    // rectangle takes the width of the whole text and one line's height.
+    int32_t SetText(const char* text);
+    const char* Text() const { return text; }
+    // Font, size and style; a given background colour makes the item
+    // opaque. Missing colours are black text and white background.
+    void SetFont(int32_t fontNumber, int32_t fontSize, int32_t fontStyle, const RGBColor* textColour,
+                 const RGBColor* backColour);
+    void SetTextColor(const RGBColor& c) { textColor = c; }
+    void SetBackColor(const RGBColor& c) { backColor = c; }
+    void SetSideFlags(int32_t f) { flags = f; }
+    int32_t GetSideFlags() const { return flags; }
+
+    char* text = nullptr;
+    int32_t font = 0;
+    int32_t size = 9;
+    int32_t style = 0;
+    // Bit 0: opaque. Number labels keep their side flags here (value 2: room
+    // for a minus sign).
+    int32_t flags = 0;
+    RGBColor textColor{0, 0, 0};
+    RGBColor backColor{0xFFFF, 0xFFFF, 0xFFFF};
+
+protected:
+    // Sets the port's font, size and style from the item.
+    virtual void UseFont() const;
+};
+
+// Placements of a number label around its reference point.
+enum NumberPlacement : int32_t {
+    kPlaceBelow = 0,
+    kPlaceRight = 1,
+    kPlaceAbove = 2,
+    kPlaceLeft = -1,
+    kPlaceAtPoint = 42,
+};
+
+class NumberLabel : public Annotation {
+public:
+    NumberLabel();
+
+    // Number labels stay where the engine put them.
+    void MoveBy(double, double) override {}
+    void Draw(int32_t measure) override;
+    int32_t GetBounds(HostRect*) override { return 0; }
+
+    // The rectangle the text takes at its placement; the frame rectangle
+    // equals it.
+    void ComputeBounds();
+    // The text's width, with room for a minus sign when asked, plus the
+    // font size: what margins are computed from.
+    int32_t TextWidth() const;
+    // The reference point at (x, y); with a side (1 right, -1 left) the
+    // text starts at x or ends at it and the placement becomes 42.
+    void Place(double x, double y, int32_t side);
+
+    // The text as shown with that many decimals.
+    std::string Format(int32_t decimals) const;
+
+    double value = 0;
+    int32_t exponent = 0;
+    int32_t digits = 1;
+    int32_t placement = kPlaceBelow;
+    double spacing = 0.4;
+
+protected:
+    void UseFont() const override;
+
+private:
+    // Pen position (baseline) and the rectangle for the text.
+    void Layout(const std::string& shown, int16_t* penH, int16_t* penV, HostRect* r) const;
+};
+
+// A picture pasted into the plot, drawn in its frame at the item's
+// position.
+class PictureItem : public LabelBase {
+public:
+    PictureItem();
+    ~PictureItem() override;
+    void Draw(int32_t measure) override;
+    // The picture's frame at the position: 0, or -1 without a picture.
+    int32_t GetBounds(HostRect* out) override;
+    void RedrawIfVisible() override;
+    // The item takes the picture (killed with the item); the rectangle
+    // takes the frame's size from its top-left corner. -1 without one.
+    int32_t TakePicture(PicHandle p);
+
+    PicHandle picture = nullptr;
+};
+
+class LeaderLabel : public LabelBase {
+public:
+    LeaderLabel();
+    ~LeaderLabel() override;
+
+    void MoveBy(double dx, double dy) override;
+    // The line from the position to the end point, then the attached item.
+    void Draw(int32_t measure) override;
+
+    // The line from (x, y) to (endX, endY); the attached number goes to the
+    // end point, beside it for the parallel tick style.
+    void Place(double x, double y, double endX, double endY);
+    void SetPlacement(int32_t edge, int32_t axisNumber, int32_t tickStyle, double length, double along);
+    void GetPlacement(int32_t* edge, int32_t* axisNumber, int32_t* tickStyle, double* length, double* along) const;
+    // The label takes the item; it is deleted with the label.
+    void Attach(TextItem* item);
+    TextItem* Attached() const { return attached; }
+
+    double tickLength = 0;
+    int32_t edgeBit = 0;
+    int32_t axis = 0;
+    int32_t tickStyle = 0;
+    double penWidth = 1.0;
+    double fraction = 0;
+    RGBColor colour{0, 0, 0};
+    TextItem* attached = nullptr;
+    double endX = 0, endY = 0;
+};
+
+}  // namespace dalvex

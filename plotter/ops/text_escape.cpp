@@ -1,0 +1,54 @@
+#include "text_escape.h"
+
+namespace dalvex {
+
+namespace {
+
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+
+}  // namespace
+
+int32_t UnescapeText(char* text, int32_t length) {
+    if (text == nullptr || length <= 0) return 0;
+    int32_t in = 0, out = 0;
+    while (in < length) {
+        const char c = text[in];
+        if (c != '\\' || in + 1 >= length) {
+            text[out++] = c;
+            ++in;
+            continue;
+        }
+        const char next = text[in + 1];
+        char made = 0;
+        int32_t used = 2;
+        switch (next) {
+            case '"': made = '"'; break;
+            case '\'': made = '\''; break;
+            case '\\': made = '\\'; break;
+            case 'n': made = 10; break;
+            case 'r': made = 13; break;
+            case 't': made = 9; break;
+            default:
+                if (IsOctal(next)) {
+                    int32_t value = 0;
+                    used = 1;
+                    while (used < 4 && in + used < length && IsOctal(text[in + used])) {
+                        value = value * 8 + (text[in + used] - '0');
+                        ++used;
+                    }
+                    made = char(value & 0xFF);
+                } else {
+                    // Not an escape: the backslash and what follows are kept.
+                    text[out++] = c;
+                    text[out++] = next;
+                    in += 2;
+                    continue;
+                }
+        }
+        text[out++] = made;
+        in += used;
+    }
+    return length - out;
+}
+
+}  // namespace dalvex

@@ -1,0 +1,188 @@
+// The things that lie over a rendered plot: annotations, pasted pictures and
+// the engine's tick labels. Each item sits at a pixel position in the plot
+// view's port and remembers it as a fraction of the plot rectangle, so it
+// follows the plot when the window changes size. Items are found by name,
+// compared without regard to case.
+#pragma once
+
+#include <orvik/host_rect.h>
+
+#include <cstdint>
+#include <string>
+
+namespace dalvex {
+
+struct TextItemAttribute;
+
+// Item kinds as records store them.
+enum TextItemKind : int32_t {
+    kTextItemPicture = 1,
+    kTextItemNumber = 3,
+    kTextItemLeader = 4,
+    kTextItemAnnotation = 5,
+};
+
+// Names hold at most 31 characters.
+constexpr int32_t kTextItemNameSize = 32;
+
+class TextItem {
+public:
+    TextItem() = default;
+    TextItem(const TextItem&) = delete;
+    TextItem& operator=(const TextItem&) = delete;
+    virtual ~TextItem() = default;
+
+    // Moves the anchor, the rectangle and the frame rectangle by (dx, dy)
+    // and recomputes the relative position from the stored plot rectangle.
+    virtual void MoveBy(double dx, double dy);
+    // Draws the item; with `measure` set its rectangle is measured anew.
+    virtual void Draw(int32_t measure) = 0;
+    // The item's extent: 0, or -1 when it has nothing to show.
+    virtual int32_t GetBounds(HostRect* out) = 0;
+    virtual void RedrawIfVisible() = 0;
+    // The item's edit dialog: its answer (0 for items without one).
+    virtual int32_t EditDialog() = 0;
+
+    // 0, or 10030 when the name has 32 characters or more (the old name
+    // then stays).
+    int32_t SetName(const char* name);
+    void GetName(char out[kTextItemNameSize]) const;
+    const char* Name() const { return name; }
+
+    // The anchor at (x, y); the rectangle's top-left follows (truncated) and
+    // the frame rectangle is the rectangle grown by 2. With a plot rectangle
+    // it is stored and the relative position taken from it.
+    void SetPosition(double x, double y, const HostRect* plot);
+    // The anchor back at its relative position in the new plot rectangle.
+    void Replace(const HostRect& plot);
+
+    // Selected, with the selection frame drawn.
+    void Select();
+    // Deselected; the frame rectangle is asked to repaint.
+    void Deselect();
+    // A 2 by 2 frame in the system's highlight colour around the frame
+    // rectangle, clipped to the current plot view.
+    void DrawSelectionFrame() const;
+    // The rectangle framed with the current pen.
+    void FrameRectangle() const;
+    void EraseFrame() const;
+    int32_t IsSelected() const { return selected; }
+    int32_t ContainsPoint(int16_t v, int16_t h) const;
+    // Asks for the frame rectangle to be repainted.
+    void Invalidate() const;
+    HostRect GetTopLeft() const;
+
+    char name[kTextItemNameSize]{};
+    uint8_t carried[8]{};
+    int32_t kind = 0;
+    int32_t visible = 1;
+    int32_t selected = 0;
+    HostRect rect{};
+    HostRect frameRect{};
+    HostRect plotRect{};
+    double relX = 0, relY = 0;
+    double posX = 0, posY = 0;
+
+protected:
+    // The frame rectangle: the rectangle grown by 2 on every side.
+    void FollowFrame();
+};
+
+// The plain item: every operation's default (draws nothing, its rectangle as
+// its extent).
+class LabelBase : public TextItem {
+public:
+    void Draw(int32_t) override {}
+    int32_t GetBounds(HostRect* out) override;
+    void RedrawIfVisible() override { Draw(0); }
+    int32_t EditDialog() override { return 0; }
+};
+
+struct TextItemNode {
+    TextItem* item = nullptr;
+    TextItemNode* next = nullptr;
+    TextItemNode* prev = nullptr;
+};
+
+class TextItemList {
+public:
+    TextItemList();
+    TextItemList(const TextItemList&) = delete;
+    TextItemList& operator=(const TextItemList&) = delete;
+    virtual ~TextItemList();
+    virtual void DeleteAll();
+
+    // 0, or -1 when no node can be made (the item then stays the caller's).
+    int32_t Append(TextItem* item);
+    int32_t Count() const;
+
+    void StorePlotRect(const HostRect& r) { plotRect = r; }
+    // Every item invalidated and put back at its relative position in r,
+    // which is then stored.
+    void SetPlotRect(const HostRect& r);
+
+    // "*" selects every item and answers the last; otherwise the first item
+    // of the name is selected and answered, the items before it deselected.
+    // None when no item bears the name.
+    TextItem* FindByName(const char* name);
+    // 0 when some item bears the name (the items before it are
+    // deselected), 1 when the name is free.
+    int32_t NameInUse(const char* name);
+    // The first free "Lable%d" from the number of items upwards.
+    void MakeUniqueName(char out[kTextItemNameSize]);
+    // The annotation keywords on the item of the name, or every item for
+    // "*": 1 background colour, 2 text colour, 3 font by name, 4 size,
+    // 5 move to the origin's top-left plus (dx, dy), 6 nothing, 7 delete,
+    // 8 set the text (a new annotation when the name is free), 9 the colour
+    // mode (opaque bit). Codes 1 to 5, 8 and 9 change annotations only.
+    // 0, 1 when memory runs out, or 10032 when no item bears the name.
+    int32_t SetAttribute(const char* name, int32_t code, const TextItemAttribute& data, const HostRect& origin);
+    // V_NumLabels and S_LabelNames (each name followed by ";").
+    int32_t ReportNames();
+
+    // Foreground black, background white, every item redrawn in order.
+    void DrawAll();
+
+    // A click at p (port pixels) with the clip rectangle c: selects the
+    // first item under p (Shift adds to the selection); a second click soon
+    // enough and near enough runs the edit dialogs of the selection; else
+    // the selection follows the mouse while the button is down, as long as
+    // the mouse lies inside the plot rectangle. 1 when an item took the
+    // click, else 0.
+    int32_t TrackClick(int16_t v, int16_t h, const HostRect& clip);
+    // The item under p selected (Shift keeps the others); none under p
+    // deselects everything. The item taken, or none.
+    TextItem* SelectAt(int16_t v, int16_t h);
+    int32_t HasSelection() const;
+    void DeselectAll();
+    void MoveSelectionBy(double dx, double dy);
+    // Every selected item's edit dialog, in list order.
+    void EditSelection();
+    void DeleteSelected();
+    // 1 when something was selected and is now deleted, else 0.
+    int32_t DeleteSelection();
+    // Page Up/Down, the arrows and Delete act on the selection: 1 when the
+    // key was one of them and something was selected, else 0.
+    int32_t NudgeSelection(int32_t key);
+
+    TextItemNode* First() const { return head.next; }
+
+    TextItemNode head;
+    HostRect plotRect{};
+    int16_t lastClickV = 0, lastClickH = 0;
+    uint32_t lastClickTicks = 0;
+};
+
+// Names gathered into one text, each followed by ";" (kind 1), "," (kind 2)
+// or nothing (kind 0); empty texts add nothing.
+class TextList {
+public:
+    // 0, or 1 when memory runs out.
+    int32_t Append(const char* text, int32_t kind);
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+}  // namespace dalvex
