@@ -134,7 +134,10 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
         t = count * 0.125 * (sum + 4.0);
         if (t >= count && t < count + 1) t = count - 1;  // all four corners at the top
     } else {
-        t = count * 0.25 * (sum - colourBase) / colourSpan;
+        // Smoother Fill keeps the base of one corner; until its graduated
+        // triangles are drawn its cells are painted as Fill paints them.
+        const double base = smooth ? 4.0 * colourBase : colourBase;
+        t = count * 0.25 * (sum - base) / colourSpan;
         if (settings.colorClip == 0 && !std::isnan(t)) t = std::clamp(t, 0.0, double(count - 1));
     }
     const bool inside = t > -1.0 && t < count;
