@@ -26,6 +26,24 @@ class ContourPathStore;
 class TriangulatedSurface;
 struct ContourLevelNode;
 
+// A projected point of a filled cell (plot units, as the projection gives
+// them).
+struct FillPoint {
+    double h = 0;
+    double v = 0;
+};
+
+// The painter's order of the filled surface: which grid lines are the outer
+// ones, how many lines and points there are, and in which direction each
+// runs (forward: with the index).
+struct FillOrder {
+    bool outerAreColumns = false;
+    int32_t outerCount = 0;
+    int32_t acrossCount = 0;
+    bool outerForward = true;
+    bool acrossForward = true;
+};
+
 // Render modes.
 enum RenderMode : int32_t {
     kRenderIntoTarget = 0,       // into the given target image (required)
@@ -201,6 +219,15 @@ public:
     void GetFrameLines(double h[15][2], double v[15][2]);
     void CentreRectOnPoint(HostRect* rect, double h, double v) const;
 
+    // ---- filled surfaces ----
+    // One cell: P1 .. P4 in cyclic order with the normalised Z of each.
+    void PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillPoint& p3, const FillPoint& p4, double z1,
+                   double z2, double z3, double z4);
+    // colourBase and colourSpan from the colour-scale settings.
+    void SetFillColourRange();
+    // Far to near for the current view.
+    FillOrder FillTraversal() const;
+
     // The layers the last render pass drew, in order.
     int32_t PassLayerCount() const { return passLayerCount; }
     RenderLayer PassLayer(int32_t i) const { return passLayers[i]; }
@@ -314,6 +341,10 @@ public:
     // 27. (point-cloud pixel buffer)
     // 28. (triangle count and state)
     int32_t triangleCount = 0;
+
+    // The colour range of the last filled drawing.
+    double colourBase = -1.0;
+    double colourSpan = 2.0;
 
     // Bytes of the saved copy of the upper horizon.
     int32_t savedHorizonBytes = 0;

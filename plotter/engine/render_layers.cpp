@@ -13,7 +13,6 @@ void PlotEngine::PaintFarWalls() {}
 int32_t PlotEngine::DrawContourPaths(double, const RGB16&, int32_t) { return 0; }
 void PlotEngine::DrawContourLevelLines() {}
 void PlotEngine::DrawShadow() {}
-void PlotEngine::DrawFilledSurface(OffscreenImage*) {}
 void PlotEngine::DrawTriangulationOverlay(double) {}
 void PlotEngine::DrawTriangleWireframe() {}
 int32_t PlotEngine::DrawTriangleSurface() { return 0; }

@@ -1,0 +1,169 @@
+// Filled surfaces: the grid painted one cell at a time with the painter's
+// method, from the far corner of the grid to the near one, so that nearer
+// cells cover farther ones. A cell takes one colour from the mean height of
+// its four corners and may be framed.
+#include "plot_engine.h"
+
+#include "data_source.h"
+#include "engine_context.h"
+#include "grid_walk.h"
+#include "panel_link.h"
+#include "plot_window.h"
+#include "shared_routines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace dalvex {
+
+namespace {
+
+int16_t ToPolyPixel(double x) { return int16_t(std::clamp<int32_t>(Truncate(x), INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+void PlotEngine::SetFillColourRange() {
+    const PlotSettings& settings = EngineSettings();
+    if (settings.colorScale) {
+        colourBase = -1.0;
+        colourSpan = 2.0;
+        return;
+    }
+    const double range = zMax - zMin;
+    // A data range without extent maps every limit to the bottom of the
+    // table instead of dividing by nothing.
+    const double cMin = range > 0 ? (double(settings.colorMinZ) - zMin) * 2.0 / range - 1.0 : -1.0;
+    const double cMax = range > 0 ? (double(settings.colorMaxZ) - zMin) * 2.0 / range - 1.0 : -1.0;
+    colourSpan = cMax - cMin;
+    if (!(colourSpan > 0)) colourSpan = 1.0;
+    colourBase = smooth ? cMin : 4.0 * cMin;
+}
+
+FillOrder PlotEngine::FillTraversal() const {
+    const int32_t quadrant = WalkQuadrant(phi);
+    walk_detail::AxisRun outer = walk_detail::TurnedY(quadrant);
+    walk_detail::AxisRun across = walk_detail::TurnedX(quadrant);
+    // The walkers go nearest first; painting goes the other way round. From
+    // the inside the walkers already run from the far corner.
+    if (!WalkInside(theta)) {
+        outer.direction = -outer.direction;
+        across.direction = -across.direction;
+    }
+    FillOrder order;
+    order.outerAreColumns = outer.columns;
+    order.outerCount = outer.columns ? lineCountX : lineCountY;
+    order.acrossCount = outer.columns ? lineCountY : lineCountX;
+    order.outerForward = outer.direction > 0;
+    order.acrossForward = across.direction > 0;
+    return order;
+}
+
+void PlotEngine::DrawFilledSurface(OffscreenImage* target) {
+    const PlotSettings& settings = EngineSettings();
+    PlotWindow* window = CurrentWindow();
+    const int32_t quadrant = WalkQuadrant(phi);
+    if (window != nullptr) window->ready = 0;
+    SetFillColourRange();
+
+    const FillOrder order = FillTraversal();
+    int32_t total = order.outerCount;
+    if (quadrant == 0 && !WalkInside(theta) && settings.drawSolidSkirt) total += lineCountX + lineCountY;
+    ProgressStart(total);
+
+    auto gridPoint = [&](int32_t line, int32_t position, int32_t* column, int32_t* row) {
+        const int32_t l = order.outerForward ? line : order.outerCount - 1 - line;
+        const int32_t p = order.acrossForward ? position : order.acrossCount - 1 - position;
+        *column = order.outerAreColumns ? l : p;
+        *row = order.outerAreColumns ? p : l;
+    };
+    struct Corner {
+        FillPoint point;
+        double z;
+    };
+    auto corner = [&](int32_t line, int32_t position) {
+        int32_t column, row;
+        gridPoint(line, position, &column, &row);
+        Corner c;
+        ProjectGridPoint(column, row, quadrant, &c.point.h, &c.point.v);
+        c.z = GridZ(column, row);
+        return c;
+    };
+
+    for (int32_t b = 0; b + 1 < order.outerCount; ++b) {
+        if (target != nullptr) {
+            SetPort(windowPort);
+            ProgressStep(b);
+            const bool stop = DrawingAbortRequested() != 0;
+            target->SelectImagePort();
+            if (stop) break;
+        }
+        Corner onB = corner(b, 0);
+        Corner onNext = corner(b + 1, 0);
+        for (int32_t p = 1; p < order.acrossCount; ++p) {
+            const Corner nextOnB = corner(b, p);
+            const Corner nextOnNext = corner(b + 1, p);
+            PaintQuad(onB.point, nextOnB.point, nextOnNext.point, onNext.point, onB.z, nextOnB.z, nextOnNext.z,
+                      onNext.z);
+            onB = nextOnB;
+            onNext = nextOnNext;
+        }
+    }
+
+    ProgressFinish();
+    if (target != nullptr) target->SelectImagePort();
+    if (window != nullptr) window->ready = 1;
+}
+
+void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillPoint& p3, const FillPoint& p4,
+                           double z1, double z2, double z3, double z4) {
+    const PlotSettings& settings = EngineSettings();
+    const FillPoint* corners[4] = {&p1, &p2, &p3, &p4};
+    if (source != nullptr && source->anyNaN) {
+        for (const FillPoint* c : corners)
+            if (std::isnan(c->h) || std::isnan(c->v)) return;
+    }
+    const int32_t count = std::min(colourCount, kColorArraySize);
+    if (colorArray == nullptr || count < 1) return;
+
+    // The index before truncation: a cell is inside the table when its
+    // truncation is, which keeps huge values from wrapping back into it.
+    const double sum = z1 + z2 + z3 + z4;
+    double t;
+    if (settings.colorScale) {
+        t = count * 0.125 * (sum + 4.0);
+        if (t >= count && t < count + 1) t = count - 1;  // all four corners at the top
+    } else {
+        // Smoother Fill keeps the base of one corner; until its graduated
+        // triangles are drawn its cells are painted as Fill paints them.
+        const double base = smooth ? 4.0 * colourBase : colourBase;
+        t = count * 0.25 * (sum - base) / colourSpan;
+        if (settings.colorClip == 0 && !std::isnan(t)) t = std::clamp(t, 0.0, double(count - 1));
+    }
+    const bool inside = t > -1.0 && t < count;
+
+    const bool frameIt = settings.fillFrame != 0 && (inside || settings.colorClip == 2);
+    if (!inside && !frameIt) return;
+
+    PolyHandle poly = OpenPoly();
+    auto x = [&](const FillPoint& p) { return ToPolyPixel(p.h * inverseMask + originH); };
+    auto y = [&](const FillPoint& p) { return ToPolyPixel(originV - p.v * inverseMask); };
+    MoveTo(x(p1), y(p1));
+    QZLineTo(x(p2), y(p2));
+    QZLineTo(x(p3), y(p3));
+    QZLineTo(x(p4), y(p4));
+    QZLineTo(x(p1), y(p1));
+    ClosePoly();
+    if (poly == nullptr) return;
+    if (inside) {
+        gSetForegroundColor(&colorArray->colors[Truncate(t)]);
+        PaintPoly(poly);
+    }
+    if (frameIt) {
+        gSetForegroundColor(&settings.fillFrameRGB);
+        FramePoly(poly);
+    }
+    KillPoly(poly);
+}
+
+}  // namespace dalvex
