@@ -39,6 +39,8 @@ Requests:
                           with a 256 x RGB palette as a TIFF file; answers
                           1 when Pillow reads OURS back as the same indices
                           and palette, else 0
+  delaunay IN N           scipy.spatial.Delaunay of N points stored as x, y
+                          pairs of doubles; answers the number of triangles
   quit
 """
 
@@ -195,6 +197,15 @@ def pillow_tiff(path_raw, path_palette, path_out, w, h, path_ours):
     return [seconds, 1.0 if same else 0.0]
 
 
+def delaunay(path_in, n):
+    from scipy.spatial import Delaunay
+    pts = np.fromfile(path_in, dtype=np.float64, count=2 * int(n)).reshape(-1, 2)
+    start = time.perf_counter()
+    tri = Delaunay(pts)
+    seconds = time.perf_counter() - start
+    return [seconds, float(len(tri.simplices))]
+
+
 REQUESTS = {
     "hello": lambda: [1.0],
     "fft": fft,
@@ -209,6 +220,7 @@ REQUESTS = {
     "crosscorr": crosscorr,
     "ridge": ridge,
     "pillow_tiff": pillow_tiff,
+    "delaunay": delaunay,
 }
 
 

@@ -1,0 +1,305 @@
+// The Delaunay triangulation of scattered points: too few points, points
+// without a number, duplicates, grid data, the same triangles at every run,
+// and a comparison with qhull's triangulation of the same jittered points.
+#include "engine_fixture.h"
+
+#include "triangulated_surface.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::TriangulatedSurface;
+using Triangle = std::array<int32_t, 3>;
+
+class Triangulation : public EngineTest {
+protected:
+    // A source holding the points as normalised values, the way the engine
+    // has them after preparing scattered data.
+    dalvex::DataSource& Points(const std::vector<std::array<double, 3>>& p) {
+        source_.reset(new dalvex::DataSource);
+        const int32_t n = int32_t(p.size());
+        EXPECT_EQ(source_->EnsureBuffer(3 * n), 0);
+        source_->pointCount = n;
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t k = 0; k < 3; ++k) source_->values[k * n + i] = p[i][k];
+        return *source_;
+    }
+
+    // The live triangles, each with its corners sorted; those touching the
+    // enclosing triangle are counted apart.
+    static std::vector<Triangle> Live(const TriangulatedSurface& t, int32_t* enclosingOnes = nullptr) {
+        std::vector<Triangle> out;
+        int32_t cur = 0, touching = 0;
+        for (int32_t k = 0; k < t.liveCount; ++k) {
+            cur = t.triangles->At(cur).next;
+            if (cur <= 0) {
+                ADD_FAILURE() << "the live list ends after " << k << " of " << t.liveCount;
+                break;
+            }
+            const auto& r = t.triangles->At(cur);
+            Triangle c{r.corner[0], r.corner[1], r.corner[2]};
+            if (c[0] >= t.n || c[1] >= t.n || c[2] >= t.n) {
+                ++touching;
+                continue;
+            }
+            std::sort(c.begin(), c.end());
+            out.push_back(c);
+        }
+        if (enclosingOnes != nullptr) *enclosingOnes = touching;
+        return out;
+    }
+
+    // All live triangles, those touching the enclosing triangle included,
+    // tile the enclosing triangle: a triangle lost leaves its area missing.
+    static void ExpectTiling(const TriangulatedSurface& t) {
+        const int32_t n = t.n;
+        const double whole =
+            std::fabs(Cross(t.PointX(n), t.PointY(n), t.PointX(n + 1), t.PointY(n + 1), t.PointX(n + 2),
+                            t.PointY(n + 2))) / 2;
+        double sum = 0;
+        int32_t cur = 0;
+        for (int32_t k = 0; k < t.liveCount; ++k) {
+            cur = t.triangles->At(cur).next;
+            if (cur <= 0) break;
+            const auto& r = t.triangles->At(cur);
+            const int32_t a = r.corner[0], b = r.corner[1], c = r.corner[2];
+            sum += std::fabs(Cross(t.PointX(a), t.PointY(a), t.PointX(b), t.PointY(b), t.PointX(c), t.PointY(c))) / 2;
+        }
+        EXPECT_NEAR(sum, whole, 1e-9 * whole) << "the live triangles do not tile the enclosing one";
+    }
+
+    static double Cross(double ax, double ay, double bx, double by, double cx, double cy) {
+        return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    }
+
+    // Checks the triangles against the points themselves: no triangle twice,
+    // no two overlap (no directed edge twice), their border is one loop (no
+    // hole), and no inserted point lies inside a triangle's circumcircle.
+    // Slivers along the convex hull may be missing: the enclosing triangle is
+    // far but not infinitely far.
+    static void ExpectDelaunay(const TriangulatedSurface& t, const std::vector<Triangle>& tris) {
+        ExpectTiling(t);
+        std::vector<std::array<double, 2>> pts;
+        std::vector<int32_t> used;
+        for (int32_t i = 0; i < t.n; ++i) {
+            if (t.active[i] != 1) continue;
+            pts.push_back({t.PointX(i), t.PointY(i)});
+            used.push_back(i);
+        }
+        double area = 0;
+        std::set<std::pair<int32_t, int32_t>> directed;
+        EXPECT_EQ(std::set<Triangle>(tris.begin(), tris.end()).size(), tris.size()) << "a triangle twice";
+        for (const Triangle& c : tris) {
+            for (int32_t v : c) EXPECT_EQ(t.active[v], 1) << "a dropped point " << v << " is a corner";
+            Triangle o = c;
+            if (Cross(t.PointX(o[0]), t.PointY(o[0]), t.PointX(o[1]), t.PointY(o[1]), t.PointX(o[2]),
+                      t.PointY(o[2])) < 0)
+                std::swap(o[1], o[2]);
+            const double ax = t.PointX(o[0]), ay = t.PointY(o[0]), bx = t.PointX(o[1]), by = t.PointY(o[1]),
+                         cx = t.PointX(o[2]), cy = t.PointY(o[2]);
+            area += Cross(ax, ay, bx, by, cx, cy) / 2;
+            for (int e = 0; e < 3; ++e)
+                EXPECT_TRUE(directed.insert({o[e], o[(e + 1) % 3]}).second) << "two triangles overlap";
+            // The circumcircle, in long double so that only real violations
+            // count.
+            const long double d = 2.0L * ((long double)ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
+            const long double a2 = (long double)ax * ax + (long double)ay * ay;
+            const long double b2 = (long double)bx * bx + (long double)by * by;
+            const long double c2 = (long double)cx * cx + (long double)cy * cy;
+            const long double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
+            const long double uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+            const long double r2 = (ax - ux) * (ax - ux) + (ay - uy) * (ay - uy);
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const long double q = (pts[i][0] - ux) * (pts[i][0] - ux) + (pts[i][1] - uy) * (pts[i][1] - uy);
+                if (q < r2 * (1 - 1e-9L))
+                    ADD_FAILURE() << "point " << used[i] << " inside the circle of " << c[0] << " " << c[1] << " "
+                                  << c[2];
+            }
+        }
+        EXPECT_GT(area, 0);
+        // The border of the triangles (the edges not shared) is one closed
+        // loop: an inner hole would be a second one.
+        std::map<int32_t, int32_t> border;
+        for (const auto& e : directed) {
+            if (directed.count({e.second, e.first})) continue;
+            EXPECT_TRUE(border.emplace(e.first, e.second).second) << "the border touches itself at " << e.first;
+        }
+        ASSERT_FALSE(border.empty());
+        size_t steps = 0;
+        for (int32_t v = border.begin()->second; steps <= border.size(); ++steps) {
+            if (v == border.begin()->first) break;
+            const auto it = border.find(v);
+            if (it == border.end()) break;
+            v = it->second;
+        }
+        EXPECT_EQ(steps + 1, border.size()) << "the border is not one loop: a hole or a gap";
+    }
+
+    std::vector<std::array<double, 3>> Grid(int32_t nx, int32_t ny) {
+        std::vector<std::array<double, 3>> p;
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                const double x = -1 + 2.0 * i / (nx - 1), y = -1 + 2.0 * j / (ny - 1);
+                p.push_back({x, y, x * y});
+            }
+        return p;
+    }
+};
+
+TEST_F(Triangulation, ThreePointsPrintTheMessageAndBuildNothing) {
+    host().ClearHistory();
+    TriangulatedSurface t;
+    dalvex::DataSource& s = Points({{-1, -1, 0}, {1, -1, 0}, {0, 1, 1}});
+    EXPECT_EQ(t.Triangulate(&s), -2);
+    EXPECT_EQ(host().HistoryText(), "A minimum of 4 data points are required.\r");
+    EXPECT_EQ(t.triangles, nullptr);
+    EXPECT_EQ(t.InsertDelaunayPoint(), -2);
+    EXPECT_EQ(t.DataTriangleCount(), 0);
+    // The points are left as they were.
+    EXPECT_EQ(s.values[0], -1);
+    EXPECT_EQ(s.values[3], -1);
+}
+
+TEST_F(Triangulation, GridDataTriangulatesTheSameAtEveryRun) {
+    std::vector<Triangle> first;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        TriangulatedSurface t;
+        dalvex::DataSource& s = Points(Grid(7, 5));
+        ASSERT_EQ(t.Triangulate(&s), 0);
+        ASSERT_EQ(t.InsertDelaunayPoint(), 0);
+        int32_t touching = 0;
+        const std::vector<Triangle> tris = Live(t, &touching);
+        // 35 points, 20 of them on the hull's border: 2n - 2 - h triangles.
+        EXPECT_EQ(tris.size(), 2u * 35 - 2 - 20);
+        EXPECT_GT(touching, 0);
+        ExpectDelaunay(t, tris);
+        for (int32_t i = 0; i < 35; ++i) EXPECT_EQ(t.active[i], 1) << i;
+        // The jitter moved the points by less than the tolerance.
+        const auto grid = Grid(7, 5);
+        for (int32_t i = 0; i < 35; ++i) {
+            EXPECT_LE(std::fabs(t.PointX(i) - grid[i][0]), t.tolerance / 2);
+            EXPECT_LE(std::fabs(t.PointY(i) - grid[i][1]), t.tolerance / 2);
+            EXPECT_EQ(t.PointCoordinate(i, 2), grid[i][2]);
+        }
+        if (run == 0) first = tris;
+        else EXPECT_EQ(tris, first);
+    }
+}
+
+TEST_F(Triangulation, PointsWithoutANumberAreLeftOutAndDuplicatesLeaveNoHole) {
+    std::vector<std::array<double, 3>> p = Grid(4, 4);
+    p.push_back({kNaN, 0.1, 0});
+    p.push_back({0.2, kNaN, 0});
+    p.push_back({0.3, 0.1, kNaN});
+    p.push_back(p[5]);  // a twin of an inner point
+    p.push_back(p[0]);  // and of a corner
+    TriangulatedSurface t;
+    dalvex::DataSource& s = Points(p);
+    ASSERT_EQ(t.Triangulate(&s), 0);
+    ASSERT_EQ(t.InsertDelaunayPoint(), 0);
+    for (int32_t i : {16, 17, 18}) EXPECT_EQ(t.active[i], 0) << i;
+    const std::vector<Triangle> tris = Live(t);
+    for (const Triangle& c : tris)
+        for (int32_t v : c) EXPECT_TRUE(v < 16 || v > 18) << "a point without a number is a corner";
+    ExpectDelaunay(t, tris);
+}
+
+TEST_F(Triangulation, APointExactlyOnACircumcircleIsDroppedWithoutLosingTriangles) {
+    // The four corners of a square on integer coordinates make every circle
+    // test exact: the fourth corner lies exactly on the circle of the first
+    // three once they are joined. The jitter is undone after the preparation.
+    const std::vector<std::array<double, 3>> p = {{1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {-1, 1, 0}, {0, 0.5, 1}};
+    TriangulatedSurface t;
+    dalvex::DataSource& s = Points(p);
+    ASSERT_EQ(t.Triangulate(&s), 0);
+    for (int32_t i = 0; i < 5; ++i)
+        for (int32_t k = 0; k < 2; ++k) t.SetPointCoordinate(i, k, p[i][k]);
+    ASSERT_EQ(t.InsertDelaunayPoint(), 0);
+    const std::vector<Triangle> tris = Live(t);
+    ExpectDelaunay(t, tris);
+    EXPECT_EQ(t.active[3], 0);
+    for (int32_t i : {0, 1, 2, 4}) EXPECT_EQ(t.active[i], 1) << i;
+    // The point dropped leaves the other four joined: three corners of the
+    // square and the point above its diagonal make a quadrilateral of two
+    // triangles.
+    EXPECT_EQ(tris.size(), 2u);
+}
+
+// Reads "x y" lines, or triangles and the hull list of the qhull fixture.
+std::vector<std::array<double, 2>> ReadPoints(const std::string& path) {
+    std::ifstream f(path);
+    std::vector<std::array<double, 2>> out;
+    std::string line;
+    while (std::getline(f, line)) {
+        std::array<double, 2> q{};
+        if (std::sscanf(line.c_str(), "%lf %lf", &q[0], &q[1]) == 2) out.push_back(q);
+    }
+    return out;
+}
+
+TEST_F(Triangulation, EveryTriangleIsOneOfQhullsAndTheOnesMissingTouchTheHull) {
+    const std::string dir = std::string(ORVIK_SOURCE_DIR) + "/plotter/engine/tests/fixtures/";
+    const auto points = ReadPoints(dir + "delaunay_points.txt");
+    const auto jittered = ReadPoints(dir + "delaunay_jittered.txt");
+    ASSERT_EQ(points.size(), 1000u);
+    ASSERT_EQ(jittered.size(), 1000u);
+    std::set<Triangle> qhull;
+    std::set<int32_t> hull;
+    {
+        std::ifstream f(dir + "delaunay_qhull.txt");
+        std::string line;
+        bool inHull = false;
+        while (std::getline(f, line)) {
+            if (line == "hull") {
+                inHull = true;
+                continue;
+            }
+            std::istringstream in(line);
+            if (inHull) {
+                int32_t v;
+                if (in >> v) hull.insert(v);
+            } else {
+                Triangle c;
+                if (in >> c[0] >> c[1] >> c[2]) qhull.insert(c);
+            }
+        }
+    }
+    ASSERT_GT(qhull.size(), 1900u);
+    ASSERT_FALSE(hull.empty());
+
+    std::vector<std::array<double, 3>> p;
+    for (const auto& q : points) p.push_back({q[0], q[1], q[0] * q[0] - q[1]});
+    TriangulatedSurface t;
+    dalvex::DataSource& s = Points(p);
+    ASSERT_EQ(t.Triangulate(&s), 0);
+    // The engine's jitter is the one qhull was given.
+    for (int32_t i = 0; i < 1000; ++i) {
+        ASSERT_EQ(t.PointX(i), jittered[i][0]) << i;
+        ASSERT_EQ(t.PointY(i), jittered[i][1]) << i;
+    }
+    ASSERT_EQ(t.InsertDelaunayPoint(), 0);
+    const std::vector<Triangle> ours = Live(t);
+    int32_t missing = 0;
+    for (const Triangle& c : ours) EXPECT_TRUE(qhull.count(c)) << c[0] << " " << c[1] << " " << c[2];
+    const std::set<Triangle> mine(ours.begin(), ours.end());
+    for (const Triangle& c : qhull) {
+        if (mine.count(c)) continue;
+        ++missing;
+        EXPECT_TRUE(hull.count(c[0]) || hull.count(c[1]) || hull.count(c[2]))
+            << "an inner triangle is missing: " << c[0] << " " << c[1] << " " << c[2];
+    }
+    EXPECT_LT(missing, 40);
+    ExpectDelaunay(t, ours);
+}
+
+}  // namespace
+}  // namespace dalvex_test
