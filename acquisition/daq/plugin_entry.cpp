@@ -5,7 +5,9 @@
 #include "board_description.h"
 #include "board_reset.h"
 #include "counter_buffers.h"
+#include "counters.h"
 #include "demo_samples.h"
+#include "digital_io.h"
 #include "error_state.h"
 #include "function_dispatch.h"
 #include "scan_state.h"
@@ -43,6 +45,9 @@ void ClearPluginState() {
     DemoMode = 0;
     DemoTime = 0;
     UpdateLimit = 0;
+    DemoDigitalValue = 0;
+    DemoLineState = 0;
+    DemoEventCount = 0;
 }
 
 // Waveform generation and scanning, each stopped with its own slot.

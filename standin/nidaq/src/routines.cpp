@@ -149,13 +149,10 @@ int16_t DAQ_StopTrigger_Config(int16_t device, int16_t mode, uint32_t samplesAft
     return call.Finish(Refusal(call, device));
 }
 
-int16_t Counter_Control(int16_t device, uint32_t counter, uint32_t action) {
-    Call call(185, "Counter_Control", Args({device, counter, action}));
-    return call.Finish(Refusal(call, device));
-}
-
 int16_t Get_DAQ_Device_Info(int16_t device, uint32_t infoType, uint32_t* value) {
     Call call(203, "Get_DAQ_Device_Info", Args({device, infoType}));
+    // A routine of newer drivers.
+    if (call.Injected() == 0 && State().oldDriverStatus != 0) return call.Finish(State().oldDriverStatus);
     if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
     Board* board = BoardIn(device);
     auto found = board->info.find(infoType);
