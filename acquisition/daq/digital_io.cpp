@@ -41,7 +41,7 @@ int32_t fAcqor_DIG_In_Line(FunctionParams& params) {
 int32_t fAcqor_DIG_Out_Line(FunctionParams& params) {
     BeginCall(params, 0);
     if (DemoMode != 0) return 0;
-    const int16_t state = ShortParam(params, 3) != 0 ? 1 : 0;
+    const int16_t state = params.Number(3) != 0 ? 1 : 0;  // 0.5 writes 1 too
     const int16_t status = DIG_Out_Line(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2), state);
     return status != 0 ? DriverFailed(params, status, 1) : 0;
 }
@@ -51,7 +51,7 @@ int32_t fAcqor_DIG_Out_Line(FunctionParams& params) {
 int32_t fAcqor_DIG_Port_Config(FunctionParams& params) {
     BeginCall(params, 0);
     if (DemoMode != 0) return 0;
-    const int16_t direction = ShortParam(params, 2) != 0 ? 1 : 0;
+    const int16_t direction = params.Number(2) != 0 ? 1 : 0;
     const int16_t status = DIG_Prt_Config(ShortParam(params, 0), ShortParam(params, 1), 0, direction);
     return status != 0 ? DriverFailed(params, status, 1) : 0;
 }

@@ -46,7 +46,7 @@ int32_t fAcqor_ICTR_Read(FunctionParams& params) {
 int32_t fAcqor_ICTR_Reset(FunctionParams& params) {
     BeginCall(params, 0);
     if (DemoMode != 0) return 0;
-    const int16_t state = ShortParam(params, 2) != 0 ? 1 : 0;
+    const int16_t state = params.Number(2) != 0 ? 1 : 0;
     const int16_t status = ICTR_Reset(ShortParam(params, 0), ShortParam(params, 1), state);
     return status != 0 ? DriverFailed(params, status, 1) : 0;
 }
