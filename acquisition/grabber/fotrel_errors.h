@@ -15,7 +15,7 @@ enum : int32_t {
     kBoardNotFound = 10006,          // "Board not found"
     kFilePathTooLong = 10007,        // "File path too long"
     kGrabTimeOut = 10008,            // "Grab time out"
-    kBadWaveSpecification = 10009,   // "Bad wave specification"
+    kBadWaveArgument = 10009,   // "Bad wave specification"
     kUnsupportedPixelDepth = 10010,  // "Unsupported pixel depth"
     kBadPlaneAssignment = 10011,     // "Bad plane assignment"
     kBadRect = 10012,                // "Bad Rect"

@@ -155,7 +155,7 @@ int32_t FrameGrabber::SetLookupTableFromWave(WaveHandle wave, int32_t index) {
         double value[2] = {0, 0};
         if (int32_t error = ReadWavePoint(wave, point, value)) return error;
         double truncated = std::trunc(value[0]);
-        if (!(truncated >= -2147483648.0 && truncated <= 2147483647.0)) return kBadWaveSpecification;
+        if (!(truncated >= -2147483648.0 && truncated <= 2147483647.0)) return kBadWaveArgument;
         entries[i] = int32_t(truncated);
     }
     for (int32_t i = 0; i < kLookupTableEntries; ++i) lookupTables_[index][i] = entries[i];

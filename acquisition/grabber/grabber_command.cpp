@@ -142,7 +142,7 @@ void LookupTableKeyword(FrameGrabber& grabber, int32_t keyword) {
     }
     const int32_t index = keyword - kSetGrayLut;
     WaveHandle wave = GetWaveArgument();
-    if (wave == nullptr) Fail(index == kGrayTable ? int32_t(kBadWaveSpecification) : int32_t(1));
+    if (wave == nullptr) Fail(index == kGrayTable ? int32_t(kBadWaveArgument) : int32_t(1));
     Check(grabber.SetLookupTableFromWave(wave, index));
 }
 

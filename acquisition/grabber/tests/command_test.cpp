@@ -208,8 +208,8 @@ TEST_F(FotrelCommand, TheGrayTableGoesToABoardWithAnInputTable) {
         {"Grabber SETGREENLUT=table", kUnsupportedFeature},
         {"Grabber SETBLUELUT=table", kUnsupportedFeature},
         {"Grabber SETGRAYLUT=short", 0},  // fewer than 256 rows: ignored
-        {"Grabber SETGRAYLUT=bad", kBadWaveSpecification},
-        {"Grabber SETGRAYLUT=nosuchwave", kBadWaveSpecification},
+        {"Grabber SETGRAYLUT=bad", kBadWaveArgument},
+        {"Grabber SETGRAYLUT=nosuchwave", kBadWaveArgument},
         {"Grabber SETREDLUT=nosuchwave", 1},
         {"Grabber SETBLUELUT=nosuchwave", 1},
     };
