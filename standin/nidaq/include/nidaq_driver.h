@@ -72,8 +72,23 @@ int16_t Clear_Acquisition(int16_t device);
 int16_t DAQ_DB_Config(int16_t device, int16_t doubleBuffered);
 
 // Ordinal 126: controls an output waveform group: operation 0 clears it,
-// 1 starts it, 2 pauses it, 4 resumes it.
+// 1 starts it, 2 pauses it, 4 resumes it; -10600 with nothing loaded.
 int16_t Waveform_Group_Control(int16_t device, int16_t group, int16_t operation);
+
+// Ordinal 124: loads `count` interleaved codes for the output channels of
+// the list (`channels` of them), played `iterations` times (0: without end).
+int16_t WFM_Load(int16_t device, int16_t channels, const int16_t* channelList, const int16_t* buffer,
+                 uint32_t count, uint32_t iterations, int16_t mode);
+
+// Ordinal 127: how far the group playing the channel is: done (1) or not
+// (0), whole iterations and updates of the channel since the start.
+int16_t WFM_Check(int16_t device, int16_t channel, int16_t* status, uint32_t* iterationsDone,
+                  uint32_t* pointsDone);
+
+// Ordinal 138: the update clock of a waveform group: one update every
+// count x unit of the timebase (timebase 0: an outside clock).
+int16_t WFM_ClockRate(int16_t device, int16_t group, int16_t whichClock, int16_t timebase, uint32_t count,
+                      int16_t mode);
 
 // Ordinal 169: scans channels `channels` - 1 down to 0 at one gain into the
 // buffer, one timebase for both clocks (scan interval 0: back to back).

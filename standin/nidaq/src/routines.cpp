@@ -139,11 +139,6 @@ int16_t DAQ_DB_Config(int16_t device, int16_t doubleBuffered) {
     return call.Finish(0);
 }
 
-int16_t Waveform_Group_Control(int16_t device, int16_t group, int16_t operation) {
-    Call call(126, "Waveform_Group_Control", Args({device, group, operation}));
-    return call.Finish(Refusal(call, device));
-}
-
 int16_t DAQ_StopTrigger_Config(int16_t device, int16_t mode, uint32_t samplesAfter) {
     Call call(160, "DAQ_StopTrigger_Config", Args({device, mode, samplesAfter}));
     return call.Finish(Refusal(call, device));

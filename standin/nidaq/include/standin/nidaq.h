@@ -86,6 +86,11 @@ void SetEventCounts(int slot, int counter, std::vector<uint32_t> counts);
 // buffer configured for it.
 uint32_t CounterSequenceValue(uint32_t k);
 
+// The output channels and the codes of the waveform group loaded on the
+// board in the slot (a copy taken at the load; empty when none is loaded).
+std::vector<int16_t> LoadedWaveformChannels(int slot);
+std::vector<int16_t> LoadedWaveformCodes(int slot);
+
 // From now on the routines of newer drivers (MIO settings, general-purpose
 // counters including their control, signal routing, device information and
 // calibration) answer this status (-10240 no such routine, -10241 driver too
