@@ -13,6 +13,7 @@
 #include "plugin_entry.h"
 #include "scan_functions.h"
 #include "single_point.h"
+#include "waveform_generation.h"
 
 #include <array>
 #include <string>
@@ -69,6 +70,8 @@ constexpr std::array<AcqorFunction, kFunctionCount> MakeFunctions() {
     ACQOR_THIN(fAcqor_Select_Signal) ACQOR_THIN(fAcqor_Calibrate_1200) ACQOR_THIN(fAcqor_Calibrate_E_Series)
     ACQOR_THIN(fAcqor_MIO_Config) ACQOR_THIN(fAcqor_Get_DAQ_Device_Info) ACQOR_THIN(fAcqor_Set_DAQ_Device_Info)
     ACQOR_THIN(fAcqor_Param_Constant) ACQOR_THIN(fAcqor_Param_ConstantName)
+    ACQOR_THIN(fAcqor_WaveformGen) ACQOR_THIN(fAcqor_WFStop) ACQOR_THIN(fAcqor_WFRestart)
+    ACQOR_THIN(fAcqor_WFReset) ACQOR_THIN(fAcqor_WF_Check)
 #undef ACQOR_THIN
     return f;
 }
