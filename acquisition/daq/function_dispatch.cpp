@@ -51,7 +51,14 @@ constexpr std::array<AcqorFunction, kFunctionCount> MakeFunctions() {
     f[Index(Fn::fAcqor_ReadTrig)] = &fAcqor_ReadTrig;
     f[Index(Fn::fAcqor_ReadCheck)] = &fAcqor_ReadCheck;
     f[Index(Fn::fAcqor_SetUpdateLimit)] = &fAcqor_SetUpdateLimit;
+    f[Index(Fn::fAcqor_ScanWaves)] = &fAcqor_ScanWaves;
+    f[Index(Fn::fAcqor_ScanAsyncStart)] = &fAcqor_ScanAsyncStart;
+    f[Index(Fn::fAcqor_ScanWavesCheck)] = &fAcqor_ScanWavesCheck;
     f[Index(Fn::fAcqor_ResetScan)] = &fAcqor_ResetScan;
+    f[Index(Fn::fAcqor_ScanOnce)] = &fAcqor_ScanOnce;
+    f[Index(Fn::fAcqor_ScanCheckandGet)] = &fAcqor_ScanCheckandGet;
+    f[Index(Fn::fAcqor_ScanWavesRepeat)] = &fAcqor_ScanWavesRepeat;
+    f[Index(Fn::fAcqor_StopFillRepeat)] = &fAcqor_StopFillRepeat;
     // Digital I/O, counters, routing, calibration, device information and
     // the parameter constants.
 #define ACQOR_THIN(name) f[Index(Fn::name)] = &name;

@@ -10,6 +10,7 @@
 #include "digital_io.h"
 #include "error_state.h"
 #include "function_dispatch.h"
+#include "scan_functions.h"
 #include "scan_state.h"
 #include "single_point.h"
 #include "waveform_state.h"
@@ -68,6 +69,18 @@ void OnCleanup() {
     if (Board.generalPurposeCounters != 0) FreeCounterBuffers();
 }
 
+// The background acquisition that runs, carried one step on.
+void RunBackgroundScan() {
+    if (Scan.Scanning == 0) return;
+    const int16_t slot = int16_t(Scan.Device);
+    if (Scan.RepeatMode != 0) {
+        IdleRepeatScan(slot);
+    } else if (Scan.AsyncMode != 0) {
+        int32_t errorCode = 0, status = 0;
+        IdleAsyncScan(slot, true, errorCode, status);
+    }
+}
+
 int32_t OnRunOperation(int32_t index) {
     if (Board.boardReset == 0) {
         SetAcqorError(kErrBoardNotReset, 0);
@@ -101,6 +114,7 @@ void AcqorMessageEntry() {
     int32_t result = 0;
     switch (message) {
     case MessageIdle:
+        RunBackgroundScan();
         RunAutoConfigurationStep();
         break;
     case MessageRunOperation:

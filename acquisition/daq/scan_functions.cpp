@@ -1,26 +1,595 @@
 #include "scan_functions.h"
 
 #include "acqor_common.h"
+#include "acquisition_starts.h"
 #include "board_description.h"
+#include "board_reset.h"
+#include "demo_samples.h"
 #include "error_state.h"
+#include "scan_parameters.h"
 #include "scan_state.h"
+#include "timebases.h"
+#include "transfers.h"
+#include "waveform_state.h"
+
+#include <nidaq_driver.h>
+#include <orvik/history.h>
+#include <orvik/numeric_conversion.h>
+#include <orvik/text_utilities.h>
+#include <orvik/waves.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace acqor {
+
+namespace {
+
+// The flags argument of the scan functions.
+enum ScanFlag : int32_t {
+    kFlagStartTrigger = 0x1,
+    kFlagConversion1 = 0x2,
+    kFlagManualCheck = 0x4,
+    kFlagExternalGate = 0x8,
+    kFlagNewestBlock = 0x10,
+    kFlagConversion2 = 0x80,
+};
+
+// The longest command text run after a background scan ends.
+constexpr size_t kCommandCopyMax = 399;
+
+constexpr int32_t kStatusDataNotAvailable = -10802;
+constexpr int32_t kStatusTimeOut = -10800;
+constexpr int32_t kStatusOverWrite = -10846;
+
+// Repeated fills keep about this many samples per channel in the driver's
+// buffer, and at least kMinimumFillMultiple fills.
+constexpr int32_t kFillSamples = 4000;
+constexpr int32_t kMinimumFillMultiple = 4;
+
+int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.Number(i)); }
+int32_t Flags(const FunctionParams& params, int i) { return TruncToInt32(params.Number(i)); }
+
+int16_t StartTrigger(int32_t flags) { return (flags & kFlagStartTrigger) != 0 ? 1 : 0; }
+int16_t ConversionCode(int32_t flags, bool second) {
+    int16_t code = (flags & kFlagConversion1) != 0 ? 1 : 0;
+    if (second && (flags & kFlagConversion2) != 0) code = int16_t(code + 2);
+    return code;
+}
+
+// Records a failure with the failed result; the answer to the host.
+int32_t Fail(FunctionParams& params, int32_t code, int32_t status, double result) {
+    SetAcqorError(code, status);
+    params.SetResult(result);
+    return 0;
+}
+
+void DisposeTextsFrom(const FunctionParams& params, int first) {
+    for (int i = first; i < params.entry().paramCount; ++i)
+        if (Handle text = params.Text(i)) DisposeHandle(text);
+}
+
+// The three command texts from parameter `first` on, taken over by the scan
+// state: each one that is not empty ends with its terminator; the empty ones
+// are disposed. 0 or a memory error (the texts not yet taken are disposed).
+int32_t TakeCommandTexts(const FunctionParams& params, int first) {
+    Handle* targets[] = {&Scan.CompletionCommand, &Scan.ErrorCommand, &Scan.ThirdCommand};
+    for (int i = 0; i < 3; ++i) {
+        Handle text = params.Text(first + i);
+        if (text == nullptr) continue;
+        const Size length = GetHandleSize(text);
+        if (length == 0) {
+            DisposeHandle(text);
+            continue;
+        }
+        SetHandleSize(text, length + 1);
+        if (const OSErr err = MemError()) {
+            DisposeHandle(text);
+            DisposeTextsFrom(params, first + i + 1);
+            return err;
+        }
+        (*text)[length] = '\0';
+        *targets[i] = text;
+    }
+    return 0;
+}
+
+// The scan text parsed into the table and the channels assigned: one entry
+// scans one channel; several scan the listed positions (per-channel gains)
+// or channels highest to 0. 0 or an error code; the entry count in
+// `entries`.
+int32_t ParseAndAssign(char* text, int32_t& entries, bool anyLength) {
+    ScanList list;
+    list.highestChannel = std::min<int32_t>(Board.analogInputChannels - 1, kHighestTableChannel);
+    const bool perChannel = Scan.DoMIO != 0;
+    if (int32_t err = ParseScanParameters(text, Scan.ScanWaveTable, list, Scan.Gain,
+                                          perChannel ? Scan.MIO_ChanList : nullptr,
+                                          perChannel ? Scan.MIO_GainList : nullptr, anyLength))
+        return err;
+    Scan.ScanPoints = list.points;
+    Scan.ScanInterval = list.interval;
+    entries = list.entries;
+    if (list.entries == 1) {
+        Scan.NumChans = 1;
+        Scan.DoingOneChan = 1;
+        Scan.WhichChan = int16_t(list.highestChannel);
+    } else {
+        Scan.NumChans = int16_t(perChannel ? list.entries : list.highestChannel + 1);
+        Scan.DoingOneChan = 0;
+        Scan.WhichChan = 0;
+    }
+    return 0;
+}
+
+// How far the acquisition is. In demo mode the whole buffer is generated
+// at once and the scan is done.
+int32_t CheckStep(int16_t slot, int16_t& stopped, uint32_t& retrieved) {
+    if (DemoMode != 0) {
+        const int32_t samples = Scan.NumChans * Scan.ScanPoints;
+        if (Scan.AcquisitionBuffer != nullptr)
+            GenerateDemoSamples(reinterpret_cast<int16_t*>(*Scan.AcquisitionBuffer), Scan.NumChans, samples);
+        for (int32_t i = 0; i < Scan.NumChans && i < kScanTableSize; ++i)
+            Scan.FinalScanOrder[i] = uint16_t(Scan.NumChans - 1 - i);
+        stopped = 1;
+        retrieved = uint32_t(samples);
+        return 0;
+    }
+    if (Scan.DoingOneChan != 0 || Scan.DoMIO != 0) return DAQ_Check(slot, &stopped, &retrieved);
+    return Lab_ISCAN_Check(slot, &stopped, &retrieved, reinterpret_cast<int16_t*>(Scan.FinalScanOrder));
+}
+
+// Boards that scan every channel list them highest first, unless the scan
+// has a pretrigger. `full`: differential boards with interval counters also
+// count their inputs in pairs.
+void FixScanOrder(int32_t positions, bool full) {
+    positions = std::min<int32_t>(positions, kScanTableSize);
+    if (full && Board.AI_SingleEnded == 0 && Board.intervalCounters != 0)
+        for (int32_t i = 0; i < positions; ++i) Scan.FinalScanOrder[i] = uint16_t(Scan.FinalScanOrder[i] / 2);
+    if (Scan.DoMIO == 0 && Scan.PretriggerScans == 0)
+        for (int32_t i = 0; i < positions; ++i) Scan.FinalScanOrder[i] = uint16_t(positions - 1 - i);
+}
+
+void SetSamplesRetrieved(uint32_t retrieved) {
+    if (Scan.NumChans > 0) SetAcqorNumber("Acqor_NSamples", double(retrieved / uint32_t(Scan.NumChans)));
+}
+
+// The whole buffer into the waves.
+void TransferWholeBuffer() {
+    if (Scan.DoingOneChan != 0) TransferScanData(Scan.AcquisitionBuffer);
+    else TransferScans(Scan.AcquisitionBuffer);
+}
+
+// A command text of the scan state as it is now: running it may stop or
+// start an acquisition, which disposes of the original.
+std::string CommandCopy(Handle command, size_t limit) {
+    if (command == nullptr) return {};
+    const size_t size = size_t(GetHandleSize(command));
+    const char* text = *command;
+    size_t length = 0;
+    while (length < size && length < limit && text[length] != '\0') ++length;
+    return std::string(text, length);
+}
+
+void RunCommand(const std::string& command) {
+    if (!command.empty()) ExecuteCommandText(command.c_str());
+}
+
+void DisposeAcquisitionBuffer() {
+    if (Scan.AcquisitionBuffer == nullptr) return;
+    HUnlock(Scan.AcquisitionBuffer);
+    DisposeHandle(Scan.AcquisitionBuffer);
+    Scan.AcquisitionBuffer = nullptr;
+}
+
+// What the functions that set a scan up share, up to the parse: the scan
+// text taken over, the tables reset, the slot compared, the command texts
+// (from parameter `commands`, none when negative) taken over and the list
+// parsed. The order of the steps differs between the functions as the
+// `order` says. Answers false after recording a failure.
+enum class SetupOrder { ResetFirst, TextFirst };
+
+bool SetUpScan(FunctionParams& params, int textParam, int commands, SetupOrder order, int32_t& entries,
+               bool anyLength = false) {
+    const int16_t slot = Short(params, 0);
+    const int32_t gain = TruncToInt32(params.Number(1));
+    if (Scan.Scanning != 0) {
+        params.DisposeTexts();
+        Fail(params, kErrScanning, 0, 1);
+        return false;
+    }
+    Scan.Device = slot;
+    Scan.DoMIO = Board.AI_GainPerChan;
+    char text[kScanTextBufferSize];
+    if (order == SetupOrder::ResetFirst) ResetScanTables(slot, gain);
+    if (int32_t err = TakeScanText(params.Text(textParam), text)) {
+        if (commands >= 0) DisposeTextsFrom(params, commands);
+        Fail(params, err, 0, 1);
+        return false;
+    }
+    if (order == SetupOrder::TextFirst) ResetScanTables(slot, gain);
+    if (slot != Board.SlotNumber) {
+        if (commands >= 0) DisposeTextsFrom(params, commands);
+        Fail(params, kErrWrongSlot, 0, 1);
+        return false;
+    }
+    if (commands >= 0) {
+        if (int32_t err = TakeCommandTexts(params, commands)) {
+            Fail(params, err, 0, 1);
+            return false;
+        }
+    }
+    if (int32_t err = ParseAndAssign(text, entries, anyLength)) {
+        Fail(params, err, 0, 1);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// (slot, gain, scan text, flags): scans into the waves and waits for the end.
+int32_t fAcqor_ScanWaves(FunctionParams& params) {
+    SetAcqorError(0, 0);
+    params.SetResult(0);
+    int32_t entries = 0;
+    if (!SetUpScan(params, 2, -1, SetupOrder::TextFirst, entries)) return 0;
+    const int32_t flags = Flags(params, 3);
+    if (entries == 1 && Scan.DoMIO != 0) Scan.Gain = Scan.MIO_GainList[0];
+
+    int32_t status = 0;
+    if (int32_t err = StartSingleBufferScan(int16_t(Scan.Device), status, StartTrigger(flags),
+                                            ConversionCode(flags, true), Scan.DoMIO)) {
+        DisposeAcquisitionBuffer();
+        return Fail(params, err, status, 1);
+    }
+
+    const int16_t slot = int16_t(Scan.Device);
+    const bool abortChecking =
+        double(Scan.ScanPoints) * Scan.ScanInterval > 1.0 ||
+        (flags & (kFlagStartTrigger | kFlagConversion1 | kFlagConversion2 | kFlagExternalGate)) != 0;
+    if (abortChecking) AdvanceBusyCursor();
+    for (;;) {
+        int16_t stopped = 0;
+        uint32_t retrieved = 0;
+        if (int32_t s = CheckStep(slot, stopped, retrieved)) {
+            Fail(params, kErrDriver, s, 1);
+            break;
+        }
+        FixScanOrder(Scan.NumChans, true);
+        if (abortChecking && PollHostAbort() != 0) break;
+        if (stopped != 0) break;
+    }
+    // The buffer was zero-filled: after an error or an abort the waves get
+    // zeros where nothing was acquired.
+    if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
+    TransferWholeBuffer();
+    StopAcquisition(Scan.Device);
+    return 0;
+}
+
+// (slot, gain, scan text, flags, completion command, error command, third
+// command): starts a scan that idle time or the checks finish.
+int32_t fAcqor_ScanAsyncStart(FunctionParams& params) {
+    SetAcqorError(0, 0);
+    params.SetResult(0);
+    int32_t entries = 0;
+    if (!SetUpScan(params, 2, 4, SetupOrder::ResetFirst, entries)) return 0;
+    const int32_t flags = Flags(params, 3);
+    int32_t status = 0;
+    if (int32_t err = StartSingleBufferScan(int16_t(Scan.Device), status, StartTrigger(flags),
+                                            ConversionCode(flags, true), Scan.DoMIO)) {
+        DisposeAcquisitionBuffer();
+        return Fail(params, err, status, 1);
+    }
+    Scan.Scanning = 1;
+    Scan.AsyncMode = 1;
+    Scan.ManualCheck = (flags & kFlagManualCheck) != 0 ? 1 : 0;
+    Scan.ScansTransferred = 0;
+    Scan.SamplesConsumed = 0;
+    return 0;
+}
+
+int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& status) {
+    errorCode = 0;
+    status = 0;
+    int16_t stopped = 0;
+    uint32_t retrieved = 0;
+    if (int32_t s = CheckStep(slot, stopped, retrieved)) {
+        errorCode = kErrDriver;
+        status = s;
+        Scan.Scanning = 0;
+        Scan.AsyncMode = 0;
+        // The driver is not told to stop: the buffer and the held waves stay
+        // until the next stop, so that the user can look at them.
+        SetSamplesRetrieved(0);
+        if (fromIdle) {
+            // Recorded also without an error command, so that a procedure
+            // can tell the scan failed.
+            SetAcqorError(kErrDriver, s);
+            RunCommand(CommandCopy(Scan.ErrorCommand, SIZE_MAX));
+        }
+        return -1;
+    }
+    if (stopped == 0 && (Scan.PretriggerScans != 0 || retrieved == 0)) return 0;
+    FixScanOrder(Scan.NumChans, false);
+    const uint32_t all = uint32_t(Scan.NumChans) * uint32_t(Scan.ScanPoints);
+    if (stopped != 0) retrieved = all;
+    retrieved = std::min(retrieved, all);
+    SetSamplesRetrieved(retrieved);
+    if ((stopped == 0 && Scan.ManualCheck == 0) || stopped != 0) {
+        if (Scan.DoingOneChan != 0) {
+            TransferScanData(Scan.AcquisitionBuffer);
+        } else if (Scan.DoMIO != 0) {
+            TransferScans(Scan.AcquisitionBuffer);
+        } else if (Scan.NumChans > 0 && retrieved > Scan.SamplesConsumed) {
+            TransferNewScans(int32_t((retrieved - Scan.SamplesConsumed) / uint32_t(Scan.NumChans)),
+                             Scan.AcquisitionBuffer);
+        }
+    }
+    if (stopped == 0) return 0;
+    Scan.Scanning = 0;
+    Scan.AsyncMode = 0;
+    if (fromIdle && Scan.CompletionCommand != nullptr) {
+        SetAcqorError(0, 0);
+        const std::string command = CommandCopy(Scan.CompletionCommand, kCommandCopyMax);
+        StopAcquisition(Scan.Device);
+        RunCommand(command);
+    } else {
+        StopAcquisition(Scan.Device);
+    }
+    return 1;
+}
+
+// (slot): 1 done (the waves filled and the scan stopped), 0 running, -1
+// failed.
+int32_t fAcqor_ScanWavesCheck(FunctionParams& params) {
+    SetAcqorError(0, 0);
+    params.SetResult(0);
+    const int16_t slot = Short(params, 0);
+    if (slot != Board.SlotNumber) return Fail(params, kErrWrongSlot, 0, -1);
+    if (Scan.Scanning == 0 || Scan.ManualCheck == 0) return Fail(params, kErrNoScan, 0, -1);
+    int16_t stopped = 0;
+    uint32_t retrieved = 0;
+    const int32_t s = CheckStep(slot, stopped, retrieved);
+    if (s != 0 && s != kStatusNoTransferInProgress) {
+        SetAcqorError(kErrDriver, s);
+        stopped = -1;
+    }
+    FixScanOrder(Scan.NumChans, true);
+    if (stopped == 1) retrieved = uint32_t(Scan.NumChans) * uint32_t(Scan.ScanPoints);
+    params.SetResult(stopped);
+    SetSamplesRetrieved(retrieved);
+    if (stopped == 1 || stopped == -1) {
+        if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
+        TransferWholeBuffer();
+        StopAcquisition(Scan.Device);
+        SetNormalCursor();
+    }
+    return 0;
+}
+
+// (slot): one poll of a scan started with manual checking; the data reach
+// the waves when it is done.
+int32_t fAcqor_ScanCheckandGet(FunctionParams& params) {
+    SetAcqorError(0, 0);
+    params.SetResult(0);
+    const int16_t slot = Short(params, 0);
+    if (slot != Board.SlotNumber) return Fail(params, kErrWrongSlot, 0, 1);
+    if (Scan.Scanning == 0 || Scan.ManualCheck == 0) return Fail(params, kErrNoScan, 0, -1);
+    int32_t errorCode = 0, status = 0;
+    params.SetResult(IdleAsyncScan(slot, false, errorCode, status));
+    SetAcqorError(errorCode, status);
+    return 0;
+}
+
+// (slot, gain, scan text, flags, completion command, error command, third
+// command): fills the waves again and again in the background.
+int32_t fAcqor_ScanWavesRepeat(FunctionParams& params) {
+    SetAcqorError(0, 0);
+    params.SetResult(0);
+    if (Scan.Scanning != 0) {
+        params.DisposeTexts();
+        return Fail(params, kErrScanning, 0, 1);
+    }
+    const int32_t flags = Flags(params, 3);
+    Scan.RepeatMonitorMode = (flags & kFlagNewestBlock) != 0 ? 1 : 0;
+    int32_t entries = 0;
+    if (!SetUpScan(params, 2, 4, SetupOrder::TextFirst, entries)) return 0;
+
+    const int32_t perFill = Scan.NumChans * Scan.ScanPoints;
+    int32_t multiple = Scan.ScanPoints > 0 ? (kFillSamples / Scan.ScanPoints) * Scan.NumChans : 0;
+    multiple = std::max(multiple, kMinimumFillMultiple);
+    // Counted in 64 bits: a buffer the memory cannot address is no memory.
+    const int64_t bufferCount = int64_t(perFill) * multiple;
+    if (perFill <= 0 || bufferCount > int64_t(UINT32_MAX)) return Fail(params, kErrMemory, 0, 1);
+    int32_t status = 0;
+    if (int32_t err = StartDoubleBufferScan(int16_t(Scan.Device), status, uint32_t(bufferCount),
+                                            StartTrigger(flags), ConversionCode(flags, false),
+                                            (flags & kFlagExternalGate) != 0 ? 1 : 0, Scan.DoMIO)) {
+        DisposeAcquisitionBuffer();
+        return Fail(params, err, status, 1);
+    }
+    Scan.AcquisitionBuffer = NewHandle(Size(perFill) * 2);
+    if (Scan.AcquisitionBuffer == nullptr) {
+        StopAcquisition(Scan.Device);
+        return Fail(params, kErrMemory, 0, 1);
+    }
+    std::memset(*Scan.AcquisitionBuffer, 0, size_t(perFill) * 2);
+    LockHandleHigh(Scan.AcquisitionBuffer);
+    for (int32_t i = 0; i < Scan.NumChans && i < kScanTableSize; ++i)
+        Scan.FinalScanOrder[i] = uint16_t(Scan.NumChans - 1 - i);
+    Scan.Scanning = 1;
+    Scan.ScansTransferred = 0;
+    Scan.SamplesConsumed = 0;
+    Scan.RepeatMode = 1;
+    return 0;
+}
+
+void IdleRepeatScan(int16_t slot) {
+    if (Scan.AcquisitionBuffer == nullptr) return;
+    const int32_t n = Scan.NumChans * Scan.ScanPoints;
+    int16_t* buffer = reinterpret_cast<int16_t*>(*Scan.AcquisitionBuffer);
+    int32_t s = 0;
+    if (DemoMode != 0) {
+        GenerateDemoSamples(buffer, Scan.NumChans, n);
+    } else {
+        uint32_t newest = 0;
+        int16_t stopped = 0;
+        s = DAQ_Monitor(slot, -1, Scan.RepeatMonitorMode != 0 ? 0 : 1, uint32_t(n), buffer, &newest, &stopped);
+    }
+    if (s == kStatusOverWrite && Board.ESeries != 0) s = 0;
+    if (s == kStatusDataNotAvailable || s == kStatusTimeOut) return;
+    if (s != 0) {
+        SetAcqorError(kErrDriver, s);
+        Scan.Scanning = 0;
+        Scan.RepeatMode = 0;
+        // The acquisition is stopped before the error command runs: the
+        // command may start another one, which this stop would end.
+        const std::string command = CommandCopy(Scan.ErrorCommand, SIZE_MAX);
+        StopAcquisition(slot);
+        RunCommand(command);
+        return;
+    }
+    TransferWholeBuffer();
+    Scan.TotalSamplesTransferred += n;
+    RunCommand(CommandCopy(Scan.CompletionCommand, SIZE_MAX));
+}
+
+// (slot): ends a repeated fill.
+int32_t fAcqor_StopFillRepeat(FunctionParams& params) {
+    SetAcqorError(0, 0);
+    params.SetResult(0);
+    const int16_t slot = Short(params, 0);
+    if (slot != Board.SlotNumber) return Fail(params, kErrWrongSlot, 0, 1);
+    if (Scan.Scanning == 0 || Scan.RepeatMode == 0) Fail(params, kErrNoScan, 0, 1);
+    if (int32_t status = StopAcquisition(slot)) Fail(params, kErrDriver, status, 1);
+    return 0;
+}
 
 // (slot): stops whatever acquisition runs and releases everything it held.
 int32_t fAcqor_ResetScan(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
-    const int16_t slot = TruncToInt16(params.Number(0));
-    if (slot != Board.SlotNumber) {
-        SetAcqorError(kErrWrongSlot, 0);
-        params.SetResult(1);
+    const int16_t slot = Short(params, 0);
+    if (slot != Board.SlotNumber) return Fail(params, kErrWrongSlot, 0, 1);
+    if (int32_t status = StopAcquisition(slot)) Fail(params, kErrDriver, status, 1);
+    return 0;
+}
+
+namespace {
+
+// The clock of a single scan: 1 ms on E-series boards, else 100 us; while
+// waveform generation runs on a board with one gain for all channels, the
+// generator's timebase.
+void SingleScanClock(int16_t& code, uint16_t& count) {
+    if (Waveform.running == 0 || Scan.DoMIO != 0) {
+        code = Board.ESeries != 0 ? -3 : 1;
+        count = Board.ESeries != 0 ? 20000 : 100;
+        return;
+    }
+    code = Waveform.timebase != 0 ? Waveform.timebase : 1;
+    count = code == 1 ? 100 : code == 2 ? 10 : 1;
+}
+
+// One scan on the board into `buffer` (`channels` analog inputs); 0 or the
+// failing driver status.
+int32_t AcquireOneScan(int16_t slot, int16_t* buffer, int32_t channels, int32_t flags, bool& waited) {
+    waited = false;
+    int16_t code = 0;
+    uint16_t count = 0;
+    SingleScanClock(code, count);
+    if (int16_t s = DAQ_Config(slot, StartTrigger(flags), ConversionCode(flags, false))) return s;
+    int16_t stopped = 0;
+    uint32_t retrieved = 0;
+    if (Scan.DoMIO != 0) {
+        RoundScanList();
+        int16_t setup = Scan_Mode_Config(slot, 0);
+        if (setup == 0) setup = SCAN_Setup(slot, Scan.NumChans, Scan.MIO_ChanList, Scan.MIO_GainList);
+        const uint32_t samples = uint32_t(Scan.NumChans) * (Board.ESeries != 0 ? 2u : 1u);
+        const int16_t start = setup != 0 ? 0 : SCAN_IntStart(slot, buffer, samples, code, count, 0, 0);
+        if (setup != 0) return setup;
+        if (start != 0) return start;
+        waited = true;
+        while (stopped == 0)
+            if (int16_t s = DAQ_Check(slot, &stopped, &retrieved)) return s;
         return 0;
     }
-    if (int32_t status = StopAcquisition(slot)) {
-        SetAcqorError(kErrDriver, status);
-        params.SetResult(1);
+    if (int16_t s = Lab_ISCAN_Start(slot, int16_t(channels), int16_t(Scan.Gain), buffer, uint32_t(channels), code,
+                                    count, 0))
+        return s;
+    waited = true;
+    while (stopped == 0)
+        if (int16_t s = Lab_ISCAN_Check(slot, &stopped, &retrieved, reinterpret_cast<int16_t*>(Scan.FinalScanOrder)))
+            return s;
+    FixScanOrder(channels, true);
+    return 0;
+}
+
+}  // namespace
+
+// (slot, gain, point index, scan text, flags): one scan of the board, each
+// listed channel's value written at the point of its wave.
+int32_t fAcqor_ScanOnce(FunctionParams& params) {
+    SetAcqorError(0, 0);
+    params.SetResult(0);
+    int32_t entries = 0;
+    if (!SetUpScan(params, 3, -1, SetupOrder::TextFirst, entries, true)) return 0;
+    const int16_t slot = int16_t(Scan.Device);
+    const int32_t flags = Flags(params, 4);
+    const int32_t channels = std::clamp<int32_t>(Board.analogInputChannels, 1, kScanTableSize);
+
+    // Two samples per input channel (and per scan-list position, which a
+    // rounded list of device 263 may have more of).
+    const int32_t samples = 2 * std::max<int32_t>(channels, kScanTableSize);
+    Handle block = NewHandle(Size(samples) * 2);
+    if (block == nullptr) return Fail(params, kErrMemory, 0, 1);
+    std::memset(*block, 0, size_t(samples) * 2);
+    LockHandleHigh(block);
+    int16_t* buffer = reinterpret_cast<int16_t*>(*block);
+
+    bool failed = false;
+    if (DemoMode != 0) {
+        for (int32_t i = 0; i < channels; ++i) Scan.FinalScanOrder[i] = uint16_t(channels - 1 - i);
+        GenerateDemoSamples(buffer, channels, channels);
+        AdvanceDemoTime();
+    } else {
+        bool waited = false;
+        if (int32_t s = AcquireOneScan(slot, buffer, channels, flags, waited)) {
+            Fail(params, kErrDriver, s, 1);
+            failed = true;
+            // The board would go on writing into the block released below.
+            if (waited) Clear_Acquisition(slot);
+        }
     }
+
+    if (!failed) {
+        const bool isUnsigned = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+        int32_t point = TruncToInt32(params.Number(2));
+        const int32_t positions = Scan.DoMIO != 0 ? std::min<int32_t>(Scan.NumChans, kScanTableSize) : channels;
+        for (int32_t i = 0; i < positions; ++i) {
+            const int32_t channel = Scan.DoMIO != 0 ? Scan.MIO_ChanList[i] : Scan.FinalScanOrder[i];
+            if (channel < 0 || channel >= kScanTableSize) continue;
+            ScanWaveEntry& entry = Scan.ScanWaveTable[channel];
+            if (entry.wave == nullptr) continue;
+            const int32_t gain = Scan.DoMIO != 0 ? Scan.MIO_GainList[i] : Scan.Gain;
+            const double factor = Board.InputFactor / (gain == -1 ? 0.5 : double(gain));
+            const int32_t points = GetWavePointCount(entry.wave);
+            point = std::clamp(point, 0, std::max(points - 1, 0));
+            const double code = isUnsigned ? double(uint16_t(buffer[i])) : double(buffer[i]);
+            if (points > 0) {
+                const SignedByte state = LockHandleHigh(entry.wave);
+                void* data = GetWaveDataPointer(entry.wave);
+                if (entry.numberType == kNumTypeFloat32) static_cast<float*>(data)[point] = float(code * factor);
+                else static_cast<double*>(data)[point] = code * factor;
+                HSetState(entry.wave, state);
+                MarkWaveModified(entry.wave);
+            }
+            entry.wave = nullptr;
+        }
+    }
+    HUnlock(block);
+    DisposeHandle(block);
     return 0;
 }
 

@@ -268,7 +268,7 @@ void ReadOptions(char* options) {
 }  // namespace
 
 int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, int32_t defaultGain,
-                            int16_t* channelList, int16_t* gainList) {
+                            int16_t* channelList, int16_t* gainList, bool anyLength) {
     const int32_t allowed = list.highestChannel < kHighestTableChannel ? list.highestChannel : kHighestTableChannel;
     list = ScanList{};
     size_t length = std::strlen(text);
@@ -305,7 +305,7 @@ int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, in
             double delta = 0, offset = 0, top = 0, bottom = 0;
             ReadWaveXScaling(entry.wave, &delta, &offset, &top, &bottom);
             list.interval = delta;
-        } else if (points != list.points) {
+        } else if (points != list.points && !anyLength) {
             return kErrPointsDiffer;
         }
         if (channelList != nullptr && gainList != nullptr) {

@@ -57,8 +57,9 @@ struct ScanList {
 // channel, and the options into the scan state's sample interval and
 // pretrigger scans. With both lists, writes each entry's channel and gain
 // (the default gain where it gave none) in order. 0 or an error code; on an
-// error the error context names the last wave read.
+// error the error context names the last wave read. The waves must have as
+// many points as the first unless `anyLength` (one point of each is written).
 int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, int32_t defaultGain,
-                            int16_t* channelList, int16_t* gainList);
+                            int16_t* channelList, int16_t* gainList, bool anyLength = false);
 
 }  // namespace acqor

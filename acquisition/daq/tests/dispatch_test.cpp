@@ -54,7 +54,7 @@ TEST_F(AcqorTest, AFunctionWithoutCodeYetAnswersMinusOneAfterTheGates) {
         EXPECT_EQ(TheHost().CallFunction(plugin(), i, ArgumentsFor(i, wave.value()->Block())).error, -1)
             << kFunctionTable[i].name;
     }
-    EXPECT_EQ(withoutCode, 88 - 34 - 45);
+    EXPECT_EQ(withoutCode, 88 - 41 - 45);
 }
 
 TEST_F(AcqorTest, TextArgumentsOfAFunctionThatDoesNotRunAreDisposed) {
@@ -67,8 +67,10 @@ TEST_F(AcqorTest, TextArgumentsOfAFunctionThatDoesNotRunAreDisposed) {
     EXPECT_EQ(Call(Fn::fAcqor_ScanWaves, scan).error, 10047);
     EXPECT_EQ(memory.LiveHandleCount(), handles);
 
+    // Run, and refused for want of the wave: the text is the function's.
     ResetBoardIn(1);
-    EXPECT_EQ(Call(Fn::fAcqor_ScanWaves, scan).error, -1);
+    EXPECT_EQ(Call(Fn::fAcqor_ScanWaves, scan).error, 0);
+    EXPECT_EQ(AcqorError(), 10013);
     EXPECT_EQ(memory.LiveHandleCount(), handles);
 
     Call(Fn::fAcqor_Mode, {1});

@@ -1,0 +1,484 @@
+// The scan functions through the dispatcher, on boards of the simulated
+// driver and in demo mode: scans that wait for their end, background scans
+// carried on by idle messages, repeated fills, single scans, and what bad
+// input and driver failures leave behind.
+#include "acqor_fixture.h"
+
+#include "board_description.h"
+#include "demo_samples.h"
+#include "scan_state.h"
+
+#include <standin/waves.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace acqor_test {
+namespace {
+
+namespace num_type = standin::num_type;
+using standin::FunctionArg;
+
+constexpr double kFactor = 20.0 / 65536;  // volts per code, 20 V bipolar at 16 bits
+
+class ScanTest : public AcqorTest {
+protected:
+    void SetUp() override {
+        AcqorTest::SetUp();
+        StartAndIdle();
+        ResetBoardIn(1);
+        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+        nidaq::SetClockStepPerCheck(100);
+        nidaq::ClearLog();
+    }
+    void TearDown() override {
+        // The simulated board writes into the plug-in's buffer until stopped.
+        acqor::StopAcquisition(1);
+        AcqorTest::TearDown();
+    }
+
+    // A board that scans all its channels highest first with one gain.
+    void UseBoardWithOneGain() {
+        acqor::Board.ESeries = 0;
+        acqor::Board.AI_GainPerChan = 0;
+    }
+    standin::Wave& Wave(const char* name, int32_t points, int32_t type = num_type::kFloat64) {
+        standin::Wave& w = standin::MakeWave(name, type, {points});
+        w.SetScaling(0, 1e-3, 0);
+        return w;
+    }
+    FunctionResult Scan(Fn f, const std::string& text, double flags = 0, double slot = 1) {
+        return Call(f, {FunctionArg::Num(slot), FunctionArg::Num(1), FunctionArg::Str(text), FunctionArg::Num(flags)});
+    }
+    FunctionResult Background(Fn f, const std::string& text, double flags = 0, const std::string& completion = "",
+                              const std::string& error = "") {
+        return Call(f, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Str(text), FunctionArg::Num(flags),
+                        FunctionArg::Str(completion), FunctionArg::Str(error), FunctionArg::Str("")});
+    }
+    int32_t Held(const char* name) {
+        return Send(MessageObjectInUse, {int32_t(uintptr_t(standin::LookUpWave(name)->Block())), 1});
+    }
+    double NSamples() {
+        standin::Variable* v = PackageVariable("Acqor_NSamples");
+        return v != nullptr ? v->real : -1;
+    }
+    int CountRequests(int code) {
+        return int(std::count_if(TheHost().RequestLog().begin(), TheHost().RequestLog().end(),
+                                 [code](const standin::RequestLogEntry& e) { return e.code == code; }));
+    }
+    bool Logged(const std::string& call) {
+        const std::vector<std::string> lines = nidaq::LogLines();
+        return std::find(lines.begin(), lines.end(), call) != lines.end();
+    }
+    std::vector<std::string> Routines() {
+        std::vector<std::string> names;
+        for (const nidaq::CallRecord& r : nidaq::Log()) names.push_back(r.routine);
+        return names;
+    }
+};
+
+// Point k of channel c holds the generator's 100 c + k, in volts.
+void ExpectGenerated(const standin::Wave& w, int channel, int32_t valid, double factor = kFactor) {
+    const std::vector<double> v = w.Values();
+    for (int32_t k = 0; k < int32_t(v.size()); ++k) {
+        const double expected = k < valid ? (100.0 * channel + k) * factor : 0.0;
+        ASSERT_FLOAT_EQ(v[size_t(k)], expected) << w.Name() << " point " << k;
+    }
+}
+
+TEST_F(ScanTest, AScanThatWaitsFillsTheWavesInScanOrderOnEachKindOfBoard) {
+    struct Case {
+        const char* board;
+        bool oneGain;
+        double w0Offset, w1Offset;  // x offsets: the sample's time within the scan
+    };
+    for (const Case& c : {Case{"per-channel gains", false, 0, -1}, Case{"one gain", true, 0.5e-3, 0}}) {
+        SCOPED_TRACE(c.board);
+        acqor::StopAcquisition(1);
+        ResetBoardIn(1);
+        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+        if (c.oneGain) UseBoardWithOneGain();
+        standin::Wave& w0 = Wave("w0", 500);
+        standin::Wave& w1 = Wave("w1", 500, num_type::kFloat32);
+        TheHost().ClearRequestLog();
+        nidaq::ClearLog();
+        const FunctionResult r = Scan(Fn::fAcqor_ScanWaves, "w0,0;w1,1");
+        EXPECT_EQ(r.error, 0);
+        EXPECT_EQ(r.number, 0);
+        EXPECT_EQ(AcqorError(), 0);
+        ExpectGenerated(w0, 0, 500);
+        ExpectGenerated(w1, 1, 500);
+        EXPECT_DOUBLE_EQ(w0.Delta(0), 1e-3);
+        EXPECT_DOUBLE_EQ(w1.Delta(0), 1e-3);
+        EXPECT_DOUBLE_EQ(w0.Offset(0), c.w0Offset);
+        if (c.w1Offset >= 0) EXPECT_DOUBLE_EQ(w1.Offset(0), c.w1Offset);
+        else EXPECT_GT(w1.Offset(0), 0);
+        // Half a second of scanning and no flags: the user is not asked.
+        EXPECT_EQ(CountRequests(48), 0);
+        // The stop, as every acquisition ends.
+        for (const char* call : {"Clear_Acquisition(1) -> 0", "Clear_Conversions(1) -> 0", "DAQ_DB_Config(1, 0) -> 0",
+                                 "DAQ_StopTrigger_Config(1, 0, 1000) -> 0"})
+            EXPECT_TRUE(Logged(call)) << call;
+        EXPECT_EQ(Held("w0"), 0);
+        EXPECT_EQ(acqor::Scan.Scanning, 0);
+    }
+}
+
+TEST_F(ScanTest, ALongScanOrOneWithFlagsPollsForAbortAndKeepsWhatArrivedBeforeIt) {
+    standin::Wave& w0 = Wave("w0", 2000);
+    standin::Wave& w1 = Wave("w1", 2000);
+    // The first poll says go on, the second stop: two checks of 100 ms.
+    TheHost().AbortAnswers() = {0, 1};
+    EXPECT_EQ(Scan(Fn::fAcqor_ScanWaves, "w0,0;w1,1").number, 0);
+    EXPECT_EQ(CountRequests(48), 2);
+    ExpectGenerated(w0, 0, 200);
+    ExpectGenerated(w1, 1, 200);
+    EXPECT_TRUE(Logged("Clear_Acquisition(1) -> 0"));
+
+    // Short, but started by a trigger: polled all the same.
+    Wave("w0", 10);
+    Wave("w1", 10);
+    TheHost().ClearRequestLog();
+    EXPECT_EQ(Scan(Fn::fAcqor_ScanWaves, "w0,0;w1,1", 1).number, 0);
+    EXPECT_GE(CountRequests(48), 1);
+}
+
+TEST_F(ScanTest, InDemoModeEveryScanEndsAtTheFirstCheckWithoutTheDriver) {
+    acqor::StopAcquisition(1);
+    ASSERT_EQ(Number(Fn::fAcqor_SetDemoMode, {1}), 0);
+    ResetBoardIn(1);
+    ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+    standin::Wave& w0 = Wave("w0", 50);
+    Wave("w1", 50);
+    nidaq::ClearLog();
+    acqor::DemoTime = 0;
+    EXPECT_EQ(Scan(Fn::fAcqor_ScanWaves, "w0,0;w1,1").number, 0);
+    EXPECT_EQ(AcqorError(), 0);
+    // Position 0 of the demo's scans is channel 0's signal, which is 0 at time 0.
+    EXPECT_EQ(w0.Real(0), 0);
+    EXPECT_NE(w0.Real(10), 0);
+
+    ASSERT_EQ(Background(Fn::fAcqor_ScanAsyncStart, "w0,0;w1,1").number, 0);
+    Idle();
+    EXPECT_EQ(acqor::Scan.Scanning, 0);
+    EXPECT_EQ(NSamples(), 50);
+    EXPECT_TRUE(nidaq::Log().empty()) << nidaq::LogLines().front();
+    // The double-buffered start switches double buffering off first, even
+    // here; nothing else reaches the driver.
+    ASSERT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, "w0,0;w1,1").number, 0);
+    Idle();
+    EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 100);
+    EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 0);
+    EXPECT_EQ(nidaq::LogLines(), std::vector<std::string>{"DAQ_DB_Config(1, 0) -> 0"});
+}
+
+TEST_F(ScanTest, ABackgroundScanFillsTheWavesAtIdleTimeAndRunsItsCommandOnceAfterTheStop) {
+    nidaq::SetClockStepPerCheck(0);
+    standin::Wave& w0 = Wave("w0", 500);
+    standin::Wave& w1 = Wave("w1", 500);
+    standin::MakeWave("done", num_type::kFloat64, {1});
+    const FunctionResult r =
+        Background(Fn::fAcqor_ScanAsyncStart, "w0,0;w1,1", 0, "done[0] = done[0] + 1; Print fAcqor_ResetScan(1)");
+    ASSERT_EQ(r.number, 0);
+    EXPECT_EQ(Held("w0"), 1);
+    EXPECT_EQ(Send(MessageObjectInUse, {int32_t(uintptr_t(w0.Block())), 0}), 0);
+
+    win32::AdvanceClock(100);
+    Idle();
+    const double first = NSamples();
+    EXPECT_GE(first, 99);
+    EXPECT_LE(first, 101);
+    ExpectGenerated(w0, 0, int32_t(first));
+    win32::AdvanceClock(150);
+    Idle();
+    EXPECT_GT(NSamples(), first + 149);
+    ExpectGenerated(w1, 1, int32_t(NSamples()));
+    EXPECT_EQ(Held("w1"), 1);
+    EXPECT_EQ(standin::LookUpWave("done")->Real(0), 0);
+
+    win32::AdvanceClock(1000);
+    Idle();
+    EXPECT_EQ(NSamples(), 500);
+    ExpectGenerated(w0, 0, 500);
+    ExpectGenerated(w1, 1, 500);
+    EXPECT_EQ(Held("w0"), 0);
+    EXPECT_EQ(acqor::Scan.Scanning, 0);
+    Idle();
+    Idle();
+    // Once, after the stop: the reset it runs finds nothing to stop.
+    EXPECT_EQ(standin::LookUpWave("done")->Real(0), 1);
+    EXPECT_EQ(AcqorError(), 0);
+}
+
+TEST_F(ScanTest, ManualCheckingTransfersOnlyWhenTheCheckFindsTheScanDone) {
+    nidaq::SetClockStepPerCheck(0);
+    standin::Wave& w0 = Wave("w0", 100);
+    Wave("w1", 100);
+    for (Fn check : {Fn::fAcqor_ScanWavesCheck, Fn::fAcqor_ScanCheckandGet}) {
+        SCOPED_TRACE(acqor::kFunctionTable[acqor::Index(check)].name);
+        w0.SetPoint(0, -1);
+        ASSERT_EQ(Background(Fn::fAcqor_ScanAsyncStart, "w0,0;w1,1", 4).number, 0);
+        win32::AdvanceClock(50);
+        EXPECT_EQ(Number(check, {1}), 0);
+        Idle();
+        EXPECT_EQ(w0.Real(0), -1);  // nothing transferred while running
+        win32::AdvanceClock(100);
+        EXPECT_EQ(Number(check, {1}), 1);
+        ExpectGenerated(w0, 0, 100);
+        EXPECT_EQ(NSamples(), 100);
+        EXPECT_EQ(Held("w0"), 0);
+        // Nothing runs any more.
+        EXPECT_EQ(Number(check, {1}), -1);
+        EXPECT_EQ(AcqorError(), 10051);
+    }
+    // A check is no substitute for a scan with manual checking.
+    ASSERT_EQ(Background(Fn::fAcqor_ScanAsyncStart, "w0,0;w1,1", 0).number, 0);
+    EXPECT_EQ(Number(Fn::fAcqor_ScanWavesCheck, {1}), -1);
+    EXPECT_EQ(AcqorError(), 10051);
+    EXPECT_EQ(Number(Fn::fAcqor_ScanWavesCheck, {2}), -1);
+    EXPECT_EQ(AcqorError(), 10055);
+    EXPECT_EQ(Number(Fn::fAcqor_ScanCheckandGet, {2}), 1);
+    EXPECT_EQ(AcqorError(), 10055);
+}
+
+TEST_F(ScanTest, ACommandThatStartsAnotherScanLeavesItRunning) {
+    nidaq::SetClockStepPerCheck(0);
+    Wave("w0", 10);
+    Wave("w1", 10);
+    const std::string again = "fAcqor_ScanAsyncStart(1, 1, \"w0,0;w1,1\", 0, \"\", \"\", \"\")";
+    ASSERT_EQ(Background(Fn::fAcqor_ScanAsyncStart, "w0,0;w1,1", 0, again).number, 0);
+    win32::AdvanceClock(100);
+    Idle();
+    EXPECT_EQ(acqor::Scan.Scanning, 1);
+    EXPECT_EQ(acqor::Scan.AsyncMode, 1);
+    EXPECT_EQ(Held("w0"), 1);
+    win32::AdvanceClock(100);
+    Idle();
+    EXPECT_EQ(acqor::Scan.Scanning, 0);
+
+    // The repeated fill's error command, after the stop of the failed fill.
+    const std::string repeat = "fAcqor_ScanWavesRepeat(1, 1, \"w0,0;w1,1\", 0, \"\", \"\", \"\")";
+    ASSERT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, "w0,0;w1,1", 0, "", repeat).number, 0);
+    nidaq::InjectStatus(66, -10001);
+    Idle();
+    nidaq::InjectStatus(66, 0);
+    EXPECT_EQ(AcqorError(), 0);  // the restart cleared it
+    EXPECT_EQ(acqor::Scan.Scanning, 1);
+    EXPECT_EQ(acqor::Scan.RepeatMode, 1);
+    win32::AdvanceClock(100);
+    Idle();
+    EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 20);
+}
+
+TEST_F(ScanTest, ARepeatedFillKeepsSeveralFillsInTheDriverAndTransfersEachOne) {
+    nidaq::SetClockStepPerCheck(0);
+    UseBoardWithOneGain();
+    struct Case {
+        int32_t points;
+        const char* bufferCount;
+    };
+    for (const Case& c : {Case{1000, "16000"}, Case{10000, "80000"}}) {
+        Wave("w0", c.points);
+        Wave("w1", c.points);
+        nidaq::ClearLog();
+        ASSERT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, "w0,0;w1,1").number, 0);
+        bool found = false;
+        for (const std::string& line : nidaq::LogLines())
+            found |= line.rfind(std::string("Lab_ISCAN_Start(1, 2, 1, buffer, ") + c.bufferCount + ",", 0) == 0;
+        EXPECT_TRUE(found) << c.points;
+        EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 0);
+    }
+
+    standin::Wave& w0 = Wave("w0", 10);
+    standin::Wave& w1 = Wave("w1", 10);
+    standin::MakeWave("fills", num_type::kFloat64, {1});
+    ASSERT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, "w0,0;w1,1", 0, "fills[0] = fills[0] + 1").number, 0);
+    Idle();  // no data yet
+    EXPECT_EQ(standin::LookUpWave("fills")->Real(0), 0);
+    win32::AdvanceClock(15);
+    Idle();
+    ExpectGenerated(w0, 0, 10);
+    ExpectGenerated(w1, 1, 10);
+    Idle();
+    win32::AdvanceClock(10);
+    Idle();
+    EXPECT_EQ(w0.Real(0), 10 * kFactor);  // the second fill: scans 10 to 19
+    EXPECT_EQ(standin::LookUpWave("fills")->Real(0), 2);
+    EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 40);
+    EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 0);
+    EXPECT_EQ(Held("w0"), 0);
+    EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 1);
+    EXPECT_EQ(AcqorError(), 10051);
+}
+
+TEST_F(ScanTest, ADriverFailureInTheBackgroundIsRecordedAndRunsTheErrorCommand) {
+    nidaq::SetClockStepPerCheck(0);
+    UseBoardWithOneGain();
+    Wave("w0", 100);
+    Wave("w1", 100);
+    for (bool withCommand : {false, true}) {
+        SCOPED_TRACE(withCommand);
+        standin::MakeWave("errors", num_type::kFloat64, {1});
+        ASSERT_EQ(Background(Fn::fAcqor_ScanAsyncStart, "w0,0;w1,1", 0, "", withCommand ? "errors[0] = errors[0] + 1" : "")
+                      .number,
+                  0);
+        nidaq::InjectStatus(170, -10003);
+        Idle();
+        nidaq::InjectStatus(170, 0);
+        EXPECT_EQ(AcqorError(), -10003);  // a driver failure publishes its status
+        EXPECT_EQ(standin::LookUpWave("errors")->Real(0), withCommand ? 1 : 0);
+        EXPECT_EQ(acqor::Scan.Scanning, 0);
+        // The waves stay held until the next stop.
+        EXPECT_EQ(Held("w0"), 1);
+        EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 0);
+        EXPECT_EQ(Held("w0"), 0);
+    }
+
+    // A repeated fill is stopped before its error command runs.
+    ASSERT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, "w0,0;w1,1", 0, "", "errors[0] = errors[0] + 1").number, 0);
+    nidaq::InjectStatus(66, -10003);
+    nidaq::ClearLog();
+    Idle();
+    nidaq::InjectStatus(66, 0);
+    EXPECT_EQ(AcqorError(), -10003);  // a driver failure publishes its status
+    EXPECT_EQ(standin::LookUpWave("errors")->Real(0), 2);
+    EXPECT_TRUE(Logged("DAQ_DB_Config(1, 0) -> 0"));
+    EXPECT_EQ(Held("w0"), 0);
+    EXPECT_EQ(acqor::Scan.RepeatMode, 0);
+}
+
+TEST_F(ScanTest, BadInputGetsItsCodeAndLeavesARunningScanAsItWas) {
+    nidaq::SetClockStepPerCheck(0);
+    Wave("w0", 100);
+    Wave("w1", 100);
+    standin::MakeWave("ints", num_type::kInt32, {100});
+    Wave("slow", 100).SetScaling(0, 700, 0);
+    struct Case {
+        const char* text;
+        double slot;
+        int32_t idleCode;  // with nothing running
+    };
+    const Case cases[] = {
+        {"w0,0; :PRETRIGGER=5", 1, 10010},
+        {"ints,0", 1, 10014},
+        {"slow,0;w1,1", 1, 10005},
+        {"w0,0;nowave,1", 1, 10013},
+        {"w0,0", 2, 10055},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        nidaq::ClearLog();
+        for (Fn f : {Fn::fAcqor_ScanWaves, Fn::fAcqor_ScanOnce}) {
+            if (f == Fn::fAcqor_ScanOnce && c.idleCode == 10005) continue;  // a single scan has its own clock
+            const FunctionResult r =
+                f == Fn::fAcqor_ScanOnce
+                    ? Call(f, {FunctionArg::Num(c.slot), FunctionArg::Num(1), FunctionArg::Num(0),
+                               FunctionArg::Str(c.text), FunctionArg::Num(0)})
+                    : Scan(f, c.text, 0, c.slot);
+            EXPECT_EQ(r.number, 1);
+            EXPECT_EQ(AcqorError(), c.idleCode);
+        }
+        for (Fn f : {Fn::fAcqor_ScanAsyncStart, Fn::fAcqor_ScanWavesRepeat}) {
+            EXPECT_EQ(Call(f, {FunctionArg::Num(c.slot), FunctionArg::Num(1), FunctionArg::Str(c.text),
+                               FunctionArg::Num(0), FunctionArg::Str("x"), FunctionArg::Str(""),
+                               FunctionArg::Str("")})
+                          .number,
+                      1);
+            EXPECT_EQ(AcqorError(), c.idleCode);
+        }
+        for (const std::string& line : nidaq::LogLines())
+            EXPECT_EQ(line.find("Start"), std::string::npos) << line;
+        acqor::StopAcquisition(1);
+    }
+
+    // While a scan runs every set-up is refused before it touches anything.
+    standin::Wave& w0 = Wave("w0", 100);
+    ASSERT_EQ(Background(Fn::fAcqor_ScanAsyncStart, "w0,0;w1,1", 0, "").number, 0);
+    win32::AdvanceClock(40);
+    Idle();
+    for (const Case& c : cases) {
+        EXPECT_EQ(Scan(Fn::fAcqor_ScanWaves, c.text, 0, c.slot).number, 1);
+        EXPECT_EQ(AcqorError(), 10020);
+        EXPECT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, c.text).number, 1);
+        EXPECT_EQ(AcqorError(), 10020);
+    }
+    EXPECT_EQ(Held("w0"), 1);
+    EXPECT_EQ(Held("w1"), 1);
+    win32::AdvanceClock(100);
+    Idle();
+    ExpectGenerated(w0, 0, 100);
+    EXPECT_EQ(acqor::Scan.Scanning, 0);
+}
+
+TEST_F(ScanTest, OneScanWritesOnePointOfEachWaveClampedToItsLength) {
+    // The index clamped at a wave stays clamped for the waves after it in
+    // scan order: on a board scanning every channel highest first, w1 comes
+    // before w0.
+    struct Case {
+        const char* board;
+        bool oneGain;
+        int32_t w1Point;
+    };
+    for (const Case& c : {Case{"per-channel gains", false, 9}, Case{"one gain", true, 50}}) {
+        SCOPED_TRACE(c.board);
+        ResetBoardIn(1);
+        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+        if (c.oneGain) UseBoardWithOneGain();
+        standin::Wave& w0 = Wave("w0", 10);
+        standin::Wave& w1 = Wave("w1", 100, num_type::kFloat32);
+        nidaq::ClearLog();
+        const FunctionResult r = Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1),
+                                                            FunctionArg::Num(50), FunctionArg::Str("w0,0;w1,1"),
+                                                            FunctionArg::Num(0)});
+        EXPECT_EQ(r.number, 0);
+        EXPECT_EQ(AcqorError(), 0);
+        // Scan 0: channel c reads 100 c.
+        EXPECT_EQ(w0.Real(9), 0);
+        EXPECT_FLOAT_EQ(w1.Real(c.w1Point), float(100 * kFactor));
+        const std::vector<double> w1Values = w1.Values();
+        EXPECT_EQ(std::count(w1Values.begin(), w1Values.end(), 0.0), 99);
+        EXPECT_EQ(Held("w0"), 0);
+        EXPECT_EQ(Held("w1"), 0);
+        EXPECT_FALSE(Logged("Clear_Acquisition(1) -> 0"));
+    }
+    // A failed wait stops the board before the scan's block is released.
+    nidaq::InjectStatus(170, -10003);
+    EXPECT_EQ(Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Num(0),
+                                         FunctionArg::Str("w0,0;w1,1"), FunctionArg::Num(0)})
+                  .number,
+              1);
+    nidaq::InjectStatus(170, 0);
+    EXPECT_EQ(AcqorError(), -10003);  // a driver failure publishes its status
+    EXPECT_TRUE(Logged("Clear_Acquisition(1) -> 0"));
+}
+
+}  // namespace
+}  // namespace acqor_test
+
+namespace acqor_test {
+namespace {
+
+TEST_F(ScanTest, TheTextsGivenToTheScanFunctionsAreReleasedWhateverTheOutcome) {
+    Wave("w0", 10);
+    Wave("w1", 10);
+    Call(Fn::fAcqor_CurrentSlot);
+    standin::MemoryManager& memory = TheHost().Memory();
+    const size_t handles = memory.LiveHandleCount();
+    const std::string texts[] = {"w0,0;w1,1", "w0,0;nowave,1", std::string(401, 'w')};
+    for (const std::string& text : texts) {
+        for (Fn f : {Fn::fAcqor_ScanAsyncStart, Fn::fAcqor_ScanWavesRepeat}) {
+            Background(f, text, 0, "Print 1", "Print 2");
+            Background(f, text, 0, "Print 1", "Print 2");  // refused while the first runs
+            EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 0);
+            EXPECT_EQ(memory.LiveHandleCount(), handles) << text.substr(0, 20);
+        }
+        Scan(Fn::fAcqor_ScanWaves, text);
+        Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Num(0),
+                                   FunctionArg::Str(text), FunctionArg::Num(0)});
+        EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 0);
+        EXPECT_EQ(memory.LiveHandleCount(), handles) << text.substr(0, 20);
+    }
+}
+
+}  // namespace
+}  // namespace acqor_test
