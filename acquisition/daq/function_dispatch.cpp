@@ -8,6 +8,7 @@
 #include "device_functions.h"
 #include "digital_io.h"
 #include "error_state.h"
+#include "fifo_streaming.h"
 #include "interval_counters.h"
 #include "param_constants.h"
 #include "plugin_entry.h"
@@ -79,6 +80,7 @@ constexpr std::array<AcqorFunction, kFunctionCount> MakeFunctions() {
     ACQOR_THIN(fAcqor_Param_Constant) ACQOR_THIN(fAcqor_Param_ConstantName)
     ACQOR_THIN(fAcqor_WaveformGen) ACQOR_THIN(fAcqor_WFStop) ACQOR_THIN(fAcqor_WFRestart)
     ACQOR_THIN(fAcqor_WFReset) ACQOR_THIN(fAcqor_WF_Check)
+    ACQOR_THIN(fAcqor_ScanFIFO) ACQOR_THIN(fAcqor_ScanFIFOStop)
 #undef ACQOR_THIN
     return f;
 }

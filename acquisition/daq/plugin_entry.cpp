@@ -9,6 +9,7 @@
 #include "demo_samples.h"
 #include "digital_io.h"
 #include "error_state.h"
+#include "fifo_streaming.h"
 #include "function_dispatch.h"
 #include "scan_functions.h"
 #include "scan_state.h"
@@ -75,6 +76,8 @@ void RunBackgroundScan() {
     const int16_t slot = int16_t(Scan.Device);
     if (Scan.RepeatMode != 0) {
         IdleRepeatScan(slot);
+    } else if (Scan.FifoMode != 0) {
+        IdleFIFO(slot);
     } else if (Scan.AsyncMode != 0) {
         int32_t errorCode = 0, status = 0;
         IdleAsyncScan(slot, true, errorCode, status);

@@ -29,6 +29,7 @@ void Host::RegisterBuiltinRequests() {
     RegisterParsingRequests(*this);
     RegisterMenuRequests(*this);
     RegisterTextWindowRequests(*this);
+    RegisterFifoRequests(*this);
 }
 
 void Host::ResetObjects() {
