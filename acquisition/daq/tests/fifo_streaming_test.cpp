@@ -25,6 +25,8 @@ protected:
         win32::SetClock(0);
         StartAndIdle();
         ResetBoardIn(1, 204);  // 8 inputs of 16 bits, a gain per channel, E-series
+        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);  // +-10 V
+        ASSERT_EQ(acqor::Board.InputFactor, 20.0 / 65536);
         nidaq::ClearLog();
     }
     void TearDown() override {
@@ -193,7 +195,7 @@ TEST_F(FifoStreaming, ALaggingReaderIsNeverOverrunAndValuesStartTheDataAreaAgain
         if (round % 2 != 0) continue;
         for (const std::vector<double>& scan : standin::ReadFifoScans(fifo, 3, true)) {
             ++read;
-            const int64_t k = int64_t(scan[1]);
+            const int64_t k = int64_t(scan[1]) - 100;  // channel 1's raw code
             EXPECT_GT(k, lastScan) << round;  // in order, none overwritten
             lastScan = k;
             EXPECT_DOUBLE_EQ(scan[0], double(k) * f) << round;
