@@ -15,12 +15,6 @@ namespace {
 // Volts per code at a gain; gain -1 stands for 0.5.
 double Factor(int32_t gain) { return Board.InputFactor / (gain == -1 ? 0.5 : double(gain)); }
 
-// A unipolar 16-bit converter gives codes 0 to 65535; every other one signed
-// codes.
-double Code(const int16_t* samples, size_t k, bool isUnsigned) {
-    return isUnsigned ? double(uint16_t(samples[k])) : double(samples[k]);
-}
-
 // Writes `count` values into the entry's wave from point `first` on, the
 // value of point first + j being factor x sample(start + j x stride). The
 // wave and the buffer bound what is written and read, so that a wave made
@@ -31,14 +25,28 @@ void WriteWave(ScanWaveEntry& entry, const int16_t* samples, size_t sampleCount,
     if (entry.wave == nullptr || count <= 0 || first < 0) return;
     entry.savedState = LockHandleHigh(entry.wave);
     const int32_t points = GetWavePointCount(entry.wave);
+    // The values both bounds allow: points first .. points - 1 of the wave,
+    // samples start, start + stride, ... below sampleCount.
+    size_t n = first < points ? size_t(std::min(count, points - first)) : 0;
+    if (start >= sampleCount) n = 0;
+    else n = std::min(n, (sampleCount - start + stride - 1) / stride);
+    // A unipolar 16-bit converter gives codes 0 to 65535; every other one
+    // signed codes.
     const bool isUnsigned = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
     void* data = GetWaveDataPointer(entry.wave);
-    for (int32_t j = 0; j < count && first + j < points; ++j) {
-        const size_t k = start + size_t(j) * stride;
-        if (k >= sampleCount) break;
-        const double value = factor * Code(samples, k, isUnsigned);
-        if (entry.numberType == 2) static_cast<float*>(data)[first + j] = float(value);
-        else static_cast<double*>(data)[first + j] = value;
+    const int16_t* from = samples + start;
+    if (entry.numberType == 2) {
+        float* to = static_cast<float*>(data) + first;
+        if (isUnsigned)
+            for (size_t j = 0; j < n; ++j) to[j] = float(factor * double(uint16_t(from[j * stride])));
+        else
+            for (size_t j = 0; j < n; ++j) to[j] = float(factor * double(from[j * stride]));
+    } else {
+        double* to = static_cast<double*>(data) + first;
+        if (isUnsigned)
+            for (size_t j = 0; j < n; ++j) to[j] = factor * double(uint16_t(from[j * stride]));
+        else
+            for (size_t j = 0; j < n; ++j) to[j] = factor * double(from[j * stride]);
     }
     HSetState(entry.wave, SignedByte(entry.savedState));
     MarkWaveModified(entry.wave);

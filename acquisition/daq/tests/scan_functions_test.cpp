@@ -124,6 +124,28 @@ TEST_F(ScanTest, AScanThatWaitsFillsTheWavesInScanOrderOnEachKindOfBoard) {
     }
 }
 
+TEST_F(ScanTest, AOneChannelScanTakesItsEntrysGainOnBoardsWithGainsPerChannel) {
+    // The function's gain is 1; the entry's gain 2 halves the volts where
+    // the board takes gains per channel, and is not used where it does not.
+    struct Case {
+        const char* board;
+        bool oneGain;
+        double factor;
+    };
+    for (const Case& c : {Case{"per-channel gains", false, kFactor / 2}, Case{"one gain", true, kFactor}}) {
+        SCOPED_TRACE(c.board);
+        ResetBoardIn(1);
+        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+        if (c.oneGain) UseBoardWithOneGain();
+        standin::Wave& w = Wave("w", 300);
+        nidaq::ClearLog();
+        EXPECT_EQ(Scan(Fn::fAcqor_ScanWaves, "w,3,2").number, 0);
+        EXPECT_EQ(AcqorError(), 0);
+        ExpectGenerated(w, 3, 300, c.factor);
+        EXPECT_TRUE(Logged("DAQ_Check(1) -> 0"));
+    }
+}
+
 TEST_F(ScanTest, ALongScanOrOneWithFlagsPollsForAbortAndKeepsWhatArrivedBeforeIt) {
     standin::Wave& w0 = Wave("w0", 2000);
     standin::Wave& w1 = Wave("w1", 2000);
@@ -441,6 +463,21 @@ TEST_F(ScanTest, OneScanWritesOnePointOfEachWaveClampedToItsLength) {
         EXPECT_EQ(Held("w1"), 0);
         EXPECT_FALSE(Logged("Clear_Acquisition(1) -> 0"));
     }
+    // A list naming channels twice is longer than the board has inputs: the
+    // scan's block holds it all the same (two samples per position).
+    ResetBoardIn(1);
+    ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+    standin::Wave& w = Wave("w", 5);
+    std::string list;
+    for (int i = 0; i < 40; ++i) list += "w," + std::to_string(i % 8) + ";";
+    EXPECT_EQ(Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Num(2),
+                                         FunctionArg::Str(list), FunctionArg::Num(0)})
+                  .number,
+              0);
+    EXPECT_TRUE(Logged("SCAN_IntStart(1, buffer, 80, -3, 20000, 0, 0) -> 0"));
+    EXPECT_FLOAT_EQ(w.Real(2), 700 * kFactor);  // channel 7 wrote last: each channel once
+    UseBoardWithOneGain();
+
     // A failed wait stops the board before the scan's block is released.
     nidaq::InjectStatus(170, -10003);
     EXPECT_EQ(Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Num(0),
