@@ -7,9 +7,13 @@
 #include <standin/host.h>
 #include <standin/waves.h>
 
+#include "script.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -102,6 +106,45 @@ TEST_F(FifoStore, TheReaderTakesScansWhereTheWriterPutThem) {
     scans = standin::ReadFifoScans(fifo, 10, true);
     EXPECT_EQ(scans, (std::vector<std::vector<double>>{{1, 1.5}, {2, 2.5}}));
     EXPECT_TRUE(standin::ReadFifoScans(fifo, 10, true).empty());
+}
+
+TEST_F(FifoStore, ScriptDirectivesMakeDumpAndExpect) {
+    std::ostringstream out, errors;
+    std::streambuf* saved = std::cerr.rdbuf(errors.rdbuf());
+    standin::ScriptRunner runner({}, out);
+    const bool ok = runner.RunText("@fifo-make s 100 0.002 int16 float32\n"
+                                   "@expect-fifo-scans s 0\n",
+                                   "script");
+    std::cerr.rdbuf(saved);
+    ASSERT_TRUE(ok) << errors.str();
+    Handle fifo = standin::FindFifo("s");
+    ASSERT_NE(fifo, nullptr);
+    EXPECT_EQ(standin::FifoInterval(fifo), 0.002);
+    Put<int16_t>(fifo, -3);
+    Put<float>(fifo, 1.5f);
+    EndScan(fifo);
+    out.str("");
+    EXPECT_TRUE(runner.RunText("@expect-fifo-scans s 1\n@fifo-dump s\n@fifo-dump s\n", "script"));
+    EXPECT_EQ(out.str(), "fifo s: 1 scans written, 1 read now, fed 0\n| -3 1.5\n"
+                         "fifo s: 1 scans written, 0 read now, fed 0\n");
+    const struct {
+        const char* line;
+        const char* message;
+    } refused[] = {
+        {"@fifo-make s 100 0.002 int64", "usage: @fifo-make"},
+        {"@fifo-make s 100 0 int16", "usage: @fifo-make"},
+        {"@fifo-make s 100 0.002", "usage: @fifo-make"},
+        {"@fifo-dump nosuch", "no FIFO named nosuch"},
+        {"@expect-fifo-scans s 2", "expected 2 scans written in s, got 1"},
+    };
+    for (const auto& r : refused) {
+        std::ostringstream e;
+        saved = std::cerr.rdbuf(e.rdbuf());
+        const bool passed = runner.RunText(std::string(r.line) + "\n", "script");
+        std::cerr.rdbuf(saved);
+        EXPECT_FALSE(passed) << r.line;
+        EXPECT_NE(e.str().find(r.message), std::string::npos) << r.line << ": " << e.str();
+    }
 }
 
 }  // namespace
