@@ -81,7 +81,8 @@ int16_t WaveformCode(double volts, const OutputChannelSettings& channel) {
 int32_t fAcqor_WaveformGen(FunctionParams& params) {
     BeginCall(params, 0);
     const int16_t slot = ShortParam(params, 0);
-    Waveform.slot = slot;
+    // The generator's slot changes only with a start that goes ahead: a
+    // running generator must stay reachable for its stop.
     if (!SlotIsConfigured(params, 1)) {
         params.DisposeTexts();
         return 0;
@@ -100,6 +101,7 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         params.DisposeTexts();
         return FailCall(params, kErrWaveformRunning, 1);
     }
+    Waveform.slot = slot;
     const int32_t flags = LongParam(params, 2);
     const bool externalClock = (flags & kFlagExternalClock) != 0;
     Waveform.singlePass = (flags & kFlagSinglePass) != 0 ? 1 : 0;

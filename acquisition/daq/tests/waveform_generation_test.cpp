@@ -121,7 +121,17 @@ TEST_F(WaveformGeneration, ASecondStartIsRefusedUnlessASinglePassHasEnded) {
         EXPECT_EQ(nidaq::LoadedWaveformCodes(1), loaded) << list;
     }
     EXPECT_TRUE(Lines().empty());
-    ASSERT_EQ(Number(Fn::fAcqor_WFReset, {1}), 0);
+    // Nor does a start on another slot: a new experiment still stops the
+    // generator where it runs.
+    EXPECT_EQ(Call(Fn::fAcqor_WaveformGen, {FunctionArg::Num(2), FunctionArg::Str("a, 0"), FunctionArg::Num(0)})
+                  .number,
+              1);
+    EXPECT_EQ(AcqorError(), 10055);
+    Send(MessageNewExperiment);
+    EXPECT_EQ(Lines().front(), "Waveform_Group_Control(1, 1, 0) -> 0");
+    EXPECT_TRUE(Idle());
+    AcqorTest::Idle();
+    ResetBoardIn(1, 204);
 
     // A single pass of 4 points at 1 ms is over after 4 ms.
     ASSERT_EQ(Start("a, 0", 0x20).number, 0);
