@@ -72,6 +72,7 @@ TEST_F(FifoStreaming, RefusedFifosAndSpecificationsLeaveTheFifoAlone) {
     standin::MakeFifo("badmagic", 400, {num_type::kInt16});
     standin::SetFifoField32(standin::FifoDescription(standin::FindFifo("badmagic")), 0, 0x12345678);
     standin::MakeFifo("small", 30, {num_type::kInt16, num_type::kInt16});
+    standin::MakeFifo("wide", 100, {num_type::kFloat64, num_type::kFloat64});
     const struct {
         std::string spec;
         double scans;
@@ -104,6 +105,7 @@ TEST_F(FifoStreaming, RefusedFifosAndSpecificationsLeaveTheFifoAlone) {
         {"two; 0, 1", 0, 10003},                 // scans per transfer
         {"two; 0, 1", std::nan(""), 10003},
         {"small; 0, 1", 8, 10040},               // 32 bytes of 16-bit codes
+        {"wide; 0, 1", 8, 10040},                // 128 bytes of 64-bit floats
         {std::string("two; 0, 1 :") + std::string(400, ' '), 10, 10028},
     };
     for (const auto& c : cases) {
