@@ -4,10 +4,17 @@
 #include "board_description.h"
 #include "board_reset.h"
 #include "board_types.h"
+#include "counters.h"
+#include "device_functions.h"
+#include "digital_io.h"
 #include "error_state.h"
+#include "fifo_streaming.h"
+#include "interval_counters.h"
+#include "param_constants.h"
 #include "plugin_entry.h"
 #include "scan_functions.h"
 #include "single_point.h"
+#include "waveform_generation.h"
 
 #include <array>
 #include <string>
@@ -53,6 +60,28 @@ constexpr std::array<AcqorFunction, kFunctionCount> MakeFunctions() {
     f[Index(Fn::fAcqor_ScanCheckandGet)] = &fAcqor_ScanCheckandGet;
     f[Index(Fn::fAcqor_ScanWavesRepeat)] = &fAcqor_ScanWavesRepeat;
     f[Index(Fn::fAcqor_StopFillRepeat)] = &fAcqor_StopFillRepeat;
+    // Digital I/O, counters, routing, calibration, device information and
+    // the parameter constants.
+#define ACQOR_THIN(name) f[Index(Fn::name)] = &name;
+    ACQOR_THIN(fAcqor_DIG_Line_Config) ACQOR_THIN(fAcqor_DIG_In_Line) ACQOR_THIN(fAcqor_DIG_Out_Line)
+    ACQOR_THIN(fAcqor_DIG_Port_Config) ACQOR_THIN(fAcqor_DIG_In_Port) ACQOR_THIN(fAcqor_DIG_Out_Port)
+    ACQOR_THIN(fAcqor_DIG_Grp_Config) ACQOR_THIN(fAcqor_DIG_Grp_Mode) ACQOR_THIN(fAcqor_DIG_Grp_Status)
+    ACQOR_THIN(fAcqor_DIG_In_Group) ACQOR_THIN(fAcqor_DIG_Out_Group)
+    ACQOR_THIN(fAcqor_CTR_Config) ACQOR_THIN(fAcqor_CTR_EvCount) ACQOR_THIN(fAcqor_CTR_EvRead)
+    ACQOR_THIN(fAcqor_CTR_FOUT_Config) ACQOR_THIN(fAcqor_CTR_Period) ACQOR_THIN(fAcqor_CTR_Pulse)
+    ACQOR_THIN(fAcqor_CTR_Reset) ACQOR_THIN(fAcqor_CTR_Restart) ACQOR_THIN(fAcqor_CTR_Square)
+    ACQOR_THIN(fAcqor_CTR_State) ACQOR_THIN(fAcqor_CTR_Stop)
+    ACQOR_THIN(fAcqor_GPCTR_Change_Parameter) ACQOR_THIN(fAcqor_GPCTR_Config_Buffer)
+    ACQOR_THIN(fAcqor_GPCTR_Control) ACQOR_THIN(fAcqor_GPCTR_Set_Application) ACQOR_THIN(fAcqor_GPCTR_Watch)
+    ACQOR_THIN(fAcqor_GPCTR_Retrieve_Data) ACQOR_THIN(fAcqor_GPCTR_Counting_Finished)
+    ACQOR_THIN(fAcqor_ICTR_Setup) ACQOR_THIN(fAcqor_ICTR_Read) ACQOR_THIN(fAcqor_ICTR_Reset)
+    ACQOR_THIN(fAcqor_Select_Signal) ACQOR_THIN(fAcqor_Calibrate_1200) ACQOR_THIN(fAcqor_Calibrate_E_Series)
+    ACQOR_THIN(fAcqor_MIO_Config) ACQOR_THIN(fAcqor_Get_DAQ_Device_Info) ACQOR_THIN(fAcqor_Set_DAQ_Device_Info)
+    ACQOR_THIN(fAcqor_Param_Constant) ACQOR_THIN(fAcqor_Param_ConstantName)
+    ACQOR_THIN(fAcqor_WaveformGen) ACQOR_THIN(fAcqor_WFStop) ACQOR_THIN(fAcqor_WFRestart)
+    ACQOR_THIN(fAcqor_WFReset) ACQOR_THIN(fAcqor_WF_Check)
+    ACQOR_THIN(fAcqor_ScanFIFO) ACQOR_THIN(fAcqor_ScanFIFOStop)
+#undef ACQOR_THIN
     return f;
 }
 

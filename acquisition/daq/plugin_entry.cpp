@@ -6,8 +6,11 @@
 #include "board_reset.h"
 #include "configuration_dialog.h"
 #include "counter_buffers.h"
+#include "counters.h"
 #include "demo_samples.h"
+#include "digital_io.h"
 #include "error_state.h"
+#include "fifo_streaming.h"
 #include "function_dispatch.h"
 #include "scan_functions.h"
 #include "scan_state.h"
@@ -45,6 +48,9 @@ void ClearPluginState() {
     DemoMode = 0;
     DemoTime = 0;
     UpdateLimit = 0;
+    DemoDigitalValue = 0;
+    DemoLineState = 0;
+    DemoEventCount = 0;
 }
 
 // Waveform generation and scanning, each stopped with its own slot.
@@ -71,6 +77,8 @@ void RunBackgroundScan() {
     const int16_t slot = int16_t(Scan.Device);
     if (Scan.RepeatMode != 0) {
         IdleRepeatScan(slot);
+    } else if (Scan.FifoMode != 0) {
+        IdleFIFO(slot);
     } else if (Scan.AsyncMode != 0) {
         int32_t errorCode = 0, status = 0;
         IdleAsyncScan(slot, true, errorCode, status);

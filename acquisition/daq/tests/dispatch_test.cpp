@@ -54,7 +54,7 @@ TEST_F(AcqorTest, AFunctionWithoutCodeYetAnswersMinusOneAfterTheGates) {
         EXPECT_EQ(TheHost().CallFunction(plugin(), i, ArgumentsFor(i, wave.value()->Block())).error, -1)
             << kFunctionTable[i].name;
     }
-    EXPECT_EQ(withoutCode, 88 - 41);
+    EXPECT_EQ(withoutCode, 88 - 41 - 47);
 }
 
 TEST_F(AcqorTest, TextArgumentsOfAFunctionThatDoesNotRunAreDisposed) {

@@ -114,7 +114,7 @@ protected:
 };
 
 const std::vector<std::string> kStopLog = {
-    "Waveform_Group_Control(3, 1, 0) -> 0", "Clear_Acquisition(3) -> -10608",        "Clear_Conversions(3) -> 0",
+    "Waveform_Group_Control(3, 1, 0) -> -10600", "Clear_Acquisition(3) -> -10608",        "Clear_Conversions(3) -> 0",
     "DAQ_DB_Config(3, 0) -> 0",             "DAQ_StopTrigger_Config(3, 0, 1000) -> 0",
     "Counter_Control(3, 13300, 31200) -> 0", "Counter_Control(3, 13400, 31200) -> 0",
 };

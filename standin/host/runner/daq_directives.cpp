@@ -3,11 +3,13 @@
 // its log; and the acquisition plug-in's stored board configurations.
 #include "script.h"
 
+#include <standin/fifos.h>
 #include <standin/nidaq.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace standin {
 
@@ -71,6 +73,19 @@ std::vector<uint8_t> ConfigurationRecord(const std::string& name, const std::str
     const std::string record = field(std::to_string(63 + commands.size()), 8) + field("1.20", 5) +
                                field(name, 32) + field(identity, 17) + commands + '\0';
     return std::vector<uint8_t>(record.begin(), record.end());
+}
+
+// A FIFO channel's number type by name.
+bool ParseFifoType(const std::string& word, int32_t& type) {
+    static const std::map<std::string, int32_t> kTypes = {
+        {"float32", num_type::kFloat32}, {"float64", num_type::kFloat64}, {"int16", num_type::kInt16},
+        {"int32", num_type::kInt32},     {"int8", num_type::kInt8},       {"uint16", num_type::kUInt16},
+        {"uint32", num_type::kUInt32},
+    };
+    auto found = kTypes.find(word);
+    if (found == kTypes.end()) return false;
+    type = found->second;
+    return true;
 }
 
 }  // namespace
@@ -184,6 +199,55 @@ void ScriptRunner::RegisterDaqDirectives() {
         if (w.size() != 1) return "usage: @daq-configurations";
         for (const std::string& line : StoredConfigurationLines(s.host().Preferences()["acqor"]))
             s.out() << "| " << line << "\n";
+        return {};
+    };
+    // The host's named FIFOs, which an acquisition can stream into.
+    directives_["fifo-make"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        const std::string usage = "usage: @fifo-make NAME BYTES SECONDS-PER-SCAN TYPE... "
+                                  "(float32 float64 int16 int32 int8 uint16 uint32)";
+        uint32_t bytes;
+        char* end = nullptr;
+        if (w.size() < 5 || w[1].empty() || !ParseUint32(w[2], bytes) || bytes > 0x1000000) return usage;
+        const double interval = std::strtod(w[3].c_str(), &end);
+        if (end == w[3].c_str() || *end != '\0' || !(interval > 0)) return usage;
+        std::vector<int32_t> types;
+        for (size_t i = 4; i < w.size(); ++i) {
+            int32_t type;
+            if (!ParseFifoType(w[i], type)) return usage;
+            types.push_back(type);
+        }
+        MakeFifo(w[1], bytes, types, interval);
+        return {};
+    };
+    // The scans written and not yet read, one line each, which then count
+    // as read; with a count, at most that many.
+    directives_["fifo-dump"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        const std::string usage = "usage: @fifo-dump NAME [SCANS]";
+        long most = 1000000;
+        if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && (!ParseInt(w[2], most) || most < 0))) return usage;
+        Handle fifo = FindFifo(w[1]);
+        if (fifo == nullptr) return "no FIFO named " + w[1];
+        const std::vector<std::vector<double>> scans = ReadFifoScans(fifo, size_t(most), true);
+        s.out() << "fifo " << w[1] << ": " << FifoField32(fifo, fifo_layout::kScansWritten) << " scans written, "
+                << scans.size() << " read now, fed " << FifoField16(fifo, fifo_layout::kFed) << "\n";
+        for (const std::vector<double>& scan : scans) {
+            std::string line = "|";
+            char number[32];
+            for (double v : scan) {
+                std::snprintf(number, sizeof number, " %.6g", v);
+                line += number;
+            }
+            s.out() << line << "\n";
+        }
+        return {};
+    };
+    directives_["expect-fifo-scans"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        long want;
+        if (w.size() != 3 || !ParseInt(w[2], want)) return "usage: @expect-fifo-scans NAME SCANS-WRITTEN";
+        Handle fifo = FindFifo(w[1]);
+        if (fifo == nullptr) return "no FIFO named " + w[1];
+        const int32_t got = FifoField32(fifo, fifo_layout::kScansWritten);
+        if (got != want) return "expected " + w[2] + " scans written in " + w[1] + ", got " + std::to_string(got);
         return {};
     };
 }

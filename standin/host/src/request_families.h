@@ -22,6 +22,7 @@ void RegisterLoadRequests(Host& host);
 void RegisterAlertRequests(Host& host);
 void RegisterTextWindowRequests(Host& host);
 void RegisterReadWriteEngine(Host& host);
+void RegisterFifoRequests(Host& host);
 
 // The host's named colour tables, as a fresh host has them.
 std::vector<std::unique_ptr<NamedColorTable>> MakeNamedColorTables();

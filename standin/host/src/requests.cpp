@@ -30,6 +30,7 @@ void Host::RegisterBuiltinRequests() {
     RegisterMenuRequests(*this);
     RegisterTextWindowRequests(*this);
     RegisterReadWriteEngine(*this);
+    RegisterFifoRequests(*this);
 }
 
 void Host::ResetObjects() {

@@ -4,6 +4,8 @@
 
 #include <standin/nidaq.h>
 
+#include "io_state.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -62,6 +64,7 @@ struct Board {
     ArmedConversion conversion;
     std::map<uint32_t, uint32_t> info;
     std::map<int, ChannelCodes> channels;
+    IoState io;  // digital lines, ports, groups and counters
 };
 
 struct DriverState {
@@ -69,7 +72,8 @@ struct DriverState {
     uint32_t version = kDefaultDriverVersion;
     std::map<int, int16_t> injected;
     std::vector<CallRecord> log;
-    uint32_t clockStepPerCheck = 0;  // milliseconds each acquisition check moves the clock on
+    uint32_t clockStepPerCheck = 0;
+    int16_t oldDriverStatus = 0;  // what the routines of newer drivers answer (0: they work)  // milliseconds each acquisition check moves the clock on
 };
 
 DriverState& State();

@@ -139,23 +139,15 @@ int16_t DAQ_DB_Config(int16_t device, int16_t doubleBuffered) {
     return call.Finish(0);
 }
 
-int16_t Waveform_Group_Control(int16_t device, int16_t group, int16_t operation) {
-    Call call(126, "Waveform_Group_Control", Args({device, group, operation}));
-    return call.Finish(Refusal(call, device));
-}
-
 int16_t DAQ_StopTrigger_Config(int16_t device, int16_t mode, uint32_t samplesAfter) {
     Call call(160, "DAQ_StopTrigger_Config", Args({device, mode, samplesAfter}));
     return call.Finish(Refusal(call, device));
 }
 
-int16_t Counter_Control(int16_t device, uint32_t counter, uint32_t action) {
-    Call call(185, "Counter_Control", Args({device, counter, action}));
-    return call.Finish(Refusal(call, device));
-}
-
 int16_t Get_DAQ_Device_Info(int16_t device, uint32_t infoType, uint32_t* value) {
     Call call(203, "Get_DAQ_Device_Info", Args({device, infoType}));
+    // A routine of newer drivers.
+    if (call.Injected() == 0 && State().oldDriverStatus != 0) return call.Finish(State().oldDriverStatus);
     if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
     Board* board = BoardIn(device);
     auto found = board->info.find(infoType);

@@ -268,7 +268,7 @@ TEST_F(SimulatedDriver, EveryCallIsLoggedWithItsArgumentsStatusAndTime) {
                                      "Clear_Conversions(2) -> 0",
                                      "DAQ_DB_Config(2, 0) -> 0",
                                      "DAQ_StopTrigger_Config(2, 0, 1000) -> 0",
-                                     "Waveform_Group_Control(2, 1, 0) -> 0",
+                                     "Waveform_Group_Control(2, 1, 0) -> -10600",  // nothing loaded
                                      "Counter_Control(2, 13300, 31200) -> 0",
                                  }));
     const std::vector<nidaq::CallRecord>& log = nidaq::Log();

@@ -77,6 +77,26 @@ void SetGenerator(int slot, long perChannel, long perScan, long offset);
 // without anything else moving the clock.
 void SetClockStepPerCheck(uint32_t milliseconds);
 
+// The counts an event counter of the board in the slot reads, in turn, the
+// last one repeating (0 when none); a count above 65535 reads as its low 16
+// bits with the overflow flag set.
+void SetEventCounts(int slot, int counter, std::vector<uint32_t> counts);
+
+// Value k of the sequence an armed general-purpose counter puts into the
+// buffer configured for it.
+uint32_t CounterSequenceValue(uint32_t k);
+
+// The output channels and the codes of the waveform group loaded on the
+// board in the slot (a copy taken at the load; empty when none is loaded).
+std::vector<int16_t> LoadedWaveformChannels(int slot);
+std::vector<int16_t> LoadedWaveformCodes(int slot);
+
+// From now on the routines of newer drivers (MIO settings, general-purpose
+// counters including their control, signal routing, device information and
+// calibration) answer this status (-10240 no such routine, -10241 driver too
+// old); 0 lets them work again.
+void SetOldDriver(int16_t status);
+
 // From now on every call of the routine with that ordinal answers the status
 // and does nothing else (0 lets the routine work again).
 void InjectStatus(int ordinal, int16_t status);

@@ -1,0 +1,368 @@
+#include "counters.h"
+
+#include "board_reset.h"
+#include "counter_buffers.h"
+#include "driver_calls.h"
+
+#include <orvik/numeric_conversion.h>
+#include <orvik/text_utilities.h>
+#include <orvik/waves.h>
+
+#include <nidaq_driver.h>
+
+namespace acqor {
+
+uint32_t DemoEventCount = 0;
+
+namespace {
+
+constexpr int32_t kErrNotEventCounters = 10063;
+constexpr int32_t kErrFoutPort = 10064;
+constexpr int32_t kErrNoSuchCounter = 10068;
+constexpr int32_t kErrSmallIntegerWave = 10069;
+constexpr int32_t kErrNoCounterBuffer = 10070;
+constexpr int32_t kErrComplexWave = 10016;
+
+constexpr int16_t kFoutPort = 1;
+
+// Parameter constants of the general-purpose counters.
+constexpr uint32_t kArmed = 11200;           // ND_ARMED
+constexpr uint32_t kAvailablePoints = 11500; // ND_AVAILABLE_POINTS
+constexpr uint32_t kCount = 13200;           // ND_COUNT
+constexpr uint32_t kCountAvailable = 13450;  // ND_COUNT_AVAILABLE
+constexpr uint32_t kDone = 15800;            // ND_DONE
+constexpr uint32_t kOutputState = 27250;     // ND_OUTPUT_STATE
+constexpr uint32_t kTcReached = 34100;       // ND_TC_REACHED
+constexpr uint32_t kYes = 39100;             // ND_YES
+constexpr uint32_t kNo = 26200;              // ND_NO
+constexpr uint32_t kLow = 24050;             // ND_LOW
+
+// The largest buffer whose size in bytes fits 32 bits.
+constexpr int32_t kMaxCounterPoints = int32_t(0xFFFFFFFFu / sizeof(uint32_t));
+
+// ---- event counters ------------------------------------------------------------------
+
+// The common start: error state cleared, result 0, the slot compared with the
+// configured one and the board's counters checked (fAcqor_CTR_Period does
+// neither check).
+bool BeginEventCounter(FunctionParams& params, double failedResult, bool checks = true) {
+    BeginCall(params, 0);
+    if (!checks) return true;
+    if (!SlotIsConfigured(params, failedResult)) return false;
+    if (Board.intervalCounters != 0) {
+        FailCall(params, kErrNotEventCounters, failedResult);
+        return false;
+    }
+    return true;
+}
+
+int32_t EventCounterResult(FunctionParams& params, int16_t status) {
+    return status != 0 ? DriverFailed(params, status, 1) : 0;
+}
+
+// ---- general-purpose counters -------------------------------------------------------
+
+// ND_COUNTER_0 or ND_COUNTER_1's buffer record; null for another counter.
+CounterBuffer* BufferOf(uint32_t counter) {
+    if (counter == kCounter0) return &CounterBuffers[0];
+    if (counter == kCounter1) return &CounterBuffers[1];
+    return nullptr;
+}
+
+void FreeBuffer(CounterBuffer& buffer) {
+    if (buffer.data != nullptr) DisposePtr(reinterpret_cast<Ptr>(buffer.data));
+    buffer = CounterBuffer{};
+}
+
+int32_t GeneralPurposeResult(FunctionParams& params, int16_t status, double failedResult = 1) {
+    return status != 0 ? DriverFailed(params, status, failedResult, true) : 0;
+}
+
+// The values of a demo counting: a fixed pseudo-random sequence.
+void FillDemoValues(CounterBuffer& buffer) {
+    uint32_t x = 0x2545F491u;
+    for (int32_t i = 0; i < buffer.points; ++i) {
+        x = x * 1664525u + 1013904223u;
+        buffer.data[i] = x;
+    }
+}
+
+}  // namespace
+
+// (slot, counter, edge mode, gate mode, output type, output polarity)
+int32_t fAcqor_CTR_Config(FunctionParams& params) {
+    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_Config(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2),
+                                                 ShortParam(params, 3), ShortParam(params, 4),
+                                                 ShortParam(params, 5)));
+}
+
+// (slot, counter, timebase, continuous)
+int32_t fAcqor_CTR_EvCount(FunctionParams& params) {
+    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_EvCount(ShortParam(params, 0), ShortParam(params, 1),
+                                                  ShortParam(params, 2), ShortParam(params, 3)));
+}
+
+// (slot, counter) -> the count, also after a driver failure (0 when the
+// driver gave none); Acqor_MIOEvCntOverFlow is the overflow flag.
+int32_t fAcqor_CTR_EvRead(FunctionParams& params) {
+    if (!BeginEventCounter(params, kNaNResult)) return 0;
+    if (DemoMode != 0) {
+        int16_t overflow = 0;
+        if (DemoEventCount > 65535) {
+            DemoEventCount = 0;
+            overflow = 1;
+        }
+        SetAcqorNumber("Acqor_MIOEvCntOverFlow", overflow);
+        params.SetResult(DemoEventCount);
+        ++DemoEventCount;
+        return 0;
+    }
+    int16_t overflow = 0;
+    uint16_t count = 0;
+    const int16_t status = CTR_EvRead(ShortParam(params, 0), ShortParam(params, 1), &overflow, &count);
+    SetAcqorNumber("Acqor_MIOEvCntOverFlow", overflow);
+    params.SetResult(count);
+    if (status != 0) SetAcqorError(kErrDriver, status);
+    return 0;
+}
+
+// (slot, port, mode, timebase, division): only port 1 has a frequency
+// output; mode 0 turns it off, with timebase and division 1.
+int32_t fAcqor_CTR_FOUT_Config(FunctionParams& params) {
+    if (!BeginEventCounter(params, 1)) return 0;
+    const int16_t port = ShortParam(params, 1);
+    if (port != kFoutPort) return FailCall(params, kErrFoutPort, 1);
+    if (DemoMode != 0) return 0;
+    const int16_t mode = ShortParam(params, 2);
+    const int16_t timebase = mode != 0 ? ShortParam(params, 3) : 1;
+    const int16_t division = mode != 0 ? ShortParam(params, 4) : 1;
+    return EventCounterResult(params, CTR_FOUT_Config(ShortParam(params, 0), port, mode, timebase, division));
+}
+
+// (slot, counter, timebase): neither the slot nor the board's counters are
+// checked.
+int32_t fAcqor_CTR_Period(FunctionParams& params) {
+    BeginEventCounter(params, 1, false);
+    if (DemoMode != 0) return 0;
+    return EventCounterResult(params,
+                              CTR_Period(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2)));
+}
+
+// (slot, counter, timebase, delay, width)
+int32_t fAcqor_CTR_Pulse(FunctionParams& params) {
+    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_Pulse(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2),
+                                                uint16_t(ShortParam(params, 3)), uint16_t(ShortParam(params, 4))));
+}
+
+// (slot, counter, output state); in demo mode the demo count starts again.
+int32_t fAcqor_CTR_Reset(FunctionParams& params) {
+    if (!BeginEventCounter(params, 1)) return 0;
+    if (DemoMode != 0) {
+        DemoEventCount = 0;
+        return 0;
+    }
+    return EventCounterResult(params,
+                              CTR_Reset(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2)));
+}
+
+// (slot, counter)
+int32_t fAcqor_CTR_Restart(FunctionParams& params) {
+    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_Restart(ShortParam(params, 0), ShortParam(params, 1)));
+}
+
+// (slot, counter, timebase, period 1, period 2)
+int32_t fAcqor_CTR_Square(FunctionParams& params) {
+    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params,
+                              CTR_Square(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2),
+                                         uint16_t(ShortParam(params, 3)), uint16_t(ShortParam(params, 4))));
+}
+
+// (slot, counter) -> the output state; in demo mode the lowest bit of the
+// demo count, which then grows.
+int32_t fAcqor_CTR_State(FunctionParams& params) {
+    if (!BeginEventCounter(params, kNaNResult)) return 0;
+    if (DemoMode != 0) {
+        params.SetResult(DemoEventCount & 1);
+        ++DemoEventCount;
+        return 0;
+    }
+    int16_t state = 0;
+    const int16_t status = CTR_State(ShortParam(params, 0), ShortParam(params, 1), &state);
+    if (status != 0) return DriverFailed(params, status, kNaNResult);
+    params.SetResult(uint16_t(state));
+    return 0;
+}
+
+// (slot, counter)
+int32_t fAcqor_CTR_Stop(FunctionParams& params) {
+    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_Stop(ShortParam(params, 0), ShortParam(params, 1)));
+}
+
+// (slot, counter, parameter id, value); id and value as 32-bit integers.
+int32_t fAcqor_GPCTR_Change_Parameter(FunctionParams& params) {
+    BeginCall(params, 0);
+    if (!SlotIsConfigured(params, 1) || DemoMode != 0) return 0;
+    return GeneralPurposeResult(params, GPCTR_Change_Parameter(ShortParam(params, 0), ConstantParam(params, 1),
+                                                               uint32_t(LongParam(params, 2)),
+                                                               uint32_t(LongParam(params, 3))));
+}
+
+// (slot, counter, reserved, points): the counter's buffer of `points`
+// 32-bit values, made (also in demo mode) or remade for another size, and
+// handed to the driver. A count below 1, or one whose size does not fit 32
+// bits, is refused and an existing buffer stays as it was.
+int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
+    BeginCall(params, 0);
+    if (!SlotIsConfigured(params, 1)) return 0;
+    const uint32_t counter = ConstantParam(params, 1);
+    CounterBuffer* buffer = BufferOf(counter);
+    if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
+    const int32_t points = LongParam(params, 3);
+    if (points < 1 || points > kMaxCounterPoints) return FailCall(params, kErrMemory, 1);
+    if (buffer->data != nullptr && buffer->points != points) FreeBuffer(*buffer);
+    if (buffer->data == nullptr) {
+        buffer->data = reinterpret_cast<uint32_t*>(NewPtr(Size(points) * Size(sizeof(uint32_t))));
+        if (buffer->data == nullptr) {
+            *buffer = CounterBuffer{};
+            return FailCall(params, kErrMemory, 1);
+        }
+    }
+    buffer->points = points;
+    if (DemoMode != 0) return 0;
+    const int16_t status = GPCTR_Config_Buffer(ShortParam(params, 0), counter, 0, uint32_t(points), buffer->data);
+    if (status != 0) FreeBuffer(*buffer);
+    return GeneralPurposeResult(params, status);
+}
+
+// (slot, counter, action)
+int32_t fAcqor_GPCTR_Control(FunctionParams& params) {
+    BeginCall(params, 0);
+    if (!SlotIsConfigured(params, 1) || DemoMode != 0) return 0;
+    return GeneralPurposeResult(
+        params, Counter_Control(ShortParam(params, 0), ConstantParam(params, 1), ConstantParam(params, 2)));
+}
+
+// (slot, counter, application): the slot is not compared.
+int32_t fAcqor_GPCTR_Set_Application(FunctionParams& params) {
+    BeginCall(params, 0);
+    if (DemoMode != 0) return 0;
+    return GeneralPurposeResult(params, GPCTR_Set_Application(ShortParam(params, 0), ConstantParam(params, 1),
+                                                              ConstantParam(params, 2)));
+}
+
+// (slot, counter, entity) -> its value. In demo mode counting is over at
+// once: the points and the count are the buffer's size.
+int32_t fAcqor_GPCTR_Watch(FunctionParams& params) {
+    BeginCall(params, 0);
+    if (!SlotIsConfigured(params, kNaNResult)) return 0;
+    const uint32_t counter = ConstantParam(params, 1);
+    const uint32_t entity = ConstantParam(params, 2);
+    if (DemoMode != 0) {
+        const CounterBuffer& buffer = counter == kCounter0 ? CounterBuffers[0] : CounterBuffers[1];
+        switch (entity) {
+        case kAvailablePoints:
+        case kCount:
+            params.SetResult(buffer.points);
+            break;
+        case kArmed:
+            params.SetResult(kNo);
+            break;
+        case kCountAvailable:
+        case kDone:
+        case kTcReached:
+            params.SetResult(kYes);
+            break;
+        case kOutputState:
+            params.SetResult(kLow);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    uint32_t value = 0;
+    const int16_t status = GPCTR_Watch(ShortParam(params, 0), counter, entity, &value);
+    if (status != 0) return GeneralPurposeResult(params, status, kNaNResult);
+    params.SetResult(value);
+    return 0;
+}
+
+// (slot, counter, wave): the counted values into a 32-bit integer or a
+// floating-point wave, as many as the driver says are there (the whole
+// buffer when the counter is not armed), at most the wave's and the
+// buffer's points.
+int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
+    BeginCall(params, 0);
+    if (!SlotIsConfigured(params, 1)) return 0;
+    const int16_t slot = ShortParam(params, 0);
+    const uint32_t counter = ConstantParam(params, 1);
+    CounterBuffer* buffer = BufferOf(counter);
+    if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
+    if (buffer->data == nullptr) return FailCall(params, kErrNoCounterBuffer, 1);
+    const WaveHandle wave = params.Wave(2);
+    if (wave == nullptr) return FailCall(params, kErrSmallIntegerWave, 1);
+    const int32_t type = GetWaveNumType(wave);
+    const int32_t realType = type & ~(kNumTypeUnsignedBit | kNumTypeComplexBit);
+    if (realType == kNumTypeInt8 || realType == kNumTypeInt16) return FailCall(params, kErrSmallIntegerWave, 1);
+    if ((type & kNumTypeComplexBit) != 0) return FailCall(params, kErrComplexWave, 1);
+
+    int64_t count = buffer->points;
+    if (DemoMode != 0) {
+        FillDemoValues(*buffer);
+    } else {
+        uint32_t armed = 0;
+        int16_t status = GPCTR_Watch(slot, counter, kArmed, &armed);
+        if (status == 0 && armed == kYes) {
+            uint32_t available = 0;
+            status = GPCTR_Watch(slot, counter, kAvailablePoints, &available);
+            count = available;
+        }
+        if (status != 0) return GeneralPurposeResult(params, status);
+    }
+    // The driver's count never reaches past the buffer.
+    if (count > buffer->points) count = buffer->points;
+    const int32_t points = GetWavePointCount(wave);
+    if (count > points) count = points;
+
+    const SignedByte state = LockHandleHigh(wave);
+    void* data = GetWaveDataPointer(wave);
+    int32_t err = 0;
+    switch (type) {
+    case kNumTypeInt32:
+        for (int64_t i = 0; i < count; ++i) static_cast<int32_t*>(data)[i] = int32_t(buffer->data[i]);
+        break;
+    case kNumTypeFloat32:
+        for (int64_t i = 0; i < count; ++i) static_cast<float*>(data)[i] = float(buffer->data[i]);
+        break;
+    case kNumTypeFloat64:
+        for (int64_t i = 0; i < count; ++i) static_cast<double*>(data)[i] = double(buffer->data[i]);
+        break;
+    default:
+        err = kErrSmallIntegerWave;
+        break;
+    }
+    HSetState(wave, state);
+    if (err != 0) return FailCall(params, err, 1);
+    MarkWaveModified(wave);
+    return 0;
+}
+
+// (slot, counter): the counter reset (its status not looked at) and its
+// buffer freed. The error state and a successful result are left alone.
+int32_t fAcqor_GPCTR_Counting_Finished(FunctionParams& params) {
+    if (!SlotIsConfigured(params, 1)) return 0;
+    const uint32_t counter = ConstantParam(params, 1);
+    CounterBuffer* buffer = BufferOf(counter);
+    if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
+    if (DemoMode == 0) Counter_Control(ShortParam(params, 0), counter, kCounterReset);
+    FreeBuffer(*buffer);
+    return 0;
+}
+
+}  // namespace acqor

@@ -1,0 +1,537 @@
+#include "fifo_streaming.h"
+
+#include "acquisition_starts.h"
+#include "board_description.h"
+#include "board_reset.h"
+#include "demo_samples.h"
+#include "driver_calls.h"
+#include "scan_parameters.h"
+#include "scan_state.h"
+
+#include <orvik/history.h>
+#include <orvik/numeric_conversion.h>
+#include <orvik/request_catalogue.h>
+#include <orvik/text_utilities.h>
+
+#include <nidaq_driver.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace acqor {
+
+namespace {
+
+enum : int32_t {
+    kErrTooManyChannels = 10002,
+    kErrBadGain = 10019,
+    kErrBadBraced = 10017,
+    kErrSpecTooLong = 10028,
+    kErrFifoNotFound = 10029,
+    kErrFifoChannelsBeyondBoard = 10030,
+    kErrFifoChannelCountDiffers = 10031,
+    kErrNoSuchFifo = 10032,
+    kErrFifoVersion = 10033,
+    kErrFifoNotRunning = 10034,
+    kErrFifoNoChannels = 10035,
+    kErrFifoChannelVersion = 10036,
+    kErrFifoNumberType = 10037,
+    kErrFifoTooManyChannels = 10038,
+    kErrFifoNoEntries = 10039,
+    kErrFifoTooSmall = 10040,
+    kErrNoChannel = 10044,
+    kErrIdleFifo = 10049,
+    kErrNoClosingBrace = 10057,
+    kErrAfterEntry = 10058,
+    kErrUnsigned16OnUnipolar = 10059,
+    kErrComplexFifo = 10016,
+};
+
+constexpr int32_t kStatusOverWrite = -10846;
+constexpr int32_t kStatusDataNotAvailable = -10802;
+constexpr int32_t kStatusTimeOut = -10800;
+constexpr int32_t kStatusTransferInProgress = -10609;
+
+constexpr int32_t kFlagStartTrigger = 0x1;
+constexpr int32_t kFlagConversion1 = 0x2;
+constexpr int32_t kFlagExternalGate = 0x8;
+constexpr int32_t kFlagOneTransferPerIdle = 0x40;
+constexpr int32_t kFlagConversion2 = 0x80;
+
+constexpr size_t kMaxChannelDigits = 3;
+constexpr size_t kMaxGainCharacters = 6;
+constexpr int32_t kMaxFifoChannels = 64;
+
+// The host's FIFO record and its channel description block.
+namespace record {
+constexpr int kScansWritten = 36;
+constexpr int kFreeA = 40;
+constexpr int kFreeB = 44;
+constexpr int kWriteOffset = 48;
+constexpr int kDataSize = 56;
+constexpr int kFreeSpaceRule = 60;
+constexpr int kVersion = 63;
+constexpr int kRunning = 64;
+constexpr int kBytesPerScan = 72;
+constexpr int kDescription = 76;
+constexpr int kFed = 80;
+constexpr int kData = 88;
+
+constexpr uint32_t kMagic = 0x63687274;  // 'chrt'
+constexpr int kDescriptionVersion = 4;
+constexpr int kText = 12;
+constexpr size_t kTextSize = 256;
+constexpr int kInterval = 268;
+constexpr int kChannelCount = 280;
+constexpr int kChannelTypes = 286;
+constexpr int kChannelStride = 76;
+}  // namespace record
+
+template <class T>
+T Field(Handle block, int offset) {
+    T value;
+    std::memcpy(&value, *block + offset, sizeof value);
+    return value;
+}
+
+template <class T>
+void SetField(Handle block, int offset, T value) {
+    std::memcpy(*block + offset, &value, sizeof value);
+}
+
+Handle Description(Handle fifo) { return reinterpret_cast<Handle>(uintptr_t(Field<uint32_t>(fifo, record::kDescription))); }
+
+int16_t ChannelType(Handle description, int32_t i) {
+    return Field<int16_t>(description, record::kChannelTypes + record::kChannelStride * i);
+}
+
+// Bytes a value of the type takes in the FIFO; 0 for a type Acqor cannot
+// store.
+int32_t StoredSize(int32_t type) {
+    switch (type) {
+    case kNumTypeFloat32: return 4;
+    case kNumTypeFloat64: return 8;
+    case kNumTypeInt16: return 2;
+    case kNumTypeInt32: return 4;
+    default: return 0;
+    }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Free space by the host's rule.
+int64_t FreeSpace(Handle fifo) {
+    if (Field<int16_t>(fifo, record::kFreeSpaceRule) != 0)
+        return (int64_t(Field<int32_t>(fifo, record::kFreeB)) + Field<int32_t>(fifo, record::kFreeA) -
+                Field<int32_t>(fifo, record::kScansWritten)) *
+               Field<int32_t>(fifo, record::kBytesPerScan);
+    return Field<uint32_t>(fifo, record::kDataSize);
+}
+
+// Bytes one transfer of ScansPerTransfer scans takes in the FIFO, from its
+// channels' types; -1 when a channel has a type that cannot be stored.
+int64_t FifoBytesPerTransfer(Handle fifo) {
+    Handle description = Description(fifo);
+    int64_t perScan = 0;
+    for (int32_t i = 0; i < Scan.FifoChannelCount; ++i) {
+        const int32_t size = StoredSize(ChannelType(description, i));
+        if (size == 0) return -1;
+        perScan += size;
+    }
+    return perScan * Scan.ScansPerTransfer;
+}
+
+// A command text taken over by the scan state: terminated, or disposed
+// when empty. 0 or a memory error.
+int32_t TakeCommand(Handle text, Handle& target) {
+    if (text == nullptr) return 0;
+    const Size length = GetHandleSize(text);
+    if (length == 0) {
+        DisposeHandle(text);
+        return 0;
+    }
+    SetHandleSize(text, length + 1);
+    if (const OSErr err = MemError()) {
+        DisposeHandle(text);
+        return err;
+    }
+    (*text)[length] = '\0';
+    target = text;
+    return 0;
+}
+
+std::string CommandCopy(Handle command) {
+    if (command == nullptr) return {};
+    return std::string(*command, strnlen(*command, size_t(GetHandleSize(command))));
+}
+
+// The code of sample k as the board means it: unsigned on a unipolar
+// 16-bit board.
+double SampleCode(int16_t sample) {
+    if (Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16) return uint16_t(sample);
+    return sample;
+}
+
+double GainFactor(int32_t gain) { return Board.InputFactor / (gain == -1 ? 0.5 : double(gain)); }
+
+}  // namespace
+
+int32_t ParseFifoChannel(const char* text, size_t position, int32_t defaultGain, FifoChannelEntry& entry) {
+    enum class State { Start, Number, Braced, Gain, AfterBrace, AfterComma } state = State::Start;
+    entry = FifoChannelEntry{};
+    std::string digits, gain;
+    size_t i = position;
+    for (;; ++i) {
+        while (IsBlank(text[i])) ++i;
+        const char c = text[i];
+        const bool end = c == '\0' || c == ':';
+        const bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
+        switch (state) {
+        case State::Start:
+            if (digit) {
+                digits = c;
+                state = State::Number;
+            } else if (c == '{') {
+                state = State::Braced;
+            } else {
+                return kErrNoChannel;
+            }
+            break;
+        case State::Number:
+        case State::Braced:
+            if (digit) {
+                if (digits.size() == kMaxChannelDigits) return kErrChannelOutOfRange;
+                digits += c;
+            } else if (state == State::Number && c == ',') {
+                entry.channel = std::atoi(digits.c_str());
+                entry.gain = defaultGain;
+                state = State::AfterComma;
+            } else if (state == State::Number && end) {
+                entry.channel = std::atoi(digits.c_str());
+                entry.gain = defaultGain;
+                entry.listEnded = true;
+                entry.next = i;
+                return 0;
+            } else if (state == State::Number) {
+                return kErrAfterEntry;
+            } else if (c == ',' && !digits.empty()) {
+                entry.channel = std::atoi(digits.c_str());
+                state = State::Gain;
+            } else if (c == '}' && !digits.empty()) {
+                entry.channel = std::atoi(digits.c_str());
+                entry.gain = defaultGain;
+                state = State::AfterBrace;
+            } else {
+                return kErrBadBraced;
+            }
+            break;
+        case State::Gain:
+            if (digit || c == '-') {
+                if (gain.size() == kMaxGainCharacters) return kErrBadGain;
+                gain += c;
+            } else if (c == '}') {
+                entry.gain = int32_t(std::strtol(gain.c_str(), nullptr, 10));
+                state = State::AfterBrace;
+            } else {
+                return kErrNoClosingBrace;
+            }
+            break;
+        case State::AfterBrace:
+            if (c == ',') {
+                state = State::AfterComma;
+            } else if (end) {
+                entry.listEnded = true;
+                entry.next = i;
+                return 0;
+            } else {
+                return kErrAfterEntry;
+            }
+            break;
+        case State::AfterComma:
+            entry.listEnded = end;
+            entry.next = i;
+            return 0;
+        }
+        if (c == '\0') return kErrNoChannel;  // not reached: the end is handled above
+    }
+}
+
+int32_t OpenScanFifo(const char* name, Handle& fifo) {
+    fifo = FindFifoByName(name);
+    if (fifo == nullptr) return kErrNoSuchFifo;
+    if (Field<uint8_t>(fifo, record::kVersion) != 3) return kErrFifoVersion;
+    if (Field<int16_t>(fifo, record::kRunning) == 0) return kErrFifoNotRunning;
+    Handle description = Description(fifo);
+    if (description == nullptr) return kErrFifoNoChannels;
+    if (Field<uint32_t>(description, 0) != record::kMagic ||
+        Field<int16_t>(description, record::kDescriptionVersion) != 1)
+        return kErrFifoChannelVersion;
+    const int32_t channels = Field<int32_t>(description, record::kChannelCount);
+    if (channels > kMaxFifoChannels) return kErrFifoTooManyChannels;
+    const bool unipolar16 = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+    for (int32_t i = 0; i < channels; ++i) {
+        const int32_t type = ChannelType(description, i);
+        if (type == kNumTypeInt8) return kErrFifoNumberType;
+        if (unipolar16 && (type & kNumTypeInt16) != 0 && (type & kNumTypeUnsignedBit) != 0)
+            return kErrUnsigned16OnUnipolar;
+        if ((type & kNumTypeComplexBit) != 0) return kErrComplexFifo;
+        // Only these four can be stored: refused here rather than at the
+        // first transfer.
+        if (StoredSize(type) == 0) return kErrFifoNumberType;
+    }
+    return 0;
+}
+
+int32_t ParseFifoSpec(char* text, Handle& fifo) {
+    char* semicolon = std::strchr(text, ';');
+    if (semicolon == nullptr) return kErrFifoNotFound;
+    // The name, without the blanks around it.
+    std::string name(text, size_t(semicolon - text));
+    while (!name.empty() && IsBlank(name.back())) name.pop_back();
+    size_t first = 0;
+    while (first < name.size() && IsBlank(name[first])) ++first;
+    name.erase(0, first);
+    if (int32_t err = OpenScanFifo(name.c_str(), fifo)) return err;
+
+    const int32_t n = Field<int32_t>(Description(fifo), record::kChannelCount);
+    const int32_t inputs = Board.analogInputChannels;
+    size_t position = size_t(semicolon - text) + 1;
+    int32_t entries = 0, highest = -1;
+    bool ended = false;
+    FifoChannelEntry entry;
+    while (entries < n && !ended) {
+        if (int32_t err = ParseFifoChannel(text, position, Scan.Gain, entry)) return err;
+        if (entries >= inputs) return kErrFifoChannelsBeyondBoard;
+        if (entry.channel > inputs - 1) return kErrChannelOutOfRange;
+        Scan.FifoChannelList[entries] = entry.channel;
+        if (Scan.DoMIO != 0) {
+            Scan.MIO_ChanList[entries] = int16_t(entry.channel);
+            Scan.MIO_GainList[entries] = int16_t(entry.gain);
+        } else if (entry.channel > highest) {
+            highest = entry.channel;
+        }
+        ++entries;
+        ended = entry.listEnded;
+        position = entry.next;
+    }
+    // Entries beyond the FIFO's channels are more than it has.
+    if (!ended && entries > 0) {
+        size_t rest = position;
+        while (IsBlank(text[rest])) ++rest;
+        if (text[rest] != '\0' && text[rest] != ':') return kErrFifoChannelCountDiffers;
+        position = rest;
+    }
+    if (entries == 0) return kErrFifoNoEntries;
+    if (entries != n) return kErrFifoChannelCountDiffers;
+    Scan.NumChans = int16_t(Scan.DoMIO != 0 ? entries : highest + 1);
+
+    char* options = text + position;
+    for (char* c = options; *c != '\0'; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
+    if (*options == ':') {
+        const char* keyword = std::strstr(options, "SAMPLEINTERVAL");
+        if (keyword != nullptr) {
+            const char* p = keyword + std::strlen("SAMPLEINTERVAL");
+            while (IsBlank(*p)) ++p;
+            if (*p == '=') {
+                ++p;
+                while (IsBlank(*p)) ++p;
+                char* end = nullptr;
+                const double value = std::strtod(p, &end);
+                if (end != p) Scan.SampleInterval = value;
+            }
+        }
+    }
+    return 0;
+}
+
+int32_t IdleFIFO(int16_t slot) {
+    Handle fifo = Scan.FifoHandle;
+    if (fifo == nullptr || Scan.AcquisitionBuffer == nullptr) return 0;
+    const int64_t transferBytes = FifoBytesPerTransfer(fifo);
+    const SignedByte fifoState = LockHandleHigh(fifo);
+    const SignedByte bufferState = LockHandleHigh(Scan.AcquisitionBuffer);
+    auto unlock = [&] {
+        HSetState(Scan.AcquisitionBuffer, bufferState);
+        HSetState(fifo, fifoState);
+    };
+    const int16_t* samples = reinterpret_cast<const int16_t*>(*Scan.AcquisitionBuffer);
+    Handle description = Description(fifo);
+    const uint32_t dataSize = Field<uint32_t>(fifo, record::kDataSize);
+    const int32_t channels = Scan.FifoChannelCount;
+    int32_t status = 0;
+    for (;;) {
+        // Room for a whole transfer, counted in the FIFO's own bytes, before
+        // each one: a reader that lags is never overwritten.
+        if (transferBytes >= 0 && FreeSpace(fifo) < transferBytes) break;
+        if (DemoMode != 0) {
+            // Scans of NumChans samples, as the board would give them.
+            GenerateDemoSamples(reinterpret_cast<int16_t*>(*Scan.AcquisitionBuffer), Scan.NumChans,
+                                Scan.SamplesPerTransfer);
+        } else {
+            uint32_t newest = 0;
+            int16_t stopped = 0;
+            status = DAQ_Monitor(slot, -1, 1, uint32_t(Scan.SamplesPerTransfer),
+                                 reinterpret_cast<int16_t*>(*Scan.AcquisitionBuffer), &newest, &stopped);
+            if (status == kStatusOverWrite && Board.ESeries != 0) status = 0;
+            if (status != 0) break;
+        }
+        const bool perChannelFactors = Scan.DoMIO != 0 && Scan.NumChans > 1;
+        for (int32_t scan = 0; scan < Scan.ScansPerTransfer; ++scan) {
+            const int16_t* scanSamples = samples + size_t(scan) * size_t(Scan.NumChans);
+            for (int32_t i = 0; i < channels; ++i) {
+                const int32_t type = ChannelType(description, i);
+                const int32_t size = StoredSize(type);
+                if (size == 0) {
+                    unlock();
+                    SetAcqorError(kErrIdleFifo, 0);
+                    StopAcquisition(slot);
+                    return kErrIdleFifo;
+                }
+                int16_t sample;
+                if (Scan.DoingOneChan != 0) sample = scanSamples[0];
+                else if (Scan.DoMIO != 0) sample = scanSamples[i];
+                else sample = scanSamples[Scan.NumChans - Scan.FifoChannelList[i] - 1];
+                // A value that would not fit before the end starts the data
+                // area again.
+                uint32_t offset = uint32_t(Field<int32_t>(fifo, record::kWriteOffset));
+                if (offset + uint32_t(size) > dataSize) offset = 0;
+                uint8_t* at = reinterpret_cast<uint8_t*>(*fifo) + record::kData + offset;
+                const double factor = GainFactor(perChannelFactors ? Scan.MIO_GainList[i] : Scan.Gain);
+                switch (type) {
+                case kNumTypeFloat32: {
+                    const float v = float(SampleCode(sample) * factor);
+                    std::memcpy(at, &v, sizeof v);
+                    break;
+                }
+                case kNumTypeFloat64: {
+                    const double v = SampleCode(sample) * factor;
+                    std::memcpy(at, &v, sizeof v);
+                    break;
+                }
+                case kNumTypeInt16:
+                    std::memcpy(at, &sample, sizeof sample);
+                    break;
+                default: {
+                    const int32_t v = sample;
+                    std::memcpy(at, &v, sizeof v);
+                    break;
+                }
+                }
+                SetField<int32_t>(fifo, record::kWriteOffset, int32_t(offset + uint32_t(size)));
+                NotifyFifoDataAdded(fifo);
+            }
+            SetField<int32_t>(fifo, record::kScansWritten, Field<int32_t>(fifo, record::kScansWritten) + 1);
+        }
+        if (Scan.FifoOneTransferPerIdle != 0 || DemoMode != 0) break;
+    }
+    unlock();
+    if (status == 0 || status == kStatusDataNotAvailable || status == kStatusTimeOut) return 0;
+    SetAcqorError(kErrDriver, status);
+    Scan.Scanning = 0;
+    Scan.FifoMode = 0;
+    // The acquisition stops before the error command runs: the command may
+    // start another one, which this stop would end.
+    const std::string command = CommandCopy(Scan.ErrorCommand);
+    StopAcquisition(slot);
+    if (!command.empty()) ExecuteCommandText(command.c_str());
+    return 0;
+}
+
+// (slot, gain, FIFO specification, scans per transfer, flags, error
+// command, third command)
+int32_t fAcqor_ScanFIFO(FunctionParams& params) {
+    BeginCall(params, 0);
+    const int16_t slot = ShortParam(params, 0);
+    const int32_t gain = LongParam(params, 1);
+    if (Scan.Scanning != 0) {
+        params.DisposeTexts();
+        return FailCall(params, kErrScanning, 1);
+    }
+    if (slot != Board.SlotNumber) {
+        params.DisposeTexts();
+        return FailCall(params, kErrWrongSlot, 1);
+    }
+    ResetScanTables(slot, gain);
+    Scan.DoMIO = Board.AI_GainPerChan;
+
+    char text[kScanTextBufferSize];
+    if (TakeScanText(params.Text(2), text) != 0) {
+        DisposeHandle(params.Text(5));
+        DisposeHandle(params.Text(6));
+        return FailCall(params, kErrSpecTooLong, 1);
+    }
+    if (int32_t err = TakeCommand(params.Text(5), Scan.ErrorCommand)) {
+        DisposeHandle(params.Text(6));
+        return FailCall(params, err, 1);
+    }
+    if (int32_t err = TakeCommand(params.Text(6), Scan.ThirdCommand)) return FailCall(params, err, 1);
+
+    Handle fifo = nullptr;
+    if (int32_t err = ParseFifoSpec(text, fifo)) return FailCall(params, err, 1);
+
+    const double scans = params.Number(3);
+    if (!(scans >= 1 && scans <= 2147483647.0)) return FailCall(params, kErrBadValue, 1);
+    Scan.ScansPerTransfer = int32_t(scans);
+    const int32_t entries = Field<int32_t>(Description(fifo), record::kChannelCount);
+    if (entries == 1) {
+        Scan.NumChans = 1;
+        Scan.DoingOneChan = 1;
+        Scan.WhichChan = int16_t(Scan.FifoChannelList[0]);
+        if (Scan.DoMIO != 0) Scan.Gain = Scan.MIO_GainList[0];
+    }
+    const int64_t samples = int64_t(Scan.NumChans) * Scan.ScansPerTransfer;
+    const uint32_t dataSize = Field<uint32_t>(fifo, record::kDataSize);
+    Scan.FifoChannelCount = entries;
+    // The 16-bit buffer of one transfer, and the transfer's bytes in the
+    // FIFO's own types, must both fit the FIFO.
+    if (2 * samples > int64_t(dataSize) || FifoBytesPerTransfer(fifo) > int64_t(dataSize))
+        return FailCall(params, kErrFifoTooSmall, 1);
+    Scan.SamplesPerTransfer = int32_t(samples);
+    Scan.BytesPerTransfer = int32_t(2 * samples);
+    Scan.AcquisitionBuffer = NewHandle(Size(Scan.BytesPerTransfer));
+    if (Scan.AcquisitionBuffer == nullptr) return FailCall(params, kErrMemory, 1);
+    Scan.FifoHandle = fifo;
+    Scan.ScanInterval = Field<double>(Description(fifo), record::kInterval);
+
+    const int32_t flags = LongParam(params, 4);
+    Scan.FifoOneTransferPerIdle = (flags & kFlagOneTransferPerIdle) != 0 ? 1 : 0;
+    int16_t conversion = (flags & kFlagConversion1) != 0 ? 1 : 0;
+    if ((flags & kFlagConversion2) != 0) conversion = int16_t(conversion + 2);
+    int32_t status = 0;
+    if (int32_t err = StartDoubleBufferScan(slot, status, dataSize / 2, (flags & kFlagStartTrigger) != 0 ? 1 : 0,
+                                            conversion, (flags & kFlagExternalGate) != 0 ? 1 : 0, Scan.DoMIO)) {
+        FailCall(params, err, 1, status);
+        // The stop lets the FIFO go as well.
+        StopAcquisition(Scan.Device);
+        return 0;
+    }
+    Scan.FifoMode = 1;
+    Handle description = Description(fifo);
+    SetField<double>(description, record::kInterval, Scan.ScanInterval);
+    const double offset = Scan.SampleInterval != 0 ? Scan.SampleInterval : Scan.ScanInterval / Scan.NumChans;
+    char line[record::kTextSize];
+    std::snprintf(line, sizeof line, "Channel Offset is %10.5g", offset);
+    std::memcpy(*description + record::kText, line, std::strlen(line) + 1);
+    Scan.Scanning = 1;
+    SetField<int16_t>(fifo, record::kFed, 1);
+    return 0;
+}
+
+// (slot)
+int32_t fAcqor_ScanFIFOStop(FunctionParams& params) {
+    BeginCall(params, 0);
+    const int16_t slot = ShortParam(params, 0);
+    if (Scan.Scanning != 0 && Scan.FifoMode != 0 && Scan.FifoHandle != nullptr)
+        SetField<int16_t>(Scan.FifoHandle, record::kFed, 0);
+    else
+        FailCall(params, kErrNoScan, 1);
+    const int32_t status = StopAcquisition(slot);
+    if (status != 0 && status != kStatusNoTransferInProgress && status != kStatusTransferInProgress)
+        FailCall(params, kErrDriver, 1, status);
+    return 0;
+}
+
+}  // namespace acqor

@@ -1,0 +1,54 @@
+#include "interval_counters.h"
+
+#include "board_reset.h"
+#include "driver_calls.h"
+
+#include <nidaq_driver.h>
+
+namespace acqor {
+
+namespace {
+
+constexpr int32_t kErrCounterSetting = 10048;
+constexpr double kDemoCount = 13335;
+
+}  // namespace
+
+// None of these compares the slot with the configured board's.
+
+// (slot, counter, mode, count, fifth setting): a count of 1, or one outside
+// 0 to 65535, cannot be loaded.
+int32_t fAcqor_ICTR_Setup(FunctionParams& params) {
+    BeginCall(params, 0);
+    const int32_t count = LongParam(params, 3);  // no number converts to the lowest integer
+    if (count < 0 || count > 65535 || count == 1) return FailCall(params, kErrCounterSetting, 1);
+    if (DemoMode != 0) return 0;
+    const int16_t status = ICTR_Setup(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2),
+                                      uint16_t(count), ShortParam(params, 4));
+    return status != 0 ? DriverFailed(params, status, 1) : 0;
+}
+
+// (slot, counter) -> the count
+int32_t fAcqor_ICTR_Read(FunctionParams& params) {
+    BeginCall(params, 0);
+    if (DemoMode != 0) {
+        params.SetResult(kDemoCount);
+        return 0;
+    }
+    uint32_t count = 0;
+    const int16_t status = ICTR_Read(ShortParam(params, 0), ShortParam(params, 1), &count);
+    if (status != 0) return DriverFailed(params, status, kNaNResult);
+    params.SetResult(count);
+    return 0;
+}
+
+// (slot, counter, state): any state but 0 is passed as 1.
+int32_t fAcqor_ICTR_Reset(FunctionParams& params) {
+    BeginCall(params, 0);
+    if (DemoMode != 0) return 0;
+    const int16_t state = params.Number(2) != 0 ? 1 : 0;
+    const int16_t status = ICTR_Reset(ShortParam(params, 0), ShortParam(params, 1), state);
+    return status != 0 ? DriverFailed(params, status, 1) : 0;
+}
+
+}  // namespace acqor
