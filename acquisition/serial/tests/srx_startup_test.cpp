@@ -128,15 +128,14 @@ TEST_F(SrxStartup, TheHostFindsTheOperationsMenusAndHelpInTheResources) {
     EXPECT_NE(FindResourceA(plugin().module, MAKEINTRESOURCEA(1100), RT_DIALOG), nullptr);
 }
 
-TEST_F(SrxStartup, OperationsThatAreNotBuiltAnswer2003AndTheSrxOperationMarksTheSetupWhateverItsResult) {
+TEST_F(SrxStartup, AnOperationPastTheListAnswers2003AndOnlyTheSrxOperationMarksTheSetup) {
     ASSERT_EQ(Start(), 0);
     srx::State().setupChanged = false;
-    EXPECT_EQ(Send(MessageRunOperation, {0, 9}), srx::kNotServed);
+    EXPECT_EQ(host().Execute("Variable v; SRXReadHex v").code, srx::kNoOperationsPort);
     EXPECT_FALSE(srx::State().setupChanged);
     EXPECT_EQ(Send(MessageRunOperation, {0, 19}), srx::kNotServed);
     EXPECT_EQ(host().Execute("SRX BAUD=9600").code, srx::kNoOperationsPort);
     EXPECT_TRUE(srx::State().setupChanged);
-    EXPECT_EQ(host().Execute("SRXReadHex v").code, srx::kNotServed);
 }
 
 }  // namespace

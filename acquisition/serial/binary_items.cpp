@@ -1,0 +1,537 @@
+#include "binary_items.h"
+
+#include "serial_port.h"
+#include "srx_errors.h"
+#include "text_items.h"
+
+#include <orvik/command_line.h>
+#include <orvik/data_folders.h>
+#include <orvik/numeric_conversion.h>
+#include <orvik/text_utilities.h>
+#include <orvik/waves.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace srx {
+
+namespace {
+
+// The host's codes for the command's items.
+constexpr int32_t kNoWave = 2;
+constexpr int32_t kBadFlag = 9;
+constexpr int32_t kExpectedEquals = 11;
+constexpr int32_t kNotNumericVariable = 94;
+constexpr int32_t kNotStringVariable = 95;
+constexpr int32_t kExpectedBrace = 150;
+// A failed string expression.
+constexpr int32_t kStringArgumentFailed = -1;
+
+constexpr int32_t kTicksPerSecond = 60;
+// Items shorter than this are read into a buffer on the stack.
+constexpr int32_t kLocalItemSize = 256;
+// Names the qualified-name request fills (32 bytes and a spare zero).
+constexpr int32_t kNameBufferSize = 33;
+
+// The operations port for an item operation. A port whose terminal is in
+// the middle of a transfer is refused before its terminal role is taken
+// away, which would leave the transfer stalled with its file open.
+int32_t ItemPort(SerialPort** port) {
+    if (int32_t error = GetOperationsPort(port, false, false)) return error;
+    if ((*port)->transferState != kTransferNone) return kOperationInProgress;
+    return GetOperationsPort(port, true, false);
+}
+
+uint32_t Deadline(int32_t timeout) { return timeout != 0 ? TickCount() + uint32_t(timeout) : 0; }
+
+// A flag's "=": 11 when it is missing. The number readers take it
+// themselves; the other readers need it taken here.
+int32_t ExpectEquals(bool take) {
+    if (PeekNextSymbol() != '=') return kExpectedEquals;
+    if (take) TakeNextSymbol();
+    return 0;
+}
+
+// A byte count from a number of that many units per byte: 10015 unless it
+// makes at least one byte (and a size a block can have).
+int32_t ByteCount(double units, double unitsPerByte, int32_t* bytes) {
+    const double count = std::trunc(units / unitsPerByte);
+    if (!(count >= 1) || count > double(std::numeric_limits<int32_t>::max() - 1)) return kBadByteCount;
+    *bytes = int32_t(count);
+    return 0;
+}
+
+// A block kept from item to item while it is big enough.
+class ScratchBlock {
+public:
+    ~ScratchBlock() {
+        if (block_ != nullptr) DisposePtr(block_);
+    }
+    char* Get(int64_t size) {
+        if (size > std::numeric_limits<int32_t>::max()) return nullptr;
+        if (block_ != nullptr && size_ >= size) return block_;
+        if (block_ != nullptr) DisposePtr(block_);
+        block_ = NewPtr(Size(size));
+        size_ = block_ != nullptr ? size : 0;
+        return block_;
+    }
+
+private:
+    Ptr block_ = nullptr;
+    int64_t size_ = 0;
+};
+
+// The end of a binary operation: /Q makes a time-out a success, V_SRX
+// counts what was done.
+int32_t FinishBinary(const BinaryFlags& flags, int32_t error, int32_t timeoutCode, int32_t done) {
+    if (flags.quiet && error == timeoutCode) error = 0;
+    SetSrxVariable(done);
+    return error;
+}
+
+// The start of a binary operation: the port, then the flags (a flag error
+// sets V_SRX to 0).
+int32_t StartBinary(int32_t kind, SerialPort** port, BinaryFlags* flags) {
+    if (int32_t error = ItemPort(port)) return error;
+    if (int32_t error = ParseBinaryFlags(kind, flags)) {
+        SetSrxVariable(0);
+        return error;
+    }
+    SetBusyCursor();
+    return 0;
+}
+
+// The name of an existing variable of that kind, with its folder.
+int32_t VariableArgument(int32_t wantedKind, DataFolderHandle* folder, char* name) {
+    const int32_t wrongKind = wantedKind == kObjectStringVariable ? kNotStringVariable : kNotNumericVariable;
+    if (GetQualifiedNameArgument(folder, name, 1) != 0) return wrongKind;
+    int32_t kind = 0;
+    if (LookUpFolderObject(*folder, name, &kind, 0) != 0 || kind != wantedKind) return wrongKind;
+    return 0;
+}
+
+int32_t StoreNumber(DataFolderHandle folder, const char* name, double value) {
+    FolderValueRecord record{};
+    record.word0 = kFolderValueDouble;
+    record.real = value;
+    return StoreFolderObject(folder, name, kObjectNumericVariable, &record);
+}
+
+int32_t StoreText(DataFolderHandle folder, const char* name, const char* text, int32_t length) {
+    Handle block = NewHandle(length);
+    if (block == nullptr) return kOutOfMemory;
+    if (length > 0) std::memcpy(*block, text, size_t(length));
+    FolderValueRecord record{};
+    record.word0 = int32_t(reinterpret_cast<uintptr_t>(block));
+    const int32_t error = StoreFolderObject(folder, name, kObjectStringVariable, &record);
+    DisposeHandle(block);
+    return error;
+}
+
+// One item's bytes: up to `size`, ended early by a terminator (consumed, not
+// kept) when the flags have any; *length is the bytes kept.
+int32_t ReadItemBytes(SerialPort* port, const BinaryFlags& flags, char* item, int32_t size, int32_t* length) {
+    *length = 0;
+    if (flags.terminators[0] == 0) {
+        if (int32_t error = ReadBytesWithTimeout(port, item, size, Deadline(flags.timeout))) return error;
+        *length = size;
+        return 0;
+    }
+    while (*length < size) {
+        char byte = 0;
+        if (int32_t error = ReadBytesWithTimeout(port, &byte, 1, Deadline(flags.timeout))) return error;
+        if (IsTerminatorChar(flags, uint8_t(byte))) break;
+        item[(*length)++] = byte;
+    }
+    return 0;
+}
+
+struct WaveInfo {
+    int32_t type = 0;
+    int32_t size = 0;
+    int32_t format = 0;
+    int32_t values = 0;  // points, twice for complex waves
+};
+
+int32_t DescribeWave(WaveHandle wave, WaveInfo* info) {
+    info->type = GetWaveNumType(wave);
+    int32_t complex = 0;
+    if (int32_t error = DescribeNumType(info->type, &info->size, &info->format, &complex)) return error;
+    const int64_t values = int64_t(GetWavePointCount(wave)) * (complex ? 2 : 1);
+    if (values > std::numeric_limits<int32_t>::max()) return kOutOfMemory;
+    info->values = int32_t(values);
+    return 0;
+}
+
+// The hexadecimal flags: the digits (2, /W 4, /L 8) and the time-out.
+int32_t ParseHexFlags(int32_t* digits, int32_t* timeout) {
+    *digits = 2;
+    *timeout = 0;
+    for (;;) {
+        const int32_t flag = GetNextFlag("WLO");
+        if (flag == 0) return 0;
+        if (flag < 0) return kBadFlag;
+        if (flag == 'W') *digits = 4;
+        else if (flag == 'L') *digits = 8;
+        else {
+            if (int32_t error = ExpectEquals(false)) return error;
+            double seconds = 0;
+            if (int32_t error = GetFlagNumberValue(&seconds)) return error;
+            *timeout = TruncateToInt32(seconds * kTicksPerSecond);
+        }
+    }
+}
+
+int32_t ReadHexValue(SerialPort* port, int32_t digits, bool isUnsigned, uint32_t deadline, double* value) {
+    char text[8];
+    if (int32_t error = ReadBytesWithTimeout(port, text, digits, deadline)) return error;
+    *value = ParseHexNumber(text, digits, isUnsigned);
+    return 0;
+}
+
+}  // namespace
+
+int32_t ParseBinaryFlags(int32_t kind, BinaryFlags* flags) {
+    std::memset(flags, 0, sizeof *flags);
+    flags->itemBytes = 1;
+    flags->format = kBinarySigned;
+    flags->multiplier = 1;
+    char letters[16] = "WLSFBOQ";
+    if (kind == kReadBinaryItems) std::strcat(letters, "T");
+    if (kind == kReadBinaryItems || kind == kReadBinaryWaves) std::strcat(letters, "Y");
+    for (;;) {
+        const int32_t flag = GetNextFlag(letters);
+        if (flag == 0) return 0;
+        if (flag < 0) return kBadFlag;
+        double value = 0;
+        switch (flag) {
+        case 'W': flags->itemBytes = 2; break;
+        case 'L':
+            if (PeekNextSymbol() != '=') {
+                flags->itemBytes = 4;
+                break;
+            }
+            if (int32_t error = GetFlagNumberValue(&value)) return error;
+            if (int32_t error = ByteCount(value, 8, &flags->itemBytes)) return error;
+            break;
+        case 'S':
+            flags->stringMode = 1;
+            // Only a read needs the string's length; writes send each string whole.
+            if (kind != kReadBinaryItems) break;
+            if (int32_t error = ExpectEquals(false)) return error;
+            if (int32_t error = GetFlagNumberValue(&value)) return error;
+            if (int32_t error = ByteCount(value, 1, &flags->itemBytes)) return error;
+            break;
+        case 'F':
+            if (int32_t error = ExpectEquals(false)) return error;
+            if (int32_t error = GetFlagNumberValue(&value)) return error;
+            if (value != double(kBinarySigned) && value != double(kBinaryUnsigned) && value != double(kBinaryFloat))
+                return kBadDataFormat;
+            flags->format = int32_t(value);
+            break;
+        case 'B': flags->lowByteFirst = 1; break;
+        case 'O':
+            if (int32_t error = ExpectEquals(false)) return error;
+            if (int32_t error = GetFlagNumberValue(&value)) return error;
+            flags->timeout = TruncateToInt32(value * kTicksPerSecond);
+            break;
+        case 'Q': flags->quiet = 1; break;
+        case 'T': {
+            if (int32_t error = ExpectEquals(true)) return error;
+            char text[256];
+            if (int32_t error = GetStringArgument(text)) return error;
+            std::strncpy(flags->terminators, text, kBinaryTerminatorsSize - 1);
+            flags->terminators[kBinaryTerminatorsSize - 1] = 0;
+            break;
+        }
+        case 'Y':
+            if (int32_t error = ExpectEquals(true)) return error;
+            if (TakeNextSymbol() != '{') return kExpectedBrace;
+            if (int32_t error = GetDelimitedNumber(&flags->offset, kDelimiterComma)) return error;
+            if (int32_t error = GetDelimitedNumber(&flags->multiplier, kDelimiterBrace)) return error;
+            break;
+        default: return kBadFlag;
+        }
+    }
+}
+
+int32_t SRXReadBinary() {
+    SerialPort* port = nullptr;
+    BinaryFlags flags;
+    if (int32_t error = StartBinary(kReadBinaryItems, &port, &flags)) return error;
+    char local[kLocalItemSize];
+    ScratchBlock large;
+    int32_t done = 0;
+    int32_t error = 0;
+    while (!AtItemListEnd()) {
+        DataFolderHandle folder = nullptr;
+        char name[kNameBufferSize] = {};
+        error = VariableArgument(flags.stringMode ? kObjectStringVariable : kObjectNumericVariable, &folder, name);
+        if (error) break;
+        char* item = flags.itemBytes < kLocalItemSize ? local : large.Get(int64_t(flags.itemBytes) + 1);
+        if (item == nullptr) {
+            error = kOutOfMemory;
+            break;
+        }
+        // A number cut short by a terminator has zeros where its missing bytes would be.
+        std::memset(item, 0, size_t(flags.itemBytes) + 1);
+        int32_t length = 0;
+        if ((error = ReadItemBytes(port, flags, item, flags.itemBytes, &length))) break;
+        if (NeedsByteSwap(flags)) ReverseItemBytes(item, flags.itemBytes, 1);
+        if (flags.stringMode) {
+            item[length] = 0;
+            error = StoreText(folder, name, item, length);
+        } else {
+            double value = 0;
+            if (ConvertNumbers(item, &value, 1, flags.itemBytes, flags.format, 8, kNumFormatFloat) == 1) {
+                error = kBadItemSize;
+                break;
+            }
+            ScaleNumbers(kNumTypeFloat64, &value, &flags.offset, &flags.multiplier, 1);
+            error = StoreNumber(folder, name, value);
+        }
+        if (error) break;
+        ++done;
+    }
+    return FinishBinary(flags, error, kReadTimeout, done);
+}
+
+int32_t SRXWriteBinary() {
+    SerialPort* port = nullptr;
+    BinaryFlags flags;
+    if (int32_t error = StartBinary(kWriteBinaryItems, &port, &flags)) return error;
+    int32_t done = 0;
+    int32_t error = 0;
+    while (!AtItemListEnd()) {
+        if (flags.stringMode) {
+            if (PeekNextSymbol() == ',') TakeNextSymbol();
+            Handle text = GetStringArgumentHandle();
+            if (text == nullptr) {
+                error = kStringArgumentFailed;
+                break;
+            }
+            const SignedByte state = LockHandleHigh(text);
+            int32_t count = GetHandleSize(text);
+            error = WriteWithTimeout(port, *text, &count, Deadline(flags.timeout));
+            HSetState(text, state);
+            DisposeHandle(text);
+        } else {
+            double value = 0;
+            if ((error = GetNumberArgument(&value))) break;
+            char item[8];
+            if (ConvertNumbers(&value, item, 1, 8, kNumFormatFloat, flags.itemBytes, flags.format) == 1) {
+                error = kBadItemSize;
+                break;
+            }
+            if (NeedsByteSwap(flags)) ReverseItemBytes(item, flags.itemBytes, 1);
+            int32_t count = flags.itemBytes;
+            error = WriteWithTimeout(port, item, &count, Deadline(flags.timeout));
+        }
+        if (error) break;
+        ++done;
+    }
+    return FinishBinary(flags, error, kWriteTimeout, done);
+}
+
+int32_t SRXReadBinaryWave() {
+    SerialPort* port = nullptr;
+    BinaryFlags flags;
+    if (int32_t error = StartBinary(kReadBinaryWaves, &port, &flags)) return error;
+    ScratchBlock separate;
+    int32_t done = 0;
+    int32_t error = 0;
+    while (!AtItemListEnd()) {
+        WaveHandle wave = GetWaveArgument();
+        if (wave == nullptr) {
+            error = kNoWave;
+            break;
+        }
+        WaveInfo info;
+        if ((error = DescribeWave(wave, &info))) break;
+        const int64_t bytes = int64_t(flags.itemBytes) * info.values;
+        const SignedByte state = LockHandleHigh(wave);
+        char* data = static_cast<char*>(GetWaveDataPointer(wave));
+        // Items no wider than the wave's values are read in place and widened there.
+        char* raw = info.size >= flags.itemBytes ? data : separate.Get(bytes);
+        if (raw == nullptr || bytes > std::numeric_limits<int32_t>::max()) error = kOutOfMemory;
+        if (!error) error = ReadBytesWithTimeout(port, raw, int32_t(bytes), Deadline(flags.timeout));
+        if (!error) {
+            if (NeedsByteSwap(flags)) ReverseItemBytes(raw, flags.itemBytes, info.values);
+            if (ConvertNumbers(raw, data, info.values, flags.itemBytes, flags.format, info.size, info.format) == 1)
+                error = kBadItemSize;
+            else
+                ScaleNumbers(info.type & ~kNumTypeComplexBit, data, &flags.offset, &flags.multiplier, info.values);
+        }
+        HSetState(wave, state);
+        MarkWaveModified(wave);
+        if (error) break;
+        ++done;
+    }
+    return FinishBinary(flags, error, kReadTimeout, done);
+}
+
+int32_t SRXWriteBinaryWave() {
+    SerialPort* port = nullptr;
+    BinaryFlags flags;
+    if (int32_t error = StartBinary(kWriteBinaryWaves, &port, &flags)) return error;
+    ScratchBlock converted;
+    int32_t done = 0;
+    int32_t error = 0;
+    while (!AtItemListEnd()) {
+        WaveHandle wave = GetWaveArgument();
+        if (wave == nullptr) {
+            error = kNoWave;
+            break;
+        }
+        WaveInfo info;
+        if ((error = DescribeWave(wave, &info))) break;
+        const int64_t bytes = int64_t(flags.itemBytes) * info.values;
+        const bool swap = NeedsByteSwap(flags);
+        const SignedByte state = LockHandleHigh(wave);
+        const char* data = static_cast<const char*>(GetWaveDataPointer(wave));
+        const char* out = data;
+        if (bytes > std::numeric_limits<int32_t>::max()) {
+            error = kOutOfMemory;
+        } else if (flags.itemBytes != info.size || flags.format != info.format || swap) {
+            char* block = converted.Get(bytes);
+            if (block == nullptr)
+                error = kOutOfMemory;
+            else if (ConvertNumbers(data, block, info.values, info.size, info.format, flags.itemBytes,
+                                    flags.format) == 1)
+                error = kBadItemSize;
+            else if (swap)
+                ReverseItemBytes(block, flags.itemBytes, info.values);
+            out = block;
+        }
+        if (!error) {
+            int32_t count = int32_t(bytes);
+            error = WriteWithTimeout(port, out, &count, Deadline(flags.timeout));
+        }
+        HSetState(wave, state);
+        if (error) break;
+        ++done;
+    }
+    return FinishBinary(flags, error, kWriteTimeout, done);
+}
+
+void FormatHexNumber(double value, int32_t digits, char* text) {
+    uint32_t number = 0;
+    if (value < 0) {
+        const int64_t whole = TruncateToInt64(value);
+        if (digits == 2) number = uint32_t(whole + 256);
+        else if (digits == 4) number = uint32_t(whole + 65536);
+        else number = uint32_t(TruncateToInt32(value));
+    } else {
+        number = uint32_t(TruncateToInt32(value));
+    }
+    char all[16];
+    std::snprintf(all, sizeof all, "%*.*x", int(digits), int(digits), unsigned(number));
+    std::memcpy(text, all, size_t(digits));
+}
+
+double ParseHexNumber(const char* text, int32_t digits, bool isUnsigned) {
+    uint32_t number = 0;
+    for (int32_t i = 0; i < digits; ++i) {
+        int32_t code = uint8_t(text[i]);
+        if (code > 96) code -= 32;
+        const int32_t digit = code <= 64 ? code - 48 : code - 55;
+        number = number * 16 + uint32_t(digit);
+    }
+    if (digits == 2) return isUnsigned ? double(uint8_t(number)) : double(int8_t(uint8_t(number)));
+    if (digits == 4) return isUnsigned ? double(uint16_t(number)) : double(int16_t(uint16_t(number)));
+    return isUnsigned ? double(number) : double(int32_t(number));
+}
+
+int32_t SRXReadHex() {
+    SerialPort* port = nullptr;
+    if (int32_t error = ItemPort(&port)) return error;
+    int32_t digits = 2, timeout = 0;
+    if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
+    DataFolderHandle folder = nullptr;
+    char name[kNameBufferSize] = {};
+    if (int32_t error = VariableArgument(kObjectNumericVariable, &folder, name)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
+    double value = 0;
+    if (int32_t error = ReadHexValue(port, digits, false, Deadline(timeout), &value)) return error;
+    return StoreNumber(folder, name, value);
+}
+
+int32_t SRXWriteHex() {
+    SerialPort* port = nullptr;
+    if (int32_t error = ItemPort(&port)) return error;
+    int32_t digits = 2, timeout = 0;
+    if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
+    double value = 0;
+    if (int32_t error = GetNumberArgument(&value)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
+    char text[8];
+    FormatHexNumber(value, digits, text);
+    int32_t count = digits;
+    return WriteWithTimeout(port, text, &count, Deadline(timeout));
+}
+
+int32_t SRXReadHexWave() {
+    SerialPort* port = nullptr;
+    if (int32_t error = ItemPort(&port)) return error;
+    int32_t digits = 2, timeout = 0;
+    if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
+    WaveHandle wave = GetWaveArgument();
+    if (wave == nullptr) return kNoWave;
+    WaveInfo info;
+    if (int32_t error = DescribeWave(wave, &info)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
+    const bool complex = (info.type & kNumTypeComplexBit) != 0;
+    const bool isUnsigned = (info.type & kNumTypeUnsignedBit) != 0;
+    const int32_t points = GetWavePointCount(wave);
+    const uint32_t deadline = Deadline(timeout);
+    const SignedByte state = LockHandleHigh(wave);
+    void* data = GetWaveDataPointer(wave);
+    int32_t error = 0;
+    for (int32_t point = 0; point < points && !error; ++point) {
+        double value[2] = {0, 0};
+        error = ReadHexValue(port, digits, isUnsigned, deadline, &value[0]);
+        if (!error && complex) error = ReadHexValue(port, digits, isUnsigned, deadline, &value[1]);
+        if (!error) error = WritePointFromDouble(info.type, data, point, value);
+    }
+    HSetState(wave, state);
+    MarkWaveModified(wave);
+    return error;
+}
+
+int32_t SRXWriteHexWave() {
+    SerialPort* port = nullptr;
+    if (int32_t error = ItemPort(&port)) return error;
+    int32_t digits = 2, timeout = 0;
+    if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
+    WaveHandle wave = GetWaveArgument();
+    if (wave == nullptr) return kNoWave;
+    WaveInfo info;
+    if (int32_t error = DescribeWave(wave, &info)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
+    const bool complex = (info.type & kNumTypeComplexBit) != 0;
+    const int32_t points = GetWavePointCount(wave);
+    const int64_t bytes = int64_t(info.values) * digits;
+    ScratchBlock block;
+    char* text = block.Get(bytes);
+    if (text == nullptr) return kOutOfMemory;
+    const SignedByte state = LockHandleHigh(wave);
+    const void* data = GetWaveDataPointer(wave);
+    char* next = text;
+    for (int32_t point = 0; point < points; ++point) {
+        double value[2] = {0, 0};
+        ReadPointAsDouble(info.type, data, point, value);
+        FormatHexNumber(value[0], digits, next);
+        next += digits;
+        if (complex) {
+            FormatHexNumber(value[1], digits, next);
+            next += digits;
+        }
+    }
+    HSetState(wave, state);
+    int32_t count = int32_t(bytes);
+    return WriteWithTimeout(port, text, &count, Deadline(timeout));
+}
+
+}  // namespace srx

@@ -1,0 +1,120 @@
+// The tests the binary item loops of the instrument plug-ins share: which
+// bytes end an item, when an item's bytes are reversed, and where the list of
+// items on the command ends.
+#include <orvik/binary_items.h>
+
+#include <orvik/command_line.h>
+
+#include <standin/host.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+using standin::TheHost;
+
+BinaryFlags Flags(const char* terminators) {
+    BinaryFlags flags;
+    std::memset(&flags, 0, sizeof flags);
+    flags.itemBytes = 1;
+    flags.format = kBinarySigned;
+    flags.multiplier = 1;
+    std::strncpy(flags.terminators, terminators, kBinaryTerminatorsSize - 1);
+    return flags;
+}
+
+TEST(BinaryItems, TerminatorSetsPlainAndInverted) {
+    struct Case {
+        const char* set;
+        uint8_t byte;
+        bool ends;
+    } cases[] = {
+        {"", '\r', false},          // no set: nothing ends an item early
+        {"", 0, false},
+        {"\r\n", '\r', true},
+        {"\r\n", '\n', true},
+        {"\r\n", 'a', false},
+        {"\r\n", 0, false},         // the set's own end is not in it
+        {"\xff", 0xff, true},       // bytes above 127 count as themselves
+        {"\xff", 0x7f, false},
+        {"^0123456789", '5', false},  // inverted: the listed bytes go on
+        {"^0123456789", ',', true},
+        {"^0123456789", 0, true},
+        {"^", 'x', true},           // an empty inverted set: every byte ends
+        {"a^", '^', true},          // '^' only inverts in the first place
+        {"a^", 'b', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("set \"") + c.set + "\" byte " + std::to_string(c.byte));
+        EXPECT_EQ(IsTerminatorChar(Flags(c.set), c.byte), c.ends);
+    }
+}
+
+TEST(BinaryItems, OnlyMultiByteNumbersWithoutLowByteFirstAreSwapped) {
+    struct Case {
+        int32_t itemBytes, stringMode, lowByteFirst;
+        bool swap;
+    } cases[] = {
+        {1, 0, 0, false}, {2, 0, 0, true},  {4, 0, 0, true}, {8, 0, 0, true},
+        {2, 0, 1, false}, {8, 0, 1, false}, {10, 1, 0, false}, {1, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.itemBytes) + " bytes, string " + std::to_string(c.stringMode) +
+                     ", low first " + std::to_string(c.lowByteFirst));
+        BinaryFlags flags = Flags("");
+        flags.itemBytes = c.itemBytes;
+        flags.stringMode = c.stringMode;
+        flags.lowByteFirst = c.lowByteFirst;
+        EXPECT_EQ(NeedsByteSwap(flags), c.swap);
+    }
+}
+
+std::function<int32_t()> gOperation;
+
+void SelfEntry() {
+    int32_t result = 0;
+    if (GetRecordMessage() == MessageRunOperation && gOperation) result = gOperation();
+    SetRecordResult(result);
+}
+
+TEST(BinaryItems, TheItemListEndsAtTheCommandsEndOrItsSeparators) {
+    TheHost().Reset();
+    TheHost().SetVersion(3, 1, 3);
+    standin::Plugin& self = TheHost().Attach("self", {});
+    BindHostRecord(self.record);
+    SetMessageEntry(&SelfEntry);
+    self.operations.push_back({"TestOp", 0x30});
+    // Reads numbers until the list ends; how many it read.
+    int32_t items = 0;
+    gOperation = [&] {
+        items = 0;
+        do {
+            double value = 0;
+            if (int32_t error = GetNumberArgument(&value)) return error;
+            ++items;
+        } while (!AtItemListEnd());
+        return 0;
+    };
+    struct Case {
+        const char* command;
+        int32_t items;
+    } cases[] = {
+        {"TestOp 1", 1},
+        {"TestOp 1, 2, 3", 3},
+        {"TestOp 1, 2; Variable after = 1", 2},
+        {"TestOp 4 // a comment", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(TheHost().Execute(c.command).code, 0);
+        EXPECT_EQ(items, c.items);
+    }
+    gOperation = nullptr;
+    TheHost().Reset();
+}
+
+}  // namespace
