@@ -65,7 +65,7 @@ TEST_F(BusmoHost, CleanUpFreesTheInputBuffer) {
 
 TEST_F(BusmoHost, NoRoomForTheInputBufferGives1) {
     host().Memory().SetFailurePolicy(
-        [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewPtr; });
+        [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewPtr && r.size == busmo::kInputBufferSize; });
     host().SetVersion(3, 1, 3);
     std::span<const uint8_t> resources{orvik_resources_begin, size_t(orvik_resources_end - orvik_resources_begin)};
     standin::Plugin& p = host().Attach("busmo", resources, &busmo::StartBusmo);
