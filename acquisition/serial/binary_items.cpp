@@ -73,7 +73,8 @@ public:
         if (size > std::numeric_limits<int32_t>::max()) return nullptr;
         if (block_ != nullptr && size_ >= size) return block_;
         if (block_ != nullptr) DisposePtr(block_);
-        block_ = NewPtr(Size(size));
+        // An empty wave still gets a block, so that no size is taken for a failure.
+        block_ = NewPtr(Size(size > 0 ? size : 1));
         size_ = block_ != nullptr ? size : 0;
         return block_;
     }
@@ -362,7 +363,7 @@ int32_t SRXReadBinaryWave() {
             if (ConvertNumbers(raw, data, info.values, flags.itemBytes, flags.format, info.size, info.format) == 1)
                 error = kBadItemSize;
             else
-                ScaleNumbers(info.type & ~kNumTypeComplexBit, data, &flags.offset, &flags.multiplier, info.values);
+                ScaleNumbers(info.type, data, &flags.offset, &flags.multiplier, info.values);
         }
         HSetState(wave, state);
         MarkWaveModified(wave);

@@ -87,6 +87,9 @@ struct SerialPort {
 // The installed ports, one object each in list order; on failure every port
 // is disposed and the code returned.
 int32_t BuildPortList();
+// A new port's settings: 9600 baud, 8 data bits, 2 stop bits, no parity, no
+// handshake, echo on, CR, a 4096-byte input buffer.
+void SetPortDefaults(SerialPort* port);
 // Appends the port unless one of its name is listed already (then a "BUG: "
 // line); 0.
 int32_t AddSRXPort(SerialPort* port);

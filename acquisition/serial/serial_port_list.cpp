@@ -28,7 +28,9 @@ void CopyName(char (&to)[kNameSize], const char* from, size_t length) {
     to[length] = '\0';
 }
 
-void SetDefaults(SerialPort* port) {
+}  // namespace
+
+void SetPortDefaults(SerialPort* port) {
     port->baudIndex = kDefaultBaudIndex;
     port->parity = 0;
     port->stopBits = 1;
@@ -40,6 +42,8 @@ void SetDefaults(SerialPort* port) {
     port->inputBufferSize = kDefaultInputBufferSize;
     port->unreadCapacity = kUnreadCapacity;
 }
+
+namespace {
 
 bool Listed(const SerialPort* port) {
     for (SerialPort* p = gFirstPort; p != nullptr; p = p->next)
@@ -58,7 +62,7 @@ int32_t BuildPortList() {
             return kOutOfMemory;
         }
         std::memset(port, 0, sizeof(SerialPort));
-        SetDefaults(port);
+        SetPortDefaults(port);
         CopyName(port->name, name, size_t(end - name));
         CopyName(port->inputName, name, size_t(end - name));
         CopyName(port->outputName, name, size_t(end - name));

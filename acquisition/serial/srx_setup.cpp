@@ -1,4 +1,4 @@
-// The setup between sessions (the preferences) and the settings dialog.
+// The setup between sessions: the preferences.
 #include "srx_setup.h"
 
 #include "setup_record.h"
@@ -23,8 +23,5 @@ int32_t SaveSetupToPreferences() {
     DisposeHandle(record);
     return result;
 }
-
-// The dialog is not built yet: the menu item does nothing.
-int32_t RunSettingsDialog(int16_t, int16_t*) { return kNotServed; }
 
 }  // namespace srx

@@ -158,6 +158,45 @@ TEST_F(SrxBinaryItems, WavesMoveAsOneBlockConvertedToAndFromTheirOwnType) {
     EXPECT_EQ(Number("V_SRX"), 1);
 }
 
+TEST_F(SrxBinaryItems, EmptyWavesMoveNothingAndComplexWavesAreNotScaled) {
+    auto peer = OperationsPeer();
+    ASSERT_EQ(Run("Make/N=0 none; Make/C/W/N=1 zi"), 0);
+    const char* commands[] = {"SRXWriteBinaryWave/O=1 none", "SRXReadBinaryWave/O=1 none",
+                              "SRXWriteHexWave/O=1 none", "SRXReadHexWave/O=1 none"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(Run(command), 0);
+    }
+    EXPECT_EQ(peer->Drain(), "");
+    // Scaling takes real numbers only: a complex wave keeps its values.
+    peer->Send(FromHex("0004" "0005"));
+    ASSERT_EQ(Run("SRXReadBinaryWave/W/Y={1, 10} zi"), 0);
+    standin::Wave* zw = host().CurrentFolder().FindWave("zi");
+    ASSERT_NE(zw, nullptr);
+    EXPECT_EQ(zw->Real(0), 4);
+    EXPECT_EQ(zw->Imaginary(0), 5);
+}
+
+TEST_F(SrxBinaryItems, APortBusyWithTheTerminalsTransferKeepsItsRoleAndSendsNothing) {
+    auto peer = Peer("COM1");
+    UseTerminalPort("COM1");
+    srx::SerialPort* com1 = srx::FindPortByName("COM1");
+    srx::SetOperationsPort(com1);
+    com1->transferState = srx::kTransferSendingText;
+    ASSERT_EQ(Run("Variable v"), 0);
+    for (const char* command : {"SRXWriteBinary 1", "SRXWriteHex 1", "SRXReadBinary/O=1 v"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(Run(command), srx::kOperationInProgress);
+        EXPECT_EQ(srx::TerminalPort(), com1);
+    }
+    EXPECT_EQ(peer->Drain(), "");
+    com1->transferState = srx::kTransferNone;
+    // Otherwise the operation takes the port from the terminal.
+    ASSERT_EQ(Run("SRXWriteHex 255"), 0);
+    EXPECT_EQ(peer->Receive(2), "ff");
+    EXPECT_EQ(srx::TerminalPort(), nullptr);
+}
+
 TEST_F(SrxBinaryItems, HexadecimalTextInFixedWidths) {
     auto peer = OperationsPeer();
     ASSERT_EQ(Run("SRXWriteHex/W -1; SRXWriteHex 300; SRXWriteHex -2; SRXWriteHex/L -2; SRXWriteHex/W 10"), 0);

@@ -126,6 +126,124 @@ TEST(SrxEndToEnd, APeersLineShowsInTheTerminalWindowAndTypedKeysReachThePeer) {
     close(peer);
 }
 
+// A peer instrument in Python on the other end of the line: it answers one
+// query that ends with CR, then ends. It says "ready" once it listens, so
+// that the query is not sent before.
+class PythonPeer {
+public:
+    PythonPeer(const std::string& device, const std::string& query, const std::string& reply) {
+        static const char kProgram[] =
+            "import os, select, sys\n"
+            "fd = os.open(sys.argv[1], os.O_RDWR | os.O_NOCTTY)\n"
+            "sys.stdout.write('ready\\n')\n"
+            "sys.stdout.flush()\n"
+            "got = b''\n"
+            "while not got.endswith(b'\\r'):\n"
+            "    ready, _, _ = select.select([fd], [], [], 20)\n"
+            "    if not ready: sys.exit(2)\n"
+            "    got += os.read(fd, 64)\n"
+            "if got != sys.argv[2].encode() + b'\\r': sys.exit(3)\n"
+            "os.write(fd, sys.argv[3].encode() + b'\\r')\n";
+        std::string program = kProgram;
+        std::string dev = device, q = query, r = reply;
+        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-c"), program.data(),
+                        dev.data(), q.data(), r.data(), nullptr};
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        // Waits for the word, at most kWaitMilliseconds.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+        while (pid_ > 0 && said_.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd p{out[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buffer[64];
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            said_.append(buffer, size_t(n));
+        }
+        close(out[0]);
+    }
+    bool ready() const { return said_ == "ready\n"; }
+    // The peer's exit status: 0 when it got the query and answered.
+    int Finish() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~PythonPeer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string said_;
+};
+
+// The line's speed as stty reads it from the device.
+std::string SttySpeed(const std::string& device) {
+    std::string out;
+    if (FILE* p = popen(("stty -F '" + device + "' speed 2>&1").c_str(), "r")) {
+        std::array<char, 256> buffer;
+        while (size_t n = fread(buffer.data(), 1, buffer.size(), p)) out.append(buffer.data(), n);
+        pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+TEST(SrxEndToEnd, AQueryToAnInstrumentAtTheSpeedSetAndTheSetupKeptWithTheExperiment) {
+    SocatLine line;
+    ASSERT_TRUE(line.ready()) << "socat did not make its terminals";
+    PythonPeer peer(line.Peer1(), "*IDN?", "ORVIK,SRX-PEER,1");
+    ASSERT_TRUE(peer.ready()) << "the peer did not start";
+    std::filesystem::create_directory(line.dir() + "/c");
+    const std::string script = line.dir() + "/query.orvik";
+    std::ofstream(script) << "@map-drive C " << line.dir() << "/c\n"
+                             "@serial-map COM1 " << line.Com1() << "\n"
+                             "@load srx\n"
+                             "SRX/P=COM1 BAUD=19200\n"
+                             "@expect-result 0\n"
+                             "SRXOperationsPort COM1\n"
+                             "String reply\n"
+                             "SRXWrite \"*IDN?\"\n"
+                             "@expect-result 0\n"
+                             // The peer answers in real time, the read waits on the
+                             // virtual clock: a long time-out covers a busy machine.
+                             "SRXReadBinary/S=64/T=\"\\r\"/O=120 reply\n"
+                             "@expect-result 0\n"
+                             "@expect-variable reply \"ORVIK,SRX-PEER,1\"\n"
+                             // Kept with experiments from now on.
+                             "@answer-dialog 1100 click 31 click 1\n"
+                             "@menu SRX \"SRX Settings...\"\n"
+                             "@save-experiment C:\\setup.oexp\n"
+                             "@expect-result 0\n"
+                             // Changed after saving, then the experiment brings it back.
+                             "SRX/P=COM1 BAUD=9600\n"
+                             "SRXOperationsPort None\n"
+                             "@load-experiment C:\\setup.oexp\n"
+                             "@expect-result 0\n"
+                             "SRXOperationsPort\n"
+                             "@expect-variable S_SRX \"COM1\"\n"
+                             // Opened again, the device takes the rate restored.
+                             "SRXClosePort COM1\n"
+                             "SRXOpenPort COM1\n"
+                             "@expect-result 0\n";
+    auto [out, status] = RunScript(script);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(peer.Finish(), 0) << out;
+    // socat keeps the line, and the speed SRX set on it, after the script.
+    EXPECT_EQ(SttySpeed(line.Com1()), "19200");
+}
+
 TEST(SrxEndToEnd, BadPortNamesAndPathsStopTheScriptWithTheReason) {
     char pattern[] = "/tmp/srx_script_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
