@@ -573,9 +573,11 @@ struct KeywordRun {
         if (int32_t error = ReadCount(&count)) return error;
         if (which != kSendCmds)
             if (int32_t error = GetLongArgument(&eotMode)) return error;
+        // Locked before its data's address is taken: the block stays put
+        // until the driver is done with it.
+        WaveLock lock(wave);
         const void* data = nullptr;
         if (int32_t error = DataToSend(wave, count, &data)) return error;
-        WaveLock lock(wave);
         switch (which) {
         case kSend: Call<BoardSendRoutine>("Send", int(board), address, data, long(count), int(eotMode)); break;
         case kSendCmds: Call<BoardCmdsRoutine>("SendCmds", int(board), data, long(count)); break;

@@ -238,3 +238,25 @@ TEST_F(BusmoHost, ALibraryThatIsNotThereIsEdvrWithNothingCalled) {
 
 }  // namespace
 }  // namespace busmo_test
+
+namespace busmo_test {
+namespace {
+
+// With every unlocked block moved at every request, a data address kept
+// across a request would read or write freed memory.
+TEST_F(Ni488, WavesSurviveBlocksMovingAtEveryRequest) {
+    sg::AddInstrument(1);
+    ASSERT_EQ(Run("Make/N=2 list = {5, 1}; Make/N=1 res; Make/W/N=1 w16; Make/B/U/N=4 out = {65, 66, 67, 10}"), 0);
+    host().Memory().SetScrambleMode(true);
+    sg::QueueOutput(5, "abcdef");
+    EXPECT_EQ(Run("NI488 RECEIVE 0, 5, w16, 6, 0x100"), 0);
+    EXPECT_EQ(Run("NI488 FINDLSTN 0, list, res, 5"), 0);
+    EXPECT_EQ(Run("NI488 SEND 0, 1, out, 4, 0"), 0);
+    host().Memory().SetScrambleMode(false);
+    EXPECT_EQ(std::string(W("w16")->Data(), 6), "abcdef");
+    EXPECT_EQ(W("res")->Values(), (std::vector<double>{5, 1}));
+    EXPECT_EQ(sg::FindInstrument(1)->received.back().bytes, "ABC\n");
+}
+
+}  // namespace
+}  // namespace busmo_test
