@@ -243,8 +243,9 @@ int32_t ParseBinaryFlags(int32_t kind, BinaryFlags* flags) {
             if (int32_t error = ExpectEquals(true)) return error;
             char text[256];
             if (int32_t error = GetStringArgument(text)) return error;
-            std::strncpy(flags->terminators, text, kBinaryTerminatorsSize - 1);
-            flags->terminators[kBinaryTerminatorsSize - 1] = 0;
+            const size_t length = strnlen(text, kBinaryTerminatorsSize - 1);
+            std::memcpy(flags->terminators, text, length);
+            flags->terminators[length] = 0;
             break;
         }
         case 'Y':
