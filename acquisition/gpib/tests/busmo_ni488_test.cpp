@@ -260,3 +260,34 @@ TEST_F(Ni488, WavesSurviveBlocksMovingAtEveryRequest) {
 
 }  // namespace
 }  // namespace busmo_test
+
+namespace busmo_test {
+namespace {
+
+// A driver that reports more than it moved never makes Busmo pass the
+// buffer, array or block the count describes.
+TEST_F(Ni488, AnOverstatedDriverCountStaysInsideWhatItDescribes) {
+    sg::QueueOutput(5, "abc");
+    sg::ReportCount("ibrd", 5000);
+    ASSERT_EQ(Run("NI488 IBRD ud, s, 10"), 0);
+    EXPECT_EQ(Text("s").substr(0, 3), "abc");
+    EXPECT_LE(Text("s").size(), 10u);
+    sg::AddInstrument(1);
+    sg::ReportCount("FindLstn", 500);
+    ASSERT_EQ(Run("Make/N=2 list = {1, 5}; Make/N=1 res; NI488 FINDLSTN 0, list, res, 10"), 0);
+    EXPECT_EQ(W("res")->PointCount(), 100);
+    sg::QueueOutput(5, "xyz");
+    sg::ReportCount("Receive", 5000);
+    ASSERT_EQ(Run("Make/B/N=1 b; NI488 RECEIVE 0, 5, b, 8, 0x100"), 0);
+    EXPECT_EQ(W("b")->PointCount(), 8);
+    EXPECT_EQ(std::string(W("b")->Data(), 3), "xyz");
+    // The engine's reads fill at most the input buffer.
+    ASSERT_EQ(Run("GPIB BOARD 0 DEVICE ud"), 0);
+    sg::QueueOutput(5, "7\r");
+    ASSERT_EQ(Run("GPIBRead v"), 0);
+    EXPECT_EQ(Number("v"), 7);
+    EXPECT_LE(busmo::State().buffered, busmo::kInputBufferSize);
+}
+
+}  // namespace
+}  // namespace busmo_test

@@ -58,7 +58,10 @@ bool Call::Fault() {
     return true;
 }
 
-void Call::Done(long count, int extra) { SetWords(kStatusCmpl | extra, iberr, count); }
+void Call::Done(long count, int extra) {
+    auto it = TheBus().counts.find(routine_);
+    SetWords(kStatusCmpl | extra, iberr, it != TheBus().counts.end() ? it->second : count);
+}
 
 void Call::Fail(int error, long count) { SetWords(kStatusErr | kStatusCmpl, error, count); }
 

@@ -30,6 +30,7 @@ struct Bus {
     std::map<int, Descriptor> descriptors;  // by descriptor; 0 is board 0
     int nextDescriptor = 1;
     std::map<std::string, std::pair<int, int>> faults;  // routine -> status, error
+    std::map<std::string, long> counts;                 // routine -> count reported
     std::vector<std::string> log;
     std::vector<std::string> removedRoutines;
     bool libraryRemoved = false;

@@ -101,7 +101,12 @@ void RequestService(int address, bool on) {
 
 void InjectFault(const std::string& routine, int status, int error) { TheBus().faults[routine] = {status, error}; }
 
-void ClearFaults() { TheBus().faults.clear(); }
+void ClearFaults() {
+    TheBus().faults.clear();
+    TheBus().counts.clear();
+}
+
+void ReportCount(const std::string& routine, long count) { TheBus().counts[routine] = count; }
 
 int Status() { return ibsta; }
 int Error() { return iberr; }

@@ -72,6 +72,10 @@ void RequestService(int address, bool on);
 // word and error number (and a count of 0); the routine's out values are
 // left as they were.
 void InjectFault(const std::string& routine, int status, int error);
+// From now on each successful call of the routine does its work but reports
+// that count in ibcnt and ibcntl, as a faulty driver might.
+void ReportCount(const std::string& routine, long count);
+// Ends injected faults and reported counts.
 void ClearFaults();
 
 // The status words after the last call.
