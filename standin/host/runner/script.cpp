@@ -90,6 +90,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterDrawingDirectives();
     RegisterSerialDirectives();
     RegisterOpenLayersDirectives();
+    RegisterGpibDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {

@@ -68,6 +68,7 @@ private:
     void RegisterDrawingDirectives();
     void RegisterSerialDirectives();
     void RegisterOpenLayersDirectives();
+    void RegisterGpibDirectives();
     std::string RunLine(const std::string& line);
     // One line for each dialog or message box a plug-in opened that no
     // answer was queued for, since the last look; `command` is the host

@@ -53,6 +53,7 @@ void UnregisterModule(HMODULE module) {
 void ResetAll() {
     State& s = TheState();
     s.modules.clear();
+    ResetLibraries();
     std::fill(std::begin(s.failVersion), std::end(s.failVersion), false);
     s.clockMs = 0;
     s.lastError = 0;

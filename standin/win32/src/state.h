@@ -29,5 +29,7 @@ struct State {
 State& TheState();
 Module* FindModule(HMODULE module);
 Module* FindModuleByPath(const char* path);
+// Forgets every library registered for LoadLibraryA.
+void ResetLibraries();
 
 }  // namespace standin::win32

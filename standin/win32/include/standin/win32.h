@@ -32,6 +32,25 @@ std::vector<uint8_t> MakeVersionInfo(uint16_t major, uint16_t minor, uint16_t th
 enum class VersionStep { ModuleFileName, InfoSize, Info, QueryValue };
 void FailVersionStep(VersionStep step, bool fail);
 
+// ---- libraries loaded at run time -----------------------------------------------
+
+// One routine (or datum) a library exports, by name.
+struct LibraryExport {
+    std::string name;
+    void* address = nullptr;
+};
+
+// Makes a library of this program's own code loadable with LoadLibraryA under
+// `name` (compared without case, e.g. "GPIB-32.DLL"); GetProcAddress finds
+// its exports by name (with case). Registering a name again replaces the
+// export table, keeping loaded handles and their counts.
+void RegisterLibrary(const std::string& name, std::vector<LibraryExport> exports);
+// The name is no longer loadable; handles loaded before stop finding
+// routines.
+void UnregisterLibrary(const std::string& name);
+// How many loads of the library are not yet freed (0 when not loaded).
+int LibraryLoadCount(const std::string& name);
+
 // ---- files -------------------------------------------------------------------
 
 // Windows paths name files of this machine through drive letters mapped to

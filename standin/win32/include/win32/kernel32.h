@@ -14,11 +14,18 @@ BOOL WINAPI FreeResource(HGLOBAL data);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
 DWORD WINAPI GetTickCount(void);
+
+// Libraries loaded by name at run time, their routines found by name.
+typedef int(WINAPI* FARPROC)(void);
+HMODULE WINAPI LoadLibraryA(LPCSTR fileName);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+BOOL WINAPI FreeLibrary(HMODULE module);
 }  // extern "C"
 
 #define FindResource FindResourceA
 #define GetModuleFileName GetModuleFileNameA
 #define GetModuleHandle GetModuleHandleA
+#define LoadLibrary LoadLibraryA
 
 // ---- files, the current directory, processes, environment, error texts ------
 

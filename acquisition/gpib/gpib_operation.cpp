@@ -1,0 +1,180 @@
+#include "gpib_operation.h"
+
+#include "busmo_errors.h"
+#include "busmo_main.h"
+#include "busmo_state.h"
+
+#include <orvik/command_line.h>
+#include <orvik/history.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace busmo {
+
+namespace {
+
+using namespace gpib;
+
+enum Keyword : int32_t {
+    kQuit,
+    kBoard,
+    kDevice,
+    kShowBuffer,
+    kClearBuffer,
+    kInterfaceClear,
+    kKillIo,
+    kDeviceClear,
+    kReadSerialPoll,
+    kGoToLocal,
+    kTestModeKeyword,
+};
+
+const char* const kKeywords[] = {"QUIT",    "BOARD",       "DEVICE",         "SHOWBUFFER", "CLEARBUFFER", "INTERFACECLEAR",
+                                 "KILLIO",  "DEVICECLEAR", "READSERIALPOLL", "GOTOLOCAL",  "TESTMODE",    ""};
+
+constexpr int32_t kNoMoreKeywords = 59;
+// The host may unload the plug-in.
+constexpr int32_t kUnloadable = 0;
+constexpr int32_t kShownCharacters = 80;
+
+// How a keyword ended the operation: with /Q handling of its result or
+// without it.
+struct Outcome {
+    int32_t result = 0;
+    bool early = false;  // QUIT, a probe, a missing name, TESTMODE's value
+};
+
+Outcome Early(int32_t result) { return {result, true}; }
+
+int32_t Probe(int32_t* descriptor, int32_t error) {
+    int32_t value = 0;
+    if (int32_t e = GetLongArgument(&value)) return e;
+    *descriptor = value;
+    CallDriver<UdValueRoutine>("ibwait", int(value), 0);
+    return (LastStatus().ibsta & kStatusErr) != 0 ? error : 0;
+}
+
+void ShowBuffer() {
+    const BusmoState& s = State();
+    char line[80];
+    std::snprintf(line, sizeof line, "GPIB input buffer contains %ld characters\r", long(s.buffered));
+    std::string text = line;
+    if (s.buffered > 0) {
+        text.append(s.inputBuffer, size_t(std::min(s.buffered, kShownCharacters)));
+        text += '\r';
+    }
+    HistoryPrint(text.c_str());
+}
+
+int32_t InterfaceClear() {
+    if (State().board == kNone) return kNoBoard;
+    CallDriver<UdRoutine>("ibsic", int(State().board));
+    return StatusToResult(true);
+}
+
+int32_t OnDevice(const char* routine) {
+    if (int32_t error = RequireDevice()) return error;
+    CallDriver<UdRoutine>(routine, int(State().device));
+    return StatusToResult(true);
+}
+
+Outcome ReadSerialPoll() {
+    char name[kNameBufferSize] = {};
+    if (GetNumVarNameArgument(name) < 0) return Early(kNotNumericVariable);
+    if (int32_t error = RequireDevice()) return {error};
+    // Stored even when the poll fails, so it starts as 0, not as whatever
+    // the driver left.
+    char byte = 0;
+    CallDriver<UdBytePointerRoutine>("ibrsp", int(State().device), &byte);
+    const int32_t result = StatusToResult(false);
+    SetNumberVariable(name, uint8_t(byte));
+    return {result};
+}
+
+Outcome TestMode() {
+    if (TakeNextSymbol() != '=') return Early(kExpectedEquals);
+    int32_t mode = 0;
+    if (int32_t error = GetLongArgument(&mode)) return Early(error);
+    BusmoState& s = State();
+    if (mode == s.testMode) return {};
+    const int32_t size = mode != 0 ? kTestModeBufferSize : kInputBufferSize;
+    Ptr buffer = NewPtr(size);
+    if (buffer == nullptr) return Early(kOutOfMemory);
+    if (s.inputBuffer != nullptr) DisposePtr(s.inputBuffer);
+    s.inputBuffer = buffer;
+    s.bufferCapacity = size;
+    s.buffered = 0;
+    s.testMode = mode;
+    return {};
+}
+
+Outcome RunKeyword(int32_t keyword) {
+    BusmoState& s = State();
+    switch (keyword) {
+    case kQuit:
+        if (CheckEndOfCommand() != 0) return Early(kMustEndCommand);
+        SetPluginModeFlags(kUnloadable);
+        return Early(0);
+    case kBoard:
+        if (int32_t error = Probe(&s.board, kBoardDoesNotExist)) return Early(error);
+        return {};
+    case kDevice:
+        if (int32_t error = Probe(&s.device, kDeviceDoesNotExist)) return Early(error);
+        return {};
+    case kShowBuffer: ShowBuffer(); return {};
+    case kClearBuffer: s.buffered = 0; return {};
+    case kInterfaceClear: return {InterfaceClear()};
+    case kKillIo:
+        s.buffered = 0;
+        return {InterfaceClear()};
+    case kDeviceClear: return {OnDevice("ibclr")};
+    case kReadSerialPoll: return ReadSerialPoll();
+    case kGoToLocal: return {OnDevice("ibloc")};
+    case kTestModeKeyword: return TestMode();
+    default: return {};
+    }
+}
+
+}  // namespace
+
+int32_t RequireDevice() { return State().testMode != 0 || State().device != kNone ? 0 : kNoDevice; }
+
+int32_t StatusToResult(bool write, const DriverStatus& status) {
+    if ((status.ibsta & kStatusErr) == 0) return 0;
+    if (status.ibsta & kStatusTimo) return write ? kWriteTimedOut : kReadTimedOut;
+    if (status.iberr < 0 || status.iberr > kLastKnownDriverError) return kUnknownDriverError;
+    return kFirstDriverErrorCode + status.iberr;
+}
+
+int32_t StatusToResult(bool write) { return StatusToResult(write, LastStatus()); }
+
+int32_t GPIBOperation() {
+    bool quiet = false;
+    for (;;) {
+        const int32_t flag = GetNextFlag("Q");
+        if (flag == 0) break;
+        if (flag < 0) return kBadFlag;
+        quiet = true;
+    }
+    Outcome outcome;
+    for (;;) {
+        int32_t keyword = -1;
+        const int32_t read = GetKeywordArgument(kKeywords, &keyword);
+        if (read == kNoMoreKeywords) break;
+        if (read != 0) {
+            outcome.result = read;
+            break;
+        }
+        outcome = RunKeyword(keyword);
+        if (outcome.early) return outcome.result;
+        if (outcome.result != 0) break;
+    }
+    if (!quiet) return outcome.result;
+    SetFlagVariable(outcome.result);
+    return outcome.result == kReadTimedOut || outcome.result == kWriteTimedOut ? 0 : outcome.result;
+}
+
+}  // namespace busmo

@@ -1,0 +1,631 @@
+// Each keyword reads its arguments (any error ends the operation before the
+// driver is called and leaves the status variables alone), calls its
+// routine, stores its results and the status words, and, without /Q, turns a
+// failed or timed-out call into its error.
+#include "ni488_operation.h"
+
+#include "busmo_errors.h"
+#include "busmo_main.h"
+#include "busmo_state.h"
+#include "driver.h"
+
+#include <orvik/command_line.h>
+#include <orvik/numeric_conversion.h>
+#include <orvik/variables.h>
+#include <orvik/waves.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace busmo {
+
+namespace {
+
+using namespace gpib;
+
+enum Keyword : int32_t {
+    kIbcac, kIbclr, kIbcmd, kIbdma, kIbeos, kIbeot, kIbfind, kIbgts, kIbist, kIbloc,
+    kIbonl, kIbpad, kIbpct, kIbppc, kIbrd, kIbrdf, kIbrpp, kIbrsc, kIbrsp, kIbrsv,
+    kIbsad, kIbsic, kIbsre, kIbtmo, kIbtrg, kIbwait, kIbwrt, kIbwrtf, kIbln, kIbdev,
+    kIbbna, kIbconfig, kIblines, kIbllo, kIbask, kAllSpoll, kDevClear, kDevClearList, kEnableLocal, kEnableRemote,
+    kFindLstn, kFindRqs, kPassControl, kPPoll, kPPollConfig, kPPollUnconfig, kRcvRespMsg, kReadStatusByte,
+    kReceive, kReceiveSetup, kResetSys, kSend, kSendCmds, kSendDataBytes, kSendIfc, kSendList, kSendLlo,
+    kSendSetup, kSetRwls, kTestSrq, kTestSys, kTrigger, kTriggerList, kWaitSrq,
+};
+
+const char* const kKeywords[] = {
+    "IBCAC", "IBCLR", "IBCMD", "IBDMA", "IBEOS", "IBEOT", "IBFIND", "IBGTS", "IBIST", "IBLOC",
+    "IBONL", "IBPAD", "IBPCT", "IBPPC", "IBRD", "IBRDF", "IBRPP", "IBRSC", "IBRSP", "IBRSV",
+    "IBSAD", "IBSIC", "IBSRE", "IBTMO", "IBTRG", "IBWAIT", "IBWRT", "IBWRTF", "IBLN", "IBDEV",
+    "IBBNA", "IBCONFIG", "IBLINES", "IBLLO", "IBASK", "ALLSPOLL", "DEVCLEAR", "DEVCLEARLIST", "ENABLELOCAL",
+    "ENABLEREMOTE", "FINDLSTN", "FINDRQS", "PASSCONTROL", "PPOLL", "PPOLLCONFIG", "PPOLLUNCONFIG",
+    "RCVRESPMSG", "READSTATUSBYTE", "RECEIVE", "RECEIVESETUP", "RESETSYS", "SEND", "SENDCMDS",
+    "SENDDATABYTES", "SENDIFC", "SENDLIST", "SENDLLO", "SENDSETUP", "SETRWLS", "TESTSRQ", "TESTSYS",
+    "TRIGGER", "TRIGGERLIST", "WAITSRQ", "",
+};
+static_assert(std::size(kKeywords) == kWaitSrq + 2);
+
+// Routines whose keyword takes a descriptor and one number.
+struct ValueRoutine {
+    Keyword keyword;
+    const char* routine;
+};
+constexpr ValueRoutine kValueRoutines[] = {
+    {kIbcac, "ibcac"}, {kIbdma, "ibdma"}, {kIbeos, "ibeos"}, {kIbeot, "ibeot"}, {kIbgts, "ibgts"},
+    {kIbist, "ibist"}, {kIbonl, "ibonl"}, {kIbpad, "ibpad"}, {kIbppc, "ibppc"}, {kIbrsc, "ibrsc"},
+    {kIbrsv, "ibrsv"}, {kIbsad, "ibsad"}, {kIbsre, "ibsre"}, {kIbtmo, "ibtmo"}, {kIbwait, "ibwait"},
+};
+// Routines whose keyword takes a descriptor only.
+constexpr ValueRoutine kDescriptorRoutines[] = {
+    {kIbclr, "ibclr"}, {kIbloc, "ibloc"}, {kIbpct, "ibpct"}, {kIbsic, "ibsic"}, {kIbtrg, "ibtrg"},
+};
+// Board routines of a board and an address list.
+constexpr ValueRoutine kListRoutines[] = {
+    {kDevClearList, "DevClearList"}, {kEnableLocal, "EnableLocal"}, {kEnableRemote, "EnableRemote"},
+    {kPPollUnconfig, "PPollUnconfig"}, {kResetSys, "ResetSys"}, {kSendSetup, "SendSetup"},
+    {kSetRwls, "SetRWLS"}, {kTriggerList, "TriggerList"},
+};
+// Board routines of a board and one address.
+constexpr ValueRoutine kAddressRoutines[] = {
+    {kDevClear, "DevClear"}, {kPassControl, "PassControl"}, {kReceiveSetup, "ReceiveSetup"},
+    {kTrigger, "Trigger"},
+};
+// Board routines of a board and a result.
+constexpr ValueRoutine kBoardResultRoutines[] = {
+    {kPPoll, "PPoll"}, {kTestSrq, "TestSRQ"}, {kWaitSrq, "WaitSRQ"},
+};
+
+constexpr int32_t kTextSize = 256;
+// An address list holds at most 99 addresses before its end mark.
+constexpr int kMaxAddresses = 99;
+constexpr int kResultEntries = 100;
+constexpr int32_t kNoMoreKeywords = 59;
+
+template <size_t N>
+const char* RoutineFor(const ValueRoutine (&table)[N], int32_t keyword) {
+    for (const ValueRoutine& r : table)
+        if (r.keyword == keyword) return r.routine;
+    return nullptr;
+}
+
+int32_t ReadNumVar(char* name) { return GetNumVarNameArgument(name) < 0 ? kNotNumericVariable : 0; }
+
+// A count read for a transfer: below 0 it never reaches the driver.
+int32_t ReadCount(int32_t* count) {
+    if (int32_t error = GetLongArgument(count)) return error;
+    return *count < 0 ? kBadByteCount : 0;
+}
+
+int32_t ReadAddress(Address* address) {
+    int32_t value = 0;
+    if (int32_t error = GetLongArgument(&value)) return error;
+    *address = Address(value);
+    return 0;
+}
+
+// A real numeric wave, else `error`.
+int32_t ReadRealWave(WaveHandle* wave, int32_t error) {
+    *wave = GetWaveArgument();
+    if (*wave == nullptr) return error;
+    const int32_t type = GetWaveNumType(*wave);
+    if (type == kNumTypeText || (type & kNumTypeComplexBit) != 0) return error;
+    return 0;
+}
+
+// The addresses of a wave, truncated to 16 bits, up to a -1, with the end
+// mark after them.
+int32_t ReadAddressList(std::vector<Address>* list) {
+    WaveHandle wave = nullptr;
+    if (int32_t error = ReadRealWave(&wave, kExpectedAddressWave)) return error;
+    const int32_t type = GetWaveNumType(wave);
+    const int32_t points = GetWavePointCount(wave);
+    const void* data = GetWaveDataPointer(wave);
+    list->clear();
+    for (int32_t i = 0; i < points; ++i) {
+        double value[2] = {};
+        ReadPointAsDouble(type, data, i, value);
+        const int16_t address = int16_t(TruncateToInt32(value[0]));
+        if (address == -1) break;
+        if (int(list->size()) == kMaxAddresses) return kAddressListTooLong;
+        list->push_back(Address(address));
+    }
+    list->push_back(kNoAddress);
+    return 0;
+}
+
+// A numeric wave whose bytes are sent or received.
+int32_t ReadDataWave(WaveHandle* wave) {
+    *wave = GetWaveArgument();
+    if (*wave == nullptr) return kNoWave;
+    if (GetWaveNumType(*wave) == kNumTypeText) return kTextWave;
+    return 0;
+}
+
+// Bytes of one value of the wave's type (both parts for complex).
+int32_t PointBytes(int32_t type) {
+    int32_t size = 0, format = 0, complex = 0;
+    if (DescribeNumType(type, &size, &format, &complex) != 0) return 0;
+    return size * (complex ? 2 : 1);
+}
+
+// Results of the call into the results wave: a shorter wave grows to them.
+// Failures of this step are not reported.
+void StoreResults(WaveHandle wave, const short* results, int32_t count) {
+    count = std::clamp(count, 0, kResultEntries);
+    if (count == 0) return;
+    const int32_t type = GetWaveNumType(wave);
+    if (GetWavePointCount(wave) < count && ResizeWave(wave, count, type) != 0) return;
+    void* data = GetWaveDataPointer(wave);
+    for (int32_t i = 0; i < count; ++i) {
+        const double value[2] = {double(results[i]), 0};
+        WritePointFromDouble(type, data, i, value);
+    }
+    MarkWaveModified(wave);
+}
+
+// The n bytes received go into the wave unchanged; a wave too short for
+// them, as points of its type, grows first.
+int32_t StoreReceived(WaveHandle wave, const char* bytes, int32_t n) {
+    const int32_t type = GetWaveNumType(wave);
+    const int32_t pointBytes = PointBytes(type);
+    if (pointBytes == 0) return kTextWave;
+    const int32_t points = (n + pointBytes - 1) / pointBytes;
+    if (GetWavePointCount(wave) < points)
+        if (int32_t error = ResizeWave(wave, points, type)) return error;
+    if (n > 0) std::memcpy(GetWaveDataPointer(wave), bytes, size_t(n));
+    MarkWaveModified(wave);
+    return 0;
+}
+
+// The wave's data when it holds count bytes, else 10045.
+int32_t DataToSend(WaveHandle wave, int32_t count, const void** data) {
+    const int64_t bytes = int64_t(GetWavePointCount(wave)) * PointBytes(GetWaveNumType(wave));
+    if (bytes < count) return kNotEnoughPoints;
+    *data = GetWaveDataPointer(wave);
+    return 0;
+}
+
+// The wave's block is locked while the driver reads its data.
+class WaveLock {
+public:
+    explicit WaveLock(WaveHandle wave) : wave_(wave), state_(HGetState(wave)) { HLock(wave); }
+    ~WaveLock() { HSetState(wave_, state_); }
+
+private:
+    WaveHandle wave_;
+    SignedByte state_;
+};
+
+// A block the driver fills; null when it cannot be had.
+struct Block {
+    explicit Block(int32_t size) : p(NewPtr(std::max(size, 1))) {}
+    ~Block() {
+        if (p != nullptr) DisposePtr(p);
+    }
+    Ptr p;
+};
+
+// The status words of the last call go to their variables.
+void StoreStatus() {
+    const DriverStatus& s = LastStatus();
+    SetNumberVariable("V_ibsta", s.ibsta);
+    SetNumberVariable("V_iberr", s.iberr);
+    SetNumberVariable("V_ibcnt", s.ibcntl);
+}
+
+bool Failed() { return (LastStatus().ibsta & kStatusErr) != 0; }
+
+// What the driver's count says was moved, never more than `limit`.
+int32_t CountWithin(int32_t limit) { return std::clamp(LastStatus().ibcntl, 0, limit); }
+
+// One keyword: its arguments, the call and its results. The status words
+// are stored by the caller after a call.
+struct KeywordRun {
+    int32_t keyword;
+
+    int32_t Run() {
+        if (const char* r = RoutineFor(kValueRoutines, keyword)) return DescriptorAndValue(r);
+        if (const char* r = RoutineFor(kDescriptorRoutines, keyword)) return DescriptorOnly(r);
+        if (const char* r = RoutineFor(kListRoutines, keyword)) return BoardAndList(r);
+        if (const char* r = RoutineFor(kAddressRoutines, keyword)) return BoardAndAddress(r);
+        if (const char* r = RoutineFor(kBoardResultRoutines, keyword)) return BoardResult(r);
+        switch (keyword) {
+        case kIbcmd: return SendText("ibcmd");
+        case kIbwrt: return SendText("ibwrt");
+        case kIbfind: return Find();
+        case kIbrd: return ReadIntoString();
+        case kIbrdf: return File("ibrdf");
+        case kIbwrtf: return File("ibwrtf");
+        case kIbrpp: return PollByte("ibrpp", true);
+        case kIbrsp: return PollByte("ibrsp", false);
+        case kIbln: return Listen();
+        case kIbdev: return Dev();
+        case kIbbna: return BoardName();
+        case kIbconfig: return Config();
+        case kIblines: return Lines();
+        case kIbllo: return Llo();
+        case kIbask: return Ask();
+        case kAllSpoll: return ListResults("AllSpoll");
+        case kTestSys: return ListResults("TestSys");
+        case kFindLstn: return FindListeners();
+        case kFindRqs: return FindRqs();
+        case kPPollConfig: return PPollConfig();
+        case kRcvRespMsg: return ReceiveInto(false);
+        case kReceive: return ReceiveInto(true);
+        case kReadStatusByte: return ReadStatusByte();
+        case kSend: return SendData(kSend);
+        case kSendCmds: return SendData(kSendCmds);
+        case kSendDataBytes: return SendData(kSendDataBytes);
+        case kSendList: return SendData(kSendList);
+        case kSendIfc: return BoardOnly("SendIFC");
+        case kSendLlo: return BoardOnly("SendLLO");
+        default: return 0;
+        }
+    }
+
+    // Set after a call was made (or could not be), so the status variables
+    // are stored.
+    bool called = false;
+
+    template <class F, class... A>
+    void Call(const char* routine, A... args) {
+        CallDriver<F>(routine, args...);
+        called = true;
+    }
+
+    int32_t DescriptorAndValue(const char* routine) {
+        int32_t ud = 0, v = 0;
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (int32_t error = GetLongArgument(&v)) return error;
+        Call<UdValueRoutine>(routine, int(ud), int(v));
+        return 0;
+    }
+
+    int32_t DescriptorOnly(const char* routine) {
+        int32_t ud = 0;
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        Call<UdRoutine>(routine, int(ud));
+        return 0;
+    }
+
+    int32_t BoardOnly(const char* routine) {
+        int32_t board = 0;
+        if (int32_t error = GetLongArgument(&board)) return error;
+        Call<BoardRoutine>(routine, int(board));
+        return 0;
+    }
+
+    int32_t BoardAndList(const char* routine) {
+        int32_t board = 0;
+        std::vector<Address> list;
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (int32_t error = ReadAddressList(&list)) return error;
+        Call<BoardListRoutine>(routine, int(board), list.data());
+        return 0;
+    }
+
+    int32_t BoardAndAddress(const char* routine) {
+        int32_t board = 0;
+        Address address = 0;
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (int32_t error = ReadAddress(&address)) return error;
+        Call<BoardAddressRoutine>(routine, int(board), address);
+        return 0;
+    }
+
+    int32_t BoardResult(const char* routine) {
+        int32_t board = 0;
+        char name[kNameBufferSize] = {};
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (int32_t error = ReadNumVar(name)) return error;
+        short result = 0;
+        Call<BoardResultRoutine>(routine, int(board), &result);
+        SetNumberVariable(name, result);
+        return 0;
+    }
+
+    int32_t SendText(const char* routine) {
+        int32_t ud = 0, count = 0;
+        char text[kTextSize] = {};
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (int32_t error = GetStringArgument(text)) return error;
+        if (int32_t error = ReadCount(&count)) return error;
+        // The text buffer is all there is to send.
+        if (count > kTextSize) count = int32_t(std::strlen(text));
+        Call<UdConstBufferRoutine>(routine, int(ud), static_cast<const void*>(text), long(count));
+        return 0;
+    }
+
+    int32_t Find() {
+        char text[kTextSize] = {};
+        char name[kNameBufferSize] = {};
+        if (int32_t error = GetStringArgument(text)) return error;
+        if (int32_t error = ReadNumVar(name)) return error;
+        const int32_t ud = CallDriverForDescriptor<FindRoutine>("ibfind", static_cast<const char*>(text));
+        called = true;
+        SetNumberVariable(name, ud);
+        return 0;
+    }
+
+    int32_t ReadIntoString() {
+        int32_t ud = 0, count = 0;
+        char name[kNameBufferSize] = {};
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (GetExistingNameArgument(name) != 0) return kNotStringVariable;
+        if (int32_t error = ReadCount(&count)) return error;
+        char local[kTextSize] = {};
+        std::unique_ptr<Block> block;
+        char* buffer = local;
+        if (count >= kTextSize) {
+            block = std::make_unique<Block>(count + 1);
+            if (block->p == nullptr) return kOutOfMemory;
+            buffer = block->p;
+        }
+        Call<UdBufferRoutine>("ibrd", int(ud), static_cast<void*>(buffer), long(count));
+        // The text ends after the bytes read, or at the first zero among them.
+        buffer[CountWithin(count)] = '\0';
+        SetStringVariableValue(name, buffer);
+        return 0;
+    }
+
+    int32_t File(const char* routine) {
+        int32_t ud = 0;
+        char text[kTextSize] = {};
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (int32_t error = GetStringArgument(text)) return error;
+        Call<UdTextRoutine>(routine, int(ud), static_cast<const char*>(text));
+        return 0;
+    }
+
+    int32_t PollByte(const char* routine, bool asSigned) {
+        int32_t ud = 0;
+        char name[kNameBufferSize] = {};
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (int32_t error = ReadNumVar(name)) return error;
+        char byte = 0;
+        Call<UdBytePointerRoutine>(routine, int(ud), &byte);
+        SetNumberVariable(name, asSigned ? double(int8_t(byte)) : double(uint8_t(byte)));
+        return 0;
+    }
+
+    int32_t Listen() {
+        int32_t ud = 0, pad = 0, sad = 0;
+        char name[kNameBufferSize] = {};
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (int32_t error = GetLongArgument(&pad)) return error;
+        if (int32_t error = GetLongArgument(&sad)) return error;
+        if (int32_t error = ReadNumVar(name)) return error;
+        short listen = 0;
+        Call<LnRoutine>("ibln", int(ud), int(pad), int(sad), &listen);
+        SetNumberVariable(name, listen);
+        return 0;
+    }
+
+    int32_t Dev() {
+        int32_t v[6] = {};
+        for (int32_t& value : v)
+            if (int32_t error = GetLongArgument(&value)) return error;
+        char name[kNameBufferSize] = {};
+        const int32_t next = PeekNextSymbol();
+        const bool named = next != 0 && next != ';' && next != '|';
+        if (named)
+            if (int32_t error = ReadNumVar(name)) return error;
+        const int32_t ud = CallDriverForDescriptor<DevRoutine>("ibdev", int(v[0]), int(v[1]), int(v[2]), int(v[3]),
+                                                               int(v[4]), int(v[5]));
+        called = true;
+        if (named) SetNumberVariable(name, ud);
+        return 0;
+    }
+
+    int32_t BoardName() {
+        int32_t ud = 0;
+        char text[kTextSize] = {};
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (int32_t error = GetStringArgument(text)) return error;
+        Call<UdTextRoutine>("ibbna", int(ud), static_cast<const char*>(text));
+        return 0;
+    }
+
+    int32_t Config() {
+        int32_t ud = 0, option = 0, value = 0;
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (int32_t error = GetLongArgument(&option)) return error;
+        if (int32_t error = GetLongArgument(&value)) return error;
+        Call<ConfigRoutine>("ibconfig", int(ud), int(option), int(value));
+        return 0;
+    }
+
+    int32_t Lines() {
+        int32_t ud = 0;
+        char name[kNameBufferSize] = {};
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (int32_t error = ReadNumVar(name)) return error;
+        short lines = 0;
+        Call<UdShortPointerRoutine>("iblines", int(ud), &lines);
+        SetNumberVariable(name, lines & 0xFFFF);
+        return 0;
+    }
+
+    // The lock-out keyword calls nothing: the status variables repeat the
+    // last call's words.
+    int32_t Llo() {
+        int32_t ud = 0;
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        called = true;
+        return 0;
+    }
+
+    int32_t Ask() {
+        int32_t ud = 0, option = 0;
+        char name[kNameBufferSize] = {};
+        if (int32_t error = GetLongArgument(&ud)) return error;
+        if (int32_t error = GetLongArgument(&option)) return error;
+        if (int32_t error = ReadNumVar(name)) return error;
+        int value = 0;
+        Call<AskRoutine>("ibask", int(ud), int(option), &value);
+        SetNumberVariable(name, int16_t(value));
+        return 0;
+    }
+
+    int32_t ListResults(const char* routine) {
+        int32_t board = 0;
+        std::vector<Address> list;
+        WaveHandle wave = nullptr;
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (int32_t error = ReadAddressList(&list)) return error;
+        if (int32_t error = ReadRealWave(&wave, kExpectedResultsWave)) return error;
+        short results[kResultEntries] = {};
+        Call<BoardListResultsRoutine>(routine, int(board), list.data(), results);
+        if (Failed()) return 0;
+        // The self test gives one result per address; a poll says how many.
+        const int32_t count = keyword == kTestSys ? int32_t(list.size()) - 1 : LastStatus().ibcntl;
+        StoreResults(wave, results, count);
+        return 0;
+    }
+
+    int32_t FindListeners() {
+        int32_t board = 0, limit = 0;
+        std::vector<Address> list;
+        WaveHandle wave = nullptr;
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (int32_t error = ReadAddressList(&list)) return error;
+        if (int32_t error = ReadRealWave(&wave, kExpectedResultsWave)) return error;
+        if (int32_t error = GetLongArgument(&limit)) return error;
+        if (limit < 1 || limit > kResultEntries) return kBadFindLstnLimit;
+        short results[kResultEntries] = {};
+        Call<BoardListResultsLimitRoutine>("FindLstn", int(board), list.data(), results, int(limit));
+        if (!Failed()) StoreResults(wave, results, LastStatus().ibcntl);
+        return 0;
+    }
+
+    int32_t FindRqs() {
+        int32_t board = 0;
+        std::vector<Address> list;
+        char name[kNameBufferSize] = {};
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (int32_t error = ReadAddressList(&list)) return error;
+        if (int32_t error = ReadNumVar(name)) return error;
+        short status = 0;
+        Call<BoardListStatusRoutine>("FindRQS", int(board), list.data(), &status);
+        SetNumberVariable(name, status);
+        return 0;
+    }
+
+    int32_t PPollConfig() {
+        int32_t board = 0, line = 0, sense = 0;
+        Address address = 0;
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (int32_t error = ReadAddress(&address)) return error;
+        if (int32_t error = GetLongArgument(&line)) return error;
+        if (int32_t error = GetLongArgument(&sense)) return error;
+        Call<BoardPPollConfigRoutine>("PPollConfig", int(board), address, int(line), int(sense));
+        return 0;
+    }
+
+    int32_t ReceiveInto(bool addressed) {
+        int32_t board = 0, count = 0, termination = 0;
+        Address address = 0;
+        WaveHandle wave = nullptr;
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (addressed)
+            if (int32_t error = ReadAddress(&address)) return error;
+        if (int32_t error = ReadDataWave(&wave)) return error;
+        if (int32_t error = ReadCount(&count)) return error;
+        if (int32_t error = GetLongArgument(&termination)) return error;
+        Block block(count);
+        if (block.p == nullptr) return kOutOfMemory;
+        if (addressed)
+            Call<BoardReceiveRoutine>("Receive", int(board), address, static_cast<void*>(block.p), long(count),
+                                      int(termination));
+        else
+            Call<BoardRespRoutine>("RcvRespMsg", int(board), static_cast<void*>(block.p), long(count),
+                                   int(termination));
+        if (Failed()) return 0;
+        return StoreReceived(wave, block.p, CountWithin(count));
+    }
+
+    int32_t ReadStatusByte() {
+        int32_t board = 0;
+        Address address = 0;
+        char name[kNameBufferSize] = {};
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (int32_t error = ReadAddress(&address)) return error;
+        if (int32_t error = ReadNumVar(name)) return error;
+        short status = 0;
+        Call<BoardAddressResultRoutine>("ReadStatusByte", int(board), address, &status);
+        SetNumberVariable(name, status);
+        return 0;
+    }
+
+    int32_t SendData(int32_t which) {
+        int32_t board = 0, count = 0, eotMode = 0;
+        Address address = 0;
+        std::vector<Address> list;
+        WaveHandle wave = nullptr;
+        if (int32_t error = GetLongArgument(&board)) return error;
+        if (which == kSend)
+            if (int32_t error = ReadAddress(&address)) return error;
+        if (which == kSendList)
+            if (int32_t error = ReadAddressList(&list)) return error;
+        if (int32_t error = ReadDataWave(&wave)) return error;
+        if (int32_t error = ReadCount(&count)) return error;
+        if (which != kSendCmds)
+            if (int32_t error = GetLongArgument(&eotMode)) return error;
+        // Locked before its data's address is taken: the block stays put
+        // until the driver is done with it.
+        WaveLock lock(wave);
+        const void* data = nullptr;
+        if (int32_t error = DataToSend(wave, count, &data)) return error;
+        switch (which) {
+        case kSend: Call<BoardSendRoutine>("Send", int(board), address, data, long(count), int(eotMode)); break;
+        case kSendCmds: Call<BoardCmdsRoutine>("SendCmds", int(board), data, long(count)); break;
+        case kSendDataBytes:
+            Call<BoardDataRoutine>("SendDataBytes", int(board), data, long(count), int(eotMode));
+            break;
+        default:
+            Call<BoardSendListRoutine>("SendList", int(board), list.data(), data, long(count), int(eotMode));
+            break;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+int32_t Ni488ErrorToCode(int32_t iberr) {
+    switch (iberr) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
+    case 10: case 11: case 12:
+    case 14: case 15: case 16:
+    case 20: case 21: return kFirstDriverErrorCode + iberr;
+    default: return kUnknownDriverError;
+    }
+}
+
+int32_t NI488Operation() {
+    bool quiet = false;
+    for (;;) {
+        const int32_t flag = GetNextFlag("Q");
+        if (flag == 0) break;
+        if (flag < 0) return kBadFlag;
+        quiet = true;
+    }
+    for (;;) {
+        int32_t keyword = -1;
+        const int32_t read = GetKeywordArgument(kKeywords, &keyword);
+        if (read == kNoMoreKeywords) return 0;
+        if (read != 0) return read;
+        KeywordRun run{keyword};
+        const int32_t error = run.Run();
+        if (run.called) StoreStatus();
+        if (error != 0) return error;
+        if (quiet) continue;
+        const DriverStatus& s = LastStatus();
+        if (s.ibsta & kStatusErr) return Ni488ErrorToCode(s.iberr);
+        if (s.ibsta & kStatusTimo) return kTimedOutCode;
+    }
+}
+
+}  // namespace busmo

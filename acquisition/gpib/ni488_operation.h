@@ -1,0 +1,15 @@
+// NI488: the driver's routines from the command language, one keyword per
+// routine, with the driver's status words left in V_ibsta, V_iberr and
+// V_ibcnt.
+#pragma once
+
+#include <cstdint>
+
+namespace busmo {
+
+int32_t NI488Operation();
+// The error list's code for a driver error number: 10001 to 10022 for the
+// numbers the list names, 10046 for any other.
+int32_t Ni488ErrorToCode(int32_t iberr);
+
+}  // namespace busmo
