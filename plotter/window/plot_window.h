@@ -42,12 +42,22 @@ public:
     virtual ~PlotWindowBase();
 
     virtual int32_t HandleWindowMessage(int32_t code, int32_t* items) = 0;
+    // The control factory: a new, unconfigured control of the caption's type
+    // code, owned by the caller; null for an unknown type or without memory.
+    virtual Control* CreateControl(int32_t type, int32_t item) = 0;
     virtual int32_t Idle() = 0;
     // The base part of the preferences record: the controls' font, the
     // restore flags and the saved rectangle. 0, or non-zero when there was
     // none to read.
     virtual int32_t LoadPreferences();
     virtual int32_t SavePreferences() = 0;
+
+    // One panel item's control from its caption code and rectangle,
+    // configured; `parentId` gets the id of the control that is to contain
+    // it (0, the root, unless the caption names one). The caption's closing
+    // quote and parenthesis are overwritten with zero bytes. Null when the
+    // caption makes no control.
+    Control* CreateControlFromCaption(char* caption, const HostRect* rect, int32_t* parentId, int32_t item);
 
     // Empties the update region without drawing; the next idle repaints.
     void FlushUpdate();
@@ -86,6 +96,7 @@ public:
     ~PlotWindow() override;
 
     int32_t HandleWindowMessage(int32_t code, int32_t* items) override;
+    Control* CreateControl(int32_t type, int32_t item) override;
     int32_t Idle() override;
     int32_t LoadPreferences() override;
     int32_t SavePreferences() override;
