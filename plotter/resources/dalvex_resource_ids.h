@@ -12,6 +12,10 @@
 #define DALVEX_ICON_PANEL_CHANGING 1101
 #define DALVEX_ICON_PANEL_CLOSED 1102
 
+// Dialog 1100: the plot window's control panel, item n the control of id n.
+#define PANEL_TEMPLATE 1100
+#define PANEL_ITEM_COUNT 68
+
 // Dialog 1106, "Dalvex Alert!": the warning before a plot is cleared.
 #define CLEAR_ALERT_DIALOG 1106
 #define CLEAR_ALERT_CLEAR 1

@@ -46,6 +46,9 @@ public:
     // code, owned by the caller; null for an unknown type or without memory.
     virtual Control* CreateControl(int32_t type, int32_t item) = 0;
     virtual int32_t Idle() = 0;
+    // After the panel is built: how much wider than the plot view the
+    // window's content is.
+    virtual void MeasurePanel() = 0;
     // The base part of the preferences record: the controls' font, the
     // restore flags and the saved rectangle. 0, or non-zero when there was
     // none to read.
@@ -58,6 +61,22 @@ public:
     // quote and parenthesis are overwritten with zero bytes. Null when the
     // caption makes no control.
     Control* CreateControlFromCaption(char* caption, const HostRect* rect, int32_t* parentId, int32_t item);
+
+    // The control panel from the panel template (whatever the number says):
+    // the root and one control per captioned item, ids equal to the item
+    // numbers, the window sized to the template and then placed at (50, 50).
+    // 0; -2 without memory, a caption that makes no control, or no platform
+    // window; -1 without a plot view (id 2); 10003 or 10001 when a
+    // control's container is missing.
+    int32_t BuildPanel(int32_t templateNumber);
+    // Appends the control to the parent's children: 0, or 10001 without a
+    // parent.
+    int32_t AttachControl(Control* control, Control* parent);
+    // The same under the control of that id (0, the root): 10003 when there
+    // is none.
+    int32_t AttachControlById(Control* control, int32_t parentId);
+    // The plot view is the panel's control 2: 0, or -1 without one.
+    int32_t FindPlotView();
 
     // Empties the update region without drawing; the next idle repaints.
     void FlushUpdate();
@@ -98,6 +117,7 @@ public:
     int32_t HandleWindowMessage(int32_t code, int32_t* items) override;
     Control* CreateControl(int32_t type, int32_t item) override;
     int32_t Idle() override;
+    void MeasurePanel() override;
     int32_t LoadPreferences() override;
     int32_t SavePreferences() override;
     // Answers the flags unchanged.
@@ -234,6 +254,11 @@ public:
     // What was sent to the panel, which this window does not have.
     PanelRecord panelRecord;
 };
+
+// The smallest client size a plot window may be given: three quarters of the
+// panel template's, set by the panel built last (0 before any).
+int32_t MinimumClientWidth();
+int32_t MinimumClientHeight();
 
 // The current plot window: the one operations, keywords, drawing and the
 // window procedure work on. None is allowed everywhere.
