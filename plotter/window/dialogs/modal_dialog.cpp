@@ -5,8 +5,10 @@
 #include "dalvex_resource_ids.h"
 
 #include <orvik/color_tables.h>
+#include <orvik/data_folders.h>
 #include <orvik/history.h>
 #include <orvik/module_window.h>
+#include <orvik/waves.h>
 #include <orvik_host_drawing.h>
 
 #include <cstdio>
@@ -23,6 +25,7 @@ constexpr char kHelpFileName[] = "Dalvex.hlp";
 constexpr int32_t kHelpPathBytes = 1024;
 constexpr int32_t kLongestModulePath = 1000;
 constexpr int32_t kItemTextBytes = 256;
+constexpr int32_t kWaveNameBytes = 32;
 constexpr int32_t kColorTableNameBytes = 32;
 constexpr UINT kCommandMessage = 0x111;
 
@@ -227,6 +230,52 @@ void ModalDialog::FillColorTableCombo(int32_t item) {
         name[kColorTableNameBytes - 1] = '\0';
         AddComboString(item, name);
     }
+}
+
+void ModalDialog::FillWaveCombo(int32_t item, DataFolderHandle folder, int32_t typeMask, int32_t dimensions,
+                                const int32_t* sizes) {
+    constexpr int32_t kWaves = 1;
+    constexpr int32_t kComplexBit = 1;
+    DataFolderHandle remembered = nullptr;
+    if (QueryCurrentFolder(&remembered) != 0) return;
+    if (folder != nullptr && MakeFolderCurrent(folder) != 0) return;
+    const DataFolderHandle listed = folder != nullptr ? folder : remembered;
+    int32_t wanted = 0;
+    if (sizes != nullptr)
+        while (wanted < kDimensionSizeEntries && sizes[wanted] >= 0) ++wanted;
+    int32_t count = 0;
+    int32_t appended = 0;
+    bool failed = CountFolderObjects(listed, kWaves, &count) != 0;
+    for (int32_t index = 0; !failed && index < count; ++index) {
+        char name[kWaveNameBytes] = "";
+        if (FolderObjectAtIndex(listed, kWaves, index, name, nullptr) != 0) {
+            failed = true;
+            break;
+        }
+        WaveHandle wave = FindWave(name);
+        int32_t waveDimensions = 0;
+        WaveDimensionSizes waveSizes{};
+        if (wave == nullptr || ReadWaveDimensions(wave, &waveDimensions, &waveSizes) != 0) {
+            failed = true;
+            break;
+        }
+        bool suits = true;
+        for (int32_t d = 0; d < wanted && suits; ++d)
+            if (sizes[d] != 0 && sizes[d] != waveSizes.size[d]) suits = false;
+        const int32_t type = GetWaveNumType(wave);
+        if (type == 0 ? typeMask != 0 : (type & typeMask) == 0) suits = false;
+        if ((type & kComplexBit) != 0 && (typeMask & kComplexBit) == 0) suits = false;
+        if (dimensions != 0 && waveDimensions != dimensions) suits = false;
+        if (suits) {
+            AddComboString(item, name);
+            ++appended;
+        }
+    }
+    if (!failed) {
+        if (appended == 0) AddComboString(item, "_none_");
+        SetComboSelection(item, 0);
+    }
+    MakeFolderCurrent(remembered);
 }
 
 void GetHelpFilePath(char* buffer) {

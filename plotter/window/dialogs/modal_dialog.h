@@ -5,6 +5,7 @@
 
 #include "host_allocated.h"
 
+#include <orvik/data_folders.h>
 #include <orvik_host.h>
 
 #include <windows.h>
@@ -72,6 +73,15 @@ public:
     int32_t CountItems();
     // The host's colour tables' names appended to a drop-down list.
     void FillColorTableCombo(int32_t item);
+    // The waves of the folder (null: the current one) that suit a purpose,
+    // appended to a drop-down list, the first selected; "_none_" when none
+    // suits. A number type suits with a bit in common with the mask (text,
+    // type 0, only with mask 0; complex only with the mask's bit 1); a
+    // non-zero `dimensions` must match; `sizes`, ended by a negative entry,
+    // gives each dimension's wanted size, 0 for any. A host error ends the
+    // list where it is. The current folder stays.
+    void FillWaveCombo(int32_t item, DataFolderHandle folder, int32_t typeMask, int32_t dimensions,
+                       const int32_t* sizes);
 
     int32_t itemCount = 0;
     HWND hwnd = nullptr;

@@ -6,11 +6,13 @@
 #include "modal_dialog.h"
 
 #include <orvik/color_tables.h>
+#include <orvik/data_folders.h>
 #include <orvik/module_window.h>
 #include <standin/win32_user.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dalvex_test {
 namespace {
@@ -231,6 +233,77 @@ TEST_F(Dialogs, NumberItemsKeepTheirSettingWhenEmptyAndListsFindByPrefix) {
     { TestDialog lists(SOURCE_DIALOG, 0); }
     DuringCommand() = nullptr;
     EXPECT_EQ(TestDialog::LooksInside(), 2);
+}
+
+TEST_F(Dialogs, WaveListsTakeOnlyTheWavesThatSuit) {
+    // A folder of waves of every kind, and an empty one beside it.
+    ASSERT_EQ(Run("NewDataFolder/O root:empty"), 0);
+    ASSERT_EQ(Run("NewDataFolder/O/S root:mixed"), 0);
+    ASSERT_EQ(Run("Make/N=(5,3) m53"), 0);
+    ASSERT_EQ(Run("Make/N=(7,3) m73"), 0);
+    ASSERT_EQ(Run("Make/N=(5,4) m54"), 0);
+    ASSERT_EQ(Run("Make/N=6 line"), 0);
+    ASSERT_EQ(Run("Make/I/N=6 ints"), 0);
+    ASSERT_EQ(Run("Make/C/N=(4,4) cplx"), 0);
+    ASSERT_EQ(Run("Make/T/N=3 labels"), 0);
+    ASSERT_EQ(Run("SetDataFolder root:"), 0);
+    DataFolderHandle root = nullptr, mixed = nullptr, empty = nullptr;
+    ASSERT_EQ(QueryCurrentFolder(&root), 0);
+    ASSERT_EQ(FindFolderByPath(nullptr, "root:mixed", &mixed), 0);
+    ASSERT_EQ(FindFolderByPath(nullptr, "root:empty", &empty), 0);
+
+    static const int32_t kThreeColumns[] = {0, 3, -1};
+    struct Case {
+        DataFolderHandle folder;
+        int32_t mask;
+        int32_t dimensions;
+        const int32_t* sizes;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases = {
+        {mixed, 0xFFFF, 0, nullptr, {"m53", "m73", "m54", "line", "ints", "cplx"}},
+        {mixed, 0xFFFF, 2, nullptr, {"m53", "m73", "m54", "cplx"}},
+        {mixed, 0xFFFF, 1, nullptr, {"line", "ints"}},
+        {mixed, 0xFFFE, 2, nullptr, {"m53", "m73", "m54"}},  // no complex bit
+        {mixed, 0, 0, nullptr, {"labels"}},                   // text waves only
+        {mixed, 0xFFFF, 2, kThreeColumns, {"m53", "m73"}},
+        {empty, 0xFFFF, 2, nullptr, {"_none_"}},
+        {mixed, 0x20, 0, nullptr, {"ints"}},  // 32-bit integers only
+    };
+    std::vector<std::vector<std::string>> seen;
+    std::vector<int32_t> selections;
+    std::vector<DataFolderHandle> currentAfter;
+    DuringCommand() = [&](TestDialog& d) {
+        for (const Case& c : cases) {
+            d.ClearCombo(SOURCE_X);
+            d.FillWaveCombo(SOURCE_X, c.folder, c.mask, c.dimensions, c.sizes);
+            std::vector<std::string> names;
+            char text[256];
+            for (int32_t i = 0;; ++i) {
+                if (SendMessageA(GetDlgItem(d.hwnd, SOURCE_X), CB_GETLBTEXTLEN, i, 0) == CB_ERR) break;
+                d.GetComboItemText(SOURCE_X, i, text, -1);
+                names.push_back(text);
+            }
+            seen.push_back(names);
+            int32_t selection = -9;
+            d.GetComboSelection(SOURCE_X, &selection);
+            selections.push_back(selection);
+            DataFolderHandle current = nullptr;
+            QueryCurrentFolder(&current);
+            currentAfter.push_back(current);
+        }
+    };
+    win32::AnswerDialog(SOURCE_DIALOG, {DialogAction::Call([](HWND dialog) { SendMessageA(dialog, WM_COMMAND, 77, 0); }),
+                                        DialogAction::Click(IDCANCEL)});
+    { TestDialog lists(SOURCE_DIALOG, 0); }
+    DuringCommand() = nullptr;
+    ASSERT_EQ(seen.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i], cases[i].listed);
+        EXPECT_EQ(selections[i], 0);
+        EXPECT_EQ(currentAfter[i], root);
+    }
 }
 
 }  // namespace
