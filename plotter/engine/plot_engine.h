@@ -319,8 +319,6 @@ public:
     int32_t savedHorizonBytes = 0;
     // The colour of the grid pass in progress.
     RGB16 currentLineColour{};
-    // The pass drawing the lines into a target image, for its progress.
-    int32_t meshOuterLines = 0;
 
     // The view's picture is out of date and must be drawn again before use.
     int32_t redrawPending = 0;

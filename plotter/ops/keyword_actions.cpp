@@ -341,8 +341,7 @@ int32_t AutomaticUpdate(KeywordParse& parse, int32_t) {
     const int32_t on = value != 0 ? 1 : 0;
     parse.window.liveUpdate = on;
     parse.window.settings.liveUpdate = on;
-    ShowPanelCheckBox(kControlAlwaysUpdate, on, 1);
-    ShowPanelCheckBox(kControlUpdateButton, !on, 1);
+    ShowUpdateState(on);
     return 0;
 }
 
@@ -420,6 +419,7 @@ const KeywordActions* Find(int32_t index) {
 
 int32_t RunFlagForm(KeywordParse& parse, int32_t index) {
     const KeywordActions* actions = Find(index);
+    if (actions == nullptr && !IsSettingsKeyword(index) && !IsWaveKeyword(index)) return kKeywordNotTaken;
     return actions != nullptr && actions->flagForm != nullptr ? actions->flagForm(parse, index) : 0;
 }
 
@@ -429,7 +429,8 @@ int32_t RunValueForm(KeywordParse& parse, int32_t index) {
     if (RunSpecialSetting(parse, index, &code)) return code;
     if (RunWaveKeyword(parse, index, &code)) return code;
     const KeywordActions* actions = Find(index);
-    return actions != nullptr && actions->valueForm != nullptr ? actions->valueForm(parse, index) : 0;
+    if (actions == nullptr) return kKeywordNotTaken;
+    return actions->valueForm != nullptr ? actions->valueForm(parse, index) : 0;
 }
 
 }  // namespace dalvex

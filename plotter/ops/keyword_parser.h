@@ -24,6 +24,7 @@ enum : int32_t {
     kExpectedOpening = 98,        // an RGB value without "(" or "{"
     kExpectedBrace = 3,           // a light source without "{"
     kValueNotAllowed = 3,         // EXPANDWINDOW other than 0 or 1
+    kKeywordNotTaken = 83,        // a word of the table this version does not act on
 };
 
 // The state of one run of the parser over the current window's command.

@@ -602,6 +602,14 @@ bool RunSpecialSetting(KeywordParse& parse, int32_t index, int32_t* code) {
     return false;
 }
 
+bool IsSettingsKeyword(int32_t index) {
+    for (const SpecialSetting& s : kSpecialSettings)
+        if (s.index == index) return true;
+    for (const PlainSetting& s : kPlainSettings)
+        if (s.index == index) return true;
+    return false;
+}
+
 bool RunPlainSetting(KeywordParse& parse, int32_t index, int32_t* code) {
     const PlainSetting* s = nullptr;
     for (const PlainSetting& candidate : kPlainSettings)

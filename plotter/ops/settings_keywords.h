@@ -18,6 +18,9 @@ bool RunPlainSetting(KeywordParse& parse, int32_t index, int32_t* code);
 // source, colours ...): false when the keyword is not one of them.
 bool RunSpecialSetting(KeywordParse& parse, int32_t index, int32_t* code);
 
+// True for the keywords of either kind above.
+bool IsSettingsKeyword(int32_t index);
+
 // An RGB value: "(" or "{", three numbers separated by commas, ")" or "}";
 // each number keeps the low 16 bits of its integer part. A following comma
 // is taken. 98 when the first symbol is neither opening.

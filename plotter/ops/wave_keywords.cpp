@@ -52,6 +52,17 @@ int32_t SourceWave(KeywordParse& parse, int32_t) {
     if (w.plotView == nullptr) return kOutOfMemory;
     const int32_t code = w.plotView->SetSource(w.sources[0].wave, w.sources[1].wave, w.sources[2].wave, 0);
     if (code != 0) return code;
+    SelectSourceHandler();
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+// The source type alone; the source is selected again whatever the value.
+int32_t SourceTypeKeyword(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value >= 0) parse.window.settings.srcType = int16_t(value);
+    SelectSourceHandler();
     parse.settingsChanged = 1;
     return 0;
 }
@@ -107,9 +118,12 @@ int32_t SideWave(KeywordParse& parse, int32_t index) {
 
 }  // namespace
 
+bool IsWaveKeyword(int32_t index) { return index == kKwSrcwave || index == kKwSrctype || SlotOf(index) >= 0; }
+
 bool RunWaveKeyword(KeywordParse& parse, int32_t index, int32_t* code) {
     switch (index) {
     case kKwSrcwave: *code = SourceWave(parse, index); return true;
+    case kKwSrctype: *code = SourceTypeKeyword(parse, index); return true;
     default: break;
     }
     if (SlotOf(index) < 0) return false;

@@ -11,5 +11,7 @@ struct KeywordParse;
 // Reads and applies the value of a wave keyword; false (nothing read) when
 // the keyword is not one of them.
 bool RunWaveKeyword(KeywordParse& parse, int32_t index, int32_t* code);
+// True for the wave keywords and SRCTYPE.
+bool IsWaveKeyword(int32_t index);
 
 }  // namespace dalvex

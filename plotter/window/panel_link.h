@@ -104,7 +104,7 @@ enum PanelCommand : int32_t {
     kCommandRedrawColors = 8219,  // the colours changed: redraw
     kCommandColorBarShow = 8220,  // the colour bar shows the window's table
     kCommandReverseColors = 8223,  // the colour table was reversed
-    kCommandColorBarDepth = 8213,  // the colour bar takes the bits per pixel
+    kCommandColorBarDepth = 8213,  // the palette changed: the colour bar and the view follow
     kCommandPrintPlot = 8221,      // the plot view prints; the data is the direct flag
     kCommandFullUpdate = 8222,   // full recompute and redraw
 };

@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace dalvex {
@@ -201,6 +202,11 @@ void OnReverseColorMap(int32_t flag) {
     RequestPlotUpdate();
 }
 
+void ShowUpdateState(int32_t on) {
+    ShowPanelCheckBox(kControlAlwaysUpdate, on, 1);
+    EnableUpdateButton(on == 0);
+}
+
 void OnUpdateButton() { SendPanelCommand(kCommandUpdateNow, nullptr); }
 
 void OnAlwaysUpdate(int32_t value) {
@@ -215,15 +221,22 @@ void OnExpandWindow(int32_t flag) {
     if (PlotWindow* window = CurrentWindow()) window->SetExpanded(flag);
 }
 
-int32_t SetPaletteByIndex(int32_t item, const char*) {
+int32_t SetPaletteByIndex(int32_t item, const char* name) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr || item < 1) return 0;
     window->settings.colorTableItem = item;
     const int32_t result = window->RealizePalette(window->plotView != nullptr ? window->plotView->colorTable : nullptr);
     if (result != 0) return result;
-    SendPanelCommand(kCommandColorBarShow, nullptr);
+    char copy[256] = "";
+    if (name != nullptr) std::snprintf(copy, sizeof copy, "%s", name);
+    SendPanelCommand(kCommandColorBarDepth, name != nullptr ? copy : nullptr);
     RequestPlotUpdate();
     return 0;
+}
+
+int32_t SelectSourceHandler() {
+    SendPanelCommand(kCommandSourceSelected, nullptr);
+    return 1;
 }
 
 int32_t ColorTableItemNamed(const char* name) {

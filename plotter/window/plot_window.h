@@ -303,12 +303,17 @@ void OnColorChanged();
 void OnReverseColorMap(int32_t flag);
 // The Update button: a recompute and redraw now.
 void OnUpdateButton();
+// The Always Update box shows the state, the Update button is enabled for
+// the other one.
+void ShowUpdateState(int32_t on);
 // Automatic update on (1) or off; on draws the plot at once.
 void OnAlwaysUpdate(int32_t value);
 void OnExpandWindow(int32_t flag);
 // The colour table of the Ctab popup's item (a window without panel: the
 // host's table at that position) becomes the window's: 0 or -2.
 int32_t SetPaletteByIndex(int32_t item, const char* name);
+// The source or its type changed: the panel is told (command 8194). 1.
+int32_t SelectSourceHandler();
 // The position (from 1) of the host's colour table of that name, any case;
 // 0 when there is none.
 int32_t ColorTableItemNamed(const char* name);

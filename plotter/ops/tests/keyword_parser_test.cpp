@@ -89,6 +89,14 @@ TEST_F(KeywordParser, CodesOfTheFlagsAndTheLoop) {
         {"ModifyVelmar theta=5 7", 83, 1},
         {"ExportVelmar velmarName", 3, 0},
         {"ExportVelmar/X", 9, 0},
+        // Words of the table this version does not act on are no keywords
+        // of the operation: nothing is silently left undone.
+        {"ModifyVelmar saveRecreationMacro", 83, 1},
+        {"ModifyVelmar/Z saveRecreationMacro", 0, 1},
+        {"ModifyVelmar addTickLabel=(1,2.5)", 83, 1},
+        {"ModifyVelmar killLine=a", 83, 1},
+        // A settings keyword without its value does nothing.
+        {"ModifyVelmar vCenter", 0, 1},
     };
     for (const Case& c : cases) {
         Restart();
@@ -304,6 +312,83 @@ TEST_F(KeywordParser, TheMediaControlTextIsSentAndItsFailureShownInTheHistory) {
     ASSERT_TRUE(mciGetErrorStringA(MCIERR_HARDWARE, expected, 1000));
     EXPECT_NE(host().HistoryText().find(std::string(expected) + "\r"), std::string::npos) << host().HistoryText();
     standin::winmm::ResetMci();
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::RGB16;
+
+bool SameColor(const RGB16& a, const RGB16& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+
+// A window without panel controls keeps the panel's values in its settings;
+// the keywords that can only show something in the panel give -2.
+TEST_F(KeywordParser, WithoutPanelControlsTheSettingsHoldThePanelsValues) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    dalvex::PlotSettings& s = w->settings;
+    s.drawSkirtLines = 0;
+    s.drawTicks = 0;
+    w->paletteChanged = 0;
+    EXPECT_EQ(Run("ModifyVelmar topRGB=(1,2,3), backRGB={4,5,6}, drawSkirtLines=1, drawTicks=2, drawBox=1"), 0);
+    EXPECT_TRUE(SameColor(s.topRGB, {1, 2, 3}));
+    EXPECT_TRUE(SameColor(s.backRGB, {4, 5, 6}));
+    EXPECT_EQ(w->paletteChanged, 1);
+    EXPECT_EQ(s.drawSkirtLines, 1);
+    EXPECT_EQ(s.drawTicks, 1);
+    EXPECT_EQ(s.drawBox, 1);
+    // The colour table by the host's name for it, in any case.
+    EXPECT_EQ(Run("ModifyVelmar palette=RAINBOW"), 0);
+    EXPECT_EQ(s.colorTableItem, 2);
+    EXPECT_EQ(w->lastColorTableItem, 2);
+    EXPECT_EQ(Run("ModifyVelmar palette=NoSuchTable"), 10021);
+    EXPECT_EQ(s.colorTableItem, 2);
+    for (const char* k : {"ModifyVelmar showTools", "ModifyVelmar showColors", "ModifyVelmar setControlView=2"})
+        EXPECT_EQ(Run(k), -2) << k;
+    EXPECT_EQ(Run("ModifyVelmar setControlView=9"), 0) << "a view outside 1..6 is ignored";
+    EXPECT_EQ(Run("ModifyVelmar update=5"), 0);
+    EXPECT_EQ(w->liveUpdate, 1);
+    EXPECT_EQ(s.liveUpdate, 1);
+    EXPECT_EQ(Run("ModifyVelmar idleEventRotation=-1"), 0);
+    EXPECT_EQ(s.idleEventRotation, 0);
+    EXPECT_EQ(Run("ModifyVelmar idleEventRotation=2"), 0);
+    EXPECT_EQ(s.idleEventRotation, 2);
+    EXPECT_EQ(Run("ModifyVelmar plotXLines=0, plotYLines=1"), 0);
+    EXPECT_EQ(s.plotXLines, 0);
+    EXPECT_EQ(s.plotYLines, 1);
+    EXPECT_EQ(Run("ModifyVelmar expandWindow=2"), 3);
+    EXPECT_EQ(Run("ModifyVelmar/Z expandWindow=2"), 0);
+}
+
+TEST_F(KeywordParser, FactoryDefaultsSendToBackAndTheExportWave) {
+    ASSERT_EQ(Run("CreateVelmar/N=first"), 0);
+    ASSERT_EQ(Run("CreateVelmar/N=second"), 0);
+    PlotWindow* second = Window("second");
+    ASSERT_EQ(manager().FrontPlotWindow(), second);
+    second->settings.vCenter = 80;
+    second->settings.backRGB = {1, 1, 1};
+    second->maskFactor = 7;
+    EXPECT_EQ(Run("ModifyVelmar factoryDefaults"), 0);
+    dalvex::PlotSettings defaults{};
+    second->SetDefaults(&defaults);
+    EXPECT_EQ(second->settings.vCenter, defaults.vCenter);
+    EXPECT_TRUE(SameColor(second->settings.backRGB, defaults.backRGB));
+    EXPECT_EQ(second->maskFactor, 4);
+    EXPECT_STREQ(second->settings.name, "second") << "the name is the window's, not a default";
+
+    EXPECT_EQ(Run("ModifyVelmar sendToBack"), 0);
+    EXPECT_EQ(manager().FrontPlotWindow(), Window("first"));
+
+    ASSERT_EQ(Run("NewDataFolder/O root:exports"), 0);
+    EXPECT_EQ(Run("ExportVelmar/Q wave=root:exports:surfaceImage, skipCMap"), 0);
+    PlotWindow* front = manager().FrontPlotWindow();
+    EXPECT_STREQ(front->exportSettings.fileName, "surfaceImage");
+    EXPECT_NE(front->exportSettings.waveFolder, nullptr);
+    EXPECT_EQ(Run("ExportVelmar/Q wave=plain"), 0);
+    EXPECT_STREQ(front->exportSettings.fileName, "plain");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "dalvex_test_host.h"
 
 #include "panel_link.h"
+#include "plot_engine.h"
+#include "plot_view.h"
 
 #include <orvik_host_drawing.h>
 
@@ -249,6 +251,70 @@ TEST_F(SettingsKeywords, ThePlotTypeSetsTheSwitchesTheEngineDrawsWith) {
                                 s.smoothFill, s.triangulationMode, w->triangulationChanged};
         for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], c.expected[i]) << "type " << c.type << " switch " << i;
     }
+}
+
+
+int CommandsSent(PlotWindow* w, int32_t code) {
+    int n = 0;
+    for (const auto& e : w->panelRecord.Entries())
+        n += e.kind == dalvex::PanelRecordEntry::Command && e.code == code;
+    return n;
+}
+
+// With a plot: the limits are applied once after the keywords, a tick
+// keyword has the labels made again even when its value is refused, and the
+// view angles go to the view in one call.
+TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKeywords) {
+    ASSERT_EQ(Run("Make/N=(12,10) hill; hill = sin(p / 4) + q / 10"), 0);
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=hill"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    dalvex::PlotEngine* engine = w->plotView->engine;
+    ASSERT_NE(engine, nullptr);
+
+    // The data are prepared again once, which shows the ranges once.
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar zMin=-1, zMax=1, xMin=2"), 0);
+    EXPECT_EQ(w->settings.limitMask, 1 | 2 | 8);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowScales), 1);
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar zoom=0"), 0);
+    EXPECT_EQ(w->settings.limitMask, 0);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowScales), 1);
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar vCenter=10"), 0);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowScales), 0) << "no limit keyword, no preparation";
+
+    struct TickCase {
+        const char* keyword;
+        int rebuilt;
+    } ticks[] = {{"ticksStyle=4", 1}, {"numXTicks=-1", 1}, {"ticksStyle=2", 1}, {"vCenter=150", 0},
+                 {"noTicksX=1", 0}};
+    for (const TickCase& c : ticks) {
+        engine->labelsNeedRebuild = 0;
+        w->settings.ticksStyle = 1;
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keyword), 0) << c.keyword;
+        EXPECT_EQ(engine->labelsNeedRebuild, c.rebuilt) << c.keyword;
+    }
+    EXPECT_EQ(w->settings.ticksStyle, 1) << "ticksStyle=2 came after the check";
+
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar theta=30, phi=60, vCenter=20"), 0);
+    double theta = 0, phi = 0;
+    engine->GetViewAngles(&theta, &phi);
+    EXPECT_EQ(theta, 30);
+    EXPECT_EQ(phi, 60);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowAngles), 1);
+    EXPECT_EQ(UpdatesSent(w), 0) << "the angles take the place of the update";
+
+    // The source type is stored when not negative; the source is selected
+    // again either way.
+    w->panelRecord.Clear();
+    EXPECT_EQ(Run("ModifyVelmar srcType=-1"), 0);
+    EXPECT_EQ(w->settings.srcType, 1);
+    EXPECT_EQ(Run("ModifyVelmar srcType=4"), 0);
+    EXPECT_EQ(w->settings.srcType, 4);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandSourceSelected), 2);
 }
 
 }  // namespace
