@@ -24,6 +24,11 @@ constexpr int32_t kPanelGap = 18;
 
 }  // namespace
 
+void SetMinimumClientSize(int32_t width, int32_t height) {
+    gMinimumClientWidth = width;
+    gMinimumClientHeight = height;
+}
+
 int32_t MinimumClientWidth() { return gMinimumClientWidth; }
 int32_t MinimumClientHeight() { return gMinimumClientHeight; }
 
@@ -53,8 +58,8 @@ int32_t PlotWindowBase::BuildPanel(int32_t /*templateNumber*/) {
             GetClientRect(dialog->hwnd, &client);
             const HostRect panel = {int16_t(client.top), int16_t(client.left), int16_t(client.bottom),
                                     int16_t(client.right)};
-            gMinimumClientWidth = int32_t(0.75 * (panel.right - panel.left));
-            gMinimumClientHeight = int32_t(0.75 * (panel.bottom - panel.top));
+            SetMinimumClientSize(int32_t(0.75 * (panel.right - panel.left)),
+                                 int32_t(0.75 * (panel.bottom - panel.top)));
             POINT origin = {0, 0};
             MapWindowPoints(dialog->hwnd, nullptr, &origin, 1);
             Point place{};

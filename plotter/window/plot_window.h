@@ -258,6 +258,7 @@ public:
 // The smallest client size a plot window may be given: three quarters of the
 // panel template's, set by the panel built last (0 before any).
 int32_t MinimumClientWidth();
+void SetMinimumClientSize(int32_t width, int32_t height);
 int32_t MinimumClientHeight();
 
 // The current plot window: the one operations, keywords, drawing and the

@@ -15,6 +15,8 @@
 #include <standin/host_drawing.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 #include <map>
 #include <typeinfo>
 
@@ -36,6 +38,9 @@ protected:
         window_->plotView = nullptr;
     }
     void TearDown() override {
+        // The minimum belongs to the process; the other tests' windows have
+        // no panel.
+        dalvex::SetMinimumClientSize(0, 0);
         standin::graphics::Reset();
         DalvexHost::TearDown();
     }
@@ -155,6 +160,91 @@ TEST_F(PanelBuild, ControlsAttachOnlyToContainersThatExist) {
     EXPECT_EQ(window_->AttachControl(loose, nullptr), 10001);
     EXPECT_EQ(window_->AttachControlById(loose, 41), 0);
     EXPECT_EQ(window_->rootControl->FindById(41)->children->control, loose);
+}
+
+// The size messages the window procedure receives, in order.
+std::vector<std::pair<int, int>>& SizeMessages() {
+    static std::vector<std::pair<int, int>> sizes;
+    return sizes;
+}
+WNDPROC gPlotProc = nullptr;
+LRESULT CALLBACK LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) SizeMessages().push_back({LOWORD(lParam), HIWORD(lParam)});
+    return CallWindowProcA(gPlotProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(PanelBuild, TheWindowKeepsThePanelsMinimumSize) {
+    ASSERT_EQ(window_->BuildPanel(1100), 0);
+    HWND hwnd = window_->Hwnd();
+    ShowWindow(hwnd, SW_SHOW);
+    gPlotProc = reinterpret_cast<WNDPROC>(SetWindowLongA(hwnd, GWL_WNDPROC, LONG(reinterpret_cast<uintptr_t>(&LoggingProc))));
+    RECT frame{};
+    GetWindowRect(hwnd, &frame);
+    POINT corner = {frame.left, frame.top};
+    ScreenToClient(GetParent(hwnd), &corner);
+    const int extraWidth = (frame.right - frame.left) - window_->platformWindow->PortWidth();
+    const int extraHeight = (frame.bottom - frame.top) - window_->platformWindow->PortHeight();
+    struct Case {
+        int width, height;          // the client size dragged to
+        int expectWidth, expectHeight;
+    } cases[] = {
+        {300, 500, 390, 500},  // too narrow: the width snaps back
+        {450, 100, 450, 261},  // too low
+        {100, 100, 390, 261},
+        {600, 400, 600, 400},  // large enough: as dragged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width * 1000 + c.height);
+        SizeMessages().clear();
+        MoveWindow(hwnd, corner.x, corner.y, c.width + extraWidth, c.height + extraHeight, TRUE);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        EXPECT_EQ(client.right, c.expectWidth);
+        EXPECT_EQ(client.bottom, c.expectHeight);
+        ASSERT_FALSE(SizeMessages().empty());
+        EXPECT_EQ(SizeMessages().front(), std::make_pair(c.width, c.height));
+        if (c.width != c.expectWidth || c.height != c.expectHeight) {
+            // The size told again carries the minimum.
+            EXPECT_EQ(SizeMessages().back(), std::make_pair(390, 261));
+        }
+    }
+    // Minimising is no drag below the minimum; nor is the program's own size.
+    SizeMessages().clear();
+    EXPECT_EQ(SendMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0), 0);
+    EXPECT_EQ(SizeMessages().size(), 1u);
+    dalvex::SetResizingByProgram(1);
+    window_->platformWindow->Resize(200, 150);
+    dalvex::SetResizingByProgram(0);
+    EXPECT_EQ(window_->platformWindow->PortWidth(), 200);
+    EXPECT_EQ(window_->platformWindow->PortHeight(), 150);
+    SetWindowLongA(hwnd, GWL_WNDPROC, LONG(reinterpret_cast<uintptr_t>(gPlotProc)));
+}
+
+TEST_F(PanelBuild, NegativeSizesAndPlacesKeepTheCurrentOne) {
+    dalvex::PlatformWindow* platform = window_->platformWindow;
+    platform->Resize(500, 400);
+    platform->MoveTo(60, 70);
+    struct Case {
+        int32_t h, v;
+        int16_t expectH, expectV;
+    } moves[] = {{-1, 100, 60, 100}, {80, -1, 80, 100}, {-1, -1, 80, 100}, {30, 40, 30, 40}};
+    for (const Case& c : moves) {
+        SCOPED_TRACE(c.h * 1000 + c.v);
+        platform->MoveTo(c.h, c.v);
+        const Point origin = ContentOrigin();
+        EXPECT_EQ(origin.h, c.expectH);
+        EXPECT_EQ(origin.v, c.expectV);
+    }
+    struct Size {
+        int32_t width, height;
+        int32_t expectWidth, expectHeight;
+    } sizes[] = {{-1, 200, 500, 200}, {320, -1, 320, 200}, {-1, -1, 320, 200}, {410, 300, 410, 300}};
+    for (const Size& c : sizes) {
+        SCOPED_TRACE(c.width * 1000 + c.height);
+        platform->Resize(c.width, c.height);
+        EXPECT_EQ(platform->PortWidth(), c.expectWidth);
+        EXPECT_EQ(platform->PortHeight(), c.expectHeight);
+    }
 }
 
 }  // namespace
