@@ -43,10 +43,20 @@ int32_t KeywordParse::Run() {
     if (mode == kModifyMode) code = ReadModifyFlags();
     if (mode == kExportMode) code = ReadExportFlags();
     if (returnDirectly) return code;
-    if (code == 0) code = RunKeywords();
+    // A drawing on the way (a redraw, the spin test) throws its failure's
+    // code: it ends the command like any keyword's error.
+    try {
+        if (code == 0) code = RunKeywords();
+    } catch (int32_t thrown) {
+        code = thrown;
+    }
     if (returnDirectly) return code;
     if (code == kQuietEnd) return 0;
-    if (code == 0) code = AfterLoop();
+    try {
+        if (code == 0) code = AfterLoop();
+    } catch (int32_t thrown) {
+        code = thrown;
+    }
     if (returnDirectly) return code;
     return ignoreErrors ? 0 : code;
 }

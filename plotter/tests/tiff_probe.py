@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Runs the wire-frame TIFF example through the host stand-in in a folder of
-its own (drive T mapped there in place of the demo's snapshot folder), then
+its own (drive T mapped there in place of the script's scratch drive), then
 checks with Pillow that the window shows a drawn surface and that the TIFF
 file holds exactly the window's plot area. The window's PNG and a PNG made
 from the TIFF are copied into KEEP_DIR for a person to look at.
@@ -31,9 +31,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="dalvex_tiff_") as work:
         with open(script) as f:
             text = f.read()
-        mapped = "@map-drive T ../build/snapshots"
+        mapped = "@map-scratch-drive T"
         if mapped not in text:
-            print("the script does not map drive T to the snapshot folder", file=sys.stderr)
+            print("the script does not map drive T to a scratch folder", file=sys.stderr)
             return 1
         local = os.path.join(work, "script.orvik")
         with open(local, "w") as f:

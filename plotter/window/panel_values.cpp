@@ -214,7 +214,11 @@ void OnAlwaysUpdate(int32_t value) {
     if (window == nullptr) return;
     window->liveUpdate = value;
     EnableUpdateButton(value == 0);
-    if (value == 1 && window->plotView != nullptr) window->plotView->Draw();
+    // A handler's failure is not the user's to see.
+    try {
+        if (value == 1 && window->plotView != nullptr) window->plotView->Draw();
+    } catch (int32_t) {
+    }
 }
 
 void OnExpandWindow(int32_t flag) {

@@ -210,7 +210,8 @@ public:
     void SetExpanded(int32_t expanded);
     // Behind every other window.
     void SendToBack();
-    // 1000 turns of theta by 0.36 degrees, each drawn.
+    // 1000 turns of theta by 0.36 degrees, each drawn; a failed drawing
+    // throws its code.
     void RunSpinTest();
 
     PlotView* plotView = nullptr;

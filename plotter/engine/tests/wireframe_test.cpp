@@ -449,6 +449,45 @@ TEST_F(Wireframe, HiddenLinesStillOccludeAndWaterfallDrawsOnlyTheRows) {
     EXPECT_FALSE(inkNear((h1 + h2) / 2, (v1 + v2) / 2));
 }
 
+TEST_F(Wireframe, BothWalkersHandTheHeightsToTheColouringDrawer) {
+    PlotEngine* e = Source(12, 9, Bump, 4);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->colorArray, nullptr);
+    for (int i = 0; i < 100; ++i) e->colorArray->colors[i] = {uint16_t(i << 8), 0x4000, 0x8000};
+    window_->settings.colorScale = 1;
+    // A flat plane at normalised height 0.5: colour 75 everywhere.
+    for (int i = 0; i < e->source->valueCount; ++i) e->values[i] = 0.5;
+    e->theta = 30;
+    e->phi = 30;
+    e->UpdateViewTrig();
+    auto colours = [&] {
+        std::set<int> reds;
+        for (int y = e->paneRect.top; y < e->paneRect.bottom; ++y)
+            for (int x = e->paneRect.left; x < e->paneRect.right; ++x) {
+                const gfx::Rgb p = At(x, y);
+                if (p.g == 0x40 && p.b == 0x80) reds.insert(p.r);
+            }
+        return reds;
+    };
+    e->UseHeightColouredSegments();
+    e->waterfallMode = 1;
+    e->DrawMeshGrid(1, 0, nullptr);
+    EXPECT_EQ(colours(), (std::set<int>{75}));
+    // After a mesh that hid them, the lines along y alone are all drawn.
+    Clear(e);
+    e->waterfallMode = 0;
+    e->DrawLineGridAlt(1);
+    EXPECT_EQ(colours(), (std::set<int>{75}));
+    double h1, v1, h2, v2;
+    e->ProjectGridPoint(3, 2, 0, &h1, &v1);
+    e->ProjectGridPoint(3, 3, 0, &h2, &v2);
+    bool found = false;
+    for (int y = Y(e, (v1 + v2) / 2) - 1; y <= Y(e, (v1 + v2) / 2) + 1; ++y)
+        for (int x = X(e, (h1 + h2) / 2) - 1; x <= X(e, (h1 + h2) / 2) + 1; ++x) found |= At(x, y).r == 75;
+    EXPECT_TRUE(found);
+    e->UsePlainSegments();
+}
+
 TEST_F(Wireframe, ModeOneKeepsASegmentWholeThatModeZeroSplits) {
     PlotEngine* e = Source(40, 30, Bump);
     ASSERT_NE(e, nullptr);

@@ -391,5 +391,17 @@ TEST_F(KeywordParser, FactoryDefaultsSendToBackAndTheExportWave) {
     EXPECT_STREQ(front->exportSettings.fileName, "plain");
 }
 
+
+// A redraw that fails on the way ends the command with its code, which /Z
+// covers like any other error.
+TEST_F(KeywordParser, AFailedRedrawIsTheCommandsErrorAndZCoversIt) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    ASSERT_EQ(Run("Make/N=(3,1) thin; thin = p"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=thin, update=1"), 0);
+    EXPECT_EQ(Run("ModifyVelmar theta=5"), 10025) << "one row gives no lines to draw";
+    EXPECT_EQ(Run("ModifyVelmar/Z theta=5"), 0);
+    EXPECT_EQ(manager().Count(), 1);
+}
+
 }  // namespace
 }  // namespace dalvex_test

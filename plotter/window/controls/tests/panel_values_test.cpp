@@ -114,7 +114,7 @@ TEST_F(PanelValues, KeywordsPutTheirValuesIntoThePanelsControls) {
     EXPECT_EQ(Value(kControlPaintedSkirt), 1);
     EXPECT_EQ(Value(kControlTickLabels), 1);
     EXPECT_EQ(Value(kControlShowGrids), 1);
-    EXPECT_EQ(s.grids, 1);
+    EXPECT_EQ(int32_t(s.grids), 1);  // a copy: the packed field is not aligned
     EXPECT_EQ(s.drawSkirtLines, 0);
 
     struct FrameCase {
@@ -204,7 +204,7 @@ TEST_F(PanelValues, APanelWithoutTheControlAKeywordNeedsGivesMinusTwo) {
     EXPECT_EQ(Run("ModifyVelmar zScale=3, grids=1, backRGB=(1,2,3)"), 0);
     EXPECT_EQ(window_->settings.zScale, 3);
     EXPECT_EQ(Number(kControlZScale), 3);
-    EXPECT_EQ(window_->settings.grids, 1);
+    EXPECT_EQ(int32_t(window_->settings.grids), 1);
     EXPECT_TRUE(Same(window_->settings.backRGB, {1, 2, 3}));
 }
 
