@@ -12,6 +12,10 @@
 #define DALVEX_ICON_PANEL_CHANGING 1101
 #define DALVEX_ICON_PANEL_CLOSED 1102
 
+// Dialog 1100: the plot window's control panel, item n the control of id n.
+#define PANEL_TEMPLATE 1100
+#define PANEL_ITEM_COUNT 68
+
 // Dialog 1106, "Dalvex Alert!": the warning before a plot is cleared.
 #define CLEAR_ALERT_DIALOG 1106
 #define CLEAR_ALERT_CLEAR 1
@@ -19,6 +23,25 @@
 #define CLEAR_ALERT_TEXT 3
 #define CLEAR_ALERT_PICTURE 4
 #define CLEAR_ALERT_BITMAP 107
+
+// Dialog 1112, "Rotation": the rotation increments and the two choices.
+#define ROTATION_DIALOG 1112
+#define ROTATION_THETA 3
+#define ROTATION_PHI 4
+#define ROTATION_POINT_CLOUD 8
+#define ROTATION_BACKGROUND 9
+
+// Dialog 1119, "Source Selection": the source's kind, its waves and the
+// marker and path colour waves.
+#define SOURCE_DIALOG 1119
+#define SOURCE_TYPE 3
+#define SOURCE_X 4
+#define SOURCE_Y 5
+#define SOURCE_Z 6
+#define SOURCE_USE_MARKERS 7
+#define SOURCE_MARKERS 8
+#define SOURCE_USE_PATH_COLORS 9
+#define SOURCE_PATH_COLORS 10
 
 // Dialog 1111, "Dalvex Help": a picture area and its page buttons.
 #define HELP_PAGES_DIALOG 1111

@@ -21,6 +21,41 @@ constexpr int kStartWidth = 300;
 constexpr int kStartHeight = 500;
 // The background brush: system colour 22 plus one.
 constexpr uintptr_t kBackgroundBrush = 23;
+// The host's event for a new window size.
+constexpr int32_t kResizeEvent = 516;
+
+int32_t gResizingByProgram = 0;
+
+// A size message: below the minimum the window is given its minimum back and
+// the size told again (true: handled); otherwise the window hears of it.
+bool HandleSizeMessage(HWND hwnd, PlotWindow* window, WPARAM wParam, LPARAM lParam) {
+    const int width = LOWORD(lParam);
+    const int height = HIWORD(lParam);
+    if (width == 0 && height == 0) return false;
+    const int minimumWidth = MinimumClientWidth();
+    const int minimumHeight = MinimumClientHeight();
+    if (width < minimumWidth || height < minimumHeight) {
+        RECT client{};
+        RECT frame{};
+        GetClientRect(hwnd, &client);
+        GetWindowRect(hwnd, &frame);
+        const int clientWidth = client.right - client.left;
+        const int clientHeight = client.bottom - client.top;
+        const int outerWidth = frame.right - frame.left + (width < minimumWidth ? minimumWidth : width) - clientWidth;
+        const int outerHeight =
+            frame.bottom - frame.top + (height < minimumHeight ? minimumHeight : height) - clientHeight;
+        POINT corner = {frame.left, frame.top};
+        ScreenToClient(GetHostClientWindow(), &corner);
+        MoveWindow(hwnd, corner.x, corner.y, outerWidth, outerHeight, TRUE);
+        SendMessageA(hwnd, WM_SIZE, wParam, MAKELPARAM(minimumWidth, minimumHeight));
+        return true;
+    }
+    if (window != nullptr) {
+        int32_t items[2] = {int32_t(reinterpret_cast<uintptr_t>(hwnd)), int32_t(lParam)};
+        window->HandleWindowMessage(kResizeEvent, items);
+    }
+    return false;
+}
 
 void RegisterPlotWindowClass() {
     HINSTANCE module = OwnModule();
@@ -129,6 +164,8 @@ void PlatformWindow::SetPortToWindow() {
     if (port != nullptr) SetPort(port);
 }
 
+void SetResizingByProgram(int32_t on) { gResizingByProgram = on; }
+
 int32_t ScreenDepth() {
     GrafPtr current;
     GetPort(&current);
@@ -147,6 +184,9 @@ LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     try {
         switch (message) {
         case WM_DESTROY: handled = true; break;
+        case WM_SIZE:
+            handled = gResizingByProgram != 0 || HandleSizeMessage(hwnd, window, wParam, lParam);
+            break;
         case WM_PAINT:
             handled = true;
             result = 1;

@@ -57,7 +57,13 @@ class PlotPlatformWindow : public PlatformWindow {};
 // window or no DC.
 int32_t ScreenDepth();
 
-// The window procedure of every plot window.
+// Set around the program's own size changes: size messages are then taken
+// without the minimum-size rule and without telling the window.
+void SetResizingByProgram(int32_t on);
+
+// The window procedure of every plot window: size messages below the
+// panel's minimum client size (MinimumClientWidth/Height, none before a
+// panel was built) put the window back to that minimum.
 LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The window class's name.

@@ -42,12 +42,41 @@ public:
     virtual ~PlotWindowBase();
 
     virtual int32_t HandleWindowMessage(int32_t code, int32_t* items) = 0;
+    // The control factory: a new, unconfigured control of the caption's type
+    // code, owned by the caller; null for an unknown type or without memory.
+    virtual Control* CreateControl(int32_t type, int32_t item) = 0;
     virtual int32_t Idle() = 0;
+    // After the panel is built: how much wider than the plot view the
+    // window's content is.
+    virtual void MeasurePanel() = 0;
     // The base part of the preferences record: the controls' font, the
     // restore flags and the saved rectangle. 0, or non-zero when there was
     // none to read.
     virtual int32_t LoadPreferences();
     virtual int32_t SavePreferences() = 0;
+
+    // One panel item's control from its caption code and rectangle,
+    // configured; `parentId` gets the id of the control that is to contain
+    // it (0, the root, unless the caption names one). The caption's closing
+    // quote and parenthesis are overwritten with zero bytes. Null when the
+    // caption makes no control.
+    Control* CreateControlFromCaption(char* caption, const HostRect* rect, int32_t* parentId, int32_t item);
+
+    // The control panel from the panel template (whatever the number says):
+    // the root and one control per captioned item, ids equal to the item
+    // numbers, the window sized to the template and then placed at (50, 50).
+    // 0; -2 without memory, a caption that makes no control, or no platform
+    // window; -1 without a plot view (id 2); 10003 or 10001 when a
+    // control's container is missing.
+    int32_t BuildPanel(int32_t templateNumber);
+    // Appends the control to the parent's children: 0, or 10001 without a
+    // parent.
+    int32_t AttachControl(Control* control, Control* parent);
+    // The same under the control of that id (0, the root): 10003 when there
+    // is none.
+    int32_t AttachControlById(Control* control, int32_t parentId);
+    // The plot view is the panel's control 2: 0, or -1 without one.
+    int32_t FindPlotView();
 
     // Empties the update region without drawing; the next idle repaints.
     void FlushUpdate();
@@ -86,7 +115,9 @@ public:
     ~PlotWindow() override;
 
     int32_t HandleWindowMessage(int32_t code, int32_t* items) override;
+    Control* CreateControl(int32_t type, int32_t item) override;
     int32_t Idle() override;
+    void MeasurePanel() override;
     int32_t LoadPreferences() override;
     int32_t SavePreferences() override;
     // Answers the flags unchanged.
@@ -224,6 +255,12 @@ public:
     // What was sent to the panel, which this window does not have.
     PanelRecord panelRecord;
 };
+
+// The smallest client size a plot window may be given: three quarters of the
+// panel template's, set by the panel built last (0 before any).
+int32_t MinimumClientWidth();
+void SetMinimumClientSize(int32_t width, int32_t height);
+int32_t MinimumClientHeight();
 
 // The current plot window: the one operations, keywords, drawing and the
 // window procedure work on. None is allowed everywhere.

@@ -1,0 +1,368 @@
+// The dialog base: its procedure, the button flow, help and the item
+// operations; and the panel template's hidden dialog.
+#include "modal_dialog.h"
+
+#include "dalvex_resource_ids.h"
+
+#include <orvik/color_tables.h>
+#include <orvik/data_folders.h>
+#include <orvik/history.h>
+#include <orvik/module_window.h>
+#include <orvik/waves.h>
+#include <orvik_host_drawing.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace dalvex {
+
+namespace {
+
+// The warning sound of a bad item.
+void Warn() { MessageBeep(0); }
+
+constexpr char kHelpFileName[] = "Dalvex.hlp";
+constexpr int32_t kHelpPathBytes = 1024;
+constexpr int32_t kLongestModulePath = 1000;
+constexpr int32_t kItemTextBytes = 256;
+constexpr int32_t kWaveNameBytes = 32;
+constexpr int32_t kColorTableNameBytes = 32;
+constexpr UINT kCommandMessage = 0x111;
+
+ModalDialog* DialogOf(HWND window) {
+    return reinterpret_cast<ModalDialog*>(GetWindowLongA(window, DWL_USER));
+}
+
+BOOL CALLBACK CountChild(HWND, LPARAM counter) {
+    ++*reinterpret_cast<int32_t*>(counter);
+    return TRUE;
+}
+
+// A number of the format from the item's text; false when there is none.
+template <class T>
+bool ScanItem(HWND item, const char* format, T* value) {
+    if (item == nullptr) return false;
+    char text[kItemTextBytes] = "";
+    GetWindowTextA(item, text, kItemTextBytes);
+    return std::sscanf(text, format, value) == 1;
+}
+
+}  // namespace
+
+ModalDialog::~ModalDialog() {
+    if (hwnd != nullptr && IsWindow(hwnd)) EndDialog(hwnd, result);
+}
+
+int32_t ModalDialog::FilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return message == kCommandMessage ? Command(window, wParam, lParam) : 0;
+}
+
+int32_t ModalDialog::Init(HWND window) {
+    hwnd = window;
+    return 1;
+}
+
+int32_t ModalDialog::HandleButton(HWND, WPARAM wParam) {
+    switch (LOWORD(wParam)) {
+        case IDOK:
+            if (int32_t bad = Validate()) {
+                ShowBadItem(bad);
+                return 0;
+            }
+            return 1;
+        case IDCANCEL:
+            Cancel();
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int32_t ModalDialog::Validate() { return 0; }
+
+void ModalDialog::ShowBadItem(int32_t item) {
+    FocusItem(item);
+    Warn();
+}
+
+int32_t ModalDialog::DrawItem(int32_t, LPARAM) { return 0; }
+
+void ModalDialog::Cancel() {}
+
+void ModalDialog::SetCheck(int32_t item, int32_t state) {
+    if (Item(item) != nullptr) CheckDlgButton(hwnd, item, UINT(state));
+}
+
+int32_t ModalDialog::GetCheck(int32_t item, int32_t* out) {
+    if (Item(item) == nullptr) return *out;
+    *out = int32_t(IsDlgButtonChecked(hwnd, item));
+    return *out;
+}
+
+void ModalDialog::ShowItem(int32_t item) {
+    if (HWND w = Item(item)) ShowWindow(w, SW_SHOW);
+}
+void ModalDialog::HideItem(int32_t item) {
+    if (HWND w = Item(item)) ShowWindow(w, SW_HIDE);
+}
+void ModalDialog::EnableItem(int32_t item) {
+    if (HWND w = Item(item)) EnableWindow(w, TRUE);
+}
+void ModalDialog::DisableItem(int32_t item) {
+    if (HWND w = Item(item)) EnableWindow(w, FALSE);
+}
+
+void ModalDialog::FocusItem(int32_t item) {
+    HWND w = Item(item);
+    if (w == nullptr) return;
+    SetFocus(w);
+    SendMessageA(w, EM_SETSEL, 0, GetWindowTextLengthA(w));
+}
+
+void ModalDialog::GetItemText(int32_t item, char* buffer) {
+    if (Item(item) != nullptr) GetDlgItemTextA(hwnd, item, buffer, kItemTextBytes - 1);
+}
+
+void ModalDialog::SetItemText(int32_t item, const char* text) {
+    if (Item(item) != nullptr) SetDlgItemTextA(hwnd, item, text);
+}
+
+void ModalDialog::GetIntItem(int32_t item, int32_t* out) {
+    int value = 0;
+    if (ScanItem(Item(item), "%d", &value)) *out = value;
+}
+
+void ModalDialog::GetShortItem(int32_t item, int16_t* out) {
+    int value = 0;
+    if (ScanItem(Item(item), "%d", &value)) *out = int16_t(value);
+}
+
+void ModalDialog::GetLongItem(int32_t item, int32_t* out) {
+    long value = 0;
+    if (ScanItem(Item(item), "%ld", &value)) *out = int32_t(value);
+}
+
+void ModalDialog::GetDoubleItem(int32_t item, double* out) {
+    double value = 0;
+    if (ScanItem(Item(item), "%lf", &value)) *out = value;
+}
+
+void ModalDialog::SetLongItem(int32_t item, int32_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld", long(value));
+    SetItemText(item, text);
+}
+
+void ModalDialog::SetDoubleItem(int32_t item, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    SetItemText(item, text);
+}
+
+int32_t ModalDialog::AddComboString(int32_t item, const char* text) {
+    HWND w = Item(item);
+    if (w == nullptr) return -1;
+    return int32_t(SendMessageA(w, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+void ModalDialog::ClearCombo(int32_t item) {
+    if (HWND w = Item(item)) SendMessageA(w, CB_RESETCONTENT, 0, 0);
+}
+
+int32_t ModalDialog::SelectComboString(int32_t item, const char* text) {
+    HWND w = Item(item);
+    if (w == nullptr) return -1;
+    const LRESULT index = SendMessageA(w, CB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text));
+    if (index == CB_ERR) return -1;
+    SendMessageA(w, CB_SETCURSEL, WPARAM(index), 0);
+    return 0;
+}
+
+void ModalDialog::GetComboSelection(int32_t item, int32_t* out) {
+    if (HWND w = Item(item)) *out = int32_t(SendMessageA(w, CB_GETCURSEL, 0, 0));
+}
+
+void ModalDialog::SetComboSelection(int32_t item, int32_t index) {
+    if (HWND w = Item(item)) SendMessageA(w, CB_SETCURSEL, WPARAM(index), 0);
+}
+
+int32_t ModalDialog::GetComboSelectedText(int32_t item, char* buffer) {
+    HWND w = Item(item);
+    if (w == nullptr) return -1;
+    const LRESULT index = SendMessageA(w, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return -1;
+    SendMessageA(w, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(buffer));
+    return 0;
+}
+
+void ModalDialog::GetComboItemText(int32_t item, int32_t index, char* buffer, int32_t maximum) {
+    buffer[0] = '\0';
+    HWND w = Item(item);
+    if (w == nullptr) return;
+    const LRESULT length = SendMessageA(w, CB_GETLBTEXTLEN, WPARAM(index), 0);
+    if (length == CB_ERR || (maximum >= 0 && length > maximum)) return;
+    SendMessageA(w, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(buffer));
+}
+
+int32_t ModalDialog::GetItemRect(int32_t item, HWND* windowOut, HostRect* rectOut) {
+    HWND w = item == 0 ? hwnd : Item(item);
+    if (w == nullptr) return -1;
+    if (windowOut != nullptr) *windowOut = w;
+    if (rectOut != nullptr) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        QZSetRect(rectOut, int16_t(r.left), int16_t(r.top), int16_t(r.right), int16_t(r.bottom));
+    }
+    return 0;
+}
+
+int32_t ModalDialog::CountItems() {
+    itemCount = 0;
+    if (hwnd != nullptr) EnumChildWindows(hwnd, CountChild, reinterpret_cast<LPARAM>(&itemCount));
+    return itemCount;
+}
+
+void ModalDialog::FillColorTableCombo(int32_t item) {
+    char name[kColorTableNameBytes + 1];
+    for (int32_t index = 0;; ++index) {
+        std::memset(name, 0, sizeof name);
+        if (ColorTableNameAt(index, name) != 0) break;
+        name[kColorTableNameBytes - 1] = '\0';
+        AddComboString(item, name);
+    }
+}
+
+void ModalDialog::FillWaveCombo(int32_t item, DataFolderHandle folder, int32_t typeMask, int32_t dimensions,
+                                const int32_t* sizes) {
+    constexpr int32_t kWaves = 1;
+    constexpr int32_t kComplexBit = 1;
+    DataFolderHandle remembered = nullptr;
+    if (QueryCurrentFolder(&remembered) != 0) return;
+    if (folder != nullptr && MakeFolderCurrent(folder) != 0) return;
+    const DataFolderHandle listed = folder != nullptr ? folder : remembered;
+    int32_t wanted = 0;
+    if (sizes != nullptr)
+        while (wanted < kDimensionSizeEntries && sizes[wanted] >= 0) ++wanted;
+    int32_t count = 0;
+    int32_t appended = 0;
+    bool failed = CountFolderObjects(listed, kWaves, &count) != 0;
+    for (int32_t index = 0; !failed && index < count; ++index) {
+        char name[kWaveNameBytes] = "";
+        if (FolderObjectAtIndex(listed, kWaves, index, name, nullptr) != 0) {
+            failed = true;
+            break;
+        }
+        WaveHandle wave = FindWave(name);
+        int32_t waveDimensions = 0;
+        WaveDimensionSizes waveSizes{};
+        if (wave == nullptr || ReadWaveDimensions(wave, &waveDimensions, &waveSizes) != 0) {
+            failed = true;
+            break;
+        }
+        bool suits = true;
+        for (int32_t d = 0; d < wanted && suits; ++d)
+            if (sizes[d] != 0 && sizes[d] != waveSizes.size[d]) suits = false;
+        const int32_t type = GetWaveNumType(wave);
+        if (type == 0 ? typeMask != 0 : (type & typeMask) == 0) suits = false;
+        if ((type & kComplexBit) != 0 && (typeMask & kComplexBit) == 0) suits = false;
+        if (dimensions != 0 && waveDimensions != dimensions) suits = false;
+        if (suits) {
+            AddComboString(item, name);
+            ++appended;
+        }
+    }
+    if (!failed) {
+        if (appended == 0) AddComboString(item, "_none_");
+        SetComboSelection(item, 0);
+    }
+    MakeFolderCurrent(remembered);
+}
+
+void GetHelpFilePath(char* buffer) {
+    char path[kHelpPathBytes] = "";
+    const DWORD length = GetModuleFileNameA(GetOwnModuleHandle(), path, kHelpPathBytes);
+    // The help file is looked for beside the module, whatever the module's
+    // own file is called.
+    const char* slash = std::strrchr(path, '\\');
+    if (length == 0 || length > DWORD(kLongestModulePath) || slash == nullptr) {
+        std::strcpy(buffer, kHelpFileName);
+        return;
+    }
+    const size_t folder = size_t(slash - path) + 1;
+    std::memcpy(buffer, path, folder);
+    std::strcpy(buffer + folder, kHelpFileName);
+}
+
+INT_PTR CALLBACK ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            if (lParam == 0) return 1;
+            SetWindowLongA(window, DWL_USER, LONG(lParam));
+            reinterpret_cast<ModalDialog*>(lParam)->Init(window);
+            return 0;
+        }
+        case WM_HELP: {
+            const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lParam);
+            if (info == nullptr) return 1;
+            if (info->iContextType == HELPINFO_MENUITEM) {
+                HistoryPrint("No help for this menu item\r");
+                return 1;
+            }
+            ModalDialog* dialog = DialogOf(window);
+            const int32_t context = dialog != nullptr ? (dialog->templateId - 1099) * 1000 + info->iCtrlId : 0;
+            char path[kHelpPathBytes];
+            GetHelpFilePath(path);
+            if (!WinHelpA(window, path, HELP_CONTEXTPOPUP, ULONG_PTR(context))) {
+                char text[80];
+                std::snprintf(text, sizeof text, "Failed to get help code for item %d\r", int(context));
+                HistoryPrint(text);
+            }
+            return 1;
+        }
+        case WM_DRAWITEM: {
+            ModalDialog* dialog = DialogOf(window);
+            if (dialog == nullptr) return 0;
+            dialog->DrawItem(int32_t(wParam), lParam);
+            return 1;
+        }
+        case WM_MOUSEMOVE:
+        case WM_PARENTNOTIFY:
+            return 0;
+        default: {
+            ModalDialog* dialog = DialogOf(window);
+            if (dialog == nullptr) return 0;
+            const int32_t answer = dialog->FilterMessage(window, message, wParam, lParam);
+            if (answer != 0) {
+                EndDialog(window, dialog->result);
+                dialog->hwnd = nullptr;
+            }
+            return answer;
+        }
+    }
+}
+
+PanelTemplateDialog::PanelTemplateDialog(int32_t templateNumber) : ModalDialog(templateNumber) {
+    hwnd = CreateDialogParamA(GetOwnModuleHandle(), MAKEINTRESOURCEA(templateNumber), nullptr, ModalDialogProc, 0);
+}
+
+PanelTemplateDialog::~PanelTemplateDialog() {
+    if (hwnd != nullptr) DestroyWindow(hwnd);
+    hwnd = nullptr;
+}
+
+int32_t PanelTemplateDialog::FilterMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+int32_t PanelTemplateDialog::Init(HWND window) {
+    hwnd = window;
+    return 1;
+}
+
+int32_t PanelTemplateDialog::Command(HWND, WPARAM, LPARAM) { return 1; }
+
+int32_t PanelTemplateDialog::Validate() { return 0; }
+
+void PanelTemplateDialog::ShowBadItem(int32_t) { Warn(); }
+
+void PanelTemplateDialog::UpdateItems() {}
+
+}  // namespace dalvex

@@ -1,0 +1,120 @@
+// The base of every dialog of the plug-in: one dialog procedure for all of
+// them, the OK and Cancel flow, context help for each item from the plug-in's
+// help file, and the operations that read and write items by number.
+#pragma once
+
+#include "host_allocated.h"
+
+#include <orvik/data_folders.h>
+#include <orvik_host.h>
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace dalvex {
+
+class ModalDialog {
+public:
+    DALVEX_HOST_ALLOCATED
+
+    explicit ModalDialog(int32_t templateNumber) : templateId(templateNumber) {}
+    // Ends the dialog with the stored result while its window exists.
+    virtual ~ModalDialog();
+
+    ModalDialog(const ModalDialog&) = delete;
+    ModalDialog& operator=(const ModalDialog&) = delete;
+
+    // ---- the virtual operations, in the order of their slots ----
+    // The command message goes to Command; a non-zero answer ends the dialog.
+    virtual int32_t FilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Keeps the window; each dialog fills its items here.
+    virtual int32_t Init(HWND window);
+    virtual int32_t Command(HWND window, WPARAM wParam, LPARAM lParam) = 0;
+    // Item 1 (the default button) validates and ends, item 2 cancels and
+    // ends, others keep the dialog open (0).
+    virtual int32_t HandleButton(HWND window, WPARAM wParam);
+    // 0, or the item whose content cannot be taken.
+    virtual int32_t Validate();
+    virtual void ShowBadItem(int32_t item);
+    virtual void UpdateItems() = 0;
+    virtual int32_t DrawItem(int32_t item, LPARAM data);
+    virtual void Cancel();
+
+    // ---- items ----
+    void SetCheck(int32_t item, int32_t state);
+    int32_t GetCheck(int32_t item, int32_t* out);
+    void ShowItem(int32_t item);
+    void HideItem(int32_t item);
+    void EnableItem(int32_t item);
+    void DisableItem(int32_t item);
+    void FocusItem(int32_t item);
+    void GetItemText(int32_t item, char* buffer);
+    void SetItemText(int32_t item, const char* text);
+    // Numbers read from the item's text; an empty text or one that holds no
+    // number leaves `out` as it was.
+    void GetIntItem(int32_t item, int32_t* out);
+    void GetShortItem(int32_t item, int16_t* out);
+    void GetLongItem(int32_t item, int32_t* out);
+    void GetDoubleItem(int32_t item, double* out);
+    void SetLongItem(int32_t item, int32_t value);
+    void SetDoubleItem(int32_t item, double value);
+    int32_t AddComboString(int32_t item, const char* text);
+    void ClearCombo(int32_t item);
+    int32_t SelectComboString(int32_t item, const char* text);
+    void GetComboSelection(int32_t item, int32_t* out);
+    void SetComboSelection(int32_t item, int32_t index);
+    int32_t GetComboSelectedText(int32_t item, char* buffer);
+    void GetComboItemText(int32_t item, int32_t index, char* buffer, int32_t maximum);
+    // The item's rectangle on the screen (item 0: the dialog); either output
+    // may be null. 0, or -1 without the item.
+    int32_t GetItemRect(int32_t item, HWND* windowOut, HostRect* rectOut);
+    // The dialog's child windows.
+    int32_t CountItems();
+    // The host's colour tables' names appended to a drop-down list.
+    void FillColorTableCombo(int32_t item);
+    // The waves of the folder (null: the current one) that suit a purpose,
+    // appended to a drop-down list, the first selected; "_none_" when none
+    // suits. A number type suits with a bit in common with the mask (text,
+    // type 0, only with mask 0; complex only with the mask's bit 1); a
+    // non-zero `dimensions` must match; `sizes`, ended by a negative entry,
+    // gives each dimension's wanted size, 0 for any. A host error ends the
+    // list where it is. The current folder stays.
+    void FillWaveCombo(int32_t item, DataFolderHandle folder, int32_t typeMask, int32_t dimensions,
+                       const int32_t* sizes);
+
+    int32_t itemCount = 0;
+    HWND hwnd = nullptr;
+    int32_t result = 0;
+    int32_t templateId = 0;
+
+protected:
+    HWND Item(int32_t item) const { return hwnd != nullptr ? GetDlgItem(hwnd, item) : nullptr; }
+};
+
+// The dialog procedure of every dialog; the object travels in the creation
+// data and is kept in the window's user long.
+INT_PTR CALLBACK ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The help file next to the plug-in's module: the module's path with its
+// file name replaced by "Dalvex.hlp"; the bare name when the path has no
+// folder or is longer than 1000 characters.
+void GetHelpFilePath(char* buffer /* 1024 bytes */);
+
+// The hidden modeless dialog of the panel template, read for its items'
+// places and texts only. No object is bound to its window.
+class PanelTemplateDialog : public ModalDialog {
+public:
+    explicit PanelTemplateDialog(int32_t templateNumber);
+    // Destroys the dialog window.
+    ~PanelTemplateDialog() override;
+
+    int32_t FilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    int32_t Init(HWND window) override;
+    int32_t Command(HWND window, WPARAM wParam, LPARAM lParam) override;
+    int32_t Validate() override;
+    void ShowBadItem(int32_t item) override;
+    void UpdateItems() override;
+};
+
+}  // namespace dalvex
