@@ -15,7 +15,7 @@ uint32_t UnsignedParam(const FunctionParams& params, int i) { return uint32_t(Lo
 
 }  // namespace
 
-// (slot, signal, source, source specification)
+// (slot, signal, source, source modifier)
 int32_t fAcqor_Select_Signal(FunctionParams& params) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, 1) || DemoMode != 0) return 0;

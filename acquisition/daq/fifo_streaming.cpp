@@ -440,7 +440,7 @@ int32_t IdleFIFO(int16_t slot) {
     return 0;
 }
 
-// (slot, gain, FIFO specification, scans per transfer, flags, error
+// (slot, gain, FIFO channel text, scans per transfer, flags, error
 // command, third command)
 int32_t fAcqor_ScanFIFO(FunctionParams& params) {
     BeginCall(params, 0);

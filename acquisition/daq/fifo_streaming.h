@@ -14,7 +14,7 @@
 
 namespace acqor {
 
-// One channel entry of the specification as ParseFifoChannel reads it.
+// One channel entry of the channel text as ParseFifoChannel reads it.
 struct FifoChannelEntry {
     int32_t channel = 0;
     int32_t gain = 0;
@@ -30,7 +30,7 @@ int32_t ParseFifoChannel(const char* text, size_t position, int32_t defaultGain,
 // into `fifo`; 0 or an error code.
 int32_t OpenScanFifo(const char* name, Handle& fifo);
 
-// The whole specification into the scan state's FIFO channel lists (and the
+// The whole channel text into the scan state's FIFO channel lists (and the
 // per-channel lists on boards with a gain per channel); the FIFO in `fifo`.
 // 0 or an error code.
 int32_t ParseFifoSpec(char* text, Handle& fifo);

@@ -60,11 +60,11 @@ double StreamOnce(standin::Plugin& plugin, Stream& s) {
     standin::Host& host = standin::TheHost();
     s.fifo = standin::MakeFifo("bench", kFifoBytes, std::vector<int32_t>(kChannels, standin::num_type::kFloat32),
                                kScanInterval);
-    std::string spec = "bench;";
-    for (int c = 0; c < kChannels; ++c) spec += (c ? "," : "") + std::to_string(c);
+    std::string channelText = "bench;";
+    for (int c = 0; c < kChannels; ++c) channelText += (c ? "," : "") + std::to_string(c);
     const standin::FunctionResult r = host.CallFunction(
         plugin, acqor::Index(acqor::Fn::fAcqor_ScanFIFO),
-        {standin::FunctionArg::Num(1), standin::FunctionArg::Num(1), standin::FunctionArg::Str(spec),
+        {standin::FunctionArg::Num(1), standin::FunctionArg::Num(1), standin::FunctionArg::Str(channelText),
          standin::FunctionArg::Num(kScansPerTransfer), standin::FunctionArg::Num(0x40),
          standin::FunctionArg::Str(""), standin::FunctionArg::Str("")});
     if (r.error != 0 || r.number != 0) {

@@ -1,4 +1,4 @@
-// Streaming into the host's FIFOs: specifications and FIFOs that are
+// Streaming into the host's FIFOs: channel texts and FIFOs that are
 // refused, the values each channel type receives, one or more transfers per
 // idle message, a reader that lags behind, values that start the data area
 // again, driver failures and the stop.
@@ -33,9 +33,9 @@ protected:
         acqor::StopAcquisition(1);
         AcqorTest::TearDown();
     }
-    FunctionResult Stream(const std::string& spec, double scans = 10, double flags = 0, double gain = 1,
+    FunctionResult Stream(const std::string& channelText, double scans = 10, double flags = 0, double gain = 1,
                           const std::string& errorCommand = "", double slot = 1) {
-        return Call(Fn::fAcqor_ScanFIFO, {FunctionArg::Num(slot), FunctionArg::Num(gain), FunctionArg::Str(spec),
+        return Call(Fn::fAcqor_ScanFIFO, {FunctionArg::Num(slot), FunctionArg::Num(gain), FunctionArg::Str(channelText),
                                           FunctionArg::Num(scans), FunctionArg::Num(flags),
                                           FunctionArg::Str(errorCommand), FunctionArg::Str("")});
     }
@@ -74,7 +74,7 @@ TEST_F(FifoStreaming, RefusedFifosAndSpecificationsLeaveTheFifoAlone) {
     standin::MakeFifo("small", 30, {num_type::kInt16, num_type::kInt16});
     standin::MakeFifo("wide", 100, {num_type::kFloat64, num_type::kFloat64});
     const struct {
-        std::string spec;
+        std::string channelText;
         double scans;
         int32_t error;
     } cases[] = {
@@ -110,21 +110,21 @@ TEST_F(FifoStreaming, RefusedFifosAndSpecificationsLeaveTheFifoAlone) {
     };
     for (const auto& c : cases) {
         const size_t notifications = Notifications();
-        const FunctionResult r = Stream(c.spec, c.scans);
-        EXPECT_EQ(r.error, 0) << c.spec;
-        EXPECT_EQ(r.number, c.error == 0 ? 0 : 1) << c.spec;
-        EXPECT_EQ(AcqorError(), c.error) << c.spec;
+        const FunctionResult r = Stream(c.channelText, c.scans);
+        EXPECT_EQ(r.error, 0) << c.channelText;
+        EXPECT_EQ(r.number, c.error == 0 ? 0 : 1) << c.channelText;
+        EXPECT_EQ(AcqorError(), c.error) << c.channelText;
         if (c.error == 0) {
             acqor::StopAcquisition(1);
             continue;
         }
-        EXPECT_EQ(acqor::Scan.Scanning, 0) << c.spec;
-        EXPECT_EQ(acqor::Scan.FifoHandle, nullptr) << c.spec;
+        EXPECT_EQ(acqor::Scan.Scanning, 0) << c.channelText;
+        EXPECT_EQ(acqor::Scan.FifoHandle, nullptr) << c.channelText;
         for (const std::string& name : standin::FifoNames()) {
-            EXPECT_EQ(Fed(standin::FindFifo(name)), 0) << c.spec << " " << name;
-            EXPECT_EQ(Written(standin::FindFifo(name)), 0) << c.spec << " " << name;
+            EXPECT_EQ(Fed(standin::FindFifo(name)), 0) << c.channelText << " " << name;
+            EXPECT_EQ(Written(standin::FindFifo(name)), 0) << c.channelText << " " << name;
         }
-        EXPECT_EQ(Notifications(), notifications) << c.spec;
+        EXPECT_EQ(Notifications(), notifications) << c.channelText;
     }
     // Unsigned 16-bit channels cannot be stored; on a unipolar 16-bit
     // board they are refused as unable to take its codes.
