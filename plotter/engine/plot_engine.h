@@ -162,6 +162,12 @@ public:
     void ClearAxisLabels();
     void DeleteContourLevels();
     int32_t BuildContourLevels();
+    // Appends a wall-grid level unless an equal one is listed: 0, or 1 / -1
+    // when the first / a later node cannot be had.
+    int32_t AddContourLevel(double level);
+    // Whether a Z value lies far enough inside the Z range for a tick or a
+    // wall-grid line (NOTICKSREGION percent from either end).
+    bool PassesTickMargin(double v) const;
     int32_t ComputeContours();
     int32_t BuildTriangulatedSurface();
 

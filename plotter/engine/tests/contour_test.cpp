@@ -1,0 +1,207 @@
+// Contour levels and tracing: the wall-grid level list with its margin, the
+// path store's blocks, and the follower's paths on small grids whose
+// crossings can be worked out by hand.
+#include "engine_fixture.h"
+
+#include "contour_paths.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::ContourPathStore;
+using dalvex::PlotEngine;
+
+struct Point {
+    double x, y;
+};
+struct Path {
+    int32_t level;
+    int32_t endFlag;
+    std::vector<Point> points;
+};
+
+std::vector<Path> Paths(const ContourPathStore& store) {
+    std::vector<Path> out;
+    for (int32_t p = 0; p <= store.LastPathIndex(); ++p) {
+        Path path{store.GetPathLevel(p), store.PathEndFlag(p), {}};
+        double x = 0, y = 0;
+        for (int32_t i = 0; store.GetPoint(p, i, &x, &y) == 0; ++i) path.points.push_back({x, y});
+        out.push_back(path);
+    }
+    return out;
+}
+
+class Contours : public EngineTest {
+protected:
+    // Traces the values (nx per row) at the levels into a fresh store.
+    std::vector<Path> Trace(const std::vector<double>& z, int32_t nx, const std::vector<double>& levels,
+                            int32_t* result = nullptr) {
+        if (!engine_) Engine(Matrix("m", 3, 3, [](int i, int j) { return double(i + j); }));
+        delete engine_->contourPaths;
+        engine_->contourPaths = new ContourPathStore;
+        EXPECT_EQ(engine_->contourPaths->Init(), 0);
+        const int32_t r = dalvex::TraceContours(z.data(), nx, nx, int32_t(z.size()) / nx, levels.data(),
+                                                int32_t(levels.size()), engine_.get());
+        if (result) *result = r;
+        else EXPECT_EQ(r, 0);
+        return Paths(*engine_->contourPaths);
+    }
+};
+
+TEST_F(Contours, SmallGridsGiveTheirHandWorkedPaths) {
+    struct Case {
+        const char* what;
+        std::vector<double> z;  // row after row
+        int32_t nx;
+        double level;
+        std::vector<Point> points;  // of the first path
+        int32_t endFlag;
+        size_t pathCount;
+    };
+    const Case cases[] = {
+        {"one step up: boundary to boundary", {-1, -1, 1, 1}, 2, 0, {{1, 1.5}, {2, 1.5}}, 2, 1},
+        // A saddle entered through its bottom edge leaves by the left edge
+        // when the bottom crossing lies left of the top one...
+        {"saddle, t(1) <= t(3)", {1, -3, -1, 1}, 2, 0, {{1.25, 1}, {1, 1.5}}, 2, 2},
+        // ... and by the right edge otherwise.
+        {"saddle, t(1) > t(3)", {3, -1, -1, 1}, 2, 0, {{1.75, 1}, {2, 1.5}}, 2, 2},
+        // A level equal to a corner crosses only the edges where the other
+        // corner is lower: the left one (at the corner), not the bottom one.
+        {"level on a corner", {0, 1, -1, -1}, 2, 0, {{1, 1}, {2, 1.5}}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Path> paths = Trace(c.z, c.nx, {c.level});
+        ASSERT_EQ(paths.size(), c.pathCount);
+        EXPECT_EQ(paths[0].level, 0);
+        EXPECT_EQ(paths[0].endFlag, c.endFlag);
+        ASSERT_EQ(paths[0].points.size(), c.points.size());
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_DOUBLE_EQ(paths[0].points[i].x, c.points[i].x) << i;
+            EXPECT_DOUBLE_EQ(paths[0].points[i].y, c.points[i].y) << i;
+        }
+    }
+}
+
+TEST_F(Contours, ABumpGivesOneClosedRing) {
+    std::vector<double> z;
+    for (int j = 1; j <= 5; ++j)
+        for (int i = 1; i <= 5; ++i) z.push_back(1.0 - 0.25 * ((i - 3) * (i - 3) + (j - 3) * (j - 3)));
+    const std::vector<Path> paths = Trace(z, 5, {0.5});
+    ASSERT_EQ(paths.size(), 1u);
+    const Path& ring = paths[0];
+    EXPECT_EQ(ring.endFlag, 1);
+    ASSERT_GE(ring.points.size(), 5u);
+    EXPECT_EQ(ring.points.front().x, ring.points.back().x);
+    EXPECT_EQ(ring.points.front().y, ring.points.back().y);
+    // Every point lies on a grid segment, at the level by linear
+    // interpolation, inside the rim of the grid.
+    for (const Point& p : ring.points) {
+        EXPECT_TRUE(p.x == std::floor(p.x) || p.y == std::floor(p.y));
+        EXPECT_GT(p.x, 1);
+        EXPECT_LT(p.x, 5);
+        EXPECT_GT(p.y, 1);
+        EXPECT_LT(p.y, 5);
+    }
+}
+
+TEST_F(Contours, ANotANumberSplitsThePath) {
+    // Rows -1 and 1 over four columns, level 0: one line across at y 1.5,
+    // with the value at (3, 1) missing.
+    const std::vector<double> z = {-1, -1, NAN, -1, 1, 1, 1, 1};
+    const std::vector<Path> paths = Trace(z, 4, {0});
+    // No stored point is not a number, and no path is left empty except a
+    // split record that nothing followed.
+    size_t points = 0;
+    for (const Path& p : paths) {
+        for (const Point& q : p.points) {
+            EXPECT_FALSE(std::isnan(q.x));
+            EXPECT_FALSE(std::isnan(q.y));
+        }
+        points += p.points.size();
+    }
+    ASSERT_GE(paths.size(), 2u);
+    // The crossings away from the missing value are all found.
+    bool left = false, right = false;
+    for (const Path& p : paths)
+        for (const Point& q : p.points) {
+            if (q.x == 1 && q.y == 1.5) left = true;
+            if (q.x == 4 && q.y == 1.5) right = true;
+        }
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(right);
+    EXPECT_GE(points, 3u);
+}
+
+TEST_F(Contours, StoreGrowsBeforeItFills) {
+    Engine(Matrix("m", 3, 3, [](int i, int j) { return double(i + j); }));
+    ContourPathStore store;
+    EXPECT_EQ(store.AddPoint(1, 1), -1) << "no path yet";
+    ASSERT_EQ(store.Init(), 0);
+    ASSERT_EQ(store.BeginPath(3), 0);
+    for (int i = 1; i <= 245; ++i) ASSERT_EQ(store.AddPoint(i, -i), 0);
+    EXPECT_EQ(store.PointCapacity(), 250);
+    ASSERT_EQ(store.AddPoint(246, -246), 0);
+    EXPECT_EQ(store.PointCapacity(), 350);
+    double x = 0, y = 0;
+    ASSERT_EQ(store.GetPoint(0, 245, &x, &y), 0);
+    EXPECT_EQ(x, 246);
+    EXPECT_EQ(store.GetPoint(0, 246, &x, &y), -2);
+    EXPECT_EQ(store.GetPoint(1, 0, &x, &y), -1);
+    // An empty path is reused by the next beginning; a negative key takes
+    // the one after the highest.
+    ASSERT_EQ(store.BeginPath(0), 0);
+    ASSERT_EQ(store.BeginPath(-1), 0);
+    EXPECT_EQ(store.LastPathIndex(), 1);
+    EXPECT_EQ(store.GetPathLevel(1), 4);
+    // The path block grows past its first 40 records (the empty record 1
+    // is taken by the first of them).
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(store.BeginPath(i % 5), 0);
+        ASSERT_EQ(store.AddPoint(i, i), 0);
+    }
+    EXPECT_EQ(store.LastPathIndex(), 60);
+    EXPECT_EQ(store.GetPathLevel(60), 59 % 5);
+    EXPECT_EQ(store.PathPointCount(60), 1);
+}
+
+TEST_F(Contours, WallGridLevelsKeepClearOfTheEnds) {
+    PlotEngine& e = Engine(Matrix("m", 2, 2, [](int i, int j) { return 6.0 * (i + j) / 2.0; }));
+    ASSERT_EQ(e.zMin, 0);
+    ASSERT_EQ(e.zMax, 6);
+    auto levels = [&] {
+        std::vector<double> v;
+        for (dalvex::ContourLevelNode* n = e.wallLevels; n; n = n->next) v.push_back(n->level);
+        return v;
+    };
+    S().grids = 1;
+    S().ticks = 0;
+    S().noTicksRegion = 5;
+    S().numGrids = -1;
+    e.DeleteContourLevels();
+    EXPECT_EQ(e.BuildContourLevels(), 0);
+    EXPECT_EQ(levels(), (std::vector<double>{1, 2, 3, 4, 5}));
+    // Adding a listed level again changes nothing.
+    EXPECT_EQ(e.AddContourLevel(3), 0);
+    EXPECT_EQ(levels().size(), 5u);
+    // A wider margin keeps only the middle one of 25 %, 50 %, 75 %, 100 %.
+    S().numGrids = 4;
+    S().noTicksRegion = 30;
+    EXPECT_EQ(e.BuildContourLevels(), 0);
+    EXPECT_EQ(levels(), (std::vector<double>{3}));
+    // No grids: the list is left as it is.
+    S().grids = 0;
+    EXPECT_EQ(e.BuildContourLevels(), 0);
+    EXPECT_EQ(levels(), (std::vector<double>{3}));
+    S().grids = 1;
+    S().numGrids = 0;
+    EXPECT_EQ(e.BuildContourLevels(), 0);
+    EXPECT_EQ(levels(), (std::vector<double>{3}));
+}
+
+}  // namespace
+}  // namespace dalvex_test
