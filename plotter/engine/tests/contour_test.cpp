@@ -114,27 +114,25 @@ TEST_F(Contours, ANotANumberSplitsThePath) {
     // with the value at (3, 1) missing.
     const std::vector<double> z = {-1, -1, NAN, -1, 1, 1, 1, 1};
     const std::vector<Path> paths = Trace(z, 4, {0});
-    // No stored point is not a number, and no path is left empty except a
-    // split record that nothing followed.
-    size_t points = 0;
-    for (const Path& p : paths) {
-        for (const Point& q : p.points) {
-            EXPECT_FALSE(std::isnan(q.x));
-            EXPECT_FALSE(std::isnan(q.y));
+    // The line runs from the left edge to the cell beside the gap; the
+    // crossing next to the gap has no position, so the path stops there and
+    // a new record begins, which the point on the right edge then fills.
+    // Segments at the gap start contours of their own later: one finds its
+    // way straight to the right edge's crossing (already visited, so it is
+    // closed), the last one has no point and stays an empty split record.
+    ASSERT_EQ(paths.size(), 4u);
+    const std::vector<std::vector<double>> expected = {{1, 1.5, 2, 1.5}, {4, 1.5}, {4, 1.5}, {}};
+    const int32_t flags[] = {0, 2, 1, 2};
+    for (size_t p = 0; p < paths.size(); ++p) {
+        SCOPED_TRACE(p);
+        std::vector<double> got;
+        for (const Point& q : paths[p].points) {
+            got.push_back(q.x);
+            got.push_back(q.y);
         }
-        points += p.points.size();
+        EXPECT_EQ(got, expected[p]);
+        EXPECT_EQ(paths[p].endFlag, flags[p]);
     }
-    ASSERT_GE(paths.size(), 2u);
-    // The crossings away from the missing value are all found.
-    bool left = false, right = false;
-    for (const Path& p : paths)
-        for (const Point& q : p.points) {
-            if (q.x == 1 && q.y == 1.5) left = true;
-            if (q.x == 4 && q.y == 1.5) right = true;
-        }
-    EXPECT_TRUE(left);
-    EXPECT_TRUE(right);
-    EXPECT_GE(points, 3u);
 }
 
 TEST_F(Contours, StoreGrowsBeforeItFills) {
@@ -167,6 +165,22 @@ TEST_F(Contours, StoreGrowsBeforeItFills) {
     EXPECT_EQ(store.LastPathIndex(), 60);
     EXPECT_EQ(store.GetPathLevel(60), 59 % 5);
     EXPECT_EQ(store.PathPointCount(60), 1);
+}
+
+TEST_F(Contours, ASplitRecordIsTakenByTheNextContour) {
+    PlotEngine& e = Engine(Matrix("m", 3, 3, [](int i, int j) { return double(i + j); }));
+    e.contourPaths = new ContourPathStore;
+    ASSERT_EQ(e.contourPaths->Init(), 0);
+    EXPECT_EQ(dalvex::StoreContourPoint(NAN, 1, 7, 0, &e), 0);
+    EXPECT_EQ(dalvex::StoreContourPoint(1, 2, 3, 1, &e), 0);
+    EXPECT_EQ(dalvex::StoreContourPoint(2, 2, 1, 1, &e), 0);
+    EXPECT_EQ(dalvex::StoreContourPoint(1, 2, 5, 1, &e), 0);
+    EXPECT_EQ(dalvex::StoreContourPoint(9, 9, 6, 1, &e), 0);  // not a code: nothing
+    const std::vector<Path> paths = Paths(*e.contourPaths);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].level, 1);
+    EXPECT_EQ(paths[0].endFlag, 1);
+    EXPECT_EQ(paths[0].points.size(), 3u);
 }
 
 TEST_F(Contours, WallGridLevelsKeepClearOfTheEnds) {
