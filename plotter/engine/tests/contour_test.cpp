@@ -6,6 +6,8 @@
 #include "contour_paths.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,73 @@ TEST_F(Contours, WallGridLevelsKeepClearOfTheEnds) {
     S().numGrids = 0;
     EXPECT_EQ(e.BuildContourLevels(), 0);
     EXPECT_EQ(levels(), (std::vector<double>{3}));
+}
+
+// Fields traced by contourpy (fixtures/make_contour_fixtures.py): levels
+// away from the data values and from cells a level crosses on all four
+// edges. Our crossings, made 0-based, are contourpy's vertices, and the
+// closed and open line counts agree.
+TEST_F(Contours, CrossingsAgreeWithContourpy) {
+    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/engine/tests/fixtures/contour_fields.txt");
+    ASSERT_TRUE(in.good());
+    std::string word;
+    int32_t fields = 0;
+    while (in >> word) {
+        ASSERT_EQ(word, "field");
+        int32_t nx = 0, ny = 0, nl = 0;
+        in >> nx >> ny >> nl;
+        std::vector<double> z(size_t(nx) * ny), levels(nl);
+        for (double& v : z) in >> v;
+        for (double& v : levels) in >> v;
+        ++fields;
+        for (int32_t l = 0; l < nl; ++l) {
+            SCOPED_TRACE("field " + std::to_string(fields) + " level " + std::to_string(l));
+            int32_t count = 0;
+            in >> word >> count;
+            ASSERT_EQ(word, "lines");
+            std::vector<Point> theirs;
+            int32_t theirClosed = 0;
+            for (int32_t k = 0; k < count; ++k) {
+                int32_t closed = 0, points = 0;
+                in >> word >> closed >> points;
+                ASSERT_EQ(word, "line");
+                theirClosed += closed;
+                for (int32_t p = 0; p < points; ++p) {
+                    Point q{};
+                    in >> q.x >> q.y;
+                    theirs.push_back(q);
+                }
+            }
+            const std::vector<Path> paths = Trace(z, nx, {levels[l]});
+            std::vector<Point> ours;
+            int32_t ourClosed = 0, ourOpen = 0;
+            for (const Path& p : paths) {
+                EXPECT_EQ(p.level, 0);
+                if (p.endFlag == 1) ++ourClosed;
+                else if (p.endFlag == 2) ++ourOpen;
+                else ADD_FAILURE() << "path left open inside the grid";
+                for (const Point& q : p.points) ours.push_back({q.x - 1, q.y - 1});
+            }
+            EXPECT_EQ(ourClosed, theirClosed);
+            EXPECT_EQ(ourOpen, count - theirClosed);
+            auto near = [](const Point& a, const Point& b) {
+                return std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9;
+            };
+            auto covered = [&](const std::vector<Point>& from, const std::vector<Point>& in) {
+                size_t missing = 0;
+                for (const Point& a : from) {
+                    bool found = false;
+                    for (const Point& b : in) found = found || near(a, b);
+                    if (!found) ++missing;
+                }
+                return missing;
+            };
+            EXPECT_EQ(covered(ours, theirs), 0u);
+            EXPECT_EQ(covered(theirs, ours), 0u);
+            EXPECT_EQ(ours.size(), theirs.size());
+        }
+    }
+    EXPECT_EQ(fields, 6);
 }
 
 }  // namespace
