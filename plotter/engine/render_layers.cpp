@@ -10,7 +10,6 @@ namespace dalvex {
 
 int32_t PlotEngine::DrawBottomImage(double, OffscreenImage*) { return 0; }
 void PlotEngine::PaintFarWalls() {}
-int32_t PlotEngine::DrawContourPaths(double, const RGB16&, int32_t) { return 0; }
 void PlotEngine::DrawContourLevelLines() {}
 void PlotEngine::DrawShadow() {}
 void PlotEngine::DrawTriangulationOverlay(double) {}
