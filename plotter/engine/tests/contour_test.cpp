@@ -185,6 +185,40 @@ TEST_F(Contours, ASplitRecordIsTakenByTheNextContour) {
     EXPECT_EQ(paths[0].points.size(), 3u);
 }
 
+TEST_F(Contours, WithoutMemoryTheTracingStopsAndKeepsWhatItHas) {
+    // A ramp along the rows crossed by 20 levels: 20 lines of 30 points.
+    std::vector<double> z;
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 30; ++i) z.push_back(-1.0 + 2.0 * i / 29.0);
+    std::vector<double> levels;
+    for (int l = 0; l < 20; ++l) levels.push_back(-0.95 + 0.1 * l);
+    Engine(Matrix("m", 3, 3, [](int i, int j) { return double(i + j); }));
+
+    // No visited map: -1, nothing stored.
+    host().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
+        return r.kind == standin::AllocationRequest::NewPtr;
+    });
+    int32_t result = 0;
+    std::vector<Path> paths = Trace(z, 30, levels, &result);
+    host().Memory().SetFailurePolicy(nullptr);
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(paths.empty());
+
+    // The point block cannot grow: the store's error ends the tracing; the
+    // 246 points stored before stay.
+    host().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
+        return r.kind == standin::AllocationRequest::ResizeHandle && r.size == 250 * 16 + 1600;
+    });
+    paths = Trace(z, 30, levels, &result);
+    host().Memory().SetFailurePolicy(nullptr);
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(result, engine_->contourPaths->LastError());
+    size_t points = 0;
+    for (const Path& p : paths) points += p.points.size();
+    EXPECT_EQ(points, 246u);
+    EXPECT_EQ(engine_->contourPaths->AddPoint(1, 1), -1);
+}
+
 TEST_F(Contours, WallGridLevelsKeepClearOfTheEnds) {
     PlotEngine& e = Engine(Matrix("m", 2, 2, [](int i, int j) { return 6.0 * (i + j) / 2.0; }));
     ASSERT_EQ(e.zMin, 0);
