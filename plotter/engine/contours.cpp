@@ -200,8 +200,10 @@ int32_t TransferSign(int32_t a, int32_t b) { return b >= 0 ? std::abs(a) : -std:
 int32_t TraceContours(const double* values, int32_t rowLength, int32_t nx, int32_t ny, const double* cv,
                       int32_t ncv, PlotEngine* engine) {
     if (nx < 2 || ny < 2 || ncv <= 0) return 0;
-    const int32_t bytes = int32_t((2LL * nx * ny * ncv + 31) / 8);
-    uint32_t* map = reinterpret_cast<uint32_t*>(NewClearedPtr(bytes));
+    // Bit numbers are 32-bit: a map beyond them is as good as no memory.
+    if (2LL * nx * ny * ncv + 2 > 0x7FFFFFFF) return -1;
+    const long long mapBytes = (2LL * nx * ny * ncv + 31) / 8;
+    uint32_t* map = reinterpret_cast<uint32_t*>(NewClearedPtr(int32_t(mapBytes)));
     if (!map) return -1;
     auto z = [&](int32_t i, int32_t j) { return values[(i - 1) + (j - 1) * rowLength]; };
     auto bitOf = [&](int32_t i, int32_t j, int32_t l, int32_t c) {
