@@ -3,6 +3,7 @@
 // objects' transform.
 #include "plot_engine.h"
 
+#include "contour_paths.h"
 #include "dalvex_errors.h"
 #include "data_source.h"
 #include "engine_context.h"
@@ -121,6 +122,8 @@ PlotEngine::~PlotEngine() { ReleaseAll(); }
 
 void PlotEngine::ReleaseAll() {
     DeleteContourLevels();
+    delete contourPaths;
+    contourPaths = nullptr;
     delete ownImage;
     ownImage = nullptr;
     delete bottomImage;

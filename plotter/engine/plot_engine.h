@@ -162,6 +162,15 @@ public:
     void ClearAxisLabels();
     void DeleteContourLevels();
     int32_t BuildContourLevels();
+    // Appends a wall-grid level unless an equal one is listed: 0, or 1 / -1
+    // when the first / a later node cannot be had.
+    int32_t AddContourLevel(double level);
+    // The contour paths flat at the box height, in the colour or each in
+    // its level's colour: 0, or -1 without paths.
+    int32_t DrawContourPaths(double height, const RGB16& colour, int32_t colourByLevel);
+    // Whether a Z value lies far enough inside the Z range for a tick or a
+    // wall-grid line (NOTICKSREGION percent from either end).
+    bool PassesTickMargin(double v) const;
     int32_t ComputeContours();
     int32_t BuildTriangulatedSurface();
 
@@ -383,7 +392,6 @@ private:
     // ---- layers drawn by the other parts of the engine ----
     int32_t DrawBottomImage(double height, OffscreenImage* target);
     void PaintFarWalls();
-    int32_t DrawContourPaths(double height, const RGB16& colour, int32_t colourByLevel);
     void DrawContourLevelLines();
     void DrawShadow();
     void DrawFilledSurface(OffscreenImage* target);

@@ -10,7 +10,6 @@ namespace dalvex {
 
 int32_t PlotEngine::DrawBottomImage(double, OffscreenImage*) { return 0; }
 void PlotEngine::PaintFarWalls() {}
-int32_t PlotEngine::DrawContourPaths(double, const RGB16&, int32_t) { return 0; }
 void PlotEngine::DrawContourLevelLines() {}
 void PlotEngine::DrawShadow() {}
 void PlotEngine::DrawTriangulationOverlay(double) {}
@@ -20,8 +19,6 @@ int32_t PlotEngine::DrawScatter() { return 0; }
 void PlotEngine::RenderPointCloud(Ptr, int32_t, int32_t, int32_t) {}
 int32_t PlotEngine::MeasureAxes() { return 0; }
 void PlotEngine::DrawAxisLabels() {}
-void PlotEngine::DeleteContourLevels() {}
-int32_t PlotEngine::BuildContourLevels() { return 0; }
 int32_t PlotEngine::ComputeContours() { return 0; }
 int32_t PlotEngine::BuildTriangulatedSurface() { return 0; }
 

@@ -1,0 +1,64 @@
+// Contour paths drawn flat on the bottom or top plane of the box, in one
+// colour or each path in the colour of its level. The stored points are in
+// grid coordinates that the quadrant walkers have not turned, so they are
+// projected with the full-turn view of theta and phi.
+#include "contour_paths.h"
+
+#include "engine_context.h"
+#include "plot_engine.h"
+#include "shared_routines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dalvex {
+
+int32_t PlotEngine::DrawContourPaths(double height, const RGB16& colour, int32_t colourByLevel) {
+    // A single ring round a bump is the store's only path (index 0); it is
+    // drawn like any other.
+    if (contourPaths == nullptr || contourPaths->LastPathIndex() < 0) return -1;
+    const PlotSettings& settings = EngineSettings();
+    gSetForegroundColor(&colour);
+
+    // The view in hand is put back afterwards as it was.
+    const double saved[] = {hx, hy, vx, vy, vz, d1, d2, d3, hOffset, vOffset};
+    SetFullTurnProjection();
+    hOffset *= inverseMask;
+    vOffset *= inverseMask;
+
+    const double s = inverseMask;
+    const double cx = (nx - 1) / 2.0 + 1, cy = (ny - 1) / 2.0 + 1;
+    const double sx = nx > 1 ? -2.0 * xHalfExtent * s / (nx - 1) : 0;
+    const double sy = ny > 1 ? -2.0 * yHalfExtent * s / (ny - 1) : 0;
+    const double z = height * s;
+    const int32_t colours = std::min(colourCount, kColorArraySize);
+
+    for (int32_t path = 0; path <= contourPaths->LastPathIndex(); ++path) {
+        if (colourByLevel && colorArray != nullptr && colours > 0) {
+            const int32_t key = contourPaths->GetPathLevel(path);
+            double v = NAN;
+            if (contourLevels != nullptr && key >= 0 && key < settings.numContourLevels) v = contourLevels[key + 1];
+            // Levels outside the Z range (a level wave's values) take the
+            // end colours rather than reading past the table.
+            double index = (v + 1) * 0.5 * (colours - 1);
+            index = std::isnan(index) ? 0.0 : std::clamp(index, 0.0, double(colours - 1));
+            gSetForegroundColor(&colorArray->colors[Truncate(index)]);
+        }
+        double x = 0, y = 0;
+        for (int32_t i = 0; contourPaths->GetPoint(path, i, &x, &y) == 0; ++i) {
+            double h = 0, v = 0;
+            Project((x - cx) * sx, (y - cy) * sy, z, &h, &v);
+            const int32_t ph = Truncate(originH + h), pv = Truncate(originV - v);
+            if (i == 0)
+                MoveTo(int16_t(ph), int16_t(pv));
+            else
+                QZLineTo(int16_t(ph), int16_t(pv));
+        }
+    }
+
+    hx = saved[0], hy = saved[1], vx = saved[2], vy = saved[3], vz = saved[4];
+    d1 = saved[5], d2 = saved[6], d3 = saved[7], hOffset = saved[8], vOffset = saved[9];
+    return 0;
+}
+
+}  // namespace dalvex
