@@ -7,6 +7,8 @@
 
 #include <standin/gfx.h>
 
+#include <regex>
+
 namespace dalvex_test {
 namespace {
 
@@ -42,6 +44,26 @@ protected:
         GrafPtr port = nullptr;
         GetPort(&port);
         return port->pnLoc;
+    }
+    // Pen 1, size 3 round (50, 60): every point drawn lies in 47..53 x 57..63,
+    // every rectangle within [47, 57, 54, 64) (the pen's pixel included).
+    static void ExpectInside(int32_t m, const std::vector<std::string>& calls) {
+        EXPECT_FALSE(calls.empty()) << "marker " << m;
+        static const std::regex point(R"(\((-?\d+),(-?\d+)\))");
+        static const std::regex rect(R"(\[(-?\d+),(-?\d+),(-?\d+),(-?\d+)\))");
+        for (const std::string& c : calls) {
+            for (std::sregex_iterator it(c.begin(), c.end(), point), e; it != e; ++it) {
+                const int h = std::stoi((*it)[1]), v = std::stoi((*it)[2]);
+                EXPECT_TRUE(h >= 47 && h <= 53 && v >= 57 && v <= 63) << "marker " << m << ": " << c;
+            }
+            std::smatch r;
+            if (std::regex_search(c, r, rect)) {
+                EXPECT_EQ(std::stoi(r[1]), 47) << "marker " << m << ": " << c;
+                EXPECT_EQ(std::stoi(r[2]), 57) << "marker " << m << ": " << c;
+                EXPECT_EQ(std::stoi(r[3]), 54) << "marker " << m << ": " << c;
+                EXPECT_EQ(std::stoi(r[4]), 64) << "marker " << m << ": " << c;
+            }
+        }
     }
     GrafPtr saved_ = nullptr;
 };
@@ -97,7 +119,7 @@ TEST_F(MarkerShapes, TheGridFollowsThePenAndItsWidth) {
 TEST_F(MarkerShapes, EveryMarkerDrawsInsideItsRectangleAndNumbersPastTheTableDrawNothing) {
     PenSize(1, 1);
     for (int32_t m = 0; m < dalvex::kMarkerShapeCount; ++m)
-        EXPECT_FALSE(Draw(m, 3).empty()) << "marker " << m;
+        ExpectInside(m, Draw(m, 3));
     for (int32_t m : {45, 50, -1}) EXPECT_TRUE(Draw(m, 3).empty()) << "marker " << m;
 }
 
