@@ -176,4 +176,15 @@ void DrawSizedMarker(int32_t number, double t, double* lastSize) {
     }
 }
 
+void SetDepthColorFromTable(ColorTable table, int32_t colourIndexOffset, int32_t index, RGB16* out) {
+    int32_t entry = 100 + colourIndexOffset + index;
+    if (entry < 0) entry = 0;
+    if (entry > kColorTableEntries - 1) entry = kColorTableEntries - 1;
+    const ColorTableEntry& e =
+        reinterpret_cast<const ColorTableEntry*>(*table + sizeof(ColorTableHeader))[entry];
+    *out = {e.red, e.green, e.blue};
+    const RGBColor c = {e.red, e.green, e.blue};
+    RGBForeColor(&c);
+}
+
 }  // namespace dalvex

@@ -4,6 +4,8 @@
 // marker preview of the scatter dialog.
 #pragma once
 
+#include "color_table.h"
+
 #include <orvik_host.h>
 
 #include <cstdint>
@@ -48,5 +50,12 @@ void DrawMarkerShape(int32_t number);
 // becomes t) and draws the shape; t < 0 draws a one-pixel diagonal, Line by
 // (1, 1); t = 0 draws nothing.
 void DrawSizedMarker(int32_t number, double t, double* lastSize);
+
+// The colour of a depth-cued marker: entry 100 + offset + index of the
+// colour table (offset: the window's colour-index offset, 11 on screens of
+// 8 bits or fewer), written to *out and made the foreground colour. The
+// entry is kept inside the 256-entry table, so the deepest points of an
+// 8-bit screen take its last entry instead of reading past it.
+void SetDepthColorFromTable(ColorTable table, int32_t colourIndexOffset, int32_t index, RGB16* out);
 
 }  // namespace dalvex

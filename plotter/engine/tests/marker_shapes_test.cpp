@@ -150,5 +150,32 @@ TEST_F(MarkerShapes, TheRectangleIsSetOnlyWhenTheSizeChanges) {
     EXPECT_EQ(dalvex::MarkerRect().bottom, 3);
 }
 
+TEST_F(MarkerShapes, TheDepthColourEntryStaysInsideTheTable) {
+    // A table whose entry k holds red k, green 2k, blue 3k.
+    Handle table = NewHandle(dalvex::kColorTableBytes);
+    ASSERT_NE(table, nullptr);
+    auto* entries = reinterpret_cast<dalvex::ColorTableEntry*>(*table + sizeof(dalvex::ColorTableHeader));
+    for (uint16_t k = 0; k < dalvex::kColorTableEntries; ++k)
+        entries[k] = {k, k, uint16_t(2 * k), uint16_t(3 * k)};
+    struct Case {
+        int32_t offset, index, entry;
+    };
+    // With offset 11 every index above 144 would be past the table.
+    const Case cases[] = {{0, 0, 100}, {0, 200, 255}, {11, 144, 255}, {11, 145, 255},
+                          {11, 200, 255}, {11, 30, 141}, {0, -150, 0}};
+    for (const Case& c : cases) {
+        dalvex::RGB16 out{};
+        dalvex::SetDepthColorFromTable(table, c.offset, c.index, &out);
+        EXPECT_EQ(out.red, c.entry) << c.offset << " " << c.index;
+        EXPECT_EQ(out.green, 2 * c.entry) << c.offset << " " << c.index;
+        EXPECT_EQ(out.blue, 3 * c.entry) << c.offset << " " << c.index;
+        RGBColor fore{};
+        GetForeColor(&fore);
+        EXPECT_EQ(fore.red, c.entry) << c.offset << " " << c.index;
+        EXPECT_EQ(fore.blue, 3 * c.entry) << c.offset << " " << c.index;
+    }
+    DisposeHandle(table);
+}
+
 }  // namespace
 }  // namespace dalvex_test
