@@ -150,6 +150,30 @@ TEST_F(MarkerShapes, TheRectangleIsSetOnlyWhenTheSizeChanges) {
     EXPECT_EQ(dalvex::MarkerRect().bottom, 3);
 }
 
+TEST_F(MarkerShapes, MarkerWaveValuesSelectAShapeAndAMarkerSettingPastTheTableDrawsNothing) {
+    S().marker = 50;
+    S().markerSize = 3;
+    dalvex::DataSource& s = Source(dalvex::kSourceThreeWaves, Wave("x", {0, 1, 2, 3, 4}),
+                                   Wave("y", {0, 1, 2, 3, 4}), Wave("z", {0, 1, 2, 3, 4}));
+    s.slots[dalvex::kSlotMarker].wave = Wave("markers", {44.9, 45, -0.5, -1, 44});
+    s.CheckMarkerWave();
+    PenSize(1, 1);
+    const struct {
+        int32_t marker;
+        bool draws;
+    } want[] = {{44, true}, {50, false}, {0, true}, {50, false}, {44, true}};
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        double size = 0;
+        const int32_t m = s.GetMarkerAttributes(i, &size, nullptr);
+        EXPECT_EQ(m, want[i].marker);
+        EXPECT_EQ(size, 3);
+        EXPECT_EQ(Draw(m, size).empty(), !want[i].draws);
+    }
+    // Marker 44 is the triangle with a dot: three sides and the dot.
+    EXPECT_EQ(Draw(44, 3).size(), 4u);
+}
+
 TEST_F(MarkerShapes, TheDepthColourEntryStaysInsideTheTable) {
     // A table whose entry k holds red k, green 2k, blue 3k.
     Handle table = NewHandle(dalvex::kColorTableBytes);
