@@ -168,6 +168,13 @@ public:
     // The contour paths flat at the box height, in the colour or each in
     // its level's colour: 0, or -1 without paths.
     int32_t DrawContourPaths(double height, const RGB16& colour, int32_t colourByLevel);
+    // The far walls and plane of the box, and the wall grid on the walls.
+    void PaintFarWalls();
+    void DrawLevelOnWalls(double level);
+    // The far vertical edge of the box in the rotated frame.
+    double FarCornerX(bool thetaInside) const;
+    double FarCornerY(bool thetaInside) const;
+    void DrawContourLevelLines();
     // Whether a Z value lies far enough inside the Z range for a tick or a
     // wall-grid line (NOTICKSREGION percent from either end).
     bool PassesTickMargin(double v) const;
@@ -391,8 +398,6 @@ private:
 
     // ---- layers drawn by the other parts of the engine ----
     int32_t DrawBottomImage(double height, OffscreenImage* target);
-    void PaintFarWalls();
-    void DrawContourLevelLines();
     void DrawShadow();
     void DrawFilledSurface(OffscreenImage* target);
     void DrawTriangulationOverlay(double level);

@@ -9,9 +9,6 @@
 namespace dalvex {
 
 int32_t PlotEngine::DrawBottomImage(double, OffscreenImage*) { return 0; }
-void PlotEngine::PaintFarWalls() {}
-void PlotEngine::DrawContourLevelLines() {}
-void PlotEngine::DrawShadow() {}
 void PlotEngine::DrawTriangulationOverlay(double) {}
 void PlotEngine::DrawTriangleWireframe() {}
 int32_t PlotEngine::DrawTriangleSurface() { return 0; }
