@@ -3,6 +3,8 @@
 // objects' transform.
 #include "plot_engine.h"
 
+#include "axis_labels.h"
+
 #include "dalvex_errors.h"
 #include "data_source.h"
 #include "engine_context.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace dalvex {
 
@@ -110,6 +113,8 @@ PlotEngine::PlotEngine(const HostRect& pane, GrafPtr port) {
             const uint16_t grey = uint16_t(i << 8);
             entries[i] = {uint16_t(i), grey, grey, grey};
         }
+        axisLabels = new (std::nothrow) AxisLabelList(pane);
+        if (axisLabels == nullptr) throw int32_t(kOutOfMemory);
         labelsNeedRebuild = 1;
     } catch (...) {
         ReleaseAll();
@@ -120,6 +125,8 @@ PlotEngine::PlotEngine(const HostRect& pane, GrafPtr port) {
 PlotEngine::~PlotEngine() { ReleaseAll(); }
 
 void PlotEngine::ReleaseAll() {
+    delete axisLabels;
+    axisLabels = nullptr;
     DeleteContourLevels();
     delete ownImage;
     ownImage = nullptr;
@@ -531,8 +538,6 @@ void PlotEngine::NormalizeAngles() {
 }
 
 // ---- labels, images ----------------------------------------------------------------------------
-
-void PlotEngine::ClearAxisLabels() { labelsNeedRebuild = 1; }
 
 void PlotEngine::DeleteOffscreenImage() {
     delete ownImage;
