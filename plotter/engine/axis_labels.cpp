@@ -118,7 +118,9 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
         case 1:
         case 2: {
             const double lo = axis == 1 ? xMin : yMin, hi = axis == 1 ? xMax : yMax;
-            const double far = axis == 1 ? xAxisEnd : yAxisEnd;
+            // Before the first layout no grid is drawn: the whole range.
+            double far = axis == 1 ? xAxisEnd : yAxisEnd;
+            if (far == lo) far = hi;
             if (hi >= lo && (data > hi || data < lo)) result = kOutsideDataLimits;
             p = (data - lo) / (far - lo);
             margin = axis == 1 ? settings.noTicksX : settings.noTicksY;
@@ -302,8 +304,23 @@ int32_t PlotEngine::BuildTickLabels(int32_t* measured) {
         }
         *measured = room;
     }
+    if (!measuringLabels)
+        for (const AddedTickLabel& added : addedTickLabels) PlaceAddedLabel(added.edge, added.value);
     labelsNeedRebuild = 0;
     return 0;
+}
+
+int32_t PlotEngine::PlaceAddedLabel(int32_t edge, double value) {
+    const PlotSettings& settings = EngineSettings();
+    return AddAxisLabel(value, edge, 0, 0, 3, gGenevaFontNumber, -1, 0, 0, 0, nullptr, settings.labelsRGB, nullptr,
+                        nullptr);
+}
+
+int32_t PlotEngine::AddTickLabel(int32_t edge, double value) {
+    const int32_t result = PlaceAddedLabel(edge, value);
+    // Kept only when it could be placed: the next rebuild places it again.
+    if (result == 0) addedTickLabels.push_back({edge, value});
+    return result;
 }
 
 void PlotEngine::RebuildAxisLabels() {

@@ -17,6 +17,7 @@
 #include <orvik_host.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace dalvex {
 
@@ -173,6 +174,16 @@ public:
     void DrawXYTitles();
     int32_t ExponentTitleWidth();
     AxisLabelList* AxisLabels() const { return axisLabels; }
+    // A label asked for by the user at a value (data units) on an edge:
+    // placed now and again whenever the ticks are rebuilt, in the Geneva
+    // font at the automatic size. The answer of its placement.
+    int32_t AddTickLabel(int32_t edge, double value);
+    // The labels asked for by the user, placed again after every rebuild.
+    struct AddedTickLabel {
+        int32_t edge;
+        double value;
+    };
+    std::vector<AddedTickLabel> addedTickLabels;
     void DeleteContourLevels();
     int32_t BuildContourLevels();
     int32_t ComputeContours();
@@ -399,6 +410,7 @@ private:
     void RenderPointCloud(Ptr pixels, int32_t rows, int32_t rowBytes, int32_t padding);
     int32_t MeasureAxes();
     void DrawAxisLabels();
+    int32_t PlaceAddedLabel(int32_t edge, double value);
 
     // ---- the hidden-line passes ----
     int32_t ClassifyPoint(double h, double v, int32_t side) const;
