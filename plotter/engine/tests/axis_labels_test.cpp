@@ -257,3 +257,40 @@ TEST_F(AxisLabels, AnOverlayPassBuildsAndDrawsTheLabelsAgain) {
 
 }  // namespace
 }  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// A z range in the thousands: the numbers are divided by 10^3, and the room
+// the measuring pass answers grows by the title "x10 3" beside the z edge.
+TEST_F(AxisLabels, TheZTitleWithItsPowerOfTenWidensTheMeasuredRoom) {
+    dalvex::PlotEngine& e = Laid();
+    e.zMin = 0;
+    e.zMax = 12000;
+    S().ticks = 64;
+    S().tickLabelSize = 12;
+    S().tickLabelFont = 3;
+    S().tickLabelFontStyle = 0;
+    e.measuringLabels = 1;
+    e.labelsNeedRebuild = 1;
+    int32_t plain = 0;
+    e.BuildTickLabels(&plain);
+    EXPECT_EQ(e.zExponent, 3);
+    EXPECT_EQ(plain, e.widestZ64Label);
+
+    S().axisLabels = 0x40;
+    e.labelsNeedRebuild = 1;
+    int32_t titled = 0;
+    e.BuildTickLabels(&titled);
+    e.measuringLabels = 0;
+    TextFont(3);
+    TextSize(12);
+    TextFace(0);
+    const int32_t c = stringwidth("x10 ") + stringwidth("3") + stringwidth("m");
+    EXPECT_EQ(e.ExponentTitleWidth(), c);
+    EXPECT_EQ(titled, plain + 2 * c + 10);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace dalvex_test
