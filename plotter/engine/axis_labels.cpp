@@ -231,6 +231,11 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
         const int32_t t = Truncate(std::fabs(v2 - v1) / (font * 1.8 * mf));
         if (n > t) {
             const double w = std::fabs(h2 - h1);
+            // No count above both the rows' and the columns' room can stop
+            // the search (a label takes at least two digits' widths), so a
+            // huge count starts just above them.
+            const int32_t columns = Truncate(w / (2 * font * mf));
+            n = std::min(n, std::max(t, columns) + 1);
             while (n > 1) {
                 --n;
                 NiceTickStep(n, range, &decimals, &step);

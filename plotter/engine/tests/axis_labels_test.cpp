@@ -103,6 +103,10 @@ TEST_F(AxisLabels, AZeroStepOrZeroCountPlacesNoTick) {
     EXPECT_EQ(e.AxisLabels()->Count(), 0);
     e.PlaceTickValues(10000.0, 0.1, 0, 1, 0, edge, nullptr, 0, 0, 0);
     EXPECT_EQ(e.AxisLabels()->Count(), 0);
+    // A huge count is fitted to the edge's room at once.
+    e.PlaceTickValues(10000.0, 0.1, 0, 1, 2000000000, edge, nullptr, 0, 0, 0);
+    EXPECT_GT(e.AxisLabels()->Count(), 0);
+    EXPECT_LT(e.AxisLabels()->Count(), 100);
 }
 
 TEST_F(AxisLabels, NoZTicksWithACountOfZeroAndEdgesOffInTheTicksBits) {
