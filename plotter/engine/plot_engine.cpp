@@ -3,6 +3,7 @@
 // objects' transform.
 #include "plot_engine.h"
 
+#include "axis_labels.h"
 #include "contour_paths.h"
 #include "dalvex_errors.h"
 #include "data_source.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace dalvex {
 
@@ -111,6 +113,8 @@ PlotEngine::PlotEngine(const HostRect& pane, GrafPtr port) {
             const uint16_t grey = uint16_t(i << 8);
             entries[i] = {uint16_t(i), grey, grey, grey};
         }
+        axisLabels = new (std::nothrow) AxisLabelList(pane);
+        if (axisLabels == nullptr) throw int32_t(kOutOfMemory);
         labelsNeedRebuild = 1;
     } catch (...) {
         ReleaseAll();
@@ -121,6 +125,8 @@ PlotEngine::PlotEngine(const HostRect& pane, GrafPtr port) {
 PlotEngine::~PlotEngine() { ReleaseAll(); }
 
 void PlotEngine::ReleaseAll() {
+    delete axisLabels;
+    axisLabels = nullptr;
     DeleteContourLevels();
     delete contourPaths;
     contourPaths = nullptr;
@@ -534,8 +540,6 @@ void PlotEngine::NormalizeAngles() {
 }
 
 // ---- labels, images ----------------------------------------------------------------------------
-
-void PlotEngine::ClearAxisLabels() { labelsNeedRebuild = 1; }
 
 void PlotEngine::DeleteOffscreenImage() {
     delete ownImage;

@@ -17,6 +17,7 @@
 #include <orvik_host.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace dalvex {
 
@@ -160,6 +161,47 @@ public:
 
     // ---- labels, contours, triangles ----
     void ClearAxisLabels();
+
+    // ---- axes, ticks and labels ----
+    // One tick item at `value` (already divided by 10^exponent) on a box
+    // edge: 0, 10020 for a value outside the axis range, -1 when the tick
+    // cannot be made or the edge has no direction, -2 when its number cannot
+    // be made. A length or style of 0 takes the settings'. `width` receives
+    // the number's width plus the tick length in pixels; `outRect` (may be
+    // null) the number's rectangle with its top-left at the tick's end.
+    int32_t AddAxisLabel(double value, int32_t edge, double length, int32_t style, int32_t decimals, int32_t font,
+                         int32_t size, int32_t fontStyle, int32_t sideFlags, int32_t exponent, int32_t* width,
+                         const RGB16& colour, const RGB16* background, HostRect* outRect);
+    // The ticks of one edge over start..end; `widest` (may be null) receives
+    // the widest label.
+    void PlaceTickValues(double high, double low, double start, double end, int32_t count, int32_t edge,
+                         int32_t* widest, int32_t skipFirst, int32_t trim, int32_t noLabels);
+    // The ticks of every selected edge when the labels need rebuilding;
+    // `measured` (may be null) receives the room the z labels and titles
+    // take. Returns 0.
+    int32_t BuildTickLabels(int32_t* measured);
+    // The labels emptied and built again.
+    void RebuildAxisLabels();
+    // The tick point and the tick's outer end (plot units) of a tick at
+    // fraction p along the edge h1,v1 - h2,v2.
+    void ComputeTickEnds(int32_t style, double length, int32_t edge, int32_t side, double h1, double v1, double h2,
+                         double v2, double p, double* tickH, double* tickV, double* outerH, double* outerV);
+    // The axis titles: "x10" with the raised exponent and the units.
+    void DrawAxisTitles();
+    void DrawZTitle(int32_t right, int32_t h, int32_t v);
+    void DrawXYTitles();
+    int32_t ExponentTitleWidth();
+    AxisLabelList* AxisLabels() const { return axisLabels; }
+    // A label asked for by the user at a value (data units) on an edge:
+    // placed now and again whenever the ticks are rebuilt, in the Geneva
+    // font at the automatic size. The answer of its placement.
+    int32_t AddTickLabel(int32_t edge, double value);
+    // The labels asked for by the user, placed again after every rebuild.
+    struct AddedTickLabel {
+        int32_t edge;
+        double value;
+    };
+    std::vector<AddedTickLabel> addedTickLabels;
     void DeleteContourLevels();
     int32_t BuildContourLevels();
     // Appends a wall-grid level unless an equal one is listed: 0, or 1 / -1
@@ -291,7 +333,12 @@ public:
     int32_t horizonLast = 0;
     int32_t waterfallMode = 0;
     int32_t hideSegments = 0;
-    // 12. (tick-label layout values)
+    // 12. Tick-label layout values: the power of ten of each axis, the
+    // widest labels of the x and y axes and of the z edges 64 and 32, the
+    // height of the x and y labels.
+    int32_t xExponent = 0, yExponent = 0, zExponent = 0;
+    int32_t widestXLabel = 0, widestYLabel = 0, widestZ64Label = 0, widestZ32Label = 0;
+    int32_t xLabelHeight = 0, yLabelHeight = 0;
     // 13. Decimation.
     int32_t xStep = 2;
     int32_t yStep = 2;
@@ -407,6 +454,7 @@ private:
     void RenderPointCloud(Ptr pixels, int32_t rows, int32_t rowBytes, int32_t padding);
     int32_t MeasureAxes();
     void DrawAxisLabels();
+    int32_t PlaceAddedLabel(int32_t edge, double value);
 
     // ---- the hidden-line passes ----
     int32_t ClassifyPoint(double h, double v, int32_t side) const;

@@ -15,7 +15,6 @@ int32_t PlotEngine::DrawTriangleSurface() { return 0; }
 int32_t PlotEngine::DrawScatter() { return 0; }
 void PlotEngine::RenderPointCloud(Ptr, int32_t, int32_t, int32_t) {}
 int32_t PlotEngine::MeasureAxes() { return 0; }
-void PlotEngine::DrawAxisLabels() {}
 int32_t PlotEngine::ComputeContours() { return 0; }
 int32_t PlotEngine::BuildTriangulatedSurface() { return 0; }
 

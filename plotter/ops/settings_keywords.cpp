@@ -11,6 +11,8 @@
 #include "popup_menu_control.h"
 #include "dalvex_errors.h"
 
+#include <orvik/numeric_conversion.h>
+
 #include <orvik/command_line.h>
 #include <orvik_host_drawing.h>
 
@@ -230,6 +232,16 @@ int32_t FrameSegment(KeywordParse& parse, int32_t index) {
     }
     parse.settingsChanged = 1;
     return 0;
+}
+
+// (edge, value): a label at that value on that edge.
+int32_t AddTickLabel(KeywordParse& parse, int32_t) {
+    if (PeekNextSymbol() != '(') return kExpectedOpening;
+    TakeNextSymbol();
+    double edge = 0, value = 0;
+    if (const int32_t code = GetDelimitedNumber(&edge, kDelimiterComma)) return code;
+    if (const int32_t code = GetDelimitedNumber(&value, kDelimiterParenthesis)) return code;
+    return parse.window.AddTickLabel(value, TruncateToInt32(edge));
 }
 
 int32_t TriangulationLevel(KeywordParse& parse, int32_t) {
@@ -552,6 +564,7 @@ constexpr SpecialSetting kSpecialSettings[] = {
     {kKwZoom, Zoom},           {kKwEqualaxes, ScaleMode},
     {kKwAutoscale, ScaleMode}, {kKwTicks, Ticks},
     {kKwAddframesegment, FrameSegment}, {kKwDeleteframesegment, FrameSegment},
+    {kKwAddticklabel, AddTickLabel},
     {kKwTriangulationlevel, TriangulationLevel}, {kKwLightsource, LightSource},
     {kKwColorscale, ColorScale}, {kKwColorminz, ColorRange},
     {kKwColormaxz, ColorRange}, {kKwContour, Contours},

@@ -179,6 +179,9 @@ public:
     // The engine's axis labels and contour levels go; the next drawing
     // makes them again.
     void ResetAxisLabels();
+    // A label at the value on the edge (an edge bit), kept through the
+    // engine's rebuilds: the engine's answer, 10004 without an engine.
+    int32_t AddTickLabel(double value, int32_t edge);
     // V_Theta and V_Phi from the engine's angles, in whole degrees toward
     // zero; without an engine from the settings. 0 or the host's code.
     int32_t ReportViewAngles();

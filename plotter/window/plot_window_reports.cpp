@@ -1,6 +1,7 @@
 // What the keywords ask of a plot window: updates, limits, labels, the
 // reports into host variables and the panel's resize.
 #include "control.h"
+#include "dalvex_errors.h"
 #include "panel_link.h"
 #include "plot_engine.h"
 #include "plot_view.h"
@@ -51,6 +52,11 @@ void PlotWindow::ResetAxisLabels() {
     if (plotView == nullptr || plotView->engine == nullptr) return;
     plotView->engine->ClearAxisLabels();
     plotView->engine->DeleteContourLevels();
+}
+
+int32_t PlotWindow::AddTickLabel(double value, int32_t edge) {
+    if (plotView == nullptr || plotView->engine == nullptr) return kErrorNotInitialized;
+    return plotView->engine->AddTickLabel(edge, value);
 }
 
 int32_t PlotWindow::ReportViewAngles() {

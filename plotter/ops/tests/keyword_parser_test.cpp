@@ -93,8 +93,9 @@ TEST_F(KeywordParser, CodesOfTheFlagsAndTheLoop) {
         // of the operation: nothing is silently left undone.
         {"ModifyVelmar saveRecreationMacro", 83, 1},
         {"ModifyVelmar/Z saveRecreationMacro", 0, 1},
-        {"ModifyVelmar addTickLabel=(1,2.5)", 83, 1},
         {"ModifyVelmar killLine=a", 83, 1},
+        // A window without a plot has no engine to place a label on.
+        {"ModifyVelmar addTickLabel=(1,2.5)", 10004, 1},
         // A settings keyword without its value does nothing.
         {"ModifyVelmar vCenter", 0, 1},
     };

@@ -2,6 +2,8 @@
 // accepted range, and whether the plot is updated after the keywords.
 #include "dalvex_test_host.h"
 
+#include "axis_labels.h"
+#include "label_items.h"
 #include "panel_link.h"
 #include "plot_engine.h"
 #include "plot_view.h"
@@ -315,6 +317,47 @@ TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKey
     EXPECT_EQ(Run("ModifyVelmar srcType=4"), 0);
     EXPECT_EQ(w->settings.srcType, 4);
     EXPECT_EQ(CommandsSent(w, dalvex::kCommandSourceSelected), 2);
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// A label asked for by keyword stays through the engine's rebuilds; a value
+// outside the axis or a malformed list keeps nothing.
+TEST_F(SettingsKeywords, AddTickLabelPutsALabelOnTheEdgeThatRebuildsKeep) {
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    if (w->plotView == nullptr || w->plotView->engine == nullptr) {
+        EXPECT_EQ(Run("ModifyVelmar addTickLabel=(2, 5)"), 10004);
+    }
+    ASSERT_EQ(Run("Make/N=(12,10) hill; hill = sin(p / 4) + q / 10"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=hill"), 0);
+    dalvex::PlotEngine* engine = w->plotView->engine;
+    ASSERT_NE(engine, nullptr);
+    // Edge 2 shows x at the default view; x runs 0..11.
+    ASSERT_EQ(engine->EdgeAxis(2), 1);
+    EXPECT_EQ(Run("ModifyVelmar addTickLabel=2"), 98);
+    EXPECT_EQ(Run("ModifyVelmar addTickLabel=(2, 50)"), 10020);
+    EXPECT_TRUE(engine->addedTickLabels.empty());
+    EXPECT_EQ(Run("ModifyVelmar addTickLabel=(2, 5.5)"), 0);
+    ASSERT_EQ(engine->addedTickLabels.size(), 1u);
+
+    w->settings.ticks = 0;
+    ASSERT_EQ(engine->Layout(), 0);
+    engine->RebuildAxisLabels();
+    std::vector<std::string> texts;
+    for (dalvex::TextItemNode* p = engine->AxisLabels()->First(); p != nullptr; p = p->next) {
+        auto* leader = dynamic_cast<dalvex::LeaderLabel*>(p->item);
+        ASSERT_NE(leader, nullptr);
+        auto* number = dynamic_cast<dalvex::NumberLabel*>(leader->Attached());
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(leader->edgeBit, 2);
+        texts.push_back(number->Format(number->digits));
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{"5.500"});
 }
 
 }  // namespace

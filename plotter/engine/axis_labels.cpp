@@ -1,0 +1,509 @@
+// Tick marks and tick numbers on the box edges, and the axis titles that
+// show the power of ten the numbers are divided by and the axis units.
+//
+// Tick items live in the engine's AxisLabelList; each overlay pass empties
+// it and builds it again from the settings, so that ticks follow the view.
+// Measuring runs the same code with nothing kept, for the layout's margin.
+#include "axis_labels.h"
+
+#include "data_source.h"
+#include "engine_context.h"
+#include "label_items.h"
+#include "offscreen_image.h"
+#include "plot_engine.h"
+#include "tick_arithmetic.h"
+
+#include <orvik/numeric_conversion.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace dalvex {
+
+namespace {
+
+// Error code: a label value outside the axis range.
+constexpr int32_t kOutsideDataLimits = 10020;
+
+// The x and y edges in the order their ticks are made, then the z edges.
+constexpr int32_t kFlatEdges[] = {8, 2048, 512, 256, 1024, 16};
+
+bool IsTopEdge(int32_t edge) { return edge >= 256; }
+
+RGBColor ToRGB(const RGB16& c) { return {c.red, c.green, c.blue}; }
+
+int32_t LabelSize(int32_t size) { return size <= 0 ? AutoLabelFontSize() : size; }
+
+}  // namespace
+
+void PlotEngine::ComputeTickEnds(int32_t style, double length, int32_t edge, int32_t side, double h1, double v1,
+                                 double h2, double v2, double p, double* tickH, double* tickV, double* outerH,
+                                 double* outerV) {
+    const double th = h1 + p * (h2 - h1);
+    const double tv = v1 + p * (v2 - v1);
+    const double dh = h1 - h2;
+    const double slope = dh != 0 ? (v1 - v2) / dh : 0;
+    double f = side == 3 || side == 4 || side == 5 ? -1 : 1;
+    const bool thetaInside = theta > 90 && theta < 270;
+    double oh = th, ov = tv;
+    auto styleOne = [&] {
+        if (side < 5) {
+            const double d = (thetaInside && IsTopEdge(edge)) || (!thetaInside && !IsTopEdge(edge)) ? -1 : 1;
+            ov = tv + length * d;
+        } else {
+            oh = side == 5 ? th - length : th + length;
+        }
+    };
+    switch (style) {
+        case 2:
+            if (side == 2 || side == 4) f = -f;
+            if (dh == 0) {
+                oh = th + length * f;
+            } else if (slope == 0) {
+                ov = tv + length;
+            } else {
+                oh = th + length * slope * f / std::sqrt(slope * slope + 1);
+                ov = tv - (oh - th) / slope;
+            }
+            break;
+        case 3:
+            if (side < 5) {
+                // The box edge that meets this one, as the screen shows it.
+                double ah, av, bh, bv;
+                const double xh = xHalfExtent, yh = yHalfExtent;
+                ProjectBox(xh, yh, 0, &ah, &av);
+                if (side % 2 == 0) ProjectBox(-xh, yh, 0, &bh, &bv);
+                else ProjectBox(xh, -yh, 0, &bh, &bv);
+                if (ah != bh) {
+                    const double k = (av - bv) / (ah - bh);
+                    oh = th + length * f / std::sqrt(k * k + 1);
+                    ov = tv + k * (oh - th);
+                } else {
+                    ov = tv + length * f;
+                }
+            } else {
+                styleOne();
+            }
+            break;
+        default: styleOne(); break;
+    }
+    *tickH = th;
+    *tickV = tv;
+    *outerH = oh;
+    *outerV = ov;
+}
+
+int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int32_t style, int32_t decimals,
+                                 int32_t font, int32_t size, int32_t fontStyle, int32_t sideFlags, int32_t exponent,
+                                 int32_t* width, const RGB16& colour, const RGB16* background, HostRect* outRect) {
+    const PlotSettings& settings = EngineSettings();
+    if (width != nullptr) *width = 0;
+    const double data = exponent != 0 ? value * IntegerPower(10.0, exponent) : value;
+    UpdateViewTrig();
+    int32_t axis = 0, side = 0;
+    double h1, v1, h2, v2;
+    GetEdgeEnds(edge, &axis, nullptr, &side, &h1, &v1, &h2, &v2);
+    const double mf = maskFactor;
+    if (length == 0) length = settings.ticksLength * mf;
+    if (style == 0) style = settings.ticksStyle;
+
+    int32_t result = 0;
+    double p = 0;
+    int32_t margin = 0;
+    int32_t placement = kPlaceBelow;
+    switch (axis) {
+        case 1:
+        case 2: {
+            const double lo = axis == 1 ? xMin : yMin, hi = axis == 1 ? xMax : yMax;
+            // Before the first layout no grid is drawn: the whole range.
+            double far = axis == 1 ? xAxisEnd : yAxisEnd;
+            if (far == lo) far = hi;
+            if (hi >= lo && (data > hi || data < lo)) result = kOutsideDataLimits;
+            p = (data - lo) / (far - lo);
+            margin = axis == 1 ? settings.noTicksX : settings.noTicksY;
+            const bool thetaInside = theta > 90 && theta < 270;
+            placement = (thetaInside && IsTopEdge(edge)) || (!thetaInside && !IsTopEdge(edge)) ? kPlaceBelow
+                                                                                                : kPlaceAbove;
+            const int32_t position = axis == 1 ? settings.xLabelsPosition : settings.yLabelsPosition;
+            if (position != 0) placement = position;
+            break;
+        }
+        case 3:
+            if (zMax > zMin && (data > zMax || data < zMin)) result = kOutsideDataLimits;
+            p = (data - zMin) / (zMax - zMin);
+            placement = edge == 64 ? kPlaceLeft : kPlaceRight;
+            margin = settings.noTicksZ;
+            break;
+        default: return -1;
+    }
+    // A fraction that is not a number (an empty range) places nothing.
+    if (!std::isfinite(p)) return result;
+    const int32_t percent = Truncate(p * 100);
+    if (percent < margin || 100 - percent < margin) return result;
+    if (result != 0) return result;
+
+    const int32_t direction = LabelDirection(edge, int32_t(phi / 90.0), theta > 90 && theta <= 270);
+    if (direction == 2) {
+        std::swap(h1, h2);
+        std::swap(v1, v2);
+    } else if (direction != 1) {
+        return -1;
+    }
+    double th, tv, oh, ov;
+    ComputeTickEnds(style, length, edge, side, h1, v1, h2, v2, p, &th, &tv, &oh, &ov);
+    const double pth = originH + th / mf, ptv = originV - tv / mf;
+    const double poh = originH + oh / mf, pov = originV - ov / mf;
+
+    auto* tick = new (std::nothrow) LeaderLabel;
+    if (tick == nullptr) return -1;
+    tick->SetPlacement(edge, axis, style, length, p);
+    tick->colour = ToRGB(settings.axesRGB);
+    auto* number = new (std::nothrow) NumberLabel;
+    if (number == nullptr) {
+        delete tick;
+        return -2;
+    }
+    number->value = value;
+    number->exponent = 0;
+    number->digits = decimals;
+    number->placement = placement;
+    number->font = font;
+    number->size = size;
+    number->style = fontStyle;
+    number->SetSideFlags(sideFlags);
+    number->SetTextColor(ToRGB(colour));
+    if (background != nullptr) {
+        number->SetBackColor(ToRGB(*background));
+        number->SetSideFlags(sideFlags | 1);
+    }
+    tick->Attach(number);
+    tick->Place(pth, ptv, poh, pov);
+    number->ComputeBounds();
+    QZSetRect(&tick->rect, int16_t(Truncate(pth)), int16_t(Truncate(ptv)), int16_t(Truncate(poh)),
+              int16_t(Truncate(pov)));
+    InsetRect(&tick->rect, -2, -2);
+
+    if (width != nullptr) *width = number->TextWidth() + Truncate(length / mf);
+    if (outRect != nullptr) {
+        *outRect = number->rect;
+        outRect->left = int16_t(Truncate(poh));
+        outRect->top = int16_t(Truncate(pov));
+    }
+    if (measuringLabels || axisLabels == nullptr || axisLabels->Add(tick) != 0) {
+        delete tick;
+        return 0;
+    }
+    if (gDebugMode & 0x80) tick->Draw(0);
+    return 0;
+}
+
+void PlotEngine::PlaceTickValues(double high, double low, double start, double end, int32_t n, int32_t edge,
+                                 int32_t* widest, int32_t skipFirst, int32_t trim, int32_t noLabels) {
+    const PlotSettings& settings = EngineSettings();
+    int32_t wide = 0;
+    if (widest != nullptr) *widest = 0;
+    double range = end - start;
+    const int32_t sideFlags = (start < 0) != (end < 0) ? 2 : 0;
+    int32_t digits = 1, exponent = 0;
+    ChooseLabelFormat(high, low, start, end, &digits, &exponent);
+    double scale = 1;
+    if (exponent != 0) {
+        scale = IntegerPower(10.0, exponent);
+        range /= scale;
+        start /= scale;
+        end /= scale;
+    }
+    UpdateViewTrig();
+    int32_t axis = 0, side = 0;
+    double h1, v1, h2, v2;
+    GetEdgeEnds(edge, &axis, nullptr, &side, &h1, &v1, &h2, &v2);
+    const double font = LabelSize(settings.tickLabelSize);
+    const double mf = maskFactor;
+    int32_t decimals = 0;
+    double step = 0;
+    if (side >= 5) {
+        n = std::min(n, Truncate(std::fabs(v2 - v1) / (font * 2 * mf)));
+        zExponent = exponent;
+    } else {
+        const int32_t t = Truncate(std::fabs(v2 - v1) / (font * 1.8 * mf));
+        if (n > t) {
+            const double w = std::fabs(h2 - h1);
+            // No count above both the rows' and the columns' room can stop
+            // the search (a label takes at least two digits' widths), so a
+            // huge count starts just above them.
+            const int32_t columns = Truncate(w / (2 * font * mf));
+            n = std::min(n, std::max(t, columns) + 1);
+            while (n > 1) {
+                --n;
+                NiceTickStep(n, range, &decimals, &step);
+                const int32_t u = Truncate(w / ((digits + decimals + 1) * font * mf));
+                if (n <= u || n <= t) break;
+            }
+        }
+    }
+    if (axis == 1) xExponent = exponent;
+    if (axis == 2) yExponent = exponent;
+
+    NiceTickStep(n, range, &decimals, &step);
+    HostRect last{};
+    // A step of 0 (a zero range or count) or one that is not a number gives
+    // no tick: the count below would be meaningless.
+    if (step != 0 && std::isfinite(step)) {
+        double first = std::floor(start / step) * step;
+        if (skipFirst) first += step;
+        const int32_t count = Truncate(range / step);
+        double stop = end - trim * step;
+        double from = start;
+        if (from > stop) std::swap(from, stop);
+        for (int32_t i = 0; i <= count + 2 && i >= 0; ++i) {
+            const double v = i * step + first;
+            if (v < from || v > stop) continue;
+            if (noLabels) continue;
+            int32_t w = 0;
+            HostRect r{};
+            const int32_t result =
+                AddAxisLabel(v, edge, 0, settings.ticksStyle, decimals, settings.tickLabelFont, settings.tickLabelSize,
+                             settings.tickLabelFontStyle, sideFlags, exponent, &w, settings.labelsRGB, nullptr, &r);
+            if (result == 0 && w != 0) last = r;
+            wide = std::max(wide, w);
+        }
+    }
+    if (widest != nullptr) *widest = wide;
+    if (axis == 1) {
+        widestXLabel = wide;
+        xLabelHeight = last.bottom - last.top;
+    } else if (axis == 2) {
+        widestYLabel = wide;
+        yLabelHeight = last.bottom - last.top;
+    }
+}
+
+int32_t PlotEngine::BuildTickLabels(int32_t* measured) {
+    const PlotSettings& settings = EngineSettings();
+    if (measured != nullptr) *measured = 0;
+    if (!labelsNeedRebuild) return 0;
+    for (int32_t edge : kFlatEdges) {
+        if ((settings.ticks & edge) == 0) continue;
+        const int32_t axis = EdgeAxis(edge);
+        if (axis == 1)
+            PlaceTickValues(settings.highTripX, settings.lowTripX, xMin, xMax, settings.numXTicks, edge, nullptr, 0, 0,
+                            0);
+        else if (axis == 2)
+            PlaceTickValues(settings.highTripY, settings.lowTripY, yMin, yMax, settings.numYTicks, edge, nullptr, 0, 0,
+                            0);
+    }
+    if (settings.ticks & 64)
+        PlaceTickValues(settings.highTripZ, settings.lowTripZ, zMin, zMax, settings.numZTicks, 64, &widestZ64Label, 0,
+                        0, 0);
+    if (settings.ticks & 32)
+        PlaceTickValues(settings.highTripZ, settings.lowTripZ, zMin, zMax, settings.numZTicks, 32, &widestZ32Label, 0,
+                        0, 0);
+    if (measuringLabels && measured != nullptr) {
+        int32_t room = std::max(settings.ticks & 64 ? widestZ64Label : 0, settings.ticks & 32 ? widestZ32Label : 0);
+        if (settings.axisLabels != 0 || settings.axisLabelUnits != 0) {
+            const int32_t c = ExponentTitleWidth();
+            if (((settings.axisLabels | settings.axisLabelUnits) & 0x60) != 0) room += 2 * c + 10;
+        }
+        *measured = room;
+    }
+    if (!measuringLabels)
+        for (const AddedTickLabel& added : addedTickLabels) PlaceAddedLabel(added.edge, added.value);
+    labelsNeedRebuild = 0;
+    return 0;
+}
+
+int32_t PlotEngine::PlaceAddedLabel(int32_t edge, double value) {
+    const PlotSettings& settings = EngineSettings();
+    return AddAxisLabel(value, edge, 0, 0, 3, gGenevaFontNumber, -1, 0, 0, 0, nullptr, settings.labelsRGB, nullptr,
+                        nullptr);
+}
+
+int32_t PlotEngine::AddTickLabel(int32_t edge, double value) {
+    const int32_t result = PlaceAddedLabel(edge, value);
+    // Kept only when it could be placed: the next rebuild places it again.
+    if (result == 0) addedTickLabels.push_back({edge, value});
+    return result;
+}
+
+void PlotEngine::RebuildAxisLabels() {
+    ClearAxisLabels();
+    BuildTickLabels(nullptr);
+}
+
+void PlotEngine::ClearAxisLabels() {
+    if (axisLabels != nullptr) axisLabels->DeleteAll();
+    labelsNeedRebuild = 1;
+}
+
+void PlotEngine::DrawAxisLabels() {
+    RebuildAxisLabels();
+    axisLabels->DrawAll();
+    DrawAxisTitles();
+}
+
+// ---- titles ----------------------------------------------------------------------------------
+
+namespace {
+
+void UseTitleFont(int32_t size) {
+    const PlotSettings& settings = EngineSettings();
+    TextFont(int16_t(settings.tickLabelFont));
+    TextSize(int16_t(size));
+    TextFace(int16_t(settings.tickLabelFontStyle < 0 ? 0 : settings.tickLabelFontStyle));
+}
+
+// The units of the z data, or of the x (slot 0) or y axis.
+void AxisUnits(const DataSource* source, int32_t axis, char units[40]) {
+    units[0] = '\0';
+    if (source == nullptr) return;
+    const bool matrix = source->sourceType == kSourceMatrixZ || source->sourceType == kSourceMatrixXYZ;
+    switch (axis) {
+        case 1: source->GetDimensionUnits(0, 0, units); break;
+        case 2:
+            if (matrix) source->GetDimensionUnits(0, 1, units);
+            else source->GetDimensionUnits(1, 0, units);
+            break;
+        default:
+            if (matrix) source->GetDimensionUnits(0, -1, units);
+            else source->GetDimensionUnits(2, 0, units);
+            break;
+    }
+}
+
+// "x10", the exponent raised at 0.8 of the size and a space, then back at
+// the full size.
+void DrawExponent(int32_t size, int32_t exponent) {
+    drawstring("x10");
+    const int32_t small = Truncate(0.8 * size);
+    UseTitleFont(small);
+    Move(0, int16_t(-small));
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(exponent));
+    drawstring(text);
+    drawstring(" ");
+    Move(0, int16_t(small));
+    UseTitleFont(size);
+}
+
+int32_t ExponentWidth(int32_t size, int32_t exponent) {
+    UseTitleFont(Truncate(0.8 * size));
+    char text[16];
+    std::snprintf(text, sizeof text, "%d ", int(exponent));
+    const int32_t w = stringwidth(text);
+    UseTitleFont(size);
+    return w;
+}
+
+}  // namespace
+
+int32_t PlotEngine::ExponentTitleWidth() {
+    const PlotSettings& settings = EngineSettings();
+    const int32_t size = LabelSize(settings.tickLabelSize);
+    UseTitleFont(size);
+    int32_t w = 0;
+    if ((settings.axisLabelUnits & 0x60) != 0) {
+        char units[40];
+        AxisUnits(source, 3, units);
+        w += stringwidth(units);
+    }
+    if (zExponent != 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", int(zExponent));
+        w += stringwidth("x10 ") + stringwidth(text);
+    }
+    return w + stringwidth("m");
+}
+
+void PlotEngine::DrawZTitle(int32_t right, int32_t h, int32_t v) {
+    const PlotSettings& settings = EngineSettings();
+    const int32_t bit = right ? 0x20 : 0x40;
+    const int32_t size = LabelSize(settings.tickLabelSize);
+    UseTitleFont(size);
+    FontInfo info{};
+    GetFontInfo(&info);
+    h += right ? stringwidth("m") : -ExponentTitleWidth();
+    v += (info.ascent - info.descent) / 2;
+    UseTitleFont(size);
+    MoveTo(int16_t(h), int16_t(v));
+    if ((settings.axisLabels & bit) != 0 && zExponent != 0) {
+        DrawExponent(size, zExponent);
+    } else if (!right && zExponent != 0) {
+        Move(int16_t(stringwidth("x10") + ExponentWidth(size, zExponent)), 0);
+    }
+    if ((settings.axisLabelUnits & bit) != 0) {
+        char units[40];
+        AxisUnits(source, 3, units);
+        drawstring(units);
+    }
+}
+
+void PlotEngine::DrawXYTitles() {
+    const PlotSettings& settings = EngineSettings();
+    const int32_t size = LabelSize(settings.tickLabelSize);
+    const double mf = maskFactor;
+    for (int32_t edge : {16, 8}) {
+        if (((settings.axisLabels | settings.axisLabelUnits) & edge) == 0) continue;
+        int32_t axis = 0;
+        double h1, v1, h2, v2;
+        GetEdgeEnds(edge, &axis, nullptr, nullptr, &h1, &v1, &h2, &v2);
+        if (axis != 1 && axis != 2) continue;
+        const double mh = (h1 + h2) / 2, mv = (v1 + v2) / 2;
+        const double dh = std::fabs(h2 - h1);
+        const double k = dh != 0 ? std::fabs(v2 - v1) / dh : HUGE_VAL;
+        const double D = std::sin(std::atan(k));
+        const double N = std::sqrt(std::max(0.0, 1 - D * D));
+        const int32_t exponent = axis == 1 ? xExponent : yExponent;
+        const bool showExponent = (settings.axisLabels & edge) != 0 && exponent != 0;
+        char units[40] = "";
+        if ((settings.axisLabelUnits & edge) != 0) AxisUnits(source, axis, units);
+        UseTitleFont(size);
+        FontInfo info{};
+        GetFontInfo(&info);
+        double w = 0, lower = 0;
+        if (showExponent) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%d", int(exponent));
+            w = stringwidth("x10 ");
+            UseTitleFont(Truncate(0.8 * size));
+            w += stringwidth(text);
+            UseTitleFont(size);
+            lower = 0.3 * size;
+        }
+        if (units[0] != '\0') w += stringwidth(units);
+        const double m = Truncate(w / 2);
+        if (m == 0) continue;
+        const double off = D > 0 && m >= size / D ? size / D : m;
+        const int32_t widest = axis == 1 ? widestXLabel : widestYLabel;
+        const int32_t height = axis == 1 ? xLabelHeight : yLabelHeight;
+        const double h = originH + mh / mf + D * (widest + size) - off;
+        const double v = originV - mv / mf + lower + N * (height + size) + D * (info.ascent - info.descent) / 2 +
+                         N * size / 4;
+        MoveTo(int16_t(Truncate(h)), int16_t(Truncate(v)));
+        if (showExponent) DrawExponent(size, exponent);
+        if (units[0] != '\0') drawstring(units);
+    }
+}
+
+void PlotEngine::DrawAxisTitles() {
+    const PlotSettings& settings = EngineSettings();
+    const int32_t bits = settings.axisLabels | settings.axisLabelUnits;
+    const double mf = maskFactor;
+    RGBColor labels = ToRGB(settings.labelsRGB);
+    RGBForeColor(&labels);
+    for (int32_t edge : {64, 32}) {
+        const int32_t bit = edge == 64 ? 0x40 : 0x20;
+        if ((bits & bit) == 0) continue;
+        double h1, v1, h2, v2;
+        GetEdgeEnds(edge, nullptr, nullptr, nullptr, &h1, &v1, &h2, &v2);
+        const int32_t v = Truncate(originV - ((v1 + v2) / 2) / mf);
+        const int32_t widest = edge == 64 ? -widestZ64Label : widestZ32Label;
+        const int32_t h = Truncate(originH + h1 / mf + widest);
+        DrawZTitle(edge == 32, h, v);
+    }
+    DrawXYTitles();
+}
+
+}  // namespace dalvex

@@ -1,0 +1,300 @@
+// Tick items on the box edges: the values chosen, their texts and power of
+// ten, the side flags, fitting the count to the edge, the rectangles of the
+// tick and its number from the bitmap font's metrics, and the titles.
+#include "engine_fixture.h"
+
+#include "axis_labels.h"
+#include "label_items.h"
+#include "tick_arithmetic.h"
+
+#include <gtest/gtest.h>
+#include <orvik/numeric_conversion.h>
+
+#include <string>
+#include <vector>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::LeaderLabel;
+using dalvex::NumberLabel;
+
+struct Tick {
+    std::string text;
+    int32_t flags;
+    int32_t edge;
+    NumberLabel* number;
+    LeaderLabel* leader;
+};
+
+class AxisLabels : public EngineTest {
+protected:
+    // An engine over a 10 × 10 matrix, laid out, with the label list empty.
+    dalvex::PlotEngine& Laid(const HostRect& pane = {0, 0, 600, 800}) {
+        dalvex::PlotEngine& e = Engine(Matrix("m", 10, 10, [](int32_t i, int32_t j) { return i + j; }), pane);
+        EXPECT_EQ(e.Layout(), 0);
+        e.ClearAxisLabels();
+        return e;
+    }
+    static std::vector<Tick> Ticks(const dalvex::PlotEngine& e) {
+        std::vector<Tick> out;
+        for (dalvex::TextItemNode* p = e.AxisLabels()->First(); p != nullptr; p = p->next) {
+            auto* leader = dynamic_cast<LeaderLabel*>(p->item);
+            if (leader == nullptr) continue;
+            auto* number = dynamic_cast<NumberLabel*>(leader->Attached());
+            if (number == nullptr) continue;
+            out.push_back({number->Format(number->digits), number->GetSideFlags(), leader->edgeBit, number, leader});
+        }
+        return out;
+    }
+    static std::vector<std::string> Texts(const std::vector<Tick>& ticks) {
+        std::vector<std::string> out;
+        for (const Tick& t : ticks) out.push_back(t.text);
+        return out;
+    }
+};
+
+// The x edge whose ticks are made first, with its x range set to a..b.
+int32_t XEdgeWithRange(dalvex::PlotEngine& e, double a, double b) {
+    e.xMin = a;
+    e.xMax = b;
+    e.xAxisEnd = b;
+    for (int32_t edge : {8, 2048, 512, 256, 1024, 16})
+        if (e.EdgeAxis(edge) == 1) return edge;
+    return 0;
+}
+
+TEST_F(AxisLabels, TheRangeChoosesTheValuesTheirTextAndThePowerOfTen) {
+    struct Case {
+        double a, b;
+        std::vector<std::string> texts;
+        int32_t exponent;
+        int32_t flags;
+    };
+    const Case cases[] = {
+        // 0 and 1 fall in the 5 percent margins.
+        {0, 1, {"0.2", "0.4", "0.6", "0.8"}, 0, 0},
+        // Above the high trip: thousands, 0 and 12 in the margins.
+        {0, 12000, {"2", "4", "6", "8", "10"}, 3, 0},
+        // Below the low trip: thousandths.
+        {0.05, 0.09, {"60", "70", "80"}, -3, 0},
+        // Crossing zero: room for a minus sign on every number.
+        {-1, 1, {"-0.5", "0.0", "0.5"}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.b);
+        dalvex::PlotEngine& e = Laid();
+        const int32_t edge = XEdgeWithRange(e, c.a, c.b);
+        ASSERT_NE(edge, 0);
+        int32_t widest = -1;
+        e.PlaceTickValues(10000.0, 0.1, c.a, c.b, 5, edge, &widest, 0, 0, 0);
+        const std::vector<Tick> ticks = Ticks(e);
+        EXPECT_EQ(Texts(ticks), c.texts);
+        EXPECT_EQ(e.xExponent, c.exponent);
+        for (const Tick& t : ticks) EXPECT_EQ(t.flags, c.flags);
+        EXPECT_GT(widest, 0);
+    }
+}
+
+TEST_F(AxisLabels, AZeroStepOrZeroCountPlacesNoTick) {
+    dalvex::PlotEngine& e = Laid();
+    const int32_t edge = XEdgeWithRange(e, 0, 1);
+    e.PlaceTickValues(10000.0, 0.1, 0.5, 0.5, 5, edge, nullptr, 0, 0, 0);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+    e.PlaceTickValues(10000.0, 0.1, 0, 1, 0, edge, nullptr, 0, 0, 0);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+    // A huge count is fitted to the edge's room at once.
+    e.PlaceTickValues(10000.0, 0.1, 0, 1, 2000000000, edge, nullptr, 0, 0, 0);
+    EXPECT_GT(e.AxisLabels()->Count(), 0);
+    EXPECT_LT(e.AxisLabels()->Count(), 100);
+}
+
+TEST_F(AxisLabels, NoZTicksWithACountOfZeroAndEdgesOffInTheTicksBits) {
+    dalvex::PlotEngine& e = Laid();
+    S().numZTicks = 0;
+    e.labelsNeedRebuild = 1;
+    e.BuildTickLabels(nullptr);
+    std::vector<Tick> ticks = Ticks(e);
+    EXPECT_FALSE(ticks.empty());
+    for (const Tick& t : ticks) EXPECT_NE(t.leader->axis, 3);
+
+    S().numZTicks = 5;
+    S().ticks = 64;
+    e.RebuildAxisLabels();
+    ticks = Ticks(e);
+    ASSERT_FALSE(ticks.empty());
+    for (const Tick& t : ticks) EXPECT_EQ(t.edge, 64);
+    // Without the rebuild flag nothing is added.
+    const int32_t n = e.AxisLabels()->Count();
+    e.BuildTickLabels(nullptr);
+    EXPECT_EQ(e.AxisLabels()->Count(), n);
+}
+
+TEST_F(AxisLabels, MeasuringKeepsNoItemButAnswersTheRoomOfTheZLabels) {
+    dalvex::PlotEngine& e = Laid();
+    S().ticks = 64 | 32;
+    e.measuringLabels = 1;
+    e.labelsNeedRebuild = 1;
+    int32_t room = -1;
+    e.BuildTickLabels(&room);
+    e.measuringLabels = 0;
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+    EXPECT_GT(room, 0);
+    EXPECT_EQ(room, std::max(e.widestZ64Label, e.widestZ32Label));
+}
+
+TEST_F(AxisLabels, ValuesOutsideTheAxisAnswer10020AndMakeNothing) {
+    dalvex::PlotEngine& e = Laid();
+    const int32_t edge = XEdgeWithRange(e, 0, 10);
+    int32_t w = -1;
+    const dalvex::RGB16 black{0, 0, 0};
+    EXPECT_EQ(e.AddAxisLabel(11, edge, 0, 0, 0, 3, 12, 0, 0, 0, &w, black, nullptr, nullptr), 10020);
+    EXPECT_EQ(e.AddAxisLabel(-1, edge, 0, 0, 0, 3, 12, 0, 0, 0, &w, black, nullptr, nullptr), 10020);
+    // In range but within the margin: nothing, and no error.
+    EXPECT_EQ(e.AddAxisLabel(0.2, edge, 0, 0, 0, 3, 12, 0, 0, 0, &w, black, nullptr, nullptr), 0);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+    EXPECT_EQ(w, 0);
+    // An edge without an axis.
+    EXPECT_EQ(e.AddAxisLabel(5, 0, 0, 0, 0, 3, 12, 0, 0, 0, &w, black, nullptr, nullptr), -1);
+    EXPECT_EQ(e.AddAxisLabel(5, edge, 0, 0, 0, 3, 12, 0, 0, 0, &w, black, nullptr, nullptr), 0);
+    EXPECT_EQ(e.AxisLabels()->Count(), 1);
+}
+
+// The tick of style 1 on a flat edge runs straight up or down on screen by
+// the tick length; its number sits at the outer end, its rectangle from the
+// fixed font metrics, and the width answered is the number's plus the tick.
+TEST_F(AxisLabels, TheTickAndItsNumberRectangleFollowTheFontMetrics) {
+    dalvex::PlotEngine& e = Laid();
+    const int32_t edge = XEdgeWithRange(e, 0, 10);
+    S().ticksLength = 5;
+    int32_t w = 0;
+    HostRect r{};
+    const dalvex::RGB16 black{0, 0, 0};
+    ASSERT_EQ(e.AddAxisLabel(5, edge, 0, 1, 1, 3, 12, 0, 0, 0, &w, black, nullptr, &r), 0);
+    const std::vector<Tick> ticks = Ticks(e);
+    ASSERT_EQ(ticks.size(), 1u);
+    const LeaderLabel& leader = *ticks[0].leader;
+    NumberLabel& number = *ticks[0].number;
+    EXPECT_EQ(ticks[0].text, "5.0");
+    EXPECT_DOUBLE_EQ(leader.endX, leader.posX);
+    EXPECT_NEAR(std::fabs(leader.endY - leader.posY), 5.0, 1e-9);
+
+    TextSize(12);
+    TextFont(3);
+    TextFace(0);
+    FontInfo info{};
+    GetFontInfo(&info);
+    const int32_t textWidth = stringwidth("5.0");
+    EXPECT_EQ(w, textWidth + 12 + 5);
+    EXPECT_EQ(number.rect.right - number.rect.left, textWidth);
+    EXPECT_EQ(number.rect.bottom - number.rect.top, info.ascent + info.descent);
+    EXPECT_EQ(r.left, int16_t(TruncateToInt32(leader.endX)));
+    EXPECT_EQ(r.top, int16_t(TruncateToInt32(leader.endY)));
+    // The tick's own rectangle spans its two ends, grown by 2.
+    EXPECT_EQ(leader.rect.left, TruncateToInt32(leader.posX) - 2);
+    EXPECT_EQ(leader.rect.top, TruncateToInt32(leader.posY) - 2);
+    EXPECT_EQ(leader.rect.bottom, TruncateToInt32(leader.endY) + 2);
+}
+
+TEST_F(AxisLabels, EveryTickStyleRunsTheTickLengthFromTheEdge) {
+    for (int32_t style : {1, 2, 3}) {
+        SCOPED_TRACE(style);
+        dalvex::PlotEngine& e = Laid();
+        const int32_t edge = XEdgeWithRange(e, 0, 10);
+        const dalvex::RGB16 black{0, 0, 0};
+        const double length = 40;  // plot units: 10 pixels with mask factor 4
+        ASSERT_EQ(e.maskFactor, 4);
+        ASSERT_EQ(e.AddAxisLabel(5, edge, length, style, 0, 3, 12, 0, 0, 0, nullptr, black, nullptr, nullptr), 0);
+        const std::vector<Tick> ticks = Ticks(e);
+        ASSERT_EQ(ticks.size(), 1u);
+        const LeaderLabel& l = *ticks[0].leader;
+        EXPECT_EQ(l.tickStyle, style);
+        EXPECT_NEAR(std::hypot(l.endX - l.posX, l.endY - l.posY), 10.0, 1e-9);
+    }
+}
+
+// A 40 × 60 pixel edge with 12-point labels over 0..1 fits one tick: the
+// step becomes 1 and both values fall in the margins.
+TEST_F(AxisLabels, AShortEdgeEndsAtOneTickAndNoLabel) {
+    dalvex::PlotEngine& e = Laid();
+    const int32_t edge = XEdgeWithRange(e, 0, 1);
+    S().tickLabelSize = 12;
+    // An x edge runs along x only: its screen extent is cos(phi) times the
+    // box width across and sin(phi) sin(theta) times the aspect down.
+    const double mf = e.maskFactor;
+    const double p = e.phi * M_PI / 180, t = e.theta * M_PI / 180;
+    const double half = 30 * mf / std::cos(p);
+    e.xHalfExtent = e.xHalfExtent < 0 ? -half : half;
+    e.aspect = 40 * mf / (std::sin(p) * std::sin(t) * 2 * half);
+    e.UpdateViewTrig();
+    double h1, v1, h2, v2;
+    e.GetEdgeEnds(edge, nullptr, nullptr, nullptr, &h1, &v1, &h2, &v2);
+    ASSERT_NEAR(std::fabs(h2 - h1), 60 * mf, 1e-3);
+    ASSERT_NEAR(std::fabs(v2 - v1), 40 * mf, 1e-3);
+    // With room for them the same edge would show labels.
+    S().tickLabelSize = 2;
+    e.PlaceTickValues(10000.0, 0.1, 0, 1, 5, edge, nullptr, 0, 0, 0);
+    EXPECT_GT(e.AxisLabels()->Count(), 0);
+    e.ClearAxisLabels();
+    S().tickLabelSize = 12;
+    e.PlaceTickValues(10000.0, 0.1, 0, 1, 5, edge, nullptr, 0, 0, 0);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+}
+
+TEST_F(AxisLabels, AnOverlayPassBuildsAndDrawsTheLabelsAgain) {
+    dalvex::PlotEngine& e = Laid();
+    SetPort(window_->Port());
+    // Off by default: nothing is built.
+    e.DrawOverlays(0);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+    S().drawTicks = 1;
+    e.DrawOverlays(0);
+    const int32_t n = e.AxisLabels()->Count();
+    EXPECT_GT(n, 0);
+    e.DrawOverlays(0);
+    EXPECT_EQ(e.AxisLabels()->Count(), n);
+    S().drawTicks = 0;
+    e.ClearAxisLabels();
+    e.DrawOverlays(0);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// A z range in the thousands: the numbers are divided by 10^3, and the room
+// the measuring pass answers grows by the title "x10 3" beside the z edge.
+TEST_F(AxisLabels, TheZTitleWithItsPowerOfTenWidensTheMeasuredRoom) {
+    dalvex::PlotEngine& e = Laid();
+    e.zMin = 0;
+    e.zMax = 12000;
+    S().ticks = 64;
+    S().tickLabelSize = 12;
+    S().tickLabelFont = 3;
+    S().tickLabelFontStyle = 0;
+    e.measuringLabels = 1;
+    e.labelsNeedRebuild = 1;
+    int32_t plain = 0;
+    e.BuildTickLabels(&plain);
+    EXPECT_EQ(e.zExponent, 3);
+    EXPECT_EQ(plain, e.widestZ64Label);
+
+    S().axisLabels = 0x40;
+    e.labelsNeedRebuild = 1;
+    int32_t titled = 0;
+    e.BuildTickLabels(&titled);
+    e.measuringLabels = 0;
+    TextFont(3);
+    TextSize(12);
+    TextFace(0);
+    const int32_t c = stringwidth("x10 ") + stringwidth("3") + stringwidth("m");
+    EXPECT_EQ(e.ExponentTitleWidth(), c);
+    EXPECT_EQ(titled, plain + 2 * c + 10);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace dalvex_test
