@@ -1,8 +1,43 @@
 #include <orvik/binary_items.h>
 
 #include <orvik/command_line.h>
+#include <orvik/numeric_conversion.h>
+#include <orvik/text_utilities.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+
+namespace {
+
+// The host's codes.
+constexpr int32_t kHostOutOfMemory = 1;
+constexpr int32_t kHostBadFlag = 9;
+constexpr int32_t kHostExpectedEquals = 11;
+constexpr int32_t kHostNotNumericVariable = 94;
+constexpr int32_t kHostNotStringVariable = 95;
+constexpr int32_t kHostExpectedBrace = 150;
+
+constexpr int32_t kTicksPerSecond = 60;
+
+// A flag's "=": the number readers take it themselves; the other readers
+// need it taken here.
+int32_t ExpectEquals(bool take) {
+    if (PeekNextSymbol() != '=') return kHostExpectedEquals;
+    if (take) TakeNextSymbol();
+    return 0;
+}
+
+// A byte count from a number of that many units per byte: `bad` unless it
+// makes at least one byte (and a size a block can have).
+int32_t ByteCount(double units, double unitsPerByte, int32_t bad, int32_t* bytes) {
+    const double count = std::trunc(units / unitsPerByte);
+    if (!(count >= 1) || count > double(std::numeric_limits<int32_t>::max() - 1)) return bad;
+    *bytes = int32_t(count);
+    return 0;
+}
+
+}  // namespace
 
 bool IsTerminatorChar(const BinaryFlags& flags, uint8_t byte) {
     const char* set = flags.terminators;
@@ -24,4 +59,143 @@ bool NeedsByteSwap(const BinaryFlags& flags) {
     // first, so every multi-byte number is reversed unless /B said the line
     // carries it that way too.
     return flags.stringMode == 0 && flags.itemBytes != 1 && flags.lowByteFirst == 0;
+}
+
+int32_t ParseBinaryFlags(const char* letters, bool stringsHaveLength, int32_t badByteCount,
+                         int32_t badDataFormat, BinaryFlags* flags) {
+    std::memset(flags, 0, sizeof *flags);
+    flags->itemBytes = 1;
+    flags->format = kBinarySigned;
+    flags->multiplier = 1;
+    for (;;) {
+        const int32_t flag = GetNextFlag(letters);
+        if (flag == 0) return 0;
+        if (flag < 0) return kHostBadFlag;
+        double value = 0;
+        switch (flag) {
+        case 'W': flags->itemBytes = 2; break;
+        case 'L':
+            if (PeekNextSymbol() != '=') {
+                flags->itemBytes = 4;
+                break;
+            }
+            if (int32_t error = GetFlagNumberValue(&value)) return error;
+            if (int32_t error = ByteCount(value, 8, badByteCount, &flags->itemBytes)) return error;
+            break;
+        case 'S':
+            flags->stringMode = 1;
+            if (!stringsHaveLength) break;
+            if (int32_t error = ExpectEquals(false)) return error;
+            if (int32_t error = GetFlagNumberValue(&value)) return error;
+            if (int32_t error = ByteCount(value, 1, badByteCount, &flags->itemBytes)) return error;
+            break;
+        case 'F':
+            if (int32_t error = ExpectEquals(false)) return error;
+            if (int32_t error = GetFlagNumberValue(&value)) return error;
+            if (value != double(kBinarySigned) && value != double(kBinaryUnsigned) && value != double(kBinaryFloat))
+                return badDataFormat;
+            flags->format = int32_t(value);
+            break;
+        case 'B': flags->lowByteFirst = 1; break;
+        case 'O':
+            if (int32_t error = ExpectEquals(false)) return error;
+            if (int32_t error = GetFlagNumberValue(&value)) return error;
+            flags->timeout = TruncateToInt32(value * kTicksPerSecond);
+            break;
+        case 'Q': flags->quiet = 1; break;
+        case 'T': {
+            if (int32_t error = ExpectEquals(true)) return error;
+            char text[256];
+            if (int32_t error = GetStringArgument(text)) return error;
+            const size_t length = strnlen(text, kBinaryTerminatorsSize - 1);
+            std::memcpy(flags->terminators, text, length);
+            flags->terminators[length] = 0;
+            break;
+        }
+        case 'Y':
+            if (int32_t error = ExpectEquals(true)) return error;
+            if (TakeNextSymbol() != '{') return kHostExpectedBrace;
+            if (int32_t error = GetDelimitedNumber(&flags->offset, kDelimiterComma)) return error;
+            if (int32_t error = GetDelimitedNumber(&flags->multiplier, kDelimiterBrace)) return error;
+            break;
+        default: return kHostBadFlag;
+        }
+    }
+}
+
+int32_t ExistingVariableArgument(int32_t wantedKind, DataFolderHandle* folder, char* name) {
+    const int32_t wrongKind = wantedKind == kObjectStringVariable ? kHostNotStringVariable : kHostNotNumericVariable;
+    if (GetQualifiedNameArgument(folder, name, 1) != 0) return wrongKind;
+    int32_t kind = 0;
+    if (LookUpFolderObject(*folder, name, &kind, 0) != 0 || kind != wantedKind) return wrongKind;
+    return 0;
+}
+
+int32_t StoreNumberVariable(DataFolderHandle folder, const char* name, double value) {
+    FolderValueRecord record{};
+    record.word0 = kFolderValueDouble;
+    record.real = value;
+    return StoreFolderObject(folder, name, kObjectNumericVariable, &record);
+}
+
+int32_t StoreStringVariable(DataFolderHandle folder, const char* name, const char* text, int32_t length) {
+    Handle block = NewHandle(length);
+    if (block == nullptr) return kHostOutOfMemory;
+    if (length > 0) std::memcpy(*block, text, size_t(length));
+    FolderValueRecord record{};
+    record.word0 = int32_t(reinterpret_cast<uintptr_t>(block));
+    const int32_t error = StoreFolderObject(folder, name, kObjectStringVariable, &record);
+    DisposeHandle(block);
+    return error;
+}
+
+bool ItemToNumber(const BinaryFlags& flags, const char* item, double* value) {
+    if (ConvertNumbers(item, value, 1, flags.itemBytes, flags.format, 8, kNumFormatFloat) == 1) return false;
+    ScaleNumbers(kNumTypeFloat64, value, &flags.offset, &flags.multiplier, 1);
+    return true;
+}
+
+bool NumberToItem(const BinaryFlags& flags, double value, char* item) {
+    if (ConvertNumbers(&value, item, 1, 8, kNumFormatFloat, flags.itemBytes, flags.format) == 1) return false;
+    if (NeedsByteSwap(flags)) ReverseItemBytes(item, flags.itemBytes, 1);
+    return true;
+}
+
+BinaryScratchBlock::~BinaryScratchBlock() {
+    if (block_ != nullptr) DisposePtr(block_);
+}
+
+char* BinaryScratchBlock::Get(int64_t size) {
+    if (size > std::numeric_limits<int32_t>::max()) return nullptr;
+    if (block_ != nullptr && size_ >= size) return block_;
+    if (block_ != nullptr) DisposePtr(block_);
+    block_ = NewPtr(Size(size > 0 ? size : 1));
+    size_ = block_ != nullptr ? size : 0;
+    return block_;
+}
+
+int32_t DescribeBinaryWave(WaveHandle wave, BinaryWaveInfo* info) {
+    info->type = GetWaveNumType(wave);
+    int32_t complex = 0;
+    if (int32_t error = DescribeNumType(info->type, &info->size, &info->format, &complex)) return error;
+    const int64_t values = int64_t(GetWavePointCount(wave)) * (complex ? 2 : 1);
+    if (values > std::numeric_limits<int32_t>::max()) return kHostOutOfMemory;
+    info->values = int32_t(values);
+    return 0;
+}
+
+int32_t WaveItemsForLine(const BinaryFlags& flags, const BinaryWaveInfo& info, const char* data,
+                         BinaryScratchBlock* block, int32_t badItemSize, const char** out) {
+    *out = data;
+    const int64_t bytes = int64_t(flags.itemBytes) * info.values;
+    if (bytes > std::numeric_limits<int32_t>::max()) return kHostOutOfMemory;
+    const bool swap = NeedsByteSwap(flags);
+    if (flags.itemBytes == info.size && flags.format == info.format && !swap) return 0;
+    char* converted = block->Get(bytes);
+    *out = converted;
+    if (converted == nullptr) return kHostOutOfMemory;
+    if (ConvertNumbers(data, converted, info.values, info.size, info.format, flags.itemBytes, flags.format) == 1)
+        return badItemSize;
+    if (swap) ReverseItemBytes(converted, flags.itemBytes, info.values);
+    return 0;
 }

@@ -23,9 +23,6 @@ namespace {
 constexpr int32_t kNoWave = 2;
 constexpr int32_t kBadFlag = 9;
 constexpr int32_t kExpectedEquals = 11;
-constexpr int32_t kNotNumericVariable = 94;
-constexpr int32_t kNotStringVariable = 95;
-constexpr int32_t kExpectedBrace = 150;
 // A failed string expression.
 constexpr int32_t kStringArgumentFailed = -1;
 
@@ -54,36 +51,6 @@ int32_t ExpectEquals(bool take) {
     return 0;
 }
 
-// A byte count from a number of that many units per byte: 10015 unless it
-// makes at least one byte (and a size a block can have).
-int32_t ByteCount(double units, double unitsPerByte, int32_t* bytes) {
-    const double count = std::trunc(units / unitsPerByte);
-    if (!(count >= 1) || count > double(std::numeric_limits<int32_t>::max() - 1)) return kBadByteCount;
-    *bytes = int32_t(count);
-    return 0;
-}
-
-// A block kept from item to item while it is big enough.
-class ScratchBlock {
-public:
-    ~ScratchBlock() {
-        if (block_ != nullptr) DisposePtr(block_);
-    }
-    char* Get(int64_t size) {
-        if (size > std::numeric_limits<int32_t>::max()) return nullptr;
-        if (block_ != nullptr && size_ >= size) return block_;
-        if (block_ != nullptr) DisposePtr(block_);
-        // An empty wave still gets a block, so that no size is taken for a failure.
-        block_ = NewPtr(Size(size > 0 ? size : 1));
-        size_ = block_ != nullptr ? size : 0;
-        return block_;
-    }
-
-private:
-    Ptr block_ = nullptr;
-    int64_t size_ = 0;
-};
-
 // The end of a binary operation: /Q makes a time-out a success, V_SRX
 // counts what was done.
 int32_t FinishBinary(const BinaryFlags& flags, int32_t error, int32_t timeoutCode, int32_t done) {
@@ -104,33 +71,6 @@ int32_t StartBinary(int32_t kind, SerialPort** port, BinaryFlags* flags) {
     return 0;
 }
 
-// The name of an existing variable of that kind, with its folder.
-int32_t VariableArgument(int32_t wantedKind, DataFolderHandle* folder, char* name) {
-    const int32_t wrongKind = wantedKind == kObjectStringVariable ? kNotStringVariable : kNotNumericVariable;
-    if (GetQualifiedNameArgument(folder, name, 1) != 0) return wrongKind;
-    int32_t kind = 0;
-    if (LookUpFolderObject(*folder, name, &kind, 0) != 0 || kind != wantedKind) return wrongKind;
-    return 0;
-}
-
-int32_t StoreNumber(DataFolderHandle folder, const char* name, double value) {
-    FolderValueRecord record{};
-    record.word0 = kFolderValueDouble;
-    record.real = value;
-    return StoreFolderObject(folder, name, kObjectNumericVariable, &record);
-}
-
-int32_t StoreText(DataFolderHandle folder, const char* name, const char* text, int32_t length) {
-    Handle block = NewHandle(length);
-    if (block == nullptr) return kOutOfMemory;
-    if (length > 0) std::memcpy(*block, text, size_t(length));
-    FolderValueRecord record{};
-    record.word0 = int32_t(reinterpret_cast<uintptr_t>(block));
-    const int32_t error = StoreFolderObject(folder, name, kObjectStringVariable, &record);
-    DisposeHandle(block);
-    return error;
-}
-
 // One item's bytes: up to `size`, ended early by a terminator (consumed, not
 // kept) when the flags have any; *length is the bytes kept.
 int32_t ReadItemBytes(SerialPort* port, const BinaryFlags& flags, char* item, int32_t size, int32_t* length) {
@@ -146,23 +86,6 @@ int32_t ReadItemBytes(SerialPort* port, const BinaryFlags& flags, char* item, in
         if (IsTerminatorChar(flags, uint8_t(byte))) break;
         item[(*length)++] = byte;
     }
-    return 0;
-}
-
-struct WaveInfo {
-    int32_t type = 0;
-    int32_t size = 0;
-    int32_t format = 0;
-    int32_t values = 0;  // points, twice for complex waves
-};
-
-int32_t DescribeWave(WaveHandle wave, WaveInfo* info) {
-    info->type = GetWaveNumType(wave);
-    int32_t complex = 0;
-    if (int32_t error = DescribeNumType(info->type, &info->size, &info->format, &complex)) return error;
-    const int64_t values = int64_t(GetWavePointCount(wave)) * (complex ? 2 : 1);
-    if (values > std::numeric_limits<int32_t>::max()) return kOutOfMemory;
-    info->values = int32_t(values);
     return 0;
 }
 
@@ -195,68 +118,10 @@ int32_t ReadHexValue(SerialPort* port, int32_t digits, bool isUnsigned, uint32_t
 }  // namespace
 
 int32_t ParseBinaryFlags(int32_t kind, BinaryFlags* flags) {
-    std::memset(flags, 0, sizeof *flags);
-    flags->itemBytes = 1;
-    flags->format = kBinarySigned;
-    flags->multiplier = 1;
     char letters[16] = "WLSFBOQ";
     if (kind == kReadBinaryItems) std::strcat(letters, "T");
     if (kind == kReadBinaryItems || kind == kReadBinaryWaves) std::strcat(letters, "Y");
-    for (;;) {
-        const int32_t flag = GetNextFlag(letters);
-        if (flag == 0) return 0;
-        if (flag < 0) return kBadFlag;
-        double value = 0;
-        switch (flag) {
-        case 'W': flags->itemBytes = 2; break;
-        case 'L':
-            if (PeekNextSymbol() != '=') {
-                flags->itemBytes = 4;
-                break;
-            }
-            if (int32_t error = GetFlagNumberValue(&value)) return error;
-            if (int32_t error = ByteCount(value, 8, &flags->itemBytes)) return error;
-            break;
-        case 'S':
-            flags->stringMode = 1;
-            // Only a read needs the string's length; writes send each string whole.
-            if (kind != kReadBinaryItems) break;
-            if (int32_t error = ExpectEquals(false)) return error;
-            if (int32_t error = GetFlagNumberValue(&value)) return error;
-            if (int32_t error = ByteCount(value, 1, &flags->itemBytes)) return error;
-            break;
-        case 'F':
-            if (int32_t error = ExpectEquals(false)) return error;
-            if (int32_t error = GetFlagNumberValue(&value)) return error;
-            if (value != double(kBinarySigned) && value != double(kBinaryUnsigned) && value != double(kBinaryFloat))
-                return kBadDataFormat;
-            flags->format = int32_t(value);
-            break;
-        case 'B': flags->lowByteFirst = 1; break;
-        case 'O':
-            if (int32_t error = ExpectEquals(false)) return error;
-            if (int32_t error = GetFlagNumberValue(&value)) return error;
-            flags->timeout = TruncateToInt32(value * kTicksPerSecond);
-            break;
-        case 'Q': flags->quiet = 1; break;
-        case 'T': {
-            if (int32_t error = ExpectEquals(true)) return error;
-            char text[256];
-            if (int32_t error = GetStringArgument(text)) return error;
-            const size_t length = strnlen(text, kBinaryTerminatorsSize - 1);
-            std::memcpy(flags->terminators, text, length);
-            flags->terminators[length] = 0;
-            break;
-        }
-        case 'Y':
-            if (int32_t error = ExpectEquals(true)) return error;
-            if (TakeNextSymbol() != '{') return kExpectedBrace;
-            if (int32_t error = GetDelimitedNumber(&flags->offset, kDelimiterComma)) return error;
-            if (int32_t error = GetDelimitedNumber(&flags->multiplier, kDelimiterBrace)) return error;
-            break;
-        default: return kBadFlag;
-        }
-    }
+    return ::ParseBinaryFlags(letters, kind == kReadBinaryItems, kBadByteCount, kBadDataFormat, flags);
 }
 
 int32_t SRXReadBinary() {
@@ -264,13 +129,13 @@ int32_t SRXReadBinary() {
     BinaryFlags flags;
     if (int32_t error = StartBinary(kReadBinaryItems, &port, &flags)) return error;
     char local[kLocalItemSize];
-    ScratchBlock large;
+    BinaryScratchBlock large;
     int32_t done = 0;
     int32_t error = 0;
     while (!AtItemListEnd()) {
         DataFolderHandle folder = nullptr;
         char name[kNameBufferSize] = {};
-        error = VariableArgument(flags.stringMode ? kObjectStringVariable : kObjectNumericVariable, &folder, name);
+        error = ExistingVariableArgument(flags.stringMode ? kObjectStringVariable : kObjectNumericVariable, &folder, name);
         if (error) break;
         char* item = flags.itemBytes < kLocalItemSize ? local : large.Get(int64_t(flags.itemBytes) + 1);
         if (item == nullptr) {
@@ -284,15 +149,14 @@ int32_t SRXReadBinary() {
         if (NeedsByteSwap(flags)) ReverseItemBytes(item, flags.itemBytes, 1);
         if (flags.stringMode) {
             item[length] = 0;
-            error = StoreText(folder, name, item, length);
+            error = StoreStringVariable(folder, name, item, length);
         } else {
             double value = 0;
-            if (ConvertNumbers(item, &value, 1, flags.itemBytes, flags.format, 8, kNumFormatFloat) == 1) {
+            if (!ItemToNumber(flags, item, &value)) {
                 error = kBadItemSize;
                 break;
             }
-            ScaleNumbers(kNumTypeFloat64, &value, &flags.offset, &flags.multiplier, 1);
-            error = StoreNumber(folder, name, value);
+            error = StoreNumberVariable(folder, name, value);
         }
         if (error) break;
         ++done;
@@ -323,11 +187,10 @@ int32_t SRXWriteBinary() {
             double value = 0;
             if ((error = GetNumberArgument(&value))) break;
             char item[8];
-            if (ConvertNumbers(&value, item, 1, 8, kNumFormatFloat, flags.itemBytes, flags.format) == 1) {
+            if (!NumberToItem(flags, value, item)) {
                 error = kBadItemSize;
                 break;
             }
-            if (NeedsByteSwap(flags)) ReverseItemBytes(item, flags.itemBytes, 1);
             int32_t count = flags.itemBytes;
             error = WriteWithTimeout(port, item, &count, Deadline(flags.timeout));
         }
@@ -341,7 +204,7 @@ int32_t SRXReadBinaryWave() {
     SerialPort* port = nullptr;
     BinaryFlags flags;
     if (int32_t error = StartBinary(kReadBinaryWaves, &port, &flags)) return error;
-    ScratchBlock separate;
+    BinaryScratchBlock separate;
     int32_t done = 0;
     int32_t error = 0;
     while (!AtItemListEnd()) {
@@ -350,8 +213,8 @@ int32_t SRXReadBinaryWave() {
             error = kNoWave;
             break;
         }
-        WaveInfo info;
-        if ((error = DescribeWave(wave, &info))) break;
+        BinaryWaveInfo info;
+        if ((error = DescribeBinaryWave(wave, &info))) break;
         const int64_t bytes = int64_t(flags.itemBytes) * info.values;
         const SignedByte state = LockHandleHigh(wave);
         char* data = static_cast<char*>(GetWaveDataPointer(wave));
@@ -378,7 +241,7 @@ int32_t SRXWriteBinaryWave() {
     SerialPort* port = nullptr;
     BinaryFlags flags;
     if (int32_t error = StartBinary(kWriteBinaryWaves, &port, &flags)) return error;
-    ScratchBlock converted;
+    BinaryScratchBlock converted;
     int32_t done = 0;
     int32_t error = 0;
     while (!AtItemListEnd()) {
@@ -387,26 +250,13 @@ int32_t SRXWriteBinaryWave() {
             error = kNoWave;
             break;
         }
-        WaveInfo info;
-        if ((error = DescribeWave(wave, &info))) break;
+        BinaryWaveInfo info;
+        if ((error = DescribeBinaryWave(wave, &info))) break;
         const int64_t bytes = int64_t(flags.itemBytes) * info.values;
-        const bool swap = NeedsByteSwap(flags);
         const SignedByte state = LockHandleHigh(wave);
         const char* data = static_cast<const char*>(GetWaveDataPointer(wave));
-        const char* out = data;
-        if (bytes > std::numeric_limits<int32_t>::max()) {
-            error = kOutOfMemory;
-        } else if (flags.itemBytes != info.size || flags.format != info.format || swap) {
-            char* block = converted.Get(bytes);
-            if (block == nullptr)
-                error = kOutOfMemory;
-            else if (ConvertNumbers(data, block, info.values, info.size, info.format, flags.itemBytes,
-                                    flags.format) == 1)
-                error = kBadItemSize;
-            else if (swap)
-                ReverseItemBytes(block, flags.itemBytes, info.values);
-            out = block;
-        }
+        const char* out = nullptr;
+        error = WaveItemsForLine(flags, info, data, &converted, kBadItemSize, &out);
         if (!error) {
             int32_t count = int32_t(bytes);
             error = WriteWithTimeout(port, out, &count, Deadline(flags.timeout));
@@ -453,11 +303,11 @@ int32_t SRXReadHex() {
     if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
     DataFolderHandle folder = nullptr;
     char name[kNameBufferSize] = {};
-    if (int32_t error = VariableArgument(kObjectNumericVariable, &folder, name)) return error;
+    if (int32_t error = ExistingVariableArgument(kObjectNumericVariable, &folder, name)) return error;
     if (int32_t error = CheckEndOfCommand()) return error;
     double value = 0;
     if (int32_t error = ReadHexValue(port, digits, false, Deadline(timeout), &value)) return error;
-    return StoreNumber(folder, name, value);
+    return StoreNumberVariable(folder, name, value);
 }
 
 int32_t SRXWriteHex() {
@@ -481,8 +331,8 @@ int32_t SRXReadHexWave() {
     if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
     WaveHandle wave = GetWaveArgument();
     if (wave == nullptr) return kNoWave;
-    WaveInfo info;
-    if (int32_t error = DescribeWave(wave, &info)) return error;
+    BinaryWaveInfo info;
+    if (int32_t error = DescribeBinaryWave(wave, &info)) return error;
     if (int32_t error = CheckEndOfCommand()) return error;
     const bool complex = (info.type & kNumTypeComplexBit) != 0;
     const bool isUnsigned = (info.type & kNumTypeUnsignedBit) != 0;
@@ -509,13 +359,13 @@ int32_t SRXWriteHexWave() {
     if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
     WaveHandle wave = GetWaveArgument();
     if (wave == nullptr) return kNoWave;
-    WaveInfo info;
-    if (int32_t error = DescribeWave(wave, &info)) return error;
+    BinaryWaveInfo info;
+    if (int32_t error = DescribeBinaryWave(wave, &info)) return error;
     if (int32_t error = CheckEndOfCommand()) return error;
     const bool complex = (info.type & kNumTypeComplexBit) != 0;
     const int32_t points = GetWavePointCount(wave);
     const int64_t bytes = int64_t(info.values) * digits;
-    ScratchBlock block;
+    BinaryScratchBlock block;
     char* text = block.Get(bytes);
     if (text == nullptr) return kOutOfMemory;
     const SignedByte state = LockHandleHigh(wave);

@@ -117,4 +117,65 @@ TEST(BinaryItems, TheItemListEndsAtTheCommandsEndOrItsSeparators) {
     TheHost().Reset();
 }
 
+// The flag parser both instrument plug-ins use: the plug-in chooses the
+// letters, whether /S reads a length, and its own codes for a count that
+// makes no byte and a format that is none.
+TEST(BinaryItems, FlagsParseIntoTheFlagsWithThePluginsOwnCodes) {
+    TheHost().Reset();
+    TheHost().SetVersion(3, 1, 3);
+    standin::Plugin& self = TheHost().Attach("self", {});
+    BindHostRecord(self.record);
+    SetMessageEntry(&SelfEntry);
+    self.operations.push_back({"TestOp", 0x30});
+    constexpr int32_t kOwnByteCount = 20001;
+    constexpr int32_t kOwnDataFormat = 20002;
+    BinaryFlags flags;
+    const char* letters = "";
+    bool stringsHaveLength = false;
+    gOperation = [&] {
+        return ParseBinaryFlags(letters, stringsHaveLength, kOwnByteCount, kOwnDataFormat, &flags);
+    };
+    struct Case {
+        const char* letters;
+        bool stringsHaveLength;
+        const char* command;
+        int32_t code;
+        int32_t itemBytes = 0, stringMode = 0, lowByteFirst = 0, format = 0, timeout = 0, quiet = 0;
+        double offset = 0, multiplier = 0;
+        const char* terminators = "";
+    } cases[] = {
+        {"WLSFBOQ", false, "TestOp", 0, 1, 0, 0, kBinarySigned, 0, 0, 0, 1, ""},
+        {"WLSFBOQ", false, "TestOp/W/B/Q", 0, 2, 0, 1, kBinarySigned, 0, 1, 0, 1, ""},
+        {"WLSFBOQ", false, "TestOp/L", 0, 4, 0, 0, kBinarySigned, 0, 0, 0, 1, ""},
+        {"WLSFBOQ", false, "TestOp/L=64/F=3/O=2", 0, 8, 0, 0, kBinaryFloat, 120, 0, 0, 1, ""},
+        {"WLSFBOQ", false, "TestOp/S", 0, 1, 1, 0, kBinarySigned, 0, 0, 0, 1, ""},
+        {"WLSFBOQTY", true, "TestOp/S=12/T=\"\\r\"/Y={-1,0.5}", 0, 12, 1, 0, kBinarySigned, 0, 0, -1, 0.5,
+         "\r"},
+        {"WLSFBOQ", false, "TestOp/L=4", kOwnByteCount},
+        {"WLSFBOQTY", true, "TestOp/S=0", kOwnByteCount},
+        {"WLSFBOQ", false, "TestOp/F=4", kOwnDataFormat},
+        {"WLSFBOQ", false, "TestOp/T=\"\\r\"", 9},    // a letter the operation does not take
+        {"WLSFBOQTY", true, "TestOp/S", 11},           // a read's /S needs its length
+        {"WLSFBOQTY", true, "TestOp/Y=(1,2)", 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.letters) + ": " + c.command);
+        letters = c.letters;
+        stringsHaveLength = c.stringsHaveLength;
+        EXPECT_EQ(TheHost().Execute(c.command).code, c.code);
+        if (c.code != 0) continue;
+        EXPECT_EQ(flags.itemBytes, c.itemBytes);
+        EXPECT_EQ(flags.stringMode, c.stringMode);
+        EXPECT_EQ(flags.lowByteFirst, c.lowByteFirst);
+        EXPECT_EQ(flags.format, c.format);
+        EXPECT_EQ(flags.timeout, c.timeout);
+        EXPECT_EQ(flags.quiet, c.quiet);
+        EXPECT_EQ(flags.offset, c.offset);
+        EXPECT_EQ(flags.multiplier, c.multiplier);
+        EXPECT_STREQ(flags.terminators, c.terminators);
+    }
+    gOperation = nullptr;
+    TheHost().Reset();
+}
+
 }  // namespace

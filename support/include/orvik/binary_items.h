@@ -3,6 +3,10 @@
 // while moving items (terminators, the end of the item list, byte order).
 #pragma once
 
+#include <orvik_host.h>
+#include <orvik/data_folders.h>
+#include <orvik/waves.h>
+
 #include <cstdint>
 
 // The size of the terminator set, its zero byte included.
@@ -42,3 +46,60 @@ bool AtItemListEnd();
 // carries the high byte first unless /B, and this machine's memory: not for
 // strings, nor for 1-byte items, nor with /B.
 bool NeedsByteSwap(const BinaryFlags& flags);
+
+// Parses the flags of a binary operation into *flags. `letters` are the flags
+// the operation takes; with `stringsHaveLength` /S needs "=bytes" (a read must
+// know how long each string is, a write sends each string whole). The two
+// codes are the plug-in's own: a /L= or /S= count that makes no byte, and a
+// /F number that is not a format. Bad flags, a missing "=" and a missing "{"
+// return the host's codes.
+int32_t ParseBinaryFlags(const char* letters, bool stringsHaveLength, int32_t badByteCount,
+                         int32_t badDataFormat, BinaryFlags* flags);
+
+// The name of an existing variable of that kind (kObjectNumericVariable or
+// kObjectStringVariable), with its folder; the host's "expected numeric" or
+// "expected string variable" code otherwise.
+int32_t ExistingVariableArgument(int32_t wantedKind, DataFolderHandle* folder, char* name);
+int32_t StoreNumberVariable(DataFolderHandle folder, const char* name, double value);
+int32_t StoreStringVariable(DataFolderHandle folder, const char* name, const char* text, int32_t length);
+
+// A number item as the line carries it (already in this machine's byte
+// order) to a scaled double; false when the flags' size and format make no
+// number.
+bool ItemToNumber(const BinaryFlags& flags, const char* item, double* value);
+// A double to a number item of the flags' size, format and byte order; false
+// when the flags' size and format make no number. `item` holds 8 bytes.
+bool NumberToItem(const BinaryFlags& flags, double value, char* item);
+
+// A block kept from item to item while it is big enough.
+class BinaryScratchBlock {
+public:
+    BinaryScratchBlock() = default;
+    BinaryScratchBlock(const BinaryScratchBlock&) = delete;
+    BinaryScratchBlock& operator=(const BinaryScratchBlock&) = delete;
+    ~BinaryScratchBlock();
+    // Null when the size is too big for a block or memory is out. An empty
+    // wave still gets a block, so that no size is taken for a failure.
+    char* Get(int64_t size);
+
+private:
+    Ptr block_ = nullptr;
+    int64_t size_ = 0;
+};
+
+struct BinaryWaveInfo {
+    int32_t type = 0;
+    int32_t size = 0;
+    int32_t format = 0;
+    int32_t values = 0;  // points, twice for complex waves
+};
+
+// The wave's number type, value size and format and its count of values.
+int32_t DescribeBinaryWave(WaveHandle wave, BinaryWaveInfo* info);
+
+// The bytes a binary wave write sends for `data`, the wave's values: the
+// data themselves when they already have the flags' size, format and byte
+// order, otherwise a converted copy in `block`. `badItemSize` is the
+// plug-in's code for a size and format that make no number.
+int32_t WaveItemsForLine(const BinaryFlags& flags, const BinaryWaveInfo& info, const char* data,
+                         BinaryScratchBlock* block, int32_t badItemSize, const char** out);
