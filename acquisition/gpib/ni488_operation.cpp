@@ -15,6 +15,7 @@
 #include <orvik/waves.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -199,8 +200,11 @@ private:
 };
 
 // A block the driver fills; null when it cannot be had.
+// A size past what a host block can hold (a count of 2^31 - 1 plus its
+// terminating zero) leaves p null, as a failed allocation does.
 struct Block {
-    explicit Block(int32_t size) : p(NewPtr(std::max(size, 1))) {}
+    explicit Block(int64_t size)
+        : p(size <= INT32_MAX ? NewPtr(int32_t(std::max<int64_t>(size, 1))) : nullptr) {}
     ~Block() {
         if (p != nullptr) DisposePtr(p);
     }
@@ -359,7 +363,7 @@ struct KeywordRun {
         std::unique_ptr<Block> block;
         char* buffer = local;
         if (count >= kTextSize) {
-            block = std::make_unique<Block>(count + 1);
+            block = std::make_unique<Block>(int64_t(count) + 1);
             if (block->p == nullptr) return kOutOfMemory;
             buffer = block->p;
         }

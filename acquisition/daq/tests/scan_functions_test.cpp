@@ -448,6 +448,8 @@ TEST_F(ScanTest, OneScanWritesOnePointOfEachWaveClampedToItsLength) {
         if (c.oneGain) UseBoardWithOneGain();
         standin::Wave& w0 = Wave("w0", 10);
         standin::Wave& w1 = Wave("w1", 100, num_type::kFloat32);
+        // w0's channel reads 0: a mark shows which of its points is written.
+        for (int32_t p = 0; p < 10; ++p) w0.SetPoint(p, -7);
         nidaq::ClearLog();
         const FunctionResult r = Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1),
                                                             FunctionArg::Num(50), FunctionArg::Str("w0,0;w1,1"),
@@ -456,6 +458,8 @@ TEST_F(ScanTest, OneScanWritesOnePointOfEachWaveClampedToItsLength) {
         EXPECT_EQ(AcqorError(), 0);
         // Scan 0: channel c reads 100 c.
         EXPECT_EQ(w0.Real(9), 0);
+        const std::vector<double> w0Values = w0.Values();
+        EXPECT_EQ(std::count(w0Values.begin(), w0Values.end(), -7.0), 9);
         EXPECT_FLOAT_EQ(w1.Real(c.w1Point), float(100 * kFactor));
         const std::vector<double> w1Values = w1.Values();
         EXPECT_EQ(std::count(w1Values.begin(), w1Values.end(), 0.0), 99);

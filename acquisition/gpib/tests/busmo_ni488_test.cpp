@@ -111,6 +111,8 @@ TEST_F(Ni488, BadArgumentsEndTheOperationBeforeAnyCallAndLeaveTheVariables) {
     EXPECT_EQ(Run("NI488 IBRD ud, s, 100000"), busmo::kOutOfMemory);
     EXPECT_EQ(Run("NI488 RECEIVE 0, 5, real3, 100000, 0"), busmo::kOutOfMemory);
     host().Memory().SetFailurePolicy(nullptr);
+    // The largest count leaves no room for the text's terminating zero.
+    EXPECT_EQ(Run("NI488 IBRD ud, s, 2147483647"), busmo::kOutOfMemory);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(Text("s"), "before");
 }

@@ -3,6 +3,7 @@
 // values that end the command.
 #include "srx_test_host.h"
 
+#include <orvik/command_line.h>
 #include <standin/win32_serial.h>
 
 namespace srx_test {
@@ -88,6 +89,7 @@ TEST_F(SrxKeywords, BadValuesEndTheCommandWithTheirCodes) {
         {"SRX BUFFER=65537", srx::kBadBufferSize}, {"SRX TERMINALEOL=3", srx::kBadTerminalEol},
         {"SRX/P=LPT1 ECHO=0", srx::kExpectedPortName},
         {"SRX BAUD", 11},
+        {"SRX NOSUCH=1", kParseNotAKeyword},
     };
     srx::SerialPort before = *Port("COM1");
     for (const Case& c : cases) {
@@ -102,7 +104,6 @@ TEST_F(SrxKeywords, BadValuesEndTheCommandWithTheirCodes) {
         EXPECT_EQ(now->inputBufferSize, before.inputBufferSize);
         EXPECT_EQ(now->terminalEol, before.terminalEol);
     }
-    EXPECT_NE(Run("SRX NOSUCH=1"), 0);
     EXPECT_EQ(Run("SRX BUFFER=10000 LINE=0 KILLIO ABORT"), 0);
     EXPECT_EQ(Port("COM1")->inputBufferSize, 10000);
 }

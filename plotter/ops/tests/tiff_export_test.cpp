@@ -237,7 +237,9 @@ TEST_F(TiffExport, ReplaceQuietAndTheDialogFollowTheFlags) {
 
     // A plain name without /P asks; a cancelled dialog writes nothing.
     standin::win32::AnswerSaveFile(FileAnswer::Cancel());
+    const size_t alertsBeforeCancel = host().Alerts().size();
     EXPECT_EQ(Run("ExportVelmar destination=3, fileName=\"b.tif\""), -1);
+    EXPECT_EQ(host().Alerts().size(), alertsBeforeCancel);
     EXPECT_EQ(Dialogs(), 1u);
     EXPECT_FALSE(drive_->Exists("b.tif"));
     EXPECT_FALSE(drive_->Exists("out/b.tif"));

@@ -7,12 +7,14 @@ namespace standin {
 
 void RegisterAlertRequests(Host& host) {
     host.SetRequestHandler(46, [&host](RequestCall& call) {
+        call.result = 0;
+        // -1 is a cancel the user chose: the host has nothing to tell.
+        if (call.Int(1) == -1) return;
         const char* title = call.Text(0);
         HostAlert alert{call.plugin.name, title ? title : "", call.Int(1), {}};
         alert.text = host.ErrorText(&call.plugin, alert.code);
         call.note = alert.title + ": " + alert.text;
         host.Alerts().push_back(std::move(alert));
-        call.result = 0;
     });
 }
 
