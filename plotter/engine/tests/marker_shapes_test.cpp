@@ -7,7 +7,8 @@
 
 #include <standin/gfx.h>
 
-#include <regex>
+#include <cstdio>
+#include <cstring>
 
 namespace dalvex_test {
 namespace {
@@ -49,19 +50,24 @@ protected:
     // every rectangle within [47, 57, 54, 64) (the pen's pixel included).
     static void ExpectInside(int32_t m, const std::vector<std::string>& calls) {
         EXPECT_FALSE(calls.empty()) << "marker " << m;
-        static const std::regex point(R"(\((-?\d+),(-?\d+)\))");
-        static const std::regex rect(R"(\[(-?\d+),(-?\d+),(-?\d+),(-?\d+)\))");
         for (const std::string& c : calls) {
-            for (std::sregex_iterator it(c.begin(), c.end(), point), e; it != e; ++it) {
-                const int h = std::stoi((*it)[1]), v = std::stoi((*it)[2]);
+            const char* text = c.c_str();
+            for (const char* at = std::strchr(text, '('); at != nullptr; at = std::strchr(at + 1, '(')) {
+                int h = 0, v = 0;
+                char close = 0;
+                if (std::sscanf(at, "(%d,%d%c", &h, &v, &close) != 3 || close != ')') continue;
                 EXPECT_TRUE(h >= 47 && h <= 53 && v >= 57 && v <= 63) << "marker " << m << ": " << c;
             }
-            std::smatch r;
-            if (std::regex_search(c, r, rect)) {
-                EXPECT_EQ(std::stoi(r[1]), 47) << "marker " << m << ": " << c;
-                EXPECT_EQ(std::stoi(r[2]), 57) << "marker " << m << ": " << c;
-                EXPECT_EQ(std::stoi(r[3]), 54) << "marker " << m << ": " << c;
-                EXPECT_EQ(std::stoi(r[4]), 64) << "marker " << m << ": " << c;
+            for (const char* at = std::strchr(text, '['); at != nullptr; at = std::strchr(at + 1, '[')) {
+                int top = 0, left = 0, bottom = 0, right = 0;
+                char close = 0;
+                if (std::sscanf(at, "[%d,%d,%d,%d%c", &top, &left, &bottom, &right, &close) != 5 || close != ')')
+                    continue;
+                EXPECT_EQ(top, 47) << "marker " << m << ": " << c;
+                EXPECT_EQ(left, 57) << "marker " << m << ": " << c;
+                EXPECT_EQ(bottom, 54) << "marker " << m << ": " << c;
+                EXPECT_EQ(right, 64) << "marker " << m << ": " << c;
+                break;
             }
         }
     }
