@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace dalvex_test {
@@ -158,6 +160,46 @@ TEST_F(BottomImage, ATwoByTwoWaveIsInterpolatedOnlyWhereFourNeighboursExist) {
             }
         }
     EXPECT_GT(middle.size(), 4u);
+}
+
+// Waves of colour indices on parallelograms of the screen, mapped by Pillow's
+// affine transform with nearest sampling (fixtures/make_bottom_image_fixture.py):
+// the mapping gives the same index on nearly every pixel, inside the plane
+// and out.
+TEST_F(BottomImage, NearestSamplingAgreesWithPillowsAffineTransform) {
+    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/engine/tests/fixtures/bottom_image_planes.txt");
+    ASSERT_TRUE(in.good());
+    std::string word;
+    int planes = 0;
+    while (in >> word) {
+        ASSERT_EQ(word, "plane");
+        int32_t n0 = 0, n1 = 0, top = 0, left = 0, bottom = 0, right = 0;
+        in >> n0 >> n1 >> top >> left >> bottom >> right;
+        double H[4], V[4];
+        for (int i = 0; i < 4; ++i) in >> H[i] >> V[i];
+        std::vector<double> values(size_t(n0) * n1);
+        for (double& v : values) in >> v;
+        const int32_t width = right - left, height = bottom - top;
+        std::vector<int> theirs(size_t(width) * height);
+        for (int& p : theirs) in >> p;
+        ASSERT_TRUE(in.good());
+        SCOPED_TRACE("plane " + std::to_string(++planes));
+        // Values 0 .. 99: the indices are the values.
+        WaveHandle w = Wave("w" + std::to_string(planes), values, nt::kFloat64, {n0, n1, 0, 0});
+        PlotEngine& e = ImageEngine(w);
+        std::vector<uint8_t> ours(size_t(width) * height, 0xAB);
+        ASSERT_EQ(MapBottomImage(&e, w, ours.data(), top, left, bottom, right, width, H, V), 0);
+        size_t inside = 0, differ = 0;
+        for (size_t i = 0; i < ours.size(); ++i) {
+            if (ours[i] != kOutsidePlaneIndex || theirs[i] != kOutsidePlaneIndex) ++inside;
+            if (ours[i] != theirs[i]) ++differ;
+        }
+        EXPECT_GT(inside, ours.size() / 3);
+        // Pixels right on an edge or a cell border (the corners sit on
+        // quarter pixels) may round either way.
+        EXPECT_LT(differ, inside / 50) << differ << " of " << inside;
+    }
+    EXPECT_EQ(planes, 3);
 }
 
 TEST_F(BottomImage, PhiZeroLooksLikePhiJustBesideIt) {
