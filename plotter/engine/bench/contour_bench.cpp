@@ -10,28 +10,18 @@
 #include <bench_harness.h>
 #include <python_peer.h>
 
+#include "bench_window.h"
 #include "contour_paths.h"
-#include "dalvex_entry.h"
 #include "plot_engine.h"
-#include "plot_view.h"
-#include "plot_window.h"
-
-#include <standin/host.h>
 
 #include <cmath>
 #include <cstdio>
-#include <span>
 #include <string>
 #include <vector>
-
-extern "C" const uint8_t orvik_resources_begin[];
-extern "C" const uint8_t orvik_resources_end[];
 
 using namespace orvik_bench;
 
 namespace {
-
-void Main(Handle record) { dalvex::DalvexStartup(record); }
 
 constexpr int32_t kSide = 500;
 constexpr int32_t kLevels = 20;
@@ -46,25 +36,12 @@ int main() {
         std::printf("contourpy: /usr/bin/python3 with numpy and contourpy is needed\n");
         return 1;
     }
-    standin::Host& host = standin::TheHost();
-    host.Reset();
-    host.SetVersion(3, 1, 3);
-    host.Attach("dalvex", std::span<const uint8_t>(orvik_resources_begin, orvik_resources_end), &Main);
     // Hills and hollows of several sizes: many closed rings and open lines.
-    for (const char* command :
-         {"Make/N=(500,500) field",
-          "field = sin(p / 23) * cos(q / 31) + 0.5 * sin((p + q) / 11) + exp(-((p-250)*(p-250) + (q-200)*(q-200)) / 5000)",
-          "CreateVelmar/N=bench", "ModifyVelmar srcWave=field"}) {
-        if (host.Execute(command).code != 0) {
-            std::printf("%s failed\n", command);
-            return 1;
-        }
-    }
-    dalvex::PlotWindow* window = dalvex::CurrentWindow();
-    if (window == nullptr || window->plotView == nullptr || window->plotView->dataSource == nullptr) {
-        std::printf("no plot window with the field\n");
-        return 1;
-    }
+    dalvex::PlotWindow* window = OpenBenchWindow(
+        {"Make/N=(500,500) field",
+         "field = sin(p / 23) * cos(q / 31) + 0.5 * sin((p + q) / 11) + exp(-((p-250)*(p-250) + (q-200)*(q-200)) / 5000)",
+         "CreateVelmar/N=bench", "ModifyVelmar srcWave=field"});
+    if (window == nullptr) return 1;
     dalvex::PlotEngine engine(HostRect{0, 0, 300, 400}, window->Port());
     if (engine.PrepareData(window->plotView->dataSource, 0) != 0 || engine.nx != kSide || engine.ny != kSide) {
         std::printf("the field was not prepared\n");
