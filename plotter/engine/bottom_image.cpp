@@ -179,9 +179,9 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
         scale = -scale;
         offset = kTopIndex;
     }
-    int32_t quarter = int32_t(std::fmod(engine->phi, 360.0) / 90);
+    int32_t quarter = Truncate(std::fmod(engine->phi, 360.0) / 90);
     // Below a quarter turn back the angle is taken round to the same place.
-    if (quarter < 0) quarter = int32_t((std::fmod(engine->phi, 360.0) + 360.0) / 90) & 3;
+    if (quarter < 0) quarter = Truncate((std::fmod(engine->phi, 360.0) + 360.0) / 90) & 3;
 
     const bool general = (H2 - H3) * (H0 - H3) != 0;
     const double kx = general ? (V2 - V3) / (H2 - H3) : 0;

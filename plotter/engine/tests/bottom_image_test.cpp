@@ -139,6 +139,28 @@ TEST_F(BottomImage, NearestElementsAndTheirIndices) {
         }
 }
 
+TEST_F(BottomImage, EachQuarterTurnOfPhiTurnsTheImage) {
+    // Element (row, column) of a 4 x 5 wave: row + 4 column, all different.
+    WaveHandle w = Matrix("w", 4, 5, [](int i, int j) { return double(i + 4 * j); });
+    PlotEngine& e = ImageEngine(w);
+    auto mapped = [&](double phi) {
+        e.phi = phi;
+        return MapSquare(e, w);
+    };
+    // Pixel (h, v) of the square: K = h / 40 and L = v / 40; the element
+    // shown at K = 0.1, L = 0.3 for each quarter.
+    const struct {
+        double phi;
+        int row, column;
+    } cases[] = {{10, 1, 0}, {100, 0, 3}, {190, 2, 4}, {280, 3, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(At(mapped(c.phi), 4, 12), int((c.row + 4 * c.column) * (99.0 / 19))) << c.phi;
+    // Angles below zero: down to a quarter turn back the first quarter's
+    // picture, further back the picture of the same angle turned forward.
+    EXPECT_EQ(mapped(-30), mapped(0));
+    EXPECT_EQ(mapped(-100), mapped(260));
+}
+
 TEST_F(BottomImage, ATwoByTwoWaveIsInterpolatedOnlyWhereFourNeighboursExist) {
     WaveHandle w = Wave("w", {0, 100, 200, 300}, nt::kFloat64, {2, 2, 0, 0});
     PlotEngine& e = ImageEngine(w);
