@@ -41,6 +41,9 @@ Requests:
                           and palette, else 0
   delaunay IN N           scipy.spatial.Delaunay of N points stored as x, y
                           pairs of doubles; answers the number of triangles
+  contour IN NX NY LEVELS contourpy's serial lines of an NX x NY field (doubles,
+                          row after row) at the levels (doubles in a file);
+                          answers the number of lines and of their points
   quit
 """
 
@@ -206,6 +209,19 @@ def delaunay(path_in, n):
     return [seconds, float(len(tri.simplices))]
 
 
+def contour(path_in, nx, ny, path_levels):
+    import contourpy
+    z = np.fromfile(path_in, dtype=np.float64).reshape(int(ny), int(nx))
+    levels = np.fromfile(path_levels, dtype=np.float64)
+    start = time.perf_counter()
+    gen = contourpy.contour_generator(z=z, name="serial", line_type=contourpy.LineType.Separate)
+    lines = [gen.lines(level) for level in levels]
+    seconds = time.perf_counter() - start
+    count = sum(len(at) for at in lines)
+    points = sum(len(line) for at in lines for line in at)
+    return [seconds, float(count), float(points)]
+
+
 REQUESTS = {
     "hello": lambda: [1.0],
     "fft": fft,
@@ -221,6 +237,7 @@ REQUESTS = {
     "ridge": ridge,
     "pillow_tiff": pillow_tiff,
     "delaunay": delaunay,
+    "contour": contour,
 }
 
 

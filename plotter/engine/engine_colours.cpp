@@ -95,10 +95,7 @@ void PlotEngine::RenderPixelImage(OffscreenImage* image) {
     GrafPtr saved = nullptr;
     GetPort(&saved);
     image->BeginDrawing(&paneRect, 0, &kBlack);
-    Ptr pixels = nullptr;
-    int32_t rows = 0, padding = 0;
-    image->GetPixels(&pixels, &rows, nullptr, nullptr, &padding);
-    if (pixels != nullptr) RenderPointCloud(pixels, rows, image->RowBytes(), padding);
+    RenderPointCloudInto(image);
     SetPort(saved);
     image->CopyToPort(windowPort, &paneRect);
 }

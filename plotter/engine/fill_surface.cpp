@@ -23,11 +23,11 @@ int16_t ToPolyPixel(double x) { return int16_t(std::clamp<int32_t>(Truncate(x), 
 
 }  // namespace
 
-void PlotEngine::SetFillColourRange() {
+void PlotEngine::ColourScaleRange(double* base, double* span) const {
     const PlotSettings& settings = EngineSettings();
     if (settings.colorScale) {
-        colourBase = -1.0;
-        colourSpan = 2.0;
+        *base = -1.0;
+        *span = 2.0;
         return;
     }
     const double range = zMax - zMin;
@@ -35,9 +35,15 @@ void PlotEngine::SetFillColourRange() {
     // table instead of dividing by nothing.
     const double cMin = range > 0 ? (double(settings.colorMinZ) - zMin) * 2.0 / range - 1.0 : -1.0;
     const double cMax = range > 0 ? (double(settings.colorMaxZ) - zMin) * 2.0 / range - 1.0 : -1.0;
-    colourSpan = cMax - cMin;
-    if (!(colourSpan > 0)) colourSpan = 1.0;
-    colourBase = smooth ? cMin : 4.0 * cMin;
+    *base = cMin;
+    *span = cMax - cMin;
+    if (!(*span > 0)) *span = 1.0;
+}
+
+void PlotEngine::SetFillColourRange() {
+    ColourScaleRange(&colourBase, &colourSpan);
+    // Fill compares the base with the sum of a cell's four corners.
+    if (!EngineSettings().colorScale && !smooth) colourBase *= 4.0;
 }
 
 FillOrder PlotEngine::FillTraversal() const {

@@ -134,6 +134,8 @@ void PlotEngine::ReleaseAll() {
     ownImage = nullptr;
     delete bottomImage;
     bottomImage = nullptr;
+    if (depthBuffer != nullptr) DisposePtr(reinterpret_cast<Ptr>(depthBuffer));
+    depthBuffer = nullptr;
     if (colorArray != nullptr) DisposePtr(reinterpret_cast<Ptr>(colorArray));
     colorArray = nullptr;
     if (colorTable != nullptr) DisposeCTable(colorTable);
@@ -455,10 +457,7 @@ void PlotEngine::RenderPointCloudLayer(OffscreenImage* target) {
     const RGB16 clear = settings.cloudColor == 0 ? kBlack : settings.backRGB;
     image->BeginDrawing(&paneRect, 0, &clear);
     BuildColourMaps();
-    Ptr pixels = nullptr;
-    int32_t rows = 0, padding = 0;
-    image->GetPixels(&pixels, &rows, nullptr, nullptr, &padding);
-    if (pixels != nullptr) RenderPointCloud(pixels, rows, image->RowBytes(), padding);
+    RenderPointCloudInto(image);
     SetPort(saved);
     image->CopyToPort(windowPort, &paneRect);
 }

@@ -154,6 +154,29 @@ public:
     void ApplyPalette();
     void SetTargetColorTable(OffscreenImage* image);
     void RenderPixelImage(OffscreenImage* image);
+
+    // ---- point cloud ----
+    // Every grid point as a dot two pixels wide straight into the 8-bit
+    // pixels (top row's address, row count, signed row step in bytes, unused
+    // bytes at each row's end); nothing outside the image is written.
+    void RenderPointCloud(Ptr pixels, int32_t rows, int32_t rowBytes, int32_t padding);
+    void RenderPointCloudXYZ(Ptr pixels, int32_t rows, int32_t rowBytes, int32_t padding);
+    // The same into the image's pixels.
+    void RenderPointCloudInto(OffscreenImage* image);
+    // The full-turn projection in pixels from the pane's centre, and the
+    // depth along the view.
+    void ProjectWithDepth(double x, double y, double z, double* h, double* v, double* depth) const;
+    // The cloud's colour level of a normalised Z, or -1 when it is clipped.
+    int32_t CloudColourLevel(double z, double base, double span, bool clip) const;
+    // The colour scale's range in normalised units: -1 and 2 with the colour
+    // scale, else from the colour limits (span 1 when not positive).
+    void ColourScaleRange(double* base, double* span) const;
+
+    // ---- bottom image ----
+    // The image wave flat on the box's plane at the height (box units): 0,
+    // 10029 for a wave that is not 2-D numbers, 1 without memory, or the
+    // wave access's code.
+    int32_t DrawBottomImage(double height, OffscreenImage* target);
     void BuildColourMaps();
     void ReadPanelSettings();
     void ShowRangesInPanel();
@@ -401,7 +424,9 @@ public:
     HostRect labelRect{};
     // 26. Grey ramp for the grey point cloud: entry i is grey i.
     ColorTable greyRamp = nullptr;
-    // 27. (point-cloud pixel buffer)
+    // 27. The point cloud's depth buffer, one byte per pixel.
+    uint8_t* depthBuffer = nullptr;
+    int32_t depthBufferBytes = 0;
     // 28. (triangle count and state)
     int32_t triangleCount = 0;
 
@@ -444,14 +469,12 @@ private:
     void SetLineWidthPen();
 
     // ---- layers drawn by the other parts of the engine ----
-    int32_t DrawBottomImage(double height, OffscreenImage* target);
     void DrawShadow();
     void DrawFilledSurface(OffscreenImage* target);
     void DrawTriangulationOverlay(double level);
     void DrawTriangleWireframe();
     int32_t DrawTriangleSurface();
     int32_t DrawScatter();
-    void RenderPointCloud(Ptr pixels, int32_t rows, int32_t rowBytes, int32_t padding);
     int32_t MeasureAxes();
     void DrawAxisLabels();
     int32_t PlaceAddedLabel(int32_t edge, double value);

@@ -362,6 +362,9 @@ int32_t PlotType(KeywordParse& parse, int32_t index) {
     }
     if (flag == 0) return 0;
     parse.window.SetPlotType(flag);
+    // The switches the engine reads follow the type, as when the type is
+    // chosen from the panel's Plot popup.
+    SetPlotTypeControls(parse.window.settings.plotTypeItem);
     parse.settingsChanged = 1;
     return 0;
 }

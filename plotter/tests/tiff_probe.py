@@ -9,11 +9,12 @@ from the TIFF are copied into KEEP_DIR for a person to look at.
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 from PIL import Image
+
+from example_runner import run_example
 
 # The plot view in a new window (top, left, bottom, right); its plot area
 # lies one pixel inside.
@@ -26,24 +27,9 @@ LEAST_LINE_PIXELS = 2000
 
 def main():
     standin, plugins, script, keep = sys.argv[1:5]
-    env = dict(os.environ, TZ="UTC", LC_ALL="C")
     failures = []
     with tempfile.TemporaryDirectory(prefix="dalvex_tiff_") as work:
-        with open(script) as f:
-            text = f.read()
-        mapped = "@map-scratch-drive T"
-        if mapped not in text:
-            print("the script does not map drive T to a scratch folder", file=sys.stderr)
-            return 1
-        local = os.path.join(work, "script.orvik")
-        with open(local, "w") as f:
-            f.write(text.replace(mapped, "@map-drive T " + work))
-        run = subprocess.run([standin, "--plugins", plugins, "--snapshots", work, local],
-                             capture_output=True, text=True, env=env, timeout=120)
-        sys.stdout.write(run.stdout)
-        sys.stderr.write(run.stderr)
-        if run.returncode != 0:
-            print("the script failed", file=sys.stderr)
+        if not run_example(standin, plugins, script, work):
             return 1
         window_png = os.path.join(work, "dalvex_wireframe.png")
         tiff = os.path.join(work, "bump.tif")

@@ -11,7 +11,7 @@
 #include <bench_harness.h>
 #include <python_peer.h>
 
-#include "dalvex_entry.h"
+#include "bench_window.h"
 #include "data_source.h"
 #include "offscreen_image.h"
 #include "plot_engine.h"
@@ -25,18 +25,12 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
-
-extern "C" const uint8_t orvik_resources_begin[];
-extern "C" const uint8_t orvik_resources_end[];
 
 using namespace orvik_bench;
 
 namespace {
-
-void Main(Handle record) { dalvex::DalvexStartup(record); }
 
 struct RenderedPicture {
     std::unique_ptr<dalvex::OffscreenImage> image;
@@ -100,23 +94,11 @@ int main() {
         std::printf("pillow: /usr/bin/python3 with numpy and PIL is needed\n");
         return 1;
     }
-    standin::Host& host = standin::TheHost();
-    host.Reset();
-    host.SetVersion(3, 1, 3);
-    standin::win32::MapDrive('T', scratch.Path());
-    host.Attach("dalvex", std::span<const uint8_t>(orvik_resources_begin, orvik_resources_end), &Main);
-    for (const char* command : {"Make/N=(200,200) bump", "bump = exp(-((p-100)*(p-100) + (q-100)*(q-100)) / 800)",
-                                "CreateVelmar/N=bench", "ModifyVelmar srcWave=bump"}) {
-        if (host.Execute(command).code != 0) {
-            std::printf("%s failed\n", command);
-            return 1;
-        }
-    }
-    dalvex::PlotWindow* window = dalvex::CurrentWindow();
-    if (window == nullptr || window->plotView == nullptr || window->plotView->dataSource == nullptr) {
-        std::printf("no plot window with the surface\n");
-        return 1;
-    }
+    dalvex::PlotWindow* window = OpenBenchWindow(
+        {"Make/N=(200,200) bump", "bump = exp(-((p-100)*(p-100) + (q-100)*(q-100)) / 800)", "CreateVelmar/N=bench",
+         "ModifyVelmar srcWave=bump"},
+        [&] { standin::win32::MapDrive('T', scratch.Path()); });
+    if (window == nullptr) return 1;
     int failures = 0;
     for (auto [width, height] : {std::pair{800, 600}, std::pair{2000, 1500}}) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
