@@ -2,10 +2,27 @@
 #include <orvik/read_write_engine.h>
 #include <orvik/request_catalogue.h>
 
+#include <cstring>
+
 int32_t HostRequest20(RequestItem a, RequestItem b) { return HostCall2(20, a, b); }
 int32_t HostRequest24(RequestItem a) { return HostCall1(24, a); }
 int32_t HostRequest38() { return HostCall0(38); }
 int32_t HostReadWriteEngine(ReadWriteEngineBlock* block) { return HostCall1(39, block); }
+
+int32_t RunReadWriteEngine(ReadWriteMode mode, const ReadWriteChannel& channel, int32_t* itemCount) {
+    ReadWriteEngineBlock block;
+    std::memset(&block, 0, sizeof block);
+    block.mode = mode;
+    block.recordHandle = GetRecordHandle();
+    block.one = 1;
+    block.charsAvailable = channel.charsAvailable;
+    block.readChars = channel.readChars;
+    block.writeChars = channel.writeChars;
+    block.returnChars = channel.returnChars;
+    const int32_t result = HostReadWriteEngine(&block);
+    *itemCount = block.itemCount;
+    return result;
+}
 int32_t HostRequest40(RequestItem a) { return HostCall1(40, a); }
 int32_t HostRequest41(RequestItem a) { return HostCall1(41, a); }
 int32_t HostWaveRequest47(RequestItem a, RequestItem b, RequestItem c, RequestItem d) {

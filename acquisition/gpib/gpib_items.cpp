@@ -124,17 +124,11 @@ int32_t ReadDeviceBytes(char* destination, int32_t count, int32_t* got) {
 
 int32_t ExchangeGpibItems(ReadWriteMode mode) {
     if (int32_t error = RequireDevice()) return error;
-    ReadWriteEngineBlock block;
-    std::memset(&block, 0, sizeof block);
-    block.mode = mode;
-    block.recordHandle = GetRecordHandle();
-    block.one = 1;
-    block.charsAvailable = &EngineCharsAvailable;
-    block.readChars = &EngineReadChars;
-    block.writeChars = &EngineWriteChars;
-    block.returnChars = &EngineReturnChars;
-    const int32_t result = HostReadWriteEngine(&block);
-    SetFlagVariable(block.itemCount);
+    static const ReadWriteChannel channel{&EngineCharsAvailable, &EngineReadChars, &EngineWriteChars,
+                                          &EngineReturnChars};
+    int32_t items = 0;
+    const int32_t result = RunReadWriteEngine(mode, channel, &items);
+    SetFlagVariable(items);
     return result;
 }
 

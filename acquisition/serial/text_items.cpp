@@ -5,8 +5,6 @@
 
 #include <orvik/variables.h>
 
-#include <cstring>
-
 namespace srx {
 
 namespace {
@@ -78,17 +76,11 @@ int32_t ExchangeTextItems(ReadWriteMode mode) {
     if (int32_t error = GetOperationsPort(&port, false, false)) return error;
     if (port->transferState != kTransferNone) return kOperationInProgress;
     if (int32_t error = GetOperationsPort(&port, true, false)) return error;
-    ReadWriteEngineBlock block;
-    std::memset(&block, 0, sizeof block);
-    block.mode = mode;
-    block.recordHandle = GetRecordHandle();
-    block.one = 1;
-    block.charsAvailable = &EngineCharsAvailable;
-    block.readChars = &EngineReadChars;
-    block.writeChars = &EngineWriteChars;
-    block.returnChars = &EngineReturnChars;
-    const int32_t result = HostReadWriteEngine(&block);
-    SetSrxVariable(block.itemCount);
+    static const ReadWriteChannel channel{&EngineCharsAvailable, &EngineReadChars, &EngineWriteChars,
+                                          &EngineReturnChars};
+    int32_t items = 0;
+    const int32_t result = RunReadWriteEngine(mode, channel, &items);
+    SetSrxVariable(items);
     return result;
 }
 

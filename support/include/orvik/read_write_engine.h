@@ -66,3 +66,15 @@ static_assert(offsetof(ReadWriteEngineBlock, itemCount) == 314);
 // Request 39: runs the engine on the active operation's command; its answer
 // is the operation's result.
 int32_t HostReadWriteEngine(ReadWriteEngineBlock* block);
+
+// The four routines of a plug-in's channel.
+struct ReadWriteChannel {
+    ReadWriteRoutine charsAvailable;
+    ReadWriteRoutine readChars;
+    ReadWriteRoutine writeChars;
+    ReadWriteRoutine returnChars;
+};
+
+// Runs the engine in `mode` on the active operation's command and record
+// through `channel`; *itemCount gets the items read or written.
+int32_t RunReadWriteEngine(ReadWriteMode mode, const ReadWriteChannel& channel, int32_t* itemCount);
