@@ -9,13 +9,7 @@
 namespace dalvex {
 
 int32_t PlotEngine::DrawBottomImage(double, OffscreenImage*) { return 0; }
-void PlotEngine::DrawTriangulationOverlay(double) {}
-void PlotEngine::DrawTriangleWireframe() {}
-int32_t PlotEngine::DrawTriangleSurface() { return 0; }
-int32_t PlotEngine::DrawScatter() { return 0; }
 void PlotEngine::RenderPointCloud(Ptr, int32_t, int32_t, int32_t) {}
 int32_t PlotEngine::MeasureAxes() { return 0; }
-int32_t PlotEngine::ComputeContours() { return 0; }
-int32_t PlotEngine::BuildTriangulatedSurface() { return 0; }
 
 }  // namespace dalvex
