@@ -337,6 +337,8 @@ public:
     // One cell: P1 .. P4 in cyclic order with the normalised Z of each.
     void PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillPoint& p3, const FillPoint& p4, double z1,
                    double z2, double z3, double z4);
+    void PaintSmoothQuad(const FillPoint& p1, const FillPoint& p2, const FillPoint& p3, const FillPoint& p4,
+                         double z1, double z2, double z3, double z4);
     // colourBase and colourSpan from the colour-scale settings.
     void SetFillColourRange();
     // Far to near for the current view.
