@@ -264,6 +264,10 @@ public:
     // The painter's order of the listed triangles; 0, or 1 without memory.
     int32_t OrderTriangles(int32_t count);
     void BuildOcclusionGraph(int32_t count);
+    // The topological sort of the graph over the listed triangles, the rest
+    // in list order after a cycle; the list then holds the records in that
+    // order. 0, or 1 without memory.
+    int32_t SortOrderGraph(int32_t count);
     // +1 when list position p must be drawn before r, -1 after, 0 unknown.
     int32_t TriangleRelation(int32_t p, int32_t r);
     int32_t AddOrderEdge(int32_t later, int32_t earlier);

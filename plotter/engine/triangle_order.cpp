@@ -316,6 +316,14 @@ int32_t PlotEngine::OrderTriangles(int32_t count) {
     }
     if (orderHeads.size() < size_t(count) + 1 && PrepareOrderGraph(count) != 0) return 1;
     BuildOcclusionGraph(count);
+    return SortOrderGraph(count);
+}
+
+int32_t PlotEngine::SortOrderGraph(int32_t count) {
+    if (count <= 0 || orderInDegrees.size() < size_t(count) || triangleOrder.size() < size_t(count)) {
+        ReleaseOrderGraph();
+        return count <= 0 ? 0 : 1;
+    }
     std::vector<int32_t> order;
     try {
         order.reserve(size_t(count));
