@@ -7,6 +7,8 @@
 
 #include <standin/gfx.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 
 namespace dalvex_test {
@@ -121,6 +123,24 @@ TEST_F(MarkerShapes, EveryMarkerDrawsInsideItsRectangleAndNumbersPastTheTableDra
     for (int32_t m = 0; m < dalvex::kMarkerShapeCount; ++m)
         ExpectInside(m, Draw(m, 3));
     for (int32_t m : {45, 50, -1}) EXPECT_TRUE(Draw(m, 3).empty()) << "marker " << m;
+}
+
+// Every marker at size 3 round (50, 60) under a pen of 1, call by call, as
+// kept in the fixture; DALVEX_WRITE_FIXTURES=1 writes the fixture anew.
+TEST_F(MarkerShapes, EveryMarkerDrawsAsItsFixtureHasIt) {
+    PenSize(1, 1);
+    std::string drawn;
+    for (int32_t m = 0; m < dalvex::kMarkerShapeCount; ++m) {
+        drawn += "marker " + std::to_string(m) + "\n";
+        for (const std::string& call : Draw(m, 3)) drawn += call + "\n";
+    }
+    const std::string path = std::string(ORVIK_SOURCE_DIR) + "/plotter/engine/tests/fixtures/marker_shapes_size3.txt";
+    if (const char* write = std::getenv("DALVEX_WRITE_FIXTURES"); write != nullptr && write[0] == '1')
+        std::ofstream(path) << drawn;
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(drawn, kept);
 }
 
 TEST_F(MarkerShapes, SizeZeroDrawsNothingAndANegativeSizeADiagonalPixel) {
