@@ -132,7 +132,8 @@ TEST_F(MarkerShapes, EveryMarkerDrawsAsItsFixtureHasIt) {
     std::string drawn;
     for (int32_t m = 0; m < dalvex::kMarkerShapeCount; ++m) {
         drawn += "marker " + std::to_string(m) + "\n";
-        for (const std::string& call : Draw(m, 3)) drawn += call + "\n";
+        // Without the surface's number, which depends on the tests run before.
+        for (const std::string& call : Draw(m, 3)) drawn += call.substr(call.find(": ") + 2) + "\n";
     }
     const std::string path = std::string(ORVIK_SOURCE_DIR) + "/plotter/engine/tests/fixtures/marker_shapes_size3.txt";
     if (const char* write = std::getenv("DALVEX_WRITE_FIXTURES"); write != nullptr && write[0] == '1')
