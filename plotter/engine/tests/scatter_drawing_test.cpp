@@ -1,7 +1,7 @@
 // The scatter layer: drop lines to each of their ten targets, the depth
 // order of the markers against the source order of the path, colours by Z
 // and text markers, as the calls that reach the window's canvas.
-#include "engine_fixture.h"
+#include "point_plot_fixture.h"
 
 #include "engine_context.h"
 #include "marker_shapes.h"
@@ -16,16 +16,10 @@ namespace {
 using dalvex::PlotEngine;
 using Pixel = std::pair<int, int>;
 
-class Scatter : public EngineTest {
+class Scatter : public PointPlotTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        GetPort(&saved_);
-        SetPort(window_->Port());
-        S().drawBox = 0;
-        S().imageType = 0;
-        S().contour = 0;
-        S().drawTicks = 0;
+        PointPlotTest::SetUp();
         S().plotType = 0x10;
         S().plotTypeItem = 5;
         S().lineWidth = 1;
@@ -34,45 +28,12 @@ protected:
         S().scatterDepthCue = 0;
         S().dropLinesOn = 0;
     }
-    void TearDown() override {
-        standin::graphics::RecordCalls(false);
-        PenNormal();
-        SetPort(saved_);
-        EngineTest::TearDown();
-    }
     PlotEngine& Points(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z) {
-        S().srcType = dalvex::kSourceThreeWaves;
-        S().triangulationMode = 0;
-        WaveHandle w[3] = {Wave("x", x), Wave("y", y), Wave("z", z)};
-        for (int k = 0; k < 3; ++k) window_->sources[k].wave = w[k];
-        Source(dalvex::kSourceThreeWaves, w[0], w[1], w[2]);
-        engine_.reset(new PlotEngine({0, 0, 300, 400}, window_->Port()));
-        EXPECT_EQ(engine_->PrepareData(source_.get(), 0), 0);
-        return *engine_;
+        return PointEngine(x, y, z, 0);
     }
     // The calls of one scatter pass.
     std::vector<std::string> Draw() {
-        standin::graphics::ClearRecordedCalls();
-        standin::graphics::RecordCalls(true);
-        EXPECT_EQ(engine_->DrawScatter(), 0);
-        standin::graphics::RecordCalls(false);
-        std::vector<std::string> ops;
-        for (const std::string& call : standin::graphics::RecordedCalls())
-            if (call.find("SetClip") == std::string::npos) ops.push_back(call);
-        return ops;
-    }
-    static std::vector<std::string> With(const std::vector<std::string>& calls, const std::string& kind) {
-        std::vector<std::string> out;
-        for (const std::string& c : calls)
-            if (c.find(kind) != std::string::npos) out.push_back(c);
-        return out;
-    }
-    static std::vector<Pixel> PointsOf(const std::string& call) {
-        static const std::regex point(R"(\((-?\d+),(-?\d+)\))");
-        std::vector<Pixel> out;
-        for (std::sregex_iterator it(call.begin(), call.end(), point), e; it != e; ++it)
-            out.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
-        return out;
+        return RecordedDrawing([&] { EXPECT_EQ(engine_->DrawScatter(), 0); });
     }
     // The pixel of a normalised point in the full-turn view.
     Pixel PixelOf(double x, double y, double z) {
@@ -89,7 +50,6 @@ protected:
         std::snprintf(text, sizeof text, "#%02X%02X%02X", c.red >> 8, c.green >> 8, c.blue >> 8);
         return text;
     }
-    GrafPtr saved_ = nullptr;
 };
 
 TEST_F(Scatter, EachDropLineEndsAtItsTarget) {
@@ -116,11 +76,11 @@ TEST_F(Scatter, EachDropLineEndsAtItsTarget) {
     for (const Target& t : targets) {
         SCOPED_TRACE(t.bit);
         S().dropLines = int16_t(t.bit);
-        const auto lines = With(Draw(), "Line ");
+        const auto lines = CallsWith(Draw(), "Line ");
         ASSERT_EQ(lines.size(), 2u);
         for (const std::string& line : lines) {
             EXPECT_NE(line.find("#123456"), std::string::npos) << line;
-            const auto ends = PointsOf(line);
+            const auto ends = PixelsOf(line);
             ASSERT_EQ(ends.size(), 2u);
             const double p = ends[0] == PixelOf(-1, -1, -1) ? -1 : 1;
             EXPECT_EQ(ends[0], PixelOf(p, p, p)) << line;
@@ -131,7 +91,7 @@ TEST_F(Scatter, EachDropLineEndsAtItsTarget) {
     // Without depth cueing none, though switched on.
     S().scatterDepthCue = 0;
     S().dropLines = 0x3ff;
-    EXPECT_TRUE(With(Draw(), "Line ").empty());
+    EXPECT_TRUE(CallsWith(Draw(), "Line ").empty());
 }
 
 TEST_F(Scatter, MarkersGoFromTheLargestDepthKeyWhileThePathKeepsTheSourceOrder) {
@@ -155,10 +115,9 @@ TEST_F(Scatter, MarkersGoFromTheLargestDepthKeyWhileThePathKeepsTheSourceOrder) 
     e.UpdateViewTrig();
     std::sort(keys.rbegin(), keys.rend());
 
-    const auto rects = With(calls, "FrameRect");
+    const auto rects = CallsWith(calls, "FrameRect");
     ASSERT_EQ(rects.size(), 5u);
     for (int k = 0; k < 5; ++k) {
-        const auto corners = PointsOf(rects[size_t(k)].substr(0, rects[size_t(k)].find(']')));
         const int i = keys[size_t(k)].second;
         const Pixel c = PixelOf(p[i][0], p[i][1], p[i][2]);
         // FrameRect [left,top,right,bottom): the square of half size 2 round
@@ -168,12 +127,11 @@ TEST_F(Scatter, MarkersGoFromTheLargestDepthKeyWhileThePathKeepsTheSourceOrder) 
         ASSERT_TRUE(std::regex_search(rects[size_t(k)], m, rect));
         EXPECT_EQ(std::stoi(m[1]), c.first - 2) << rects[size_t(k)];
         EXPECT_EQ(std::stoi(m[2]), c.second - 2) << rects[size_t(k)];
-        (void)corners;
     }
-    const auto path = With(calls, "Line ");
+    const auto path = CallsWith(calls, "Line ");
     ASSERT_EQ(path.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        const auto ends = PointsOf(path[size_t(i)]);
+        const auto ends = PixelsOf(path[size_t(i)]);
         EXPECT_EQ(ends[0], PixelOf(p[i][0], p[i][1], p[i][2]));
         EXPECT_EQ(ends[1], PixelOf(p[i + 1][0], p[i + 1][1], p[i + 1][2]));
         EXPECT_NE(path[size_t(i)].find("#AB0000"), std::string::npos);
@@ -187,7 +145,7 @@ TEST_F(Scatter, ColourByZAndTextMarkersThatStartWhereTheMarkerLeftThePen) {
     S().markerRGB = {0x0100, 0x0200, 0x0300};
     S().markerColorType = 2;
     const int32_t n = std::min(e.colourCount, dalvex::kColorArraySize);
-    auto bars = With(Draw(), "Line ");
+    auto bars = CallsWith(Draw(), "Line ");
     ASSERT_EQ(bars.size(), 3u);
     const double half = (n - 1) / 2.0;
     for (int i = 0; i < 3; ++i)
@@ -202,8 +160,8 @@ TEST_F(Scatter, ColourByZAndTextMarkersThatStartWhereTheMarkerLeftThePen) {
     S().textMarkerRGB = {0xEE00, 0, 0};
     S().textMarkerFontSize = 9;
     const auto calls = Draw();
-    bars = With(calls, "Line ");
-    const auto texts = With(calls, "Text ");
+    bars = CallsWith(calls, "Line ");
+    const auto texts = CallsWith(calls, "Text ");
     ASSERT_EQ(bars.size(), 3u);
     ASSERT_EQ(texts.size(), 3u);
     const char* labels[] = {"\"a\"", "\"bc\"", "\"def\""};
@@ -212,8 +170,8 @@ TEST_F(Scatter, ColourByZAndTextMarkersThatStartWhereTheMarkerLeftThePen) {
         EXPECT_NE(bars[size_t(i)].find("#010203"), std::string::npos) << bars[size_t(i)];
         EXPECT_NE(texts[size_t(i)].find(labels[i]), std::string::npos) << texts[size_t(i)];
         EXPECT_NE(texts[size_t(i)].find("#EE0000"), std::string::npos) << texts[size_t(i)];
-        const Pixel end = PointsOf(bars[size_t(i)])[1];
-        const Pixel at = PointsOf(texts[size_t(i)])[0];
+        const Pixel end = PixelsOf(bars[size_t(i)])[1];
+        const Pixel at = PixelsOf(texts[size_t(i)])[0];
         EXPECT_EQ(at.first, end.first + 4) << texts[size_t(i)];
         EXPECT_EQ(at.second, end.second - 6) << texts[size_t(i)];
     }

@@ -2,7 +2,7 @@
 // triangle rows, contour levels, the flat triangulation, the colours of the
 // filled triangles and their graduated fill, the shade, and the painter's
 // order checked against a per-pixel depth test on a random terrain.
-#include "engine_fixture.h"
+#include "point_plot_fixture.h"
 
 #include "contour_paths.h"
 #include "engine_context.h"
@@ -22,70 +22,23 @@ namespace {
 
 using dalvex::PlotEngine;
 
-class Triangles : public EngineTest {
+class Triangles : public PointPlotTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        GetPort(&saved_);
-        SetPort(window_->Port());
-        S().drawBox = 0;
-        S().imageType = 0;
-        S().contour = 0;
-        S().drawTicks = 0;
-    }
-    void TearDown() override {
-        standin::graphics::RecordCalls(false);
-        PenNormal();
-        SetPort(saved_);
-        EngineTest::TearDown();
-    }
-    // An engine over three 1-D waves, prepared; the result of the
-    // preparation in *result.
-    PlotEngine& PointEngine(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z,
-                            int32_t mode) {
-        S().srcType = dalvex::kSourceThreeWaves;
-        S().triangulationMode = mode;
+    // An engine over the points, the plot type Triangle Surface (mode 1) or
+    // Triangle Object (mode 2).
+    PlotEngine& TriangleEngine(const std::vector<double>& x, const std::vector<double>& y,
+                               const std::vector<double>& z, int32_t mode) {
         S().plotType = mode == 2 ? 0x100 : 0x80;
         S().plotTypeItem = mode == 2 ? 9 : 8;
-        WaveHandle w[3] = {Wave("x", x), Wave("y", y), Wave("z", z)};
-        for (int k = 0; k < 3; ++k) window_->sources[k].wave = w[k];
-        Source(dalvex::kSourceThreeWaves, w[0], w[1], w[2]);
-        engine_.reset(new PlotEngine({0, 0, 300, 400}, window_->Port()));
-        EXPECT_EQ(engine_->PrepareData(source_.get(), 0), 0);
-        return *engine_;
+        return PointEngine(x, y, z, mode);
     }
     // A 5 x 4 grid of points over a tilted plane.
     PlotEngine& GridEngine(int32_t mode) {
         std::vector<double> x, y, z;
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 5; ++i) x.push_back(i), y.push_back(j), z.push_back(i + 2 * j);
-        return PointEngine(x, y, z, mode);
+        return TriangleEngine(x, y, z, mode);
     }
-    template <class F>
-    static std::vector<std::string> Record(F draw) {
-        standin::graphics::ClearRecordedCalls();
-        standin::graphics::RecordCalls(true);
-        draw();
-        standin::graphics::RecordCalls(false);
-        std::vector<std::string> ops;
-        for (const std::string& call : standin::graphics::RecordedCalls())
-            if (call.find("SetClip") == std::string::npos) ops.push_back(call);
-        return ops;
-    }
-    static std::vector<std::string> With(const std::vector<std::string>& calls, const std::string& kind) {
-        std::vector<std::string> out;
-        for (const std::string& c : calls)
-            if (c.find(kind) != std::string::npos) out.push_back(c);
-        return out;
-    }
-    static std::vector<std::pair<int, int>> PointsOf(const std::string& call) {
-        static const std::regex point(R"(\((-?\d+),(-?\d+)\))");
-        std::vector<std::pair<int, int>> out;
-        for (std::sregex_iterator it(call.begin(), call.end(), point), e; it != e; ++it)
-            out.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
-        return out;
-    }
-    GrafPtr saved_ = nullptr;
 };
 
 TEST_F(Triangles, ContourLevelsComeInEqualStepsOrFromTheLevelWaveAndNotForScatteredSources) {
@@ -139,11 +92,11 @@ TEST_F(Triangles, TriangleRowsOutOfRangeOrWithoutANumberAreLeftOutAndOnlyThreeCo
 
 TEST_F(Triangles, FewerThanFourPointsPrintTheMessageAndDrawNoTriangles) {
     host().ClearHistory();
-    PlotEngine& e = PointEngine({0, 1, 2}, {0, 2, 1}, {0, 1, 2}, 1);
+    PlotEngine& e = TriangleEngine({0, 1, 2}, {0, 2, 1}, {0, 1, 2}, 1);
     EXPECT_EQ(e.triangles, nullptr);
     EXPECT_NE(host().HistoryText().find("A minimum of 4 data points are required.\r"), std::string::npos);
     EXPECT_EQ(e.BuildTriangulatedSurface(), -2);
-    EXPECT_TRUE(With(Record([&] { e.DrawTriangleSurface(); }), "Polygon").empty());
+    EXPECT_TRUE(CallsWith(RecordedDrawing([&] { e.DrawTriangleSurface(); }), "Polygon").empty());
 }
 
 TEST_F(Triangles, TheFlatTriangulationLiesInTheBottomOrTopPlaneAndLeavesOutTheEnclosingTriangle) {
@@ -153,7 +106,7 @@ TEST_F(Triangles, TheFlatTriangulationLiesInTheBottomOrTopPlaneAndLeavesOutTheEn
     EXPECT_EQ(count, 24);  // 2 (5 - 1)(4 - 1) on a grid
     for (double level : {1.0, -1.0}) {
         SCOPED_TRACE(level);
-        const auto frames = With(Record([&] { e.DrawTriangulationOverlay(level); }), "FramePolygon");
+        const auto frames = CallsWith(RecordedDrawing([&] { e.DrawTriangulationOverlay(level); }), "FramePolygon");
         ASSERT_EQ(int32_t(frames.size()), count);
         // Every corner is the projection of a data point at Z = -level.
         std::set<std::pair<int, int>> corners;
@@ -168,17 +121,17 @@ TEST_F(Triangles, TheFlatTriangulationLiesInTheBottomOrTopPlaneAndLeavesOutTheEn
         }
         e.UpdateViewTrig();
         for (const std::string& f : frames)
-            for (const auto& p : PointsOf(f)) EXPECT_TRUE(corners.count(p)) << f;
+            for (const auto& p : PixelsOf(f)) EXPECT_TRUE(corners.count(p)) << f;
     }
 }
 
 TEST_F(Triangles, TheWireframeSkipsTrianglesAtDroppedPoints) {
     PlotEngine& e = GridEngine(1);
-    const auto all = With(Record([&] { e.DrawTriangleWireframe(); }), "Line ");
+    const auto all = CallsWith(RecordedDrawing([&] { e.DrawTriangleWireframe(); }), "Line ");
     EXPECT_EQ(all.size(), 24u * 3);
     // The grid's corner point 0 lies in one triangle or two.
     e.triangles->active[0] = 0;
-    const auto fewer = With(Record([&] { e.DrawTriangleWireframe(); }), "Line ");
+    const auto fewer = CallsWith(RecordedDrawing([&] { e.DrawTriangleWireframe(); }), "Line ");
     EXPECT_TRUE(fewer.size() == 23u * 3 || fewer.size() == 22u * 3) << fewer.size();
 }
 
@@ -190,7 +143,7 @@ TEST_F(Triangles, TheColourModesOfAFilledTriangle) {
     const double h[3] = {10, 60, 30}, v[3] = {10, 10, 50}, z[3] = {-0.5, 0, 0.5};
     auto fill = [&](int32_t mode, double shade) {
         S().triangleColorMode = int16_t(mode);
-        const auto fills = With(Record([&] { e.DrawTriangle(h, v, z, 3, shade); }), "FillPolygon");
+        const auto fills = CallsWith(RecordedDrawing([&] { e.DrawTriangle(h, v, z, 3, shade); }), "FillPolygon");
         return fills.size() == 1 ? fills[0] : std::string("none");
     };
     auto colourOf = [](const dalvex::RGB16& c) {
@@ -226,7 +179,7 @@ TEST_F(Triangles, GraduatedFillBandsFlatTrianglesAndCornersBeyondTheRange) {
     auto bands = [&](std::vector<double> zs) {
         double hh[3] = {h[0], h[1], h[2]}, vv[3] = {v[0], v[1], v[2]};
         const double z[3] = {zs[0], zs[1], zs[2]};
-        return With(Record([&] { e.GraduatedTriangleFill(hh, vv, z, -1, 2); }), "FillPolygon").size();
+        return CallsWith(RecordedDrawing([&] { e.GraduatedTriangleFill(hh, vv, z, -1, 2); }), "FillPolygon").size();
     };
     const int32_t n = std::min(e.colourCount, dalvex::kColorArraySize);
     EXPECT_EQ(bands({0.3, 0.3, 0.3}), 1u);
@@ -264,12 +217,12 @@ TEST_F(Triangles, TheShadeIsNeverLessThanOneHundredthNorANaN) {
 TEST_F(Triangles, AGivenTriangleWithACornerWithoutANumberIsNotDrawn) {
     window_->sources[dalvex::kSlotTriangles].wave =
         Wave("t", {0, 5, 1, 6, 2, 7}, standin::num_type::kFloat64, {2, 3, 0, 0});
-    PlotEngine& e = PointEngine({0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 1, 2, 3, 4, kNaN, 6, 7}, 2);
+    PlotEngine& e = TriangleEngine({0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 1, 2, 3, 4, kNaN, 6, 7}, 2);
     ASSERT_NE(e.triangles, nullptr);
     EXPECT_EQ(e.triangleCount, 2);
     S().triangleColorMode = 0x10;
     S().fillFrame = 0;
-    const auto fills = With(Record([&] { EXPECT_EQ(e.DrawTriangleSurface(), 0); }), "FillPolygon");
+    const auto fills = CallsWith(RecordedDrawing([&] { EXPECT_EQ(e.DrawTriangleSurface(), 0); }), "FillPolygon");
     EXPECT_EQ(fills.size(), 1u);
 }
 
@@ -283,7 +236,7 @@ protected:
         const int32_t points = int32_t(tris.size()) * 3;
         std::vector<double> x, y, z;
         for (int32_t i = 0; i < points; ++i) x.push_back(i % 7), y.push_back(i % 5), z.push_back(i);
-        PlotEngine& e = PointEngine(x, y, z, 0);
+        PlotEngine& e = TriangleEngine(x, y, z, 0);
         e.triangles = new dalvex::TriangulatedSurface;
         EXPECT_EQ(e.triangles->BeginGivenTriangles(source_.get(), int32_t(tris.size())), 0);
         e.triangleCorners.assign(size_t(points) * 3, 0.0f);
@@ -384,7 +337,7 @@ TEST_F(TriangleOrder, ARandomTerrainPaintsAsADepthTestWouldOnNearlyEveryPixel) {
         x.push_back(a), y.push_back(b);
         z.push_back(0.6 * std::sin(3 * a) * std::cos(2 * b) + 0.15 * u(random));
     }
-    PlotEngine& e = PointEngine(x, y, z, 1);
+    PlotEngine& e = TriangleEngine(x, y, z, 1);
     ASSERT_NE(e.triangles, nullptr);
     for (const auto& view : {std::pair{30.0, 40.0}, std::pair{60.0, 200.0}, std::pair{15.0, 300.0}}) {
         SCOPED_TRACE(view.first);
