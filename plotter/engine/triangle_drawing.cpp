@@ -437,6 +437,7 @@ void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[
     const PlotSettings& settings = EngineSettings();
     const int32_t count = std::min(colourCount, kColorArraySize);
     if (colorArray == nullptr || count < 1) return;
+    if (std::isnan(z[0]) || std::isnan(z[1]) || std::isnan(z[2])) return;
     int32_t lo = 0, hi = 0;
     for (int32_t k = 1; k < 3; ++k) {
         if (z[k] < z[lo]) lo = k;

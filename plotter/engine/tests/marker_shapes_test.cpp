@@ -4,12 +4,12 @@
 #include "engine_fixture.h"
 
 #include "marker_shapes.h"
+#include "recorded_calls.h"
 
 #include <standin/gfx.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 
 namespace dalvex_test {
 namespace {
@@ -51,19 +51,12 @@ protected:
     // every rectangle within [47, 57, 54, 64) (the pen's pixel included).
     static void ExpectInside(int32_t m, const std::vector<std::string>& calls) {
         EXPECT_FALSE(calls.empty()) << "marker " << m;
-        static const std::regex point(R"(\((-?\d+),(-?\d+)\))");
-        static const std::regex rect(R"(\[(-?\d+),(-?\d+),(-?\d+),(-?\d+)\))");
         for (const std::string& c : calls) {
-            for (std::sregex_iterator it(c.begin(), c.end(), point), e; it != e; ++it) {
-                const int h = std::stoi((*it)[1]), v = std::stoi((*it)[2]);
+            for (const auto& [h, v] : PixelsOf(c))
                 EXPECT_TRUE(h >= 47 && h <= 53 && v >= 57 && v <= 63) << "marker " << m << ": " << c;
-            }
-            std::smatch r;
-            if (std::regex_search(c, r, rect)) {
-                EXPECT_EQ(std::stoi(r[1]), 47) << "marker " << m << ": " << c;
-                EXPECT_EQ(std::stoi(r[2]), 57) << "marker " << m << ": " << c;
-                EXPECT_EQ(std::stoi(r[3]), 54) << "marker " << m << ": " << c;
-                EXPECT_EQ(std::stoi(r[4]), 64) << "marker " << m << ": " << c;
+            std::array<int, 4> r;
+            if (RectOf(c, &r)) {
+                EXPECT_EQ(r, (std::array<int, 4>{47, 57, 54, 64})) << "marker " << m << ": " << c;
             }
         }
     }

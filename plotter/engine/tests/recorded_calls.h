@@ -4,7 +4,8 @@
 
 #include <standin/gfx.h>
 
-#include <regex>
+#include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,11 +34,23 @@ inline std::vector<std::string> CallsWith(const std::vector<std::string>& calls,
 
 // The points "(h,v)" of a call, in order.
 inline std::vector<std::pair<int, int>> PixelsOf(const std::string& call) {
-    static const std::regex point(R"(\((-?\d+),(-?\d+)\))");
     std::vector<std::pair<int, int>> out;
-    for (std::sregex_iterator it(call.begin(), call.end(), point), e; it != e; ++it)
-        out.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+    for (size_t at = call.find('('); at != std::string::npos; at = call.find('(', at + 1)) {
+        int h = 0, v = 0;
+        char close = 0;
+        if (std::sscanf(call.c_str() + at, "(%d,%d%c", &h, &v, &close) == 3 && close == ')') out.push_back({h, v});
+    }
     return out;
+}
+
+// The rectangle "[left,top,right,bottom)" of a call; false without one.
+inline bool RectOf(const std::string& call, std::array<int, 4>* rect) {
+    const size_t at = call.find('[');
+    char close = 0;
+    return at != std::string::npos &&
+           std::sscanf(call.c_str() + at, "[%d,%d,%d,%d%c", &(*rect)[0], &(*rect)[1], &(*rect)[2], &(*rect)[3],
+                       &close) == 5 &&
+           close == ')';
 }
 
 }  // namespace dalvex_test

@@ -8,7 +8,6 @@
 
 #include <standin/gfx.h>
 
-#include <regex>
 
 namespace dalvex_test {
 namespace {
@@ -122,11 +121,9 @@ TEST_F(Scatter, MarkersGoFromTheLargestDepthKeyWhileThePathKeepsTheSourceOrder) 
         const Pixel c = PixelOf(p[i][0], p[i][1], p[i][2]);
         // FrameRect [left,top,right,bottom): the square of half size 2 round
         // the point, one larger at the bottom right under a pen of 1.
-        static const std::regex rect(R"(\[(-?\d+),(-?\d+),(-?\d+),(-?\d+)\))");
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(rects[size_t(k)], m, rect));
-        EXPECT_EQ(std::stoi(m[1]), c.first - 2) << rects[size_t(k)];
-        EXPECT_EQ(std::stoi(m[2]), c.second - 2) << rects[size_t(k)];
+        std::array<int, 4> r;
+        ASSERT_TRUE(RectOf(rects[size_t(k)], &r));
+        EXPECT_EQ(r, (std::array<int, 4>{c.first - 2, c.second - 2, c.first + 3, c.second + 3})) << rects[size_t(k)];
     }
     const auto path = CallsWith(calls, "Line ");
     ASSERT_EQ(path.size(), 4u);

@@ -15,7 +15,6 @@
 #include <array>
 #include <random>
 #include <set>
-#include <regex>
 
 namespace dalvex_test {
 namespace {
