@@ -190,6 +190,25 @@ TEST_F(Triangles, GraduatedFillBandsFlatTrianglesAndCornersBeyondTheRange) {
     EXPECT_EQ(bands({0, 1.5 / n, 0.5 / n}), 1u);
 }
 
+TEST_F(Triangles, SmootherFillPaintsACellAsTwoGraduatedTriangles) {
+    PlotEngine& e = Engine(Matrix("m", 2, 2, [](int i, int j) { return double(i + 2 * j); }));
+    S().fillSurface = 1;
+    S().smoothFill = 1;
+    S().colorScale = 1;
+    S().fillFrame = 0;
+    e.ReadPanelSettings();
+    e.SetFillColourRange();
+    const int32_t n = std::min(e.colourCount, dalvex::kColorArraySize);
+    const dalvex::FillPoint p1{0, 0}, p2{400, 0}, p3{400, 400}, p4{0, 400};
+    // From -1 to 1 across the cell: each triangle in 2n bands; a flat cell
+    // is two polygons of one colour.
+    EXPECT_EQ(CallsWith(RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, -1, 0, 1, 0); }), "FillPolygon").size(),
+              size_t(4 * n));
+    const auto flat = CallsWith(RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, 0.5, 0.5, 0.5, 0.5); }), "FillPolygon");
+    ASSERT_EQ(flat.size(), 2u);
+    EXPECT_EQ(flat[0].substr(flat[0].find('#')), flat[1].substr(flat[1].find('#')));
+}
+
 TEST_F(Triangles, TheShadeIsNeverLessThanOneHundredthNorANaN) {
     const double x[3] = {0, 10, 0}, y[3] = {0, 0, 10}, w[3] = {0, 5, 5};
     const double line[3] = {0, 10, 20};
