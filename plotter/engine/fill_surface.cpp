@@ -131,6 +131,10 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
     }
     const int32_t count = std::min(colourCount, kColorArraySize);
     if (colorArray == nullptr || count < 1) return;
+    if (smooth) {
+        PaintSmoothQuad(p1, p2, p3, p4, z1, z2, z3, z4);
+        return;
+    }
 
     // The index before truncation: a cell is inside the table when its
     // truncation is, which keeps huge values from wrapping back into it.
@@ -140,10 +144,7 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
         t = count * 0.125 * (sum + 4.0);
         if (t >= count && t < count + 1) t = count - 1;  // all four corners at the top
     } else {
-        // Smoother Fill keeps the base of one corner; until its graduated
-        // triangles are drawn its cells are painted as Fill paints them.
-        const double base = smooth ? 4.0 * colourBase : colourBase;
-        t = count * 0.25 * (sum - base) / colourSpan;
+        t = count * 0.25 * (sum - colourBase) / colourSpan;
         if (settings.colorClip == 0 && !std::isnan(t)) t = std::clamp(t, 0.0, double(count - 1));
     }
     const bool inside = t > -1.0 && t < count;
@@ -169,6 +170,41 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
         gSetForegroundColor(&settings.fillFrameRGB);
         FramePoly(poly);
     }
+    KillPoly(poly);
+}
+
+// Smoother Fill: the cell as two triangles in bands of equal height, then
+// its frame, which a corner outside the colours leaves out when clipping.
+void PlotEngine::PaintSmoothQuad(const FillPoint& p1, const FillPoint& p2, const FillPoint& p3,
+                                 const FillPoint& p4, double z1, double z2, double z3, double z4) {
+    const PlotSettings& settings = EngineSettings();
+    const FillPoint* corners[4] = {&p1, &p2, &p3, &p4};
+    double h[4], v[4];
+    for (int32_t k = 0; k < 4; ++k) {
+        h[k] = corners[k]->h * inverseMask + originH;
+        v[k] = originV - corners[k]->v * inverseMask;
+    }
+    double th[3] = {h[0], h[1], h[2]}, tv[3] = {v[0], v[1], v[2]};
+    const double first[3] = {z1, z2, z3};
+    GraduatedTriangleFill(th, tv, first, colourBase, colourSpan);
+    double sh[3] = {h[3], h[0], h[2]}, sv[3] = {v[3], v[0], v[2]};
+    const double second[3] = {z4, z1, z3};
+    GraduatedTriangleFill(sh, sv, second, colourBase, colourSpan);
+    if (settings.fillFrame == 0) return;
+    if (settings.colorScale == 0 && settings.colorClip == 1) {
+        const int32_t count = std::min(colourCount, kColorArraySize);
+        for (double z : {z1, z2, z3, z4}) {
+            const int32_t u = Truncate(count * (z - colourBase) / colourSpan);
+            if (u < 0 || u >= count) return;
+        }
+    }
+    PolyHandle poly = OpenPoly();
+    MoveTo(ToPolyPixel(h[0]), ToPolyPixel(v[0]));
+    for (int32_t k = 1; k <= 4; ++k) QZLineTo(ToPolyPixel(h[k % 4]), ToPolyPixel(v[k % 4]));
+    ClosePoly();
+    if (poly == nullptr) return;
+    gSetForegroundColor(&settings.fillFrameRGB);
+    FramePoly(poly);
     KillPoly(poly);
 }
 

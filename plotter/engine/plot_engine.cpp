@@ -11,6 +11,7 @@
 #include "plot_view.h"
 #include "plot_window.h"
 #include "shared_routines.h"
+#include "triangulated_surface.h"
 
 #include <orvik/text_utilities.h>
 
@@ -130,6 +131,10 @@ void PlotEngine::ReleaseAll() {
     DeleteContourLevels();
     delete contourPaths;
     contourPaths = nullptr;
+    if (contourLevels != nullptr) DisposePtr(reinterpret_cast<Ptr>(contourLevels));
+    contourLevels = nullptr;
+    delete triangles;
+    triangles = nullptr;
     delete ownImage;
     ownImage = nullptr;
     delete bottomImage;
@@ -292,7 +297,7 @@ void PlotEngine::Render(int32_t mode, OffscreenImage* target) {
         PlotWindow& window = EngineWindow();
         const PlotSettings& settings = window.settings;
         if (mode == kRenderIntoTarget && target == nullptr) throw int32_t(0);
-        if (window.typeClassChanged)
+        if (window.typeClassChanged || window.triangulationChanged)
             if (int32_t result = BuildTriangulatedSurface()) throw result;
         const bool cloud = settings.pointCloudMode != 0;
         const int32_t pointType = settings.plotTypeItem >= kFirstPointType ? 1 : 0;

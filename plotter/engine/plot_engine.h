@@ -244,7 +244,67 @@ public:
     // wall-grid line (NOTICKSREGION percent from either end).
     bool PassesTickMargin(double v) const;
     int32_t ComputeContours();
+    // The contour level values: -2 first, then the levels in normalised Z.
+    // 0, or 1 without memory.
+    int32_t BuildContourLevelValues();
+    // The triangles of the triangle plot types: triangulated from the
+    // scattered points (mode 1) or read from the rows of the triangle wave
+    // (mode 2). 0, -1 for a triangle wave without 3 columns, -2 without
+    // memory, or the triangulation's or wave access's code.
     int32_t BuildTriangulatedSurface();
+
+    // ---- scatter markers and paths ----
+    // Markers, paths, drop lines and text markers of the point types: 0, or
+    // 1 when the text handle cannot be had.
+    int32_t DrawScatter();
+    void DrawPath();
+    // The drop lines of one point (scaled coordinates) to every target of
+    // DROPLINES.
+    void DrawDropLines(double xs, double ys, double zs);
+    void SetDepthColor(int32_t index, RGB16* colour);
+    // From normalised to scaled coordinates.
+    void ScaledPoint(double x, double y, double z, double* xs, double* ys, double* zs) const;
+
+    // ---- triangles ----
+    // The triangulation flat at normalised Z = -level.
+    void DrawTriangulationOverlay(double level);
+    void DrawTriangleWireframe();
+    int32_t DrawTriangleSurface();
+    // The full-turn projection (plot units) and the depth key of a scaled
+    // point.
+    void ProjectScaledWithDepth(double xs, double ys, double zs, double* h, double* v, double* key) const;
+    // The corners, the list of drawable triangles and the ordering graph:
+    // 0, or 1 without memory.
+    int32_t PrepareTriangles(bool triangulated);
+    int32_t PrepareWaveTriangles();
+    void DrawOrderedTriangles();
+    // One triangle: plot-unit corners, normalised Z, its record, a shade
+    // (negative: none).
+    void DrawTriangle(const double h[3], const double v[3], const double z[3], int32_t record, double shade);
+    // Bands of equal Z over one triangle in pixel corners.
+    void GraduatedTriangleFill(double h[3], double v[3], const double z[3], double base, double extent);
+    void ReleaseTriangleBuffers();
+    // The painter's order of the listed triangles; 0, or 1 without memory.
+    int32_t OrderTriangles(int32_t count);
+    void BuildOcclusionGraph(int32_t count);
+    // The topological sort of the graph over the listed triangles, the rest
+    // in list order after a cycle; the list then holds the records in that
+    // order. 0, or 1 without memory.
+    int32_t SortOrderGraph(int32_t count);
+    // +1 when list position p must be drawn before r, -1 after, 0 unknown.
+    int32_t TriangleRelation(int32_t p, int32_t r);
+    int32_t AddOrderEdge(int32_t later, int32_t earlier);
+    int32_t PrepareOrderGraph(int32_t count);
+    void ReleaseOrderGraph();
+    // Per point: h, v and the negated depth key.
+    std::vector<float> triangleCorners;
+    // Drawable records, -1 ended; after ordering in drawing order.
+    std::vector<int32_t> triangleOrder;
+    // Per record: 1 draw.
+    std::vector<int32_t> triangleDrawFlags;
+    // The ordering graph by list position.
+    std::vector<int32_t> orderHeads, orderInDegrees, edgeTargets, edgeNexts;
+    int32_t edgeCount = 0;
 
     // ---- horizons and segment drawers ----
     // Both horizons sized for the pane and mask factor: 0, or -1 when either
@@ -304,6 +364,8 @@ public:
     // One cell: P1 .. P4 in cyclic order with the normalised Z of each.
     void PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillPoint& p3, const FillPoint& p4, double z1,
                    double z2, double z3, double z4);
+    void PaintSmoothQuad(const FillPoint& p1, const FillPoint& p2, const FillPoint& p3, const FillPoint& p4,
+                         double z1, double z2, double z3, double z4);
     // colourBase and colourSpan from the colour-scale settings.
     void SetFillColourRange();
     // Far to near for the current view.
@@ -471,10 +533,6 @@ private:
     // ---- layers drawn by the other parts of the engine ----
     void DrawShadow();
     void DrawFilledSurface(OffscreenImage* target);
-    void DrawTriangulationOverlay(double level);
-    void DrawTriangleWireframe();
-    int32_t DrawTriangleSurface();
-    int32_t DrawScatter();
     int32_t MeasureAxes();
     void DrawAxisLabels();
     int32_t PlaceAddedLabel(int32_t edge, double value);
@@ -499,5 +557,9 @@ private:
 // = {i, red, green, blue}; black after the last colour when there are fewer
 // than 254), or null. The caller disposes it (DisposeCTable).
 ColorTable LoadNamedColorTable(const char* name);
+
+// The shade of a filled triangle from its corners (plot units and negated
+// depth keys) and the light direction: at least 0.01.
+double TriangleShade(const double x[3], const double y[3], const double w[3], const int16_t light[3]);
 
 }  // namespace dalvex

@@ -8,12 +8,6 @@
 
 namespace dalvex {
 
-void PlotEngine::DrawTriangulationOverlay(double) {}
-void PlotEngine::DrawTriangleWireframe() {}
-int32_t PlotEngine::DrawTriangleSurface() { return 0; }
-int32_t PlotEngine::DrawScatter() { return 0; }
 int32_t PlotEngine::MeasureAxes() { return 0; }
-int32_t PlotEngine::ComputeContours() { return 0; }
-int32_t PlotEngine::BuildTriangulatedSurface() { return 0; }
 
 }  // namespace dalvex

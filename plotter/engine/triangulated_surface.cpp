@@ -377,15 +377,43 @@ int32_t TriangulatedSurface::InsertPoint(int32_t p) {
 }
 
 int32_t TriangulatedSurface::DataTriangleCount() const {
-    if (triangles == nullptr) return 0;
-    int32_t count = 0, cur = 0;
-    for (int32_t k = 0; k < liveCount; ++k) {
-        cur = triangles->At(cur).next;
-        if (cur <= 0) break;
-        const TriangleRecord& r = triangles->At(cur);
-        if (r.corner[0] < n && r.corner[1] < n && r.corner[2] < n && r.corner[0] >= 0) ++count;
-    }
+    int32_t count = 0;
+    ForEachLiveRecord([&](int32_t i) {
+        const TriangleRecord& r = triangles->At(i);
+        if (IsDataPoint(r.corner[0]) && IsDataPoint(r.corner[1]) && IsDataPoint(r.corner[2])) ++count;
+    });
     return count;
+}
+
+int32_t TriangulatedSurface::BeginGivenTriangles(DataSource* dataSource, int32_t count) {
+    source = dataSource;
+    n = source != nullptr ? source->pointCount : 0;
+    if (source == nullptr || n < 0 || int64_t(n) * 3 > source->valueCount) n = 0;
+    pointCountWithEnclosing = n + 3;
+    given = 1;
+    liveCount = 0;
+    if (count < 0 || count > std::numeric_limits<int32_t>::max() / int32_t(sizeof(TriangleRecord)) - 2) return -2;
+    if (active != nullptr) DisposePtr(reinterpret_cast<Ptr>(active));
+    active = reinterpret_cast<int32_t*>(NewPtr(Size((int64_t(n) + 3) * sizeof(int32_t))));
+    if (active == nullptr) return -2;
+    for (int32_t i = 0; i < n + 3; ++i) active[i] = 1;
+    delete triangles;
+    triangles = new TriangleArray(count + 2);
+    if (triangles == nullptr || !triangles->Valid()) return -2;
+    return 0;
+}
+
+int32_t TriangulatedSurface::AddGivenTriangle(int32_t a, int32_t b, int32_t c) {
+    if (triangles == nullptr) return -2;
+    const int32_t i = triangles->AppendTriangleRecord();
+    if (i < 0) return -2;
+    TriangleRecord& r = triangles->At(i);
+    r.corner[0] = a;
+    r.corner[1] = b;
+    r.corner[2] = c;
+    if (i > 0) triangles->At(i - 1).next = i;
+    ++liveCount;
+    return 0;
 }
 
 }  // namespace dalvex

@@ -95,7 +95,7 @@ public:
     int32_t liveCount = 0;
 };
 
-class TriangulatedSurface : public TriangulatedSurfaceBase {
+class TriangulatedSurface final : public TriangulatedSurfaceBase {
 public:
     DALVEX_HOST_ALLOCATED
     TriangulatedSurface();
@@ -123,6 +123,31 @@ public:
     // The live triangles whose corners are all data points, three corners
     // each, in list order.
     int32_t DataTriangleCount() const;
+
+    // Triangles given as rows of point indices instead of a triangulation:
+    // room for `count` records over the source's points, all of them
+    // active. 0, or -2 without memory.
+    int32_t BeginGivenTriangles(DataSource* dataSource, int32_t count);
+    // One given triangle. 0, or -2 when it cannot be stored.
+    int32_t AddGivenTriangle(int32_t a, int32_t b, int32_t c);
+    // The records of the live triangles in list order (the given ones in
+    // the order they were added), whichever corners they have.
+    template <class F>
+    void ForEachLiveRecord(F f) const {
+        if (triangles == nullptr) return;
+        if (given) {
+            for (int32_t i = 0; i < triangles->Count(); ++i) f(i);
+            return;
+        }
+        for (int32_t k = 0, cur = 0; k < liveCount; ++k) {
+            cur = triangles->At(cur).next;
+            if (cur <= 0 || cur >= triangles->Count()) return;
+            f(cur);
+        }
+    }
+    // Whether a corner is a data point (not one of the enclosing triangle).
+    bool IsDataPoint(int32_t i) const { return i >= 0 && i < n; }
+    int32_t given = 0;  // the triangles came as rows, not from the triangulation
 
     double xMargin = 1.0, yMargin = 1.0;
     double boxMax[3] = {0, 0, 0};

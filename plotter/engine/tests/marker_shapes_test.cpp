@@ -4,11 +4,12 @@
 #include "engine_fixture.h"
 
 #include "marker_shapes.h"
+#include "recorded_calls.h"
 
 #include <standin/gfx.h>
 
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <fstream>
 
 namespace dalvex_test {
 namespace {
@@ -51,23 +52,11 @@ protected:
     static void ExpectInside(int32_t m, const std::vector<std::string>& calls) {
         EXPECT_FALSE(calls.empty()) << "marker " << m;
         for (const std::string& c : calls) {
-            const char* text = c.c_str();
-            for (const char* at = std::strchr(text, '('); at != nullptr; at = std::strchr(at + 1, '(')) {
-                int h = 0, v = 0;
-                char close = 0;
-                if (std::sscanf(at, "(%d,%d%c", &h, &v, &close) != 3 || close != ')') continue;
+            for (const auto& [h, v] : PixelsOf(c))
                 EXPECT_TRUE(h >= 47 && h <= 53 && v >= 57 && v <= 63) << "marker " << m << ": " << c;
-            }
-            for (const char* at = std::strchr(text, '['); at != nullptr; at = std::strchr(at + 1, '[')) {
-                int top = 0, left = 0, bottom = 0, right = 0;
-                char close = 0;
-                if (std::sscanf(at, "[%d,%d,%d,%d%c", &top, &left, &bottom, &right, &close) != 5 || close != ')')
-                    continue;
-                EXPECT_EQ(top, 47) << "marker " << m << ": " << c;
-                EXPECT_EQ(left, 57) << "marker " << m << ": " << c;
-                EXPECT_EQ(bottom, 54) << "marker " << m << ": " << c;
-                EXPECT_EQ(right, 64) << "marker " << m << ": " << c;
-                break;
+            std::array<int, 4> r;
+            if (RectOf(c, &r)) {
+                EXPECT_EQ(r, (std::array<int, 4>{47, 57, 54, 64})) << "marker " << m << ": " << c;
             }
         }
     }
@@ -127,6 +116,25 @@ TEST_F(MarkerShapes, EveryMarkerDrawsInsideItsRectangleAndNumbersPastTheTableDra
     for (int32_t m = 0; m < dalvex::kMarkerShapeCount; ++m)
         ExpectInside(m, Draw(m, 3));
     for (int32_t m : {45, 50, -1}) EXPECT_TRUE(Draw(m, 3).empty()) << "marker " << m;
+}
+
+// Every marker at size 3 round (50, 60) under a pen of 1, call by call, as
+// kept in the fixture; DALVEX_WRITE_FIXTURES=1 writes the fixture anew.
+TEST_F(MarkerShapes, EveryMarkerDrawsAsItsFixtureHasIt) {
+    PenSize(1, 1);
+    std::string drawn;
+    for (int32_t m = 0; m < dalvex::kMarkerShapeCount; ++m) {
+        drawn += "marker " + std::to_string(m) + "\n";
+        // Without the surface's number, which depends on the tests run before.
+        for (const std::string& call : Draw(m, 3)) drawn += call.substr(call.find(": ") + 2) + "\n";
+    }
+    const std::string path = std::string(ORVIK_SOURCE_DIR) + "/plotter/engine/tests/fixtures/marker_shapes_size3.txt";
+    if (const char* write = std::getenv("DALVEX_WRITE_FIXTURES"); write != nullptr && write[0] == '1')
+        std::ofstream(path) << drawn;
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(drawn, kept);
 }
 
 TEST_F(MarkerShapes, SizeZeroDrawsNothingAndANegativeSizeADiagonalPixel) {

@@ -1,0 +1,66 @@
+#!/usr/bin/python3
+"""Runs the scattered-data example through the host stand-in, keeps its
+pictures in the snapshot directory for a person to look at, and checks with
+Pillow that each plot type drew: the colours of its markers, paths, drop
+lines, triangles and contours in the plot area, by pixel counts well under
+what the example draws and far over what a missing layer leaves.
+
+    scattered_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT SNAPSHOT_DIR
+"""
+import os
+import subprocess
+import sys
+
+from PIL import Image
+
+# The plot area inside the plot view's frame in a new window.
+AREA = (11, 11, 409, 309)
+BACKGROUND = (179, 179, 179)
+BLUE, RED, GREEN, YELLOW = (0, 0, 255), (255, 0, 0), (0, 255, 0), (255, 255, 0)
+
+# Picture: [(colour or "painted" or "colours", at least)].
+CHECKS = {
+    "dalvex_marker_sheet.png": [(BLUE, 1000)],
+    "dalvex_scatter_markers.png": [(BLUE, 4000)],
+    "dalvex_triangle_surface.png": [("painted", 15000), ("colours", 20)],
+    "dalvex_scatter_path.png": [(GREEN, 5000), (RED, 2000)],
+    "dalvex_triangle_object.png": [(YELLOW, 4000), (BLUE, 2000)],
+    "dalvex_contours.png": [(GREEN, 200), (RED, 2000)],
+}
+
+
+def main():
+    standin, plugins, script, snapshots = sys.argv[1:5]
+    os.makedirs(snapshots, exist_ok=True)
+    env = dict(os.environ, TZ="UTC", LC_ALL="C")
+    run = subprocess.run([standin, "--plugins", plugins, "--snapshots", snapshots, script],
+                         capture_output=True, text=True, env=env, timeout=300)
+    sys.stdout.write(run.stdout)
+    sys.stderr.write(run.stderr)
+    if run.returncode != 0:
+        print("the script failed", file=sys.stderr)
+        return 1
+    failures = []
+    for name, checks in CHECKS.items():
+        path = os.path.join(snapshots, name)
+        if not os.path.exists(path):
+            failures.append("no snapshot " + name)
+            continue
+        area = Image.open(path).convert("RGB").crop(AREA)
+        counts = {colour: count for count, colour in area.getcolors(area.width * area.height)}
+        for what, least in checks:
+            if what == "painted":
+                found = sum(n for colour, n in counts.items() if colour != BACKGROUND)
+            elif what == "colours":
+                found = len(counts)
+            else:
+                found = counts.get(what, 0)
+            if found < least:
+                failures.append("%s: %s %d, expected at least %d" % (name, what, found, least))
+    for failure in failures:
+        print(failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
