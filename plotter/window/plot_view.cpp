@@ -3,6 +3,7 @@
 #include "plot_view.h"
 
 #include "dalvex_errors.h"
+#include "panel_link.h"
 #include "data_source.h"
 #include "plot_color_table.h"
 #include "plot_window.h"
@@ -12,6 +13,8 @@
 #include <orvik/text_utilities.h>
 
 #include <windows.h>
+
+#include <cmath>
 
 namespace dalvex {
 
@@ -137,6 +140,41 @@ void PlotView::RedrawIfVisible() {
     QZFrameRect(&bounds);
 }
 
+void PlotView::Command(int32_t code, void*) {
+    switch (code) {
+    case kCommandUpdatePlot:
+    case kCommandRedrawColors: {
+        if (engine == nullptr) return;
+        if (ApplyPanelSettings() != 0) return;
+        engine->DeleteOffscreenImage();
+        PlotWindow* window = CurrentWindow();
+        if (window != nullptr && window->settings.pointCloudMode) engine->ApplyPalette();
+        RedrawOrMark();
+        return;
+    }
+    case kCommandUpdateNow:
+        ApplyPanelSettings();
+        Draw();
+        return;
+    default: return;
+    }
+}
+
+int32_t PlotView::ApplyPanelSettings() {
+    if (engine != nullptr) engine->ReadPanelSettings();
+    PlotWindow* window = CurrentWindow();
+    const int32_t result = window != nullptr ? window->RealizePalette(colorTable) : 0;
+    delete image;
+    image = nullptr;
+    return result;
+}
+
+void PlotView::RedrawOrMark() {
+    PlotWindow* window = CurrentWindow();
+    if (window != nullptr && window->liveUpdate) Draw();
+    else if (engine != nullptr) engine->redrawPending = 1;
+}
+
 // ---- the source ------------------------------------------------------------------------------
 
 int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3, int32_t reuse) {
@@ -224,6 +262,16 @@ void PlotView::SetViewAngles(double theta, double phi, int32_t which) {
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->liveUpdate) Draw();
     else engine->redrawPending = 1;
+}
+
+void PlotView::RotateBy(double dTheta, double dPhi) {
+    if (engine == nullptr) return;
+    double theta = 0, phi = 0;
+    engine->GetViewAngles(&theta, &phi);
+    theta = std::fmod(theta + dTheta + 360, 360);
+    if (theta >= 90 && theta <= 270) dPhi = -dPhi;
+    phi = std::fmod(phi + dPhi + 360, 360);
+    engine->SetViewAngles(theta, phi, 3);
 }
 
 int32_t PlotView::EnsureDataSource() {

@@ -56,7 +56,7 @@ TEST_F(PlotWindows, ANewWindowShowsAnErasedFramedPlotArea) {
     UpdateWindow(w->Hwnd());
     auto surface = standin::PortSurface(w->Port());
     ASSERT_NE(surface, nullptr);
-    const HostRect b = dalvex::kThinViewBounds;
+    const HostRect b = w->plotView->bounds;
     const gfx::Rgb black{0, 0, 0}, white{255, 255, 255};
     for (auto [x, y] : {std::pair{b.left, b.top}, {b.right - 1, b.top}, {b.left, b.bottom - 1},
                         {b.right - 1, b.bottom - 1}, {(b.left + b.right) / 2, b.top}})
@@ -154,9 +154,11 @@ TEST_F(PlotWindows, AWindowThatCannotBeBuiltGives10004AndLeavesNothing) {
         EXPECT_EQ(MdiChildren(host().ClientWindow()), children) << c.part;
         EXPECT_EQ(first->ready, 1) << c.part;
     }
-    // Without its colour table the view still shows, after a warning beep.
-    host().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
-        return r.kind == standin::AllocationRequest::NewHandle && r.size == 2064;
+    // Without its colour table (the first table the window makes) the view
+    // still shows, after a warning beep.
+    int tables = 0;
+    host().Memory().SetFailurePolicy([&tables](const standin::AllocationRequest& r) {
+        return r.kind == standin::AllocationRequest::NewHandle && r.size == 2064 && ++tables == 1;
     });
     standin::win32::ClearRecords();
     EXPECT_EQ(Run("CreateVelmar"), 0);
@@ -256,8 +258,8 @@ TEST_F(PlotWindows, SavedPreferencesHoldThePlacementTheSettingsAndTheSideBlock) 
     LocalToGlobal(&origin);
     EXPECT_EQ(saved.savedRect.top, origin.v);
     EXPECT_EQ(saved.savedRect.left, origin.h);
-    EXPECT_EQ(saved.savedRect.bottom, dalvex::kThinWindowHeight);
-    EXPECT_EQ(saved.savedRect.right, dalvex::kThinWindowWidth);
+    EXPECT_EQ(saved.savedRect.bottom, w->platformWindow->PortHeight());
+    EXPECT_EQ(saved.savedRect.right, w->platformWindow->PortWidth());
 
     // The next window starts from them.
     EXPECT_EQ(Make()->settings.theta, 12.5);
