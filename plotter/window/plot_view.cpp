@@ -75,7 +75,8 @@ void PlotView::ReleaseImage() {
 void PlotView::MakeImage() {
     SetPortToView();
     PlotWindow* window = CurrentWindow();
-    const int32_t depth = window != nullptr ? window->settings.BPP : kImageDepth;
+    const int32_t depth =
+        window != nullptr && !window->settings.pointCloudMode ? window->settings.BPP : kImageDepth;
     OffscreenImage* made = new OffscreenImage;
     if (made == nullptr) return;
     if (made->Allocate(windowPort, &plotRect, colorTable, depth) != 0) {
@@ -88,6 +89,15 @@ void PlotView::MakeImage() {
 void PlotView::Draw() {
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->loading) return;
+    // An image of the wrong depth is made again: 8 bits for the point cloud,
+    // else the window's bits per pixel.
+    if (image != nullptr && window != nullptr) {
+        const int32_t wanted = window->settings.pointCloudMode ? kImageDepth : window->settings.BPP;
+        if (image->Depth() != wanted) {
+            delete image;
+            image = nullptr;
+        }
+    }
     if (window != nullptr && window->sourceChanged) ReleaseImage();
     SetPortToView();
     if (engine == nullptr) {
@@ -124,6 +134,17 @@ void PlotView::Draw() {
         throw result;
     }
     QZFrameRect(&bounds);
+}
+
+void PlotView::Layout(int32_t dx, int32_t dy) {
+    SetPortToView();
+    EraseRect(&bounds);
+    BasicControl::Layout(dx, dy);
+    if (engine != nullptr) engine->SetPaneRect(bounds);
+    ComputeRects();
+    // The next drawing makes an image of the new size.
+    delete image;
+    image = nullptr;
 }
 
 void PlotView::RedrawIfVisible() {

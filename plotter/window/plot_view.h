@@ -33,6 +33,9 @@ public:
     void Draw() override;
     // A repaint: the kept image when there is one, else a full drawing.
     void RedrawIfVisible() override;
+    // The window was resized: the view grows with it, the engine's pane
+    // follows and the image is dropped.
+    void Layout(int32_t dx, int32_t dy) override;
 
     // The panel's commands the view answers: recompute and redraw (8201,
     // 8219: redrawn when updating automatically, else marked out of date)
