@@ -3,6 +3,7 @@
 #include "dalvex_test_host.h"
 
 #include "control.h"
+#include "text_edit_control.h"
 #include "dalvex_errors.h"
 #include "offscreen_image.h"
 #include "plot_view.h"
@@ -493,6 +494,18 @@ TEST_F(PlotWindows, TheViewsImageFollowsItsSizeAndDepth) {
     view->Draw();
     EXPECT_TRUE(standin::graphics::RecordedCalls().empty());
     w->loading = 0;
+}
+
+TEST_F(PlotWindows, AKeywordsValueGoesThroughItsPanelFieldIntoThePlot) {
+    PlotWindow* w = Make();
+    ASSERT_EQ(Run("Make/N=(40,30) bump; bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=bump, zScale=2, update"), 0);
+    dalvex::Control* field = dalvex::Control::FindById(w->rootControl, 22);
+    ASSERT_NE(dynamic_cast<dalvex::NumberEditControl*>(field), nullptr);
+    EXPECT_EQ(field->GetNumber(), 2);
+    // The update read the panel into the engine.
+    ASSERT_NE(w->plotView->engine, nullptr);
+    EXPECT_EQ(w->plotView->engine->zScale, 2);
 }
 
 }  // namespace
