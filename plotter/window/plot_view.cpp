@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <new>
 
 namespace dalvex {
 
@@ -45,15 +46,29 @@ PlotView::~PlotView() {
     delete image;
     delete dataSource;
     delete engine;
+    delete textItems;
     if (colorTable != nullptr) DisposeCTable(colorTable);
 }
 
 int32_t PlotView::AfterConfigure() {
+    // Cut, copy and paste reach the view while it has the focus.
+    acceptsEditCommands = 1;
     ComputeRects();
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return kOutOfMemory;
     windowPort = window->Port();
+    if (textItems == nullptr) textItems = new (std::nothrow) TextItemList;
+    if (textItems == nullptr) return kOutOfMemory;
+    textItems->StorePlotRect(bounds);
     return 0;
+}
+
+void PlotView::DrawOverlays() {
+    if (textItems == nullptr) return;
+    PushClip();
+    ClipRect(&plotRect);
+    textItems->DrawAll();
+    PopClip();
 }
 
 void PlotView::ComputeRects() {
@@ -102,6 +117,7 @@ void PlotView::Draw() {
     SetPortToView();
     if (engine == nullptr) {
         EraseRect(&plotRect);
+        DrawOverlays();
         QZFrameRect(&bounds);
         return;
     }
@@ -121,6 +137,7 @@ void PlotView::Draw() {
             image->CopyToPort(windowPort, &plotRect);
             engine->DrawOverlays(0);
             engine->redrawPending = 0;
+            DrawOverlays();
         }
     }
     if (savedClip != nullptr) {
@@ -145,6 +162,7 @@ void PlotView::Layout(int32_t dx, int32_t dy) {
     // The next drawing makes an image of the new size.
     delete image;
     image = nullptr;
+    if (textItems != nullptr) textItems->SetPlotRect(bounds);
 }
 
 void PlotView::RedrawIfVisible() {
@@ -158,6 +176,7 @@ void PlotView::RedrawIfVisible() {
     }
     image->CopyToPort(windowPort, &plotRect);
     if (engine != nullptr) engine->DrawOverlays(0);
+    DrawOverlays();
     QZFrameRect(&bounds);
 }
 

@@ -7,6 +7,7 @@
 #include "control.h"
 #include "offscreen_image.h"
 #include "plot_engine.h"
+#include "text_items.h"
 
 #include <orvik/module_window.h>
 #include <orvik/waves.h>
@@ -104,6 +105,11 @@ public:
     ColorTable colorTable = nullptr;
     DataSource* dataSource = nullptr;
     PlotEngine* engine = nullptr;
+    // Annotations and pasted pictures, made when the view is configured.
+    TextItemList* textItems = nullptr;
+
+    // The text items drawn over the plot, clipped to the plot area.
+    void DrawOverlays();
 
 private:
     // An image of plotRect at the window's depth with the view's colour

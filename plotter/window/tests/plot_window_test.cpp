@@ -470,6 +470,10 @@ TEST_F(PlotWindows, TheViewsImageFollowsItsSizeAndDepth) {
     dalvex::ResizeParam grow{30, 20};
     w->rootControl->HandleEvent(dalvex::EventResize, &grow);
     EXPECT_EQ(view->image, nullptr);
+    // The text items are placed relative to the new rectangle.
+    ASSERT_NE(view->textItems, nullptr);
+    EXPECT_EQ(view->textItems->plotRect.right, view->bounds.right);
+    EXPECT_EQ(view->textItems->plotRect.bottom, view->bounds.bottom);
     standin::graphics::ClearRecordedCalls();
     view->RedrawIfVisible();
     ASSERT_NE(view->image, nullptr);
