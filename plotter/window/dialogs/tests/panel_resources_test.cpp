@@ -28,12 +28,23 @@ std::string ClassOf(HWND window) {
     return name;
 }
 
+// A dialog item: its number, window class and text.
+struct Item {
+    int id;
+    const char* className;
+    const char* text;
+};
+
+void ExpectItems(HWND dialog, const std::vector<Item>& items) {
+    for (const Item& item : items) {
+        HWND control = GetDlgItem(dialog, item.id);
+        ASSERT_NE(control, nullptr) << item.id;
+        EXPECT_EQ(ClassOf(control), item.className) << item.id;
+        EXPECT_EQ(TextOf(control), item.text) << item.id;
+    }
+}
+
 TEST_F(PanelResources, TheClearAlertAndTheHelpPagesAreDialogsOfTheModule) {
-    struct Item {
-        int id;
-        const char* className;
-        const char* text;
-    };
     struct Case {
         int templateId;
         const char* caption;
@@ -55,12 +66,7 @@ TEST_F(PanelResources, TheClearAlertAndTheHelpPagesAreDialogsOfTheModule) {
                                          &Unhandled, 0);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(TextOf(dialog), c.caption);
-        for (const Item& item : c.items) {
-            HWND control = GetDlgItem(dialog, item.id);
-            ASSERT_NE(control, nullptr) << item.id;
-            EXPECT_EQ(ClassOf(control), item.className) << item.id;
-            EXPECT_EQ(TextOf(control), item.text) << item.id;
-        }
+        ExpectItems(dialog, c.items);
         EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), LRESULT(MAKELONG(IDOK, DC_HASDEFID)))
             << "Clear and Done are the default buttons";
         DestroyWindow(dialog);
@@ -70,11 +76,6 @@ TEST_F(PanelResources, TheClearAlertAndTheHelpPagesAreDialogsOfTheModule) {
 // The settings dialogs: caption, size in dialog units, the style with the
 // context-help button, and their items' kinds and texts.
 TEST_F(PanelResources, TheSettingsDialogsCarryTheirItems) {
-    struct Item {
-        int id;
-        const char* className;
-        const char* text;
-    };
     struct Case {
         int templateId;
         const char* caption;
@@ -148,12 +149,7 @@ TEST_F(PanelResources, TheSettingsDialogsCarryTheirItems) {
             ASSERT_NE(cancel, nullptr);
             EXPECT_EQ(TextOf(cancel), "Cancel");
         }
-        for (const Item& item : c.items) {
-            HWND control = GetDlgItem(dialog, item.id);
-            ASSERT_NE(control, nullptr) << item.id;
-            EXPECT_EQ(ClassOf(control), item.className) << item.id;
-            EXPECT_EQ(TextOf(control), item.text) << item.id;
-        }
+        ExpectItems(dialog, c.items);
         DestroyWindow(dialog);
     }
 }
