@@ -12,8 +12,6 @@
 namespace dalvex_test {
 namespace {
 
-class PanelResources : public ControlWindow {};
-
 INT_PTR CALLBACK Unhandled(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 std::string TextOf(HWND window) {
@@ -21,6 +19,19 @@ std::string TextOf(HWND window) {
     GetWindowTextA(window, text, sizeof text);
     return text;
 }
+
+class PanelResources : public ControlWindow {
+protected:
+    // The template as a dialog over the plot window, its caption checked.
+    HWND Open(int templateId, const char* caption) {
+        HWND dialog = CreateDialogParamA(GetOwnModuleHandle(), MAKEINTRESOURCE(templateId), window_->Hwnd(),
+                                         &Unhandled, 0);
+        if (dialog != nullptr) {
+            EXPECT_EQ(TextOf(dialog), caption);
+        }
+        return dialog;
+    }
+};
 
 std::string ClassOf(HWND window) {
     char name[64] = "";
@@ -62,10 +73,8 @@ TEST_F(PanelResources, TheClearAlertAndTheHelpPagesAreDialogsOfTheModule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateId);
-        HWND dialog = CreateDialogParamA(GetOwnModuleHandle(), MAKEINTRESOURCE(c.templateId), window_->Hwnd(),
-                                         &Unhandled, 0);
+        HWND dialog = Open(c.templateId, c.caption);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(TextOf(dialog), c.caption);
         ExpectItems(dialog, c.items);
         EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), LRESULT(MAKELONG(IDOK, DC_HASDEFID)))
             << "Clear and Done are the default buttons";
@@ -133,10 +142,8 @@ TEST_F(PanelResources, TheSettingsDialogsCarryTheirItems) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateId);
-        HWND dialog = CreateDialogParamA(GetOwnModuleHandle(), MAKEINTRESOURCE(c.templateId), window_->Hwnd(),
-                                         &Unhandled, 0);
+        HWND dialog = Open(c.templateId, c.caption);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(TextOf(dialog), c.caption);
         EXPECT_EQ(uint32_t(GetWindowLongA(dialog, GWL_STYLE)) & 0xFFFFFFFFu & ~uint32_t(WS_VISIBLE), 0x80C820C0u);
         RECT size = {0, 0, c.width, c.height};
         MapDialogRect(dialog, &size);
