@@ -17,8 +17,8 @@ from PIL import Image
 
 # The plot view's rectangle in a new window (top, left, bottom, right) and the
 # window's content size, as the plug-in lays them out.
-VIEW = (10, 10, 310, 410)
-CONTENT = (420, 320)
+VIEW = (7, 6, 342, 306)
+CONTENT = (521, 348)
 
 
 def main():

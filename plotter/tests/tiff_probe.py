@@ -18,7 +18,7 @@ from example_runner import run_example
 
 # The plot view in a new window (top, left, bottom, right); its plot area
 # lies one pixel inside.
-VIEW = (10, 10, 310, 410)
+VIEW = (7, 6, 342, 306)
 # The default line colours: the top side red, the bottom side blue.
 TOP, BOTTOM = (255, 0, 0), (0, 0, 255)
 # A drawn 40 x 30 grid leaves far more line pixels than this.

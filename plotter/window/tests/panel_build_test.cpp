@@ -32,15 +32,12 @@ protected:
         Start();
         ASSERT_EQ(Run("CreateVelmar"), 0);
         window_ = manager().WindowAt(0);
-        // The window's own view stands alone until a panel holds one.
-        ASSERT_EQ(window_->rootControl, nullptr);
+        // The panel is built again here, from a window without one.
+        RemovePanel(window_);
         delete window_->plotView;
         window_->plotView = nullptr;
     }
     void TearDown() override {
-        // The minimum belongs to the process; the other tests' windows have
-        // no panel.
-        dalvex::SetMinimumClientSize(0, 0);
         standin::graphics::Reset();
         DalvexHost::TearDown();
     }
@@ -221,6 +218,8 @@ TEST_F(PanelBuild, TheWindowKeepsThePanelsMinimumSize) {
 }
 
 TEST_F(PanelBuild, NegativeSizesAndPlacesKeepTheCurrentOne) {
+    // Sizes below the panel's minimum are asked for here.
+    dalvex::SetMinimumClientSize(0, 0);
     dalvex::PlatformWindow* platform = window_->platformWindow;
     platform->Resize(500, 400);
     platform->MoveTo(60, 70);
