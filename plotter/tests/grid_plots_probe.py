@@ -20,7 +20,7 @@ from example_runner import run_example
 
 # The plot view in a new window (top, left, bottom, right); its plot area
 # lies one pixel inside.
-VIEW = (10, 10, 310, 410)
+VIEW = (7, 6, 342, 306)
 # The far walls' colours (high bytes of 0x99AA, 0xCCCC and 0xF000).
 WALL_DARK, WALL_LIGHT = (153, 153, 240), (204, 204, 240)
 BLACK = (0, 0, 0)

@@ -14,16 +14,18 @@ import sys
 from PIL import Image
 
 # The plot area inside the plot view's frame in a new window.
-AREA = (11, 11, 409, 309)
+AREA = (7, 8, 305, 341)
 BACKGROUND = (179, 179, 179)
 BLUE, RED, GREEN, YELLOW = (0, 0, 255), (255, 0, 0), (0, 255, 0), (255, 255, 0)
+# The drop lines' colour, dropLinesRGB=(0,40000,0).
+DROP_GREEN = (0, 156, 0)
 
 # Picture: [(colour or "painted" or "colours", at least)].
 CHECKS = {
     "dalvex_marker_sheet.png": [(BLUE, 1000)],
     "dalvex_scatter_markers.png": [(BLUE, 4000)],
     "dalvex_triangle_surface.png": [("painted", 15000), ("colours", 20)],
-    "dalvex_scatter_path.png": [(GREEN, 5000), (RED, 2000)],
+    "dalvex_scatter_path.png": [(DROP_GREEN, 5000), (RED, 2000)],
     "dalvex_triangle_object.png": [(YELLOW, 4000), (BLUE, 2000)],
     "dalvex_contours.png": [(GREEN, 200), (RED, 2000)],
 }
