@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 
 #include "axis_labels.h"
+#include "contour_paths.h"
 #include "label_items.h"
 #include "tick_arithmetic.h"
 
@@ -293,6 +294,91 @@ TEST_F(AxisLabels, TheZTitleWithItsPowerOfTenWidensTheMeasuredRoom) {
     const int32_t c = stringwidth("x10 ") + stringwidth("3") + stringwidth("m");
     EXPECT_EQ(e.ExponentTitleWidth(), c);
     EXPECT_EQ(titled, plain + 2 * c + 10);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// With ticks drawn, the layout measures the labels first and leaves half the
+// room they need on every side of the plot; the measurement keeps no item.
+TEST_F(AxisLabels, TheLayoutLeavesHalfTheMeasuredRoomOnEverySide) {
+    const HostRect pane = {0, 0, 600, 800};
+    dalvex::PlotEngine& e = Laid(pane);
+    auto same = [](const HostRect& a, const HostRect& b) {
+        return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+    };
+    EXPECT_TRUE(same(e.innerRect, pane));  // ticks are off by default
+
+    S().drawTicks = 1;
+    S().ticks = 64 | 32;
+    S().tickLabelSize = 12;
+    ASSERT_EQ(e.Layout(), 0);
+    const int32_t room = std::max(e.widestZ64Label, e.widestZ32Label);
+    EXPECT_GT(room, 20);  // a 12-point number and the tick
+    EXPECT_EQ(e.labelMargin, room);
+    const int16_t d = int16_t(room / 2);
+    EXPECT_TRUE(same(e.innerRect, {d, d, int16_t(600 - d), int16_t(800 - d)}));
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+    EXPECT_EQ(e.labelsNeedRebuild, 1);
+
+    // Larger labels need more room.
+    S().tickLabelSize = 24;
+    ASSERT_EQ(e.Layout(), 0);
+    EXPECT_GT(e.labelMargin, room);
+    EXPECT_LT(e.innerRect.right - e.innerRect.left, 800 - 2 * d);
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// With the wall grid on, the z ticks are also its levels, in data units and
+// clear of the ends by NOTICKSREGION; measuring drops the old levels and
+// adds none; the levels alone come from edge 32 without label items.
+TEST_F(AxisLabels, TheZTicksAreTheLevelsOfTheWallGrid) {
+    dalvex::PlotEngine& e = Laid();
+    e.zMin = 0;
+    e.zMax = 12000;
+    S().ticks = 64;
+    S().tickLabelSize = 12;
+    S().grids = 1;
+    S().noTicksRegion = 5;
+    auto levels = [&] {
+        std::vector<double> v;
+        for (dalvex::ContourLevelNode* n = e.wallLevels; n; n = n->next) v.push_back(n->level);
+        return v;
+    };
+    const std::vector<double> expected{2000, 4000, 6000, 8000, 10000};
+    ASSERT_EQ(e.AddContourLevel(7), 0);  // a level of an earlier plot
+
+    e.measuringLabels = 1;
+    e.labelsNeedRebuild = 1;
+    e.BuildTickLabels(nullptr);
+    e.measuringLabels = 0;
+    EXPECT_TRUE(levels().empty());
+
+    e.labelsNeedRebuild = 1;
+    e.BuildTickLabels(nullptr);
+    EXPECT_EQ(Texts(Ticks(e)), (std::vector<std::string>{"2", "4", "6", "8", "10"}));
+    EXPECT_EQ(levels(), expected);
+
+    // Without the grid the levels stay as they are.
+    S().grids = 0;
+    e.ClearAxisLabels();
+    e.DeleteContourLevels();
+    e.BuildTickLabels(nullptr);
+    EXPECT_TRUE(levels().empty());
+
+    S().grids = 1;
+    e.ClearAxisLabels();
+    ASSERT_EQ(e.BuildContourLevels(), 0);
+    EXPECT_EQ(levels(), expected);
     EXPECT_EQ(e.AxisLabels()->Count(), 0);
 }
 
