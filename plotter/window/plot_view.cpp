@@ -7,11 +7,14 @@
 #include "plot_color_table.h"
 #include "plot_window.h"
 #include "shared_routines.h"
+#include "text_items.h"
 
 #include <orvik/numeric_conversion.h>
 #include <orvik/text_utilities.h>
 
 #include <windows.h>
+
+#include <new>
 
 namespace dalvex {
 
@@ -42,6 +45,7 @@ PlotView::~PlotView() {
     delete image;
     delete dataSource;
     delete engine;
+    delete textItems;
     if (colorTable != nullptr) DisposeCTable(colorTable);
 }
 
@@ -50,7 +54,22 @@ int32_t PlotView::AfterConfigure() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return kOutOfMemory;
     windowPort = window->Port();
+    if (textItems == nullptr) {
+        textItems = new (std::nothrow) TextItemList;
+        if (textItems == nullptr) return kOutOfMemory;
+    }
+    textItems->StorePlotRect(bounds);
     return 0;
+}
+
+void PlotView::DrawOverlays() {
+    if (textItems == nullptr) return;
+    PushClip();
+    ClipRect(&plotRect);
+    const RGB16 black{0, 0, 0};
+    gSetForegroundColor(&black);
+    textItems->DrawAll();
+    PopClip();
 }
 
 void PlotView::ComputeRects() {
@@ -107,6 +126,7 @@ void PlotView::Draw() {
         if (result == 0) {
             image->CopyToPort(windowPort, &plotRect);
             engine->DrawOverlays(0);
+            DrawOverlays();
             engine->redrawPending = 0;
         }
     }
@@ -134,6 +154,7 @@ void PlotView::RedrawIfVisible() {
     }
     image->CopyToPort(windowPort, &plotRect);
     if (engine != nullptr) engine->DrawOverlays(0);
+    DrawOverlays();
     QZFrameRect(&bounds);
 }
 
@@ -265,6 +286,7 @@ void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
         }
         rendered->BeginDrawing(&plotRect, 1, nullptr);
         engine->DrawOverlays(0);
+        DrawOverlays();
     }
     rendered->RestorePort();
     *out = rendered;
