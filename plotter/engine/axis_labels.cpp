@@ -353,6 +353,8 @@ void PlotEngine::ClearAxisLabels() {
 }
 
 void PlotEngine::DrawAxisLabels() {
+    // Tick mode 1 places the tick labels once more before they are rebuilt.
+    if (EngineSettings().ticksMode == 1) BuildTickLabels(nullptr);
     RebuildAxisLabels();
     axisLabels->DrawAll();
     DrawAxisTitles();
