@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 #include <orvik/numeric_conversion.h>
+#include <standin/gfx.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -380,6 +382,81 @@ TEST_F(AxisLabels, TheZTicksAreTheLevelsOfTheWallGrid) {
     ASSERT_EQ(e.BuildContourLevels(), 0);
     EXPECT_EQ(levels(), expected);
     EXPECT_EQ(e.AxisLabels()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+struct DrawnText {
+    int x, y;
+    std::string text;
+    int size;
+};
+
+std::vector<DrawnText> RecordedTexts() {
+    std::vector<DrawnText> out;
+    const std::regex text(R"re(Text \((-?\d+),(-?\d+)\) "(.*)" size (\d+))re");
+    for (const std::string& call : standin::graphics::RecordedCalls()) {
+        std::smatch m;
+        if (std::regex_search(call, m, text))
+            out.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3], std::stoi(m[4])});
+    }
+    return out;
+}
+
+// A z range in the thousands with the left z title on: "x10" at the label
+// size left of the numbers, then the exponent 3 at 0.8 of that size, raised
+// by that size, and a space.
+TEST_F(AxisLabels, TheTitleShowsX10WithTheExponentRaised) {
+    dalvex::PlotEngine& e = Laid();
+    SetPort(window_->Port());
+    e.zMin = 0;
+    e.zMax = 12000;
+    S().ticks = 64;
+    S().tickLabelSize = 12;
+    S().tickLabelFont = 3;
+    S().tickLabelFontStyle = 0;
+    S().axisLabels = 0x40;
+    e.BuildTickLabels(nullptr);
+    ASSERT_EQ(e.zExponent, 3);
+    int leftmost = 1 << 20;
+    for (const Tick& t : Ticks(e)) leftmost = std::min<int>(leftmost, t.number->rect.left);
+
+    standin::graphics::ClearRecordedCalls();
+    standin::graphics::RecordCalls(true);
+    e.DrawAxisTitles();
+    standin::graphics::RecordCalls(false);
+    const std::vector<DrawnText> texts = RecordedTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    TextFont(3);
+    TextSize(12);
+    TextFace(0);
+    const int x10 = stringwidth("x10");
+    EXPECT_EQ(texts[0].text, "x10");
+    EXPECT_EQ(texts[0].size, 12);
+    EXPECT_LT(texts[0].x, leftmost);
+    EXPECT_EQ(texts[1].text, "3");
+    EXPECT_EQ(texts[1].size, 9);
+    EXPECT_EQ(texts[1].x, texts[0].x + x10);
+    EXPECT_EQ(texts[1].y, texts[0].y - 9);
+    EXPECT_EQ(texts[2].text, " ");
+    EXPECT_EQ(texts[2].y, texts[1].y);
+}
+
+// The automatic label size follows the smaller side of the current window's
+// plot view.
+TEST_F(AxisLabels, TheAutomaticSizeFollowsTheCurrentPlotView) {
+    dalvex::PlotView* view = window_->plotView;
+    ASSERT_NE(view, nullptr);
+    const HostRect kept = view->bounds;
+    view->bounds = {0, 0, 180, 250};
+    EXPECT_EQ(dalvex::AutoLabelFontSize(), 9);
+    view->bounds = {10, 10, 910, 610};
+    EXPECT_EQ(dalvex::AutoLabelFontSize(), 18);
+    view->bounds = kept;
 }
 
 }  // namespace
