@@ -10,15 +10,13 @@ into KEEP_DIR for a person to look at.
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 from PIL import Image
 
-# The plot view in a new window (top, left, bottom, right); its plot area
-# lies one pixel inside.
-VIEW = (10, 10, 310, 410)
+import scratch_run
+
 # The colours the example sets, as the window shows them (high bytes).
 TICKS, NUMBERS = (128, 0, 128), (0, 128, 0)
 # Several numbers of 12-point text and their marks leave at least this many
@@ -29,34 +27,15 @@ LEAST_NUMBER_PIXELS = 100
 
 def main():
     standin, plugins, script, keep = sys.argv[1:5]
-    env = dict(os.environ, TZ="UTC", LC_ALL="C")
     failures = []
     with tempfile.TemporaryDirectory(prefix="dalvex_axes_") as work:
-        with open(script) as f:
-            text = f.read()
-        mapped = "@map-scratch-drive T"
-        if mapped not in text:
-            print("the script does not map drive T to a scratch folder", file=sys.stderr)
+        if not scratch_run.run_in_folder(standin, plugins, script, work):
             return 1
-        local = os.path.join(work, "script.orvik")
-        with open(local, "w") as f:
-            f.write(text.replace(mapped, "@map-drive T " + work))
-        run = subprocess.run([standin, "--plugins", plugins, "--snapshots", work, local],
-                             capture_output=True, text=True, env=env, timeout=120)
-        sys.stdout.write(run.stdout)
-        sys.stderr.write(run.stderr)
-        if run.returncode != 0:
-            print("the script failed", file=sys.stderr)
+        found = scratch_run.outputs(work, "dalvex_axes.png", "axes.tif")
+        if found is None:
             return 1
-        window_png = os.path.join(work, "dalvex_axes.png")
-        tiff = os.path.join(work, "axes.tif")
-        for path in (window_png, tiff):
-            if not os.path.exists(path):
-                print("no file " + os.path.basename(path), file=sys.stderr)
-                return 1
-        top, left, bottom, right = VIEW
-        window = Image.open(window_png).convert("RGB")
-        area = window.crop((left + 1, top + 1, right - 1, bottom - 1))
+        window_png, tiff = found
+        area = scratch_run.plot_area(window_png)
         counts = {colour: n for n, colour in area.getcolors(1 << 16)}
         if counts.get(TICKS, 0) < LEAST_TICK_PIXELS:
             failures.append("tick marks missing: %d pixels" % counts.get(TICKS, 0))

@@ -9,15 +9,13 @@ from the TIFF are copied into KEEP_DIR for a person to look at.
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 from PIL import Image
 
-# The plot view in a new window (top, left, bottom, right); its plot area
-# lies one pixel inside.
-VIEW = (10, 10, 310, 410)
+import scratch_run
+
 # The default line colours: the top side red, the bottom side blue.
 TOP, BOTTOM = (255, 0, 0), (0, 0, 255)
 # A drawn 40 x 30 grid leaves far more line pixels than this.
@@ -26,34 +24,15 @@ LEAST_LINE_PIXELS = 2000
 
 def main():
     standin, plugins, script, keep = sys.argv[1:5]
-    env = dict(os.environ, TZ="UTC", LC_ALL="C")
     failures = []
     with tempfile.TemporaryDirectory(prefix="dalvex_tiff_") as work:
-        with open(script) as f:
-            text = f.read()
-        mapped = "@map-scratch-drive T"
-        if mapped not in text:
-            print("the script does not map drive T to a scratch folder", file=sys.stderr)
+        if not scratch_run.run_in_folder(standin, plugins, script, work):
             return 1
-        local = os.path.join(work, "script.orvik")
-        with open(local, "w") as f:
-            f.write(text.replace(mapped, "@map-drive T " + work))
-        run = subprocess.run([standin, "--plugins", plugins, "--snapshots", work, local],
-                             capture_output=True, text=True, env=env, timeout=120)
-        sys.stdout.write(run.stdout)
-        sys.stderr.write(run.stderr)
-        if run.returncode != 0:
-            print("the script failed", file=sys.stderr)
+        found = scratch_run.outputs(work, "dalvex_wireframe.png", "bump.tif")
+        if found is None:
             return 1
-        window_png = os.path.join(work, "dalvex_wireframe.png")
-        tiff = os.path.join(work, "bump.tif")
-        for path in (window_png, tiff):
-            if not os.path.exists(path):
-                print("no file " + os.path.basename(path), file=sys.stderr)
-                return 1
-        top, left, bottom, right = VIEW
-        window = Image.open(window_png).convert("RGB")
-        area = window.crop((left + 1, top + 1, right - 1, bottom - 1))
+        window_png, tiff = found
+        area = scratch_run.plot_area(window_png)
         counts = {colour: n for n, colour in area.getcolors(1 << 16)}
         lines = counts.get(TOP, 0) + counts.get(BOTTOM, 0)
         if counts.get(TOP, 0) == 0 or lines < LEAST_LINE_PIXELS:

@@ -39,6 +39,18 @@ protected:
         e.ClearAxisLabels();
         return e;
     }
+    // Laid out with z from 0 to 12000 and only the left z edge ticked, in
+    // 12-point labels of font 3, plain.
+    dalvex::PlotEngine& ThousandsOnTheLeftZEdge() {
+        dalvex::PlotEngine& e = Laid();
+        e.zMin = 0;
+        e.zMax = 12000;
+        S().ticks = 64;
+        S().tickLabelSize = 12;
+        S().tickLabelFont = 3;
+        S().tickLabelFontStyle = 0;
+        return e;
+    }
     static std::vector<Tick> Ticks(const dalvex::PlotEngine& e) {
         std::vector<Tick> out;
         for (dalvex::TextItemNode* p = e.AxisLabels()->First(); p != nullptr; p = p->next) {
@@ -271,13 +283,7 @@ namespace {
 // A z range in the thousands: the numbers are divided by 10^3, and the room
 // the measuring pass answers grows by the title "x10 3" beside the z edge.
 TEST_F(AxisLabels, TheZTitleWithItsPowerOfTenWidensTheMeasuredRoom) {
-    dalvex::PlotEngine& e = Laid();
-    e.zMin = 0;
-    e.zMax = 12000;
-    S().ticks = 64;
-    S().tickLabelSize = 12;
-    S().tickLabelFont = 3;
-    S().tickLabelFontStyle = 0;
+    dalvex::PlotEngine& e = ThousandsOnTheLeftZEdge();
     e.measuringLabels = 1;
     e.labelsNeedRebuild = 1;
     int32_t plain = 0;
@@ -344,11 +350,7 @@ namespace {
 // clear of the ends by NOTICKSREGION; measuring drops the old levels and
 // adds none; the levels alone come from edge 32 without label items.
 TEST_F(AxisLabels, TheZTicksAreTheLevelsOfTheWallGrid) {
-    dalvex::PlotEngine& e = Laid();
-    e.zMin = 0;
-    e.zMax = 12000;
-    S().ticks = 64;
-    S().tickLabelSize = 12;
+    dalvex::PlotEngine& e = ThousandsOnTheLeftZEdge();
     S().grids = 1;
     S().noTicksRegion = 5;
     auto levels = [&] {
@@ -411,14 +413,8 @@ std::vector<DrawnText> RecordedTexts() {
 // size left of the numbers, then the exponent 3 at 0.8 of that size, raised
 // by that size, and a space.
 TEST_F(AxisLabels, TheTitleShowsX10WithTheExponentRaised) {
-    dalvex::PlotEngine& e = Laid();
+    dalvex::PlotEngine& e = ThousandsOnTheLeftZEdge();
     SetPort(window_->Port());
-    e.zMin = 0;
-    e.zMax = 12000;
-    S().ticks = 64;
-    S().tickLabelSize = 12;
-    S().tickLabelFont = 3;
-    S().tickLabelFontStyle = 0;
     S().axisLabels = 0x40;
     e.BuildTickLabels(nullptr);
     ASSERT_EQ(e.zExponent, 3);
