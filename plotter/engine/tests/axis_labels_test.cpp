@@ -12,7 +12,7 @@
 #include <orvik/numeric_conversion.h>
 #include <standin/gfx.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -398,13 +398,21 @@ struct DrawnText {
     int size;
 };
 
+// The texts among the recorded drawing calls, which read
+// `CANVAS: Text (x,y) "text" size n ...`.
 std::vector<DrawnText> RecordedTexts() {
     std::vector<DrawnText> out;
-    const std::regex text(R"re(Text \((-?\d+),(-?\d+)\) "(.*)" size (\d+))re");
     for (const std::string& call : standin::graphics::RecordedCalls()) {
-        std::smatch m;
-        if (std::regex_search(call, m, text))
-            out.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3], std::stoi(m[4])});
+        const size_t at = call.find(": Text (");
+        if (at == std::string::npos) continue;
+        DrawnText t{};
+        const size_t open = call.find('"', at), close = call.rfind("\" size ");
+        if (std::sscanf(call.c_str() + at, ": Text (%d,%d)", &t.x, &t.y) != 2 || open == std::string::npos ||
+            close == std::string::npos || close <= open ||
+            std::sscanf(call.c_str() + close, "\" size %d", &t.size) != 1)
+            continue;
+        t.text = call.substr(open + 1, close - open - 1);
+        out.push_back(t);
     }
     return out;
 }
