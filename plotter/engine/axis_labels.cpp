@@ -261,14 +261,20 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
         for (int32_t i = 0; i <= count + 2 && i >= 0; ++i) {
             const double v = i * step + first;
             if (v < from || v > stop) continue;
-            if (noLabels) continue;
-            int32_t w = 0;
-            HostRect r{};
-            const int32_t result =
-                AddAxisLabel(v, edge, 0, settings.ticksStyle, decimals, settings.tickLabelFont, settings.tickLabelSize,
-                             settings.tickLabelFontStyle, sideFlags, exponent, &w, settings.labelsRGB, nullptr, &r);
-            if (result == 0 && w != 0) last = r;
-            wide = std::max(wide, w);
+            if (!noLabels) {
+                int32_t w = 0;
+                HostRect r{};
+                const int32_t result = AddAxisLabel(v, edge, 0, settings.ticksStyle, decimals, settings.tickLabelFont,
+                                                    settings.tickLabelSize, settings.tickLabelFontStyle, sideFlags,
+                                                    exponent, &w, settings.labelsRGB, nullptr, &r);
+                if (result == 0 && w != 0) last = r;
+                wide = std::max(wide, w);
+            }
+            // The z ticks are also the levels of the wall grid.
+            if (!measuringLabels && settings.grids && (edge == 32 || edge == 64)) {
+                const double level = v * scale;
+                if (PassesTickMargin(level) && AddContourLevel(level) != 0) break;
+            }
         }
     }
     if (widest != nullptr) *widest = wide;
@@ -295,6 +301,8 @@ int32_t PlotEngine::BuildTickLabels(int32_t* measured) {
             PlaceTickValues(settings.highTripY, settings.lowTripY, yMin, yMax, settings.numYTicks, edge, nullptr, 0, 0,
                             0);
     }
+    // The wall grid is made again from the z ticks.
+    if (settings.grids && (settings.ticks & (64 | 32)) != 0) DeleteContourLevels();
     if (settings.ticks & 64)
         PlaceTickValues(settings.highTripZ, settings.lowTripZ, zMin, zMax, settings.numZTicks, 64, &widestZ64Label, 0,
                         0, 0);
@@ -328,6 +336,12 @@ int32_t PlotEngine::AddTickLabel(int32_t edge, double value) {
     return result;
 }
 
+int32_t PlotEngine::MeasureAxes() {
+    int32_t measured = 0;
+    BuildTickLabels(&measured);
+    return measured;
+}
+
 void PlotEngine::RebuildAxisLabels() {
     ClearAxisLabels();
     BuildTickLabels(nullptr);
@@ -339,6 +353,8 @@ void PlotEngine::ClearAxisLabels() {
 }
 
 void PlotEngine::DrawAxisLabels() {
+    // Tick mode 1 places the tick labels once more before they are rebuilt.
+    if (EngineSettings().ticksMode == 1) BuildTickLabels(nullptr);
     RebuildAxisLabels();
     axisLabels->DrawAll();
     DrawAxisTitles();

@@ -144,8 +144,9 @@ int32_t PlotEngine::BuildContourLevels() {
     const PlotSettings& settings = EngineSettings();
     if (!settings.grids) return 0;
     if (settings.ticks != 0) {
-        // The wall lines follow the Z ticks, placed with the axis labels
-        // (which add them through AddContourLevel); the list is not cleared.
+        // The wall lines follow the Z ticks of edge 32, as many as its labels
+        // find room for; the list is not cleared.
+        PlaceTickValues(settings.highTripZ, settings.lowTripZ, zMin, zMax, settings.numZTicks, 32, nullptr, 0, 0, 1);
         return 0;
     }
     int32_t n = settings.numGrids;

@@ -16,19 +16,11 @@ import tempfile
 
 from PIL import Image
 
-from example_runner import run_example
+import scratch_run
 
-# The plot view in a new window (top, left, bottom, right); its plot area
-# lies one pixel inside.
-VIEW = (7, 6, 342, 306)
 # The far walls' colours (high bytes of 0x99AA, 0xCCCC and 0xF000).
 WALL_DARK, WALL_LIGHT = (153, 153, 240), (204, 204, 240)
 BLACK = (0, 0, 0)
-
-
-def plot_area(path):
-    top, left, bottom, right = VIEW
-    return Image.open(path).convert("RGB").crop((left + 1, top + 1, right - 1, bottom - 1))
 
 
 def counts_of(image):
@@ -93,7 +85,7 @@ def main():
     standin, plugins, script, keep = sys.argv[1:5]
     failures = []
     with tempfile.TemporaryDirectory(prefix="dalvex_grid_") as work:
-        if not run_example(standin, plugins, script, work, timeout=300):
+        if not scratch_run.run_in_folder(standin, plugins, script, work, timeout=300):
             return 1
         os.makedirs(keep, exist_ok=True)
         for png, tiff, check in PICTURES:
@@ -102,7 +94,7 @@ def main():
                 failures.append("no file " + png)
                 continue
             shutil.copy(window_png, os.path.join(keep, png))
-            area = plot_area(window_png)
+            area = scratch_run.plot_area(window_png)
             failure = check(area)
             if failure:
                 failures.append(png + ": " + failure)

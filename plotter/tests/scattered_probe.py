@@ -11,10 +11,8 @@ import os
 import subprocess
 import sys
 
-from PIL import Image
+import scratch_run
 
-# The plot area inside the plot view's frame in a new window.
-AREA = (7, 8, 305, 341)
 BACKGROUND = (179, 179, 179)
 BLUE, RED, GREEN, YELLOW = (0, 0, 255), (255, 0, 0), (0, 255, 0), (255, 255, 0)
 # The drop lines' colour, dropLinesRGB=(0,40000,0).
@@ -48,7 +46,7 @@ def main():
         if not os.path.exists(path):
             failures.append("no snapshot " + name)
             continue
-        area = Image.open(path).convert("RGB").crop(AREA)
+        area = scratch_run.plot_area(path)
         counts = {colour: count for count, colour in area.getcolors(area.width * area.height)}
         for what, least in checks:
             if what == "painted":

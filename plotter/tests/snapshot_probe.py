@@ -15,9 +15,9 @@ import tempfile
 
 from PIL import Image
 
-# The plot view's rectangle in a new window (top, left, bottom, right) and the
-# window's content size, as the plug-in lays them out.
-VIEW = (7, 6, 342, 306)
+from scratch_run import VIEW
+
+# The window's content size, as the plug-in lays it out.
 CONTENT = (521, 348)
 
 

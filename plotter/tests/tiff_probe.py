@@ -14,11 +14,8 @@ import tempfile
 
 from PIL import Image
 
-from example_runner import run_example
+import scratch_run
 
-# The plot view in a new window (top, left, bottom, right); its plot area
-# lies one pixel inside.
-VIEW = (7, 6, 342, 306)
 # The default line colours: the top side red, the bottom side blue.
 TOP, BOTTOM = (255, 0, 0), (0, 0, 255)
 # A drawn 40 x 30 grid leaves far more line pixels than this.
@@ -29,17 +26,13 @@ def main():
     standin, plugins, script, keep = sys.argv[1:5]
     failures = []
     with tempfile.TemporaryDirectory(prefix="dalvex_tiff_") as work:
-        if not run_example(standin, plugins, script, work):
+        if not scratch_run.run_in_folder(standin, plugins, script, work):
             return 1
-        window_png = os.path.join(work, "dalvex_wireframe.png")
-        tiff = os.path.join(work, "bump.tif")
-        for path in (window_png, tiff):
-            if not os.path.exists(path):
-                print("no file " + os.path.basename(path), file=sys.stderr)
-                return 1
-        top, left, bottom, right = VIEW
-        window = Image.open(window_png).convert("RGB")
-        area = window.crop((left + 1, top + 1, right - 1, bottom - 1))
+        found = scratch_run.outputs(work, "dalvex_wireframe.png", "bump.tif")
+        if found is None:
+            return 1
+        window_png, tiff = found
+        area = scratch_run.plot_area(window_png)
         counts = {colour: n for n, colour in area.getcolors(1 << 16)}
         lines = counts.get(TOP, 0) + counts.get(BOTTOM, 0)
         if counts.get(TOP, 0) == 0 or lines < LEAST_LINE_PIXELS:

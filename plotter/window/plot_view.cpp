@@ -8,6 +8,7 @@
 #include "plot_color_table.h"
 #include "plot_window.h"
 #include "shared_routines.h"
+#include "text_items.h"
 
 #include <orvik/numeric_conversion.h>
 #include <orvik/text_utilities.h>
@@ -57,8 +58,10 @@ int32_t PlotView::AfterConfigure() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return kOutOfMemory;
     windowPort = window->Port();
-    if (textItems == nullptr) textItems = new (std::nothrow) TextItemList;
-    if (textItems == nullptr) return kOutOfMemory;
+    if (textItems == nullptr) {
+        textItems = new (std::nothrow) TextItemList;
+        if (textItems == nullptr) return kOutOfMemory;
+    }
     textItems->StorePlotRect(bounds);
     return 0;
 }
@@ -67,6 +70,8 @@ void PlotView::DrawOverlays() {
     if (textItems == nullptr) return;
     PushClip();
     ClipRect(&plotRect);
+    const RGB16 black{0, 0, 0};
+    gSetForegroundColor(&black);
     textItems->DrawAll();
     PopClip();
 }
@@ -136,6 +141,7 @@ void PlotView::Draw() {
         if (result == 0) {
             image->CopyToPort(windowPort, &plotRect);
             engine->DrawOverlays(0);
+            DrawOverlays();
             engine->redrawPending = 0;
             DrawOverlays();
         }
@@ -353,6 +359,7 @@ void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
         }
         rendered->BeginDrawing(&plotRect, 1, nullptr);
         engine->DrawOverlays(0);
+        DrawOverlays();
     }
     rendered->RestorePort();
     *out = rendered;

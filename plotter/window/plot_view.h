@@ -18,6 +18,7 @@
 namespace dalvex {
 
 class DataSource;
+class TextItemList;
 
 class PlotView : public BasicControl {
 public:
@@ -50,8 +51,12 @@ public:
     void RedrawOrMark();
 
     // Completes the view once it has its rectangle in the current window:
-    // the plot rectangle and the window's port. 0, or -2 without a window.
+    // the plot rectangle, the window's port and the list of annotations and
+    // pictures over the plot, placed against the bounds. 0, or -2 without a
+    // window or without memory for the list.
     int32_t AfterConfigure();
+    // The annotations and pictures, clipped to the plot rectangle.
+    void DrawOverlays();
     // plotRect is the bounds inset by 1; innerRect the bounds grown by 2.
     void ComputeRects();
     void SetPortToView();
@@ -105,11 +110,7 @@ public:
     ColorTable colorTable = nullptr;
     DataSource* dataSource = nullptr;
     PlotEngine* engine = nullptr;
-    // Annotations and pasted pictures, made when the view is configured.
     TextItemList* textItems = nullptr;
-
-    // The text items drawn over the plot, clipped to the plot area.
-    void DrawOverlays();
 
 private:
     // An image of plotRect at the window's depth with the view's colour

@@ -4,12 +4,15 @@
 #include "engine_fixture.h"
 
 #include "axis_labels.h"
+#include "contour_paths.h"
 #include "label_items.h"
 #include "tick_arithmetic.h"
 
 #include <gtest/gtest.h>
 #include <orvik/numeric_conversion.h>
+#include <standin/gfx.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,18 @@ protected:
         dalvex::PlotEngine& e = Engine(Matrix("m", 10, 10, [](int32_t i, int32_t j) { return i + j; }), pane);
         EXPECT_EQ(e.Layout(), 0);
         e.ClearAxisLabels();
+        return e;
+    }
+    // Laid out with z from 0 to 12000 and only the left z edge ticked, in
+    // 12-point labels of font 3, plain.
+    dalvex::PlotEngine& ThousandsOnTheLeftZEdge() {
+        dalvex::PlotEngine& e = Laid();
+        e.zMin = 0;
+        e.zMax = 12000;
+        S().ticks = 64;
+        S().tickLabelSize = 12;
+        S().tickLabelFont = 3;
+        S().tickLabelFontStyle = 0;
         return e;
     }
     static std::vector<Tick> Ticks(const dalvex::PlotEngine& e) {
@@ -268,13 +283,7 @@ namespace {
 // A z range in the thousands: the numbers are divided by 10^3, and the room
 // the measuring pass answers grows by the title "x10 3" beside the z edge.
 TEST_F(AxisLabels, TheZTitleWithItsPowerOfTenWidensTheMeasuredRoom) {
-    dalvex::PlotEngine& e = Laid();
-    e.zMin = 0;
-    e.zMax = 12000;
-    S().ticks = 64;
-    S().tickLabelSize = 12;
-    S().tickLabelFont = 3;
-    S().tickLabelFontStyle = 0;
+    dalvex::PlotEngine& e = ThousandsOnTheLeftZEdge();
     e.measuringLabels = 1;
     e.labelsNeedRebuild = 1;
     int32_t plain = 0;
@@ -294,6 +303,164 @@ TEST_F(AxisLabels, TheZTitleWithItsPowerOfTenWidensTheMeasuredRoom) {
     EXPECT_EQ(e.ExponentTitleWidth(), c);
     EXPECT_EQ(titled, plain + 2 * c + 10);
     EXPECT_EQ(e.AxisLabels()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// With ticks drawn, the layout measures the labels first and leaves half the
+// room they need on every side of the plot; the measurement keeps no item.
+TEST_F(AxisLabels, TheLayoutLeavesHalfTheMeasuredRoomOnEverySide) {
+    const HostRect pane = {0, 0, 600, 800};
+    dalvex::PlotEngine& e = Laid(pane);
+    auto same = [](const HostRect& a, const HostRect& b) {
+        return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+    };
+    EXPECT_TRUE(same(e.innerRect, pane));  // ticks are off by default
+
+    S().drawTicks = 1;
+    S().ticks = 64 | 32;
+    S().tickLabelSize = 12;
+    ASSERT_EQ(e.Layout(), 0);
+    const int32_t room = std::max(e.widestZ64Label, e.widestZ32Label);
+    EXPECT_GT(room, 20);  // a 12-point number and the tick
+    EXPECT_EQ(e.labelMargin, room);
+    const int16_t d = int16_t(room / 2);
+    EXPECT_TRUE(same(e.innerRect, {d, d, int16_t(600 - d), int16_t(800 - d)}));
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+    EXPECT_EQ(e.labelsNeedRebuild, 1);
+
+    // Larger labels need more room.
+    S().tickLabelSize = 24;
+    ASSERT_EQ(e.Layout(), 0);
+    EXPECT_GT(e.labelMargin, room);
+    EXPECT_LT(e.innerRect.right - e.innerRect.left, 800 - 2 * d);
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// With the wall grid on, the z ticks are also its levels, in data units and
+// clear of the ends by NOTICKSREGION; measuring drops the old levels and
+// adds none; the levels alone come from edge 32 without label items.
+TEST_F(AxisLabels, TheZTicksAreTheLevelsOfTheWallGrid) {
+    dalvex::PlotEngine& e = ThousandsOnTheLeftZEdge();
+    S().grids = 1;
+    S().noTicksRegion = 5;
+    auto levels = [&] {
+        std::vector<double> v;
+        for (dalvex::ContourLevelNode* n = e.wallLevels; n; n = n->next) v.push_back(n->level);
+        return v;
+    };
+    const std::vector<double> expected{2000, 4000, 6000, 8000, 10000};
+    ASSERT_EQ(e.AddContourLevel(7), 0);  // a level of an earlier plot
+
+    e.measuringLabels = 1;
+    e.labelsNeedRebuild = 1;
+    e.BuildTickLabels(nullptr);
+    e.measuringLabels = 0;
+    EXPECT_TRUE(levels().empty());
+
+    e.labelsNeedRebuild = 1;
+    e.BuildTickLabels(nullptr);
+    EXPECT_EQ(Texts(Ticks(e)), (std::vector<std::string>{"2", "4", "6", "8", "10"}));
+    EXPECT_EQ(levels(), expected);
+
+    // Without the grid the levels stay as they are.
+    S().grids = 0;
+    e.ClearAxisLabels();
+    e.DeleteContourLevels();
+    e.BuildTickLabels(nullptr);
+    EXPECT_TRUE(levels().empty());
+
+    S().grids = 1;
+    e.ClearAxisLabels();
+    ASSERT_EQ(e.BuildContourLevels(), 0);
+    EXPECT_EQ(levels(), expected);
+    EXPECT_EQ(e.AxisLabels()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+struct DrawnText {
+    int x, y;
+    std::string text;
+    int size;
+};
+
+// The texts among the recorded drawing calls, which read
+// `CANVAS: Text (x,y) "text" size n ...`.
+std::vector<DrawnText> RecordedTexts() {
+    std::vector<DrawnText> out;
+    for (const std::string& call : standin::graphics::RecordedCalls()) {
+        const size_t at = call.find(": Text (");
+        if (at == std::string::npos) continue;
+        DrawnText t{};
+        const size_t open = call.find('"', at), close = call.rfind("\" size ");
+        if (std::sscanf(call.c_str() + at, ": Text (%d,%d)", &t.x, &t.y) != 2 || open == std::string::npos ||
+            close == std::string::npos || close <= open ||
+            std::sscanf(call.c_str() + close, "\" size %d", &t.size) != 1)
+            continue;
+        t.text = call.substr(open + 1, close - open - 1);
+        out.push_back(t);
+    }
+    return out;
+}
+
+// A z range in the thousands with the left z title on: "x10" at the label
+// size left of the numbers, then the exponent 3 at 0.8 of that size, raised
+// by that size, and a space.
+TEST_F(AxisLabels, TheTitleShowsX10WithTheExponentRaised) {
+    dalvex::PlotEngine& e = ThousandsOnTheLeftZEdge();
+    SetPort(window_->Port());
+    S().axisLabels = 0x40;
+    e.BuildTickLabels(nullptr);
+    ASSERT_EQ(e.zExponent, 3);
+    int leftmost = 1 << 20;
+    for (const Tick& t : Ticks(e)) leftmost = std::min<int>(leftmost, t.number->rect.left);
+
+    standin::graphics::ClearRecordedCalls();
+    standin::graphics::RecordCalls(true);
+    e.DrawAxisTitles();
+    standin::graphics::RecordCalls(false);
+    const std::vector<DrawnText> texts = RecordedTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    TextFont(3);
+    TextSize(12);
+    TextFace(0);
+    const int x10 = stringwidth("x10");
+    EXPECT_EQ(texts[0].text, "x10");
+    EXPECT_EQ(texts[0].size, 12);
+    EXPECT_LT(texts[0].x, leftmost);
+    EXPECT_EQ(texts[1].text, "3");
+    EXPECT_EQ(texts[1].size, 9);
+    EXPECT_EQ(texts[1].x, texts[0].x + x10);
+    EXPECT_EQ(texts[1].y, texts[0].y - 9);
+    EXPECT_EQ(texts[2].text, " ");
+    EXPECT_EQ(texts[2].y, texts[1].y);
+}
+
+// The automatic label size follows the smaller side of the current window's
+// plot view.
+TEST_F(AxisLabels, TheAutomaticSizeFollowsTheCurrentPlotView) {
+    dalvex::PlotView* view = window_->plotView;
+    ASSERT_NE(view, nullptr);
+    const HostRect kept = view->bounds;
+    view->bounds = {0, 0, 180, 250};
+    EXPECT_EQ(dalvex::AutoLabelFontSize(), 9);
+    view->bounds = {10, 10, 910, 610};
+    EXPECT_EQ(dalvex::AutoLabelFontSize(), 18);
+    view->bounds = kept;
 }
 
 }  // namespace

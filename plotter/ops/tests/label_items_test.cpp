@@ -217,6 +217,10 @@ TEST_F(AnnotationKeywords, TheAnnotationCodesByStarChangeAnnotationsAndLeaveTheP
     EXPECT_EQ(a_->size, 12);
     EXPECT_DOUBLE_EQ(a_->posX, 15);
     EXPECT_DOUBLE_EQ(a_->posY, 16);
+    // The move renews the place relative to the plot, so that the plot
+    // rectangle set again keeps the item where it was moved.
+    EXPECT_DOUBLE_EQ(a_->relX, 5.0 / 300);
+    EXPECT_DOUBLE_EQ(a_->relY, 6.0 / 200);
     EXPECT_STREQ(a_->Text(), "x\ty");
     EXPECT_EQ(a_->flags, 1);
     // Re-measured at size 12: "x", tab (drawn as "?"), "y" at advance 7.

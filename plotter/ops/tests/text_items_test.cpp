@@ -3,6 +3,9 @@
 #include "dalvex_test_host.h"
 
 #include "dalvex_errors.h"
+#include "label_items.h"
+#include "offscreen_image.h"
+#include "plot_view.h"
 #include "plot_window.h"
 #include "text_items.h"
 
@@ -328,6 +331,50 @@ TEST_F(TextItemClicks, TheSevenKeysMoveOrDeleteTheSelectionAndOthersAreLeftToThe
         EXPECT_EQ(a->rect.left, int16_t(40 + c.dx));
         EXPECT_EQ(a->frameRect.top, int16_t(38 + c.dy));
     }
+}
+
+// The plot view owns a list placed against its bounds, and what the list
+// holds is drawn over the plot, in the window and in offscreen pictures.
+TEST_F(TextItemNames, ThePlotViewsListIsDrawnOverThePlot) {
+    ASSERT_EQ(Run("Make/N=(40,30) bump; bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=bump"), 0);
+    dalvex::PlotView* view = dalvex::CurrentWindow()->plotView;
+    ASSERT_NE(view->textItems, nullptr);
+    EXPECT_TRUE(SameRect(view->textItems->plotRect, view->bounds));
+
+    auto render = [&] {
+        dalvex::OffscreenImage* image = nullptr;
+        HostRect rect{};
+        view->RenderOffscreen(&image, &rect);
+        std::vector<uint8_t> pixels;
+        const auto* base = reinterpret_cast<const uint8_t*>(image->GetPixelBase());
+        for (int r = 0; r < rect.bottom - rect.top; ++r)
+            for (int c = 0; c < rect.right - rect.left; ++c) pixels.push_back(base[r * image->RowBytes() + c]);
+        delete image;
+        return std::make_pair(pixels, rect);
+    };
+    const auto [plain, rect] = render();
+
+    auto* a = new dalvex::Annotation;
+    ASSERT_EQ(a->SetText("WWWW"), 0);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    a->SetFont(a->font, 24, 0, &black, &white);
+    a->SetPosition(rect.left + 50, rect.top + 40, &view->bounds);
+    ASSERT_EQ(view->textItems->Append(a), 0);
+    const auto [annotated, same] = render();
+    ASSERT_EQ(plain.size(), annotated.size());
+    int inside = 0, outside = 0;
+    const int w = rect.right - rect.left;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] == annotated[i]) continue;
+        const int16_t v = int16_t(rect.top + int(i) / w), h = int16_t(rect.left + int(i) % w);
+        const bool in = v >= a->frameRect.top && v < a->frameRect.bottom && h >= a->frameRect.left &&
+                        h < a->frameRect.right;
+        ++(in ? inside : outside);
+    }
+    EXPECT_GT(inside, 100);  // the opaque box and its text over the surface
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+"""Runs an example script through the host stand-in in a folder of its own:
+the script's scratch drive T is mapped to that folder instead, so that the
+files the script writes there, and its snapshots, can be read afterwards.
+Also finds those files and cuts the plot area out of a window's snapshot."""
+import os
+import subprocess
+import sys
+
+from PIL import Image
+
+SCRATCH_DRIVE = "@map-scratch-drive T"
+# The plot view in a new window (top, left, bottom, right); its plot area
+# lies one pixel inside.
+VIEW = (7, 6, 342, 306)
+
+
+def run_in_folder(standin, plugins, script, work, timeout=120):
+    """Runs SCRIPT with drive T and the snapshots in WORK; passes its output
+    on and answers whether it ran without a failure."""
+    with open(script) as f:
+        text = f.read()
+    if SCRATCH_DRIVE not in text:
+        print("the script does not map drive T to a scratch folder", file=sys.stderr)
+        return False
+    local = os.path.join(work, "script.orvik")
+    with open(local, "w") as f:
+        f.write(text.replace(SCRATCH_DRIVE, "@map-drive T " + work))
+    env = dict(os.environ, TZ="UTC", LC_ALL="C")
+    run = subprocess.run([standin, "--plugins", plugins, "--snapshots", work, local],
+                         capture_output=True, text=True, env=env, timeout=timeout)
+    sys.stdout.write(run.stdout)
+    sys.stderr.write(run.stderr)
+    if run.returncode != 0:
+        print("the script failed", file=sys.stderr)
+        return False
+    return True
+
+
+def outputs(work, *names):
+    """The paths of the named files in WORK, or None (told) when one is missing."""
+    paths = [os.path.join(work, name) for name in names]
+    for path in paths:
+        if not os.path.exists(path):
+            print("no file " + os.path.basename(path), file=sys.stderr)
+            return None
+    return paths
+
+
+def plot_area(window_png):
+    """The plot area of a new window's snapshot, as RGB."""
+    top, left, bottom, right = VIEW
+    return Image.open(window_png).convert("RGB").crop((left + 1, top + 1, right - 1, bottom - 1))
