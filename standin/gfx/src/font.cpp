@@ -56,8 +56,15 @@ Spans TextSpans(Point baseline, const std::string& text, TextStyle style) {
             int glyphRow = gridRow - shift;
             if (glyphRow < 0 || glyphRow >= kGlyphRows) continue;
             for (int k = 0; k < glyphPixels; ++k) {
-                int column = k * kGlyphWidth / glyphPixels;
-                if (!((glyph[glyphRow] >> (kGlyphWidth - 1 - column)) & 1)) continue;
+                // The glyph columns this pixel covers: one when the glyph is
+                // stretched, several when it is squeezed, so that no column
+                // (the right stem of an H, say) is lost in small sizes.
+                int first = k * kGlyphWidth / glyphPixels;
+                int end = std::max(first + 1, (k + 1) * kGlyphWidth / glyphPixels);
+                bool set = false;
+                for (int column = first; column < end && !set; ++column)
+                    set = (glyph[glyphRow] >> (kGlyphWidth - 1 - column)) & 1;
+                if (!set) continue;
                 rows[baseline.y + dy].push_back({x + k, x + k + (bold ? 2 : 1)});
             }
         }

@@ -180,6 +180,18 @@ TEST(DrawingRules, TheBitmapFontHasFixedMetrics) {
             EXPECT_GE(x0, 10);
             EXPECT_LE(x1, 10 + 2 * 7);
         }
+    // Squeezed into fewer pixels than the glyph has columns (9 points: 4
+    // pixels), an H keeps both stems: its middle row is one run across.
+    for (int face : {0, 1}) {
+        gfx::Spans h = gfx::TextSpans({0, 20}, "H", {9, face});
+        for (const auto& [y, runs] : h.rows) {
+            if (y == 20 - 7 || y == 20 - 1) {  // a top and a bottom row: two stems
+                ASSERT_EQ(runs.size(), 2u) << "face " << face << " row " << y;
+                EXPECT_EQ(runs.front().first, 0);
+                EXPECT_EQ(runs.back().second, face ? 5 : 4);
+            }
+        }
+    }
 }
 
 TEST(Palettes, NearestColourPrefersEntriesThatAreNotReserved) {
