@@ -12,6 +12,7 @@ namespace {
 
 // The host's codes.
 constexpr int32_t kHostOutOfMemory = 1;
+constexpr int32_t kHostNoWave = 2;
 constexpr int32_t kHostBadFlag = 9;
 constexpr int32_t kHostExpectedEquals = 11;
 constexpr int32_t kHostNotNumericVariable = 94;
@@ -19,6 +20,10 @@ constexpr int32_t kHostNotStringVariable = 95;
 constexpr int32_t kHostExpectedBrace = 150;
 
 constexpr int32_t kTicksPerSecond = 60;
+// Items shorter than this are read into a buffer on the stack.
+constexpr int32_t kLocalItemSize = 256;
+// The qualified-name request fills 32 bytes; one more keeps a zero.
+constexpr int32_t kQualifiedNameSize = 33;
 
 // A flag's "=": the number readers take it themselves; the other readers
 // need it taken here.
@@ -198,4 +203,133 @@ int32_t WaveItemsForLine(const BinaryFlags& flags, const BinaryWaveInfo& info, c
         return badItemSize;
     if (swap) ReverseItemBytes(converted, flags.itemBytes, info.values);
     return 0;
+}
+
+namespace {
+
+// One item's bytes: up to `size`, ended early by a terminator (consumed, not
+// kept) when the flags have any; *length is the bytes kept. A message that
+// ends early keeps what came.
+int32_t ReadItemBytes(BinaryLine* line, const BinaryFlags& flags, char* item, int32_t size, int32_t* length) {
+    *length = 0;
+    if (flags.terminators[0] == 0) return line->Read(item, size, length);
+    while (*length < size) {
+        char byte = 0;
+        int32_t got = 0;
+        if (int32_t error = line->Read(&byte, 1, &got)) return error;
+        if (got == 0) break;
+        if (IsTerminatorChar(flags, uint8_t(byte))) break;
+        item[(*length)++] = byte;
+    }
+    return 0;
+}
+
+int32_t ReadItems(const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
+    char local[kLocalItemSize];
+    BinaryScratchBlock large;
+    while (!AtItemListEnd()) {
+        DataFolderHandle folder = nullptr;
+        char name[kQualifiedNameSize] = {};
+        const int32_t kind = flags.stringMode ? kObjectStringVariable : kObjectNumericVariable;
+        if (int32_t error = ExistingVariableArgument(kind, &folder, name)) return error;
+        char* item = flags.itemBytes < kLocalItemSize ? local : large.Get(int64_t(flags.itemBytes) + 1);
+        if (item == nullptr) return kHostOutOfMemory;
+        // A number cut short has zeros where its missing bytes would be.
+        std::memset(item, 0, size_t(flags.itemBytes) + 1);
+        int32_t length = 0;
+        if (int32_t error = ReadItemBytes(line, flags, item, flags.itemBytes, &length)) return error;
+        if (NeedsByteSwap(flags)) ReverseItemBytes(item, flags.itemBytes, 1);
+        int32_t error = 0;
+        if (flags.stringMode) {
+            item[length] = 0;
+            error = StoreStringVariable(folder, name, item, length);
+        } else {
+            double value = 0;
+            if (!ItemToNumber(flags, item, &value)) return line->badItemSize;
+            error = StoreNumberVariable(folder, name, value);
+        }
+        if (error) return error;
+        ++*done;
+    }
+    return 0;
+}
+
+int32_t WriteItems(const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
+    while (!AtItemListEnd()) {
+        int32_t error = 0;
+        if (flags.stringMode) {
+            if (PeekNextSymbol() == ',') TakeNextSymbol();
+            error = line->WriteStringArgument();
+        } else {
+            double value = 0;
+            if ((error = GetNumberArgument(&value))) return error;
+            char item[8];
+            if (!NumberToItem(flags, value, item)) return line->badItemSize;
+            error = line->Write(item, flags.itemBytes);
+        }
+        if (error) return error;
+        ++*done;
+    }
+    return 0;
+}
+
+// The wave's values from the line's items: read in place when the items are
+// no wider than the values (and widened there), through `separate` when they
+// are wider.
+int32_t ReadWave(const BinaryFlags& flags, BinaryLine* line, const BinaryWaveInfo& info, char* data,
+                 BinaryScratchBlock* separate) {
+    const int64_t bytes = int64_t(flags.itemBytes) * info.values;
+    char* raw = info.size >= flags.itemBytes ? data : separate->Get(bytes);
+    if (raw == nullptr || bytes > std::numeric_limits<int32_t>::max()) return kHostOutOfMemory;
+    int32_t got = 0;
+    if (int32_t error = line->Read(raw, int32_t(bytes), &got)) return error;
+    // A message that ended early leaves the rest as zeros.
+    if (got < bytes) std::memset(raw + got, 0, size_t(bytes - got));
+    if (NeedsByteSwap(flags)) ReverseItemBytes(raw, flags.itemBytes, info.values);
+    if (ConvertNumbers(raw, data, info.values, flags.itemBytes, flags.format, info.size, info.format) == 1)
+        return line->badItemSize;
+    const int32_t scaledType = line->scalesComplexWaves ? info.type & ~kNumTypeComplexBit : info.type;
+    ScaleNumbers(scaledType, data, &flags.offset, &flags.multiplier, info.values);
+    return 0;
+}
+
+int32_t WriteWave(const BinaryFlags& flags, BinaryLine* line, const BinaryWaveInfo& info, const char* data,
+                  BinaryScratchBlock* converted) {
+    const char* out = nullptr;
+    if (int32_t error = WaveItemsForLine(flags, info, data, converted, line->badItemSize, &out)) return error;
+    return line->Write(out, int32_t(int64_t(flags.itemBytes) * info.values));
+}
+
+int32_t MoveWaves(bool reading, const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
+    BinaryScratchBlock scratch;
+    while (!AtItemListEnd()) {
+        WaveHandle wave = GetWaveArgument();
+        if (wave == nullptr) return kHostNoWave;
+        BinaryWaveInfo info;
+        if (int32_t error = DescribeBinaryWave(wave, &info)) return error;
+        const SignedByte state = LockHandleHigh(wave);
+        char* data = static_cast<char*>(GetWaveDataPointer(wave));
+        const int32_t error = reading ? ReadWave(flags, line, info, data, &scratch)
+                                      : WriteWave(flags, line, info, data, &scratch);
+        HSetState(wave, state);
+        if (reading) MarkWaveModified(wave);
+        if (error) return error;
+        ++*done;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t MoveBinaryItems(int32_t transfer, const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
+    *done = 0;
+    const bool reading = transfer == kBinaryReadItems || transfer == kBinaryReadWaves;
+    int32_t error = 0;
+    switch (transfer) {
+    case kBinaryReadItems: error = ReadItems(flags, line, done); break;
+    case kBinaryWriteItems: error = WriteItems(flags, line, done); break;
+    default: error = MoveWaves(reading, flags, line, done); break;
+    }
+    if (flags.quiet && error == (reading ? line->readTimeout : line->writeTimeout)) error = 0;
+    return error;
 }

@@ -10,10 +10,8 @@
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace srx {
 
@@ -51,42 +49,57 @@ int32_t ExpectEquals(bool take) {
     return 0;
 }
 
-// The end of a binary operation: /Q makes a time-out a success, V_SRX
-// counts what was done.
-int32_t FinishBinary(const BinaryFlags& flags, int32_t error, int32_t timeoutCode, int32_t done) {
-    if (flags.quiet && error == timeoutCode) error = 0;
-    SetSrxVariable(done);
-    return error;
-}
+// The port as a binary line: each transfer has the /O time from its own
+// start, and a read that times out fails whole. Complex waves are stored as
+// read, unscaled.
+class PortLine final : public BinaryLine {
+public:
+    PortLine(SerialPort* port, int32_t timeout) : port_(port), timeout_(timeout) {
+        badItemSize = kBadItemSize;
+        readTimeout = kReadTimeout;
+        writeTimeout = kWriteTimeout;
+    }
+    int32_t Read(char* bytes, int32_t count, int32_t* got) override {
+        if (int32_t error = ReadBytesWithTimeout(port_, bytes, count, Deadline(timeout_))) return error;
+        *got = count;
+        return 0;
+    }
+    int32_t Write(const char* bytes, int32_t count) override {
+        return WriteWithTimeout(port_, bytes, &count, Deadline(timeout_));
+    }
+    // Strings are sent whole, zero bytes included.
+    int32_t WriteStringArgument() override {
+        Handle text = GetStringArgumentHandle();
+        if (text == nullptr) return kStringArgumentFailed;
+        const SignedByte state = LockHandleHigh(text);
+        int32_t count = GetHandleSize(text);
+        const int32_t error = WriteWithTimeout(port_, *text, &count, Deadline(timeout_));
+        HSetState(text, state);
+        DisposeHandle(text);
+        return error;
+    }
 
-// The start of a binary operation: the port, then the flags (a flag error
-// sets V_SRX to 0).
-int32_t StartBinary(int32_t kind, SerialPort** port, BinaryFlags* flags) {
-    if (int32_t error = ItemPort(port)) return error;
-    if (int32_t error = ParseBinaryFlags(kind, flags)) {
+private:
+    SerialPort* port_;
+    int32_t timeout_;
+};
+
+// A binary operation: the port, then the flags (a flag error sets V_SRX to
+// 0), then the items; V_SRX counts what was done.
+int32_t RunBinary(int32_t kind) {
+    SerialPort* port = nullptr;
+    if (int32_t error = ItemPort(&port)) return error;
+    BinaryFlags flags;
+    if (int32_t error = ParseBinaryFlags(kind, &flags)) {
         SetSrxVariable(0);
         return error;
     }
     SetBusyCursor();
-    return 0;
-}
-
-// One item's bytes: up to `size`, ended early by a terminator (consumed, not
-// kept) when the flags have any; *length is the bytes kept.
-int32_t ReadItemBytes(SerialPort* port, const BinaryFlags& flags, char* item, int32_t size, int32_t* length) {
-    *length = 0;
-    if (flags.terminators[0] == 0) {
-        if (int32_t error = ReadBytesWithTimeout(port, item, size, Deadline(flags.timeout))) return error;
-        *length = size;
-        return 0;
-    }
-    while (*length < size) {
-        char byte = 0;
-        if (int32_t error = ReadBytesWithTimeout(port, &byte, 1, Deadline(flags.timeout))) return error;
-        if (IsTerminatorChar(flags, uint8_t(byte))) break;
-        item[(*length)++] = byte;
-    }
-    return 0;
+    PortLine line(port, flags.timeout);
+    int32_t done = 0;
+    const int32_t error = MoveBinaryItems(kind, flags, &line, &done);
+    SetSrxVariable(done);
+    return error;
 }
 
 // The hexadecimal flags: the digits (2, /W 4, /L 8) and the time-out.
@@ -108,6 +121,20 @@ int32_t ParseHexFlags(int32_t* digits, int32_t* timeout) {
     }
 }
 
+// The start of a hexadecimal operation: the port, then the flags.
+int32_t StartHex(SerialPort** port, int32_t* digits, int32_t* timeout) {
+    if (int32_t error = ItemPort(port)) return error;
+    return ParseHexFlags(digits, timeout);
+}
+
+// A hexadecimal wave operation's one argument, the last of the command.
+int32_t HexWaveArgument(WaveHandle* wave, BinaryWaveInfo* info) {
+    *wave = GetWaveArgument();
+    if (*wave == nullptr) return kNoWave;
+    if (int32_t error = DescribeBinaryWave(*wave, info)) return error;
+    return CheckEndOfCommand();
+}
+
 int32_t ReadHexValue(SerialPort* port, int32_t digits, bool isUnsigned, uint32_t deadline, double* value) {
     char text[8];
     if (int32_t error = ReadBytesWithTimeout(port, text, digits, deadline)) return error;
@@ -124,149 +151,10 @@ int32_t ParseBinaryFlags(int32_t kind, BinaryFlags* flags) {
     return ::ParseBinaryFlags(letters, kind == kReadBinaryItems, kBadByteCount, kBadDataFormat, flags);
 }
 
-int32_t SRXReadBinary() {
-    SerialPort* port = nullptr;
-    BinaryFlags flags;
-    if (int32_t error = StartBinary(kReadBinaryItems, &port, &flags)) return error;
-    char local[kLocalItemSize];
-    BinaryScratchBlock large;
-    int32_t done = 0;
-    int32_t error = 0;
-    while (!AtItemListEnd()) {
-        DataFolderHandle folder = nullptr;
-        char name[kNameBufferSize] = {};
-        error = ExistingVariableArgument(flags.stringMode ? kObjectStringVariable : kObjectNumericVariable, &folder, name);
-        if (error) break;
-        char* item = flags.itemBytes < kLocalItemSize ? local : large.Get(int64_t(flags.itemBytes) + 1);
-        if (item == nullptr) {
-            error = kOutOfMemory;
-            break;
-        }
-        // A number cut short by a terminator has zeros where its missing bytes would be.
-        std::memset(item, 0, size_t(flags.itemBytes) + 1);
-        int32_t length = 0;
-        if ((error = ReadItemBytes(port, flags, item, flags.itemBytes, &length))) break;
-        if (NeedsByteSwap(flags)) ReverseItemBytes(item, flags.itemBytes, 1);
-        if (flags.stringMode) {
-            item[length] = 0;
-            error = StoreStringVariable(folder, name, item, length);
-        } else {
-            double value = 0;
-            if (!ItemToNumber(flags, item, &value)) {
-                error = kBadItemSize;
-                break;
-            }
-            error = StoreNumberVariable(folder, name, value);
-        }
-        if (error) break;
-        ++done;
-    }
-    return FinishBinary(flags, error, kReadTimeout, done);
-}
-
-int32_t SRXWriteBinary() {
-    SerialPort* port = nullptr;
-    BinaryFlags flags;
-    if (int32_t error = StartBinary(kWriteBinaryItems, &port, &flags)) return error;
-    int32_t done = 0;
-    int32_t error = 0;
-    while (!AtItemListEnd()) {
-        if (flags.stringMode) {
-            if (PeekNextSymbol() == ',') TakeNextSymbol();
-            Handle text = GetStringArgumentHandle();
-            if (text == nullptr) {
-                error = kStringArgumentFailed;
-                break;
-            }
-            const SignedByte state = LockHandleHigh(text);
-            int32_t count = GetHandleSize(text);
-            error = WriteWithTimeout(port, *text, &count, Deadline(flags.timeout));
-            HSetState(text, state);
-            DisposeHandle(text);
-        } else {
-            double value = 0;
-            if ((error = GetNumberArgument(&value))) break;
-            char item[8];
-            if (!NumberToItem(flags, value, item)) {
-                error = kBadItemSize;
-                break;
-            }
-            int32_t count = flags.itemBytes;
-            error = WriteWithTimeout(port, item, &count, Deadline(flags.timeout));
-        }
-        if (error) break;
-        ++done;
-    }
-    return FinishBinary(flags, error, kWriteTimeout, done);
-}
-
-int32_t SRXReadBinaryWave() {
-    SerialPort* port = nullptr;
-    BinaryFlags flags;
-    if (int32_t error = StartBinary(kReadBinaryWaves, &port, &flags)) return error;
-    BinaryScratchBlock separate;
-    int32_t done = 0;
-    int32_t error = 0;
-    while (!AtItemListEnd()) {
-        WaveHandle wave = GetWaveArgument();
-        if (wave == nullptr) {
-            error = kNoWave;
-            break;
-        }
-        BinaryWaveInfo info;
-        if ((error = DescribeBinaryWave(wave, &info))) break;
-        const int64_t bytes = int64_t(flags.itemBytes) * info.values;
-        const SignedByte state = LockHandleHigh(wave);
-        char* data = static_cast<char*>(GetWaveDataPointer(wave));
-        // Items no wider than the wave's values are read in place and widened there.
-        char* raw = info.size >= flags.itemBytes ? data : separate.Get(bytes);
-        if (raw == nullptr || bytes > std::numeric_limits<int32_t>::max()) error = kOutOfMemory;
-        if (!error) error = ReadBytesWithTimeout(port, raw, int32_t(bytes), Deadline(flags.timeout));
-        if (!error) {
-            if (NeedsByteSwap(flags)) ReverseItemBytes(raw, flags.itemBytes, info.values);
-            if (ConvertNumbers(raw, data, info.values, flags.itemBytes, flags.format, info.size, info.format) == 1)
-                error = kBadItemSize;
-            else
-                ScaleNumbers(info.type, data, &flags.offset, &flags.multiplier, info.values);
-        }
-        HSetState(wave, state);
-        MarkWaveModified(wave);
-        if (error) break;
-        ++done;
-    }
-    return FinishBinary(flags, error, kReadTimeout, done);
-}
-
-int32_t SRXWriteBinaryWave() {
-    SerialPort* port = nullptr;
-    BinaryFlags flags;
-    if (int32_t error = StartBinary(kWriteBinaryWaves, &port, &flags)) return error;
-    BinaryScratchBlock converted;
-    int32_t done = 0;
-    int32_t error = 0;
-    while (!AtItemListEnd()) {
-        WaveHandle wave = GetWaveArgument();
-        if (wave == nullptr) {
-            error = kNoWave;
-            break;
-        }
-        BinaryWaveInfo info;
-        if ((error = DescribeBinaryWave(wave, &info))) break;
-        const int64_t bytes = int64_t(flags.itemBytes) * info.values;
-        const SignedByte state = LockHandleHigh(wave);
-        const char* data = static_cast<const char*>(GetWaveDataPointer(wave));
-        const char* out = nullptr;
-        error = WaveItemsForLine(flags, info, data, &converted, kBadItemSize, &out);
-        if (!error) {
-            int32_t count = int32_t(bytes);
-            error = WriteWithTimeout(port, out, &count, Deadline(flags.timeout));
-        }
-        HSetState(wave, state);
-        if (error) break;
-        ++done;
-    }
-    return FinishBinary(flags, error, kWriteTimeout, done);
-}
+int32_t SRXReadBinary() { return RunBinary(kReadBinaryItems); }
+int32_t SRXWriteBinary() { return RunBinary(kWriteBinaryItems); }
+int32_t SRXReadBinaryWave() { return RunBinary(kReadBinaryWaves); }
+int32_t SRXWriteBinaryWave() { return RunBinary(kWriteBinaryWaves); }
 
 void FormatHexNumber(double value, int32_t digits, char* text) {
     uint32_t number = 0;
@@ -298,9 +186,8 @@ double ParseHexNumber(const char* text, int32_t digits, bool isUnsigned) {
 
 int32_t SRXReadHex() {
     SerialPort* port = nullptr;
-    if (int32_t error = ItemPort(&port)) return error;
     int32_t digits = 2, timeout = 0;
-    if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
+    if (int32_t error = StartHex(&port, &digits, &timeout)) return error;
     DataFolderHandle folder = nullptr;
     char name[kNameBufferSize] = {};
     if (int32_t error = ExistingVariableArgument(kObjectNumericVariable, &folder, name)) return error;
@@ -312,9 +199,8 @@ int32_t SRXReadHex() {
 
 int32_t SRXWriteHex() {
     SerialPort* port = nullptr;
-    if (int32_t error = ItemPort(&port)) return error;
     int32_t digits = 2, timeout = 0;
-    if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
+    if (int32_t error = StartHex(&port, &digits, &timeout)) return error;
     double value = 0;
     if (int32_t error = GetNumberArgument(&value)) return error;
     if (int32_t error = CheckEndOfCommand()) return error;
@@ -326,14 +212,11 @@ int32_t SRXWriteHex() {
 
 int32_t SRXReadHexWave() {
     SerialPort* port = nullptr;
-    if (int32_t error = ItemPort(&port)) return error;
     int32_t digits = 2, timeout = 0;
-    if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
-    WaveHandle wave = GetWaveArgument();
-    if (wave == nullptr) return kNoWave;
+    if (int32_t error = StartHex(&port, &digits, &timeout)) return error;
+    WaveHandle wave = nullptr;
     BinaryWaveInfo info;
-    if (int32_t error = DescribeBinaryWave(wave, &info)) return error;
-    if (int32_t error = CheckEndOfCommand()) return error;
+    if (int32_t error = HexWaveArgument(&wave, &info)) return error;
     const bool complex = (info.type & kNumTypeComplexBit) != 0;
     const bool isUnsigned = (info.type & kNumTypeUnsignedBit) != 0;
     const int32_t points = GetWavePointCount(wave);
@@ -354,14 +237,11 @@ int32_t SRXReadHexWave() {
 
 int32_t SRXWriteHexWave() {
     SerialPort* port = nullptr;
-    if (int32_t error = ItemPort(&port)) return error;
     int32_t digits = 2, timeout = 0;
-    if (int32_t error = ParseHexFlags(&digits, &timeout)) return error;
-    WaveHandle wave = GetWaveArgument();
-    if (wave == nullptr) return kNoWave;
+    if (int32_t error = StartHex(&port, &digits, &timeout)) return error;
+    WaveHandle wave = nullptr;
     BinaryWaveInfo info;
-    if (int32_t error = DescribeBinaryWave(wave, &info)) return error;
-    if (int32_t error = CheckEndOfCommand()) return error;
+    if (int32_t error = HexWaveArgument(&wave, &info)) return error;
     const bool complex = (info.type & kNumTypeComplexBit) != 0;
     const int32_t points = GetWavePointCount(wave);
     const int64_t bytes = int64_t(info.values) * digits;

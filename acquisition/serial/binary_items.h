@@ -11,10 +11,10 @@ namespace srx {
 
 // What the flags are parsed for: the letters allowed and the values taken.
 enum BinaryKind : int32_t {
-    kReadBinaryItems = 1,
-    kWriteBinaryItems = 2,
-    kReadBinaryWaves = 3,
-    kWriteBinaryWaves = 4,
+    kReadBinaryItems = kBinaryReadItems,
+    kWriteBinaryItems = kBinaryWriteItems,
+    kReadBinaryWaves = kBinaryReadWaves,
+    kWriteBinaryWaves = kBinaryWriteWaves,
 };
 
 // The operation's flags into `flags` (zeroed first, then the defaults): 0,

@@ -51,6 +51,15 @@ TEST_F(Binary, ABigEndianReplyFillsAWaveWithTheValuesPackedIntoIt) {
     EXPECT_EQ(LastReceived().size(), 24u);
 }
 
+TEST_F(Binary, YScalesBothHalvesOfAComplexWave) {
+    sg::QueueOutput(5, std::string("\x00\x04\x00\x05", 4));
+    ASSERT_EQ(Run("Make/C/W/N=1 zi; GPIBReadBinaryWave/W/Y={1, 10} zi"), 0);
+    standin::Wave* zw = host().CurrentFolder().FindWave("zi");
+    ASSERT_NE(zw, nullptr);
+    EXPECT_EQ(zw->Real(0), 50);
+    EXPECT_EQ(zw->Imaginary(0), 60);
+}
+
 TEST_F(Binary, ItemsTravelHighByteFirstUnlessB) {
     const struct {
         const char* command;

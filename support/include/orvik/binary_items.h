@@ -103,3 +103,41 @@ int32_t DescribeBinaryWave(WaveHandle wave, BinaryWaveInfo* info);
 // plug-in's code for a size and format that make no number.
 int32_t WaveItemsForLine(const BinaryFlags& flags, const BinaryWaveInfo& info, const char* data,
                          BinaryScratchBlock* block, int32_t badItemSize, const char** out);
+
+// The four binary transfers of a plug-in: items into variables, items from
+// the command, whole waves read, whole waves written.
+enum BinaryTransfer : int32_t {
+    kBinaryReadItems = 1,
+    kBinaryWriteItems = 2,
+    kBinaryReadWaves = 3,
+    kBinaryWriteWaves = 4,
+};
+
+// The channel a plug-in moves binary items over, with the plug-in's own
+// codes. Each plug-in fills one from its port or device for a single
+// operation.
+class BinaryLine {
+public:
+    // Up to `count` bytes into `bytes`; *got is the bytes that came, fewer
+    // when the channel ends a message early.
+    virtual int32_t Read(char* bytes, int32_t count, int32_t* got) = 0;
+    virtual int32_t Write(const char* bytes, int32_t count) = 0;
+    // Takes the command's next string argument and sends it.
+    virtual int32_t WriteStringArgument() = 0;
+
+    int32_t badItemSize = 0;   // a size and format that make no number
+    int32_t readTimeout = 0;   // the codes /Q turns into a success
+    int32_t writeTimeout = 0;
+    // Whether /Y scales both halves of a complex wave's values; otherwise
+    // complex waves are stored as read.
+    bool scalesComplexWaves = false;
+
+protected:
+    ~BinaryLine() = default;
+};
+
+// Runs a binary transfer over the command's remaining items: each item is
+// a variable (read), a number or string (write) or a wave. Stops at the
+// first failure; *done counts the items moved. With /Q the channel's
+// time-out for the transfer's direction is not a failure.
+int32_t MoveBinaryItems(int32_t transfer, const BinaryFlags& flags, BinaryLine* line, int32_t* done);
