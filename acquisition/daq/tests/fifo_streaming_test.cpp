@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(FifoStreaming, RefusedFifosAndSpecificationsLeaveTheFifoAlone) {
+TEST_F(FifoStreaming, RefusedFifosAndChannelTextsLeaveTheFifoAlone) {
     standin::MakeFifo("three", 400, {num_type::kInt16, num_type::kInt16, num_type::kInt16});
     standin::MakeFifo("two", 400, {num_type::kInt16, num_type::kFloat64});
     standin::MakeFifo("one", 400, {num_type::kFloat32});

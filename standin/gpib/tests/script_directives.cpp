@@ -26,12 +26,9 @@ protected:
 
     bool Run(const std::string& text) {
         out_.str("");
-        std::ostringstream errors;
-        std::streambuf* saved = std::cerr.rdbuf(errors.rdbuf());
         standin::ScriptRunner runner({}, out_);
-        const bool ok = runner.RunText(text, "script");
-        std::cerr.rdbuf(saved);
-        errors_ = errors.str() + out_.str();
+        const bool ok = runner.RunTextCapturingFailure(text, "script", &errors_);
+        errors_ += out_.str();
         return ok;
     }
     const std::string& Errors() const { return errors_; }

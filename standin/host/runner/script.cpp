@@ -344,6 +344,16 @@ void ScriptRunner::ReportUnansweredDialogs(const std::string& command) {
     popupsSeen_ = popups.size();
 }
 
+bool ScriptRunner::RunTextCapturingFailure(const std::string& text, const std::string& scriptName,
+                                           std::string* failure) {
+    std::ostringstream errors;
+    std::streambuf* saved = std::cerr.rdbuf(errors.rdbuf());
+    const bool ok = RunText(text, scriptName);
+    std::cerr.rdbuf(saved);
+    *failure = errors.str();
+    return ok;
+}
+
 bool ScriptRunner::RunText(const std::string& text, const std::string& scriptName) {
     // Printed pages go where the snapshots go.
     if (!snapshotDirectory.empty()) host().Toolbox().printing.pageDirectory = snapshotDirectory;

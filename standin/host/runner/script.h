@@ -25,6 +25,9 @@ public:
     // Runs one script; false when a line failed (the reason has been printed).
     bool RunFile(const std::string& path);
     bool RunText(const std::string& text, const std::string& scriptName);
+    // RunText with what it reports on standard error (the failure) kept in
+    // *failure instead, as the tests of the directives read it.
+    bool RunTextCapturingFailure(const std::string& text, const std::string& scriptName, std::string* failure);
     // The line the last run failed at; 0 when it did not fail at a line.
     int FailedLine() const { return failedLine_; }
 

@@ -28,12 +28,7 @@ protected:
     // as the failure to failure_.
     bool Run(const std::string& text) {
         ScriptRunner runner({ORVIK_TEST_PLUGIN_DIR}, out_);
-        std::stringstream errors;
-        std::streambuf* old = std::cerr.rdbuf(errors.rdbuf());
-        bool ok = runner.RunText(text, "s");
-        std::cerr.rdbuf(old);
-        failure_ = errors.str();
-        return ok;
+        return runner.RunTextCapturingFailure(text, "s", &failure_);
     }
     std::ostringstream out_;
     std::string failure_;

@@ -29,13 +29,8 @@ protected:
     // Runs the script; its output and what it reported as failing.
     bool Run(const std::string& text) {
         out_.str("");
-        std::ostringstream errors;
-        std::streambuf* saved = std::cerr.rdbuf(errors.rdbuf());
         standin::ScriptRunner runner({}, out_);
-        const bool ok = runner.RunText(text, "script");
-        std::cerr.rdbuf(saved);
-        errors_ = errors.str();
-        return ok;
+        return runner.RunTextCapturingFailure(text, "script", &errors_);
     }
     std::string Output() const { return out_.str(); }
     const std::string& Errors() const { return errors_; }
