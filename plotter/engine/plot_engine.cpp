@@ -239,7 +239,7 @@ int32_t PlotEngine::PrepareData(DataSource* dataSource, int32_t force) {
         SetNormalCursor();
         if (axisLabels != nullptr) ClearAxisLabels();
         DeleteContourLevels();
-        ComputeContours();
+        if (int32_t code = ComputeContours()) return code;
         BuildTriangulatedSurface();
         return 0;
     } catch (int32_t code) {

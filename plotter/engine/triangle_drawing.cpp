@@ -5,6 +5,7 @@
 #include "plot_engine.h"
 
 #include "contour_paths.h"
+#include "dalvex_errors.h"
 #include "data_source.h"
 #include "engine_context.h"
 #include "marker_shapes.h"
@@ -14,6 +15,7 @@
 #include "triangulated_surface.h"
 
 #include <orvik/history.h>
+#include <orvik/numeric_conversion.h>
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
@@ -79,6 +81,10 @@ int32_t PlotEngine::BuildContourLevelValues() {
     const bool fromWave = settings.useContourLevelWave && levelWave != nullptr;
     std::vector<double> fromLevels;
     if (fromWave) {
+        // Levels are numbers: a text or complex wave holds none.
+        int32_t size = 0, format = 0, complex = 0;
+        if (DescribeNumType(GetWaveNumType(levelWave), &size, &format, &complex) != 0 || complex)
+            return kErrorBadImageWave;
         int32_t dims = 0;
         WaveDimensionSizes sizes;
         if (ReadWaveDimensions(levelWave, &dims, &sizes) != 0 || dims < 1) return 1;
@@ -114,7 +120,7 @@ int32_t PlotEngine::ComputeContours() {
     contourPaths = new (std::nothrow) ContourPathStore;
     if (contourPaths == nullptr) return 1;
     if (int32_t result = contourPaths->Init()) return result;
-    if (BuildContourLevelValues() != 0) return 1;
+    if (int32_t code = BuildContourLevelValues()) return code;
     if (int64_t(nx) * ny > source->valueCount) return 0;
     AdvanceBusyCursor();
     TraceContours(values, nx, nx, ny, contourLevels + 1, settings.numContourLevels, this);

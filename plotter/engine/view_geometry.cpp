@@ -129,7 +129,7 @@ int32_t PlotEngine::ComputeScales(const HostRect* rect) {
         xAxisEnd = xMax;
         yAxisEnd = yMax;
     }
-    if (window.contoursChanged) ComputeContours();
+    if (window.contoursChanged) return ComputeContours();
     return 0;
 }
 

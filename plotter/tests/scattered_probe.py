@@ -26,6 +26,7 @@ CHECKS = {
     "dalvex_scatter_path.png": [(DROP_GREEN, 5000), (RED, 2000)],
     "dalvex_triangle_object.png": [(YELLOW, 4000), (BLUE, 2000)],
     "dalvex_contours.png": [(GREEN, 200), (RED, 2000)],
+    "dalvex_smoother_fill.png": [("painted", 15000), ("colours", 20)],
 }
 
 

@@ -5,6 +5,7 @@
 #include "point_plot_fixture.h"
 
 #include "contour_paths.h"
+#include "dalvex_errors.h"
 #include "engine_context.h"
 #include "triangulated_surface.h"
 
@@ -59,6 +60,13 @@ TEST_F(Triangles, ContourLevelsComeInEqualStepsOrFromTheLevelWaveAndNotForScatte
     EXPECT_EQ(S().numContourLevels, 3);
     EXPECT_NEAR(e.contourLevels[1], -0.5, 1e-12);
     EXPECT_NEAR(e.contourLevels[3], 0.5, 1e-12);
+    // A text or complex level wave holds no levels: 10029 before any is read.
+    source_->slots[dalvex::kSlotContourLevels].wave = standin::MakeTextWave("tl", {"5", "10"}, {2, 0, 0, 0}).Block();
+    EXPECT_EQ(e.ComputeContours(), dalvex::kErrorBadImageWave);
+    source_->slots[dalvex::kSlotContourLevels].wave =
+        Wave("cl", {5, 0, 10, 0}, standin::num_type::kFloat64 | standin::num_type::kComplex, {2, 0, 0, 0});
+    EXPECT_EQ(e.ComputeContours(), dalvex::kErrorBadImageWave);
+    EXPECT_EQ(S().numContourLevels, 3);
 
     S().useContourLevelWave = 0;
     S().numContourLevels = 5;
