@@ -414,9 +414,22 @@ void PlotWindow::UpdateControls(int32_t* items) {
         return;
     }
     if (reinterpret_cast<GrafPtr>(uintptr_t(uint32_t(items[0]))) != port) return;
+    // An update can arrive while no port, or another window's, is current;
+    // the controls draw into the current port, so this window's is set for
+    // them and the caller's made current again afterwards.
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(port);
     BeginUpdate(port);
-    RootEvent(EventRedraw, nullptr);
+    try {
+        RootEvent(EventRedraw, nullptr);
+    } catch (...) {
+        EndUpdate(port);
+        SetPort(saved);
+        throw;
+    }
     EndUpdate(port);
+    SetPort(saved);
 }
 
 int32_t PlotWindow::Idle() {

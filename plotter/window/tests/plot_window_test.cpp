@@ -71,6 +71,38 @@ TEST_F(PlotWindows, ANewWindowShowsAnErasedFramedPlotArea) {
     EXPECT_FALSE(standin::win32::PaintPending(w->Hwnd()));
 }
 
+// A paint message may come while no port, or another window's port, is
+// current: the panel is still drawn into its own window, first control
+// included, and the port that was current stays so.
+TEST_F(PlotWindows, APaintMessageDrawsThePanelIntoItsOwnWindow) {
+    PlotWindow* other = Make();
+    PlotWindow* w = Make();
+    dalvex::Control* source = w->rootControl->FindById(1);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source, w->rootControl->children->control);  // drawn before the view sets the port
+    const HostRect face = dalvex::InsetHostRect(source->bounds, 3);
+    const gfx::Rgb grey{0xBB, 0xBB, 0xBB};
+    for (GrafPtr current : {GrafPtr(nullptr), other->Port()}) {
+        SCOPED_TRACE(current == nullptr ? "no port" : "the other window's port");
+        SetPort(w->Port());
+        EraseRect(&source->bounds);
+        SetPort(current);
+        InvalidateRect(w->Hwnd(), nullptr, FALSE);
+        UpdateWindow(w->Hwnd());
+        auto surface = standin::PortSurface(w->Port());
+        ASSERT_NE(surface, nullptr);
+        // The face is grey apart from the title.
+        int greyPixels = 0, all = 0;
+        for (int y = face.top; y < face.bottom; ++y)
+            for (int x = face.left; x < face.right; ++x, ++all) greyPixels += surface->ColorAt(x, y) == grey;
+        EXPECT_GT(greyPixels, all / 2);
+        EXPECT_EQ(surface->ColorAt(source->bounds.left, source->bounds.top), (gfx::Rgb{0, 0, 0}));
+        GrafPtr after = nullptr;
+        GetPort(&after);
+        EXPECT_EQ(after, current);
+    }
+}
+
 TEST_F(PlotWindows, RenderOffscreenGivesAnEightBitImageOfTheViewWithItsColourTable) {
     for (int depth : {32, 8}) {
         ASSERT_TRUE(standin::graphics::SetScreenDepth(depth));
