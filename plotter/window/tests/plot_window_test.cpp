@@ -13,6 +13,7 @@
 #include <standin/gfx.h>
 #include <standin/host_drawing.h>
 #include <standin/win32_gdi.h>
+#include <standin/win32_user.h>
 
 #include <cstring>
 #include <memory>
@@ -542,6 +543,12 @@ TEST_F(PlotWindows, AKeywordsValueGoesThroughItsPanelFieldIntoThePlot) {
     // The update read the panel into the engine.
     ASSERT_NE(w->plotView->engine, nullptr);
     EXPECT_EQ(w->plotView->engine->zScale, 2);
+    // Once its panel view is on screen, the next paint writes the value in
+    // the field.
+    auto* zScale = static_cast<dalvex::NumberEditControl*>(field);
+    zScale->Show();
+    UpdateWindow(w->Hwnd());
+    EXPECT_EQ(standin::win32::ReadControl(zScale->editRecord).text, "2");
 }
 
 }  // namespace
