@@ -33,15 +33,6 @@ protected:
         SrxHost::SetUp();
         ASSERT_EQ(Start(), 0);
     }
-    int32_t Run(const std::string& command) { return host().Execute(command).code; }
-    double Number(const std::string& name) {
-        const standin::Variable* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->real : -999;
-    }
-    std::string Text(const std::string& name) {
-        const standin::Variable* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->text : "<none>";
-    }
     std::vector<double> Values(const std::string& wave) {
         standin::Wave* w = host().CurrentFolder().FindWave(wave);
         return w != nullptr ? w->Values() : std::vector<double>{};

@@ -16,7 +16,6 @@ protected:
         ASSERT_EQ(Start(), 0);
         for (const char* p : {"COM1", "COM2"}) standin::win32::MapScriptedSerialPort(p);
     }
-    int32_t Run(const std::string& command) { return host().Execute(command).code; }
     srx::SerialPort* Port(const char* name) { return srx::FindPortByName(name); }
     DCB Dcb(const char* port) { return standin::win32::ScriptedSerialPort(port)->dcb; }
 };

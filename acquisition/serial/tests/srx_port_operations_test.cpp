@@ -11,7 +11,6 @@ protected:
         SrxHost::SetUp();
         ASSERT_EQ(Start(), 0);
     }
-    int32_t Run(const std::string& command) { return host().Execute(command).code; }
     std::string Text(const std::string& name) {
         const standin::Variable* v = host().CurrentFolder().FindVariable(name);
         return v != nullptr ? v->text : "<none>";

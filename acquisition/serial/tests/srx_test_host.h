@@ -77,6 +77,17 @@ protected:
         for (int i = 0; i < times; ++i) Send(MessageIdle);
     }
 
+    // A command's result; a variable's number (-999 when missing) or text.
+    int32_t Run(const std::string& command) { return host().Execute(command).code; }
+    double Number(const std::string& name) {
+        const standin::Variable* v = host().CurrentFolder().FindVariable(name);
+        return v != nullptr ? v->real : -999;
+    }
+    std::string Text(const std::string& name) {
+        const standin::Variable* v = host().CurrentFolder().FindVariable(name);
+        return v != nullptr ? v->text : "<none>";
+    }
+
     standin::HostTextWindow* Window() { return host().TextWindows().FindByTitle("SRX"); }
     std::string WindowText() { return Window() ? Window()->text : "<no window>"; }
 

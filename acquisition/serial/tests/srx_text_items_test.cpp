@@ -14,15 +14,6 @@ protected:
         SrxHost::SetUp();
         ASSERT_EQ(Start(), 0);
     }
-    int32_t Run(const std::string& command) { return host().Execute(command).code; }
-    double Number(const std::string& name) {
-        const standin::Variable* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->real : -999;
-    }
-    std::string Text(const std::string& name) {
-        const standin::Variable* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->text : "<none>";
-    }
     // The operations port on a peer, closed until the first operation.
     std::unique_ptr<standin::testing::PtyPeer> OperationsPeer(const std::string& port = "COM1") {
         auto peer = Peer(port);
