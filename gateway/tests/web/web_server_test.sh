@@ -20,10 +20,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Hosts started by the gateway run detached; each one's socket names its pid.
+# Hosts started by the gateway run detached; each one's socket names its pid,
+# and the registry's program notes its pid before it becomes the host, so a
+# host still starting (no socket yet) is stopped too.
 stop_hosts() {
     [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null
     host_pid=
+    if [ -f "$work/started" ]; then
+        while read -r pid; do
+            kill "$pid" 2>/dev/null
+            for _ in $(seq 100); do
+                state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)
+                [ -n "$state" ] && [ "$state" != Z ] || break
+                sleep 0.1
+            done
+        done <"$work/started"
+        : >"$work/started"
+    fi
     for sock in "$work"/dde/*.sock; do
         [ -e "$sock" ] || continue
         pid=$(basename "$sock" | cut -d- -f1)
@@ -74,6 +87,7 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 # The host program the registry names: starts the stand-in serving the echo host.
 cat >"$work/c/Orvik/Orvik.exe" <<HOST
 #!/bin/sh
+echo \$\$ >>"$work/started"
 exec "$standin" --serve "$here/echo_host.orvik"
 HOST
 chmod +x "$work/c/Orvik/Orvik.exe"
