@@ -5,6 +5,7 @@
 
 #include "dalvex_entry.h"
 #include "plot_view.h"
+#include "control.h"
 #include "plot_window.h"
 #include "plot_window_manager.h"
 
@@ -52,6 +53,15 @@ protected:
     int32_t Run(const std::string& command) { return host().Execute(command).code; }
 
     dalvex::PlotWindowManager& manager() { return *dalvex::TheWindowManager(); }
+    // Takes the window's panel away: the window holds its plot view alone
+    // and shows no controls.
+    static void RemovePanel(dalvex::PlotWindow* w) {
+        for (dalvex::Control::ChildNode* n = w->rootControl->children; n != nullptr; n = n->next)
+            if (n->control == w->plotView) n->control = nullptr;
+        delete w->rootControl;
+        w->rootControl = nullptr;
+        w->progressControl = nullptr;
+    }
     dalvex::PlotWindow* Window(const std::string& name) {
         for (int32_t i = 0; i < manager().Count(); ++i)
             if (manager().WindowAt(i)->settings.name == name) return manager().WindowAt(i);

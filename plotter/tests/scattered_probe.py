@@ -15,16 +15,15 @@ import scratch_run
 
 BACKGROUND = (179, 179, 179)
 BLUE, RED, GREEN, YELLOW = (0, 0, 255), (255, 0, 0), (0, 255, 0), (255, 255, 0)
-# The drop lines' colour, dropLinesRGB=(0,40000,0), or the nearest green of
-# an 8-bit window palette.
-DROP_GREENS = [(0, 156, 0), (0, 255, 0)]
+# The drop lines' colour, dropLinesRGB=(0,40000,0).
+DROP_GREEN = (0, 156, 0)
 
 # Picture: [(colour or "painted" or "colours", at least)].
 CHECKS = {
     "dalvex_marker_sheet.png": [(BLUE, 1000)],
     "dalvex_scatter_markers.png": [(BLUE, 4000)],
     "dalvex_triangle_surface.png": [("painted", 15000), ("colours", 20)],
-    "dalvex_scatter_path.png": [("drop lines", 5000), (RED, 2000)],
+    "dalvex_scatter_path.png": [(DROP_GREEN, 5000), (RED, 2000)],
     "dalvex_triangle_object.png": [(YELLOW, 4000), (BLUE, 2000)],
     "dalvex_contours.png": [(GREEN, 200), (RED, 2000)],
     "dalvex_smoother_fill.png": [("painted", 15000), ("colours", 20)],
@@ -55,8 +54,6 @@ def main():
                 found = sum(n for colour, n in counts.items() if colour != BACKGROUND)
             elif what == "colours":
                 found = len(counts)
-            elif what == "drop lines":
-                found = sum(counts.get(colour, 0) for colour in DROP_GREENS)
             else:
                 found = counts.get(what, 0)
             if found < least:

@@ -11,7 +11,7 @@ from PIL import Image
 SCRATCH_DRIVE = "@map-scratch-drive T"
 # The plot view in a new window (top, left, bottom, right); its plot area
 # lies one pixel inside.
-VIEW = (10, 10, 310, 410)
+VIEW = (7, 6, 342, 306)
 
 
 def run_in_folder(standin, plugins, script, work, timeout=120):

@@ -18,7 +18,7 @@ from PIL import Image
 from scratch_run import VIEW
 
 # The window's content size, as the plug-in lays it out.
-CONTENT = (420, 320)
+CONTENT = (521, 348)
 
 
 def main():

@@ -19,6 +19,7 @@ int32_t gMinimumClientHeight = 0;
 
 constexpr int32_t kCaptionBytes = 256;
 constexpr int32_t kPlotViewId = 2;
+constexpr int32_t kProgressControlId = 52;
 // The view's right edge lies this far inside the panel's left side.
 constexpr int32_t kPanelGap = 18;
 
@@ -136,6 +137,37 @@ int32_t PlotWindowBase::FindPlotView() {
 void PlotWindow::MeasurePanel() {
     if (platformWindow == nullptr || plotView == nullptr) return;
     panelExtraWidth = platformWindow->PortRect().right - plotView->bounds.right - kPanelGap;
+}
+
+void PlotWindow::PlaceControls() {
+    if (platformWindow == nullptr || plotView == nullptr) return;
+    // The panel's controls lie right of the plot view, down the whole port.
+    const HostRect port = platformWindow->PortRect();
+    panelArea = {port.top, int16_t(plotView->bounds.right + 1), port.bottom, port.right};
+}
+
+int32_t PlotWindow::BindPanelHandlers() {
+    progressControl = Control::FindById(rootControl, kProgressControlId);
+    // The panel starts from the window's settings; a panel short of a
+    // control it shows settings in still makes a window.
+    PlotWindow* previous = CurrentWindow();
+    SetCurrentWindow(this);
+    SyncPanel();
+    SetCurrentWindow(previous);
+    return 0;
+}
+
+void PlotWindow::ShowView(int32_t view) {
+    if (view > 0) currentView = view;
+}
+
+void PlotWindow::SaveSettingsAsDefaults() {
+    // The panel is read through the current window.
+    PlotWindow* previous = CurrentWindow();
+    SetCurrentWindow(this);
+    const int32_t read = ReadPanel();
+    SetCurrentWindow(previous);
+    if (read == 0) SavePreferences();
 }
 
 }  // namespace dalvex

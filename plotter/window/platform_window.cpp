@@ -1,11 +1,17 @@
 // The plot window's MDI child, its port and its window procedure.
 #include "platform_window.h"
 
+#include "control.h"
+#include "text_edit_control.h"
 #include "dalvex_entry.h"
 #include "plot_window.h"
 #include "plot_window_manager.h"
 
+#include <orvik/history.h>
 #include <orvik/module_window.h>
+#include <orvik/text_utilities.h>
+#include <orvik_host_drawing.h>
+#include <orvik_host_events.h>
 
 namespace dalvex {
 
@@ -21,8 +27,25 @@ constexpr int kStartWidth = 300;
 constexpr int kStartHeight = 500;
 // The background brush: system colour 22 plus one.
 constexpr uintptr_t kBackgroundBrush = 23;
-// The host's event for a new window size.
+// The host's window events the window procedure makes.
 constexpr int32_t kResizeEvent = 516;
+constexpr int32_t kMouseDownEvent = 518;
+constexpr int32_t kKeyEvent = 519;
+// The notification of an edit control that took the focus.
+constexpr WORD kEditTookFocus = 256;
+// Where a control's balloon points: this far round the mouse.
+constexpr int16_t kBalloonHalfWidth = 5;
+constexpr int16_t kBalloonHalfHeight = 10;
+constexpr int32_t kBalloonTextBytes = 512;
+
+// A host window event to the window, when there is one.
+void Send(PlotWindow* window, int32_t code, int32_t* items) {
+    if (window != nullptr) window->HandleWindowMessage(code, items);
+}
+
+// The zoom states: the user's size and the zoomed one.
+constexpr int16_t kUserSize = 7;
+constexpr int16_t kZoomedSize = 8;
 
 int32_t gResizingByProgram = 0;
 
@@ -51,7 +74,14 @@ bool HandleSizeMessage(HWND hwnd, PlotWindow* window, WPARAM wParam, LPARAM lPar
         return true;
     }
     if (window != nullptr) {
-        int32_t items[2] = {int32_t(reinterpret_cast<uintptr_t>(hwnd)), int32_t(lParam)};
+        // The window is told the size its content has. That is the message's
+        // size, except for the size told again after a snap back: it carries
+        // the minimum in both sides, while only the side dragged too small
+        // was put back to it.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const LPARAM size = MAKELPARAM(client.right - client.left, client.bottom - client.top);
+        int32_t items[2] = {int32_t(reinterpret_cast<uintptr_t>(hwnd)), int32_t(size)};
         window->HandleWindowMessage(kResizeEvent, items);
     }
     return false;
@@ -94,7 +124,7 @@ PlatformWindow::PlatformWindow() {
     SetWindowLongA(created, GWL_USERDATA, LONG(reinterpret_cast<uintptr_t>(OwnModule())));
     SetPort(port);
     ClipToPort();
-    zoomState = 7;
+    zoomState = kUserSize;
 }
 
 PlatformWindow::~PlatformWindow() {
@@ -123,6 +153,15 @@ void PlatformWindow::Resize(int32_t width, int32_t height) {
     SizeWindow(port, int16_t(width), int16_t(height), 0);
     SetPort(port);
     ClipToPort();
+}
+
+void PlatformWindow::ToggleZoom() {
+    if (port == nullptr) return;
+    zoomState = zoomState == kUserSize ? kZoomedSize : kUserSize;
+    SetPort(port);
+    const HostRect all = PortRect();
+    EraseRect(&all);
+    ZoomWindow(port, zoomState, 1);
 }
 
 void PlatformWindow::SetTitle(const char* text) {
@@ -164,6 +203,30 @@ void PlatformWindow::SetPortToWindow() {
     if (port != nullptr) SetPort(port);
 }
 
+int32_t PlotWindow::ShowHelpBalloon() {
+    Point where{};
+    GetMouse(&where);
+    HitTestParam hit{0, &where};
+    const int32_t id = RootEvent(EventHitTest, &hit);
+    if (id <= 0) return id;
+    char text[kBalloonTextBytes] = "";
+    if (LoadStringA(OwnModule(), UINT(id), text, kBalloonTextBytes) > 0) {
+        HostRect around = {int16_t(where.v - kBalloonHalfHeight), int16_t(where.h - kBalloonHalfWidth),
+                           int16_t(where.v + kBalloonHalfHeight), int16_t(where.h + kBalloonHalfWidth)};
+        LocalRectToGlobalRect(&around, &around);
+        ShowSimpleBalloon(text, &around, -1);
+    }
+    return id;
+}
+
+void LocalRectToGlobalRect(const HostRect* rect, HostRect* out) {
+    Point topLeft = {rect->top, rect->left};
+    Point bottomRight = {rect->bottom, rect->right};
+    LocalToGlobal(&topLeft);
+    LocalToGlobal(&bottomRight);
+    *out = {topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+}
+
 void SetResizingByProgram(int32_t on) { gResizingByProgram = on; }
 
 int32_t ScreenDepth() {
@@ -202,6 +265,53 @@ LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
                 manager->RequestClose(hwnd);
                 handled = true;
             }
+            break;
+        case WM_HELP:
+            handled = true;
+            result = 1;
+            if (reinterpret_cast<const HELPINFO*>(lParam)->iContextType == HELPINFO_MENUITEM)
+                HistoryPrint("No help for this menu item\r");
+            else if (window != nullptr)
+                window->ShowHelpBalloon();
+            break;
+        case WM_COMMAND:
+            // An edit control of the panel took the focus from a click: a
+            // mouse down. A field giving itself the focus (Tab, the program)
+            // is no click, and would lose the focus again at once.
+            if (HIWORD(wParam) == kEditTookFocus && !FieldTakingFocus()) Send(window, kMouseDownEvent, nullptr);
+            break;
+        case WM_KEYDOWN: {
+            handled = true;
+            int32_t items[2] = {int32_t(wParam), 0};
+            Send(window, kKeyEvent, items);
+            break;
+        }
+        case WM_CHAR: {
+            if (window == nullptr) {
+                handled = true;
+                break;
+            }
+            EventRecord event{};
+            if (SetupMacKeyEvent(window->Port(), &event, message, wParam, lParam) == 0) break;
+            handled = true;
+            int32_t items[2] = {int32_t(wParam), int32_t(reinterpret_cast<uintptr_t>(&event))};
+            Send(window, kKeyEvent, items);
+            break;
+        }
+        case WM_MOUSEMOVE:
+            handled = true;
+            result = 1;
+            SetNormalCursor();
+            break;
+        case WM_LBUTTONDOWN:
+            handled = true;
+            Send(window, kMouseDownEvent, nullptr);
+            break;
+        case WM_QUERYNEWPALETTE:
+        case WM_PALETTECHANGED:
+            handled = true;
+            result = 1;
+            RealizeWindowPalette(hwnd, reinterpret_cast<HWND>(wParam), message == WM_PALETTECHANGED);
             break;
         default: break;
         }

@@ -33,6 +33,8 @@ public:
     void MoveTo(int32_t h, int32_t v);
     // Sizes the content; a negative size keeps the current one.
     void Resize(int32_t width, int32_t height);
+    // Between the user's size (7) and the zoomed size (8).
+    void ToggleZoom();
     void SetTitle(const char* text);
     void ShowAndSelect();
     int32_t PortWidth();
@@ -65,6 +67,16 @@ void SetResizingByProgram(int32_t on);
 // panel's minimum client size (MinimumClientWidth/Height, none before a
 // panel was built) put the window back to that minimum.
 LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Both corners of a rectangle of the current port in global coordinates.
+void LocalRectToGlobalRect(const HostRect* rect, HostRect* out);
+
+// The answer to the Windows palette messages: the current window's palette
+// realised in the window's DC, in the background when asked; when another
+// window changed the palette, the window repaints at its next idle.
+void RealizeWindowPalette(HWND hwnd, HWND other, int32_t background);
+// The current window's palette, or none.
+HPALETTE CurrentWindowPalette();
 
 // The window class's name.
 constexpr char kPlotWindowClass[] = "QZ_VelmarWindow";

@@ -3,6 +3,7 @@
 #include "plot_view.h"
 
 #include "dalvex_errors.h"
+#include "panel_link.h"
 #include "data_source.h"
 #include "plot_color_table.h"
 #include "plot_window.h"
@@ -13,6 +14,9 @@
 #include <orvik/text_utilities.h>
 
 #include <windows.h>
+
+#include <cmath>
+#include <new>
 
 namespace dalvex {
 
@@ -43,10 +47,13 @@ PlotView::~PlotView() {
     delete image;
     delete dataSource;
     delete engine;
+    delete textItems;
     if (colorTable != nullptr) DisposeCTable(colorTable);
 }
 
 int32_t PlotView::AfterConfigure() {
+    // Cut, copy and paste reach the view while it has the focus.
+    acceptsEditCommands = 1;
     ComputeRects();
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return kOutOfMemory;
@@ -88,7 +95,8 @@ void PlotView::ReleaseImage() {
 void PlotView::MakeImage() {
     SetPortToView();
     PlotWindow* window = CurrentWindow();
-    const int32_t depth = window != nullptr ? window->settings.BPP : kImageDepth;
+    const int32_t depth =
+        window != nullptr && !window->settings.pointCloudMode ? window->settings.BPP : kImageDepth;
     OffscreenImage* made = new OffscreenImage;
     if (made == nullptr) return;
     if (made->Allocate(windowPort, &plotRect, colorTable, depth) != 0) {
@@ -101,10 +109,20 @@ void PlotView::MakeImage() {
 void PlotView::Draw() {
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->loading) return;
+    // An image of the wrong depth is made again: 8 bits for the point cloud,
+    // else the window's bits per pixel.
+    if (image != nullptr && window != nullptr) {
+        const int32_t wanted = window->settings.pointCloudMode ? kImageDepth : window->settings.BPP;
+        if (image->Depth() != wanted) {
+            delete image;
+            image = nullptr;
+        }
+    }
     if (window != nullptr && window->sourceChanged) ReleaseImage();
     SetPortToView();
     if (engine == nullptr) {
         EraseRect(&plotRect);
+        DrawOverlays();
         QZFrameRect(&bounds);
         return;
     }
@@ -125,6 +143,7 @@ void PlotView::Draw() {
             engine->DrawOverlays(0);
             DrawOverlays();
             engine->redrawPending = 0;
+            DrawOverlays();
         }
     }
     if (savedClip != nullptr) {
@@ -140,6 +159,18 @@ void PlotView::Draw() {
     QZFrameRect(&bounds);
 }
 
+void PlotView::Layout(int32_t dx, int32_t dy) {
+    SetPortToView();
+    EraseRect(&bounds);
+    BasicControl::Layout(dx, dy);
+    if (engine != nullptr) engine->SetPaneRect(bounds);
+    ComputeRects();
+    // The next drawing makes an image of the new size.
+    delete image;
+    image = nullptr;
+    if (textItems != nullptr) textItems->SetPlotRect(bounds);
+}
+
 void PlotView::RedrawIfVisible() {
     if (!visible) return;
     SetPortToView();
@@ -151,7 +182,43 @@ void PlotView::RedrawIfVisible() {
     }
     image->CopyToPort(windowPort, &plotRect);
     if (engine != nullptr) engine->DrawOverlays(0);
+    DrawOverlays();
     QZFrameRect(&bounds);
+}
+
+void PlotView::Command(int32_t code, void*) {
+    switch (code) {
+    case kCommandUpdatePlot:
+    case kCommandRedrawColors: {
+        if (engine == nullptr) return;
+        if (ApplyPanelSettings() != 0) return;
+        engine->DeleteOffscreenImage();
+        PlotWindow* window = CurrentWindow();
+        if (window != nullptr && window->settings.pointCloudMode) engine->ApplyPalette();
+        RedrawOrMark();
+        return;
+    }
+    case kCommandUpdateNow:
+        ApplyPanelSettings();
+        Draw();
+        return;
+    default: return;
+    }
+}
+
+int32_t PlotView::ApplyPanelSettings() {
+    if (engine != nullptr) engine->ReadPanelSettings();
+    PlotWindow* window = CurrentWindow();
+    const int32_t result = window != nullptr ? window->RealizePalette(colorTable) : 0;
+    delete image;
+    image = nullptr;
+    return result;
+}
+
+void PlotView::RedrawOrMark() {
+    PlotWindow* window = CurrentWindow();
+    if (window != nullptr && window->liveUpdate) Draw();
+    else if (engine != nullptr) engine->redrawPending = 1;
 }
 
 // ---- the source ------------------------------------------------------------------------------
@@ -241,6 +308,16 @@ void PlotView::SetViewAngles(double theta, double phi, int32_t which) {
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->liveUpdate) Draw();
     else engine->redrawPending = 1;
+}
+
+void PlotView::RotateBy(double dTheta, double dPhi) {
+    if (engine == nullptr) return;
+    double theta = 0, phi = 0;
+    engine->GetViewAngles(&theta, &phi);
+    theta = std::fmod(theta + dTheta + 360, 360);
+    if (theta >= 90 && theta <= 270) dPhi = -dPhi;
+    phi = std::fmod(phi + dPhi + 360, 360);
+    engine->SetViewAngles(theta, phi, 3);
 }
 
 int32_t PlotView::EnsureDataSource() {

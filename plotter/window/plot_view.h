@@ -7,6 +7,7 @@
 #include "control.h"
 #include "offscreen_image.h"
 #include "plot_engine.h"
+#include "text_items.h"
 
 #include <orvik/module_window.h>
 #include <orvik/waves.h>
@@ -34,6 +35,20 @@ public:
     void Draw() override;
     // A repaint: the kept image when there is one, else a full drawing.
     void RedrawIfVisible() override;
+    // The window was resized: the view grows with it, the engine's pane
+    // follows and the image is dropped.
+    void Layout(int32_t dx, int32_t dy) override;
+
+    // The panel's commands the view answers: recompute and redraw (8201,
+    // 8219: redrawn when updating automatically, else marked out of date)
+    // and the Update button's redraw now (8196).
+    void Command(int32_t code, void* data) override;
+    // The engine reads the panel again, the window's palette is made again
+    // and the image dropped: the palette's answer.
+    int32_t ApplyPanelSettings();
+    // A full drawing when the window updates automatically; otherwise the
+    // picture is only marked out of date.
+    void RedrawOrMark();
 
     // Completes the view once it has its rectangle in the current window:
     // the plot rectangle, the window's port and the list of annotations and
@@ -62,6 +77,9 @@ public:
     // Gives the engine theta (bit 1) and phi (bit 2), shows them in the
     // panel and draws or marks. Nothing without an engine.
     void SetViewAngles(double theta, double phi, int32_t which);
+    // One step of the idle rotation: theta turns by dTheta, phi by dPhi
+    // (the other way while theta lies in 90..270), both kept in 0..360.
+    void RotateBy(double dTheta, double dPhi);
     // Makes a data source when there is none and hands it the window's
     // marker wave. 0 or -2.
     int32_t EnsureDataSource();

@@ -4,6 +4,7 @@
 
 #include "control.h"
 #include "dalvex_errors.h"
+#include "dalvex_resource_ids.h"
 #include "drawing_helpers.h"
 #include "offscreen_image.h"
 #include "plot_view.h"
@@ -26,8 +27,24 @@ PlotWindow* gCurrentWindow = nullptr;
 constexpr int32_t kMinimumContiguousFree = 50000;
 constexpr int32_t kMinimumTotalFree = 170000;
 
-constexpr int32_t kObjectInUse = 13;
-constexpr int32_t kUpdate = 515;
+// The host's window messages.
+enum : int32_t {
+    kObjectInUse = 13,
+    kActivate = 514,
+    kUpdate = 515,
+    kResize = 516,
+    kSizeQuery = 517,
+    kMouseDown = 518,
+    kKey = 519,
+    kCopy = 522,
+    kCut = 523,
+    kPaste = 524,
+    kClear = 525,
+    kPrint = 532,
+    kSelectAll = 537,
+};
+// What the size query is told for both sides.
+constexpr int16_t kSizeQueryAnswer = 200;
 
 constexpr int32_t kDefaultControlFontSize = 8;
 constexpr int32_t kLabelFontHeight = 10;
@@ -176,12 +193,14 @@ PlotWindow::PlotWindow() {
 }
 
 PlotWindow::~PlotWindow() {
+    // The settings of the window closed last are the next window's.
+    SaveSettingsAsDefaults();
     if (pendingRecord != nullptr) DisposeHandle(pendingRecord);
     if (palette != nullptr) DeleteObject(palette);
     if (colorTable != nullptr) DisposeCTable(colorTable);
     if (labelFont != nullptr) DeleteObject(labelFont);
     if (printRecord != nullptr) DisposeHandle(printRecord);
-    // Until the window has a panel, the window itself holds its plot view.
+    // A window without a panel holds its plot view itself.
     if (rootControl == nullptr) delete plotView;
 }
 
@@ -271,22 +290,110 @@ void PlotWindow::FocusNextField(Control* field) {
     }
 }
 
+int32_t PlotWindow::RootEvent(int32_t code, void* parameter) {
+    return rootControl != nullptr ? rootControl->HandleEvent(code, parameter) : 0;
+}
+
 int32_t PlotWindow::HandleWindowMessage(int32_t code, int32_t* items) {
     SetPort(Port());
+    int32_t result = 0;
     try {
         switch (code) {
         case kObjectInUse:
-            if (items == nullptr || items[1] != 1) return 0;
+            if (items == nullptr || items[1] != 1) break;
             for (const SourceSlot& slot : sources)
                 if (slot.wave != nullptr && slot.wave == reinterpret_cast<WaveHandle>(uintptr_t(uint32_t(items[0]))))
-                    return 1;
-            return 0;
-        case kUpdate: Refresh(items); return 0;
-        default: return 0;
+                    result = 1;
+            break;
+        case kActivate:
+            if (items != nullptr && (items[1] & 1)) {
+                BringWindowToTop(Hwnd());
+                result = RootEvent(EventActivate, nullptr);
+            } else {
+                result = RootEvent(EventDeactivate, nullptr);
+            }
+            break;
+        case kUpdate: Refresh(items); break;
+        case kResize: Resize(items); break;
+        case kSizeQuery:
+            if (items != nullptr && items[1] != 0) {
+                int16_t* size = reinterpret_cast<int16_t*>(uintptr_t(uint32_t(items[1])));
+                size[0] = kSizeQueryAnswer;
+                size[1] = kSizeQueryAnswer;
+            }
+            break;
+        case kMouseDown: result = MouseDown(); break;
+        case kKey: {
+            KeyParam key{items != nullptr ? items[0] : 0,
+                         items != nullptr ? reinterpret_cast<EventRecord*>(uintptr_t(uint32_t(items[1]))) : nullptr};
+            result = RootEvent(EventKey, &key);
+            modified = 1;
+            break;
+        }
+        case kCopy: result = RootEvent(EventCopy, nullptr); break;
+        case kCut:
+        case kPaste:
+        case kClear:
+            result = RootEvent(code == kCut ? EventCut : code == kPaste ? EventPaste : EventClear, nullptr);
+            modified = 1;
+            break;
+        case kPrint: Print(0); break;
+        case kSelectAll: result = RootEvent(EventSelectAll, nullptr); break;
+        default: break;
         }
     } catch (int32_t thrown) {
-        return thrown;
+        result = thrown;
     }
+    if (result == 1 && (code == kKey || code == kCopy || code == kCut || code == kPaste)) result = 0;
+    return result;
+}
+
+void PlotWindow::Resize(int32_t* items) {
+    modified = 1;
+    AdvanceBusyCursor();
+    if (items != nullptr && reinterpret_cast<HWND>(uintptr_t(uint32_t(items[0]))) == Hwnd()) {
+        if (items[1] != 0) {
+            const int32_t width = int16_t(LOWORD(uint32_t(items[1])));
+            const int32_t height = int16_t(HIWORD(uint32_t(items[1])));
+            platformWindow->Resize(width, height);
+            if (rootControl != nullptr) {
+                const int32_t extra = settings.expandWindow ? 0 : panelExtraWidth;
+                items[0] = width + extra - rootControl->bounds.right;
+                items[1] = height - rootControl->bounds.bottom;
+                ResizeParam change{items[0], items[1]};
+                rootControl->HandleEvent(EventResize, &change);
+            }
+        } else {
+            const HostRect before = platformWindow->PortRect();
+            platformWindow->ToggleZoom();
+            const HostRect after = platformWindow->PortRect();
+            items[0] = (after.right - after.left) - (before.right - before.left);
+            items[1] = (after.bottom - after.top) - (before.bottom - before.top);
+            ResizeParam change{items[0], items[1]};
+            RootEvent(EventResize, &change);
+        }
+        PlaceControls();
+    }
+    SetNormalCursor();
+}
+
+int32_t PlotWindow::MouseDown() {
+    // A click while the window waits to be painted is ignored.
+    if (HRGN pending = CreateRectRgn(0, 0, 0, 0)) {
+        const int kind = GetUpdateRgn(Hwnd(), pending, FALSE);
+        DeleteObject(pending);
+        if (kind == SIMPLEREGION || kind == COMPLEXREGION) return 0;
+    }
+    modified = 1;
+    platformWindow->ClipToPort();
+    Point where{};
+    GetMouse(&where);
+    if (RootEvent(EventDeactivate, &where) != 0) modified = 1;
+    ClickParam click{rootControl};
+    int32_t result = RootEvent(EventMouseDown, &click);
+    if (result == 0 && rootControl != nullptr) rootControl->ClearFocusExcept(rootControl);
+    if (result == 1 || result == 2) result = 0;
+    return result;
 }
 
 void PlotWindow::Refresh(int32_t* items) {
@@ -296,25 +403,61 @@ void PlotWindow::Refresh(int32_t* items) {
         EndUpdate(port);
         return;
     }
+    UpdateControls(items);
+}
+
+void PlotWindow::UpdateControls(int32_t* items) {
+    GrafPtr port = Port();
     if (items == nullptr) {
         SetPort(port);
-        if (plotView != nullptr) plotView->Draw();
+        RootEvent(EventDraw, nullptr);
         return;
     }
     if (reinterpret_cast<GrafPtr>(uintptr_t(uint32_t(items[0]))) != port) return;
+    // An update can arrive while no port, or another window's, is current;
+    // the controls draw into the current port, so this window's is set for
+    // them and the caller's made current again afterwards.
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(port);
     BeginUpdate(port);
-    if (plotView != nullptr) plotView->RedrawIfVisible();
+    try {
+        RootEvent(EventRedraw, nullptr);
+    } catch (...) {
+        EndUpdate(port);
+        SetPort(saved);
+        throw;
+    }
     EndUpdate(port);
+    SetPort(saved);
 }
 
 int32_t PlotWindow::Idle() {
     GrafPtr saved;
     GetPort(&saved);
     SetPort(Port());
+    if (collapseOnIdle) {
+        SetExpanded(0);
+        ShowView(-1);
+        collapseOnIdle = 0;
+        modified = 0;
+    }
     if (needsFullRedraw) {
         const HostRect whole = platformWindow->PortRect();
         InvalidatePortRect(&whole);
         needsFullRedraw = 0;
+    }
+    if (settings.idleEventRotation != 0 && plotView != nullptr) {
+        SetPort(Port());
+        if (plotView->engine != nullptr) {
+            plotView->RotateBy(settings.thetaIncrement, settings.phiIncrement);
+            try {
+                plotView->Draw();
+            } catch (int32_t) {
+                // The next idle tries again; the spin stops with its button.
+            }
+            plotView->engine->ShowAngles();
+        }
     }
     SetPort(saved);
     return 0;
@@ -352,15 +495,11 @@ int32_t PlotWindow::CanCopyPicture() {
 
 int32_t PlotWindow::HasTextSelection() { return 0; }
 
-void PlotWindow::BuildPlotView() {
-    platformWindow->Resize(kThinWindowWidth, kThinWindowHeight);
-    PlotView* view = new PlotView;
-    if (view == nullptr) throw int32_t(kOutOfMemory);
-    plotView = view;
-    view->id = 2;
-    view->SetBounds(kThinViewBounds);
-    if (int32_t result = view->AfterConfigure()) throw result;
-    platformWindow->MoveTo(50, 50);
+void PlotWindowBase::ApplySavedSize() {
+    if (!restoreSize || platformWindow == nullptr) return;
+    platformWindow->Resize(panelWidth + savedExtraWidth, panelHeight + savedExtraHeight);
+    ResizeParam change{savedExtraWidth, savedExtraHeight};
+    if (rootControl != nullptr) rootControl->HandleEvent(EventResize, &change);
 }
 
 // ---- creation ---------------------------------------------------------------------------
@@ -379,8 +518,13 @@ int32_t CreatePlotWindow(int32_t hidden) {
         window = new PlotWindow;
         if (window == nullptr) throw int32_t(kOutOfMemory);
         SetCurrentWindow(window);
-        window->BuildPlotView();
+        if (int32_t code = window->BuildPanel(PANEL_TEMPLATE)) throw code;
         window->ready = 0;
+        window->LayoutControls();
+        if (int32_t code = window->BindPanelHandlers()) throw code;
+        window->ShowView(-1);
+        window->ready = 0;
+        window->ApplySavedSize();
         if (!hidden) window->ShowAndSelect();
         SetFocus(window->Hwnd());
     } catch (int32_t) {

@@ -80,6 +80,9 @@ public:
 
     // Empties the update region without drawing; the next idle repaints.
     void FlushUpdate();
+    // With the preferences' size restored: the window as large as the
+    // stored one and the panel told how much larger than its template.
+    void ApplySavedSize();
 
     // A control's notification: the window keeps `data` (a host block),
     // freeing the previous one's; flags with bit 0x2000 go to NotifyFlagged.
@@ -123,6 +126,18 @@ public:
     // Answers the flags unchanged.
     int32_t NotifyFlagged(int32_t flags, void* data) override;
 
+    // The event to the panel's root: its answer, 0 without a panel.
+    int32_t RootEvent(int32_t code, void* parameter);
+    // The host's resize message: items {hwnd, width | height << 16}, or
+    // {hwnd, 0} to zoom; the items are rewritten to the change the panel is
+    // told.
+    void Resize(int32_t* items);
+    // A click in the window: 0 unless a control answers otherwise.
+    int32_t MouseDown();
+    // The help text of the control under the mouse in a balloon: the
+    // control's id (its string resource), or the hit test's answer.
+    int32_t ShowHelpBalloon();
+
     void SetPortToWindow() {
         if (platformWindow != nullptr) platformWindow->SetPortToWindow();
     }
@@ -144,9 +159,21 @@ public:
     void SetTitle(const char* title);
 
     // The update event: draws the window, or, while a record is pending,
-    // only empties the update region. `items` null: a full drawing; items[0]
-    // the window's port: a repaint of what is there.
+    // only empties the update region.
     void Refresh(int32_t* items);
+    // `items` null: the panel drawn in full; items[0] the window's port: a
+    // repaint of what is there inside the update; another port: nothing.
+    void UpdateControls(int32_t* items);
+
+    // After the panel is built: the controls placed for the window's size,
+    // their handlers bound, and the panel view shown (-1: the current one).
+    void LayoutControls() { PlaceControls(); }
+    void PlaceControls();
+    int32_t BindPanelHandlers();
+    void ShowView(int32_t view);
+    // The panel's values become the settings and, when they could be read,
+    // the stored defaults.
+    void SaveSettingsAsDefaults();
 
     // Host window state.
     void Select();
@@ -157,10 +184,6 @@ public:
     // Fills labelLogFont from the settings' tick-label font number, height
     // 10 and the settings' style.
     void FillLabelLogFont();
-
-    // Until the panel lays the window out, the plot view stands alone at a
-    // fixed place in a window of a fixed size. Throws its failure's code.
-    void BuildPlotView();
 
     // Loads the named colour table the window shows when its choice changed,
     // fills the plot table from it, and makes and realises the window's
@@ -275,12 +298,6 @@ void SetCurrentWindow(PlotWindow* window);
 // made); 10004 when the window could not be built (nothing left, no current
 // window).
 int32_t CreatePlotWindow(int32_t hidden);
-
-// The plot view's place in a window until the panel lays the window out: the
-// window's content size and the view's rectangle in it.
-constexpr int16_t kThinWindowWidth = 420;
-constexpr int16_t kThinWindowHeight = 320;
-constexpr HostRect kThinViewBounds = {10, 10, 310, 410};
 
 // Invalidates the rectangle of the current port's window for repainting.
 void InvalidatePortRect(const HostRect* rect);

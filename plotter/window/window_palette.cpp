@@ -5,9 +5,11 @@
 #include "plot_color_table.h"
 #include "plot_engine.h"
 #include "plot_window.h"
+#include "plot_window_manager.h"
 #include "popup_menu_control.h"
 
 #include <orvik/color_tables.h>
+#include <orvik_host_drawing.h>
 
 namespace dalvex {
 
@@ -72,6 +74,29 @@ int32_t PlotWindow::RealizePalette(ColorTable plotTable) {
     if (old != nullptr) DeleteObject(old);
     paletteChanged = 0;
     return 0;
+}
+
+HPALETTE CurrentWindowPalette() {
+    PlotWindow* window = CurrentWindow();
+    return window != nullptr ? window->palette : nullptr;
+}
+
+void RealizeWindowPalette(HWND hwnd, HWND other, int32_t background) {
+    HPALETTE current = CurrentWindowPalette();
+    if (current == nullptr) return;
+    GrafPtr port = GetGrafPtrFromHWND(hwnd);
+    if (port == nullptr || port->dc == nullptr) return;
+    SelectPalette(port->dc, current, background ? TRUE : FALSE);
+    ::RealizePalette(port->dc);
+    if (other == hwnd) return;
+    GrafPtr saved;
+    GetPort(&saved);
+    PlotWindowManager* manager = TheWindowManager();
+    if (PlotWindow* window = manager != nullptr ? manager->FindByHwnd(hwnd) : nullptr) {
+        SetPort(window->Port());
+        window->needsFullRedraw = 1;
+    }
+    SetPort(saved);
 }
 
 }  // namespace dalvex

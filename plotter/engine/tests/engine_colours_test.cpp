@@ -75,9 +75,11 @@ TEST_F(EngineColours, NamedTablesFillTheirColoursAndEndShortOnesInBlack) {
 }
 
 TEST_F(EngineColours, TheColourArrayTakesTheFirst100ColoursReversedOnRequest) {
-    AddTable("Ramp", 120);
-    // The window's colour-table choice names the host's table by position.
-    S().colorTableItem = int32_t(host().ColorTables().size());
+    // The panel's first colour table, "Grays", is now this one (the host
+    // finds the last table of a name).
+    AddTable("Grays", 120);
+    S().colorTableItem = 1;
+    window_->lastColorTableItem = 0;  // chosen again: read anew
     PlotEngine& e = Engine(Matrix("m", 4, 4, [](int i, int j) { return double(i + j); }));
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(e.colorArray->colors[i].red, uint16_t(i + 1)) << i;

@@ -69,6 +69,9 @@ protected:
     dalvex::PlotEngine& Engine(WaveHandle matrix, const HostRect& pane = {0, 0, 300, 400}) {
         S().srcType = dalvex::kSourceMatrixZ;
         window_->sources[0].wave = matrix;
+        // The window's panel shows the settings the test made.
+        window_->SyncPanel();
+        window_->panelRecord.Clear();
         Source(dalvex::kSourceMatrixZ, matrix);
         engine_.reset(new dalvex::PlotEngine(pane, window_->Port()));
         EXPECT_EQ(engine_->PrepareData(source_.get(), 0), 0);

@@ -3,6 +3,8 @@
 // plot, and errors that end a pass.
 #include "engine_fixture.h"
 
+#include "panel_link.h"
+
 #include "dalvex_errors.h"
 #include "offscreen_image.h"
 
@@ -197,6 +199,7 @@ TEST_F(RenderPipeline, AnAllocationRefusedInsideTheRenderIsWhatDrawAnswers) {
     // The window's palette is to be realised from another named table, whose
     // 100 colours cannot be read in.
     S().colorTableItem = 2;
+    dalvex::ShowPanelPopupItem(dalvex::kControlColorTablePopup, 2, 0);
     window_->paletteChanged = 1;
     host().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
         return r.kind == standin::AllocationRequest::NewPtr && r.size == 100 * 10;

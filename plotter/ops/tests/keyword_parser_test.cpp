@@ -173,14 +173,15 @@ TEST_F(KeywordParser, WindowGeometryMovesOnlyWhenNoSettingChanged) {
     ASSERT_EQ(Run("CreateVelmar"), 0);
     PlotWindow* w = manager().WindowAt(0);
     const Point start = Origin(w);
+    const int32_t height = w->platformWindow->PortHeight();
     EXPECT_EQ(Run("ModifyVelmar theta=3, windowLeft=10"), 0);
     EXPECT_EQ(Origin(w).h, start.h);
     EXPECT_EQ(Run("ModifyVelmar windowLeft=10, windowTop=-1"), 0);
     EXPECT_EQ(Origin(w).h, 10);
     EXPECT_EQ(Origin(w).v, start.v);
-    EXPECT_EQ(Run("ModifyVelmar windowWidth=300, windowHeight=0"), 0);
-    EXPECT_EQ(w->platformWindow->PortWidth(), 300);
-    EXPECT_EQ(w->platformWindow->PortHeight(), dalvex::kThinWindowHeight);
+    EXPECT_EQ(Run("ModifyVelmar windowWidth=600, windowHeight=0"), 0);
+    EXPECT_EQ(w->platformWindow->PortWidth(), 600);
+    EXPECT_EQ(w->platformWindow->PortHeight(), height);
 }
 
 TEST_F(KeywordParser, NameListsAndTheKeywordList) {
@@ -203,16 +204,17 @@ TEST_F(KeywordParser, WindowAndPlotRectanglesAreReportedOnTheScreen) {
     ASSERT_EQ(Run("CreateVelmar"), 0);
     PlotWindow* w = manager().WindowAt(0);
     const Point o = Origin(w);
+    const HostRect view = w->plotView->bounds;
     EXPECT_EQ(Run("GetVelmar windowInfo"), 0);
     EXPECT_EQ(NumberVariable("V_Left"), o.h);
     EXPECT_EQ(NumberVariable("V_Top"), o.v);
-    EXPECT_EQ(NumberVariable("V_Right"), o.h + dalvex::kThinWindowWidth);
-    EXPECT_EQ(NumberVariable("V_Bottom"), o.v + dalvex::kThinWindowHeight);
+    EXPECT_EQ(NumberVariable("V_Right"), o.h + w->platformWindow->PortWidth());
+    EXPECT_EQ(NumberVariable("V_Bottom"), o.v + w->platformWindow->PortHeight());
     EXPECT_EQ(Run("GetVelmar plotInfo"), 0);
-    EXPECT_EQ(NumberVariable("V_Left"), o.h + dalvex::kThinViewBounds.left + 1);
-    EXPECT_EQ(NumberVariable("V_Top"), o.v + dalvex::kThinViewBounds.top + 1);
-    EXPECT_EQ(NumberVariable("V_Right"), o.h + dalvex::kThinViewBounds.right - 1);
-    EXPECT_EQ(NumberVariable("V_Bottom"), o.v + dalvex::kThinViewBounds.bottom - 1);
+    EXPECT_EQ(NumberVariable("V_Left"), o.h + view.left + 1);
+    EXPECT_EQ(NumberVariable("V_Top"), o.v + view.top + 1);
+    EXPECT_EQ(NumberVariable("V_Right"), o.h + view.right - 1);
+    EXPECT_EQ(NumberVariable("V_Bottom"), o.v + view.bottom - 1);
 }
 
 TEST_F(KeywordParser, ExportKeywordsFillTheExportSettings) {
@@ -330,6 +332,7 @@ bool SameColor(const RGB16& a, const RGB16& b) { return a.red == b.red && a.gree
 TEST_F(KeywordParser, WithoutPanelControlsTheSettingsHoldThePanelsValues) {
     ASSERT_EQ(Run("CreateVelmar"), 0);
     PlotWindow* w = manager().WindowAt(0);
+    RemovePanel(w);
     dalvex::PlotSettings& s = w->settings;
     s.drawSkirtLines = 0;
     s.drawTicks = 0;
@@ -398,7 +401,8 @@ TEST_F(KeywordParser, FactoryDefaultsSendToBackAndTheExportWave) {
 TEST_F(KeywordParser, AFailedRedrawIsTheCommandsErrorAndZCoversIt) {
     ASSERT_EQ(Run("CreateVelmar"), 0);
     ASSERT_EQ(Run("Make/N=(3,1) thin; thin = p"), 0);
-    ASSERT_EQ(Run("ModifyVelmar srcWave=thin, update=1"), 0);
+    // Updating automatically, the plot is drawn at once, and fails already.
+    ASSERT_EQ(Run("ModifyVelmar srcWave=thin, update=1"), 10025);
     EXPECT_EQ(Run("ModifyVelmar theta=5"), 10025) << "one row gives no lines to draw";
     EXPECT_EQ(Run("ModifyVelmar/Z theta=5"), 0);
     EXPECT_EQ(manager().Count(), 1);

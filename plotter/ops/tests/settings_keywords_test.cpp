@@ -204,7 +204,9 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
         {"tickLabelFont=\"Courier\", marker=2", none, 0,
          [](auto& w) { return w.settings.tickLabelFont == getfnum("Courier") && w.settings.marker == 2; }, 1},
         {"forceColorWave=1", [](auto& w) { w.paletteChanged = 0; }, 0,
-         [](auto& w) { return w.settings.forceColorWave == 1 && w.paletteChanged == 1; }, 1},
+         // The colours are made again: the colour bar is told, and
+         // realises them at once.
+         [](auto& w) { return w.settings.forceColorWave == 1 && w.panelRecord.LastCommand(8213) != nullptr; }, 1},
         {"forceColorWave=-1", [](auto& w) { w.paletteChanged = 0; w.settings.forceColorWave = 0; }, 0,
          [](auto& w) { return w.settings.forceColorWave == 0 && w.paletteChanged == 0; }, 0},
         {"textMarkerFont=\"Courier\", marker=2", none, 0,

@@ -46,6 +46,8 @@ constexpr FieldTextCommand kFieldTextCommands[] = {
 // to; every field's window had the same one.
 WNDPROC gEditWindowProc = nullptr;
 
+int32_t gFieldTakingFocus = 0;
+
 TextEditControl* FieldOf(HWND hwnd) { return static_cast<TextEditControl*>(GetPropA(hwnd, kFieldProperty)); }
 
 LRESULT PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -58,7 +60,9 @@ LRESULT CALLBACK TypingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (message != WM_CHAR) return PassOn(hwnd, message, wParam, lParam);
     TextEditControl* field = FieldOf(hwnd);
     if (field == nullptr) return 0;
+    gFieldTakingFocus = 1;
     SetFocus(hwnd);
+    gFieldTakingFocus = 0;
     PlotWindow* window = CurrentWindow();
     EventRecord event{};
     if (!SetupMacKeyEvent(window != nullptr ? window->Port() : nullptr, &event, message, wParam, lParam))
@@ -280,11 +284,15 @@ void TextEditControl::Command(int32_t code, void* data) {
     }
 }
 
+int32_t FieldTakingFocus() { return gFieldTakingFocus; }
+
 void TextEditControl::TakeFocus() {
     focused = 1;
     DrawFocusFrame();
+    gFieldTakingFocus = 1;
     TEActivate(editRecord);
     TESetSelect(0, 32767, editRecord);
+    gFieldTakingFocus = 0;
 }
 
 Ptr TextEditControl::CopyText() {

@@ -25,6 +25,10 @@ constexpr int32_t kFieldTextSlotBytes = 32;
 // A field holding text. Committed, it sends its command with a private
 // zero-terminated copy of its text (null for an empty text), freed after the
 // event.
+// Non-zero while a field gives itself the focus: the edit window's focus
+// notification then comes from the program, not from a click.
+int32_t FieldTakingFocus();
+
 class TextEditControl : public BasicControl {
 public:
     // Removes the property and disposes the edit record.

@@ -32,15 +32,12 @@ protected:
         Start();
         ASSERT_EQ(Run("CreateVelmar"), 0);
         window_ = manager().WindowAt(0);
-        // The window's own view stands alone until a panel holds one.
-        ASSERT_EQ(window_->rootControl, nullptr);
+        // The panel is built again here, from a window without one.
+        RemovePanel(window_);
         delete window_->plotView;
         window_->plotView = nullptr;
     }
     void TearDown() override {
-        // The minimum belongs to the process; the other tests' windows have
-        // no panel.
-        dalvex::SetMinimumClientSize(0, 0);
         standin::graphics::Reset();
         DalvexHost::TearDown();
     }
@@ -133,6 +130,40 @@ TEST_F(PanelBuild, EveryItemBecomesItsControlUnderItsNumber) {
     EXPECT_EQ(origin.v, 50);
 }
 
+// A popup's title stands left of its box, inside the panel, clear of the
+// controls shown with it.
+TEST_F(PanelBuild, EachPopupsTitleStandsLeftOfItsBoxClearOfTheControlsShownWithIt) {
+    ASSERT_EQ(window_->BuildPanel(1100), 0);
+    Control* root = window_->rootControl;
+    const std::vector<int> fixed = {1, 2, 5, 7, 30, 31, 59, 61};
+    const std::vector<int> plotView = {14, 24, 55, 57, 4, 62, 63, 64, 68};
+    const std::vector<int> colorView = {37, 38, 41, 54, 42, 43, 32, 45, 56, 58};
+    const std::vector<std::pair<int, std::vector<int>>> popups = {
+        {7, {}}, {14, plotView}, {24, plotView}, {42, colorView}, {47, {}}, {48, {}}};
+    for (const auto& [id, view] : popups) {
+        SCOPED_TRACE(id);
+        Control* popup = root->FindById(id);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->titlePlacement, 14);
+        SetPort(window_->Port());
+        popup->Draw();
+        const HostRect t = popup->titleRect;
+        ASSERT_LT(t.left, t.right);
+        EXPECT_LE(t.right, popup->bounds.left);
+        EXPECT_GE(t.left, window_->plotView->bounds.right);
+        EXPECT_GE(t.top, popup->bounds.top - 2);
+        EXPECT_LE(t.bottom, popup->bounds.bottom + 2);
+        std::vector<int> shown = fixed;
+        shown.insert(shown.end(), view.begin(), view.end());
+        for (int other : shown) {
+            if (other == id) continue;
+            const HostRect& b = root->FindById(other)->bounds;
+            const bool apart = t.right <= b.left || b.right <= t.left || t.bottom <= b.top || b.bottom <= t.top;
+            EXPECT_TRUE(apart) << "title over control " << other;
+        }
+    }
+}
+
 TEST_F(PanelBuild, AFailingControlFailsTheBuildAndLeavesOnlyTheRootToDelete) {
     const size_t ptrs = host().Memory().LivePtrCount();
     const size_t handles = host().Memory().LiveHandleCount();
@@ -221,6 +252,8 @@ TEST_F(PanelBuild, TheWindowKeepsThePanelsMinimumSize) {
 }
 
 TEST_F(PanelBuild, NegativeSizesAndPlacesKeepTheCurrentOne) {
+    // Sizes below the panel's minimum are asked for here.
+    dalvex::SetMinimumClientSize(0, 0);
     dalvex::PlatformWindow* platform = window_->platformWindow;
     platform->Resize(500, 400);
     platform->MoveTo(60, 70);

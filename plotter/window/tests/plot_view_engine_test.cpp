@@ -7,6 +7,7 @@
 #include "data_source.h"
 #include "plot_color_table.h"
 #include "plot_engine.h"
+#include "panel_link.h"
 #include "plot_view.h"
 
 #include <standin/gfx.h>
@@ -208,6 +209,7 @@ TEST_F(PlotViewEngine, ThePlotTableTakes201NamedColoursThenTheFixedOnes) {
     // the plot table takes that black for entries 100 to 200.
     ASSERT_NE(e[150].red, 0);
     s.colorTableItem = 2;
+    dalvex::ShowPanelPopupItem(dalvex::kControlColorTablePopup, 2, 0);
     window_->paletteChanged = 1;
     ASSERT_EQ(window_->RealizePalette(view_->colorTable), 0);
     EXPECT_EQ(window_->paletteChanged, 0);

@@ -66,8 +66,16 @@ bool DrawIconImage(gfx::Canvas& canvas, const ResEntry& icon, int x, int y) {
         // Icon rows are bottom-up.
         const uint8_t* xorRow = d + xorStart + xorStride * size_t(height - 1 - row);
         const uint8_t* andRow = d + andStart + andStride * size_t(height - 1 - row);
-        for (int col = 0; col < width; ++col) {
-            if ((andRow[col / 8] >> (7 - col % 8)) & 1) continue;  // transparent
+        int runStart = -1;  // first column of the opaque run being read
+        for (int col = 0; col <= width; ++col) {
+            bool opaque = col < width && !((andRow[col / 8] >> (7 - col % 8)) & 1);
+            if (!opaque) {
+                // One rectangle per run keeps the mask region small.
+                if (runStart >= 0) shown.Add({x + runStart, y + row, x + col, y + row + 1});
+                runStart = -1;
+                continue;
+            }
+            if (runStart < 0) runStart = col;
             uint32_t value = 0;
             if (bits >= 24) {
                 const uint8_t* p = xorRow + size_t(col) * (bits / 8);
@@ -78,7 +86,6 @@ bool DrawIconImage(gfx::Canvas& canvas, const ResEntry& icon, int x, int y) {
                 value = index < colors ? uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0] : 0;
             }
             image->SetPixel(col, row, value);
-            shown.Add({x + col, y + row, x + col + 1, y + row + 1});
         }
     }
     std::optional<gfx::Region> outer = canvas.Clip();

@@ -40,7 +40,8 @@ protected:
         ASSERT_EQ(Run("CreateVelmar"), 0);
         window_ = manager().WindowAt(0);
         window_->platformWindow->Resize(kWidth, kHeight);
-        // The panel's root: the view stays the window's own.
+        // The panel's root, made here: the view stays the window's own.
+        RemovePanel(window_);
         root_ = new dalvex::BasicControl;
         root_->SetTitle("root");
         window_->rootControl = root_;

@@ -183,7 +183,8 @@ TEST_F(DisplayControls, TheRampShowsTheTableLeftToRightOrReversed) {
     // pane's table.
     Add<dalvex::PopupMenuControl>(42, {100, 470, 116, 600}, "Ctab:", {.number = 4});
     window_->paletteChanged = 1;
-    ASSERT_EQ(window_->palette, nullptr);
+    DeleteObject(window_->palette);
+    window_->palette = nullptr;
     SendCommand(8220);
     ASSERT_NE(window_->palette, nullptr);
     EXPECT_EQ(window_->paletteChanged, 0);

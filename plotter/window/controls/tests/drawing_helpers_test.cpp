@@ -85,9 +85,11 @@ TEST_F(DrawingHelpers, RectanglesPointsAndErrors) {
     EXPECT_EQ(dalvex::ErrorOrLastError(12), 12);
 }
 
-TEST_F(DrawingHelpers, TheRootFindsNothingUntilThePanelExists) {
+TEST_F(DrawingHelpers, TheRootFindsNothingWithoutAPanel) {
     ASSERT_EQ(Run("CreateVelmar"), 0);
     dalvex::PlotWindow* w = manager().WindowAt(0);
+    EXPECT_NE(dalvex::Control::FindById(w->rootControl, 42), nullptr);
+    RemovePanel(w);
     EXPECT_EQ(w->rootControl, nullptr);
     for (int32_t id : {0, 1, 2, 42, 68}) EXPECT_EQ(dalvex::Control::FindById(w->rootControl, id), nullptr) << id;
 }
