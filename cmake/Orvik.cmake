@@ -75,22 +75,40 @@ function(add_orvik_plugin name)
     set_property(GLOBAL APPEND PROPERTY ORVIK_PLUGIN_FOLDERS "lib${lower}.so=${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
 
-# add_orvik_test(NAME SOURCES src... [LIBS lib...])
+# add_orvik_test(NAME SOURCES src... [LIBS lib...] [SHARDS n] [ASAN_OPTIONS opts])
 # A GoogleTest program run by ctest in the deterministic environment the tests
 # assume (UTC, C locale). Leak detection is off: the sanitizer's leak checker
 # cannot stop the world under the user-mode emulator that runs i386 programs
-# on 64-bit-only kernels.
+# on 64-bit-only kernels. A program whose tests together would use up the
+# sanitized 32-bit address space runs as SHARDS ctest entries (NAME_1of4 and
+# so on), each a fresh process running its share of the tests; ASAN_OPTIONS
+# adds to the sanitizer's options.
 function(add_orvik_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "SHARDS;ASAN_OPTIONS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         ORVIK_PLUGIN_DIR="${ORVIK_PLUGIN_DIR}"
         ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         ORVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
+    set(asan detect_leaks=0)
+    if(T_ASAN_OPTIONS)
+        string(APPEND asan ":${T_ASAN_OPTIONS}")
+    endif()
     # DDE between processes meets in a rendezvous directory of this build's
     # own, so that two test runs on one machine never reach each other's hosts.
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "TZ=UTC;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;ORVIK_DDE_DIR=${CMAKE_BINARY_DIR}/dde-rendezvous")
+    set(environment "TZ=UTC;LC_ALL=C;ASAN_OPTIONS=${asan};UBSAN_OPTIONS=print_stacktrace=1;ORVIK_DDE_DIR=${CMAKE_BINARY_DIR}/dde-rendezvous")
+    if(NOT T_SHARDS OR T_SHARDS LESS 2)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+        return()
+    endif()
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(index RANGE ${last})
+        math(EXPR number "${index} + 1")
+        set(shard ${name}_${number}of${T_SHARDS})
+        add_test(NAME ${shard} COMMAND ${name})
+        set_tests_properties(${shard} PROPERTIES ENVIRONMENT
+            "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()
