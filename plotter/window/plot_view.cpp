@@ -2,6 +2,7 @@
 // rendering of the plot.
 #include "plot_view.h"
 
+#include "buttons.h"
 #include "dalvex_errors.h"
 #include "panel_link.h"
 #include "data_source.h"
@@ -23,6 +24,9 @@ namespace dalvex {
 namespace {
 
 constexpr int32_t kImageDepth = 8;
+
+// The panel's buttons that need an engine to act on.
+constexpr int32_t kEngineButtons[] = {3 /* Export */, 8 /* Home */, 16 /* Rotate */};
 
 HostRect Inset(const HostRect& r, int16_t d) {
     return {int16_t(r.top + d), int16_t(r.left + d), int16_t(r.bottom - d), int16_t(r.right - d)};
@@ -106,13 +110,30 @@ void PlotView::MakeImage() {
     image = made;
 }
 
+void PlotView::FrameView() {
+    QZFrameRect(&bounds);
+    if (focused) DrawFocusFrame();
+}
+
+void PlotView::RenderPointCloud() {
+    if (image != nullptr && engine != nullptr) engine->RenderPixelImage(image);
+}
+
 void PlotView::Draw() {
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->loading) return;
+    // A plot type the source cannot give shows only the empty, framed area.
+    if (window != nullptr && window->SourceUnsuitable() != 0) {
+        SetPortToView();
+        EraseRect(&plotRect);
+        FrameView();
+        return;
+    }
+    const bool cloud = window != nullptr && window->settings.pointCloudMode != 0;
     // An image of the wrong depth is made again: 8 bits for the point cloud,
     // else the window's bits per pixel.
     if (image != nullptr && window != nullptr) {
-        const int32_t wanted = window->settings.pointCloudMode ? kImageDepth : window->settings.BPP;
+        const int32_t wanted = cloud ? kImageDepth : window->settings.BPP;
         if (image->Depth() != wanted) {
             delete image;
             image = nullptr;
@@ -120,43 +141,54 @@ void PlotView::Draw() {
     }
     if (window != nullptr && window->sourceChanged) ReleaseImage();
     SetPortToView();
-    if (engine == nullptr) {
+    // The grey or plain point cloud is drawn by the engine into its own
+    // image, without axes or overlays.
+    const bool fastCloud = cloud && window->settings.cloudColor <= 0;
+    // Debugging draws straight into the window, without an image.
+    const bool direct = (gDebugMode & 1) != 0;
+    bool clipPushed = false;
+    try {
+        if (engine != nullptr) {
+            PushClip();
+            clipPushed = true;
+            ClipRect(&plotRect);
+            if (direct) {
+                EraseRect(&plotRect);
+            } else {
+                if (image == nullptr) MakeImage();
+                if (image == nullptr) throw int32_t(kOutOfMemory);
+            }
+            if (fastCloud) {
+                if (int32_t result = engine->Draw(kRenderIntoTarget, nullptr)) throw result;
+                RenderPointCloud();
+            } else {
+                if (!direct) image->BeginDrawing(&plotRect, 0, nullptr);
+                const int32_t result = engine->Draw(direct ? kRenderIntoPort : kRenderIntoTarget, image);
+                if (result != 0) throw result;
+                if (!direct) {
+                    image->RestorePort();
+                    SetPortToView();
+                    image->CopyToPort(windowPort, &plotRect);
+                }
+                engine->DrawOverlays(0);
+            }
+            engine->redrawPending = 0;
+            PopClip();
+            clipPushed = false;
+        } else {
+            EraseRect(&plotRect);
+        }
+        if (!fastCloud) DrawOverlays();
+    } catch (int32_t code) {
+        if (image != nullptr) image->RestorePort();
+        SetPortToView();
         EraseRect(&plotRect);
-        DrawOverlays();
-        QZFrameRect(&bounds);
+        if (clipPushed) PopClip();
+        FrameView();
+        if (code != 0) throw;
         return;
     }
-    RgnHandle savedClip = NewRgn();
-    if (savedClip != nullptr) GetClip(savedClip);
-    ClipRect(&plotRect);
-    int32_t result = 0;
-    if (image == nullptr) MakeImage();
-    if (image == nullptr) {
-        result = kOutOfMemory;
-    } else {
-        image->BeginDrawing(&plotRect, 0, nullptr);
-        result = engine->Draw(kRenderIntoTarget, image);
-        image->RestorePort();
-        SetPortToView();
-        if (result == 0) {
-            image->CopyToPort(windowPort, &plotRect);
-            engine->DrawOverlays(0);
-            DrawOverlays();
-            engine->redrawPending = 0;
-            DrawOverlays();
-        }
-    }
-    if (savedClip != nullptr) {
-        SetClip(savedClip);
-        DisposeRgn(savedClip);
-    }
-    if (result != 0) {
-        SetPortToView();
-        EraseRect(&plotRect);
-        QZFrameRect(&bounds);
-        throw result;
-    }
-    QZFrameRect(&bounds);
+    FrameView();
 }
 
 void PlotView::Layout(int32_t dx, int32_t dy) {
@@ -180,10 +212,15 @@ void PlotView::RedrawIfVisible() {
         Draw();
         return;
     }
+    const bool cloud = window != nullptr && window->settings.pointCloudMode != 0;
+    const bool fastCloud = cloud && window->settings.cloudColor <= 0;
+    if (cloud && engine != nullptr) engine->ApplyPalette();
     image->CopyToPort(windowPort, &plotRect);
-    if (engine != nullptr) engine->DrawOverlays(0);
-    DrawOverlays();
-    QZFrameRect(&bounds);
+    if (engine != nullptr && !fastCloud) engine->DrawOverlays(0);
+    const RGB16 black{0, 0, 0};
+    gSetForegroundColor(&black);
+    if (!fastCloud) DrawOverlays();
+    FrameView();
 }
 
 void PlotView::Command(int32_t code, void*) {
@@ -259,6 +296,7 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
                 if (int32_t result = engine->PrepareData(dataSource, 0)) throw result;
         }
         if (int32_t result = EnsureDataSource()) throw result;
+        UpdateEngineButtons();
         SetNormalCursor();
         return 0;
     } catch (int32_t code) {
@@ -334,6 +372,23 @@ void PlotView::DropEngine() {
     engine = nullptr;
     delete image;
     image = nullptr;
+}
+
+void PlotView::ResetAxisLabels() {
+    if (engine == nullptr) return;
+    engine->ClearAxisLabels();
+    engine->DeleteContourLevels();
+}
+
+void UpdateEngineButtons() {
+    PlotWindow* window = CurrentWindow();
+    const int32_t enabled = window != nullptr && window->plotView != nullptr && window->plotView->engine != nullptr;
+    for (int32_t id : kEngineButtons) {
+        if (auto* button = dynamic_cast<BevelButton*>(PanelControl(id))) {
+            button->enabled = enabled;
+            button->RedrawIfVisible();
+        }
+    }
 }
 
 void PlotView::SetDrawObjectTransform(const ObjectTransform&) {}

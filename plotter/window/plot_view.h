@@ -32,8 +32,15 @@ public:
     // copied into the window, with the overlays; without an engine the
     // erased plot area. A drawing error is thrown as its code after the
     // plot area was erased and framed.
+    //
+    // A plot type the source cannot give (a surface of scattered points, a
+    // scatter of a matrix) leaves the plot area erased and framed. The point
+    // cloud of CLOUDCOLOR 0 or below is drawn by the engine alone, without
+    // axes, labels or annotations. With bit 0 of the debug mode the plot is
+    // drawn straight into the window, without an image.
     void Draw() override;
-    // A repaint: the kept image when there is one, else a full drawing.
+    // A repaint: the kept image (the point cloud's palette handed to the
+    // window first) with the overlays, else a full drawing.
     void RedrawIfVisible() override;
     // The window was resized: the view grows with it, the engine's pane
     // follows and the image is dropped.
@@ -80,14 +87,17 @@ public:
     // One step of the idle rotation: theta turns by dTheta, phi by dPhi
     // (the other way while theta lies in 90..270), both kept in 0..360.
     void RotateBy(double dTheta, double dPhi);
+    // The engine's axis labels and contour levels go; the next drawing makes
+    // them again.
+    void ResetAxisLabels();
     // Makes a data source when there is none and hands it the window's
     // marker wave. 0 or -2.
     int32_t EnsureDataSource();
     // Drops the engine and the image; the data source stays.
     void DropEngine();
 
-    // The drawing objects' transform and drawing by order: a view without
-    // drawing objects draws none.
+    // The engine's hooks for drawing objects: the transform and drawing by
+    // order. The view keeps no drawing objects yet, so it draws none.
     void SetDrawObjectTransform(const ObjectTransform& transform);
     void DrawDrawObjects(int32_t orderMask);
 
@@ -116,6 +126,15 @@ private:
     // An image of plotRect at the window's depth with the view's colour
     // table; stays null when it cannot be made.
     void MakeImage();
+    // The grey point cloud rendered by the engine into the view's image and
+    // copied to the window.
+    void RenderPointCloud();
+    // The frame around the plot and, with the focus, the focus frame.
+    void FrameView();
 };
+
+// The Export, Rotate and Home buttons of the current window's panel are
+// enabled exactly when its plot view has an engine.
+void UpdateEngineButtons();
 
 }  // namespace dalvex

@@ -5,6 +5,7 @@
 #include "control.h"
 #include "dalvex_errors.h"
 #include "dalvex_resource_ids.h"
+#include "data_source.h"
 #include "drawing_helpers.h"
 #include "offscreen_image.h"
 #include "plot_view.h"
@@ -555,12 +556,26 @@ void InvalidatePortRect(const HostRect* rect) {
     InvalidateRect(port->window, &r, TRUE);
 }
 
+int32_t PlotWindow::SourceUnsuitable() const {
+    // Plot type bits: 1 Point Cloud, 2 to 8 the surfaces, 16 and above the
+    // point types.
+    constexpr int32_t kPointCloud = 1, kLastSurface = 8, kFirstPoints = 16;
+    const int32_t type = settings.plotType;
+    switch (settings.srcType) {
+    case kSourceMatrixZ: return type <= kLastSurface ? 0 : -1;
+    case kSourceMatrixXYZ: return type >= kFirstPoints || type == kPointCloud ? 0 : -1;
+    case kSourceThreeWaves: return type >= kFirstPoints ? 0 : -1;
+    default: return 0;
+    }
+}
+
 void ClearPlot(int32_t ask) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return;
     if (ask && ConfirmClear() == IDCANCEL) return;
     // The view lets go of its engine and image; its data source stays.
     if (window->plotView != nullptr) window->plotView->DropEngine();
+    UpdateEngineButtons();
     window->settings.idleEventRotation = 0;
     for (int i = 0; i < kClearedSlots; ++i) {
         window->sources[i].wave = nullptr;

@@ -197,6 +197,12 @@ public:
     // (4) on this window, which must be the current one (else -2): the code.
     int32_t ParseKeywords(int32_t mode);
 
+    // 0 when the plot type can be drawn from the source type, else -1: a
+    // Z matrix gives the surface types (up to Smoother Fill), an X, Y, Z
+    // matrix or three waves the point types (Scatter and later), and an
+    // X, Y, Z matrix the point cloud too.
+    int32_t SourceUnsuitable() const;
+
     // The plot view prepares its data again with limitMask and the limits.
     void ApplyDataLimits();
     // The engine's axis labels and contour levels go; the next drawing

@@ -49,9 +49,7 @@ void PlotWindow::ApplyDataLimits() {
 }
 
 void PlotWindow::ResetAxisLabels() {
-    if (plotView == nullptr || plotView->engine == nullptr) return;
-    plotView->engine->ClearAxisLabels();
-    plotView->engine->DeleteContourLevels();
+    if (plotView != nullptr) plotView->ResetAxisLabels();
 }
 
 int32_t PlotWindow::AddTickLabel(double value, int32_t edge) {

@@ -9,6 +9,10 @@
 #include "plot_engine.h"
 #include "panel_link.h"
 #include "plot_view.h"
+#include "buttons.h"
+#include "offscreen_image.h"
+#include "../../engine/tests/recorded_calls.h"
+#include "label_items.h"
 
 #include <standin/gfx.h>
 #include <standin/host_drawing.h>
@@ -174,6 +178,117 @@ TEST_F(PlotViewEngine, ReloadsLimitsAndAnglesReachTheEngine) {
     EXPECT_EQ(view_->dataSource->slots[0].valueMax, kept);
     view_->SetViewAngles(10, 10, 3);
     EXPECT_EQ(view_->ApplyDataLimits(0), -1);
+}
+
+// Each plot type needs its kind of source; one that does not fit leaves the
+// plot area erased and framed, engine and data kept.
+TEST_F(PlotViewEngine, APlotTypeTheSourceCannotGiveLeavesTheAreaEmpty) {
+    const struct {
+        int16_t srcType;
+        int16_t plotType;
+        int32_t unsuitable;
+    } cases[] = {
+        {dalvex::kSourceMatrixZ, 1, 0},     {dalvex::kSourceMatrixZ, 8, 0},     {dalvex::kSourceMatrixZ, 16, -1},
+        {dalvex::kSourceMatrixZ, 256, -1},  {dalvex::kSourceMatrixXYZ, 1, 0},   {dalvex::kSourceMatrixXYZ, 2, -1},
+        {dalvex::kSourceMatrixXYZ, 8, -1},  {dalvex::kSourceMatrixXYZ, 16, 0},  {dalvex::kSourceThreeWaves, 1, -1},
+        {dalvex::kSourceThreeWaves, 4, -1}, {dalvex::kSourceThreeWaves, 32, 0}, {dalvex::kSourceThreeWaves, 256, 0},
+    };
+    for (const auto& c : cases) {
+        window_->settings.srcType = c.srcType;
+        window_->settings.plotType = c.plotType;
+        EXPECT_EQ(window_->SourceUnsuitable(), c.unsuitable) << c.srcType << " " << c.plotType;
+    }
+
+    window_->settings.srcType = dalvex::kSourceMatrixZ;
+    window_->settings.plotType = 2;
+    ASSERT_EQ(view_->SetSource(Surface(), nullptr, nullptr, 0), 0);
+    view_->Draw();
+    const HostRect r = view_->plotRect;
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    ASSERT_EQ(PixelAt(midX, midY), (gfx::Rgb{0xB3, 0xB3, 0xB3}));
+    // A scatter of a Z matrix.
+    window_->settings.plotType = 16;
+    view_->Draw();
+    EXPECT_EQ(PixelAt(midX, midY), (gfx::Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), (gfx::Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(view_->bounds.left, view_->bounds.top), (gfx::Rgb{0, 0, 0}));
+    EXPECT_NE(view_->engine, nullptr);
+    EXPECT_NE(view_->dataSource, nullptr);
+}
+
+// Annotations are drawn once over every drawing of the plot, except over
+// the point cloud that the engine draws alone; the debugging mode draws
+// straight into the window.
+TEST_F(PlotViewEngine, TheDrawingsOfThePlotAndTheirOverlays) {
+    ASSERT_EQ(view_->SetSource(Surface(), nullptr, nullptr, 0), 0);
+    dalvex::TextItemAttribute text;
+    text.text = "Q";
+    ASSERT_EQ(view_->textItems->SetAttribute("note", 8, text, view_->plotRect), 0);
+    // How often the annotation's text is drawn.
+    auto notes = [](const std::vector<std::string>& calls) { return CallsWith(calls, "\"Q\"").size(); };
+    const HostRect r = view_->plotRect;
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    dalvex::PlotSettings& s = window_->settings;
+    const gfx::Rgb grey{0xB3, 0xB3, 0xB3}, black{0, 0, 0};
+
+    EXPECT_EQ(notes(RecordedDrawing([&] { view_->Draw(); })), 1u);
+    EXPECT_EQ(notes(RecordedDrawing([&] { view_->RedrawIfVisible(); })), 1u);
+
+    // The point cloud in colour is a plot like the others.
+    dalvex::SetPlotTypeControls(1);
+    s.plotType = 1;
+    s.cloudColor = 1;
+    EXPECT_EQ(notes(RecordedDrawing([&] { view_->Draw(); })), 1u);
+    ASSERT_NE(view_->image, nullptr);
+    EXPECT_EQ(view_->image->Depth(), 8);
+    // The grey cloud on black: no axes, no annotations, now or on a repaint.
+    s.cloudColor = 0;
+    view_->engine->redrawPending = 1;
+    EXPECT_EQ(notes(RecordedDrawing([&] { view_->Draw(); })), 0u);
+    EXPECT_EQ(view_->engine->redrawPending, 0);
+    ASSERT_NE(view_->image, nullptr);
+    EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), black);
+    EXPECT_EQ(notes(RecordedDrawing([&] { view_->RedrawIfVisible(); })), 0u);
+    EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), black);
+
+    // Debugging: the surface drawn into the window, no image made.
+    dalvex::SetPlotTypeControls(2);
+    s.plotType = 2;
+    delete view_->image;
+    view_->image = nullptr;
+    dalvex::gDebugMode = 1;
+    SetPort(window_->Port());
+    EraseRect(&r);
+    EXPECT_EQ(notes(RecordedDrawing([&] { view_->Draw(); })), 1u);
+    dalvex::gDebugMode = 0;
+    EXPECT_EQ(view_->image, nullptr);
+    EXPECT_EQ(PixelAt(midX, midY), grey);
+    EXPECT_EQ(PixelAt(view_->bounds.left, view_->bounds.top), black);
+}
+
+// Export, Home and Rotate act on the engine: they are enabled exactly while
+// the view has one.
+TEST_F(PlotViewEngine, TheEngineButtonsFollowTheEngine) {
+    auto enabled = [] {
+        std::vector<int32_t> states;
+        for (int32_t id : {3, 8, 16}) {
+            auto* button = dynamic_cast<dalvex::BevelButton*>(dalvex::PanelControl(id));
+            states.push_back(button != nullptr ? button->enabled : -1);
+        }
+        return states;
+    };
+    const std::vector<int32_t> on{1, 1, 1}, off{0, 0, 0};
+    ASSERT_EQ(view_->SetSource(Surface(), nullptr, nullptr, 0), 0);
+    EXPECT_EQ(enabled(), on);
+    dalvex::ClearPlot(0);
+    EXPECT_EQ(enabled(), off);
+    ASSERT_EQ(view_->SetSource(Surface(), nullptr, nullptr, 0), 0);
+    EXPECT_EQ(enabled(), on);
+    // A failed assignment clears the plot.
+    WaveHandle complex = standin::MakeWave("c", std::vector<double>(8, 1.0), nt::kFloat32 | nt::kComplex,
+                                           {2, 2, 0, 0}).Block();
+    EXPECT_EQ(view_->SetSource(complex, nullptr, nullptr, 0), dalvex::kErrorBadSourceWave);
+    EXPECT_EQ(enabled(), off);
 }
 
 TEST_F(PlotViewEngine, ThePlotTableTakes201NamedColoursThenTheFixedOnes) {
