@@ -10,6 +10,8 @@
 #include "popup_menu_control.h"
 #include "text_edit_control.h"
 
+#include <cstdio>
+
 namespace dalvex {
 
 namespace {
@@ -103,6 +105,11 @@ bool ReadPanelPopup(int32_t id, int32_t* item, char* text) {
 bool ShowPanelNumber(int32_t id, double value) {
     auto* field = dynamic_cast<NumberEditControl*>(PanelControl(id));
     if (field == nullptr) return false;
+    // The text follows the value at once, also in a hidden field: shown
+    // later it shows the value, and committed it gives the value back.
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    field->SetText(text);
     field->SetNumber(value);
     field->RedrawIfVisible();
     return true;

@@ -3,6 +3,7 @@
 #include "dalvex_test_host.h"
 
 #include "control.h"
+#include "panel_link.h"
 #include "text_edit_control.h"
 #include "dalvex_errors.h"
 #include "offscreen_image.h"
@@ -543,9 +544,20 @@ TEST_F(PlotWindows, AKeywordsValueGoesThroughItsPanelFieldIntoThePlot) {
     // The update read the panel into the engine.
     ASSERT_NE(w->plotView->engine, nullptr);
     EXPECT_EQ(w->plotView->engine->zScale, 2);
+    // The field's text is the value's even while its panel view is hidden,
+    // so that showing the field shows it and committing it keeps it.
+    auto* zScale = static_cast<dalvex::NumberEditControl*>(field);
+    ASSERT_FALSE(zScale->visible);
+    EXPECT_EQ(standin::win32::ReadControl(zScale->editRecord).text, "2");
+    zScale->Commit();
+    EXPECT_EQ(zScale->numberValue, 2);
+    // A value the text cannot hold exactly is kept as it was given.
+    ASSERT_TRUE(dalvex::ShowPanelNumber(22, 1.0 / 3));
+    EXPECT_EQ(zScale->numberValue, 1.0 / 3);
+    EXPECT_EQ(standin::win32::ReadControl(zScale->editRecord).text, "0.333333");
+    ASSERT_TRUE(dalvex::ShowPanelNumber(22, 2));
     // Once its panel view is on screen, the next paint writes the value in
     // the field.
-    auto* zScale = static_cast<dalvex::NumberEditControl*>(field);
     zScale->Show();
     UpdateWindow(w->Hwnd());
     EXPECT_EQ(standin::win32::ReadControl(zScale->editRecord).text, "2");
