@@ -205,6 +205,51 @@ TEST_F(PlotWindows, AWindowThatCannotBeBuiltGives10004AndLeavesNothing) {
     EXPECT_EQ(manager().WindowAt(1)->plotView->colorTable, nullptr);
 }
 
+// A caption the panel cannot make a control of fails the whole panel: the
+// window made so far, plot view included, goes and nothing is left of it.
+TEST_F(PlotWindows, APanelCaptionThatMakesNoControlLeavesNoWindow) {
+    PlotWindow* first = Make();
+    const struct {
+        const char* what;
+        int item;
+        const char* caption;
+    } cases[] = {
+        {"unknown type", 30, "[VCT99s09b030]Update"},
+        {"type that makes no control", 30, "[VCT05s09b030]Update"},
+        {"unterminated quote", 61, "[VKM1T06s09b061\"Source not selected]"},
+        {"unterminated parenthesis", 59, "[VM1C(0 2 1T23b059]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t pointers = host().Memory().LivePtrCount();
+        const size_t handles = host().Memory().LiveHandleCount();
+        const size_t children = MdiChildren(host().ClientWindow());
+        // The template is read through a hidden dialog: its caption is
+        // changed at the first allocation made while the dialog is there.
+        bool changed = false;
+        host().Memory().SetFailurePolicy([&](const standin::AllocationRequest&) {
+            if (HWND dialog = changed ? nullptr : FindWindowA("#32770", "Dalvex")) {
+                SetDlgItemTextA(dialog, c.item, c.caption);
+                changed = true;
+            }
+            return false;
+        });
+        EXPECT_EQ(Run("CreateVelmar"), dalvex::kErrorNotInitialized);
+        ServeAllocations();
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(manager().Count(), 1);
+        EXPECT_EQ(dalvex::CurrentWindow(), nullptr);
+        EXPECT_EQ(host().Memory().LivePtrCount(), pointers);
+        EXPECT_EQ(host().Memory().LiveHandleCount(), handles);
+        EXPECT_EQ(MdiChildren(host().ClientWindow()), children);
+        EXPECT_EQ(FindWindowA("#32770", "Dalvex"), nullptr);
+        EXPECT_EQ(first->ready, 1);
+    }
+    // The template itself is untouched: the next window is built whole.
+    EXPECT_EQ(Run("CreateVelmar"), 0);
+    EXPECT_EQ(manager().Count(), 2);
+}
+
 TEST_F(PlotWindows, DefaultsIntoAGivenRecordLeaveTheWindowAlone) {
     PlotWindow* w = Make();
     w->maskFactor = 7;
