@@ -24,6 +24,11 @@
 #define CLEAR_ALERT_PICTURE 4
 #define CLEAR_ALERT_BITMAP 107
 
+// Dialog 1124, "Axes Labels": the pictures of an axis with a tick mark under
+// the rows of label positions, a line and a tick.
+#define AXES_LABELS_LINE_BITMAP 1200
+#define AXES_LABELS_TICK_BITMAP 1201
+
 // Dialog 1112, "Rotation": the rotation increments and the two choices.
 #define ROTATION_DIALOG 1112
 #define ROTATION_THETA 3

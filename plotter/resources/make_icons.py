@@ -4,7 +4,10 @@
 The panel's expand/collapse toggle shows icon 1100 while the panel is open
 (an arrow that pushes the panel away to the right), icon 1102 while it is
 closed (an arrow that pulls it back) and icon 1101 while the state changes.
-The clear alert (dialog 1106) shows bitmap 107, a warning sign.
+The clear alert (dialog 1106) shows bitmap 107, a warning sign. The Axes
+Labels dialog (1124) pictures an axis with a tick mark under each row of
+label positions: bitmap 1200, a black line 50 pixels long and 1 high, and
+bitmap 1201, a black tick 1 pixel wide and 5 high.
 
 Icons are 32 x 32 palette images written as BMP-format icon entries (with
 their AND mask), which every resource compiler takes. Run from this folder:
@@ -63,8 +66,14 @@ def warning_sign():
     return image
 
 
+def black_bar(width, height):
+    return Image.new("1", (width, height), 0)
+
+
 if __name__ == "__main__":
     save_icon(arrow(True), "panel_collapse.ico")
     save_icon(changing(), "panel_changing.ico")
     save_icon(arrow(False), "panel_expand.ico")
     warning_sign().convert("P", palette=Image.Palette.ADAPTIVE, colors=16).save("clear_alert.bmp")
+    black_bar(50, 1).save("axis_line.bmp")
+    black_bar(1, 5).save("axis_tick.bmp")

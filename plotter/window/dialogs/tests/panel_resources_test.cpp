@@ -5,6 +5,7 @@
 
 #include <orvik/module_window.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,7 +135,8 @@ TEST_F(PanelResources, TheSettingsDialogsCarryTheirItems) {
          {{3, "Button", "Left Label"}, {4, "Button", "Right Label"}, {7, "Button", "Left Units"},
           {8, "Button", "Right Units"}, {5, "Button", "Right"}, {6, "Button", "Left"}, {9, "Button", "Right Units"},
           {10, "Button", "Left Units"}, {11, "Button", "1.234"}, {16, "Button", "1.234"}, {17, "Edit", ""},
-          {18, "Edit", ""}, {19, "Edit", ""}}},
+          {18, "Edit", ""}, {19, "Edit", ""}, {209, "Static", "#1200"}, {210, "Static", "#1201"},
+          {211, "Static", "#1200"}, {212, "Static", "#1201"}}},
         {1125, "Axes Labels", 205, 130,
          {{3, "Button", "Show Bottom Image"}, {4, "Button", "Use main source wave"},
           {5, "Button", "Use secondary wave"}, {8, "Static", "Image source wave:"}, {6, "ComboBox", ""},
@@ -167,6 +169,34 @@ TEST_F(PanelResources, TheAlertsPictureAndThePanelsIconsAreInTheModule) {
     HRSRC bitmap = FindResourceA(GetOwnModuleHandle(), MAKEINTRESOURCE(107), RT_BITMAP);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(SizeofResource(GetOwnModuleHandle(), bitmap), std::filesystem::file_size(picture) - 14);
+
+    // The Axes Labels dialog's axis: a black line 50 pixels long and a black
+    // tick 5 pixels high.
+    const struct {
+        int id;
+        const char* file;
+        int32_t width, height;
+    } axis[] = {{1200, "axis_line.bmp", 50, 1}, {1201, "axis_tick.bmp", 1, 5}};
+    for (const auto& a : axis) {
+        SCOPED_TRACE(a.id);
+        HRSRC found = FindResourceA(GetOwnModuleHandle(), MAKEINTRESOURCE(a.id), RT_BITMAP);
+        ASSERT_NE(found, nullptr);
+        const auto file = std::filesystem::path(ORVIK_SOURCE_DIR) / "plotter/resources" / a.file;
+        EXPECT_EQ(SizeofResource(GetOwnModuleHandle(), found), std::filesystem::file_size(file) - 14);
+        BITMAPINFOHEADER header{};
+        std::memcpy(&header, LockResource(LoadResource(GetOwnModuleHandle(), found)), sizeof header);
+        EXPECT_EQ(header.biWidth, a.width);
+        EXPECT_EQ(header.biHeight, a.height);
+        EXPECT_EQ(header.biBitCount, 1);
+        // Every pixel is colour 0, which is black.
+        const auto* bytes = reinterpret_cast<const uint8_t*>(LockResource(LoadResource(GetOwnModuleHandle(), found)));
+        const RGBQUAD* colours = reinterpret_cast<const RGBQUAD*>(bytes + header.biSize);
+        EXPECT_EQ(colours[0].rgbRed | colours[0].rgbGreen | colours[0].rgbBlue, 0);
+        const int rowBytes = (a.width + 31) / 32 * 4;
+        for (int row = 0; row < a.height; ++row)
+            for (int x = 0; x < a.width; ++x)
+                EXPECT_EQ((bytes[header.biSize + 8 + row * rowBytes + x / 8] >> (7 - x % 8)) & 1, 0) << row << "," << x;
+    }
 
     // Icon n of a panel control is icon 1100 + n; the panel has three.
     for (int n = 0; n <= 3; ++n) {
