@@ -250,6 +250,20 @@ TEST_F(PlotViewEngine, TheDrawingsOfThePlotAndTheirOverlays) {
     EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), black);
     EXPECT_EQ(notes(RecordedDrawing([&] { view_->RedrawIfVisible(); })), 0u);
     EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), black);
+    // A cloud the engine cannot draw (no memory for its own image) is an
+    // error of the drawing: the area is erased and the code thrown.
+    view_->engine->DeleteOffscreenImage();
+    FailPtrOfSize(int32_t(sizeof(dalvex::OffscreenImage)));
+    int32_t thrown = 0;
+    try {
+        view_->Draw();
+    } catch (int32_t code) {
+        thrown = code;
+    }
+    ServeAllocations();
+    EXPECT_EQ(thrown, dalvex::kOutOfMemory);
+    EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), (gfx::Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(view_->bounds.left, view_->bounds.top), black);
 
     // Debugging: the surface drawn into the window, no image made.
     dalvex::SetPlotTypeControls(2);
