@@ -16,6 +16,7 @@
 #include <orvik/module_window.h>
 #include <orvik_host.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -144,6 +145,14 @@ public:
     void SetViewAngles(double theta, double phi, int32_t which);
     // Both angles into 0..360 after a rotation step.
     void NormalizeAngles();
+    // One step of the arrow keys and the spins: theta turns by d; phi turns
+    // by d, the other way while theta lies in 90..270, so that the plot turns
+    // the same way on screen seen from above or below. Both stay in 0..360.
+    void RotateTheta(double d) { theta = std::fmod(theta + d + 360, 360); }
+    void RotatePhi(double d) {
+        if (theta >= 90 && theta <= 270) d = -d;
+        phi = std::fmod(phi + d + 360, 360);
+    }
 
     // ---- images ----
     void DeleteOffscreenImage();

@@ -139,13 +139,6 @@ void PlotWindow::MeasurePanel() {
     panelExtraWidth = platformWindow->PortRect().right - plotView->bounds.right - kPanelGap;
 }
 
-void PlotWindow::PlaceControls() {
-    if (platformWindow == nullptr || plotView == nullptr) return;
-    // The panel's controls lie right of the plot view, down the whole port.
-    const HostRect port = platformWindow->PortRect();
-    panelArea = {port.top, int16_t(plotView->bounds.right + 1), port.bottom, port.right};
-}
-
 int32_t PlotWindow::BindPanelHandlers() {
     progressControl = Control::FindById(rootControl, kProgressControlId);
     // The panel starts from the window's settings; a panel short of a
@@ -155,10 +148,6 @@ int32_t PlotWindow::BindPanelHandlers() {
     SyncPanel();
     SetCurrentWindow(previous);
     return 0;
-}
-
-void PlotWindow::ShowView(int32_t view) {
-    if (view > 0) currentView = view;
 }
 
 void PlotWindow::SaveSettingsAsDefaults() {

@@ -144,34 +144,6 @@ int32_t PlotWindow::ReadPanel() {
     }
 }
 
-void PlotWindow::SetExpanded(int32_t expanded) {
-    expanded = expanded != 0;
-    if (expanded != settings.expandWindow && platformWindow != nullptr && panelWidth > 0) {
-        const int32_t width = platformWindow->PortWidth() + (expanded ? panelWidth : -panelWidth);
-        const int32_t height = platformWindow->PortHeight();
-        platformWindow->Resize(width, height);
-        PortSizeChanged(expanded ? panelWidth : -panelWidth, 0);
-    }
-    settings.expandWindow = int16_t(expanded);
-    ShowPanelCheckBox(kControlExpandToggle, !expanded, 1);
-}
-
-void PlotWindow::SendToBack() {
-    if (HWND hwnd = Hwnd()) SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void PlotWindow::RunSpinTest() {
-    if (plotView == nullptr || plotView->engine == nullptr) return;
-    PlotEngine* engine = plotView->engine;
-    for (int32_t step = 0; step < 1000; ++step) {
-        double theta = 0, phi = 0;
-        engine->GetViewAngles(&theta, &phi);
-        engine->SetViewAngles(theta + 0.36, phi, 1);
-        engine->NormalizeAngles();
-        plotView->Draw();
-    }
-}
-
 void SetRotateButtonTitle(int32_t running) {
     if (Control* button = PanelControl(kControlRotateButton)) {
         button->SetTitle(running ? "Stop" : "Rotate");

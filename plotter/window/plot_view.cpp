@@ -348,16 +348,6 @@ void PlotView::SetViewAngles(double theta, double phi, int32_t which) {
     else engine->redrawPending = 1;
 }
 
-void PlotView::RotateBy(double dTheta, double dPhi) {
-    if (engine == nullptr) return;
-    double theta = 0, phi = 0;
-    engine->GetViewAngles(&theta, &phi);
-    theta = std::fmod(theta + dTheta + 360, 360);
-    if (theta >= 90 && theta <= 270) dPhi = -dPhi;
-    phi = std::fmod(phi + dPhi + 360, 360);
-    engine->SetViewAngles(theta, phi, 3);
-}
-
 int32_t PlotView::EnsureDataSource() {
     if (dataSource == nullptr) {
         dataSource = new DataSource;

@@ -46,6 +46,30 @@ public:
     // follows and the image is dropped.
     void Layout(int32_t dx, int32_t dy) override;
 
+    // A click inside the view (1; 0 outside it, for the other controls):
+    // the view takes the focus, an annotation or picture under the mouse
+    // takes the click, and otherwise the plot turns with the mouse.
+    int32_t Click() override;
+    // Keys: annotations and pictures first (1 when they took the key); then
+    // Home puts both angles back to 33 degrees and the arrows turn the plot
+    // by 1 degree, 10 with Shift (0).
+    int32_t Key(KeyParam* parameter) override;
+    // 2 while the mouse is over the view of the front window (the plot's
+    // cursor is then asked for), else 0.
+    int32_t AdjustCursor() override;
+    // The plot turned with the mouse while its button is held, from a click
+    // in the plot area.
+    void TrackRotation();
+    // Theta turns by dTheta, then phi by dPhi (see PlotEngine::RotatePhi);
+    // nothing without an engine.
+    void Rotate(double dTheta, double dPhi) {
+        if (engine == nullptr) return;
+        engine->RotateTheta(dTheta);
+        engine->RotatePhi(dPhi);
+    }
+    int32_t HasImage() const { return image != nullptr && focused; }
+    int32_t HasTextSelection() const { return textItems != nullptr && textItems->HasSelection(); }
+
     // The panel's commands the view answers: recompute and redraw (8201,
     // 8219: redrawn when updating automatically, else marked out of date)
     // and the Update button's redraw now (8196).
@@ -84,9 +108,6 @@ public:
     // Gives the engine theta (bit 1) and phi (bit 2), shows them in the
     // panel and draws or marks. Nothing without an engine.
     void SetViewAngles(double theta, double phi, int32_t which);
-    // One step of the idle rotation: theta turns by dTheta, phi by dPhi
-    // (the other way while theta lies in 90..270), both kept in 0..360.
-    void RotateBy(double dTheta, double dPhi);
     // The engine's axis labels and contour levels go; the next drawing makes
     // them again.
     void ResetAxisLabels();

@@ -72,6 +72,26 @@ constexpr TabOrder kTabOrders[] = {
     {5, {49, 50, 51}, 3},
 };
 
+// The controls each panel view shows (id 0, the root, marks the whole panel
+// for drawing), the panel's fixed part and what a collapsed window shows.
+struct ControlRow {
+    int32_t ids[14];
+    int32_t count;
+};
+constexpr ControlRow kViewRows[] = {
+    {{8, 3, 16, 29, 6}, 5},
+    {{10, 11, 12, 13, 22, 33, 34, 17, 18, 19, 20, 28, 35, 60}, 14},
+    {{14, 24, 55, 57, 4, 62, 63, 64, 68}, 9},
+    {{27, 53, 67}, 3},
+    {{46, 49, 50, 51, 36, 0}, 6},
+    {{37, 38, 41, 54, 42, 43, 32, 45, 56, 58}, 10},
+};
+constexpr int32_t kViewCount = 6;
+constexpr ControlRow kFixedControls = {{1, 2, 5, 7, 30, 31, 59, 61}, 8};
+constexpr ControlRow kCollapsedControls = {{1, 2, 59, 61}, 4};
+// The highest control id of the panel.
+constexpr int32_t kLastControlId = 68;
+
 // Bits of the tick-label style.
 enum : int32_t { kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4 };
 
@@ -291,6 +311,58 @@ void PlotWindow::FocusNextField(Control* field) {
     }
 }
 
+// ---- the panel's views and the window's form -------------------------------------------
+
+void PlotWindow::SetExpanded(int32_t expanded) {
+    expanded = expanded != 0;
+    if (expanded != settings.expandWindow && platformWindow != nullptr) {
+        const int32_t width = platformWindow->PortWidth() + (expanded ? panelExtraWidth : -panelExtraWidth);
+        // The panel keeps its layout: only the window's width changes.
+        SetResizingByProgram(1);
+        platformWindow->Resize(width, platformWindow->PortHeight());
+        SetResizingByProgram(0);
+        settings.expandWindow = int16_t(expanded);
+    }
+    ShowPanelCheckBox(kControlExpandToggle, !expanded, 1);
+}
+
+void PlotWindow::ShowView(int32_t view) {
+    if (view == currentView) return;
+    if (rootControl == nullptr) {
+        if (view > 0) currentView = view;
+        return;
+    }
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortToWindow();
+    auto each = [this](const ControlRow& row, void (Control::*action)()) {
+        for (int32_t i = 0; i < row.count; ++i)
+            if (Control* control = rootControl->FindById(row.ids[i])) (control->*action)();
+    };
+    if (view == -2) each(kFixedControls, &Control::Show);
+    if (view < 0) view = currentView;
+    if (settings.expandWindow) {
+        if (currentView >= 1 && currentView <= kViewCount) each(kViewRows[currentView - 1], &Control::Hide);
+        if (view >= 1 && view <= kViewCount) each(kViewRows[view - 1], &Control::Show);
+    } else {
+        for (int32_t id = 1; id <= kLastControlId; ++id)
+            if (Control* control = rootControl->FindById(id)) control->Hide();
+        each(kCollapsedControls, &Control::Show);
+    }
+    currentView = view;
+    PlaceControls();
+    InvalidatePortRect(&panelArea);
+    SetPort(saved);
+}
+
+void PlotWindow::PlaceControls() {
+    if (platformWindow == nullptr || plotView == nullptr) return;
+    // The panel's controls lie right of the plot view, from its top down.
+    panelArea = platformWindow->PortRect();
+    panelArea.top = plotView->bounds.top;
+    panelArea.left = plotView->bounds.right;
+}
+
 int32_t PlotWindow::RootEvent(int32_t code, void* parameter) {
     return rootControl != nullptr ? rootControl->HandleEvent(code, parameter) : 0;
 }
@@ -443,6 +515,7 @@ int32_t PlotWindow::Idle() {
         collapseOnIdle = 0;
         modified = 0;
     }
+    CheckSourceWaves();
     if (needsFullRedraw) {
         const HostRect whole = platformWindow->PortRect();
         InvalidatePortRect(&whole);
@@ -451,7 +524,7 @@ int32_t PlotWindow::Idle() {
     if (settings.idleEventRotation != 0 && plotView != nullptr) {
         SetPort(Port());
         if (plotView->engine != nullptr) {
-            plotView->RotateBy(settings.thetaIncrement, settings.phiIncrement);
+            plotView->Rotate(settings.thetaIncrement, settings.phiIncrement);
             try {
                 plotView->Draw();
             } catch (int32_t) {
@@ -491,10 +564,16 @@ void PlotWindow::ShowAndSelect() {
 }
 
 int32_t PlotWindow::CanCopyPicture() {
-    return plotView != nullptr && plotView->image != nullptr && plotView->focused ? 1 : 0;
+    if (plotView != nullptr && plotView->HasImage()) return 1;
+    return RootEvent(EventFocusQuery, nullptr);
 }
 
-int32_t PlotWindow::HasTextSelection() { return 0; }
+int32_t PlotWindow::HasTextSelection() {
+    if (plotView != nullptr && plotView->HasTextSelection()) return 1;
+    return RootEvent(EventFocusQuery, nullptr);
+}
+
+void PlotWindow::SendToBack() { SendBehind(Port(), nullptr); }
 
 void PlotWindowBase::ApplySavedSize() {
     if (!restoreSize || platformWindow == nullptr) return;
@@ -554,19 +633,6 @@ void InvalidatePortRect(const HostRect* rect) {
     r.top += origin.y;
     r.bottom += origin.y;
     InvalidateRect(port->window, &r, TRUE);
-}
-
-int32_t PlotWindow::SourceUnsuitable() const {
-    // Plot type bits: 1 Point Cloud, 2 to 8 the surfaces, 16 and above the
-    // point types.
-    constexpr int32_t kPointCloud = 1, kLastSurface = 8, kFirstPoints = 16;
-    const int32_t type = settings.plotType;
-    switch (settings.srcType) {
-    case kSourceMatrixZ: return type <= kLastSurface ? 0 : -1;
-    case kSourceMatrixXYZ: return type >= kFirstPoints || type == kPointCloud ? 0 : -1;
-    case kSourceThreeWaves: return type >= kFirstPoints ? 0 : -1;
-    default: return 0;
-    }
 }
 
 void ClearPlot(int32_t ask) {

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 namespace dalvex {
 
@@ -166,10 +167,16 @@ public:
     void UpdateControls(int32_t* items);
 
     // After the panel is built: the controls placed for the window's size,
-    // their handlers bound, and the panel view shown (-1: the current one).
+    // their handlers bound, and the panel view shown.
     void LayoutControls() { PlaceControls(); }
+    // panelArea: the port right of the plot view, from the view's top down.
     void PlaceControls();
     int32_t BindPanelHandlers();
+    // Panel view 1 (Tools) to 6 (Colors): the previous view's controls are
+    // hidden and the view's shown; -1 shows the current view again, -2 also
+    // the panel's fixed part. A collapsed window shows only the source
+    // button, the plot, the expand toggle and the info field. The panel area
+    // is then repainted. Nothing when the view is already the current one.
     void ShowView(int32_t view);
     // The panel's values become the settings and, when they could be read,
     // the stored defaults.
@@ -197,12 +204,6 @@ public:
     // (4) on this window, which must be the current one (else -2): the code.
     int32_t ParseKeywords(int32_t mode);
 
-    // 0 when the plot type can be drawn from the source type, else -1: a
-    // Z matrix gives the surface types (up to Smoother Fill), an X, Y, Z
-    // matrix or three waves the point types (Scatter and later), and an
-    // X, Y, Z matrix the point cloud too.
-    int32_t SourceUnsuitable() const;
-
     // The plot view prepares its data again with limitMask and the limits.
     void ApplyDataLimits();
     // The engine's axis labels and contour levels go; the next drawing
@@ -211,17 +212,50 @@ public:
     // A label at the value on the edge (an edge bit), kept through the
     // engine's rebuilds: the engine's answer, 10004 without an engine.
     int32_t AddTickLabel(double value, int32_t edge);
+    // No user limits: the mask 0, the six limits NaN, the data prepared
+    // again.
+    void ClearDataLimits();
+    // ZMAX and ZMIN from the panel's Z-Max and Z-Min fields; unless scaling
+    // automatically, each one that is a number sets its bit of the limit
+    // mask and the data is prepared again.
+    void SyncLimitsFromPanel();
+    // Source waves whose modification stamp changed since they were read
+    // have the plot view read its source again (and, with a forced colour
+    // wave, the image and the colour bar made again).
+    void CheckSourceWaves();
+    // What the plot is made from: "Z Matrix: name", "X, Y, Z Matrix: name",
+    // "X, Y, Z Waves: " with each wave's name and "; ", or "Source not
+    // selected".
+    std::string BuildInfoText() const;
+    // That text in the panel's info field.
+    void ShowInfoText();
+    // The export file name: the source wave's name (the Z wave's of three
+    // waves), or "Untitled".
+    void SetDefaultExportName();
     // V_Theta and V_Phi from the engine's angles, in whole degrees toward
-    // zero; without an engine from the settings. 0 or the host's code.
+    // zero; nothing without an engine. 0 or the host's code.
     int32_t ReportViewAngles();
+    // The port's rectangle in screen coordinates.
+    void GetGlobalRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+    // The box's frame lines from the engine: 0, or -1 without an engine.
+    int32_t GetFrameLines(double h[15][2], double v[15][2]);
     // V_Left, V_Top, V_Right, V_Bottom: the window's content, or the plot
     // view's rectangle inset by one pixel, in screen coordinates.
     int32_t ReportWindowRect();
     int32_t ReportPlotRect();
     // The plot type as its single-bit flag (1 Point Cloud ... 256 Triangle
-    // Object): the type, its menu item and the triangulation mode the type
-    // needs; a change to a triangulated mode has the surface rebuilt.
+    // Object), made to fit the source (SyncSourceControls): the type, its
+    // menu item and the triangulation mode the type needs; a change to a
+    // triangulated mode has the surface rebuilt.
     void SetPlotType(int32_t flag);
+    // The plot type fitted to the source type: a Z matrix takes no type from
+    // Scatter on (WireFrame instead), waves and X, Y, Z matrices none below
+    // Scatter (Scatter instead), except that an X, Y, Z matrix keeps the
+    // point cloud and sets the point-cloud flag. The Plot popup and the
+    // switches the engine draws with follow.
+    void SyncSourceControls();
+    // 0 when the plot type can draw the source type, else -1.
+    int32_t SourceUnsuitable() const;
     // The bits per pixel of the colour bar (1, 8 or 32); a change has the
     // source prepared again.
     void SetBitsPerPixel(int32_t bits);
@@ -242,7 +276,7 @@ public:
     void SetExpanded(int32_t expanded);
     // Behind every other window.
     void SendToBack();
-    // 1000 turns of theta by 0.36 degrees, each drawn; a failed drawing
+    // 1000 turns of phi by 0.36 degrees, each drawn; a failed drawing
     // throws its code.
     void RunSpinTest();
 

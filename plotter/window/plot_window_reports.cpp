@@ -2,16 +2,23 @@
 // reports into host variables and the panel's resize.
 #include "control.h"
 #include "dalvex_errors.h"
+#include "data_source.h"
 #include "panel_link.h"
 #include "plot_engine.h"
 #include "plot_view.h"
 #include "plot_window.h"
+#include "popup_menu_control.h"
 #include "shared_routines.h"
+#include "text_edit_control.h"
 
+#include <orvik/text_utilities.h>
 #include <orvik/variables.h>
+#include <orvik/waves.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace dalvex {
 
@@ -38,6 +45,22 @@ int32_t ReportRect(GrafPtr port, HostRect rect) {
     return 0;
 }
 
+// Plot types by their flag.
+enum : int32_t { kTypePointCloud = 1, kTypeWireFrame = 2, kTypeSmootherFill = 8, kTypeScatter = 16 };
+
+constexpr int32_t kControlZMax = 10;
+constexpr int32_t kControlZMin = 11;
+constexpr int32_t kControlInfoText = 61;
+
+// The plot-type class: triangles from the mesh (1) or given (2), else 0.
+int32_t TypeClass(int32_t type) { return (type == 64 || type == 128) ? 1 : type == 256 ? 2 : 0; }
+
+std::string NameOf(WaveHandle wave) {
+    char name[kNameBufferSize] = "";
+    GetWaveName(wave, name);
+    return name;
+}
+
 }  // namespace
 
 void RequestPlotUpdate() { SendPanelCommand(kCommandUpdatePlot, nullptr); }
@@ -57,17 +80,101 @@ int32_t PlotWindow::AddTickLabel(double value, int32_t edge) {
     return plotView->engine->AddTickLabel(edge, value);
 }
 
+void PlotWindow::ClearDataLimits() {
+    settings.limitMask = 0;
+    for (double* limit : {&settings.zMax, &settings.zMin, &settings.xMax, &settings.xMin, &settings.yMax,
+                          &settings.yMin})
+        StoreNanFloat64(limit);
+    ApplyDataLimits();
+}
+
+void PlotWindow::SyncLimitsFromPanel() {
+    ReadPanelNumber(kControlZMax, &settings.zMax);
+    ReadPanelNumber(kControlZMin, &settings.zMin);
+    if (settings.autoScale) return;
+    if (!std::isnan(settings.zMax)) settings.limitMask |= kLimitZMax;
+    if (!std::isnan(settings.zMin)) settings.limitMask |= kLimitZMin;
+    ApplyDataLimits();
+}
+
+void PlotWindow::CheckSourceWaves() {
+    int32_t changed = 0;
+    for (SourceSlot& slot : sources) {
+        if (slot.wave == nullptr) continue;
+        const int32_t stamp = WaveModificationStamp(slot.wave);
+        if (stamp == slot.stamp) continue;
+        slot.stamp = stamp;
+        ++changed;
+    }
+    if (changed == 0) return;
+    if (plotView != nullptr) {
+        if (settings.forceColorWave > 0) plotView->ReleaseImage();
+        plotView->ReloadSource();
+    }
+    if (settings.forceColorWave > 0)
+        if (Control* bar = PanelControl(kControlColorBar)) bar->Command(kCommandColorBarDepth, nullptr);
+}
+
+std::string PlotWindow::BuildInfoText() const {
+    const WaveHandle first = sources[0].wave;
+    if (settings.srcType == kSourceMatrixZ && first != nullptr) return "Z Matrix: " + NameOf(first);
+    if (settings.srcType == kSourceMatrixXYZ && first != nullptr) return "X, Y, Z Matrix: " + NameOf(first);
+    if (first == nullptr && sources[1].wave == nullptr && sources[2].wave == nullptr) return "Source not selected";
+    std::string text = "X, Y, Z Waves: ";
+    if (settings.srcType == kSourceThreeWaves)
+        for (int slot = 0; slot < 3; ++slot)
+            if (sources[slot].wave != nullptr) text += NameOf(sources[slot].wave) + "; ";
+    return text;
+}
+
+void PlotWindow::ShowInfoText() {
+    auto* field = dynamic_cast<TextEditControl*>(PanelControl(kControlInfoText));
+    if (field == nullptr) return;
+    // The field holds what a 256-byte text holds.
+    std::string text = BuildInfoText();
+    if (text.size() > 255) text.resize(255);
+    field->SetText(text.c_str());
+}
+
+void PlotWindow::SetDefaultExportName() {
+    const int slot = settings.srcType == kSourceThreeWaves ? 2 : 0;
+    const std::string name = sources[slot].wave != nullptr ? NameOf(sources[slot].wave) : "Untitled";
+    std::memset(exportSettings.fileName, 0, sizeof exportSettings.fileName);
+    CopyTextCut(exportSettings.fileName, sizeof exportSettings.fileName, name.c_str());
+}
+
 int32_t PlotWindow::ReportViewAngles() {
-    double theta = settings.theta;
-    double phi = settings.phi;
-    if (plotView != nullptr && plotView->engine != nullptr) plotView->engine->GetViewAngles(&theta, &phi);
+    if (plotView == nullptr || plotView->engine == nullptr) return 0;
+    double theta = 0;
+    double phi = 0;
+    plotView->engine->GetViewAngles(&theta, &phi);
     if (const int32_t code = SetOrMakeNumericVariableDouble("V_Theta", std::trunc(theta), 0)) return code;
     return SetOrMakeNumericVariableDouble("V_Phi", std::trunc(phi), 0);
+}
+
+void PlotWindow::GetGlobalRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    HostRect rect = platformWindow != nullptr ? platformWindow->PortRect() : HostRect{};
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(Port());
+    HostRect global{};
+    LocalRectToGlobalRect(&rect, &global);
+    SetPort(saved);
+    *left = global.left;
+    *top = global.top;
+    *right = global.right;
+    *bottom = global.bottom;
 }
 
 int32_t PlotWindow::ReportWindowRect() {
     if (platformWindow == nullptr) return 0;
     return ReportRect(Port(), platformWindow->PortRect());
+}
+
+int32_t PlotWindow::GetFrameLines(double h[15][2], double v[15][2]) {
+    if (plotView == nullptr || plotView->engine == nullptr) return -1;
+    plotView->engine->GetFrameLines(h, v);
+    return 0;
 }
 
 int32_t PlotWindow::ReportPlotRect() {
@@ -81,11 +188,45 @@ int32_t PlotWindow::ReportPlotRect() {
 }
 
 void PlotWindow::SetPlotType(int32_t flag) {
+    const int32_t classBefore = settings.triangulationMode;
     settings.plotType = int16_t(flag);
     settings.plotTypeItem = int16_t(BitLength(flag));
-    const int32_t mode = (flag == 64 || flag == 128) ? 1 : flag == 256 ? 2 : 0;
-    if (mode != settings.triangulationMode && mode != 0) triangulationChanged = 1;
-    settings.triangulationMode = mode;
+    SyncSourceControls();
+    // The class of the type in effect: a type the source turned into another
+    // one brings no triangles.
+    const int32_t typeClass = TypeClass(settings.plotType);
+    settings.triangulationMode = typeClass;
+    if (typeClass != classBefore && typeClass != 0) triangulationChanged = 1;
+}
+
+void PlotWindow::SyncSourceControls() {
+    const int32_t type = settings.plotType;
+    const int32_t source = settings.srcType;
+    int32_t fitted = type;
+    if (source < kSourceMatrixXYZ && type >= kTypeScatter) {
+        fitted = kTypeWireFrame;
+    } else if (source > kSourceMatrixZ && type <= kTypeScatter) {
+        const bool cloud = source == kSourceMatrixXYZ && type == kTypePointCloud;
+        if (!cloud) fitted = kTypeScatter;
+        settings.pointCloudMode = cloud ? 1 : 0;
+    }
+    settings.plotType = int16_t(fitted);
+    settings.plotTypeItem = int16_t(BitLength(fitted));
+    if (auto* popup = dynamic_cast<PopupMenuControl*>(PanelControl(kControlPlotTypePopup))) {
+        popup->SetCurrentItem(settings.plotTypeItem, 0);
+        popup->RedrawIfVisible();
+        SetPlotTypeControls(settings.plotTypeItem);
+    }
+}
+
+int32_t PlotWindow::SourceUnsuitable() const {
+    const int32_t type = settings.plotType;
+    switch (settings.srcType) {
+    case kSourceMatrixZ: return type <= kTypeSmootherFill ? 0 : -1;
+    case kSourceMatrixXYZ: return type >= kTypeScatter || type == kTypePointCloud ? 0 : -1;
+    case kSourceThreeWaves: return type >= kTypeScatter ? 0 : -1;
+    default: return -1;
+    }
 }
 
 void PlotWindow::SetBitsPerPixel(int32_t bits) {
@@ -126,6 +267,14 @@ void SetPlotTypeControls(int32_t type) {
 
 void PlotWindow::Print(int32_t direct) {
     SendPanelCommand(kCommandPrintPlot, reinterpret_cast<void*>(intptr_t(direct)));
+}
+
+void PlotWindow::RunSpinTest() {
+    if (plotView == nullptr || plotView->engine == nullptr) return;
+    for (int32_t step = 0; step < 1000; ++step) {
+        plotView->engine->RotatePhi(0.36);
+        plotView->Draw();
+    }
 }
 
 void PlotWindow::PortSizeChanged(int32_t dx, int32_t dy) {

@@ -179,9 +179,10 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
         {"qd=1", none, 0, [](auto& w) { return w.quickDraw == 1; }, 0},
         {"ticks=0", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},
         {"ticks=-4", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},
-        {"plotType=5", none, 0,
+        // The point types on three waves, which they fit.
+        {"plotType=5", [](auto& w) { w.settings.srcType = 4; }, 0,
          [](auto& w) { return w.settings.plotType == 16 && w.settings.plotTypeItem == 5; }, 1},
-        {"plotType=8", none, 0,
+        {"plotType=8", [](auto& w) { w.settings.srcType = 4; }, 0,
          [](auto& w) {
              return w.settings.plotType == 128 && w.settings.triangulationMode == 1 && w.triangulationChanged == 1;
          },
@@ -190,7 +191,7 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
          [](auto& w) { return w.settings.plotType == 2; }, 0},
         {"plotType=0", [](auto& w) { w.settings.plotType = 2; }, 0,
          [](auto& w) { return w.settings.plotType == 2; }, 0},
-        {"plotMode=256", none, 0,
+        {"plotMode=256", [](auto& w) { w.settings.srcType = 4; }, 0,
          [](auto& w) {
              return w.settings.plotType == 256 && w.settings.plotTypeItem == 9 && w.settings.triangulationMode == 2;
          },

@@ -174,8 +174,8 @@ TEST_F(PanelValues, ViewUpdateAndExpandKeywords) {
     EXPECT_EQ(CommandsSent(kCommandUpdateNow), 1);
 
     // The toggle shows the opposite of the expanded state; the window
-    // shrinks and grows by the panel's width.
-    window_->panelWidth = 200;
+    // shrinks and grows by how much wider than the plot the panel makes it.
+    window_->panelExtraWidth = 200;
     const int32_t width = window_->platformWindow->PortWidth();
     EXPECT_EQ(Run("ModifyVelmar expandWindow=0"), 0);
     EXPECT_EQ(window_->settings.expandWindow, 0);

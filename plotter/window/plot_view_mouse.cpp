@@ -1,0 +1,103 @@
+// The plot view under the mouse and the keyboard: clicks pick annotations
+// and pictures or turn the plot, the arrow keys turn it step by step, and
+// the cursor over the plot is the plot's own.
+#include "panel_link.h"
+#include "plot_view.h"
+#include "plot_window.h"
+#include "shared_routines.h"
+#include "text_items.h"
+
+#include <orvik_host_drawing.h>
+
+namespace dalvex {
+
+namespace {
+
+// Windows virtual-key codes of the keys the view answers.
+enum : int32_t { kKeyHome = 36, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 };
+
+// Degrees an arrow key turns the plot, and with Shift held.
+constexpr double kKeyStep = 1;
+constexpr double kShiftKeyStep = 10;
+
+// Both angles back to 33 degrees: answered by the plot view.
+constexpr int32_t kCommandHome = 8212;
+
+constexpr int32_t kPlotCursor = 1100;
+
+// The plot is being looked at through a view of the current window.
+bool InWindow(const GrafPtr port) { return port != nullptr && CurrentWindow() != nullptr; }
+
+}  // namespace
+
+int32_t PlotView::Click() {
+    if (!InWindow(windowPort)) return 0;
+    SetPortToView();
+    Point where{};
+    GetMouse(&where);
+    if (!QZPtInRect(where, &bounds)) return 0;
+    PushClip();
+    focused = 1;
+    DrawFocusFrame();
+    if (textItems != nullptr && textItems->TrackClick(where.v, where.h, plotRect) != 0) {
+        PopClip();
+        return 1;
+    }
+    if (engine != nullptr && image != nullptr) {
+        // A drawing that fails leaves the erased plot area; the click was
+        // the view's all the same.
+        try {
+            if (engine->redrawPending) Draw();
+            TrackRotation();
+            const PlotSettings& settings = CurrentWindow()->settings;
+            if (!(settings.pointCloudMode && settings.cloudColor <= 0)) DrawOverlays();
+        } catch (int32_t) {
+        }
+    }
+    PopClip();
+    return 1;
+}
+
+void PlotView::TrackRotation() { Draw(); }
+
+int32_t PlotView::Key(KeyParam* parameter) {
+    if (parameter == nullptr || !InWindow(windowPort)) return 0;
+    const int32_t key = parameter->wParam;
+    PushClip();
+    ClipRect(&plotRect);
+    const int32_t nudged = textItems != nullptr ? textItems->NudgeSelection(key) : 0;
+    PopClip();
+    if (nudged != 0) return 1;
+    if (engine == nullptr) return 0;
+    const double step = IsShiftKeyDown() ? kShiftKeyStep : kKeyStep;
+    switch (key) {
+    case kKeyHome: SendPanelCommand(kCommandHome, nullptr); return 0;
+    case kKeyLeft: engine->RotatePhi(-step); break;
+    case kKeyUp: engine->RotateTheta(-step); break;
+    case kKeyRight: engine->RotatePhi(step); break;
+    case kKeyDown: engine->RotateTheta(step); break;
+    default: return 0;
+    }
+    engine->ShowAngles();
+    try {
+        Draw();
+    } catch (int32_t) {
+        // The angles stand; the next drawing tries again.
+    }
+    return 0;
+}
+
+int32_t PlotView::AdjustCursor() {
+    if (windowPort == nullptr) return 0;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortToView();
+    Point where{};
+    GetMouse(&where);
+    SetPort(saved);
+    if (!QZPtInRect(where, &bounds) || FrontWindow() != windowPort) return 0;
+    SetPlotCursor(kPlotCursor);
+    return 2;
+}
+
+}  // namespace dalvex
