@@ -40,20 +40,11 @@ std::string Text(const RGB16& c) {
     return out.str();
 }
 
-class WindowPalette : public DalvexHost {
+class WindowPalette : public DalvexWindowHost {
 protected:
     void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-        ASSERT_EQ(Run("CreateVelmar"), 0);
-        window_ = dalvex::CurrentWindow();
-        ASSERT_NE(window_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(DalvexWindowHost::SetUp());
         table_ = window_->plotView->colorTable;
-        window_->panelRecord.Clear();
-    }
-    void TearDown() override {
-        standin::graphics::Reset();
-        DalvexHost::TearDown();
     }
     ColorTableEntry* Entries() { return EntriesOf(table_); }
     // Every entry of the plot table set to one colour, its value cleared.
@@ -62,7 +53,6 @@ protected:
     }
     void ChooseItem(int32_t item) { ASSERT_TRUE(dalvex::ShowPanelPopupItem(dalvex::kControlColorTablePopup, item, 0)); }
 
-    dalvex::PlotWindow* window_ = nullptr;
     dalvex::ColorTable table_ = nullptr;
 };
 
