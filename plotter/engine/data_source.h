@@ -156,4 +156,12 @@ private:
     bool ReadElement(int32_t slot, int32_t row, int32_t column, double* value) const;
 };
 
+// One element (row, column) of a wave as a double; false when the wave has
+// no such element or it cannot be read.
+bool ReadWaveElement(WaveHandle wave, int32_t row, int32_t column, double* value);
+// A colour from three neighbouring columns of a wave's row, from
+// `firstColumn` on, each component truncated and kept in 16 bits; false,
+// with the colour untouched, when a component cannot be read or is NaN.
+bool ReadWaveRGB(WaveHandle wave, int32_t row, int32_t firstColumn, RGB16* colour);
+
 }  // namespace dalvex

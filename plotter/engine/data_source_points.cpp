@@ -72,8 +72,7 @@ int32_t DataSource::SortByDepth(double a, double b, double c, double* largest, d
     return 0;
 }
 
-bool DataSource::ReadElement(int32_t slot, int32_t row, int32_t column, double* value) const {
-    WaveHandle wave = slots[slot].wave;
+bool ReadWaveElement(WaveHandle wave, int32_t row, int32_t column, double* value) {
     if (wave == nullptr) return false;
     int32_t count = 0;
     WaveDimensionSizes sizes;
@@ -85,6 +84,19 @@ bool DataSource::ReadElement(int32_t slot, int32_t row, int32_t column, double* 
     if (ReadWavePoint(wave, indices, read) != 0) return false;
     *value = read[0];
     return true;
+}
+
+bool ReadWaveRGB(WaveHandle wave, int32_t row, int32_t firstColumn, RGB16* colour) {
+    double r, g, b;
+    if (!ReadWaveElement(wave, row, firstColumn, &r) || !ReadWaveElement(wave, row, firstColumn + 1, &g) ||
+        !ReadWaveElement(wave, row, firstColumn + 2, &b) || std::isnan(r) || std::isnan(g) || std::isnan(b))
+        return false;
+    *colour = {TruncateTo16(r), TruncateTo16(g), TruncateTo16(b)};
+    return true;
+}
+
+bool DataSource::ReadElement(int32_t slot, int32_t row, int32_t column, double* value) const {
+    return ReadWaveElement(slots[slot].wave, row, column, value);
 }
 
 void DataSource::CheckMarkerWave() {
@@ -122,23 +134,15 @@ int32_t DataSource::GetMarkerAttributes(int32_t point, double* size, RGB16* colo
         *color = settings.markerRGB;
         // Bit 4 of the colour type: colours from the marker wave.
         constexpr int32_t kColorsFromWave = 4;
-        double r, g, b;
-        if (markerColors && (settings.markerColorType & kColorsFromWave) &&
-            ReadElement(kSlotMarker, point, 2, &r) && ReadElement(kSlotMarker, point, 3, &g) &&
-            ReadElement(kSlotMarker, point, 4, &b) && !std::isnan(r) && !std::isnan(g) && !std::isnan(b))
-            *color = {TruncateTo16(r), TruncateTo16(g), TruncateTo16(b)};
+        if (markerColors && (settings.markerColorType & kColorsFromWave))
+            ReadWaveRGB(slots[kSlotMarker].wave, point, 2, color);
     }
     return marker;
 }
 
 int32_t DataSource::GetColorWaveRGB(int32_t point, RGB16* color) const {
     if (slots[kSlotColor].wave == nullptr) return -1;
-    double r, g, b;
-    if (ReadElement(kSlotColor, point, 0, &r) && ReadElement(kSlotColor, point, 1, &g) &&
-        ReadElement(kSlotColor, point, 2, &b) && !std::isnan(r) && !std::isnan(g) && !std::isnan(b))
-        *color = {TruncateTo16(r), TruncateTo16(g), TruncateTo16(b)};
-    else
-        *color = EngineSettings().markerRGB;
+    if (!ReadWaveRGB(slots[kSlotColor].wave, point, 0, color)) *color = EngineSettings().markerRGB;
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "plot_window.h"
 #include "plot_window_manager.h"
 
+#include <standin/gfx.h>
 #include <standin/host.h>
 #include <standin/win32.h>
 
@@ -95,6 +96,27 @@ protected:
     }
 
     standin::Plugin* plugin_ = nullptr;
+};
+
+// The same with one plot window made by CreateVelmar: the current window,
+// its record of what was sent to the panel emptied. The drawing layer is
+// reset after each test.
+class DalvexWindowHost : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        window_ = dalvex::CurrentWindow();
+        ASSERT_NE(window_, nullptr);
+        window_->panelRecord.Clear();
+    }
+    void TearDown() override {
+        standin::graphics::Reset();
+        DalvexHost::TearDown();
+    }
+
+    dalvex::PlotWindow* window_ = nullptr;
 };
 
 }  // namespace dalvex_test

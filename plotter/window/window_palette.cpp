@@ -1,4 +1,6 @@
 // The window's named colour table and palette.
+#include "window_palette.h"
+
 #include "dalvex_errors.h"
 #include "offscreen_image.h"
 #include "panel_link.h"
@@ -10,6 +12,8 @@
 
 #include <orvik/color_tables.h>
 #include <orvik_host_drawing.h>
+
+#include <cstdio>
 
 namespace dalvex {
 
@@ -34,6 +38,10 @@ bool CurrentColorTableChoice(const PlotWindow& window, int32_t* item, char* name
     if (*item > 0 && ColorTableNameAt(*item - 1, name) != 0) name[0] = '\0';
     return true;
 }
+
+// Below this depth the screen shows colours through one palette for all
+// windows.
+constexpr int32_t kDirectColorBits = 16;
 
 }  // namespace
 
@@ -97,6 +105,22 @@ void RealizeWindowPalette(HWND hwnd, HWND other, int32_t background) {
         window->needsFullRedraw = 1;
     }
     SetPort(saved);
+}
+
+int32_t ApplyColorTableChoice(int32_t item, const char* name) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return 1;
+    window->settings.colorTableItem = item;
+    char copy[256] = "";
+    if (name != nullptr) std::snprintf(copy, sizeof copy, "%s", name);
+    SendPanelCommand(kCommandColorBarDepth, name != nullptr ? copy : nullptr);
+    if (ScreenBitsPerPixel() < kDirectColorBits) {
+        GrafPtr saved;
+        GetPort(&saved);
+        window->UpdateControls(nullptr);
+        SetPort(saved);
+    }
+    return 1;
 }
 
 }  // namespace dalvex

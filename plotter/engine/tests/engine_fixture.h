@@ -22,21 +22,12 @@ namespace dalvex_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class EngineTest : public DalvexHost {
+class EngineTest : public DalvexWindowHost {
 protected:
-    void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-        ASSERT_EQ(Run("CreateVelmar"), 0);
-        window_ = dalvex::CurrentWindow();
-        ASSERT_NE(window_, nullptr);
-        window_->panelRecord.Clear();
-    }
     void TearDown() override {
         engine_.reset();
         source_.reset();
-        standin::graphics::Reset();
-        DalvexHost::TearDown();
+        DalvexWindowHost::TearDown();
     }
 
     dalvex::PlotSettings& S() { return window_->settings; }
@@ -83,7 +74,6 @@ protected:
         return {e->texts.text[0], e->texts.text[1], e->texts.text[2]};
     }
 
-    dalvex::PlotWindow* window_ = nullptr;
     std::unique_ptr<dalvex::DataSource> source_;
     std::unique_ptr<dalvex::PlotEngine> engine_;
 };

@@ -126,19 +126,11 @@ TEST(GridWalk, EveryMemberVisitsEveryDecimatedSegmentOnceStartingAtItsCorner) {
 
 // ---- an engine over a window ----------------------------------------------------------------
 
-class Wireframe : public DalvexHost {
+class Wireframe : public DalvexWindowHost {
 protected:
     void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-        ASSERT_EQ(Run("CreateVelmar"), 0);
-        window_ = dalvex::CurrentWindow();
-        ASSERT_NE(window_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(DalvexWindowHost::SetUp());
         view_ = window_->plotView;
-    }
-    void TearDown() override {
-        standin::graphics::Reset();
-        DalvexHost::TearDown();
     }
     // An nx x ny matrix of z(i, j) as the window's source; the engine laid
     // out with one plot unit per pixel unless a mask factor is given.
@@ -185,7 +177,6 @@ protected:
     int Y(PlotEngine* e, double v) { return int(e->originV - v * e->inverseMask); }
     bool Ink(PlotEngine* e, double h, double v) { return !(At(X(e, h), Y(e, v)) == gfx::Rgb{255, 255, 255}); }
 
-    dalvex::PlotWindow* window_ = nullptr;
     dalvex::PlotView* view_ = nullptr;
 };
 

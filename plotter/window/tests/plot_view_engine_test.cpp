@@ -34,20 +34,11 @@ const ColorTableEntry* EntriesOf(dalvex::ColorTable table) {
     return reinterpret_cast<const ColorTableEntry*>(*table + sizeof(dalvex::ColorTableHeader));
 }
 
-class PlotViewEngine : public DalvexHost {
+class PlotViewEngine : public DalvexWindowHost {
 protected:
     void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-        ASSERT_EQ(Run("CreateVelmar"), 0);
-        window_ = dalvex::CurrentWindow();
-        ASSERT_NE(window_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(DalvexWindowHost::SetUp());
         view_ = window_->plotView;
-        window_->panelRecord.Clear();
-    }
-    void TearDown() override {
-        standin::graphics::Reset();
-        DalvexHost::TearDown();
     }
     // A 40 x 30 float matrix, as the window's source wave.
     WaveHandle Surface(const std::string& name = "surface") {
@@ -65,7 +56,6 @@ protected:
     }
     gfx::Rgb PixelAt(int x, int y) { return standin::PortSurface(window_->Port())->ColorAt(x, y); }
 
-    PlotWindow* window_ = nullptr;
     PlotView* view_ = nullptr;
 };
 
