@@ -186,26 +186,6 @@ void PlotView::RedrawIfVisible() {
     QZFrameRect(&bounds);
 }
 
-void PlotView::Command(int32_t code, void*) {
-    switch (code) {
-    case kCommandUpdatePlot:
-    case kCommandRedrawColors: {
-        if (engine == nullptr) return;
-        if (ApplyPanelSettings() != 0) return;
-        engine->DeleteOffscreenImage();
-        PlotWindow* window = CurrentWindow();
-        if (window != nullptr && window->settings.pointCloudMode) engine->ApplyPalette();
-        RedrawOrMark();
-        return;
-    }
-    case kCommandUpdateNow:
-        ApplyPanelSettings();
-        Draw();
-        return;
-    default: return;
-    }
-}
-
 int32_t PlotView::ApplyPanelSettings() {
     if (engine != nullptr) engine->ReadPanelSettings();
     PlotWindow* window = CurrentWindow();

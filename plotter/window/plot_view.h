@@ -39,10 +39,17 @@ public:
     // follows and the image is dropped.
     void Layout(int32_t dx, int32_t dy) override;
 
-    // The panel's commands the view answers: recompute and redraw (8201,
-    // 8219: redrawn when updating automatically, else marked out of date)
-    // and the Update button's redraw now (8196).
+    // The panel's commands the view answers (the source, Update, recompute,
+    // clear, spin, home, palette, label counts, colours, reload, Z limits and
+    // the auxiliary waves); every other code is left to the other controls.
     void Command(int32_t code, void* data) override;
+    // THETA and PHI back to 33 degrees and any background rotation stopped;
+    // with both line directions drawn the point cloud is left.
+    void ResetViewAngles();
+    // NUMXTICKS, NUMYTICKS and NUMZTICKS from the X-, Y- and Z-Labels
+    // fields (truncated); a missing field leaves its setting. 0, or -1 when
+    // the Z-Labels field is missing.
+    int32_t ReadLabelCountFields();
     // The engine reads the panel again, the window's palette is made again
     // and the image dropped: the palette's answer.
     int32_t ApplyPanelSettings();

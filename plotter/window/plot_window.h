@@ -313,6 +313,9 @@ void RequestPlotUpdate();
 // Command 8203: the engine takes the stored angles and redraws.
 void ApplyViewAngles();
 
+// Ends the window's background rotation: its idle steps stop.
+void StopBackgroundRotation(PlotWindow& window);
+
 // The panel's rotate button reads "Stop" while running, else "Rotate".
 void SetRotateButtonTitle(int32_t running);
 // The swatches' colours into the window's colour settings; the palette is
