@@ -146,17 +146,6 @@ void PlotWindow::PlaceControls() {
     panelArea = {port.top, int16_t(plotView->bounds.right + 1), port.bottom, port.right};
 }
 
-int32_t PlotWindow::BindPanelHandlers() {
-    progressControl = Control::FindById(rootControl, kProgressControlId);
-    // The panel starts from the window's settings; a panel short of a
-    // control it shows settings in still makes a window.
-    PlotWindow* previous = CurrentWindow();
-    SetCurrentWindow(this);
-    SyncPanel();
-    SetCurrentWindow(previous);
-    return 0;
-}
-
 void PlotWindow::ShowView(int32_t view) {
     if (view > 0) currentView = view;
 }
