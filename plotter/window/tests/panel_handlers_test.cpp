@@ -2,7 +2,7 @@
 // button's, box's or swatch's bound handler called as the control calls it,
 // a popup's item chosen through its change handler; the branches the
 // panel's menus cannot reach are called directly.
-#include "dalvex_test_host.h"
+#include "one_window_fixture.h"
 
 #include "buttons.h"
 #include "data_source.h"
@@ -25,25 +25,18 @@
 namespace dalvex_test {
 namespace {
 
-using dalvex::PlotWindow;
 namespace win32 = standin::win32;
 
-class PanelHandlers : public DalvexHost {
+class PanelHandlers : public OneWindow {
 protected:
     void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-        ASSERT_EQ(Run("CreateVelmar"), 0);
-        window_ = dalvex::CurrentWindow();
-        ASSERT_NE(window_, nullptr);
+        OneWindow::SetUp();
         win32::ClearRecords();
     }
     void TearDown() override {
         win32::SetKeyDown(VK_MENU, false);
         standin::graphics::SetScreenDepth(32);
-        standin::graphics::Reset();
-        dalvex::SetCurrentWindow(nullptr);
-        DalvexHost::TearDown();
+        OneWindow::TearDown();
     }
     void Plot() {
         ASSERT_EQ(Run("Make/O/N=(20,20) grid; grid = sin(p / 3) * q"), 0);
@@ -74,8 +67,6 @@ protected:
         popup->SetCurrentItem(item, 1);
     }
     int32_t Enabled(int32_t id) { return Get(id)->enabled; }
-
-    PlotWindow* window_ = nullptr;
 };
 
 TEST_F(PanelHandlers, ClearAsksAndCancelChangesNothingWhileTheKeywordDoesNotAsk) {
@@ -300,6 +291,50 @@ TEST_F(PanelHandlers, TheFontButtonTakesTheChosenFontAndCancelChangesNothing) {
     EXPECT_EQ(s.tickLabelFontStyle, 3);
     EXPECT_NE(window_->labelFont, nullptr);
     EXPECT_NE(window_->panelRecord.LastCommand(8201), nullptr);
+}
+
+TEST_F(PanelHandlers, BindingAndSyncingStopAtAMissingControlKeepingWhatWasDone) {
+    // Control 63 no longer answers to its number: the binding stops there.
+    dalvex::Control* contour = dalvex::PanelControl(63);
+    ASSERT_NE(contour, nullptr);
+    contour->SetId(999);
+    Get(1)->clickHandler = nullptr;
+    EXPECT_EQ(window_->BindPanelHandlers(), -2);
+    EXPECT_NE(Get(1)->clickHandler, nullptr);
+    contour->SetId(63);
+    EXPECT_EQ(window_->BindPanelHandlers(), 0);
+
+    // Without the Show Fill Frame box the panel is set up to the boxes.
+    dalvex::Control* fillFrame = dalvex::PanelControl(57);
+    fillFrame->SetId(999);
+    window_->settings.theta = 71;
+    window_->settings.drawTicks = 1;
+    Get<dalvex::CheckBox>(4)->value = 0;
+    EXPECT_EQ(window_->SyncPanel(), -2);
+    EXPECT_EQ(Get<dalvex::Control>(12)->GetNumber(), 71);
+    EXPECT_EQ(Get<dalvex::CheckBox>(4)->value, 0);
+    fillFrame->SetId(57);
+    EXPECT_EQ(window_->SyncPanel(), 0);
+    EXPECT_EQ(Get<dalvex::CheckBox>(4)->value, 1);
+}
+
+TEST_F(PanelHandlers, SettingsButtonsUpdateAsTheirCancelledDialogsAnswer) {
+    const struct {
+        int32_t id;
+        bool auxiliary;
+        bool update;
+    } cases[] = {
+        {62, true, true},    // Scatter Settings: after Cancel too
+        {63, false, true},   // Contour Settings: after Cancel too
+        {64, false, false},  // Triangle Settings: only when confirmed
+        {68, false, false},  // Image Settings: only when confirmed
+    };
+    for (const auto& c : cases) {
+        window_->panelRecord.Clear();
+        Press(c.id);
+        EXPECT_EQ(window_->panelRecord.LastCommand(8226) != nullptr, c.auxiliary) << c.id;
+        EXPECT_EQ(window_->panelRecord.LastCommand(8201) != nullptr, c.update) << c.id;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The plot view's answers to the panel's commands: drawing now or marking the
 // picture out of date, clearing, going home, the Z limit fields and the codes
 // the view leaves to other controls.
-#include "dalvex_test_host.h"
+#include "one_window_fixture.h"
 
 #include "data_source.h"
 #include "panel_link.h"
@@ -22,22 +22,13 @@ namespace dalvex_test {
 namespace {
 
 using dalvex::PlotView;
-using dalvex::PlotWindow;
 namespace nt = standin::num_type;
 
-class PlotViewCommands : public DalvexHost {
+class PlotViewCommands : public OneWindow {
 protected:
     void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-        ASSERT_EQ(Run("CreateVelmar"), 0);
-        window_ = dalvex::CurrentWindow();
-        ASSERT_NE(window_, nullptr);
+        OneWindow::SetUp();
         view_ = window_->plotView;
-    }
-    void TearDown() override {
-        standin::graphics::Reset();
-        DalvexHost::TearDown();
     }
     // A 40 x 30 bump in source slot 0, plotted.
     void Plot() {
@@ -75,7 +66,6 @@ protected:
         return theta;
     }
 
-    PlotWindow* window_ = nullptr;
     PlotView* view_ = nullptr;
 };
 
