@@ -161,7 +161,11 @@ int32_t OnFramePopupChosen(int32_t item, char*) {
     return 1;
 }
 
-int32_t OnPaletteChosen(int32_t item, char* text) { return SetPaletteByIndex(item, text); }
+// The popup shows its new item whatever the table's loading answered.
+int32_t OnPaletteChosen(int32_t item, char* text) {
+    SetPaletteByIndex(item, text);
+    return 1;
+}
 
 void OnSwatchChanged(int32_t, int32_t) { OnColorChanged(); }
 void OnShowLabelsBox(int32_t value, int32_t) { OnShowLabels(value); }
