@@ -219,7 +219,7 @@ TEST_F(PanelHandlers, FactorySettingsKeepTheSourceAndPlotTypes) {
     EXPECT_EQ(s.plotType, 16);
     EXPECT_EQ(s.plotTypeItem, 5);
     EXPECT_EQ(s.theta, 33);
-    EXPECT_EQ(s.grids, 0);
+    EXPECT_EQ(int32_t(s.grids), 0);  // a packed field: read as a copy
 }
 
 TEST_F(PanelHandlers, TopColourPaletteAndShowLabelsReachTheSettings) {
@@ -242,7 +242,7 @@ TEST_F(PanelHandlers, TopColourPaletteAndShowLabelsReachTheSettings) {
     }
     const int32_t grids = s.grids;
     Toggle(55, 1);
-    EXPECT_EQ(s.grids, !grids);
+    EXPECT_EQ(int32_t(s.grids), !grids);
 }
 
 TEST_F(PanelHandlers, HomeAndTheTurnButtons) {
