@@ -139,17 +139,6 @@ void PlotWindow::MeasurePanel() {
     panelExtraWidth = platformWindow->PortRect().right - plotView->bounds.right - kPanelGap;
 }
 
-int32_t PlotWindow::BindPanelHandlers() {
-    progressControl = Control::FindById(rootControl, kProgressControlId);
-    // The panel starts from the window's settings; a panel short of a
-    // control it shows settings in still makes a window.
-    PlotWindow* previous = CurrentWindow();
-    SetCurrentWindow(this);
-    SyncPanel();
-    SetCurrentWindow(previous);
-    return 0;
-}
-
 void PlotWindow::SaveSettingsAsDefaults() {
     // The panel is read through the current window.
     PlotWindow* previous = CurrentWindow();

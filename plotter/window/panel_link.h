@@ -33,6 +33,8 @@ enum PanelTextCommand : int32_t {
 enum PanelControlId : int32_t {
     kControlTickLabels = 4,
     kControlViewPopup = 7,
+    kControlZMax = 10,
+    kControlZMin = 11,
     kControlTheta = 12,
     kControlPhi = 13,
     kControlPlotTypePopup = 14,
@@ -107,6 +109,10 @@ enum PanelCommand : int32_t {
     kCommandColorBarDepth = 8213,  // the palette changed: the colour bar and the view follow
     kCommandPrintPlot = 8221,      // the plot view prints; the data is the direct flag
     kCommandFullUpdate = 8222,   // full recompute and redraw
+    kCommandHome = 8212,         // both view angles back to 33 degrees
+    kCommandLabelCounts = 8215,  // the label-count fields were edited
+    kCommandZLimit = 8224,       // a Z limit field was edited: {value, id}
+    kCommandPrepareAuxiliary = 8226,  // the data source takes the marker wave again
 };
 
 // Sends a command to the current window's controls; it is kept in the

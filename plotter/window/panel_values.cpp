@@ -4,6 +4,7 @@
 #include "buttons.h"
 #include "control.h"
 #include "dalvex_errors.h"
+#include "offscreen_image.h"
 #include "panel_link.h"
 #include "plot_engine.h"
 #include "plot_view.h"
@@ -59,6 +60,8 @@ double NumberOf(int32_t id) {
     return value;
 }
 
+void ShowLabelsBoxClicked(int32_t value, int32_t) { OnShowLabels(value); }
+
 bool SameTextIgnoringCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b)
         if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
@@ -76,44 +79,60 @@ void SetFrameFromItem(PlotSettings& settings, int32_t item) {
 }
 
 int32_t PlotWindow::SyncPanel() {
-    if (rootControl == nullptr) return kOutOfMemory;
-    int32_t result = 0;
-    if (!ShowPanelPopupItem(kControlViewPopup, settings.controlView, 1)) result = kOutOfMemory;
-    if (auto* plot = dynamic_cast<PopupMenuControl*>(PanelControl(kControlPlotTypePopup))) {
+    try {
+        if (rootControl == nullptr) throw int32_t(kOutOfMemory);
+        // The Controls popup's handler shows the stored view.
+        if (!ShowPanelPopupItem(kControlViewPopup, settings.controlView, 1)) throw int32_t(kOutOfMemory);
+        auto* plot = dynamic_cast<PopupMenuControl*>(PanelControl(kControlPlotTypePopup));
+        if (plot == nullptr) throw int32_t(kOutOfMemory);
         plot->SetCurrentItem(BitLength(settings.plotType), 0);
         plot->Command(kCommandSourceSelected, nullptr);
-    } else {
-        result = kOutOfMemory;
+        if (dynamic_cast<CheckBox*>(PanelControl(kControlAlwaysUpdate)) != nullptr) {
+            liveUpdate = settings.liveUpdate;
+            ShowPanelCheckBox(kControlAlwaysUpdate, liveUpdate, 1);
+        }
+        EnableUpdateButton(settings.liveUpdate == 0);
+        ShowPanelCheckBox(kControlExpandToggle, settings.expandWindow == 0, 1);
+        ShowPanelPopupItem(kControlFramePopup, FrameItem(settings), 0);
+        ShowPanelCheckBox(kControlLinedSkirt, settings.drawSkirtLines, 1);
+        for (int32_t i = 0; i < kSwatchesSynced; ++i) ShowPanelColor(kSwatches[i].id, settings.*kSwatches[i].field);
+        if (ShowPanelPopupItem(kControlColorTablePopup, settings.colorTableItem, 0))
+            SetPaletteByIndex(settings.colorTableItem, nullptr);
+        ShowPanelNumber(kControlTheta, settings.theta);
+        ShowPanelNumber(kControlPhi, settings.phi);
+        ShowPanelNumber(kControlZScale, settings.zScale);
+        ShowPanelNumber(kControlXStep, settings.xStep);
+        ShowPanelNumber(kControlYStep, settings.yStep);
+        for (int32_t id : {kControlXLabels, kControlYLabels, kControlZLabels})
+            if (Control* field = PanelControl(id)) field->SetHandler(int32_t(kCommandLabelCounts));
+        ShowPanelNumber(kControlXLabels, settings.numXTicks);
+        ShowPanelNumber(kControlYLabels, settings.numYTicks);
+        ShowPanelNumber(kControlZLabels, settings.numZTicks);
+        ShowPanelCheckBox(kControlShowGrids, settings.grids, 1);
+        // The boxes that show settings must be there; each is set only when
+        // it is a check box.
+        for (int32_t id : {kControlTickLabels, kControlShowFillFrame, kControlReverseColorTable})
+            if (!PanelShows(id)) throw int32_t(kOutOfMemory);
+        if (auto* labels = dynamic_cast<CheckBox*>(PanelControl(kControlTickLabels))) {
+            labels->SetHandler(&ShowLabelsBoxClicked);
+            labels->SetValue(settings.drawTicks, 1);
+        }
+        if (dynamic_cast<CheckBox*>(PanelControl(kControlShowFillFrame)) != nullptr)
+            ShowPanelCheckBox(kControlShowFillFrame, settings.fillFrame, 1);
+        if (dynamic_cast<CheckBox*>(PanelControl(kControlReverseColorTable)) != nullptr)
+            ShowPanelCheckBox(kControlReverseColorTable, settings.reverseColorMap, 1);
+        ShowView(settings.controlView);
+        UpdateEngineButtons();
+        SetRotateButtonTitle(settings.idleEventRotation);
+        UpdateFillControls();
+        if (Control* bar = PanelControl(kControlColorBar)) {
+            CommandParam parameter{kCommandColorBarShow, nullptr};
+            bar->HandleEvent(EventCommand, &parameter);
+        }
+        return 0;
+    } catch (int32_t code) {
+        return code;
     }
-    if (dynamic_cast<CheckBox*>(PanelControl(kControlAlwaysUpdate)) != nullptr) {
-        liveUpdate = settings.liveUpdate;
-        ShowPanelCheckBox(kControlAlwaysUpdate, liveUpdate, 1);
-    }
-    EnableUpdateButton(settings.liveUpdate == 0);
-    ShowPanelCheckBox(kControlExpandToggle, settings.expandWindow == 0, 1);
-    ShowPanelPopupItem(kControlFramePopup, FrameItem(settings), 0);
-    ShowPanelCheckBox(kControlLinedSkirt, settings.drawSkirtLines, 1);
-    for (int32_t i = 0; i < kSwatchesSynced; ++i) ShowPanelColor(kSwatches[i].id, settings.*kSwatches[i].field);
-    if (ShowPanelPopupItem(kControlColorTablePopup, settings.colorTableItem, 0))
-        SetPaletteByIndex(settings.colorTableItem, nullptr);
-    ShowPanelNumber(kControlTheta, settings.theta);
-    ShowPanelNumber(kControlPhi, settings.phi);
-    ShowPanelNumber(kControlZScale, settings.zScale);
-    ShowPanelNumber(kControlXStep, settings.xStep);
-    ShowPanelNumber(kControlYStep, settings.yStep);
-    ShowPanelNumber(kControlXLabels, settings.numXTicks);
-    ShowPanelNumber(kControlYLabels, settings.numYTicks);
-    ShowPanelNumber(kControlZLabels, settings.numZTicks);
-    ShowPanelCheckBox(kControlShowGrids, settings.grids, 1);
-    ShowPanelCheckBox(kControlTickLabels, settings.drawTicks, 1);
-    ShowPanelCheckBox(kControlShowFillFrame, settings.fillFrame, 1);
-    ShowPanelCheckBox(kControlReverseColorTable, settings.reverseColorMap, 1);
-    SetRotateButtonTitle(settings.idleEventRotation);
-    if (Control* bar = PanelControl(kControlColorBar)) {
-        CommandParam parameter{kCommandColorBarShow, nullptr};
-        bar->HandleEvent(EventCommand, &parameter);
-    }
-    return result;
 }
 
 int32_t PlotWindow::ReadPanel() {
@@ -151,7 +170,7 @@ void SetRotateButtonTitle(int32_t running) {
     }
 }
 
-void UpdateColorSwatches() {
+void ReadColorSwatches() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return;
     for (const SwatchField& s : kSwatches) ReadPanelColor(s.id, &(window->settings.*s.field));
@@ -159,7 +178,7 @@ void UpdateColorSwatches() {
 }
 
 void OnColorChanged() {
-    UpdateColorSwatches();
+    ReadColorSwatches();
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->liveUpdate) SendPanelCommand(kCommandRedrawColors, nullptr);
 }
@@ -194,7 +213,10 @@ void OnAlwaysUpdate(int32_t value) {
 }
 
 void OnExpandWindow(int32_t flag) {
-    if (PlotWindow* window = CurrentWindow()) window->SetExpanded(flag);
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return;
+    window->SetExpanded(flag);
+    window->ShowView(window->settings.expandWindow ? -2 : -1);
 }
 
 int32_t SetPaletteByIndex(int32_t item, const char* name) {
@@ -206,7 +228,14 @@ int32_t SetPaletteByIndex(int32_t item, const char* name) {
     char copy[256] = "";
     if (name != nullptr) std::snprintf(copy, sizeof copy, "%s", name);
     SendPanelCommand(kCommandColorBarDepth, name != nullptr ? copy : nullptr);
-    RequestPlotUpdate();
+    // With fewer than 16 bits a pixel every control's colours follow the
+    // palette: the whole panel is drawn again.
+    if (ScreenBitsPerPixel() < 16) {
+        GrafPtr saved;
+        GetPort(&saved);
+        window->UpdateControls(nullptr);
+        SetPort(saved);
+    }
     return 0;
 }
 

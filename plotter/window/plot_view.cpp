@@ -26,8 +26,6 @@ namespace {
 constexpr int32_t kImageDepth = 8;
 
 // The panel's buttons that need an engine to act on.
-constexpr int32_t kEngineButtons[] = {3 /* Export */, 8 /* Home */, 16 /* Rotate */};
-
 HostRect Inset(const HostRect& r, int16_t d) {
     return {int16_t(r.top + d), int16_t(r.left + d), int16_t(r.bottom - d), int16_t(r.right - d)};
 }
@@ -223,26 +221,6 @@ void PlotView::RedrawIfVisible() {
     FrameView();
 }
 
-void PlotView::Command(int32_t code, void*) {
-    switch (code) {
-    case kCommandUpdatePlot:
-    case kCommandRedrawColors: {
-        if (engine == nullptr) return;
-        if (ApplyPanelSettings() != 0) return;
-        engine->DeleteOffscreenImage();
-        PlotWindow* window = CurrentWindow();
-        if (window != nullptr && window->settings.pointCloudMode) engine->ApplyPalette();
-        RedrawOrMark();
-        return;
-    }
-    case kCommandUpdateNow:
-        ApplyPanelSettings();
-        Draw();
-        return;
-    default: return;
-    }
-}
-
 int32_t PlotView::ApplyPanelSettings() {
     if (engine != nullptr) engine->ReadPanelSettings();
     PlotWindow* window = CurrentWindow();
@@ -368,17 +346,6 @@ void PlotView::ResetAxisLabels() {
     if (engine == nullptr) return;
     engine->ClearAxisLabels();
     engine->DeleteContourLevels();
-}
-
-void UpdateEngineButtons() {
-    PlotWindow* window = CurrentWindow();
-    const int32_t enabled = window != nullptr && window->plotView != nullptr && window->plotView->engine != nullptr;
-    for (int32_t id : kEngineButtons) {
-        if (auto* button = dynamic_cast<BevelButton*>(PanelControl(id))) {
-            button->enabled = enabled;
-            button->RedrawIfVisible();
-        }
-    }
 }
 
 void PlotView::SetDrawObjectTransform(const ObjectTransform&) {}

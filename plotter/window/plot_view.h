@@ -70,10 +70,17 @@ public:
     int32_t HasImage() const { return image != nullptr && focused; }
     int32_t HasTextSelection() const { return textItems != nullptr && textItems->HasSelection(); }
 
-    // The panel's commands the view answers: recompute and redraw (8201,
-    // 8219: redrawn when updating automatically, else marked out of date)
-    // and the Update button's redraw now (8196).
+    // The panel's commands the view answers (the source, Update, recompute,
+    // clear, spin, home, palette, label counts, colours, reload, Z limits and
+    // the auxiliary waves); every other code is left to the other controls.
     void Command(int32_t code, void* data) override;
+    // THETA and PHI back to 33 degrees and any background rotation stopped;
+    // with both line directions drawn the point cloud is left.
+    void ResetViewAngles();
+    // NUMXTICKS, NUMYTICKS and NUMZTICKS from the X-, Y- and Z-Labels
+    // fields (truncated); a missing field leaves its setting. 0, or -1 when
+    // the Z-Labels field is missing.
+    int32_t ReadLabelCountFields();
     // The engine reads the panel again, the window's palette is made again
     // and the image dropped: the palette's answer.
     int32_t ApplyPanelSettings();
@@ -153,9 +160,5 @@ private:
     // The frame around the plot and, with the focus, the focus frame.
     void FrameView();
 };
-
-// The Export, Rotate and Home buttons of the current window's panel are
-// enabled exactly when its plot view has an engine.
-void UpdateEngineButtons();
 
 }  // namespace dalvex

@@ -20,9 +20,6 @@ enum : int32_t { kKeyHome = 36, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKey
 constexpr double kKeyStep = 1;
 constexpr double kShiftKeyStep = 10;
 
-// Both angles back to 33 degrees: answered by the plot view.
-constexpr int32_t kCommandHome = 8212;
-
 constexpr int32_t kPlotCursor = 1100;
 
 // The plot is being looked at through a view of the current window.

@@ -635,24 +635,4 @@ void InvalidatePortRect(const HostRect* rect) {
     InvalidateRect(port->window, &r, TRUE);
 }
 
-void ClearPlot(int32_t ask) {
-    PlotWindow* window = CurrentWindow();
-    if (window == nullptr) return;
-    if (ask && ConfirmClear() == IDCANCEL) return;
-    // The view lets go of its engine and image; its data source stays.
-    if (window->plotView != nullptr) window->plotView->DropEngine();
-    UpdateEngineButtons();
-    window->settings.idleEventRotation = 0;
-    for (int i = 0; i < kClearedSlots; ++i) {
-        window->sources[i].wave = nullptr;
-        window->sources[i].folder = nullptr;
-    }
-    if (window->plotView != nullptr) {
-        try {
-            window->plotView->Draw();
-        } catch (int32_t) {
-        }
-    }
-}
-
 }  // namespace dalvex

@@ -265,8 +265,9 @@ public:
     // Tells the panel that the port grew by dx, dy pixels.
     void PortSizeChanged(int32_t dx, int32_t dy);
 
-    // Every panel control from the settings: 0, or -2 when the panel lacks
-    // the view or plot-type popup (the rest is set all the same).
+    // Every panel control from the settings: 0, or -2 at the first needed
+    // control that is missing (the Controls or Plot popup, the Show Labels,
+    // Show Fill Frame or Reverse Ctab box); what was set before it stays.
     int32_t SyncPanel();
     // The settings from the panel's controls: 0, or -2 at the first control
     // that must be there and is not (what was read before it stays).
@@ -353,11 +354,59 @@ void RequestPlotUpdate();
 // Command 8203: the engine takes the stored angles and redraws.
 void ApplyViewAngles();
 
+// Ends the window's background rotation: its idle steps stop.
+void StopBackgroundRotation(PlotWindow& window);
+
+// The panel's handlers; button handlers are also called by the keywords
+// that do the same.
+// With Alt held the first matrix of the current data folder larger than
+// 2 x 2 is plotted (made first when there is none); otherwise the source
+// dialog.
+void OnSourceButton();
+// The first such matrix becomes the source and is plotted: 0, or -1 when
+// the folder has none.
+int32_t PickFirstMatrixWave();
+void OnShowLabels(int32_t value);
+// The factory settings, keeping the source type and the plot type.
+void OnFactorySettingsButton();
+// Both angles back to 33 degrees, any rotation stopped.
+void OnHomeButton();
+// The panel's values become the stored defaults: the panel's read result.
+int32_t OnSetDefaultButton();
+// Theta by 180 degrees, phi by 90, drawn and shown.
+void OnPlus180Button();
+void OnPlus90Button();
+void OnAnnotationButton();
+// The tick-label font from the font dialog; Cancel changes nothing.
+void OnFontButton();
+// "Auto" sizes labels automatically, "Other" opens the size choice, a
+// number above 0 is the size. 1.
+int32_t OnLabelSizeChosen(int32_t item, char* text);
+// Item 1 plain, item n toggles style bit n - 2. 1.
+int32_t OnLabelStyleChosen(int32_t item, char* text);
+void OnShowGrids();
+void OnShowFillFrame(int32_t value);
+// The user limits go and the plot is drawn.
+void OnAutoscaleButton();
+void OnScatterButton();
+void OnContourButton();
+void OnTrianglePrefsButton();
+void OnImageSettingsButton();
+void OnAxesLabelsButton();
+void OnLabelScalingButton();
+// The Rotate button's press: (id, unused).
+void OnRotateButton(int32_t id, int32_t unused);
+// Export, Rotate and Home are enabled exactly while the view has an engine.
+void UpdateEngineButtons();
+// Show Grids, Show Fill Frame and the settings buttons of the plot types
+// enabled for the plot type.
+void UpdateFillControls();
+
 // The panel's rotate button reads "Stop" while running, else "Rotate".
 void SetRotateButtonTitle(int32_t running);
 // The swatches' colours into the window's colour settings; the palette is
 // made again before the next drawing.
-void UpdateColorSwatches();
+void ReadColorSwatches();
 // A colour changed: the swatches are read and, updating automatically, the
 // plot redrawn.
 void OnColorChanged();
@@ -370,6 +419,7 @@ void OnUpdateButton();
 void ShowUpdateState(int32_t on);
 // Automatic update on (1) or off; on draws the plot at once.
 void OnAlwaysUpdate(int32_t value);
+// The panel shown (1) or hidden (0), and the panel view that fits.
 void OnExpandWindow(int32_t flag);
 // The colour table of the Ctab popup's item (a window without panel: the
 // host's table at that position) becomes the window's: 0 or -2.

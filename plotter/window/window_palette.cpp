@@ -1,5 +1,4 @@
 // The window's named colour table and palette.
-#include "window_palette.h"
 
 #include "dalvex_errors.h"
 #include "offscreen_image.h"
@@ -105,22 +104,6 @@ void RealizeWindowPalette(HWND hwnd, HWND other, int32_t background) {
         window->needsFullRedraw = 1;
     }
     SetPort(saved);
-}
-
-int32_t ApplyColorTableChoice(int32_t item, const char* name) {
-    PlotWindow* window = CurrentWindow();
-    if (window == nullptr) return 1;
-    window->settings.colorTableItem = item;
-    char copy[256] = "";
-    if (name != nullptr) std::snprintf(copy, sizeof copy, "%s", name);
-    SendPanelCommand(kCommandColorBarDepth, name != nullptr ? copy : nullptr);
-    if (ScreenBitsPerPixel() < kDirectColorBits) {
-        GrafPtr saved;
-        GetPort(&saved);
-        window->UpdateControls(nullptr);
-        SetPort(saved);
-    }
-    return 1;
 }
 
 }  // namespace dalvex

@@ -199,7 +199,8 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
         {"plotMode=3", [](auto& w) { w.settings.plotType = 2; }, 0,
          [](auto& w) { return w.settings.plotType == 2; }, 0},
         {"bpp=8", [](auto& w) { w.settings.BPP = 32; w.sourceChanged = 0; }, 0,
-         [](auto& w) { return w.settings.BPP == 8 && w.sourceChanged == 1; }, 0},
+         // The plot view takes the new depth at once: it lets its image go.
+         [](auto& w) { return w.settings.BPP == 8 && w.panelRecord.LastCommand(8213) != nullptr; }, 0},
         {"bpp=16", [](auto& w) { w.settings.BPP = 32; w.sourceChanged = 0; }, 0,
          [](auto& w) { return w.settings.BPP == 32 && w.sourceChanged == 0; }, 0},
         {"tickLabelFont=\"Courier\", marker=2", none, 0,

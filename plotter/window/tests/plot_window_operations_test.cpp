@@ -274,7 +274,7 @@ TEST_F(WindowOperations, ANewDepthTellsThePanelOnce) {
     w_->sourceChanged = 0;
     w_->panelRecord.Clear();
     w_->SetBitsPerPixel(8);
-    EXPECT_EQ(w_->sourceChanged, 1);
+    EXPECT_EQ(w_->settings.BPP, 8);
     EXPECT_NE(w_->panelRecord.LastCommand(dalvex::kCommandColorBarDepth), nullptr);
     w_->panelRecord.Clear();
     w_->SetBitsPerPixel(8);

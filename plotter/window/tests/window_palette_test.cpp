@@ -6,7 +6,6 @@
 #include "panel_link.h"
 #include "plot_color_table.h"
 #include "plot_view.h"
-#include "window_palette.h"
 
 #include <standin/gfx.h>
 #include <standin/waves.h>
@@ -353,7 +352,7 @@ TEST_F(WindowPalette, AChosenColourTableRedrawsThePanelOnlyOnAPaletteScreen) {
         ChooseItem(depth == 8 ? 5 : 6);
         standin::graphics::ClearRecordedCalls();
         standin::graphics::RecordCalls(true);
-        EXPECT_EQ(dalvex::ApplyColorTableChoice(depth == 8 ? 5 : 6, depth == 8 ? "BlueRedGreen" : "PlanetEarth"), 1);
+        EXPECT_EQ(dalvex::SetPaletteByIndex(depth == 8 ? 5 : 6, depth == 8 ? "BlueRedGreen" : "PlanetEarth"), 0);
         standin::graphics::RecordCalls(false);
         EXPECT_EQ(window_->settings.colorTableItem, depth == 8 ? 5 : 6);
         EXPECT_NE(window_->panelRecord.LastCommand(8213), nullptr);
@@ -365,7 +364,7 @@ TEST_F(WindowPalette, AChosenColourTableRedrawsThePanelOnlyOnAPaletteScreen) {
         EXPECT_EQ(sourceButton, depth == 8) << "the Source button is drawn again";
     }
     dalvex::SetCurrentWindow(nullptr);
-    EXPECT_EQ(dalvex::ApplyColorTableChoice(2, nullptr), 1);
+    EXPECT_EQ(dalvex::SetPaletteByIndex(2, nullptr), 0);
 }
 
 TEST_F(WindowPalette, OnlyAnotherWindowsPaletteChangeMarksTheWindowForAFullRedraw) {
@@ -406,7 +405,9 @@ TEST_F(WindowPalette, ANewDepthTellsThePlotAndTheColourBar) {
     window_->lastColorTableItem = 0;
     window_->SetBitsPerPixel(32);
     EXPECT_EQ(window_->settings.BPP, 32);
-    EXPECT_EQ(window_->sourceChanged, 1);
+    // The plot view answers 8213 by letting its image go, which takes the
+    // source-changed mark with it.
+    EXPECT_EQ(window_->sourceChanged, 0);
     EXPECT_NE(window_->panelRecord.LastCommand(8213), nullptr);
     EXPECT_NE(window_->lastColorTableItem, 0) << "the colour bar realised the palette";
 }

@@ -39,7 +39,7 @@ protected:
         for (int32_t id : {kControlTheta, kControlPhi, kControlZScale, kControlXStep, kControlYStep})
             Add<NumberEditControl>(id, next(), nullptr, {.keys = 1});
         for (int32_t id : {kControlLinedSkirt, kControlPaintedSkirt, kControlAlwaysUpdate, kControlShowGrids,
-                           kControlTickLabels, kControlReverseColorTable})
+                           kControlTickLabels, kControlShowFillFrame, kControlReverseColorTable})
             Add<CheckBox>(id, next(), "Box");
         for (int32_t id : {kControlTopSwatch, kControlBottomSwatch, kControlSkirtLinesSwatch, kControlSkirtPaintSwatch,
                            kControlAxesSwatch, kControlLabelsSwatch, kControlGridSwatch, kControlBackgroundSwatch,

@@ -1,0 +1,145 @@
+// The plot view's answers to the panel's commands: each code it knows acts on
+// the engine, the image, the data source or the window's settings; every
+// other code is left to the controls that show values.
+#include "plot_view.h"
+
+#include "data_source.h"
+#include "panel_link.h"
+#include "plot_window.h"
+#include "text_edit_control.h"
+#include "text_items.h"
+
+#include <cstdint>
+
+namespace dalvex {
+
+namespace {
+
+constexpr double kHomeAngle = 33.0;
+
+bool InPointCloudMode() {
+    PlotWindow* window = CurrentWindow();
+    return window != nullptr && window->settings.pointCloudMode != 0;
+}
+
+bool UpdatesAutomatically() {
+    PlotWindow* window = CurrentWindow();
+    return window != nullptr && window->liveUpdate != 0;
+}
+
+}  // namespace
+
+void StopBackgroundRotation(PlotWindow& window) { window.settings.idleEventRotation = 0; }
+
+void PlotView::ResetViewAngles() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return;
+    PlotSettings& s = window->settings;
+    s.theta = kHomeAngle;
+    s.phi = kHomeAngle;
+    StopBackgroundRotation(*window);
+    if (s.plotXLines && s.plotYLines) s.pointCloudMode = 0;
+}
+
+int32_t PlotView::ReadLabelCountFields() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return -1;
+    PlotSettings& s = window->settings;
+    double value = 0;
+    if (ReadPanelNumber(kControlXLabels, &value)) s.numXTicks = int32_t(value);
+    if (ReadPanelNumber(kControlYLabels, &value)) s.numYTicks = int32_t(value);
+    if (!ReadPanelNumber(kControlZLabels, &value)) return -1;
+    s.numZTicks = int32_t(value);
+    return 0;
+}
+
+void PlotView::Command(int32_t code, void* data) {
+    PlotWindow* window = CurrentWindow();
+    switch (code) {
+    case kCommandSourceSelected: {
+        if (window == nullptr) return;
+        const int32_t result = SetSource(window->sources[kSlotSource].wave, window->sources[kSlotSourceY].wave,
+                                         window->sources[kSlotSourceZ].wave, 0);
+        if (result == 0 && window->liveUpdate) Draw();
+        else if (engine != nullptr) engine->redrawPending = 1;
+        return;
+    }
+    case kCommandUpdateNow:
+        // The Update button renders whatever automatic update says.
+        ApplyPanelSettings();
+        Draw();
+        return;
+    case kCommandUpdatePlot:
+    case kCommandRedrawColors:
+        // A field's own value came with 8201; the engine reads the panel.
+        if (engine == nullptr) return;
+        if (ApplyPanelSettings() != 0) return;
+        engine->DeleteOffscreenImage();
+        if (InPointCloudMode()) engine->ApplyPalette();
+        RedrawOrMark();
+        return;
+    case kCommandDropPlot:
+        DropEngine();
+        if (window != nullptr) StopBackgroundRotation(*window);
+        Draw();
+        if (textItems != nullptr) textItems->DeleteAll();
+        return;
+    case kCommandApplyAngles:
+        if (engine == nullptr) return;
+        Draw();
+        return;
+    case kCommandHome:
+        ResetViewAngles();
+        if (window != nullptr) SetViewAngles(window->settings.theta, window->settings.phi, 3);
+        return;
+    case kCommandColorBarDepth:
+        ReleaseImage();
+        if (engine == nullptr) return;
+        engine->DeleteOffscreenImage();
+        engine->FillColorArray();
+        RedrawOrMark();
+        return;
+    case kCommandLabelCounts:
+        if (engine == nullptr || ReadLabelCountFields() != 0) return;
+        if (InPointCloudMode()) engine->ApplyPalette();
+        RedrawOrMark();
+        return;
+    case kCommandColorBarShow:
+        if (window != nullptr) window->RealizePalette(colorTable);
+        if (image != nullptr) image->SetColorTable(colorTable);
+        if (engine != nullptr && InPointCloudMode()) engine->ApplyPalette();
+        return;
+    case kCommandFullUpdate:
+        if (window == nullptr) return;
+        // A failure has cleared the plot already; its code goes no further.
+        if (SetSource(window->sources[kSlotSource].wave, window->sources[kSlotSourceY].wave,
+                      window->sources[kSlotSourceZ].wave, 0) != 0)
+            return;
+        ApplyPanelSettings();
+        Draw();
+        return;
+    case kCommandZLimit: {
+        if (window == nullptr || data == nullptr) return;
+        const auto* field = static_cast<const NumberCommitData*>(data);
+        PlotSettings& s = window->settings;
+        if (field->id == kControlZMin) {
+            s.limitMask |= 2;
+            s.zMin = *field->value;
+            window->ApplyDataLimits();
+        } else if (field->id == kControlZMax) {
+            s.limitMask |= 1;
+            s.zMax = *field->value;
+            window->ApplyDataLimits();
+        }
+        if (UpdatesAutomatically()) Draw();
+        return;
+    }
+    case kCommandPrepareAuxiliary:
+        EnsureDataSource();
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace dalvex
