@@ -412,6 +412,7 @@ void ClearPlot(int32_t ask) {
         window->sources[i].wave = nullptr;
         window->sources[i].folder = nullptr;
     }
+    window->ShowInfoText();
 }
 
 void OnAnnotationButton() {}
@@ -483,10 +484,7 @@ void OnAutoscaleButton() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return;
     // The user limits go and the data is prepared again.
-    PlotSettings& s = window->settings;
-    s.limitMask = 0;
-    for (double* limit : {&s.zMax, &s.zMin, &s.xMax, &s.xMin, &s.yMax, &s.yMin}) StoreNanFloat64(limit);
-    window->ApplyDataLimits();
+    window->ClearDataLimits();
     DrawView(*window);
 }
 

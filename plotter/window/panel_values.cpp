@@ -240,6 +240,10 @@ int32_t SetPaletteByIndex(int32_t item, const char* name) {
 }
 
 int32_t SelectSourceHandler() {
+    if (PlotWindow* window = CurrentWindow()) {
+        window->SyncSourceControls();
+        window->ShowInfoText();
+    }
     SendPanelCommand(kCommandSourceSelected, nullptr);
     return 1;
 }

@@ -65,7 +65,9 @@ void PlotView::Command(int32_t code, void* data) {
         return;
     }
     case kCommandUpdateNow:
-        // The Update button renders whatever automatic update says.
+        // The Update button renders whatever automatic update says, from
+        // waves read again when they changed.
+        if (window != nullptr) window->CheckSourceWaves();
         ApplyPanelSettings();
         Draw();
         return;
@@ -131,6 +133,7 @@ void PlotView::Command(int32_t code, void* data) {
             s.zMax = *field->value;
             window->ApplyDataLimits();
         }
+        window->SyncLimitsFromPanel();
         if (UpdatesAutomatically()) Draw();
         return;
     }

@@ -215,6 +215,7 @@ void PlotWindow::SyncSourceControls() {
         popup->RedrawIfVisible();
         SetPlotTypeControls(settings.plotTypeItem);
     }
+    UpdateFillControls();
 }
 
 int32_t PlotWindow::SourceUnsuitable() const {

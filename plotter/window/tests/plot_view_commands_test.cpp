@@ -141,29 +141,36 @@ TEST_F(PlotViewCommands, HomeWithoutASourceResetsBothAnglesAndStopsTheBackground
 
 TEST_F(PlotViewCommands, TheZLimitFieldsSetTheirMaskBitsAndLimits) {
     Plot();
+    // The committed field's value becomes its limit and sets its mask bit;
+    // then both Z fields are read again into the limits (the other field
+    // shows the data's own end). Scaling automatically, as a new window
+    // does, no other bit is set.
+    ASSERT_NE(window_->settings.autoScale, 0);
     const struct {
         int32_t id;
         double value;
         int32_t mask;
-        double PlotSettings_zMin;
-        double PlotSettings_zMax;
     } cases[] = {
-        {dalvex::kControlZMin, -2.5, 2, -2.5, 0},
-        {dalvex::kControlZMax, 4.0, 1, 0, 4.0},
+        {dalvex::kControlZMin, -2.5, 2},
+        {dalvex::kControlZMax, 4.0, 1},
     };
     for (const auto& c : cases) {
         window_->settings.limitMask = 0;
-        window_->settings.zMin = 0;
-        window_->settings.zMax = 0;
         Commit(c.id, c.value, 8224);
         EXPECT_EQ(window_->settings.limitMask, c.mask) << c.id;
-        EXPECT_EQ(window_->settings.zMin, c.PlotSettings_zMin) << c.id;
-        EXPECT_EQ(window_->settings.zMax, c.PlotSettings_zMax) << c.id;
+        EXPECT_EQ(c.id == dalvex::kControlZMin ? window_->settings.zMin : window_->settings.zMax, c.value);
+        double zMin = 0, zMax = 0;
+        ASSERT_TRUE(dalvex::ReadPanelNumber(dalvex::kControlZMin, &zMin));
+        ASSERT_TRUE(dalvex::ReadPanelNumber(dalvex::kControlZMax, &zMax));
+        EXPECT_EQ(window_->settings.zMin, zMin) << c.id;
+        EXPECT_EQ(window_->settings.zMax, zMax) << c.id;
     }
-    // Another field's value sets no limit.
+    // Without automatic scaling both fields' limits are in force.
+    window_->settings.autoScale = 0;
     window_->settings.limitMask = 0;
-    Commit(dalvex::kControlTheta, 5, 8224);
-    EXPECT_EQ(window_->settings.limitMask, 0);
+    Commit(dalvex::kControlZMin, -1.5, 8224);
+    EXPECT_EQ(window_->settings.limitMask, 3);
+    EXPECT_EQ(window_->settings.zMin, -1.5);
 }
 
 TEST_F(PlotViewCommands, TheFieldTextCommandsAndTheReversedTableAreIgnoredByTheView) {

@@ -151,6 +151,9 @@ TEST_F(PlotViewMouse, TheArrowsTurnThePlotAndOtherKeysAreLeftAlone) {
     w_->panelRecord.Clear();
     EXPECT_EQ(Key(kHome), 0);
     EXPECT_NE(w_->panelRecord.LastCommand(8212), nullptr);
+    const auto [homeTheta, homePhi] = Angles();
+    EXPECT_DOUBLE_EQ(homeTheta, 33);
+    EXPECT_DOUBLE_EQ(homePhi, 33);
 
     // Without an engine no key is the view's.
     view_->DropEngine();
