@@ -127,6 +127,12 @@ TEST_F(WindowOperations, TheInfoTextNamesTheSourceAndTheInfoFieldShowsIt) {
     EXPECT_EQ(shown(), "Z Matrix: a");
     w_->settings.srcType = dalvex::kSourceMatrixXYZ;
     EXPECT_EQ(shown(), "X, Y, Z Matrix: a");
+    // The source keyword shows it by itself.
+    ASSERT_EQ(Run("Make/O/N=(12,10) hill=x*y"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=hill"), 0);
+    char text[300] = "";
+    GetWindowTextA(field->editRecord, text, sizeof text);
+    EXPECT_STREQ(text, "Z Matrix: hill");
 }
 
 TEST_F(WindowOperations, TheExportNameIsTheSourceWavesOrUntitled) {
