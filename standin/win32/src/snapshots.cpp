@@ -49,8 +49,10 @@ void DrawClient(gfx::Canvas& c, HWND window, gfx::Point origin, const gfx::Regio
     here.IntersectWith(area);
     if (here.Empty()) return;
     c.SetClip(here);
+    // An edit field is the layer's own control: it shows its text, whatever
+    // was painted into its client.
     auto found = G().windowSurfaces.find(window);
-    if (found != G().windowSurfaces.end() && found->second) {
+    if (found != G().windowSurfaces.end() && found->second && !ClassIs(*w, "Edit")) {
         std::shared_ptr<gfx::Surface> pixels = WindowSurface(window);
         c.DrawImage(pixels, pixels->Bounds(), {area.left, area.top, area.left + pixels->width(), area.top + pixels->height()});
     } else {

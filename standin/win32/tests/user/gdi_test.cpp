@@ -275,6 +275,24 @@ TEST_F(GdiTest, SnapshotsShowWindowsAndTheScreen) {
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     EXPECT_EQ(screen.ColorAt(origin.x + 1, origin.y + 1), (gfx::Rgb{0, 0, 0}));
+
+    // An edit field shows its text even after its client was painted white.
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, window, nullptr, nullptr, nullptr);
+    auto inkInField = [&] {
+        gfx::Surface s = win32::SnapshotWindow(window);
+        int ink = 0;
+        for (int y = 11; y < 29; ++y)
+            for (int x = 11; x < 89; ++x) ink += s.ColorAt(x, y) == gfx::Rgb{0, 0, 0} ? 1 : 0;
+        return ink;
+    };
+    HDC editDc = GetDC(edit);
+    RECT whole{0, 0, 80, 20};
+    FillRect(editDc, &whole, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(edit, editDc);
+    EXPECT_EQ(inkInField(), 0);
+    SetWindowTextA(edit, "Z Matrix");
+    EXPECT_GT(inkInField(), 0);
+    DestroyWindow(edit);
 }
 
 }  // namespace
