@@ -310,8 +310,6 @@ void SetPlotTypeControls(int32_t type);
 // Command 8201 to the current window's controls: recompute and redraw when
 // automatic update is on.
 void RequestPlotUpdate();
-// Command 8203: the engine takes the stored angles and redraws.
-void ApplyViewAngles();
 
 // The panel's rotate button reads "Stop" while running, else "Rotate".
 void SetRotateButtonTitle(int32_t running);

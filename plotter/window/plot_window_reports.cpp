@@ -42,8 +42,6 @@ int32_t ReportRect(GrafPtr port, HostRect rect) {
 
 void RequestPlotUpdate() { SendPanelCommand(kCommandUpdatePlot, nullptr); }
 
-void ApplyViewAngles() { SendPanelCommand(kCommandApplyAngles, nullptr); }
-
 void PlotWindow::ApplyDataLimits() {
     if (plotView != nullptr) plotView->ApplyDataLimits(settings.limitMask);
 }
