@@ -62,11 +62,20 @@ void KeepLarger(double* dh, double* dv) {
 // One axis of a throw: the three moves shared out over 3 × mass frames,
 // at most 4 degrees a frame either way. A mass of 0 throws at the limit.
 double ThrowStep(double moves, double mass) {
-    if (moves == 0) return 0;
-    if (mass == 0 || !std::isfinite(mass)) return moves > 0 ? kMaxThrowStep : -kMaxThrowStep;
+    if (!(moves != 0)) return 0;
+    const double limit = moves > 0 ? kMaxThrowStep : -kMaxThrowStep;
+    if (mass == 0 || std::isnan(mass)) return limit;
     const double step = moves / (3 * mass);
-    if (!std::isfinite(step)) return 0;
-    return std::clamp(step, -kMaxThrowStep, kMaxThrowStep);
+    return std::isfinite(step) ? std::clamp(step, -kMaxThrowStep, kMaxThrowStep) : (step > 0 ? kMaxThrowStep : -kMaxThrowStep);
+}
+
+// The image a frame is drawn in: the target, else the engine's own, made
+// when missing; -2 is thrown when it cannot be made.
+OffscreenImage* FrameImage(PlotEngine& engine, OffscreenImage* target) {
+    if (target != nullptr) return target;
+    if (engine.ownImage == nullptr) engine.EnsureOwnImage();
+    if (engine.ownImage == nullptr) throw int32_t(kOutOfMemory);
+    return engine.ownImage;
 }
 
 }  // namespace
@@ -74,11 +83,7 @@ double ThrowStep(double moves, double mass) {
 // ---- frames -----------------------------------------------------------------------------------
 
 void PlotEngine::DrawFullFrame(OffscreenImage* target, int32_t mode, int32_t skipLabels, const RGB16* clear) {
-    if (target == nullptr) {
-        if (ownImage == nullptr) EnsureOwnImage();
-        target = ownImage;
-    }
-    if (target == nullptr) throw int32_t(kOutOfMemory);
+    target = FrameImage(*this, target);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     target->BeginDrawing(&paneRect, 0, clear);
@@ -94,24 +99,19 @@ void PlotEngine::DrawFullFrame(OffscreenImage* target, int32_t mode, int32_t ski
 
 void PlotEngine::DrawPointCloudFrame() {
     const PlotSettings& settings = EngineSettings();
-    if (ownImage == nullptr) EnsureOwnImage();
-    if (ownImage == nullptr) throw int32_t(kOutOfMemory);
+    OffscreenImage* image = FrameImage(*this, nullptr);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     const RGB16 clear = settings.cloudColor == 0 ? kBlackColour : settings.backRGB;
-    ownImage->BeginDrawing(&paneRect, 0, &clear);
-    RenderPointCloudInto(ownImage);
+    image->BeginDrawing(&paneRect, 0, &clear);
+    RenderPointCloudInto(image);
     SetPort(saved);
-    ownImage->CopyToPort(windowPort, &paneRect);
+    image->CopyToPort(windowPort, &paneRect);
 }
 
 void PlotEngine::DrawMarkerFrame(OffscreenImage* target) {
     PlotSettings& settings = EngineWindow().settings;
-    if (target == nullptr) {
-        if (ownImage == nullptr) EnsureOwnImage();
-        target = ownImage;
-    }
-    if (target == nullptr) throw int32_t(kOutOfMemory);
+    target = FrameImage(*this, target);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     target->BeginDrawing(&paneRect, 0, &settings.backRGB);
@@ -144,11 +144,10 @@ void ShowRotationStep(PlotEngine& engine) {
 // The engine's own image exists and the point cloud's colour maps are
 // built against its palette.
 void PrepareCloudImage(PlotEngine& engine) {
-    if (engine.ownImage == nullptr) engine.EnsureOwnImage();
-    if (engine.ownImage == nullptr) throw int32_t(kOutOfMemory);
+    OffscreenImage* image = FrameImage(engine, nullptr);
     GrafPtr saved = nullptr;
     GetPort(&saved);
-    engine.ownImage->SelectImagePort();
+    image->SelectImagePort();
     engine.BuildColourMaps();
     SetPort(saved);
 }

@@ -1,7 +1,7 @@
 // Turning the view with a scripted mouse: drags and their throws, the spin,
 // its end by a press, by the host's abort or by a frame that cannot be
 // drawn, and a mouse script that runs out in the middle of a drag.
-#include "engine_fixture.h"
+#include "point_plot_fixture.h"
 
 #include <standin/win32_user.h>
 
@@ -14,7 +14,7 @@ namespace {
 using dalvex::PlotEngine;
 using standin::win32::MouseSample;
 
-class Rotation : public EngineTest {
+class Rotation : public PointPlotTest {
 protected:
     PlotEngine& Surface() {
         PlotEngine& e = Engine(Matrix("m", 12, 10, [](int i, int j) { return std::sin(i * 0.5) * j; }),
@@ -69,7 +69,7 @@ protected:
         standin::win32::SetKeyDown(VK_SHIFT, false);
         standin::win32::SetKeyDown(VK_MENU, false);
         standin::win32::QueueMouseSamples({});
-        EngineTest::TearDown();
+        PointPlotTest::TearDown();
     }
 };
 
@@ -147,19 +147,29 @@ TEST_F(Rotation, AClickWithoutMotionNeitherTurnsNorThrowsButDrawsTheFinalFrame) 
 }
 
 // Whether a throw renders the plot depends on how long the last full render
-// took; with Alt held the drag itself and the end draw pixels only.
+// took; otherwise grid types draw pixel clouds and scattered types markers
+// (at size 4 while theirs is 0). Alt held at the end leaves out the final
+// render.
 TEST_F(Rotation, TheThrowRendersFullFramesOnlyWhileRenderingIsQuick) {
-    for (int32_t renderTicks : {0, 25}) {
-        PlotEngine& e = Surface();
-        e.lastRenderTicks = renderTicks;
-        standin::win32::SetKeyDown(VK_MENU, true);
-        std::vector<MouseSample> s = Drag({{6, 0}, {6, 0}}, {6, 0});
-        ThenPressAfter(&s, 2);
-        standin::win32::QueueMouseSamples(s);
-        e.TrackDragRotation(nullptr);
-        standin::win32::SetKeyDown(VK_MENU, false);
-        EXPECT_NEAR(Phi(e), 33 + 6 + 2 * 1.5, 1e-9);
-        EXPECT_EQ(e.PassLayerCount() > 0, renderTicks < 20) << renderTicks;
+    for (bool scattered : {false, true}) {
+        for (int32_t renderTicks : {0, 25}) {
+            PlotEngine& e = scattered ? PointEngine({0, 1, 2, 3}, {0, 2, 1, 3}, {1, 0, 2, 1}, 0) : Surface();
+            S().plotTypeItem = scattered ? 5 : 2;
+            S().markerSize = 0;
+            e.SetViewAngles(33, 33, 3);
+            e.lastRenderTicks = renderTicks;
+            standin::win32::SetKeyDown(VK_MENU, true);
+            // Scattered types render while dragging: only the move read at
+            // the release starts their throw.
+            std::vector<MouseSample> s = scattered ? Drag({}, {18, 0}) : Drag({{6, 0}, {6, 0}}, {6, 0});
+            ThenPressAfter(&s, 2);
+            standin::win32::QueueMouseSamples(s);
+            e.TrackDragRotation(nullptr);
+            standin::win32::SetKeyDown(VK_MENU, false);
+            EXPECT_NEAR(Phi(e), scattered ? 33 + 2 * 1.5 : 33 + 6 + 2 * 1.5, 1e-9) << scattered;
+            EXPECT_EQ(e.PassLayerCount() > 0, renderTicks < 20) << scattered << " " << renderTicks;
+            EXPECT_EQ(S().markerSize, 0);
+        }
     }
 }
 
