@@ -6,6 +6,8 @@
 #include <standin/win32_user.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace dalvex_test {
@@ -54,6 +56,17 @@ protected:
     static void ThenPressAfter(std::vector<MouseSample>* s, int frames) {
         for (int i = 0; i < frames; ++i) s->push_back({0, 0, false, false});
         s->push_back({0, 0, true, false});
+    }
+    // Every pixel byte of an 8-bit image, row by row (rows may run either
+    // way in memory).
+    template <class F>
+    static void ForEachPixel(dalvex::OffscreenImage& image, F f) {
+        int32_t w = 0, h = 0;
+        image.GetSize(&w, &h);
+        uint8_t* base = reinterpret_cast<uint8_t*>(image.GetPixelBase());
+        const int32_t step = image.RowBytes();
+        for (int32_t r = 0; r < h; ++r)
+            for (int32_t c = 0; c < w; ++c) f(base[ptrdiff_t(r) * step + c]);
     }
     static double Theta(const PlotEngine& e) {
         double t = 0, p = 0;
@@ -170,6 +183,36 @@ TEST_F(Rotation, TheThrowRendersFullFramesOnlyWhileRenderingIsQuick) {
             EXPECT_EQ(e.PassLayerCount() > 0, renderTicks < 20) << scattered << " " << renderTicks;
             EXPECT_EQ(S().markerSize, 0);
         }
+    }
+}
+
+// While dragging, Smoother Fill and the point-cloud flag draw the engine's
+// own image as a pixel cloud; other grid plots render into the target only.
+TEST_F(Rotation, SmootherFillAndTheCloudFlagDragAsPixelClouds) {
+    struct Case {
+        int smooth, cloud;
+        bool wantPixels;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}};
+    for (const Case& c : cases) {
+        PlotEngine& e = Surface();
+        S().smoothFill = c.smooth;
+        S().pointCloudMode = c.cloud;
+        S().cloudColor = 1;
+        dalvex::OffscreenImage target;
+        ASSERT_EQ(target.Allocate(window_->Port(), &e.paneRect, e.colorTable, 8), 0);
+        // The engine's own image, made and cleared beforehand, is kept.
+        e.EnsureOwnImage();
+        ASSERT_NE(e.ownImage, nullptr);
+        ForEachPixel(*e.ownImage, [](uint8_t& p) { p = 0; });
+        std::vector<MouseSample> s = Drag({{0, 4}, {0, 4}});
+        ThenPressAfter(&s, 0);
+        standin::win32::QueueMouseSamples(s);
+        e.TrackDragRotation(&target);
+        ASSERT_NE(e.ownImage, nullptr);
+        int set = 0;
+        ForEachPixel(*e.ownImage, [&](uint8_t& p) { set += p != 0; });
+        EXPECT_EQ(set > 0, c.wantPixels) << c.smooth << c.cloud;
+        EXPECT_DOUBLE_EQ(Theta(e), 41);
     }
 }
 
