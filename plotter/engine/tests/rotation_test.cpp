@@ -81,7 +81,8 @@ protected:
     void TearDown() override {
         standin::win32::SetKeyDown(VK_SHIFT, false);
         standin::win32::SetKeyDown(VK_MENU, false);
-        standin::win32::QueueMouseSamples({});
+        // Samples a test left are taken, so that the next test starts afresh.
+        while (standin::win32::PendingMouseSamples() > 0) Button();
         PointPlotTest::TearDown();
     }
 };

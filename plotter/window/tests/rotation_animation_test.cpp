@@ -35,7 +35,8 @@ protected:
         ASSERT_NE(window_->plotView, nullptr);
     }
     void TearDown() override {
-        standin::win32::QueueMouseSamples({});
+        // Samples a test left are taken, so that the next test starts afresh.
+        while (standin::win32::PendingMouseSamples() > 0) Button();
         standin::graphics::Reset();
         DalvexHost::TearDown();
     }
@@ -95,6 +96,36 @@ TEST_F(RotationAnimation, ForegroundAndBackgroundTurnPhiOppositeWaysAtTheta120) 
     EXPECT_DOUBLE_EQ(Phi(e), 40);
     // The background step shows the angles.
     EXPECT_EQ(Sent(dalvex::kCommandShowAngles), 2);
+}
+
+// A drag in the view turns its engine and ends with the button reading
+// "Rotate"; a view without an engine takes no mouse samples.
+TEST_F(RotationAnimation, ADragInTheViewTurnsThePlot) {
+    dalvex::PlotView& view = *window_->plotView;
+    standin::win32::QueueMouseSamples({{0, 0, true, false}});
+    view.DropEngine();
+    dalvex::TrackPlotDrag(view);
+    EXPECT_EQ(standin::win32::PendingMouseSamples(), 1u);
+    Button();  // the sample is taken here
+
+    dalvex::PlotEngine& e = Plot(33, 33);
+    dalvex::SetRotateButtonTitle(1);
+    SetPort(window_->Port());
+    Point p{100, 100};
+    LocalToGlobal(&p);
+    standin::win32::QueueMouseSamples({{p.h, p.v, true, false},
+                                       {p.h, short(p.v + 20), true, false},
+                                       {p.h, short(p.v + 20), true, false},
+                                       {p.h, short(p.v + 20), false, false},
+                                       {p.h, short(p.v + 20), false, false},
+                                       {p.h, short(p.v + 20), true, false}});
+    dalvex::TrackPlotDrag(view);
+    double theta = 0, phi = 0;
+    e.GetViewAngles(&theta, &phi);
+    EXPECT_DOUBLE_EQ(theta, 53);
+    EXPECT_DOUBLE_EQ(phi, 33);
+    EXPECT_EQ(RotateTitle(), "Rotate");
+    EXPECT_EQ(window_->ready, 1);
 }
 
 TEST_F(RotationAnimation, StopSwitchesEveryRotationOffAndRedrawsTheWindow) {
