@@ -195,6 +195,7 @@ void PlotEngine::TrackDragRotation(OffscreenImage* target) {
                     DrawFullFrame(target, kRenderIntoTarget, 1);
                 }
                 ShowRotationStep(*this);
+                ProgressFinish();
             }
             rememberedH[0] = rememberedH[1];
             rememberedV[0] = rememberedV[1];

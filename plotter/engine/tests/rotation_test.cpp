@@ -109,8 +109,14 @@ TEST_F(Rotation, ADragTurnsThetaByTheVerticalMoveAndPhiByHalfTheHorizontalOne) {
         std::vector<MouseSample> s = Drag({{c.dh, c.dv}});
         ThenPressAfter(&s, 0);  // the throw stops before its first frame
         standin::win32::QueueMouseSamples(s);
+        window_->panelRecord.Clear();
         e.TrackDragRotation(nullptr);
         standin::win32::SetKeyDown(VK_SHIFT, false);
+        // The window's progress display is finished after the move's frame.
+        int finished = 0;
+        for (const auto& entry : window_->panelRecord.Entries())
+            finished += entry.kind == dalvex::PanelRecordEntry::ProgressFinish;
+        EXPECT_EQ(finished, 1) << c.theta << " " << c.dh << "," << c.dv;
         EXPECT_DOUBLE_EQ(Theta(e), c.wantTheta) << c.theta << " " << c.dh << "," << c.dv;
         EXPECT_DOUBLE_EQ(Phi(e), c.wantPhi) << c.theta << " " << c.dh << "," << c.dv;
         EXPECT_EQ(window_->ready, 1);
