@@ -154,6 +154,27 @@ public:
         phi = std::fmod(phi + d + 360, 360);
     }
 
+    // ---- turning the view with the mouse ----
+    // A mouse-down in the plot: the view turns with the mouse while the
+    // button is held (theta by the vertical move, phi by half the horizontal
+    // one) and, after a quick or Shift drag, spins on with the last moves'
+    // momentum until the button is pressed or an abort is asked for. Frames
+    // are drawn into `target` (the engine's own image when none is given).
+    void TrackDragRotation(OffscreenImage* target);
+    // Turns phi and theta by the steps at every frame until the button is
+    // pressed or an abort is asked for, then waits for the release. A frame
+    // that cannot be drawn ends the spin quietly.
+    void Spin(double phiStep, double thetaStep);
+    // The frames of the rotations. A full frame renders the plot into the
+    // target and copies it over the pane, then the overlays; a pixel frame
+    // paints the point cloud into the engine's own image; a marker frame
+    // draws the box's centre axes and the markers only. The full frame
+    // erases the pane first, or paints it in `clear` when one is given.
+    // Failures are thrown as codes.
+    void DrawFullFrame(OffscreenImage* target, int32_t mode, int32_t skipLabels, const RGB16* clear = nullptr);
+    void DrawPointCloudFrame();
+    void DrawMarkerFrame(OffscreenImage* target);
+
     // ---- images ----
     void DeleteOffscreenImage();
     void EnsureOwnImage();

@@ -7,6 +7,7 @@
 #include "plot_view.h"
 #include "plot_window.h"
 #include "plot_window_manager.h"
+#include "rotation_animation.h"
 
 #include <orvik/command_line.h>
 
@@ -161,7 +162,6 @@ int32_t KeywordParse::RunKeywords() {
 
 int32_t KeywordParse::AfterLoop() {
     if (window.settings.limitMask != startLimitMask || limitsForced) window.ApplyDataLimits();
-    if (rotate) ApplyViewAngles();
     if (ticksChanged) window.ResetAxisLabels();
     if (angleMask != 0) {
         if (window.plotView != nullptr) window.plotView->SetViewAngles(theta, phi, angleMask);
@@ -185,6 +185,9 @@ int32_t KeywordParse::AfterLoop() {
             window.PortSizeChanged(platform->PortWidth() - oldWidth, platform->PortHeight() - oldHeight);
         }
     }
+    // The spin comes last, so that it turns the plot as the other keywords
+    // of the command left it.
+    if (rotate) StartForegroundSpin();
     if (reportWindow)
         if (const int32_t code = window.ReportWindowRect()) return code;
     if (reportPlot)

@@ -1,6 +1,8 @@
 // Small routines the window, engine and dialog code share.
 #include "shared_routines.h"
 
+#include <orvik/text_utilities.h>
+
 #include <windows.h>
 
 #include <cstring>
@@ -58,7 +60,7 @@ void CopyTextCut(char* to, size_t size, const char* from) {
     to[length] = '\0';
 }
 
-int32_t DrawingAbortRequested() { return 0; }
+int32_t DrawingAbortRequested() { return PollHostAbort(); }
 
 bool IsAltKeyDown() { return (GetAsyncKeyState(VK_MENU) & kKeyDownBit) != 0; }
 

@@ -36,7 +36,8 @@ void DrawColorSwatchBox(const HostRect* rect, const RGB16* color);
 // terminates it.
 void CopyTextCut(char* to, size_t size, const char* from);
 
-// The poll of long drawing and rotation loops: never an abort.
+// The poll of long drawings and of the rotation loops: non-zero when the
+// host reports that the user asked to stop.
 int32_t DrawingAbortRequested();
 
 // True while the key is held.

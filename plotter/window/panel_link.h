@@ -100,7 +100,7 @@ private:
 enum PanelCommand : int32_t {
     kCommandUpdatePlot = 8201,   // recompute and redraw when updating automatically
     kCommandDropPlot = 8202,     // drop the engine and the image
-    kCommandApplyAngles = 8203,  // the engine takes the stored angles and redraws
+    kCommandApplyAngles = 8203,  // the view spins the plot until the mouse is pressed
     kCommandSourceSelected = 8194,  // the source changed: the plot types that fit it
     kCommandUpdateNow = 8196,    // recompute and redraw now
     kCommandRedrawColors = 8219,  // the colours changed: redraw

@@ -351,8 +351,6 @@ void SetPlotTypeControls(int32_t type);
 // Command 8201 to the current window's controls: recompute and redraw when
 // automatic update is on.
 void RequestPlotUpdate();
-// Command 8203: the engine takes the stored angles and redraws.
-void ApplyViewAngles();
 
 // Ends the window's background rotation: its idle steps stop.
 void StopBackgroundRotation(PlotWindow& window);

@@ -63,8 +63,6 @@ std::string NameOf(WaveHandle wave) {
 
 void RequestPlotUpdate() { SendPanelCommand(kCommandUpdatePlot, nullptr); }
 
-void ApplyViewAngles() { SendPanelCommand(kCommandApplyAngles, nullptr); }
-
 void PlotWindow::ApplyDataLimits() {
     if (plotView != nullptr) plotView->ApplyDataLimits(settings.limitMask);
 }

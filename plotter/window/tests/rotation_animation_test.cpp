@@ -1,0 +1,188 @@
+// The plot window's rotations: the spin the view runs for command 8203,
+// the background step of the idle, Stop, the Alt spin, and ROTATECLOUD after
+// the other keywords of its command.
+#include "dalvex_test_host.h"
+
+#include "control.h"
+#include "data_source.h"
+#include "panel_link.h"
+#include "plot_engine.h"
+#include "plot_view.h"
+#include "plot_window.h"
+#include "rotation_animation.h"
+
+#include <standin/gfx.h>
+#include <standin/waves.h>
+#include <standin/win32_user.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PlotWindow;
+
+class RotationAnimation : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        window_ = dalvex::CurrentWindow();
+        ASSERT_NE(window_, nullptr);
+        ASSERT_NE(window_->plotView, nullptr);
+    }
+    void TearDown() override {
+        // Samples a test left are taken, so that the next test starts afresh.
+        while (standin::win32::PendingMouseSamples() > 0) Button();
+        standin::graphics::Reset();
+        DalvexHost::TearDown();
+    }
+    // A 20 x 15 matrix shown in the window, at theta and phi.
+    dalvex::PlotEngine& Plot(double theta, double phi) {
+        std::vector<double> v;
+        for (int j = 0; j < 15; ++j)
+            for (int i = 0; i < 20; ++i) v.push_back(std::sin(i * 0.3) * std::cos(j * 0.4));
+        WaveHandle w = standin::MakeWave("surface", v, standin::num_type::kFloat64, {20, 15, 0, 0}).Block();
+        window_->sources[0].wave = w;
+        EXPECT_EQ(window_->plotView->SetSource(w, nullptr, nullptr, 0), 0);
+        dalvex::PlotEngine* engine = window_->plotView->engine;
+        EXPECT_NE(engine, nullptr);
+        engine->SetViewAngles(theta, phi, 3);
+        window_->panelRecord.Clear();
+        return *engine;
+    }
+    static double Phi(const dalvex::PlotEngine& e) {
+        double t = 0, p = 0;
+        e.GetViewAngles(&t, &p);
+        return p;
+    }
+    int Sent(int32_t code) {
+        int n = 0;
+        for (const auto& e : window_->panelRecord.Entries())
+            if (e.kind == dalvex::PanelRecordEntry::Command && e.code == code) ++n;
+        return n;
+    }
+    std::string RotateTitle() {
+        dalvex::Control* button = dalvex::PanelControl(16);
+        if (button == nullptr) return "(none)";
+        char title[256] = {};
+        button->GetTitle(title);
+        return title;
+    }
+
+    PlotWindow* window_ = nullptr;
+};
+
+// The foreground spin keeps the phi step's sign; the background step turns
+// phi the other way while theta lies in 90..270.
+TEST_F(RotationAnimation, ForegroundAndBackgroundTurnPhiOppositeWaysAtTheta120) {
+    dalvex::PlotEngine& e = Plot(120, 40);
+    window_->settings.phiIncrement = 2;
+    window_->settings.thetaIncrement = 0;
+    window_->settings.rotationType = 0;
+    // Two frames, then a press.
+    standin::win32::QueueMouseSamples({{0, 0, false, false}, {0, 0, false, false}, {0, 0, true, false}});
+    dalvex::SpinPlotView(*window_->plotView);
+    EXPECT_DOUBLE_EQ(Phi(e), 44);
+    EXPECT_EQ(window_->ready, 1);
+    EXPECT_EQ(RotateTitle(), "Rotate");
+
+    window_->settings.idleEventRotation = 1;
+    window_->Idle();
+    window_->Idle();
+    EXPECT_DOUBLE_EQ(Phi(e), 40);
+    // The background step shows the angles.
+    EXPECT_EQ(Sent(dalvex::kCommandShowAngles), 2);
+}
+
+// A drag in the view turns its engine and ends with the button reading
+// "Rotate"; a view without an engine takes no mouse samples.
+TEST_F(RotationAnimation, ADragInTheViewTurnsThePlot) {
+    dalvex::PlotView& view = *window_->plotView;
+    standin::win32::QueueMouseSamples({{0, 0, true, false}});
+    view.DropEngine();
+    dalvex::TrackPlotDrag(view);
+    EXPECT_EQ(standin::win32::PendingMouseSamples(), 1u);
+    Button();  // the sample is taken here
+
+    dalvex::PlotEngine& e = Plot(33, 33);
+    dalvex::SetRotateButtonTitle(1);
+    SetPort(window_->Port());
+    Point p{100, 100};
+    LocalToGlobal(&p);
+    standin::win32::QueueMouseSamples({{p.h, p.v, true, false},
+                                       {p.h, short(p.v + 20), true, false},
+                                       {p.h, short(p.v + 20), true, false},
+                                       {p.h, short(p.v + 20), false, false},
+                                       {p.h, short(p.v + 20), false, false},
+                                       {p.h, short(p.v + 20), true, false}});
+    dalvex::TrackPlotDrag(view);
+    double theta = 0, phi = 0;
+    e.GetViewAngles(&theta, &phi);
+    EXPECT_DOUBLE_EQ(theta, 53);
+    EXPECT_DOUBLE_EQ(phi, 33);
+    EXPECT_EQ(RotateTitle(), "Rotate");
+    EXPECT_EQ(window_->ready, 1);
+}
+
+TEST_F(RotationAnimation, StopSwitchesEveryRotationOffAndRedrawsTheWindow) {
+    struct Case {
+        int xLines, yLines;
+        int wantCloud;
+    } cases[] = {
+        {1, 1, 0},  // a surface drawn as a cloud for the rotation
+        {1, 0, 1},  // only x lines: the cloud stays
+    };
+    for (const Case& c : cases) {
+        dalvex::PlotSettings& s = window_->settings;
+        s.idleEventRotation = 1;
+        s.rotationType = 1;
+        s.pointCloudMode = 1;
+        s.plotXLines = c.xLines;
+        s.plotYLines = c.yLines;
+        dalvex::SetRotateButtonTitle(1);
+        window_->panelRecord.Clear();
+        dalvex::StopRotation();
+        EXPECT_EQ(s.idleEventRotation, 0);
+        EXPECT_EQ(s.rotationType, 0);
+        EXPECT_EQ(s.pointCloudMode, c.wantCloud) << c.xLines << c.yLines;
+        EXPECT_EQ(Sent(dalvex::kCommandColorBarDepth), 1);
+        EXPECT_EQ(RotateTitle(), "Rotate");
+    }
+}
+
+TEST_F(RotationAnimation, AnAltSpinOfAScatterSourceDropsTheCloudFlag) {
+    struct Case {
+        int srcType;
+        int wantCloud;
+    } cases[] = {{dalvex::kSourceMatrixZ, 1}, {2, 0}, {4, 0}};
+    for (const Case& c : cases) {
+        window_->settings.srcType = int16_t(c.srcType);
+        window_->settings.pointCloudMode = 1;
+        window_->panelRecord.Clear();
+        dalvex::StartQuickSpin();
+        EXPECT_EQ(window_->settings.pointCloudMode, c.wantCloud) << c.srcType;
+        EXPECT_EQ(Sent(dalvex::kCommandApplyAngles), 1) << c.srcType;
+    }
+    dalvex::SetCurrentWindow(nullptr);
+    EXPECT_EQ(dalvex::StartForegroundSpin(), 0);
+}
+
+// The spin is asked for after every other keyword of the command took
+// effect: after the new angles were shown, with the new increment.
+TEST_F(RotationAnimation, RotateCloudSpinsAfterTheOtherKeywords) {
+    Plot(33, 33);
+    ASSERT_EQ(Run("ModifyVelmar rotateCloud, phiIncrement=5, theta=50"), 0);
+    EXPECT_DOUBLE_EQ(window_->settings.phiIncrement, 5);
+    const auto& entries = window_->panelRecord.Entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().code, dalvex::kCommandApplyAngles);
+    EXPECT_EQ(Sent(dalvex::kCommandApplyAngles), 1);
+    EXPECT_GE(Sent(dalvex::kCommandShowAngles), 1);
+}
+
+}  // namespace
+}  // namespace dalvex_test
