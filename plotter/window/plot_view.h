@@ -57,9 +57,6 @@ public:
     // 2 while the mouse is over the view of the front window (the plot's
     // cursor is then asked for), else 0.
     int32_t AdjustCursor() override;
-    // The plot turned with the mouse while its button is held, from a click
-    // in the plot area.
-    void TrackRotation();
     // Theta turns by dTheta, then phi by dPhi (see PlotEngine::RotatePhi);
     // nothing without an engine.
     void Rotate(double dTheta, double dPhi) {

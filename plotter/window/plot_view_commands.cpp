@@ -2,6 +2,7 @@
 // the engine, the image, the data source or the window's settings; every
 // other code is left to the controls that show values.
 #include "plot_view.h"
+#include "rotation_animation.h"
 
 #include "data_source.h"
 #include "panel_link.h"
@@ -87,8 +88,7 @@ void PlotView::Command(int32_t code, void* data) {
         if (textItems != nullptr) textItems->DeleteAll();
         return;
     case kCommandApplyAngles:
-        if (engine == nullptr) return;
-        Draw();
+        SpinPlotView(*this);
         return;
     case kCommandHome:
         ResetViewAngles();

@@ -4,6 +4,7 @@
 #include "panel_link.h"
 #include "plot_view.h"
 #include "plot_window.h"
+#include "rotation_animation.h"
 #include "shared_routines.h"
 #include "text_items.h"
 
@@ -34,6 +35,18 @@ int32_t PlotView::Click() {
     GetMouse(&where);
     if (!QZPtInRect(where, &bounds)) return 0;
     PushClip();
+    // A click stops a background rotation: the plot is drawn from its image
+    // again, as a surface when it was one.
+    if (PlotWindow* window = CurrentWindow(); window != nullptr && window->settings.idleEventRotation != 0) {
+        PlotSettings& settings = window->settings;
+        settings.idleEventRotation = 0;
+        if (settings.plotXLines && settings.plotYLines) settings.pointCloudMode = 0;
+        SetRotateButtonTitle(0);
+        try {
+            Command(kCommandColorBarDepth, nullptr);
+        } catch (int32_t) {
+        }
+    }
     focused = 1;
     DrawFocusFrame();
     if (textItems != nullptr && textItems->TrackClick(where.v, where.h, plotRect) != 0) {
@@ -45,8 +58,9 @@ int32_t PlotView::Click() {
         // the view's all the same.
         try {
             if (engine->redrawPending) Draw();
-            TrackRotation();
+            TrackPlotDrag(*this);
             const PlotSettings& settings = CurrentWindow()->settings;
+            if (settings.pointCloudMode) RenderPointCloud();
             if (!(settings.pointCloudMode && settings.cloudColor <= 0)) DrawOverlays();
         } catch (int32_t) {
         }
@@ -54,8 +68,6 @@ int32_t PlotView::Click() {
     PopClip();
     return 1;
 }
-
-void PlotView::TrackRotation() { Draw(); }
 
 int32_t PlotView::Key(KeyParam* parameter) {
     if (parameter == nullptr || !InWindow(windowPort)) return 0;

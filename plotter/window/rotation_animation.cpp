@@ -3,10 +3,14 @@
 
 #include "control.h"
 #include "data_source.h"
+#include "dialog_openers.h"
 #include "panel_link.h"
 #include "plot_engine.h"
 #include "plot_view.h"
 #include "plot_window.h"
+#include "shared_routines.h"
+
+#include <cstring>
 
 namespace dalvex {
 
@@ -49,6 +53,28 @@ void StartQuickSpin() {
     if (window->settings.srcType != kSourceMatrixZ) window->settings.pointCloudMode = 0;
     SetRotateButtonTitle(1);
     StartForegroundSpin();
+}
+
+void OnRotateButton(int32_t, int32_t) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return;
+    Control* button = PanelControl(kRotateButton);
+    if (button != nullptr && std::strcmp(button->title, "Stop") == 0) {
+        StopRotation();
+        return;
+    }
+    if (IsAltKeyDown()) {
+        StartQuickSpin();
+        return;
+    }
+    const PlotSettings& settings = window->settings;
+    if (OpenRotationDialog() != 0) {
+        SetRotateButtonTitle(settings.idleEventRotation != 0 || settings.rotationType != 0 ? 1 : 0);
+        return;
+    }
+    SetRotateButtonTitle(1);
+    // A background rotation begins at the window's next idle.
+    if (settings.idleEventRotation == 0) StartForegroundSpin();
 }
 
 void TrackPlotDrag(PlotView& view) {

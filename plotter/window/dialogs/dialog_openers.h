@@ -12,6 +12,9 @@ int32_t OpenSourceDialog();
 // 0 after OK, after Cancel and when the dialog cannot be made.
 int32_t OpenScatterDialog();
 int32_t OpenContourDialog();
+// 0 whenever the dialog ran (OK or Cancel); another answer when it could
+// not be made.
+int32_t OpenRotationDialog();
 // 1 when confirmed, else 0.
 int32_t OpenTrianglePrefsDialog();
 int32_t OpenImageSettingsDialog();

@@ -174,9 +174,17 @@ TEST_F(RotationAnimation, AnAltSpinOfAScatterSourceDropsTheCloudFlag) {
 // The spin is asked for after every other keyword of the command took
 // effect: after the new angles were shown, with the new increment.
 TEST_F(RotationAnimation, RotateCloudSpinsAfterTheOtherKeywords) {
-    Plot(33, 33);
+    dalvex::PlotEngine& e = Plot(33, 33);
+    window_->settings.thetaIncrement = 0;
+    // Two frames of the spin, then the press that ends it.
+    standin::win32::QueueMouseSamples({{0, 0, false, false}, {0, 0, false, false}, {0, 0, true, false}});
     ASSERT_EQ(Run("ModifyVelmar rotateCloud, phiIncrement=5, theta=50"), 0);
     EXPECT_DOUBLE_EQ(window_->settings.phiIncrement, 5);
+    // The spin turned the plot from the new theta with the new increment.
+    EXPECT_DOUBLE_EQ(Phi(e), 43);
+    double theta = 0, phi = 0;
+    e.GetViewAngles(&theta, &phi);
+    EXPECT_DOUBLE_EQ(theta, 50);
     const auto& entries = window_->panelRecord.Entries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().code, dalvex::kCommandApplyAngles);
