@@ -99,8 +99,9 @@ protected:
 };
 
 // The same with one plot window made by CreateVelmar: the current window,
-// its record of what was sent to the panel emptied. The drawing layer is
-// reset after each test.
+// its record of what was sent to the panel emptied. After each test the
+// mouse samples it left are taken, the drawing layer is reset and no window
+// is current, so that no flow sees another's window or mouse.
 class DalvexWindowHost : public DalvexHost {
 protected:
     void SetUp() override {
@@ -109,10 +110,13 @@ protected:
         ASSERT_EQ(Run("CreateVelmar"), 0);
         window_ = dalvex::CurrentWindow();
         ASSERT_NE(window_, nullptr);
+        ASSERT_NE(window_->plotView, nullptr);
         window_->panelRecord.Clear();
     }
     void TearDown() override {
+        while (standin::win32::PendingMouseSamples() > 0) Button();
         standin::graphics::Reset();
+        dalvex::SetCurrentWindow(nullptr);
         DalvexHost::TearDown();
     }
 

@@ -2,7 +2,7 @@
 // button's, box's or swatch's bound handler called as the control calls it,
 // a popup's item chosen through its change handler; the branches the
 // panel's menus cannot reach are called directly.
-#include "one_window_fixture.h"
+#include "dalvex_test_host.h"
 
 #include "buttons.h"
 #include "data_source.h"
@@ -27,16 +27,16 @@ namespace {
 
 namespace win32 = standin::win32;
 
-class PanelHandlers : public OneWindow {
+class PanelHandlers : public DalvexWindowHost {
 protected:
     void SetUp() override {
-        OneWindow::SetUp();
+        DalvexWindowHost::SetUp();
         win32::ClearRecords();
     }
     void TearDown() override {
         win32::SetKeyDown(VK_MENU, false);
         standin::graphics::SetScreenDepth(32);
-        OneWindow::TearDown();
+        DalvexWindowHost::TearDown();
     }
     void Plot() {
         ASSERT_EQ(Run("Make/O/N=(20,20) grid; grid = sin(p / 3) * q"), 0);

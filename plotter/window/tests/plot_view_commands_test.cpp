@@ -1,7 +1,7 @@
 // The plot view's answers to the panel's commands: drawing now or marking the
 // picture out of date, clearing, going home, the Z limit fields and the codes
 // the view leaves to other controls.
-#include "one_window_fixture.h"
+#include "dalvex_test_host.h"
 
 #include "data_source.h"
 #include "panel_link.h"
@@ -24,10 +24,10 @@ namespace {
 using dalvex::PlotView;
 namespace nt = standin::num_type;
 
-class PlotViewCommands : public OneWindow {
+class PlotViewCommands : public DalvexWindowHost {
 protected:
     void SetUp() override {
-        OneWindow::SetUp();
+        DalvexWindowHost::SetUp();
         view_ = window_->plotView;
     }
     // A 40 x 30 bump in source slot 0, plotted.

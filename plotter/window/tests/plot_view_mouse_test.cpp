@@ -20,14 +20,11 @@ using dalvex::PlotWindow;
 
 enum : int32_t { kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
 
-class PlotViewMouse : public DalvexHost {
+class PlotViewMouse : public DalvexWindowHost {
 protected:
     void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-        ASSERT_EQ(Run("CreateVelmar"), 0);
-        w_ = dalvex::CurrentWindow();
-        ASSERT_NE(w_, nullptr);
+        DalvexWindowHost::SetUp();
+        w_ = window_;
         view_ = w_->plotView;
         ASSERT_EQ(Run("Make/N=(16,12) bump=x*y"), 0);
         ASSERT_EQ(Run("ModifyVelmar srcWave=bump"), 0);
@@ -38,8 +35,7 @@ protected:
     }
     void TearDown() override {
         standin::win32::SetKeyDown(VK_SHIFT, false);
-        standin::graphics::Reset();
-        DalvexHost::TearDown();
+        DalvexWindowHost::TearDown();
     }
     // The mouse at a point of the window's port.
     void MouseAt(int16_t h, int16_t v) {

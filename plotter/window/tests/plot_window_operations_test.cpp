@@ -27,18 +27,11 @@ namespace {
 using dalvex::PlotWindow;
 namespace nt = standin::num_type;
 
-class WindowOperations : public DalvexHost {
+class WindowOperations : public DalvexWindowHost {
 protected:
     void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-        ASSERT_EQ(Run("CreateVelmar"), 0);
-        w_ = dalvex::CurrentWindow();
-        ASSERT_NE(w_, nullptr);
-    }
-    void TearDown() override {
-        standin::graphics::Reset();
-        DalvexHost::TearDown();
+        DalvexWindowHost::SetUp();
+        w_ = window_;
     }
     WaveHandle Wave(const std::string& name, int rows, int columns) {
         std::vector<double> v(size_t(rows) * (columns > 0 ? columns : 1));

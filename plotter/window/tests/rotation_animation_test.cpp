@@ -24,22 +24,8 @@ namespace {
 
 using dalvex::PlotWindow;
 
-class RotationAnimation : public DalvexHost {
+class RotationAnimation : public DalvexWindowHost {
 protected:
-    void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-        ASSERT_EQ(Run("CreateVelmar"), 0);
-        window_ = dalvex::CurrentWindow();
-        ASSERT_NE(window_, nullptr);
-        ASSERT_NE(window_->plotView, nullptr);
-    }
-    void TearDown() override {
-        // Samples a test left are taken, so that the next test starts afresh.
-        while (standin::win32::PendingMouseSamples() > 0) Button();
-        standin::graphics::Reset();
-        DalvexHost::TearDown();
-    }
     // A 20 x 15 matrix shown in the window, at theta and phi.
     dalvex::PlotEngine& Plot(double theta, double phi) {
         std::vector<double> v;
@@ -72,8 +58,6 @@ protected:
         button->GetTitle(title);
         return title;
     }
-
-    PlotWindow* window_ = nullptr;
 };
 
 // The foreground spin keeps the phi step's sign; the background step turns
