@@ -89,6 +89,41 @@ TEST_F(PlotViewMouse, AClickOnAnAnnotationTakesItAndNeverTurnsThePlot) {
     EXPECT_EQ(view_->engine->redrawPending, 0);
 }
 
+// A click during a background rotation stops it (a surface drawn as a cloud
+// for the rotation is a surface again, the button reads "Rotate") and then
+// turns the plot with the mouse.
+TEST_F(PlotViewMouse, AClickDuringABackgroundRotationStopsItAndDrags) {
+    dalvex::PlotSettings& s = w_->settings;
+    s.idleEventRotation = 1;
+    s.plotXLines = 1;
+    s.plotYLines = 1;
+    s.pointCloudMode = 1;
+    dalvex::SetRotateButtonTitle(1);
+    SetAngles(33, 33);
+    const int16_t h = int16_t((view_->plotRect.left + view_->plotRect.right) / 2);
+    const int16_t v = int16_t((view_->plotRect.top + view_->plotRect.bottom) / 2);
+    MouseAt(h, v);
+    Point p{v, h};
+    LocalToGlobal(&p);
+    // The click's own look at the mouse, then down 10 and released; the
+    // throw that follows ends at the next press.
+    standin::win32::QueueMouseSamples({{p.h, p.v, true, false},
+                                       {p.h, p.v, true, false},
+                                       {p.h, short(p.v + 10), true, false},
+                                       {p.h, short(p.v + 10), true, false},
+                                       {p.h, short(p.v + 10), false, false},
+                                       {p.h, short(p.v + 10), false, false},
+                                       {p.h, short(p.v + 10), true, false}});
+    EXPECT_EQ(view_->Click(), 1);
+    EXPECT_EQ(s.idleEventRotation, 0);
+    EXPECT_EQ(s.pointCloudMode, 0);
+    char title[64] = "";
+    ASSERT_NE(dalvex::PanelControl(16), nullptr);
+    dalvex::PanelControl(16)->GetTitle(title);
+    EXPECT_STREQ(title, "Rotate");
+    EXPECT_EQ(Angles().first, 43);
+}
+
 TEST_F(PlotViewMouse, AClickOutsideTheViewOrWithoutAWindowChangesNothing) {
     const HostRect b = view_->bounds;
     dalvex::TextItem* note = Annotation(int16_t(b.left + 20), int16_t(b.top + 20));
