@@ -19,7 +19,6 @@ int32_t gMinimumClientHeight = 0;
 
 constexpr int32_t kCaptionBytes = 256;
 constexpr int32_t kPlotViewId = 2;
-constexpr int32_t kProgressControlId = 52;
 // The view's right edge lies this far inside the panel's left side.
 constexpr int32_t kPanelGap = 18;
 

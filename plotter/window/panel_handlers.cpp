@@ -36,32 +36,6 @@ namespace dalvex {
 
 namespace {
 
-enum : int32_t {
-    kControlSourceButton = 1,
-    kControlExportButton = 3,
-    kControlHelpButton = 5,
-    kControlFactoryButton = 6,
-    kControlHomeButton = 8,
-    kControlSetDefaultButton = 9,
-    kControlRotateButton = 16,
-    kControlSelectAxesButton = 27,
-    kControlPlus180Button = 28,
-    kControlClearButton = 29,
-    kControlPlus90Button = 35,
-    kControlAnnotationButton = 36,
-    kControlFontButton = 46,
-    kControlLabelSizePopup = 47,
-    kControlLabelStylePopup = 48,
-    kControlProgress = 52,
-    kControlLabelScalingButton = 53,
-    kControlAutoscaleButton = 60,
-    kControlScatterButton = 62,
-    kControlContourButton = 63,
-    kControlTriangleButton = 64,
-    kControlAxesLabelsButton = 67,
-    kControlImageSettingsButton = 68,
-};
-
 // Plot types drawn from triangles: their fill frame can be shown.
 constexpr int32_t kTriangleSurfaceType = 128;
 constexpr int32_t kTriangleObjectType = 256;

@@ -25,8 +25,6 @@ namespace dalvex {
 
 namespace {
 
-constexpr int32_t kControlRotateButton = 16;
-
 // The swatches and the colour each stands for, in the order the panel is set.
 struct SwatchField {
     int32_t id;

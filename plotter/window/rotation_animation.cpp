@@ -14,15 +14,9 @@
 
 namespace dalvex {
 
-namespace {
-
-constexpr int32_t kRotateButton = 16;
-
-}  // namespace
-
 int32_t StartForegroundSpin() {
     if (CurrentWindow() == nullptr) return 0;
-    if (Control* button = PanelControl(kRotateButton))
+    if (Control* button = PanelControl(kControlRotateButton))
         if (button->visible) button->Draw();
     SendPanelCommand(kCommandApplyAngles, nullptr);
     return 0;
@@ -58,7 +52,7 @@ void StartQuickSpin() {
 void OnRotateButton(int32_t, int32_t) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return;
-    Control* button = PanelControl(kRotateButton);
+    Control* button = PanelControl(kControlRotateButton);
     if (button != nullptr && std::strcmp(button->title, "Stop") == 0) {
         StopRotation();
         return;
