@@ -26,6 +26,17 @@ enum SourceType : int32_t {
     kSourceThreeWaves = 4, // three 1-D waves X, Y, Z of equal length N
 };
 
+// The PLOTTYPE bits the window's rules name (the Plot popup's item is the
+// bit's position, 1 to 9).
+enum PlotTypeBit : int32_t {
+    kTypePointCloud = 1,
+    kTypeWireFrame = 2,
+    kTypeSmootherFill = 8,
+    kTypeScatter = 16,
+    kTypeTriangleSurface = 128,
+    kTypeTriangleObject = 256,
+};
+
 // The slots, in the order of the window's wave references.
 enum SourceSlotIndex : int32_t {
     kSlotSource = 0,  // the matrix, or the X wave

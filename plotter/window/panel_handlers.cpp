@@ -36,9 +36,6 @@ namespace dalvex {
 
 namespace {
 
-// Plot types drawn from triangles: their fill frame can be shown.
-constexpr int32_t kTriangleSurfaceType = 128;
-constexpr int32_t kTriangleObjectType = 256;
 // The wave kind of the host's folder listing.
 constexpr int32_t kWaveObjects = 1;
 constexpr char kDemoSurfaceCommand[] = "Make/N=(44,44) ddd=x*sin(x/10)*y*cos(y/10)";
@@ -287,7 +284,7 @@ void UpdateFillControls() {
     const PlotSettings& s = window->settings;
     const int32_t cloud = s.pointCloudMode != 0;
     SetEnabled(kControlShowGrids, !cloud);
-    const bool triangles = s.plotType == kTriangleSurfaceType || s.plotType == kTriangleObjectType;
+    const bool triangles = s.plotType == kTypeTriangleSurface || s.plotType == kTypeTriangleObject;
     SetEnabled(kControlShowFillFrame, !cloud && (s.fillSurface != 0 || triangles));
     const int32_t item = s.plotTypeItem;
     SetEnabled(kControlScatterButton, item >= 5);

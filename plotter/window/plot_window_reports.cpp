@@ -45,9 +45,6 @@ int32_t ReportRect(GrafPtr port, HostRect rect) {
     return 0;
 }
 
-// Plot types by their flag.
-enum : int32_t { kTypePointCloud = 1, kTypeWireFrame = 2, kTypeSmootherFill = 8, kTypeScatter = 16 };
-
 // The plot-type class: triangles from the mesh (1) or given (2), else 0.
 int32_t TypeClass(int32_t type) { return (type == 64 || type == 128) ? 1 : type == 256 ? 2 : 0; }
 
