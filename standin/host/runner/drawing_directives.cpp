@@ -153,6 +153,9 @@ void ScriptRunner::RegisterDrawingDirectives() {
             sample.left = LeftButtonAfterQueue(win32::QueuedMouseSamples());
         }
         win32::QueueMouseSamples({sample});
+        // A release ends a gesture: over a document window it is the user's
+        // click or drag there.
+        if (!sample.left) win32::DeliverQueuedClick();
         return {};
     };
 }

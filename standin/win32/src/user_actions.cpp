@@ -81,6 +81,44 @@ bool Click(HWND control) {
     return true;
 }
 
+bool DeliverQueuedClick() {
+    User32& u = U();
+    const auto& queue = u.mouseSamples;
+    if (queue.empty() || !queue.front().left || (GetKeyState(VK_LBUTTON) & 0x8000)) return false;
+    size_t length = 1;
+    while (length < queue.size() && queue[length - 1].left) ++length;
+    if (queue[length - 1].left) return false;  // no release yet
+    const POINT press{queue.front().x, queue.front().y};
+    HWND target = WindowFromPoint(press);
+    bool inDocument = false;
+    for (Window* w = Live(target); w != nullptr && !inDocument; w = w->parent ? Live(w->parent) : nullptr)
+        inDocument = IsMdiChild(*w);
+    if (!inDocument) return false;
+    UserActionScope user;
+    auto clientPoint = [&](POINT screen) {
+        if (Window* w = Live(target)) {
+            const POINT origin = ClientOriginOnScreen(*w);
+            screen.x -= origin.x;
+            screen.y -= origin.y;
+        }
+        return MAKELPARAM(screen.x, screen.y);
+    };
+    // The press stays queued for the window's own look at the mouse; what
+    // its tracking leaves of the gesture arrives as moves and the release.
+    const size_t before = queue.size();
+    Send(target, WM_LBUTTONDOWN, MK_LBUTTON, clientPoint(press));
+    const size_t taken = before - queue.size();
+    for (size_t i = taken; i < length && !queue.empty(); ++i) {
+        POINT at;
+        GetCursorPos(&at);
+        if (Live(target) == nullptr) continue;
+        const bool down = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+        if (i == 0) continue;  // the press, which nobody looked at
+        Send(target, down ? WM_MOUSEMOVE : WM_LBUTTONUP, down ? MK_LBUTTON : 0, clientPoint(at));
+    }
+    return true;
+}
+
 bool ChooseComboItemByKeyboard(HWND combo, int index) {
     if (!CanActOn(combo, "choosing by keyboard")) return false;
     if (!IsComboWithItem(combo, index)) {

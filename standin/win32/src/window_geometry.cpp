@@ -336,6 +336,40 @@ BOOL WINAPI ScreenToClient(HWND window, LPPOINT point) {
     return TRUE;
 }
 
+HWND WINAPI WindowFromPoint(POINT point) {
+    // The topmost visible, enabled window under the point, then down through
+    // its children to the deepest one that holds it.
+    auto holds = [](const Window& w, POINT screen) {
+        if (!(w.style & WS_VISIBLE) || (w.style & WS_DISABLED)) return false;
+        POINT origin{0, 0};
+        if (w.parent != nullptr) {
+            const Window* parent = Live(w.parent);
+            if (parent == nullptr) return false;
+            origin = ClientOriginOnScreen(*parent);
+        }
+        const LONG x = screen.x - origin.x, y = screen.y - origin.y;
+        return x >= w.rect.left && x < w.rect.right && y >= w.rect.top && y < w.rect.bottom;
+    };
+    HWND found = nullptr;
+    for (HWND top : U().topLevel) {
+        if (const Window* w = Live(top); w != nullptr && holds(*w, point)) {
+            found = top;
+            break;
+        }
+    }
+    for (bool deeper = found != nullptr; deeper;) {
+        deeper = false;
+        for (HWND child : Live(found)->children) {
+            if (const Window* w = Live(child); w != nullptr && holds(*w, point)) {
+                found = child;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     // A null window stands for the screen.
     POINT fromOrigin{0, 0}, toOrigin{0, 0};

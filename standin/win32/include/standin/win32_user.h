@@ -71,6 +71,15 @@ bool TypeAtCaret(const std::string& text);
 // changes its state; then the parent gets BN_CLICKED (STN_CLICKED for a
 // static control with SS_NOTIFY).
 bool Click(HWND control);
+// The user's click or drag from the queued mouse samples: when the queue
+// begins with a press (the button being up) and holds its release, and the
+// press lies over a document window (an MDI child or a window in one), the
+// window under it gets WM_LBUTTONDOWN while the press is still queued, so
+// its own looks at the mouse take the press and whatever it tracks; the
+// samples of the gesture it left are then taken and sent to it as
+// WM_MOUSEMOVE and WM_LBUTTONUP. False, with nothing taken, otherwise (the
+// samples wait for a loop that looks at the mouse).
+bool DeliverQueuedClick();
 // Chooses a combo box item with the keyboard: the list drops down
 // (CBN_DROPDOWN), the selection moves one item per key press towards the
 // item (CBN_SELCHANGE each time, while dropped), Enter confirms

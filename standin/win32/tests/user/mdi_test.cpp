@@ -193,6 +193,43 @@ TEST_F(MdiTest, ChildrenWithoutTheMdiStyleTakeNoPart) {
     EXPECT_EQ(Active(), a);
 }
 
+// A scripted press and release over a child is the user's click there: the
+// window under the press gets the press with the sample still queued, and
+// what its own looks did not take of the gesture comes as moves and the
+// release. Elsewhere, or without the release, the samples stay queued.
+TEST_F(MdiTest, AQueuedClickOverAChildReachesTheWindowUnderIt) {
+    HWND a = Child();
+    HWND inner = CreateWindowExA(0, "PlotChild", "inner", WS_CHILD | WS_VISIBLE, 20, 20, 50, 40, a, nullptr,
+                                 module, nullptr);
+    POINT at{30, 25};
+    ClientToScreen(inner, &at);
+    EXPECT_EQ(WindowFromPoint(at), inner);
+    POINT outside{at.x + 100, at.y};
+    EXPECT_EQ(WindowFromPoint(outside), a);
+
+    QueueMouseSamples({{int(at.x), int(at.y), true, false}});
+    EXPECT_FALSE(DeliverQueuedClick());  // no release yet
+    QueueMouseSamples({{int(at.x) + 4, int(at.y), true, false}, {int(at.x) + 4, int(at.y), false, false}});
+    Log().clear();
+    EXPECT_TRUE(DeliverQueuedClick());
+    EXPECT_EQ(PendingMouseSamples(), 0u);
+    std::vector<UINT> mouse;
+    for (const Seen& s : Log())
+        if (s.window == inner && (s.message == WM_LBUTTONDOWN || s.message == WM_MOUSEMOVE || s.message == WM_LBUTTONUP))
+            mouse.push_back(s.message);
+    EXPECT_EQ(mouse, (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
+    EXPECT_EQ(Log().front().lParam, MAKELPARAM(30, 25));
+    EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+
+    // Over the frame, outside every document window, nothing is delivered.
+    QueueMouseSamples({{2, 2, true, false}, {2, 2, false, false}});
+    EXPECT_FALSE(DeliverQueuedClick());
+    EXPECT_EQ(PendingMouseSamples(), 2u);
+    POINT ignored;
+    GetCursorPos(&ignored);
+    GetCursorPos(&ignored);
+}
+
 TEST_F(MdiTest, F1RaisesNoHelpMessageAndAHelpRecordCanBeSent) {
     HWND a = Child();
     SetFocus(a);
