@@ -199,7 +199,7 @@ TEST_F(SourceDialog, CancelAndAVanishedWaveTakeNothingThatIsNotThere) {
 TEST_F(SourceDialog, TheSourceButtonPlotsTheChosenMatrix) {
     auto* button = dynamic_cast<dalvex::BevelButton*>(dalvex::PanelControl(dalvex::kControlSourceButton));
     ASSERT_NE(button, nullptr);
-    // A flat surface has nothing to draw: the matrix gets a shape.
+    // The matrix gets values to draw.
     ASSERT_EQ(Run("m44 = sin(p / 5) * q"), 0);
     win32::AnswerDialog(SOURCE_DIALOG, {DialogAction::ChooseByMouse(SOURCE_X, "m44"), DialogAction::Click(IDOK)});
     button->clickHandler(dalvex::kControlSourceButton, 0);
