@@ -6,6 +6,8 @@
 #include "dalvex_resource_ids.h"
 #include "data_source.h"
 #include "dialog_openers.h"
+#include "buttons.h"
+#include "panel_link.h"
 #include "plot_settings.h"
 
 #include <standin/win32_user.h>
@@ -148,6 +150,21 @@ TEST_F(RotationDialog, TheBoxesReopenAsLeftInEveryWindowAndCancelKeepsThem) {
     Open({DialogAction::Click(IDCANCEL)});
     S().srcType = dalvex::kSourceMatrixZ;
     Open({boxes(false, true), DialogAction::Click(IDCANCEL)});
+}
+
+// The Rotate button: after OK with "Background Rotation" the plot turns at
+// the idle and the button reads "Stop".
+TEST_F(RotationDialog, TheRotateButtonStartsTheBackgroundRotationChosen) {
+    S().srcType = dalvex::kSourceMatrixZ;
+    S().plotType = dalvex::kTypeWireFrame;
+    S().idleEventRotation = 0;
+    auto* button = dynamic_cast<dalvex::BevelButton*>(dalvex::PanelControl(dalvex::kControlRotateButton));
+    ASSERT_NE(button, nullptr);
+    win32::AnswerDialog(ROTATION_DIALOG, {CheckTo(ROTATION_BACKGROUND, true), DialogAction::Click(IDOK)});
+    button->clickHandler(dalvex::kControlRotateButton, 0);
+    EXPECT_EQ(win32::PendingAnswers(), 0u);
+    EXPECT_EQ(S().idleEventRotation, 1);
+    EXPECT_STREQ(button->title, "Stop");
 }
 
 }  // namespace
