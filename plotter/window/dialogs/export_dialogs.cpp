@@ -3,13 +3,13 @@
 // asks for a wave export's base name, and the plug-in's help topic.
 #include "dalvex_resource_ids.h"
 #include "dialog_openers.h"
+#include "dialog_run.h"
 #include "modal_dialog.h"
 #include "plot_settings.h"
 #include "plot_window.h"
 #include "shared_routines.h"
 
 #include <orvik/history.h>
-#include <orvik/module_window.h>
 #include <orvik_host_drawing.h>
 
 #include <cstring>
@@ -27,18 +27,13 @@ constexpr const char* kKindNames[] = {"2-D Wave", "Enhanced Metafile", "Bitmap",
 // Entry n stands for n + 1 times 72 dots per inch.
 constexpr const char* kResolutionNames[] = {"72", "144", "216", "288", "360", "432", "504"};
 
-void RunDialog(ModalDialog* dialog, int32_t templateNumber) {
-    DialogBoxParamA(GetOwnModuleHandle(), MAKEINTRESOURCEA(templateNumber), GetHostClientWindow(), ModalDialogProc,
-                    reinterpret_cast<LPARAM>(dialog));
-}
-
 // The kind, resolution, base name and options of the window's exports; they
 // are taken only by "Export", which then exports.
 class ExportDialog : public ModalDialog {
 public:
     explicit ExportDialog(PlotWindow& plotWindow)
         : ModalDialog(EXPORT_DIALOG), window(plotWindow), settings(plotWindow.exportSettings) {
-        RunDialog(this, EXPORT_DIALOG);
+        RunModalDialog(this);
     }
 
     int32_t Init(HWND dialog) override {
@@ -110,7 +105,7 @@ class ExportSettingsDialog : public ModalDialog {
 public:
     explicit ExportSettingsDialog(const char* baseName) : ModalDialog(EXPORT_NAME_DIALOG) {
         CopyTextCut(name, sizeof name, baseName);
-        RunDialog(this, EXPORT_NAME_DIALOG);
+        RunModalDialog(this);
     }
 
     int32_t Init(HWND dialog) override {

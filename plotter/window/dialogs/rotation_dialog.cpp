@@ -4,10 +4,9 @@
 #include "dalvex_resource_ids.h"
 #include "data_source.h"
 #include "dialog_openers.h"
+#include "dialog_run.h"
 #include "modal_dialog.h"
 #include "plot_window.h"
-
-#include <orvik/module_window.h>
 
 namespace dalvex {
 
@@ -20,8 +19,7 @@ int32_t gBackgroundRotation = 0;
 class RotationDialog : public ModalDialog {
 public:
     explicit RotationDialog(PlotSettings& plotSettings) : ModalDialog(ROTATION_DIALOG), settings(plotSettings) {
-        DialogBoxParamA(GetOwnModuleHandle(), MAKEINTRESOURCEA(ROTATION_DIALOG), GetHostClientWindow(),
-                        ModalDialogProc, reinterpret_cast<LPARAM>(this));
+        RunModalDialog(this);
     }
 
     int32_t Init(HWND dialog) override {

@@ -6,10 +6,10 @@
 
 #include "data_source.h"
 #include "dialog_openers.h"
+#include "dialog_run.h"
 #include "dalvex_resource_ids.h"
 
 #include <orvik/data_folders.h>
-#include <orvik/module_window.h>
 
 #include <cstdio>
 #include <cstring>
@@ -65,8 +65,7 @@ int32_t InfoOf(int32_t list) {
 class SourceDialog : public ModalDialog {
 public:
     explicit SourceDialog(PlotWindow& plotWindow) : ModalDialog(SOURCE_DIALOG), window(plotWindow) {
-        DialogBoxParamA(GetOwnModuleHandle(), MAKEINTRESOURCEA(SOURCE_DIALOG), GetHostClientWindow(),
-                        ModalDialogProc, reinterpret_cast<LPARAM>(this));
+        RunModalDialog(this);
     }
 
     int32_t Init(HWND dialog) override {

@@ -2,6 +2,7 @@
 // what "Export" and Cancel leave in the window's export settings, the export
 // at once with Alt, the base-name dialog, and the help topic.
 #include "dalvex_test_host.h"
+#include "dialog_script.h"
 
 #include "buttons.h"
 #include "dalvex_resource_ids.h"
@@ -27,9 +28,6 @@ namespace win32 = standin::win32;
 using win32::DialogAction;
 using Items = std::vector<std::string>;
 
-win32::ControlState Read(HWND dialog, int id) { return win32::ReadControl(GetDlgItem(dialog, id)); }
-DialogAction Look(std::function<void(HWND)> look) { return DialogAction::Call(std::move(look)); }
-
 const std::string k31(31, 'n');
 const std::string k32(32, 'n');
 
@@ -49,15 +47,10 @@ protected:
         DalvexWindowHost::TearDown();
     }
     dalvex::ExportSettings& Settings() { return window_->exportSettings; }
-    void NoReports() {
-        EXPECT_EQ(win32::PendingAnswers(), 0u);
-        for (const auto& r : win32::Reports()) ADD_FAILURE() << r.text;
-        win32::ClearRecords();
-    }
     int32_t Export(std::vector<DialogAction> actions) {
         win32::AnswerDialog(EXPORT_DIALOG, std::move(actions));
         const int32_t code = dalvex::OnExportButton();
-        NoReports();
+        ExpectScriptsDone();
         return code;
     }
     static bool SameSettings(const dalvex::ExportSettings& a, const dalvex::ExportSettings& b) {
@@ -75,21 +68,21 @@ TEST_F(ExportDialogs, TheDialogShowsTheSettingsAndCancelKeepsAllButTheDefaultNam
     dalvex::ExportSettings expected = Settings();
     std::strcpy(expected.fileName, "grid");
     auto optionsEnabled = [](HWND d, bool enabled) {
-        EXPECT_EQ(Read(d, EXPORT_PROMPT).enabled, enabled);
-        EXPECT_EQ(Read(d, EXPORT_COLOR_MAP).enabled, enabled);
+        EXPECT_EQ(ReadItem(d, EXPORT_PROMPT).enabled, enabled);
+        EXPECT_EQ(ReadItem(d, EXPORT_COLOR_MAP).enabled, enabled);
         // The states stay what they were.
-        EXPECT_EQ(Read(d, EXPORT_PROMPT).check, UINT(BST_CHECKED));
-        EXPECT_EQ(Read(d, EXPORT_COLOR_MAP).check, UINT(BST_UNCHECKED));
+        EXPECT_EQ(ReadItem(d, EXPORT_PROMPT).check, UINT(BST_CHECKED));
+        EXPECT_EQ(ReadItem(d, EXPORT_COLOR_MAP).check, UINT(BST_UNCHECKED));
     };
     EXPECT_EQ(Export({Look([&](HWND d) {
-                          EXPECT_EQ(Read(d, EXPORT_KIND).items,
+                          EXPECT_EQ(ReadItem(d, EXPORT_KIND).items,
                                     (Items{"2-D Wave", "Enhanced Metafile", "Bitmap", "TIFF", "PNG"}));
-                          EXPECT_EQ(Read(d, EXPORT_KIND).selection, 0);
-                          EXPECT_EQ(Read(d, EXPORT_RESOLUTION).items,
+                          EXPECT_EQ(ReadItem(d, EXPORT_KIND).selection, 0);
+                          EXPECT_EQ(ReadItem(d, EXPORT_RESOLUTION).items,
                                     (Items{"72", "144", "216", "288", "360", "432", "504"}));
-                          EXPECT_EQ(Read(d, EXPORT_RESOLUTION).selection, 1);
+                          EXPECT_EQ(ReadItem(d, EXPORT_RESOLUTION).selection, 1);
                           // An empty base name shows the plotted wave's.
-                          EXPECT_EQ(Read(d, EXPORT_BASE_NAME).text, "grid");
+                          EXPECT_EQ(ReadItem(d, EXPORT_BASE_NAME).text, "grid");
                           optionsEnabled(d, true);
                       }),
                       DialogAction::ChooseByMouse(EXPORT_KIND, "TIFF"),
@@ -143,7 +136,7 @@ TEST_F(ExportDialogs, ABaseNameTooLongForTheSettingsIsRefusedUntilOneFits) {
                       Look([&](HWND d) {
                           // Still open, the name selected for retyping, nothing taken.
                           EXPECT_EQ(GetFocus(), GetDlgItem(d, EXPORT_BASE_NAME));
-                          EXPECT_EQ(Read(d, EXPORT_BASE_NAME).selEnd, 32u);
+                          EXPECT_EQ(ReadItem(d, EXPORT_BASE_NAME).selEnd, 32u);
                           EXPECT_EQ(win32::Beeps().size(), 1u);
                           EXPECT_TRUE(SameSettings(Settings(), before));
                       }),
@@ -163,9 +156,9 @@ TEST_F(ExportDialogs, TheBaseNameDialogAnswersTheEditedNameOrLeavesIt) {
     } cases[] = {
         {{Look([](HWND d) {
               // The name, selected, has the focus.
-              EXPECT_EQ(Read(d, EXPORT_NAME_FIELD).text, "base");
+              EXPECT_EQ(ReadItem(d, EXPORT_NAME_FIELD).text, "base");
               EXPECT_EQ(GetFocus(), GetDlgItem(d, EXPORT_NAME_FIELD));
-              EXPECT_EQ(Read(d, EXPORT_NAME_FIELD).selEnd, 4u);
+              EXPECT_EQ(ReadItem(d, EXPORT_NAME_FIELD).selEnd, 4u);
           }),
           DialogAction::Type(EXPORT_NAME_FIELD, "w2"), DialogAction::Click(IDCANCEL)},
          -1,
@@ -186,7 +179,7 @@ TEST_F(ExportDialogs, TheBaseNameDialogAnswersTheEditedNameOrLeavesIt) {
         EXPECT_EQ(dalvex::OpenExportSettingsDialog(name), c.answer);
         EXPECT_EQ(std::string(name), c.name);
         beeps += win32::Beeps().size();
-        NoReports();
+        ExpectScriptsDone();
     }
     EXPECT_EQ(beeps, 2u);
 }

@@ -2,6 +2,7 @@
 // forces when it does not, what OK makes of the two boxes and the two
 // increments, and the boxes kept for the next use in any window.
 #include "dalvex_test_host.h"
+#include "dialog_script.h"
 
 #include "dalvex_resource_ids.h"
 #include "data_source.h"
@@ -21,18 +22,6 @@ namespace {
 namespace win32 = standin::win32;
 using win32::DialogAction;
 
-win32::ControlState Read(HWND dialog, int id) { return win32::ReadControl(GetDlgItem(dialog, id)); }
-DialogAction Look(std::function<void(HWND)> look) { return DialogAction::Call(std::move(look)); }
-
-// Sets a check box to the state by clicking it when it differs.
-DialogAction CheckTo(int id, bool checked) {
-    return DialogAction::Call([=](HWND d) {
-        if ((Read(d, id).check == BST_CHECKED) != checked) {
-            EXPECT_TRUE(win32::Click(GetDlgItem(d, id)));
-        }
-    });
-}
-
 class RotationDialog : public DalvexWindowHost {
 protected:
     void SetUp() override {
@@ -43,9 +32,7 @@ protected:
     int32_t Open(std::vector<DialogAction> actions) {
         win32::AnswerDialog(ROTATION_DIALOG, std::move(actions));
         const int32_t answer = dalvex::OpenRotationDialog();
-        EXPECT_EQ(win32::PendingAnswers(), 0u);
-        for (const auto& r : win32::Reports()) ADD_FAILURE() << r.text;
-        win32::ClearRecords();
+        ExpectScriptsDone();
         return answer;
     }
 };
@@ -70,9 +57,9 @@ TEST_F(RotationDialog, OnlyAMatrixNotDrawnAsACloudOffersTheCloudAndTheOthersForc
         S().rotationType = before;
         S().pointCloudMode = before;
         EXPECT_EQ(Open({Look([&](HWND d) {
-                            EXPECT_EQ(Read(d, ROTATION_POINT_CLOUD).visible, c.offered);
+                            EXPECT_EQ(ReadItem(d, ROTATION_POINT_CLOUD).visible, c.offered);
                             if (c.forced != -1) {
-                                EXPECT_EQ(Read(d, ROTATION_POINT_CLOUD).check, UINT(c.forced));
+                                EXPECT_EQ(ReadItem(d, ROTATION_POINT_CLOUD).check, UINT(c.forced));
                             }
                         }),
                         DialogAction::Click(IDCANCEL)}),
@@ -101,11 +88,11 @@ TEST_F(RotationDialog, OkTakesTheIncrementsAndTheBoxes) {
         S().phiIncrement = -1;
         S().pointCloudMode = 7;
         EXPECT_EQ(Open({Look([](HWND d) {
-                            EXPECT_EQ(Read(d, ROTATION_THETA).text, "2.5");
-                            EXPECT_EQ(Read(d, ROTATION_PHI).text, "-1");
+                            EXPECT_EQ(ReadItem(d, ROTATION_THETA).text, "2.5");
+                            EXPECT_EQ(ReadItem(d, ROTATION_PHI).text, "-1");
                             // Theta has the focus, its text selected.
                             EXPECT_EQ(GetFocus(), GetDlgItem(d, ROTATION_THETA));
-                            EXPECT_EQ(Read(d, ROTATION_THETA).selEnd, 3u);
+                            EXPECT_EQ(ReadItem(d, ROTATION_THETA).selEnd, 3u);
                         }),
                         // An emptied field keeps its increment.
                         DialogAction::Type(ROTATION_THETA, "\b"), DialogAction::Type(ROTATION_PHI, "7.5"),
@@ -125,8 +112,8 @@ TEST_F(RotationDialog, TheBoxesReopenAsLeftInEveryWindowAndCancelKeepsThem) {
     S().plotType = dalvex::kTypeWireFrame;
     auto boxes = [](bool cloud, bool background) {
         return Look([=](HWND d) {
-            EXPECT_EQ(Read(d, ROTATION_POINT_CLOUD).check == BST_CHECKED, cloud);
-            EXPECT_EQ(Read(d, ROTATION_BACKGROUND).check == BST_CHECKED, background);
+            EXPECT_EQ(ReadItem(d, ROTATION_POINT_CLOUD).check == BST_CHECKED, cloud);
+            EXPECT_EQ(ReadItem(d, ROTATION_BACKGROUND).check == BST_CHECKED, background);
         });
     };
     Open({CheckTo(ROTATION_POINT_CLOUD, true), CheckTo(ROTATION_BACKGROUND, false), DialogAction::Click(IDOK)});

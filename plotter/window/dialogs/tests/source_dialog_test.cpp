@@ -2,6 +2,7 @@
 // fit each kind of source, the rows it shows, what "Do It" puts into the
 // window's slots, and the type-and-size texts beside the lists.
 #include "dalvex_test_host.h"
+#include "dialog_script.h"
 
 #include "buttons.h"
 #include "dalvex_resource_ids.h"
@@ -24,11 +25,6 @@ namespace win32 = standin::win32;
 using win32::DialogAction;
 using Items = std::vector<std::string>;
 
-win32::ControlState Read(HWND dialog, int id) { return win32::ReadControl(GetDlgItem(dialog, id)); }
-
-// Looks into the open dialog.
-DialogAction Look(std::function<void(HWND)> look) { return DialogAction::Call(std::move(look)); }
-
 class SourceDialog : public DalvexWindowHost {
 protected:
     void SetUp() override {
@@ -47,8 +43,7 @@ protected:
     int32_t Open(std::vector<DialogAction> actions) {
         win32::AnswerDialog(SOURCE_DIALOG, std::move(actions));
         const int32_t answer = dalvex::OpenSourceDialog();
-        EXPECT_EQ(win32::PendingAnswers(), 0u);
-        for (const auto& r : win32::Reports()) ADD_FAILURE() << r.text;
+        ExpectScriptsDone();
         return answer;
     }
 
@@ -61,9 +56,9 @@ TEST_F(SourceDialog, AFolderWithoutMatricesListsNoneAndDoItEmptiesTheSource) {
     window_->settings.srcType = dalvex::kSourceMatrixZ;
     ASSERT_EQ(Run("NewDataFolder/O/S root:bare; Make/N=5 onlyLine"), 0);
     EXPECT_EQ(Open({Look([](HWND d) {
-                        EXPECT_EQ(Read(d, SOURCE_X).items, Items{"_none_"});
-                        EXPECT_EQ(Read(d, SOURCE_X).selection, 0);
-                        EXPECT_EQ(Read(d, 14).text, "");
+                        EXPECT_EQ(ReadItem(d, SOURCE_X).items, Items{"_none_"});
+                        EXPECT_EQ(ReadItem(d, SOURCE_X).selection, 0);
+                        EXPECT_EQ(ReadItem(d, 14).text, "");
                     }),
                     DialogAction::Click(IDOK)}),
               0);
@@ -80,43 +75,43 @@ TEST_F(SourceDialog, EachKindListsTheWavesThatFitItAndShowsItsRows) {
     Slot(2) = {FindWave("zs"), mixed_, 0};
     window_->settings.srcType = dalvex::kSourceThreeWaves;
     auto rowsShown = [](HWND d, bool shown) {
-        for (int id : {SOURCE_Y, SOURCE_Z, 11, 12, 13, 15, 16}) EXPECT_EQ(Read(d, id).visible, shown) << id;
-        EXPECT_TRUE(Read(d, SOURCE_X).visible);
+        for (int id : {SOURCE_Y, SOURCE_Z, 11, 12, 13, 15, 16}) EXPECT_EQ(ReadItem(d, id).visible, shown) << id;
+        EXPECT_TRUE(ReadItem(d, SOURCE_X).visible);
     };
     const int32_t answer = Open({
         Look([&](HWND d) {
-            EXPECT_EQ(Read(d, SOURCE_TYPE).items,
+            EXPECT_EQ(ReadItem(d, SOURCE_TYPE).items,
                       (Items{"Matrix of Z-Values", "Matrix of X, Y, Z-Values", "X, Y, and Z Waves"}));
-            EXPECT_EQ(Read(d, SOURCE_TYPE).selection, 2);
+            EXPECT_EQ(ReadItem(d, SOURCE_TYPE).selection, 2);
             rowsShown(d, true);
             // Numeric 1-D waves only, each list from its first entry.
             for (int id : {SOURCE_X, SOURCE_Y, SOURCE_Z}) {
-                EXPECT_EQ(Read(d, id).items, (Items{"xs", "ys", "zs"})) << id;
-                EXPECT_EQ(Read(d, id).selection, 0) << id;
+                EXPECT_EQ(ReadItem(d, id).items, (Items{"xs", "ys", "zs"})) << id;
+                EXPECT_EQ(ReadItem(d, id).selection, 0) << id;
             }
-            EXPECT_EQ(Read(d, 14).text, "SP   6");
+            EXPECT_EQ(ReadItem(d, 14).text, "SP   6");
             // The auxiliary lists stay hidden while their boxes are clear.
-            for (int id : {SOURCE_MARKERS, 19, SOURCE_PATH_COLORS, 20}) EXPECT_FALSE(Read(d, id).visible) << id;
-            EXPECT_EQ(Read(d, SOURCE_MARKERS).items, (Items{"m44", "m73", "m53"}));
+            for (int id : {SOURCE_MARKERS, 19, SOURCE_PATH_COLORS, 20}) EXPECT_FALSE(ReadItem(d, id).visible) << id;
+            EXPECT_EQ(ReadItem(d, SOURCE_MARKERS).items, (Items{"m44", "m73", "m53"}));
         }),
         DialogAction::ChooseByMouse(SOURCE_Z, "zs"),
-        Look([](HWND d) { EXPECT_EQ(Read(d, 16).text, "I32  6"); }),
+        Look([](HWND d) { EXPECT_EQ(ReadItem(d, 16).text, "I32  6"); }),
         DialogAction::ChooseByMouse(SOURCE_TYPE, "Matrix of X, Y, Z-Values"),
         Look([&](HWND d) {
             rowsShown(d, false);
-            EXPECT_EQ(Read(d, SOURCE_X).items, (Items{"m73", "m53"}));
-            EXPECT_EQ(Read(d, 14).text, "SP   (7, 3)");
+            EXPECT_EQ(ReadItem(d, SOURCE_X).items, (Items{"m73", "m53"}));
+            EXPECT_EQ(ReadItem(d, 14).text, "SP   (7, 3)");
         }),
         DialogAction::ChooseByMouse(SOURCE_TYPE, "X, Y, and Z Waves"),
         Look([&](HWND d) { rowsShown(d, true); }),
         DialogAction::ChooseByMouse(SOURCE_TYPE, "Matrix of Z-Values"),
         Look([&](HWND d) {
             rowsShown(d, false);
-            EXPECT_EQ(Read(d, SOURCE_X).items, (Items{"m44", "m73", "m53"}));
-            EXPECT_EQ(Read(d, 14).text, "SP   (44, 44)");
+            EXPECT_EQ(ReadItem(d, SOURCE_X).items, (Items{"m44", "m73", "m53"}));
+            EXPECT_EQ(ReadItem(d, 14).text, "SP   (44, 44)");
         }),
         DialogAction::ChooseByMouse(SOURCE_X, "m53"),
-        Look([](HWND d) { EXPECT_EQ(Read(d, 14).text, "DP   (5, 3)"); }),
+        Look([](HWND d) { EXPECT_EQ(ReadItem(d, 14).text, "DP   (5, 3)"); }),
         DialogAction::Click(IDOK),
     });
     // Matrix mode empties the Y and Z slots; the matrix keeps the folder
@@ -137,21 +132,21 @@ TEST_F(SourceDialog, DoItTakesTheThreeWavesAndTheCheckedAuxiliaryWaves) {
     window_->settings.srcType = dalvex::kSourceMatrixZ;
     const int32_t answer = Open({
         Look([](HWND d) {
-            EXPECT_EQ(Read(d, SOURCE_USE_MARKERS).check, UINT(BST_CHECKED));
-            EXPECT_TRUE(Read(d, SOURCE_MARKERS).visible);
-            EXPECT_EQ(Read(d, SOURCE_USE_PATH_COLORS).check, UINT(BST_UNCHECKED));
-            EXPECT_FALSE(Read(d, SOURCE_PATH_COLORS).visible);
+            EXPECT_EQ(ReadItem(d, SOURCE_USE_MARKERS).check, UINT(BST_CHECKED));
+            EXPECT_TRUE(ReadItem(d, SOURCE_MARKERS).visible);
+            EXPECT_EQ(ReadItem(d, SOURCE_USE_PATH_COLORS).check, UINT(BST_UNCHECKED));
+            EXPECT_FALSE(ReadItem(d, SOURCE_PATH_COLORS).visible);
         }),
         DialogAction::Click(SOURCE_USE_MARKERS),
         DialogAction::Click(SOURCE_USE_PATH_COLORS),
         Look([](HWND d) {
-            EXPECT_FALSE(Read(d, SOURCE_MARKERS).visible);
-            EXPECT_FALSE(Read(d, 19).visible);
-            EXPECT_TRUE(Read(d, SOURCE_PATH_COLORS).visible);
-            EXPECT_TRUE(Read(d, 20).visible);
+            EXPECT_FALSE(ReadItem(d, SOURCE_MARKERS).visible);
+            EXPECT_FALSE(ReadItem(d, 19).visible);
+            EXPECT_TRUE(ReadItem(d, SOURCE_PATH_COLORS).visible);
+            EXPECT_TRUE(ReadItem(d, 20).visible);
         }),
         DialogAction::ChooseByMouse(SOURCE_PATH_COLORS, "m73"),
-        Look([](HWND d) { EXPECT_EQ(Read(d, 20).text, "SP   (7, 3)"); }),
+        Look([](HWND d) { EXPECT_EQ(ReadItem(d, 20).text, "SP   (7, 3)"); }),
         DialogAction::ChooseByMouse(SOURCE_TYPE, "X, Y, and Z Waves"),
         DialogAction::ChooseByMouse(SOURCE_X, "ys"),
         DialogAction::ChooseByMouse(SOURCE_Y, "zs"),
@@ -186,7 +181,7 @@ TEST_F(SourceDialog, CancelAndAVanishedWaveTakeNothingThatIsNotThere) {
                         ASSERT_EQ(DeleteWave(FindWave("m73")), 0);
                         SendMessageA(d, WM_COMMAND, MAKEWPARAM(SOURCE_X, CBN_SELCHANGE),
                                      LPARAM(GetDlgItem(d, SOURCE_X)));
-                        EXPECT_EQ(Read(d, 14).text, "");
+                        EXPECT_EQ(ReadItem(d, 14).text, "");
                     }),
                     DialogAction::Click(IDOK)}),
               0);
@@ -203,9 +198,8 @@ TEST_F(SourceDialog, TheSourceButtonPlotsTheChosenMatrix) {
     ASSERT_EQ(Run("m44 = sin(p / 5) * q"), 0);
     win32::AnswerDialog(SOURCE_DIALOG, {DialogAction::ChooseByMouse(SOURCE_X, "m44"), DialogAction::Click(IDOK)});
     button->clickHandler(dalvex::kControlSourceButton, 0);
-    for (const auto& r : win32::Reports()) ADD_FAILURE() << r.text;
-    EXPECT_EQ(win32::PendingAnswers(), 0u);
     EXPECT_EQ(win32::Dialogs().size(), 1u);
+    ExpectScriptsDone();
     EXPECT_EQ(Slot(0).wave, FindWave("m44"));
     EXPECT_NE(window_->plotView->engine, nullptr);
 }
