@@ -24,6 +24,47 @@
 #define CLEAR_ALERT_PICTURE 4
 #define CLEAR_ALERT_BITMAP 107
 
+// Dialog 1122, "Contour Settings": the top and bottom contours, each shown
+// or not, coloured by the colour table or by its swatch, and where the
+// levels come from.
+#define CONTOUR_DIALOG 1122
+#define CONTOUR_SHOW_TOP 3
+#define CONTOUR_SHOW_BOTTOM 4
+#define CONTOUR_AUTO_LEVELS 5
+#define CONTOUR_LEVEL_COUNT 6
+#define CONTOUR_USE_LEVEL_WAVE 7
+#define CONTOUR_LEVEL_COUNT_TEXT 8
+#define CONTOUR_LEVEL_WAVE 9
+#define CONTOUR_TOP_SWATCH 10
+#define CONTOUR_BOTTOM_SWATCH 11
+#define CONTOUR_TOP_COLOR_TEXT 12
+#define CONTOUR_BOTTOM_COLOR_TEXT 13
+#define CONTOUR_TOP_TABLE 14
+#define CONTOUR_BOTTOM_TABLE 15
+
+// Dialog 1123, "Triangle Prefs": a surface triangulated from the points or
+// an object of given triangles, and how the triangles are coloured.
+#define TRIANGLE_DIALOG 1123
+#define TRIANGLE_WAVE 6
+#define TRIANGLE_COLOR_WAVE 7
+#define TRIANGLE_AUTO_SURFACE 8
+#define TRIANGLE_OBJECT 9
+#define TRIANGLE_AVERAGE_Z 10
+#define TRIANGLE_GRADUATED 11
+#define TRIANGLE_USE_COLOR_WAVE 12
+#define TRIANGLE_CONSTANT 13
+#define TRIANGLE_SWATCH 14
+#define TRIANGLE_SHADING 15
+
+// Dialog 1125 (captioned "Axes Labels"): the image on the bottom plane.
+#define IMAGE_DIALOG 1125
+#define IMAGE_SHOW 3
+#define IMAGE_MAIN_WAVE 4
+#define IMAGE_SECOND_WAVE 5
+#define IMAGE_WAVE 6
+#define IMAGE_INTERPOLATE 7
+#define IMAGE_WAVE_TEXT 8
+
 // Dialog 1124, "Axes Labels": the pictures of an axis with a tick mark under
 // the rows of label positions, a line and a tick.
 #define AXES_LABELS_LINE_BITMAP 1200

@@ -1,5 +1,5 @@
 // Directives of the drawing side: snapshots of windows and of the screen as
-// PNG files, keys held down and released, and mouse samples.
+// PNG files, keys held down and released, mouse samples and clicks.
 #include "script.h"
 
 #include <gfx/image_file.h>
@@ -156,6 +156,27 @@ void ScriptRunner::RegisterDrawingDirectives() {
         // A release ends a gesture: over a document window it is the user's
         // click or drag there.
         if (!sample.left) win32::DeliverQueuedClick();
+        return {};
+    };
+    // @click WINDOW X Y: a left click at the point of the window's client
+    // area as the user makes it: two mouse samples there, down then up (in
+    // screen coordinates, for a window that follows the mouse itself), and
+    // the window's WM_LBUTTONDOWN and WM_LBUTTONUP.
+    directives_["click"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        const std::string usage = "usage: @click WINDOW X Y (the window's client coordinates)";
+        if (w.size() != 4) return (w.size() < 4 ? "missing words: " : "too many words: ") + usage;
+        HWND window = WindowTitled(w[1]);
+        if (window == nullptr) window = PluginWindowNamed(w[1]);
+        if (window == nullptr) return "no window titled or named \"" + w[1] + "\"";
+        int x = 0, y = 0;
+        if (!ParseCoordinate(w[2], x)) return "bad X coordinate \"" + w[2] + "\": " + usage;
+        if (!ParseCoordinate(w[3], y)) return "bad Y coordinate \"" + w[3] + "\": " + usage;
+        POINT screen = {x, y};
+        ClientToScreen(window, &screen);
+        win32::QueueMouseSamples({{int(screen.x), int(screen.y), true, false}, {int(screen.x), int(screen.y), false, false}});
+        const LPARAM at = MAKELPARAM(x, y);
+        SendMessageA(window, WM_LBUTTONDOWN, 1, at);  // the left button held
+        if (IsWindow(window)) SendMessageA(window, WM_LBUTTONUP, 0, at);
         return {};
     };
 }

@@ -1,6 +1,6 @@
 // The runner's drawing directives: @snapshot writes PNG files that outside
 // readers (Pillow, pngcheck) accept with the pixels drawn; @key-down,
-// @key-up and @mouse script the keyboard and mouse; every one refuses
+// @key-up, @mouse and @click script the keyboard and mouse; every one refuses
 // malformed arguments with a line naming the problem.
 #include "script.h"
 
@@ -130,6 +130,45 @@ TEST_F(DrawingDirectivesTest, KeysAndMouseSamplesAreScripted) {
     EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
 }
 
+// What a clicked window saw: its button messages with their points, and the
+// mouse samples left for it to read while it had the button down.
+struct ButtonMessage {
+    UINT message;
+    int x, y;
+    size_t samplesLeft;
+};
+std::vector<ButtonMessage>& ButtonMessages() {
+    static std::vector<ButtonMessage> seen;
+    return seen;
+}
+LRESULT CALLBACK RecordButtons(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)
+        ButtonMessages().push_back({message, short(LOWORD(lParam)), short(HIWORD(lParam)), win32::PendingMouseSamples()});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(DrawingDirectivesTest, AClickIsTheMouseDownAndUpAtTheWindowsPoint) {
+    SetWindowLongA(window_, GWL_WNDPROC, LONG(reinterpret_cast<uintptr_t>(&RecordButtons)));
+    ButtonMessages().clear();
+    ASSERT_TRUE(Run("@click \"Snapshot Test\" 12 34\n")) << failure_;
+    const auto& seen = ButtonMessages();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].message, UINT(WM_LBUTTONDOWN));
+    EXPECT_EQ(seen[1].message, UINT(WM_LBUTTONUP));
+    EXPECT_EQ(seen[0].x, 12);
+    EXPECT_EQ(seen[0].y, 34);
+    EXPECT_EQ(seen[0].samplesLeft, 2u) << "the window reads the mouse down, then up, where it was clicked";
+    auto samples = win32::QueuedMouseSamples();
+    ASSERT_EQ(samples.size(), 2u);
+    POINT screen = {12, 34};
+    ClientToScreen(window_, &screen);
+    EXPECT_EQ(samples[0].x, screen.x);
+    EXPECT_EQ(samples[0].y, screen.y);
+    EXPECT_TRUE(samples[0].left);
+    EXPECT_FALSE(samples[1].left);
+    EXPECT_EQ(samples[1].x, screen.x);
+}
+
 TEST_F(DrawingDirectivesTest, MalformedArgumentsAreRefusedWithTheProblemNamed) {
     ASSERT_TRUE(Run("@mouse 1 2 down\n@snapshot screen kept.png\n"));
     struct {
@@ -143,6 +182,9 @@ TEST_F(DrawingDirectivesTest, MalformedArgumentsAreRefusedWithTheProblemNamed) {
         {"@mouse ten 20", "bad X coordinate \"ten\""},
         {"@mouse 10 20 sideways", "expected down or up, got \"sideways\""},
         {"@mouse 10 20 down up", "too many words"},
+        {"@click \"Snapshot Test\" 10", "missing words"},
+        {"@click \"No Such Window\" 1 2", "no window titled or named \"No Such Window\""},
+        {"@click \"Snapshot Test\" 1 two", "bad Y coordinate \"two\""},
         {"@snapshot \"No Such Window\" x.png", "no window titled or named \"No Such Window\""},
         {"@snapshot screen picture.bmp", "must end in .png"},
         {"@snapshot screen", "usage: @snapshot"},
