@@ -120,7 +120,7 @@ void ModalDialog::FocusItem(int32_t item) {
 }
 
 void ModalDialog::GetItemText(int32_t item, char* buffer) {
-    if (Item(item) != nullptr) GetDlgItemTextA(hwnd, item, buffer, kItemTextBytes - 1);
+    if (Item(item) != nullptr) GetDlgItemTextA(hwnd, item, buffer, kItemTextBytes);
 }
 
 void ModalDialog::SetItemText(int32_t item, const char* text) {

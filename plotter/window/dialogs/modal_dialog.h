@@ -49,6 +49,7 @@ public:
     void EnableItem(int32_t item);
     void DisableItem(int32_t item);
     void FocusItem(int32_t item);
+    // At most 255 characters, into a buffer of 256 bytes.
     void GetItemText(int32_t item, char* buffer);
     void SetItemText(int32_t item, const char* text);
     // Numbers read from the item's text; an empty text or one that holds no
