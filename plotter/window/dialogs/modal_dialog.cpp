@@ -3,6 +3,10 @@
 #include "modal_dialog.h"
 
 #include "dalvex_resource_ids.h"
+#include "plot_window.h"
+#include "platform_window.h"
+#include "popup_alerts.h"
+#include "shared_routines.h"
 
 #include <orvik/color_tables.h>
 #include <orvik/data_folders.h>
@@ -28,6 +32,7 @@ constexpr int32_t kItemTextBytes = 256;
 constexpr int32_t kWaveNameBytes = 32;
 constexpr int32_t kColorTableNameBytes = 32;
 constexpr UINT kCommandMessage = 0x111;
+constexpr RGB16 kBlack = {0, 0, 0};
 
 ModalDialog* DialogOf(HWND window) {
     return reinterpret_cast<ModalDialog*>(GetWindowLongA(window, DWL_USER));
@@ -276,6 +281,74 @@ void ModalDialog::FillWaveCombo(int32_t item, DataFolderHandle folder, int32_t t
         SetComboSelection(item, 0);
     }
     MakeFolderCurrent(remembered);
+}
+
+int32_t ModalDialog::SelectSlotWave(int32_t item, const SourceSlot& slot) {
+    HWND w = Item(item);
+    char name[kWaveNameBytes] = "";
+    if (w == nullptr || slot.wave == nullptr || GetWaveName(slot.wave, name) != 0) return -1;
+    const LRESULT index = SendMessageA(w, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name));
+    if (index == CB_ERR) return -1;
+    SendMessageA(w, CB_SETCURSEL, WPARAM(index), 0);
+    return 0;
+}
+
+void ModalDialog::TakeSelectedWave(int32_t item, SourceSlot* slot) {
+    *slot = SourceSlot{};
+    char name[kItemTextBytes] = "";
+    int32_t selected = -1;
+    GetComboSelection(item, &selected);
+    if (selected < 0) return;
+    GetComboItemText(item, selected, name, kWaveNameBytes - 1);
+    if (name[0] == '\0') return;
+    WaveHandle wave = FindWave(name);
+    if (wave == nullptr) return;
+    slot->wave = wave;
+    QueryCurrentFolder(&slot->folder);
+}
+
+void ModalDialog::PaintSwatch(int32_t item, const RGB16& colour) {
+    HWND button = Item(item);
+    if (button == nullptr || !IsWindowVisible(button)) return;
+    GrafPtr saved;
+    GetPort(&saved);
+    GrafPtr port = InitGrafPortForHWND(button);
+    if (port == nullptr) return;
+    SetPort(port);
+    RealizeWindowPalette(button, button, 0);
+    RECT client{};
+    GetClientRect(button, &client);
+    // The swatch inside the black frame, its shadow within the button.
+    const HostRect swatch = {int16_t(client.top + 2), int16_t(client.left + 2), int16_t(client.bottom - 3),
+                             int16_t(client.right - 3)};
+    DrawColorSwatchBox(&swatch, &colour);
+    const HostRect frame = {int16_t(client.top), int16_t(client.left), int16_t(client.bottom),
+                            int16_t(client.right)};
+    gSetForegroundColor(&kBlack);
+    QZFrameRect(&frame);
+    SetPort(saved);
+}
+
+int32_t ModalDialog::PickSwatchColor(int32_t item, RGB16* colour) {
+    HWND button = Item(item);
+    if (button == nullptr) return -1;
+    GrafPtr saved;
+    GetPort(&saved);
+    int32_t answer = -1;
+    if (GrafPtr port = InitGrafPortForHWND(button)) {
+        SetPort(port);
+        Point where{};
+        GetMouse(&where);
+        answer = PopUpColorMenu(where, colour);
+    }
+    SetPort(saved);
+    if (answer != -1) PaintSwatch(item, *colour);
+    return answer;
+}
+
+void ModalDialog::RunModal() {
+    DialogBoxParamA(GetOwnModuleHandle(), MAKEINTRESOURCEA(templateId), GetHostClientWindow(), ModalDialogProc,
+                    reinterpret_cast<LPARAM>(this));
 }
 
 void GetHelpFilePath(char* buffer) {

@@ -14,6 +14,9 @@
 
 namespace dalvex {
 
+struct RGB16;
+struct SourceSlot;
+
 class ModalDialog {
 public:
     DALVEX_HOST_ALLOCATED
@@ -83,6 +86,22 @@ public:
     // list where it is. The current folder stays.
     void FillWaveCombo(int32_t item, DataFolderHandle folder, int32_t typeMask, int32_t dimensions,
                        const int32_t* sizes);
+    // Selects the list's entry that is exactly the name of the slot's wave
+    // (any case); nothing when the slot is empty or no entry is its name, so
+    // that "w" is never taken for a "w10" listed before it. 0, or -1.
+    int32_t SelectSlotWave(int32_t item, const SourceSlot& slot);
+    // The wave named by the list's selected entry, looked for in the current
+    // data folder, goes into the slot with that folder; the slot is emptied
+    // when nothing is selected or the name gives no wave ("_none_").
+    void TakeSelectedWave(int32_t item, SourceSlot* slot);
+    // Paints an owner-drawn button as a colour swatch, through the host port
+    // of the button's window with the current plot window's palette
+    // realised; the button is framed in black. Nothing while it is hidden.
+    void PaintSwatch(int32_t item, const RGB16& colour);
+    // The host's colour menu at the mouse, over the swatch button: a chosen
+    // colour replaces `colour` and the swatch is painted again. The menu's
+    // answer, -1 when nothing was chosen.
+    int32_t PickSwatchColor(int32_t item, RGB16* colour);
 
     int32_t itemCount = 0;
     HWND hwnd = nullptr;
@@ -91,7 +110,22 @@ public:
 
 protected:
     HWND Item(int32_t item) const { return hwnd != nullptr ? GetDlgItem(hwnd, item) : nullptr; }
+    // Runs the dialog of the template over the host's client window; called
+    // by the most derived constructor, so that the dialog's own operations
+    // answer. Returns when the dialog has ended.
+    void RunModal();
 };
+
+// Makes a dialog of class D (whose constructor runs it) and answers its
+// result, or `failed` when it cannot be allocated.
+template <class D>
+int32_t RunDialog(int32_t failed) {
+    D* dialog = new D;
+    if (dialog == nullptr) return failed;
+    const int32_t answer = dialog->result;
+    delete dialog;
+    return answer;
+}
 
 // The dialog procedure of every dialog; the object travels in the creation
 // data and is kept in the window's user long.
