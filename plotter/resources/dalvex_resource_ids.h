@@ -48,6 +48,17 @@
 #define SOURCE_USE_PATH_COLORS 9
 #define SOURCE_PATH_COLORS 10
 
+// Dialog 1103, the export: its kind, resolution, base name and two options;
+// dialog 1104, "Export Setting": the base name of a wave export alone.
+#define EXPORT_DIALOG 1103
+#define EXPORT_KIND 3
+#define EXPORT_PROMPT 4
+#define EXPORT_BASE_NAME 7
+#define EXPORT_COLOR_MAP 9
+#define EXPORT_RESOLUTION 11
+#define EXPORT_NAME_DIALOG 1104
+#define EXPORT_NAME_FIELD 3
+
 // Dialog 1111, "Dalvex Help": a picture area and its page buttons.
 #define HELP_PAGES_DIALOG 1111
 #define HELP_PAGES_DONE 1

@@ -22,7 +22,13 @@ int32_t OpenImageSettingsDialog();
 int32_t OpenAxesLabelsDialog();
 int32_t OpenLabelScalingDialog();
 int32_t OpenSelectAxesDialog();
+// Exports at once with Alt down, otherwise after the export dialog's
+// "Export": the export's code; 0 when nothing was exported.
 int32_t OnExportButton();
+// Asks for a wave export's base name (`name`: the export settings' 32-byte
+// name): 0 with the name replaced, -1 when cancelled (the name unchanged).
+int32_t OpenExportSettingsDialog(char* name);
+// The plug-in's help topic through the host: the command's code.
 int32_t OnHelpButton();
 
 }  // namespace dalvex

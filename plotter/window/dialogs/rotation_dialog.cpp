@@ -1,0 +1,92 @@
+// The "Rotation" dialog: the angles a spin adds to theta and phi at each
+// drawing step, whether the surface turns as a point cloud and whether it
+// turns in the background at idle time.
+#include "dalvex_resource_ids.h"
+#include "data_source.h"
+#include "dialog_openers.h"
+#include "modal_dialog.h"
+#include "plot_window.h"
+
+#include <orvik/module_window.h>
+
+namespace dalvex {
+
+namespace {
+
+// The two choices as last left, for every window alike.
+int32_t gRotateAsPointCloud = 0;
+int32_t gBackgroundRotation = 0;
+
+class RotationDialog : public ModalDialog {
+public:
+    explicit RotationDialog(PlotSettings& plotSettings) : ModalDialog(ROTATION_DIALOG), settings(plotSettings) {
+        DialogBoxParamA(GetOwnModuleHandle(), MAKEINTRESOURCEA(ROTATION_DIALOG), GetHostClientWindow(),
+                        ModalDialogProc, reinterpret_cast<LPARAM>(this));
+    }
+
+    int32_t Init(HWND dialog) override {
+        ModalDialog::Init(dialog);
+        SetDoubleItem(ROTATION_THETA, settings.thetaIncrement);
+        SetDoubleItem(ROTATION_PHI, settings.phiIncrement);
+        // Only a matrix of Z values drawn as something else than a point
+        // cloud can turn as one; otherwise the choice is made here and now.
+        if (settings.srcType != kSourceMatrixZ || settings.plotType == kTypePointCloud) {
+            HideItem(ROTATION_POINT_CLOUD);
+            const int32_t cloud = settings.plotType == kTypePointCloud ? 1 : 0;
+            settings.pointCloudMode = cloud;
+            settings.rotationType = cloud;
+            gRotateAsPointCloud = cloud;
+        }
+        pointCloud = gRotateAsPointCloud;
+        background = gBackgroundRotation;
+        SetCheck(ROTATION_POINT_CLOUD, pointCloud);
+        SetCheck(ROTATION_BACKGROUND, background);
+        FocusItem(ROTATION_THETA);
+        return 1;
+    }
+
+    int32_t Command(HWND dialog, WPARAM wParam, LPARAM) override { return HandleButton(dialog, wParam); }
+
+    int32_t Validate() override {
+        GetDoubleItem(ROTATION_THETA, &settings.thetaIncrement);
+        GetDoubleItem(ROTATION_PHI, &settings.phiIncrement);
+        GetCheck(ROTATION_POINT_CLOUD, &pointCloud);
+        GetCheck(ROTATION_BACKGROUND, &background);
+        gRotateAsPointCloud = pointCloud;
+        settings.rotationType = pointCloud;
+        gBackgroundRotation = background;
+        settings.idleEventRotation = background;
+        // A background rotation draws the cloud itself rather than switching
+        // to it for each turn.
+        if (settings.rotationType == 1 && settings.idleEventRotation != 0) {
+            settings.pointCloudMode = 1;
+            settings.rotationType = 0;
+        } else if (settings.rotationType == 0) {
+            settings.pointCloudMode = 0;
+        }
+        return 0;
+    }
+
+    void UpdateItems() override {}
+
+private:
+    PlotSettings& settings;
+    int32_t pointCloud = 0;
+    int32_t background = 0;
+};
+
+}  // namespace
+
+int32_t OpenRotationDialog() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return 1;
+    RotationDialog* dialog = new RotationDialog(window->settings);
+    if (dialog == nullptr) return 1;
+    const int32_t answer = dialog->result;
+    delete dialog;
+    if (answer != 0) return answer;
+    window->Refresh(nullptr);
+    return 0;
+}
+
+}  // namespace dalvex
