@@ -4,7 +4,6 @@
 
 namespace dalvex {
 
-int32_t OpenScatterDialog() { return 0; }
 int32_t OpenContourDialog() { return 0; }
 int32_t OpenTrianglePrefsDialog() { return 0; }
 int32_t OpenImageSettingsDialog() { return 0; }
