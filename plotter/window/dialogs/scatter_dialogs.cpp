@@ -188,6 +188,13 @@ private:
         if (list == kScatterMarkerWave) ShowSelectedWaveInfo(*this, list, kScatterMarkerWaveInfo);
         if (list == kScatterPathColors) ShowSelectedWaveInfo(*this, list, kScatterPathColorsInfo);
     }
+    // A 16-bit setting from a number field, kept within its range; kept as
+    // it was when the field holds no number.
+    void ReadShortSetting(int32_t item, int16_t* setting) {
+        int32_t value = *setting;
+        GetIntItem(item, &value);
+        *setting = int16_t(std::clamp(value, int32_t(SHRT_MIN), int32_t(SHRT_MAX)));
+    }
     void EnableTogether(int32_t enabled, std::initializer_list<int32_t> items) {
         for (int32_t item : items) enabled != 0 ? EnableItem(item) : DisableItem(item);
     }
@@ -332,7 +339,6 @@ int32_t ScatterDialog::Validate() {
     if (plot == nullptr) return 0;
     PlotSettings& s = plot->settings;
     GetIntItem(kScatterSize, &markerSize);
-    // MARKERSIZE is a 16-bit setting.
     markerSize = std::clamp(markerSize, int32_t(SHRT_MIN), kLargestMarkerSize);
     s.markerSize = int16_t(markerSize);
     s.markerRGB = markerColor;
@@ -352,8 +358,8 @@ int32_t ScatterDialog::Validate() {
     s.markerColorType = (constantColor != 0 ? kConstantColor : 0) + (fromMarkerWave != 0 ? kMarkerWaveColors : 0) +
                         (colorTable != 0 ? kTableColors : 0) + (textMarkers != 0 ? kTextMarkers : 0);
     if (textMarkers != 0) {
-        GetShortItem(kScatterHOffset, &s.textMarkerHOffset);
-        GetShortItem(kScatterVOffset, &s.textMarkerVOffset);
+        ReadShortSetting(kScatterHOffset, &s.textMarkerHOffset);
+        ReadShortSetting(kScatterVOffset, &s.textMarkerVOffset);
         TakeSelectedWave(kScatterTextWave, &slots[kTextMarkerSlot]);
     }
     if (s.markerColorType & kTableColors) {

@@ -259,6 +259,12 @@ TEST_F(ScatterDialog, TextMarkersKeepTheirSettingsWhileUnchecked) {
     EXPECT_EQ(S().textMarkerHOffset, -4);
     EXPECT_EQ(S().textMarkerVOffset, 6);
     EXPECT_EQ(Slot(6).wave, FindWave("labels"));
+
+    // The offsets are 16-bit settings: beyond their range they stop at its
+    // ends.
+    Open({DialogAction::Type(30, "70000"), DialogAction::Type(31, "-70000"), DialogAction::Click(IDOK)});
+    EXPECT_EQ(S().textMarkerHOffset, 32767);
+    EXPECT_EQ(S().textMarkerVOffset, -32768);
 }
 
 TEST_F(ScatterDialog, TheMarkerComesFromTheHostsMarkerMenuAndIsPreviewed) {
