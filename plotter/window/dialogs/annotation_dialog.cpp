@@ -77,12 +77,7 @@ public:
 
     void UpdateItems() override {
         PaintSwatch(kAnnotationTextSwatch, textColor);
-        if (flags & kOpaqueBit) {
-            ShowItem(kAnnotationBackSwatch);
-            PaintSwatch(kAnnotationBackSwatch, backColor);
-        } else {
-            HideItem(kAnnotationBackSwatch);
-        }
+        ShowSwatch(kAnnotationBackSwatch, flags & kOpaqueBit, backColor);
     }
 
     int32_t DrawItem(int32_t item, LPARAM) override {

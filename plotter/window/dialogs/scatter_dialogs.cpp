@@ -112,12 +112,7 @@ public:
     }
 
     void UpdateItems() override {
-        if (constantColor != 0) {
-            ShowItem(kDropSwatch);
-            PaintSwatch(kDropSwatch, color);
-        } else {
-            HideItem(kDropSwatch);
-        }
+        ShowSwatch(kDropSwatch, constantColor, color);
     }
 
     int32_t DrawItem(int32_t item, LPARAM) override {
@@ -255,12 +250,7 @@ void ScatterDialog::UpdateItems() {
     EnableTogether(useMarkerWave, {kScatterMarkerWave, kScatterMarkerWaveInfo});
     EnableTogether(usePathColorWave, {kScatterPathColors, kScatterPathColorsInfo});
     colorTable != 0 ? ShowItem(kScatterTableList) : HideItem(kScatterTableList);
-    if (constantColor != 0) {
-        ShowItem(kScatterColorSwatch);
-        PaintSwatch(kScatterColorSwatch, markerColor);
-    } else {
-        HideItem(kScatterColorSwatch);
-    }
+    ShowSwatch(kScatterColorSwatch, constantColor, markerColor);
     EnableTogether(textMarkers, {kScatterHOffset, kScatterVOffset, kScatterTextWave});
     DrawMarkerPreview();
 }
@@ -272,28 +262,20 @@ int32_t ScatterDialog::DrawItem(int32_t item, LPARAM) {
 }
 
 void ScatterDialog::DrawMarkerPreview() {
-    HWND button = Item(kScatterMarker);
     PlotWindow* plot = CurrentWindow();
-    if (button == nullptr || plot == nullptr || !IsWindowVisible(button)) return;
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    GrafPtr port = InitGrafPortForHWND(button);
-    if (port == nullptr) return;
-    SetPort(port);
-    RealizeWindowPalette(button, button, 0);
-    RECT client{};
-    GetClientRect(button, &client);
-    HostRect area{};
-    QZSetRect(&area, 0, 0, int16_t(client.right - 1), int16_t(client.bottom - 1));
+    if (plot == nullptr) return;
     const RGB16 background = plot->settings.backRGB;
-    DrawColorSwatchBox(&area, &background);
-    gSetForegroundColor(&markerColor);
-    SetMarkerSize(kPreviewHalfSize);
-    MoveTo(int16_t(client.right / 2), int16_t(client.bottom / 2));
-    DrawMarkerShape(marker);
-    gSetForegroundColor(&kBlack);
-    FrameRect(port->dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    SetPort(saved);
+    DrawInItem(kScatterMarker, [&](GrafPtr port, const RECT& client) {
+        HostRect area{};
+        QZSetRect(&area, 0, 0, int16_t(client.right - 1), int16_t(client.bottom - 1));
+        DrawColorSwatchBox(&area, &background);
+        gSetForegroundColor(&markerColor);
+        SetMarkerSize(kPreviewHalfSize);
+        MoveTo(int16_t(client.right / 2), int16_t(client.bottom / 2));
+        DrawMarkerShape(marker);
+        gSetForegroundColor(&kBlack);
+        FrameRect(port->dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    });
 }
 
 void ScatterDialog::ChooseMarker() {

@@ -1,6 +1,7 @@
 // The annotation's edit dialog and the conversions between the host's font
 // description and a LOGFONT.
 #include "dalvex_test_host.h"
+#include "owner_drawn.h"
 
 #include "font_convert.h"
 #include "label_items.h"
@@ -29,24 +30,6 @@ std::string ItemText(HWND dialog, int item) {
     char text[1024] = "";
     GetDlgItemTextA(dialog, item, text, sizeof text);
     return text;
-}
-
-// What Windows would do to have an owner-drawn item painted.
-void DrawItem(HWND dialog, int item) {
-    DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_BUTTON;
-    draw.CtlID = UINT(item);
-    draw.itemAction = ODA_DRAWENTIRE;
-    draw.hwndItem = GetDlgItem(dialog, item);
-    GetClientRect(draw.hwndItem, &draw.rcItem);
-    SendMessageA(dialog, WM_DRAWITEM, WPARAM(item), reinterpret_cast<LPARAM>(&draw));
-}
-
-gfx::Rgb ItemCentre(HWND dialog, int item) {
-    HWND w = GetDlgItem(dialog, item);
-    RECT r{};
-    GetClientRect(w, &r);
-    return win32::WindowSurface(w)->ColorAt(r.right / 2, r.bottom / 2);
 }
 
 class AnnotationDialog : public DalvexWindowHost {

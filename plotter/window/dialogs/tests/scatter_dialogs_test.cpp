@@ -2,6 +2,7 @@
 // the marker, its size and colours, depth cueing and drop lines, the wave
 // lists and the text markers.
 #include "dalvex_test_host.h"
+#include "owner_drawn.h"
 
 #include "dialog_openers.h"
 #include "panel_link.h"
@@ -30,17 +31,6 @@ constexpr int kDropLineDialog = 1121;
 win32::ControlState Read(HWND dialog, int id) { return win32::ReadControl(GetDlgItem(dialog, id)); }
 bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 DialogAction Look(std::function<void(HWND)> look) { return DialogAction::Call(std::move(look)); }
-
-// What Windows would do to have an owner-drawn item painted.
-void DrawItem(HWND dialog, int item) {
-    DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_BUTTON;
-    draw.CtlID = UINT(item);
-    draw.itemAction = ODA_DRAWENTIRE;
-    draw.hwndItem = GetDlgItem(dialog, item);
-    GetClientRect(draw.hwndItem, &draw.rcItem);
-    SendMessageA(dialog, WM_DRAWITEM, WPARAM(item), reinterpret_cast<LPARAM>(&draw));
-}
 
 class ScatterDialog : public DalvexWindowHost {
 protected:
@@ -187,10 +177,7 @@ TEST_F(ScatterDialog, DropLineTweaksChangeTheSettingsAtOnce) {
            DialogAction::Click(6), DialogAction::Click(12), Look([](HWND d) {
                EXPECT_TRUE(Visible(d, 13));
                DrawItem(d, 13);
-               HWND swatch = GetDlgItem(d, 13);
-               RECT r{};
-               GetClientRect(swatch, &r);
-               EXPECT_EQ(win32::WindowSurface(swatch)->ColorAt(r.right / 2, r.bottom / 2), (gfx::Rgb{0, 255, 0}));
+               EXPECT_EQ(ItemCentre(d, 13), (gfx::Rgb{0, 255, 0}));
            }),
            DialogAction::Click(IDOK)}});
     EXPECT_EQ(S().dropLines, 0x0D);
@@ -288,9 +275,7 @@ TEST_F(ScatterDialog, TheMarkerComesFromTheHostsMarkerMenuAndIsPreviewed) {
               for (int y = 0; y < r.bottom; ++y)
                   for (int x = 0; x < r.right; ++x) red += surface->ColorAt(x, y) == gfx::Rgb{255, 0, 0};
               EXPECT_GT(red, 4) << "the marker in the marker colour";
-              HWND swatch = GetDlgItem(d, 5);
-              GetClientRect(swatch, &r);
-              EXPECT_EQ(win32::WindowSurface(swatch)->ColorAt(r.right / 2, r.bottom / 2), (gfx::Rgb{255, 0, 0}));
+              EXPECT_EQ(ItemCentre(d, 5), (gfx::Rgb{255, 0, 0}));
           }),
           DialogAction::Click(IDOK)});
     ASSERT_EQ(popups.shown.size(), 1u);
