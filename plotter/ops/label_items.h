@@ -59,11 +59,11 @@ public:
     // Bit 0: opaque. Number labels keep their side flags here (value 2: room
     // for a minus sign).
     int32_t flags = 0;
-    // The font as the edit dialog's font chooser sees it: made from the
-    // font, size and style by the constructor and by SetFont.
-    LOGFONTA logFont{};
     RGBColor textColor{0, 0, 0};
     RGBColor backColor{0xFFFF, 0xFFFF, 0xFFFF};
+    // The font as Windows describes it, for the edit dialog: made from the
+    // font, size and style by the constructor and by SetFont.
+    LOGFONTA fontDescription{};
 
 protected:
     // Sets the port's font, size and style from the item.
@@ -72,7 +72,7 @@ protected:
 private:
     // The LOGFONT of the font, size (in points, at the screen's resolution)
     // and style.
-    void MakeLogFont();
+    void MakeFontDescription();
 };
 
 // Placements of a number label around its reference point.

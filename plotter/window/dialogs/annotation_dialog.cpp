@@ -49,7 +49,7 @@ public:
           textColor(ToRGB16(item.textColor)),
           backColor(ToRGB16(item.backColor)),
           flags(item.flags),
-          logFont(item.logFont) {
+          logFont(item.fontDescription) {
         size_t n = 0;
         for (const char* c = item.Text() != nullptr ? item.Text() : ""; *c != '\0'; ++c) {
             const size_t needed = *c == '\r' ? 2 : 1;
@@ -166,8 +166,8 @@ int32_t Annotation::EditDialog() {
             textColor = ToRGBColor(dialog->textColor);
             backColor = ToRGBColor(dialog->backColor);
             flags = dialog->background == kTransparent ? dialog->flags & ~kOpaqueBit : dialog->flags | kOpaqueBit;
-            logFont = dialog->logFont;
-            LogFontToHostFont(&logFont, &font, &size, &style);
+            fontDescription = dialog->logFont;
+            LogFontToHostFont(&fontDescription, &font, &size, &style);
             SetText(dialog->text);
         }
         delete dialog;

@@ -183,8 +183,8 @@ TEST_F(AnnotationDialog, TheBackgroundSwatchFollowsTheBackgroundChoice) {
 
 TEST_F(AnnotationDialog, TheFontChooserGivesTheItemItsFont) {
     ASSERT_EQ(item_.SetText("font"), 0);
-    ASSERT_STREQ(item_.logFont.lfFaceName, "Geneva") << "a new annotation's font";
-    ASSERT_EQ(item_.logFont.lfHeight, -12) << "9 points at 96 dots per inch";
+    ASSERT_STREQ(item_.fontDescription.lfFaceName, "Geneva") << "a new annotation's font";
+    ASSERT_EQ(item_.fontDescription.lfHeight, -12) << "9 points at 96 dots per inch";
 
     // Confirmed without a font chosen: the new annotation keeps Geneva 9.
     win32::AnswerDialog(kAnnotationDialog, {DialogAction::Click(IDOK)});
@@ -197,7 +197,7 @@ TEST_F(AnnotationDialog, TheFontChooserGivesTheItemItsFont) {
     win32::AnswerDialog(kAnnotationDialog, {DialogAction::Click(kFontButton), DialogAction::Click(IDOK)});
     win32::AnswerChooseFont(win32::FontAnswer::Cancel());
     EXPECT_EQ(item_.EditDialog(), 1);
-    EXPECT_STREQ(item_.logFont.lfFaceName, "Geneva");
+    EXPECT_STREQ(item_.fontDescription.lfFaceName, "Geneva");
 
     // 12-point bold italic Courier New: height -16 on the 96-dpi screen.
     win32::AnswerDialog(kAnnotationDialog, {DialogAction::Click(kFontButton), DialogAction::Click(IDOK)});
@@ -206,7 +206,7 @@ TEST_F(AnnotationDialog, TheFontChooserGivesTheItemItsFont) {
     EXPECT_EQ(item_.font, getfnum("Courier New"));
     EXPECT_EQ(item_.size, 12);
     EXPECT_EQ(item_.style, 3);
-    EXPECT_EQ(item_.logFont.lfHeight, -16);
+    EXPECT_EQ(item_.fontDescription.lfHeight, -16);
     EXPECT_STREQ(item_.Text(), "font");
 
     const auto fonts = win32::FontDialogs();
