@@ -217,6 +217,24 @@ TEST_F(AnnotationDialog, TheFontChooserGivesTheItemItsFont) {
     EXPECT_EQ(fonts[1].flags, DWORD(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_USESTYLE | CF_FORCEFONTEXIST));
 }
 
+TEST_F(AnnotationDialog, ADoubleClickOnAnAnnotationEditsIt) {
+    const HostRect plot = window_->plotView->bounds;
+    dalvex::TextItemList list;
+    list.StorePlotRect(plot);
+    auto* note = new dalvex::Annotation;
+    ASSERT_EQ(note->SetText("old"), 0);
+    note->SetPosition(plot.left + 20, plot.top + 20, &plot);
+    ASSERT_EQ(list.Append(note), 0);
+    win32::AnswerDialog(kAnnotationDialog, {DialogAction::Type(kTextField, "new"), DialogAction::Click(IDOK)});
+    const int16_t v = int16_t(note->rect.top + 2), h = int16_t(note->rect.left + 2);
+    EXPECT_EQ(list.TrackClick(v, h, plot), 1);
+    EXPECT_TRUE(win32::Dialogs().empty()) << "a single click only selects";
+    host().AdvanceTicks(1);
+    EXPECT_EQ(list.TrackClick(v, h, plot), 1);
+    EXPECT_EQ(win32::Dialogs().size(), 1u);
+    EXPECT_STREQ(note->Text(), "new");
+}
+
 TEST_F(AnnotationDialog, NumberLabelsShowNoDialog) {
     dalvex::NumberLabel label;
     ASSERT_EQ(label.SetText("1.5"), 0);
