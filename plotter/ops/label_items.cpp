@@ -1,5 +1,7 @@
 #include "label_items.h"
 
+#include "drawing_helpers.h"
+#include "font_convert.h"
 #include "plot_view.h"
 #include "plot_window.h"
 #include "tick_arithmetic.h"
@@ -57,6 +59,20 @@ void ForeBlack() {
 Annotation::Annotation() {
     kind = kTextItemAnnotation;
     font = gGenevaFontNumber;
+    MakeFontDescription();
+}
+
+void Annotation::MakeFontDescription() {
+    // The default character set and the clip precision the font chooser
+    // expects of a screen font.
+    constexpr BYTE kDefaultCharSet = 1;
+    constexpr BYTE kClipPrecision = 16;
+    std::memset(&fontDescription, 0, sizeof fontDescription);
+    fontDescription.lfCharSet = kDefaultCharSet;
+    fontDescription.lfClipPrecision = kClipPrecision;
+    // The horizontal resolution is the upper half.
+    const int32_t dpi = int32_t(uint32_t(GetScreenDpi()) >> 16);
+    HostFontToLogFont(&fontDescription, font, int32_t(int64_t(size) * dpi / 72), style);
 }
 
 Annotation::~Annotation() { delete[] text; }
@@ -94,6 +110,7 @@ void Annotation::SetFont(int32_t fontNumber, int32_t fontSize, int32_t fontStyle
     textColor = textColour != nullptr ? *textColour : RGBColor{0, 0, 0};
     backColor = backColour != nullptr ? *backColour : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     if (backColour != nullptr) flags |= 1;
+    MakeFontDescription();
     if (text != nullptr && HavePort()) {
         UseFont();
         FontInfo info{};

@@ -32,13 +32,19 @@ public:
     // The text's rectangle: 0, or -1 without text.
     int32_t GetBounds(HostRect* out) override;
     void RedrawIfVisible() override;
+    // The "Annotation Editing" dialog on the item: 1 after "Do It" (the item
+    // takes the edited text, font and colours), 0 after Cancel or when the
+    // dialog cannot be made. The item is drawn again either way and its old
+    // place repainted.
+    int32_t EditDialog() override;
 
     // 0, or 1 when the copy cannot be made (the item then has no text). The
     // rectangle takes the width of the whole text and one line's height.
     int32_t SetText(const char* text);
     const char* Text() const { return text; }
     // Font, size and style; a given background colour makes the item
-    // opaque. Missing colours are black text and white background.
+    // opaque. Missing colours are black text and white background. The
+    // LOGFONT is made anew.
     void SetFont(int32_t fontNumber, int32_t fontSize, int32_t fontStyle, const RGBColor* textColour,
                  const RGBColor* backColour);
     void SetTextColor(const RGBColor& c) { textColor = c; }
@@ -55,10 +61,18 @@ public:
     int32_t flags = 0;
     RGBColor textColor{0, 0, 0};
     RGBColor backColor{0xFFFF, 0xFFFF, 0xFFFF};
+    // The font as Windows describes it, for the edit dialog: made from the
+    // font, size and style by the constructor and by SetFont.
+    LOGFONTA fontDescription{};
 
 protected:
     // Sets the port's font, size and style from the item.
     virtual void UseFont() const;
+
+private:
+    // The LOGFONT of the font, size (in points, at the screen's resolution)
+    // and style.
+    void MakeFontDescription();
 };
 
 // Placements of a number label around its reference point.
@@ -88,6 +102,8 @@ public:
     // The reference point at (x, y); with a side (1 right, -1 left) the
     // text starts at x or ends at it and the placement becomes 42.
     void Place(double x, double y, int32_t side);
+    // Number labels are edited through the axis settings: no dialog, 0.
+    int32_t EditDialog() override { return 0; }
 
     // The text as shown with that many decimals.
     std::string Format(int32_t decimals) const;

@@ -9,6 +9,7 @@
 #include "dialog_openers.h"
 #include "display_controls.h"
 #include "drawing_helpers.h"
+#include "font_convert.h"
 #include "panel_link.h"
 #include "plot_engine.h"
 #include "plot_view.h"
@@ -40,7 +41,6 @@ namespace {
 constexpr int32_t kWaveObjects = 1;
 constexpr char kDemoSurfaceCommand[] = "Make/N=(44,44) ddd=x*sin(x/10)*y*cos(y/10)";
 constexpr int32_t kLabelFontDialogSize = 80;  // 8 points, in tenths
-constexpr int32_t kBoldWeight = 700;
 // Clearing empties the source waves and the marker wave's slot after them.
 constexpr int32_t kClearedSourceSlots = 5;
 constexpr int32_t kWaveNameBytes = 256;
@@ -99,15 +99,6 @@ void TurnView(double dTheta, double dPhi) {
     engine->SetViewAngles(theta, phi, 3);
     DrawView(*CurrentWindow());
     engine->ShowAngles();
-}
-
-// The host's font number, size in points and style bits of a chosen font.
-void HostFontOfLogFont(const LOGFONTA& font, int32_t* number, int32_t* size, int32_t* style) {
-    *number = getfnum(font.lfFaceName);
-    // The horizontal resolution is the upper half.
-    const int32_t dpi = int32_t(uint32_t(GetScreenDpi()) >> 16);
-    *size = dpi > 0 ? int32_t(-font.lfHeight * 72 / dpi) : 0;
-    *style = (font.lfWeight == kBoldWeight ? 1 : 0) | (font.lfItalic ? 2 : 0) | (font.lfUnderline ? 4 : 0);
 }
 
 // The plot type's popup and the settings it stands for.
@@ -407,7 +398,7 @@ void OnFontButton() {
         window->labelFont = made;
     }
     int32_t number = 0, size = 0, style = 0;
-    HostFontOfLogFont(font, &number, &size, &style);
+    LogFontToHostFont(&font, &number, &size, &style);
     window->settings.tickLabelFont = number;
     window->settings.tickLabelSize = size;
     window->settings.tickLabelFontStyle = style;

@@ -7,6 +7,7 @@
 #include "dalvex_resource_ids.h"
 #include "data_source.h"
 #include "drawing_helpers.h"
+#include "font_convert.h"
 #include "offscreen_image.h"
 #include "plot_view.h"
 #include "plot_window_manager.h"
@@ -92,9 +93,6 @@ constexpr ControlRow kCollapsedControls = {{1, 2, 59, 61}, 4};
 // The highest control id of the panel.
 constexpr int32_t kLastControlId = 68;
 
-// Bits of the tick-label style.
-enum : int32_t { kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4 };
-
 void CopyText(char* to, const char* from, size_t size) { CopyTextCut(to, size, from); }
 
 // The host's number of the font of that name; false when the host does not
@@ -102,13 +100,6 @@ void CopyText(char* to, const char* from, size_t size) { CopyTextCut(to, size, f
 bool HostFontNumber(const char* name, int16_t* number) {
     *number = getfnum(name);
     return *number != 0;
-}
-
-// The name of the host's font of that number (256 bytes); false when it has
-// none.
-bool HostFontName(int16_t number, char* name) {
-    getfontname(number, name);
-    return name[0] != '\0';
 }
 
 }  // namespace
@@ -249,14 +240,9 @@ void PlotWindow::InitViewState() {
 
 void PlotWindow::FillLabelLogFont() {
     std::memset(&labelLogFont, 0, sizeof labelLogFont);
-    labelLogFont.lfHeight = kLabelFontHeight;
-    const int32_t style = settings.tickLabelFontStyle;
-    labelLogFont.lfWeight = (style & kStyleBold) ? 700 : 400;
-    labelLogFont.lfItalic = (style & kStyleItalic) ? 1 : 0;
-    labelLogFont.lfUnderline = (style & kStyleUnderline) ? 1 : 0;
-    char face[256] = "";
-    if (!HostFontName(int16_t(settings.tickLabelFont), face)) HostFontName(int16_t(gGenevaFontNumber), face);
-    CopyText(labelLogFont.lfFaceName, face, sizeof labelLogFont.lfFaceName);
+    labelLogFont.lfWeight = FW_NORMAL;
+    // A cell height of 10 pixels: the positive height a size of -10 gives.
+    HostFontToLogFont(&labelLogFont, settings.tickLabelFont, -kLabelFontHeight, settings.tickLabelFontStyle);
 }
 
 int32_t PlotWindow::LoadPreferences() {

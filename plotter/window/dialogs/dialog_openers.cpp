@@ -4,7 +4,6 @@
 
 namespace dalvex {
 
-int32_t OpenScatterDialog() { return 0; }
 int32_t OpenAxesLabelsDialog() { return 0; }
 int32_t OpenLabelScalingDialog() { return 0; }
 int32_t OpenSelectAxesDialog() { return 0; }

@@ -125,7 +125,7 @@ void ModalDialog::FocusItem(int32_t item) {
 }
 
 void ModalDialog::GetItemText(int32_t item, char* buffer) {
-    if (Item(item) != nullptr) GetDlgItemTextA(hwnd, item, buffer, kItemTextBytes - 1);
+    if (Item(item) != nullptr) GetDlgItemTextA(hwnd, item, buffer, kItemTextBytes);
 }
 
 void ModalDialog::SetItemText(int32_t item, const char* text) {
@@ -307,7 +307,7 @@ void ModalDialog::TakeSelectedWave(int32_t item, SourceSlot* slot) {
     QueryCurrentFolder(&slot->folder);
 }
 
-void ModalDialog::PaintSwatch(int32_t item, const RGB16& colour) {
+void ModalDialog::DrawInItem(int32_t item, const std::function<void(GrafPtr port, const RECT& client)>& draw) {
     HWND button = Item(item);
     if (button == nullptr || !IsWindowVisible(button)) return;
     GrafPtr saved;
@@ -318,15 +318,30 @@ void ModalDialog::PaintSwatch(int32_t item, const RGB16& colour) {
     RealizeWindowPalette(button, button, 0);
     RECT client{};
     GetClientRect(button, &client);
-    // The swatch inside the black frame, its shadow within the button.
-    const HostRect swatch = {int16_t(client.top + 2), int16_t(client.left + 2), int16_t(client.bottom - 3),
-                             int16_t(client.right - 3)};
-    DrawColorSwatchBox(&swatch, &colour);
-    const HostRect frame = {int16_t(client.top), int16_t(client.left), int16_t(client.bottom),
-                            int16_t(client.right)};
-    gSetForegroundColor(&kBlack);
-    QZFrameRect(&frame);
+    draw(port, client);
     SetPort(saved);
+}
+
+void ModalDialog::PaintSwatch(int32_t item, const RGB16& colour) {
+    DrawInItem(item, [&](GrafPtr, const RECT& client) {
+        // The swatch inside the black frame, its shadow within the button.
+        const HostRect swatch = {int16_t(client.top + 2), int16_t(client.left + 2), int16_t(client.bottom - 3),
+                                 int16_t(client.right - 3)};
+        DrawColorSwatchBox(&swatch, &colour);
+        const HostRect frame = {int16_t(client.top), int16_t(client.left), int16_t(client.bottom),
+                                int16_t(client.right)};
+        gSetForegroundColor(&kBlack);
+        QZFrameRect(&frame);
+    });
+}
+
+void ModalDialog::ShowSwatch(int32_t item, int32_t shown, const RGB16& colour) {
+    if (shown == 0) {
+        HideItem(item);
+        return;
+    }
+    ShowItem(item);
+    PaintSwatch(item, colour);
 }
 
 int32_t ModalDialog::PickSwatchColor(int32_t item, RGB16* colour) {

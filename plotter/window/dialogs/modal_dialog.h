@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace dalvex {
 
@@ -52,6 +53,7 @@ public:
     void EnableItem(int32_t item);
     void DisableItem(int32_t item);
     void FocusItem(int32_t item);
+    // At most 255 characters, into a buffer of 256 bytes.
     void GetItemText(int32_t item, char* buffer);
     void SetItemText(int32_t item, const char* text);
     // Numbers read from the item's text; an empty text or one that holds no
@@ -97,6 +99,13 @@ public:
     // of the button's window with the current plot window's palette
     // realised; the button is framed in black. Nothing while it is hidden.
     void PaintSwatch(int32_t item, const RGB16& colour);
+    // Draws in an owner-drawn item the same way: `draw` gets the port of the
+    // item's window, made current with the plot window's palette realised,
+    // and the item's client rectangle; the current port is the same
+    // afterwards. Nothing while the item is hidden.
+    void DrawInItem(int32_t item, const std::function<void(GrafPtr port, const RECT& client)>& draw);
+    // A swatch shown and painted, or hidden.
+    void ShowSwatch(int32_t item, int32_t shown, const RGB16& colour);
     // The host's colour menu at the mouse, over the swatch button: a chosen
     // colour replaces `colour` and the swatch is painted again. The menu's
     // answer, -1 when nothing was chosen.

@@ -273,7 +273,18 @@ TEST_F(PlotWindows, DefaultsIntoAGivenRecordLeaveTheWindowAlone) {
     EXPECT_EQ(w->extra.size, 548);
     EXPECT_STREQ(w->extra.tickLabelFontName, "Arial");
     EXPECT_EQ(w->labelLogFont.lfHeight, 10);
+    EXPECT_EQ(w->labelLogFont.lfWeight, 400);
+    EXPECT_STREQ(w->labelLogFont.lfFaceName, "Geneva");
     EXPECT_EQ(w->settings.tickLabelFont, gGenevaFontNumber);
+    // A bold italic style, and a font number the host has no name for.
+    w->settings.tickLabelFontStyle = 3;
+    w->settings.tickLabelFont = 999;
+    w->FillLabelLogFont();
+    EXPECT_EQ(w->labelLogFont.lfHeight, 10);
+    EXPECT_EQ(w->labelLogFont.lfWeight, 700);
+    EXPECT_EQ(w->labelLogFont.lfItalic, 1);
+    EXPECT_EQ(w->labelLogFont.lfUnderline, 0);
+    EXPECT_STREQ(w->labelLogFont.lfFaceName, "Geneva");
 }
 
 TEST_F(PlotWindows, StoredPreferencesFollowTheVersionWordAndTheRecordsLength) {

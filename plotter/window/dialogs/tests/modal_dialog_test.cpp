@@ -169,6 +169,10 @@ TEST_F(Dialogs, NumberItemsKeepTheirSettingWhenEmptyAndListsFindByPrefix) {
         d.SetLongItem(ROTATION_PHI, -40);
         d.GetItemText(ROTATION_PHI, text);
         EXPECT_STREQ(text, "-40");
+        // A longer text comes back as its first 255 characters.
+        d.SetItemText(ROTATION_PHI, std::string(300, '7').c_str());
+        d.GetItemText(ROTATION_PHI, text);
+        EXPECT_EQ(std::string(text), std::string(255, '7'));
         int32_t check = -1;
         d.SetCheck(ROTATION_BACKGROUND, 1);
         EXPECT_EQ(d.GetCheck(ROTATION_BACKGROUND, &check), 1);
