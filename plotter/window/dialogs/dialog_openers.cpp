@@ -10,9 +10,6 @@ int32_t OpenContourDialog() { return 0; }
 int32_t OpenRotationDialog() { return 0; }
 int32_t OpenTrianglePrefsDialog() { return 0; }
 int32_t OpenImageSettingsDialog() { return 0; }
-int32_t OpenAxesLabelsDialog() { return 0; }
-int32_t OpenLabelScalingDialog() { return 0; }
-int32_t OpenSelectAxesDialog() { return 0; }
 int32_t OnExportButton() { return 0; }
 int32_t OnHelpButton() { return 0; }
 
