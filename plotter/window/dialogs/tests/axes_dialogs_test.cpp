@@ -176,6 +176,25 @@ TEST_F(AxesDialogs, ThePreviewShowsTheFramesLinesRedAndTheOthersGrey) {
                     // Inside a black frame, on white.
                     EXPECT_EQ(PreviewPixel(dialog, 0, 0), (gfx::Rgb{0, 0, 0}));
                     EXPECT_EQ(PreviewPixel(dialog, 3, 3), (gfx::Rgb{255, 255, 255}));
+
+                    // Painted over, the preview is drawn again when the dialog
+                    // is asked to draw its owner-drawn item.
+                    PointD spot{};
+                    ASSERT_TRUE(LoneSpot(d, 0, &spot));
+                    HDC dc = GetDC(Preview(dialog));
+                    RECT all{};
+                    GetClientRect(Preview(dialog), &all);
+                    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                    ReleaseDC(Preview(dialog), dc);
+                    EXPECT_EQ(ShadeOf(PreviewPixel(dialog, int(spot.h), int(spot.v))), Shade::White);
+                    DRAWITEMSTRUCT item{};
+                    item.CtlType = ODT_BUTTON;
+                    item.CtlID = dalvex::kSelectAxesPreview;
+                    item.itemAction = ODA_DRAWENTIRE;
+                    item.hwndItem = Preview(dialog);
+                    item.rcItem = all;
+                    SendMessageA(dialog, WM_DRAWITEM, dalvex::kSelectAxesPreview, reinterpret_cast<LPARAM>(&item));
+                    EXPECT_EQ(LineShadeAt(dialog, spot), Shade::Red);
                 }),
                 DialogAction::Click(IDCANCEL)});
     EXPECT_EQ(settings().frame, 895);
