@@ -158,6 +158,8 @@ protected:
             look(dialog, *d);
         });
     }
+    // The record is packed: its doubles are compared by value (+field), as
+    // a comparison would bind a reference to them.
     dalvex::PlotSettings& settings() { return window_->settings; }
     bool Sent(int32_t command) { return window_->panelRecord.LastCommand(command) != nullptr; }
 };
@@ -340,7 +342,7 @@ TEST_F(AxesDialogs, TickModeStrokesAllButFourLinesAndTogglesOnlyTickFlags) {
 
 TEST_F(AxesDialogs, TheFrameBaseFollowsTheFieldAndCancelRestoresIt) {
     Plot();
-    ASSERT_EQ(settings().frameBase, -1.0);
+    ASSERT_EQ(+settings().frameBase, -1.0);
     std::vector<gfx::Rgb> floorPicture;
     SelectAxes({Inside([&](HWND dialog, SelectAxesDialog&) {
                     char text[32] = "";
@@ -350,11 +352,11 @@ TEST_F(AxesDialogs, TheFrameBaseFollowsTheFieldAndCancelRestoresIt) {
                 }),
                 DialogAction::Type(dalvex::kSelectAxesFrameBase, "0"),
                 Inside([&](HWND dialog, SelectAxesDialog&) {
-                    EXPECT_EQ(window_->settings.frameBase, 0.0);
+                    EXPECT_EQ(+window_->settings.frameBase, 0.0);
                     EXPECT_NE(PreviewPicture(dialog), floorPicture);
                 }),
                 DialogAction::Click(IDCANCEL)});
-    EXPECT_EQ(settings().frameBase, -1.0);
+    EXPECT_EQ(+settings().frameBase, -1.0);
 
     // Do It takes a number; a field that holds none, or no finite one,
     // leaves the frame base as it was.
@@ -367,11 +369,11 @@ TEST_F(AxesDialogs, TheFrameBaseFollowsTheFieldAndCancelRestoresIt) {
         settings().frameBase = -1.0;
         SelectAxes({DialogAction::Type(dalvex::kSelectAxesFrameBase, c.typed),
                     Inside([&](HWND, SelectAxesDialog& d) {
-                        EXPECT_EQ(window_->settings.frameBase, c.base);
+                        EXPECT_EQ(+window_->settings.frameBase, c.base);
                         EXPECT_TRUE(d.linesKnown);
                     }),
                     DialogAction::Click(IDOK)});
-        EXPECT_EQ(settings().frameBase, c.base);
+        EXPECT_EQ(+settings().frameBase, c.base);
     }
 }
 
@@ -417,7 +419,7 @@ TEST_F(AxesDialogs, WithoutAPlotThePreviewIsEmptyAndClicksHitNothing) {
                 Inside([](HWND, SelectAxesDialog& d) { EXPECT_FALSE(d.linesKnown); }),
                 DialogAction::Click(IDOK)});
     EXPECT_EQ(settings().frame, 895);
-    EXPECT_EQ(settings().frameBase, 0.25);
+    EXPECT_EQ(+settings().frameBase, 0.25);
 }
 
 TEST_F(AxesDialogs, LabelScalingKeepsEachAxisValuesAcrossSwitches) {
@@ -453,19 +455,19 @@ TEST_F(AxesDialogs, LabelScalingKeepsEachAxisValuesAcrossSwitches) {
                          DialogAction::Type(dalvex::kLabelScalingHighTrip, "7e3"),
                          DialogAction::Click(IDOK)});
     EXPECT_EQ(dalvex::OpenLabelScalingDialog(), 0);
-    EXPECT_EQ(settings().highTripX, 500);
-    EXPECT_EQ(settings().lowTripX, 0.5);
-    EXPECT_EQ(settings().highTripY, 2000);
-    EXPECT_EQ(settings().lowTripY, 0.25);
-    EXPECT_EQ(settings().highTripZ, 7000);
-    EXPECT_EQ(settings().lowTripZ, 0.3);
+    EXPECT_EQ(+settings().highTripX, 500);
+    EXPECT_EQ(+settings().lowTripX, 0.5);
+    EXPECT_EQ(+settings().highTripY, 2000);
+    EXPECT_EQ(+settings().lowTripY, 0.25);
+    EXPECT_EQ(+settings().highTripZ, 7000);
+    EXPECT_EQ(+settings().lowTripZ, 0.3);
 
     // Cancel after a switch puts back what the switch stored.
     win32::AnswerDialog(dalvex::kLabelScalingDialog,
                         {DialogAction::Type(dalvex::kLabelScalingHighTrip, "1"),
                          DialogAction::Click(dalvex::kLabelScalingX + 1), DialogAction::Click(IDCANCEL)});
     EXPECT_EQ(dalvex::OpenLabelScalingDialog(), 0);
-    EXPECT_EQ(settings().highTripX, 500);
+    EXPECT_EQ(+settings().highTripX, 500);
     for (const auto& report : win32::Reports()) ADD_FAILURE() << report.text;
 }
 
@@ -525,7 +527,18 @@ TEST_F(AxesDialogs, AxesLabelsTakeTheChecksPositionsAndRangesInRange) {
     for (const auto& report : win32::Reports()) ADD_FAILURE() << report.text;
 }
 
-TEST_F(AxesDialogs, WithoutAWindowNoDialogOpens) {
+TEST_F(AxesDialogs, WithoutAWindowOrTheMemoryForTheDialogNoneOpens) {
+    // Without memory for the dialog: the label scaling and the frame
+    // dialog answer 1, the axes labels 0 and send nothing.
+    FailPtrOfSize(int32_t(sizeof(dalvex::LabelScalingDialog)));
+    EXPECT_EQ(dalvex::OpenLabelScalingDialog(), 1);
+    FailPtrOfSize(int32_t(sizeof(dalvex::SelectAxesDialog)));
+    EXPECT_EQ(dalvex::OpenSelectAxesDialog(), 1);
+    FailPtrOfSize(int32_t(sizeof(dalvex::AxesLabelsDialog)));
+    EXPECT_EQ(dalvex::OpenAxesLabelsDialog(), 0);
+    ServeAllocations();
+    EXPECT_TRUE(window_->panelRecord.Entries().empty());
+
     dalvex::SetCurrentWindow(nullptr);
     dalvex::OpenSelectAxesDialog();
     dalvex::OpenLabelScalingDialog();
