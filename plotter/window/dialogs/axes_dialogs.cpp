@@ -10,7 +10,6 @@
 #include <orvik/numeric_conversion.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace dalvex {
 
@@ -39,11 +38,11 @@ struct LabelBit {
 };
 constexpr LabelBit kLabelBits[] = {{0x40, 3, 7}, {0x20, 4, 8}, {0x10, 5, 9}, {0x08, 6, 10}};
 
-// Runs the dialog over its template, owned by the host's client window:
-// false when the template could not be made into a dialog.
-bool RunModal(ModalDialog& dialog) {
-    return DialogBoxParamA(GetOwnModuleHandle(), MAKEINTRESOURCEA(dialog.templateId), GetHostClientWindow(),
-                           ModalDialogProc, reinterpret_cast<LPARAM>(&dialog)) != -1;
+// Runs the dialog over its template, owned by the host's client window. A
+// template that cannot be made into a dialog leaves the result as it was.
+void RunModal(ModalDialog& dialog) {
+    DialogBoxParamA(GetOwnModuleHandle(), MAKEINTRESOURCEA(dialog.templateId), GetHostClientWindow(),
+                    ModalDialogProc, reinterpret_cast<LPARAM>(&dialog));
 }
 
 // The number in the item when it is a finite one; otherwise the value

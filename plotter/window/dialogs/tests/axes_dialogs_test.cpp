@@ -4,6 +4,7 @@
 #include "dalvex_test_host.h"
 
 #include "axes_dialogs.h"
+#include "buttons.h"
 #include "dialog_openers.h"
 #include "panel_link.h"
 
@@ -525,6 +526,28 @@ TEST_F(AxesDialogs, AxesLabelsTakeTheChecksPositionsAndRangesInRange) {
     EXPECT_EQ(settings().noTicksX, 5);
     EXPECT_TRUE(window_->panelRecord.Entries().empty());
     for (const auto& report : win32::Reports()) ADD_FAILURE() << report.text;
+}
+
+TEST_F(AxesDialogs, ThePanelsButtonsOpenTheirDialogs) {
+    const struct {
+        int32_t button;
+        int dialog;
+    } cases[] = {{dalvex::kControlSelectAxesButton, dalvex::kSelectAxesDialog},
+                 {dalvex::kControlLabelScalingButton, dalvex::kLabelScalingDialog},
+                 {dalvex::kControlAxesLabelsButton, dalvex::kAxesLabelsDialog}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        win32::ClearRecords();
+        win32::AnswerDialog(c.dialog, {DialogAction::Click(IDCANCEL)});
+        auto* button = dynamic_cast<dalvex::BevelButton*>(dalvex::PanelControl(c.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->clickHandler, nullptr);
+        button->clickHandler(c.button, 0);
+        const auto dialogs = win32::Dialogs();
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].templateName, "#" + std::to_string(c.dialog));
+        EXPECT_TRUE(dialogs[0].scripted);
+    }
 }
 
 TEST_F(AxesDialogs, WithoutAWindowOrTheMemoryForTheDialogNoneOpens) {
