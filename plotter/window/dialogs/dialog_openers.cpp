@@ -14,6 +14,7 @@ int32_t OpenAxesLabelsDialog() { return 0; }
 int32_t OpenLabelScalingDialog() { return 0; }
 int32_t OpenSelectAxesDialog() { return 0; }
 int32_t OnExportButton() { return 0; }
+int32_t OpenExportSettingsDialog(char*) { return -1; }
 int32_t OnHelpButton() { return 0; }
 
 }  // namespace dalvex

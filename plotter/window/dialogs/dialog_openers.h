@@ -23,6 +23,9 @@ int32_t OpenAxesLabelsDialog();
 int32_t OpenLabelScalingDialog();
 int32_t OpenSelectAxesDialog();
 int32_t OnExportButton();
+// The wave export's base name edited in its dialog: 0 after OK (the name
+// changed in place, a buffer of 32 bytes), -1 after Cancel.
+int32_t OpenExportSettingsDialog(char* name);
 int32_t OnHelpButton();
 
 }  // namespace dalvex
