@@ -381,10 +381,10 @@ int32_t PlotView::CopyPicture() {
 }
 
 int32_t PlotView::Paste() {
-    // The press of the button, wherever the mouse goes before it, is where
-    // the pasted items go.
+    // The pasted items go where the mouse is when the button goes down.
+    while (!Button()) {
+    }
     Point where{};
-    while (!Button()) GetMouse(&where);
     GetMouse(&where);
     if (!QZPtInRect(where, &bounds)) {
         SetNormalCursor();
