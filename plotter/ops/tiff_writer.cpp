@@ -7,6 +7,7 @@
 #include "offscreen_image.h"
 #include "plot_view.h"
 #include "plot_window.h"
+#include "shared_routines.h"
 
 #include <orvik/alerts.h>
 #include <orvik/file_paths.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace dalvex {
 
@@ -26,13 +28,8 @@ constexpr int32_t kDirectoryEntries = 12;
 // Entry count, entries, next-directory offset, four bytes left free.
 constexpr int32_t kValueAreaOffset = 2 + kDirectoryEntries * 12 + 4 + 4;
 constexpr int32_t kGrowStep = 512;
-// A four-character code of the host's file model, first character highest.
-constexpr OSType Code(const char (&c)[5]) {
-    return OSType(uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 |
-                  uint32_t(uint8_t(c[3])));
-}
-constexpr OSType kTiffType = Code("TIFF");
-constexpr OSType kTiffCreator = Code("8BIM");
+constexpr OSType kTiffType = MakeResType("TIFF");
+constexpr OSType kTiffCreator = MakeResType("8BIM");
 
 enum : uint16_t { kShort = 3, kLong = 4 };
 
@@ -186,32 +183,40 @@ int32_t TiffWriter::WriteDirectory(int32_t directoryOffset, const uint32_t* offs
 
 // ---- the dialog and the export -----------------------------------------------------------------
 
-int32_t AskExportFileName(char* name, int16_t* pathRef, int32_t kind) {
-    static constexpr OSType kTypes[5] = {Code("????"), Code("PICT"), Code(".BMP"), Code("TIFF"), Code(".PNG")};
+int32_t AskExportFileName(char* path, int16_t* pathRef, int32_t kind) {
+    static constexpr OSType kTypes[5] = {MakeResType("????"), MakeResType("PICT"), MakeResType(".BMP"), MakeResType("TIFF"), MakeResType(".PNG")};
     const OSType type = kTypes[kind >= 1 && kind <= 4 ? kind : 0];
     WinSaveReply reply{};
-    if (int32_t code = WinSaveFileDialog("Save as:", 1, &type, name, &reply)) return code;
+    if (int32_t code = WinSaveFileDialog("", 1, &type, path, &reply)) return code;
     if (!reply.good) return -1;
-    const size_t length = std::min<size_t>(reply.fName[0], sizeof(ExportSettings::fileName) - 1);
-    std::memcpy(name, reply.fName + 1, length);
-    name[length] = 0;
+    // The reply holds at most 255 characters; the buffer has room for them.
+    const size_t length = std::min<size_t>(reply.fName[0], kExportPathSize - 1);
+    std::memcpy(path, reply.fName + 1, length);
+    path[length] = 0;
     *pathRef = reply.vRefNum;
+    return 0;
+}
+
+int32_t ChooseExportFile(ExportSettings& settings, const char* requested, char* path, int16_t* pathRef,
+                         int32_t kind) {
+    CopyTextCut(path, kExportPathSize, requested != nullptr ? requested : "");
+    if (CheckMacPathKind(*pathRef, path) == 1 && !(settings.flags & kExportAlwaysAsk)) return 0;
+    if (int32_t code = AskExportFileName(path, pathRef, kind)) return code;
+    CopyTextCut(settings.fileName, sizeof settings.fileName, path);
     return 0;
 }
 
 int32_t PlotView::ExportTiff(const char* requestedName) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return kErrorNotInitialized;
-    const ExportSettings& settings = window->exportSettings;
-    char name[sizeof(ExportSettings::fileName)] = {};
-    std::strncpy(name, requestedName != nullptr ? requestedName : "", sizeof name - 1);
+    ExportSettings& settings = window->exportSettings;
+    char name[kExportPathSize] = {};
     int16_t pathRef = settings.pathRef;
     TiffWriter* writer = nullptr;
     int16_t ref = 0;
     bool open = false;
     try {
-        if (CheckMacPathKind(pathRef != 0, name) != 1 || (settings.flags & kExportAlwaysAsk))
-            if (int32_t code = AskExportFileName(name, &pathRef, kExportTiff)) throw code;
+        if (int32_t code = ChooseExportFile(settings, requestedName, name, &pathRef, kExportTiff)) throw code;
         writer = new TiffWriter(0, this);
         if (writer == nullptr) throw int32_t(kOutOfMemory);
         writer->SetImageSize(GetImageRect());
@@ -224,11 +229,8 @@ int32_t PlotView::ExportTiff(const char* requestedName) {
         open = false;
         delete writer;
         writer = nullptr;
-        if (!(settings.flags & kExportQuiet)) {
-            char line[96];
-            std::snprintf(line, sizeof line, "Surface plot saved as TIFF File:\"%s\"\r", name);
-            HistoryPrint(line);
-        }
+        if (!(settings.flags & kExportQuiet))
+            HistoryPrint((std::string("Surface plot saved as TIFF File:\"") + name + "\"\r").c_str());
         return 0;
     } catch (int32_t code) {
         if (open) FSClose(ref);
@@ -237,22 +239,5 @@ int32_t PlotView::ExportTiff(const char* requestedName) {
         return code;
     }
 }
-
-int32_t PlotView::Export(const ExportSettings& settings) {
-    if (settings.blocked || engine == nullptr) return 0;
-    int32_t result = 0;
-    if (settings.kind == kExportTiff) result = ExportTiff(settings.fileName);
-    if (settings.kind >= kExportMetafile && settings.kind <= kExportPng) {
-        PlotWindow* window = CurrentWindow();
-        if (window != nullptr) window->exportSettings.pathRef = 0;
-    }
-    return result;
-}
-
-}  // namespace dalvex
-
-namespace dalvex {
-
-int32_t PlotWindow::Export() { return plotView != nullptr ? plotView->Export(exportSettings) : 0; }
 
 }  // namespace dalvex

@@ -60,10 +60,21 @@ private:
     PlotView* view;
 };
 
+// The room for the path of an exported file: the save dialog answers up to
+// 255 characters.
+constexpr int32_t kExportPathSize = 260;
+
 // The host's save-file dialog for an export kind (1 picture 'PICT', 2
-// '.BMP', 3 'TIFF', 4 '.PNG'), starting from the name in `name` (a buffer of
-// 32 bytes): 0 with the chosen name and its folder, -1 when cancelled, or
-// the dialog's error.
-int32_t AskExportFileName(char* name, int16_t* pathRef, int32_t kind);
+// '.BMP', 3 'TIFF', 4 '.PNG'), starting from the path in `path` (a buffer of
+// kExportPathSize bytes): 0 with the chosen name and its folder, -1 when
+// cancelled, or the dialog's error.
+int32_t AskExportFileName(char* path, int16_t* pathRef, int32_t kind);
+
+// The file an export writes: `requested` itself when it names a file (a full
+// path, or with a folder reference a partial one) and /I is clear; otherwise
+// the save dialog's choice, whose first 31 characters also become the
+// settings' file name. 0, -1 when cancelled, or the dialog's error.
+int32_t ChooseExportFile(ExportSettings& settings, const char* requested, char* path, int16_t* pathRef,
+                         int32_t kind);
 
 }  // namespace dalvex

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <cstdint>
 #include <span>
@@ -26,6 +27,18 @@ extern "C" const uint8_t orvik_resources_begin[];
 extern "C" const uint8_t orvik_resources_end[];
 
 namespace dalvex_test {
+
+// What a command line prints on its standard output.
+inline std::string CommandOutput(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+    return out;
+}
 
 inline std::span<const uint8_t> DalvexResources() {
     return {orvik_resources_begin, size_t(orvik_resources_end - orvik_resources_begin)};

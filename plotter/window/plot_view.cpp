@@ -370,8 +370,10 @@ void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
             throw result;
         }
         rendered->BeginDrawing(&plotRect, 1, nullptr);
+        SetOutlinePreferred(1);
         engine->DrawOverlays(0);
         DrawOverlays();
+        SetOutlinePreferred(0);
     }
     rendered->RestorePort();
     *out = rendered;

@@ -134,8 +134,51 @@ public:
     // The plot as a TIFF file of that name (the dialog asks for one unless a
     // complete name was given): 0 or the error, shown in an alert.
     int32_t ExportTiff(const char* fileName);
-    // The export the settings ask for; 0 while blocked or without a plot.
-    int32_t Export(const ExportSettings& settings);
+    // The export the settings' kind asks for: 0 (2-D waves), 1, 2, 4
+    // (picture files), 3 (TIFF). 0 without effect while blocked, without an
+    // engine or for another kind; 0 also when the wave name's dialog was
+    // cancelled. Otherwise the export's code.
+    int32_t Export(ExportSettings& settings);
+    // The plot as an unsigned 8-bit wave of colour indices, image width by
+    // height, named from the base in the current data folder: 0 or the code.
+    int32_t ExportAsWave(const char* base);
+    // The window's palette as a 256 x 3 unsigned 16-bit wave "<base>_cmap".
+    int32_t ExportColorMapWave(const char* base);
+    // The plot as a picture file (kind 1 metafile, 2 bitmap, 4 PNG) at the
+    // window's resolution factor: 0, -1 when the save dialog was cancelled,
+    // -2 without a picture, or the host's file error.
+    int32_t ExportPicture(const char* fileName, int32_t kind);
+    // A host picture of the plot with its overlays, `factor` times the plot's
+    // size, of the host picture kind that fits the export kind (6 for 2, 7
+    // for 4, else 2). None without an engine or in point-cloud mode. The
+    // caller kills it.
+    PicHandle MakePicture(int32_t factor, int32_t kind);
+    // The axes, labels and text items over the plot as a picture of plotRect
+    // at 72 dots per inch; none when the host gives no picture.
+    PicHandle MakePrintOverlayPicture();
+    // The plot on one page of the printer (`direct`: without the print
+    // dialog, with the window's copy count). Printing fails silently; the
+    // view is drawn again afterwards: 0, or that drawing's code.
+    int32_t Print(int32_t direct);
+
+    // Cut deletes the selected annotations and pictures, Copy puts a
+    // picture of the plot on the clipboard, Paste waits for the mouse button
+    // and pastes at the press; other commands nothing. 0.
+    int32_t EditCommand(int32_t code) override;
+    // 1 when selected items were deleted, 0 when none was selected, 10032
+    // without a list.
+    int32_t DeleteSelectedItems();
+    // The plot as 'PICT' clipboard data: 0 or the host's code; nothing is
+    // copied without a picture.
+    int32_t CopyPicture();
+    // The clipboard's data at the press of the mouse button inside the view:
+    // the plug-in's own 'vlPD' items, else a picture, else text. 0, or the
+    // code of the item that could not be made.
+    int32_t Paste();
+    // A picture item (kind 1, a copy of the picture) or a Geneva 12
+    // annotation (kind 2, the zero-terminated text) at (h, v), appended to
+    // the view's items. 0, -2 without memory, or the code of the failure.
+    int32_t PasteItem(Handle data, int32_t kind, int32_t h, int32_t v);
 
     double printResolutionH = 0;
     double printResolutionV = 0;
@@ -148,6 +191,9 @@ public:
     TextItemList* textItems = nullptr;
 
 private:
+    // The overlays of plotRect recorded as a picture of that resolution
+    // (dots per inch), with the engine's pane at plotRect and factor 1.
+    PicHandle RecordOverlays(int32_t resolution);
     // An image of plotRect at the window's depth with the view's colour
     // table; stays null when it cannot be made.
     void MakeImage();
@@ -157,5 +203,12 @@ private:
     // The frame around the plot and, with the focus, the focus frame.
     void FrameView();
 };
+
+// The name of an exported wave from the base, by the current window's export
+// flags: numbered names without /O a unique name from the host; numbered
+// names with /O the base followed by "0"; without either 10019 when a wave of
+// the base's name exists in the current data folder; else the base. `out`
+// holds at least 40 bytes. 0 or the code.
+int32_t ResolveExportWaveName(const char* base, char* out, int32_t* suffix);
 
 }  // namespace dalvex

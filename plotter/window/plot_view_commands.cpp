@@ -140,6 +140,11 @@ void PlotView::Command(int32_t code, void* data) {
     case kCommandPrepareAuxiliary:
         EnsureDataSource();
         return;
+    case kCommandPrintPlot:
+        // A drawing failure after printing goes no further than a failed
+        // print.
+        Print(int32_t(reinterpret_cast<intptr_t>(data)));
+        return;
     default:
         return;
     }

@@ -11,6 +11,7 @@
 #include "offscreen_image.h"
 #include "plot_view.h"
 #include "plot_window_manager.h"
+#include "print_job.h"
 #include "popup_alerts.h"
 #include "shared_routines.h"
 
@@ -42,6 +43,7 @@ enum : int32_t {
     kCut = 523,
     kPaste = 524,
     kClear = 525,
+    kPageSetup = 531,
     kPrint = 532,
     kSelectAll = 537,
 };
@@ -396,6 +398,7 @@ int32_t PlotWindow::HandleWindowMessage(int32_t code, int32_t* items) {
             result = RootEvent(code == kCut ? EventCut : code == kPaste ? EventPaste : EventClear, nullptr);
             modified = 1;
             break;
+        case kPageSetup: PageSetupCommand(); break;
         case kPrint: Print(0); break;
         case kSelectAll: result = RootEvent(EventSelectAll, nullptr); break;
         default: break;

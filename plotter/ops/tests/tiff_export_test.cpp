@@ -27,22 +27,10 @@ using standin::win32::FileAnswer;
 uint32_t U16(const std::string& f, size_t at) { return uint8_t(f[at]) | uint8_t(f[at + 1]) << 8; }
 uint32_t U32(const std::string& f, size_t at) { return U16(f, at) | U16(f, at + 2) << 16; }
 
-// The output of a command line.
-std::string Capture(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
 // Pillow's view of a file: "mode width height", then the palette's entry 5
 // and the pixel bytes written to `raw`.
 std::string PillowReads(const std::string& path, const std::string& raw) {
-    return Capture("/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+    return CommandOutput("/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
                    "im.load(); print(im.mode, im.size[0], im.size[1], im.getpalette()[15:18]); "
                    "open(sys.argv[2], 'wb').write(im.tobytes())\" '" +
                    path + "' '" + raw + "' 2>&1");
@@ -138,7 +126,7 @@ TEST_F(TiffFiles, TheLayoutIsTheFixedOneAndOutsideReadersAgree) {
 
         // The outside readers.
         const std::string path = drive_->Native("t.tif");
-        const std::string dump = Capture("tiffdump '" + path + "' 2>&1");
+        const std::string dump = CommandOutput("tiffdump '" + path + "' 2>&1");
         size_t at = 0;
         for (const char* tag : {"SubFileType (254) SHORT (3) 1", "ImageWidth (256) LONG (4) 1",
                                 "ImageLength (257) LONG (4) 1", "BitsPerSample (258) SHORT (3) 1<8>",
@@ -150,7 +138,7 @@ TEST_F(TiffFiles, TheLayoutIsTheFixedOneAndOutsideReadersAgree) {
             EXPECT_NE(found, std::string::npos) << tag << "\n" << dump;
             if (found != std::string::npos) at = found;
         }
-        const std::string info = Capture("tiffinfo -D '" + path + "' 2>&1; echo status $?");
+        const std::string info = CommandOutput("tiffinfo -D '" + path + "' 2>&1; echo status $?");
         EXPECT_NE(info.find("status 0"), std::string::npos) << info;
         EXPECT_EQ(info.find("rror"), std::string::npos) << info;
         const std::string raw = drive_->Native("t.raw");

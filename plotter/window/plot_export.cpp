@@ -1,0 +1,457 @@
+// The plot leaving its window: as 2-D waves of colour indices and of the
+// colour map, as picture files the host writes, through the clipboard and on
+// paper; and the pictures of the plot these share.
+#include "plot_view.h"
+
+#include "dalvex_errors.h"
+#include "dialog_openers.h"
+#include "label_items.h"
+#include "plot_window.h"
+#include "print_job.h"
+#include "screen_resolution.h"
+#include "shared_routines.h"
+#include "tiff_writer.h"
+
+#include <orvik/data_folders.h>
+#include <orvik/file_paths.h>
+#include <orvik/history.h>
+#include <orvik/object_names.h>
+#include <orvik/text_utilities.h>
+#include <orvik/waves.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace dalvex {
+
+namespace {
+
+// Number types of the exported waves: unsigned 8- and 16-bit integers.
+constexpr int32_t kNumTypeUnsigned8 = 72;
+constexpr int32_t kNumTypeUnsigned16 = 80;
+constexpr int32_t kPaletteEntries = 256;
+constexpr int32_t kColorMapColumns = 3;
+// Room for an exported wave's name: a 31-character base with "_cmap" or
+// "0" after it still fits; the host refuses what is too long for a name.
+constexpr size_t kWaveNameRoom = 40;
+
+// The host's picture kinds.
+constexpr int32_t kPictureMetafile = 2;
+constexpr int32_t kPictureBitmap = 6;
+constexpr int32_t kPicturePng = 7;
+// Picture files have this creator and file type.
+constexpr OSType kPictureFileCode = MakeResType("aaaa");
+// The plug-in's own clipboard type: text items as the view's items hold them.
+constexpr ResType kScrapTypeItems = MakeResType("vlPD");
+
+constexpr int32_t kPointsPerInch = 72;
+constexpr int32_t kPasteFontSize = 12;
+
+enum PasteKind : int32_t { kPastePicture = 1, kPasteText = 2 };
+
+// Restores the data folder that was current when it was made.
+class CurrentFolderKeeper {
+public:
+    CurrentFolderKeeper() { QueryCurrentFolder(&folder_); }
+    ~CurrentFolderKeeper() { MakeFolderCurrent(folder_); }
+    CurrentFolderKeeper(const CurrentFolderKeeper&) = delete;
+    CurrentFolderKeeper& operator=(const CurrentFolderKeeper&) = delete;
+
+private:
+    DataFolderHandle folder_ = nullptr;
+};
+
+// A new wave of that name and shape in the current data folder (replacing
+// one of the name) and the address of its data; thrown codes on failure.
+WaveHandle MakeExportWave(const char* name, int32_t columns, int32_t rows, int32_t numType, uint8_t** data) {
+    WaveHandle wave = nullptr;
+    const int32_t sizes[4] = {columns, rows, 0, 0};
+    if (int32_t code = CreateWaveWithDimensions(&wave, name, nullptr, sizes, numType, 1)) throw code;
+    int32_t offset = 0;
+    if (int32_t code = GetWaveDataOffset(wave, 0, &offset)) throw code;
+    *data = reinterpret_cast<uint8_t*>(*wave) + offset;
+    return wave;
+}
+
+void ReportExport(const char* format, const char* name) {
+    PlotWindow* window = CurrentWindow();
+    if (window != nullptr && (window->exportSettings.flags & kExportQuiet)) return;
+    std::string line = format;
+    line.replace(line.find("%s"), 2, name);
+    HistoryPrint(line.c_str());
+}
+
+int32_t HostPictureKind(int32_t kind) {
+    if (kind == kExportBitmap) return kPictureBitmap;
+    if (kind == kExportPng) return kPicturePng;
+    return kPictureMetafile;
+}
+
+}  // namespace
+
+// ---- the dispatch ----------------------------------------------------------------------------
+
+int32_t PlotWindow::Export() { return plotView != nullptr ? plotView->Export(exportSettings) : 0; }
+
+int32_t PlotView::Export(ExportSettings& settings) {
+    if (settings.blocked || engine == nullptr) return 0;
+    switch (settings.kind) {
+    case kExportWave: {
+        CurrentFolderKeeper keeper;
+        if (settings.waveFolder != nullptr) MakeFolderCurrent(settings.waveFolder);
+        if (settings.promptForName || settings.fileName[0] == 0 || (settings.flags & kExportAlwaysAsk))
+            if (OpenExportSettingsDialog(settings.fileName) != 0) return 0;
+        int32_t result = ExportAsWave(settings.fileName);
+        if (settings.saveColorMap && result == 0) result = ExportColorMapWave(settings.fileName);
+        return result;
+    }
+    case kExportMetafile:
+    case kExportBitmap:
+    case kExportPng: {
+        const int32_t result = ExportPicture(settings.fileName, settings.kind);
+        settings.pathRef = 0;
+        return result;
+    }
+    case kExportTiff: {
+        const int32_t result = ExportTiff(settings.fileName);
+        settings.pathRef = 0;
+        return result;
+    }
+    default: return 0;
+    }
+}
+
+// ---- 2-D waves -------------------------------------------------------------------------------
+
+int32_t ResolveExportWaveName(const char* base, char* out, int32_t* suffix) {
+    PlotWindow* window = CurrentWindow();
+    const int32_t flags = window != nullptr ? window->exportSettings.flags : 0;
+    const bool numbered = (flags & kExportNumbered) != 0;
+    const bool overwrite = (flags & kExportOverwrite) != 0;
+    if (numbered && !overwrite) return MakeUniqueName(kNameSpaceWaves, base, out, suffix);
+    if (numbered) {
+        std::snprintf(out, kWaveNameRoom, "%s0", base);
+        return 0;
+    }
+    if (!overwrite && FindWave(base) != nullptr) return kErrorWaveExists;
+    std::snprintf(out, kWaveNameRoom, "%s", base);
+    return 0;
+}
+
+int32_t PlotView::ExportAsWave(const char* base) {
+    GrafPtr remembered = nullptr;
+    GetPort(&remembered);
+    OffscreenImage* rendered = nullptr;
+    try {
+        HostRect rect{};
+        RenderOffscreen(&rendered, &rect);
+        const uint8_t* top = reinterpret_cast<const uint8_t*>(rendered->GetPixelBase());
+        if (top == nullptr) throw int32_t(kOutOfMemory);
+        const int32_t rowBytes = rendered->RowBytes();
+        int32_t width = 0, height = 0;
+        rendered->GetSize(&width, &height);
+
+        char name[kWaveNameRoom] = "";
+        int32_t counter = 0;
+        if (int32_t code = ResolveExportWaveName(base, name, &counter)) throw code;
+        uint8_t* data = nullptr;
+        WaveHandle wave = MakeExportWave(name, width, height, kNumTypeUnsigned8, &data);
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(data + ptrdiff_t(y) * width, top + ptrdiff_t(y) * rowBytes, size_t(width));
+        MarkWaveModified(wave);
+        ReportExport("Surface plot saved as 2-D wave: %s\r", name);
+        delete rendered;
+        SetPort(remembered);
+        return 0;
+    } catch (int32_t code) {
+        delete rendered;
+        SetPort(remembered);
+        return code;
+    }
+}
+
+int32_t PlotView::ExportColorMapWave(const char* base) {
+    try {
+        char mapBase[kWaveNameRoom] = "";
+        std::snprintf(mapBase, sizeof mapBase, "%s_cmap", base);
+        char name[kWaveNameRoom] = "";
+        int32_t counter = 0;
+        if (int32_t code = ResolveExportWaveName(mapBase, name, &counter)) throw code;
+        uint8_t* data = nullptr;
+        WaveHandle wave = MakeExportWave(name, kPaletteEntries, kColorMapColumns, kNumTypeUnsigned16, &data);
+        PlotWindow* window = CurrentWindow();
+        if (window != nullptr && window->palette != nullptr) {
+            PALETTEENTRY entries[kPaletteEntries]{};
+            const UINT n = GetPaletteEntries(window->palette, 0, kPaletteEntries, entries);
+            for (UINT i = 0; i < n && i < UINT(kPaletteEntries); ++i) {
+                const uint16_t rgb[kColorMapColumns] = {uint16_t(entries[i].peRed << 8),
+                                                        uint16_t(entries[i].peGreen << 8),
+                                                        uint16_t(entries[i].peBlue << 8)};
+                for (int32_t c = 0; c < kColorMapColumns; ++c)
+                    std::memcpy(data + 2 * (size_t(c) * kPaletteEntries + i), &rgb[c], sizeof rgb[c]);
+            }
+        }
+        MarkWaveModified(wave);
+        ReportExport("ColorMap saved as 2-D wave: %s\r", name);
+        return 0;
+    } catch (int32_t code) {
+        return code;
+    }
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+PicHandle PlotView::RecordOverlays(int32_t resolution) {
+    PlotWindow* window = CurrentWindow();
+    PicHandle picture = QZOpenPicture(&plotRect, kPictureMetafile, resolution, 0,
+                                      window != nullptr ? window->palette : nullptr);
+    if (picture == nullptr) return nullptr;
+    if (engine != nullptr) {
+        engine->SetPaneRectScaledUniform(plotRect, 1);
+        engine->Layout();
+        engine->DrawOverlays(0);
+    }
+    DrawOverlays();
+    QZClosePicture();
+    return picture;
+}
+
+PicHandle PlotView::MakePrintOverlayPicture() { return RecordOverlays(kPointsPerInch); }
+
+PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
+    PlotWindow* window = CurrentWindow();
+    if (engine == nullptr || (window != nullptr && window->settings.pointCloudMode)) return nullptr;
+    const int32_t pictureKind = HostPictureKind(kind);
+    const int32_t resolution = factor * PhysicalScreenDpi();
+    if (pictureKind == kPictureMetafile) engine->Draw(kRenderIntoPort, nullptr);
+
+    PicHandle overlays = RecordOverlays(resolution);
+    engine->SetPaneRectScaledUniform(plotRect, factor);
+    HostRect frame = plotRect;
+    frame.bottom = int16_t(frame.top + factor * (plotRect.bottom - plotRect.top + 1));
+    frame.right = int16_t(frame.left + factor * (plotRect.right - plotRect.left + 1));
+    PicHandle picture =
+        QZOpenPicture(&frame, pictureKind, resolution, 0, window != nullptr ? window->palette : nullptr);
+    if (picture != nullptr) {
+        const RGBColor black{0, 0, 0};
+        const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+        RGBForeColor(&black);
+        RGBBackColor(&white);
+        engine->Draw(kRenderIntoPort, nullptr);
+        // The labels scale with the frame.
+        SetOutlinePreferred(1);
+        if (overlays != nullptr) QZDrawPicture(overlays, &frame);
+        SetOutlinePreferred(0);
+        QZClosePicture();
+    }
+    engine->SetPaneRectScaledUniform(plotRect, 1);
+    engine->Layout();
+    if (overlays != nullptr) QZKillPicture(overlays);
+    if (pictureKind == kPictureMetafile) {
+        // The window shows the plot again; the picture is made whatever that
+        // drawing meets.
+        try {
+            Draw();
+        } catch (int32_t) {
+        }
+    }
+    return picture;
+}
+
+int32_t PlotView::ExportPicture(const char* fileName, int32_t kind) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return kErrorNotInitialized;
+    ExportSettings& settings = window->exportSettings;
+    PicHandle picture = nullptr;
+    int16_t ref = 0;
+    bool open = false;
+    try {
+        AdvanceBusyCursor();
+        picture = MakePicture(settings.resolution, kind);
+        SetNormalCursor();
+        if (picture == nullptr) throw int32_t(kOutOfMemory);
+        char path[kExportPathSize] = "";
+        if (int32_t code = ChooseExportFile(settings, fileName, path, &settings.pathRef, kind)) throw code;
+        // A file of that name is always replaced.
+        fsdelete(path, settings.pathRef);
+        if (int32_t code = create(path, settings.pathRef, kPictureFileCode, kPictureFileCode)) throw code;
+        if (int32_t code = fsopen(path, settings.pathRef, &ref)) throw code;
+        open = true;
+        if (int32_t code = WritePICT(ref, picture)) throw code;
+        open = false;
+        if (int32_t code = FSClose(ref)) throw code;
+        QZKillPicture(picture);
+        picture = nullptr;
+        ReportExport("Surface plot saved as: \"%s\"\r", path);
+        return 0;
+    } catch (int32_t code) {
+        if (open) FSClose(ref);
+        if (picture != nullptr) QZKillPicture(picture);
+        return code;
+    }
+}
+
+// ---- printing --------------------------------------------------------------------------------
+
+int32_t PlotView::Print(int32_t direct) {
+    PlotWindow* window = CurrentWindow();
+    GrafPtr remembered = nullptr;
+    GetPort(&remembered);
+    PrintJob* job = nullptr;
+    PicHandle overlays = nullptr;
+    try {
+        job = new PrintJob;
+        if (job == nullptr) throw int32_t(kOutOfMemory);
+        if (image != nullptr && engine != nullptr) {
+            overlays = MakePrintOverlayPicture();
+            if (overlays == nullptr) throw int32_t(kOutOfMemory);
+            if (int32_t code = job->Open(direct, window != nullptr ? window->printCopies : 1)) throw code;
+            int16_t h = 0, v = 0;
+            job->GetResolution(&h, &v);
+            printResolutionH = h;
+            printResolutionV = v;
+            engine->SetPaneRectScaled(plotRect, h, v);
+            if (job->BeginPage()) {
+                HostRect pane = engine->paneRect;
+                ClipRect(&pane);
+                engine->Draw(kRenderIntoPort, nullptr);
+                QZDrawPicture(overlays, &pane);
+                PenSize(int16_t(h / kPointsPerInch), int16_t(v / kPointsPerInch));
+                if (window != nullptr && window->settings.printFrame) QZFrameRect(&pane);
+                job->EndPage();
+                PenNormal();
+            }
+            job->Close();
+            engine->SetPaneRectScaledUniform(plotRect, 1);
+        }
+    } catch (int32_t) {
+        // Printing ends silently whatever went wrong.
+        if (engine != nullptr) engine->SetPaneRectScaledUniform(plotRect, 1);
+    }
+    if (overlays != nullptr) QZKillPicture(overlays);
+    delete job;
+    SetPort(remembered);
+    try {
+        Draw();
+    } catch (int32_t code) {
+        return code;
+    }
+    return 0;
+}
+
+// ---- the clipboard ---------------------------------------------------------------------------
+
+int32_t PlotView::EditCommand(int32_t code) {
+    switch (code) {
+    case EventCut: DeleteSelectedItems(); break;
+    case EventCopy: CopyPicture(); break;
+    case EventPaste:
+        PushClip();
+        ClipRect(&plotRect);
+        Paste();
+        PopClip();
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+int32_t PlotView::DeleteSelectedItems() {
+    return textItems != nullptr ? textItems->DeleteSelection() : kErrorNoSuchObject;
+}
+
+int32_t PlotView::CopyPicture() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return kErrorNotInitialized;
+    AdvanceBusyCursor();
+    int32_t result = 0;
+    if (PicHandle picture = MakePicture(window->exportSettings.resolution, window->exportSettings.kind)) {
+        Handle block = reinterpret_cast<Handle>(picture);
+        HLock(block);
+        result = SetScrapData(GetHandleSize(block), kScrapTypePicture, *block);
+        HUnlock(block);
+        QZKillPicture(picture);
+    }
+    SetNormalCursor();
+    return result;
+}
+
+int32_t PlotView::Paste() {
+    // The pasted items go where the mouse is when the button goes down.
+    while (!Button()) {
+    }
+    Point where{};
+    GetMouse(&where);
+    if (!QZPtInRect(where, &bounds)) {
+        SetNormalCursor();
+        return 0;
+    }
+    Handle data = NewHandle(0);
+    if (data == nullptr) {
+        SetNormalCursor();
+        return kOutOfMemory;
+    }
+    int32_t result = 0;
+    int32_t offset = 0;
+    if (GetScrapData(data, kScrapTypeItems, &offset) > 0) {
+        if (textItems != nullptr) result = textItems->Paste(data, where, bounds);
+    } else if (GetScrapData(data, kScrapTypePicture, &offset) > 0) {
+        HLock(data);
+        result = PasteItem(data, kPastePicture, where.h, where.v);
+        HUnlock(data);
+        DrawOverlays();
+    } else if (GetScrapData(data, kScrapTypeText, &offset) > 0) {
+        const Size length = GetHandleSize(data);
+        SetHandleSize(data, length + 1);
+        if (MemError() == 0) {
+            (*data)[length] = 0;
+            HLock(data);
+            result = PasteItem(data, kPasteText, where.h, where.v);
+            HUnlock(data);
+            DrawOverlays();
+        } else {
+            result = kOutOfMemory;
+        }
+    }
+    DisposeHandle(data);
+    SetNormalCursor();
+    return result;
+}
+
+int32_t PlotView::PasteItem(Handle data, int32_t kind, int32_t h, int32_t v) {
+    TextItem* item = nullptr;
+    try {
+        if (kind == kPastePicture) {
+            auto* picture = new (std::nothrow) PictureItem;
+            if (picture == nullptr) throw int32_t(kOutOfMemory);
+            item = picture;
+            // The item keeps its own copy; the clipboard's data is the
+            // caller's.
+            const Size size = GetHandleSize(data);
+            Handle copy = NewHandle(size);
+            if (copy == nullptr) throw int32_t(kOutOfMemory);
+            std::memcpy(*copy, *data, size_t(size));
+            picture->TakePicture(reinterpret_cast<PicHandle>(copy));
+        } else if (kind == kPasteText) {
+            auto* note = new (std::nothrow) Annotation;
+            if (note == nullptr) throw int32_t(kOutOfMemory);
+            item = note;
+            if (int32_t code = note->SetText(*data)) throw code;
+            note->SetFont(gGenevaFontNumber, kPasteFontSize, 0, nullptr, nullptr);
+        } else {
+            return 0;
+        }
+        item->SetPosition(h, v, &bounds);
+        if (textItems == nullptr || textItems->Append(item) != 0) throw int32_t(kOutOfMemory);
+        return 0;
+    } catch (int32_t code) {
+        delete item;
+        return code;
+    }
+}
+
+}  // namespace dalvex

@@ -1,0 +1,383 @@
+// The plot leaving its window: 2-D waves of the image and its colour map,
+// picture files read back by pngcheck and Pillow, the save dialog, and the
+// clipboard's cut, copy and paste.
+#include "dalvex_test_host.h"
+
+#include "dalvex_errors.h"
+#include "label_items.h"
+#include "offscreen_image.h"
+#include "plot_view.h"
+#include "text_items.h"
+
+#include <standin/host_services.h>
+#include <standin/testing/scratch_drive.h>
+#include <standin/waves.h>
+#include <standin/win32_user.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PlotView;
+using standin::testing::ScratchDrive;
+using standin::win32::FileAnswer;
+
+class PlotExport : public DalvexWindowHost {
+protected:
+    void SetUp() override {
+        DalvexWindowHost::SetUp();
+        drive_ = std::make_unique<ScratchDrive>('C');
+        drive_->MakeDirectory("out");
+        ASSERT_EQ(Run("NewPath out, \"C:\\\\out\""), 0);
+        ASSERT_EQ(Run("Make/N=(40,30) bump; bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
+        ASSERT_EQ(Run("ModifyVelmar srcWave=bump"), 0);
+        view_ = window_->plotView;
+        ASSERT_NE(view_->engine, nullptr);
+        host().ClearHistory();
+    }
+    void TearDown() override {
+        drive_.reset();
+        DalvexWindowHost::TearDown();
+    }
+    standin::Wave* WaveNamed(const std::string& name) { return host().CurrentFolder().FindWave(name); }
+    size_t Dialogs() { return host().Files().dialogCalls.size(); }
+    // Pillow's "mode width height" of a picture file, or its complaint.
+    std::string PillowReads(const std::string& relative) {
+        return CommandOutput("/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                             "im.load(); print(im.format, im.size[0], im.size[1])\" '" +
+                             drive_->Native(relative) + "' 2>&1");
+    }
+    // The plot's size as MakePicture scales it: one more than plotRect's.
+    int32_t PlotWidth() const { return view_->plotRect.right - view_->plotRect.left + 1; }
+    int32_t PlotHeight() const { return view_->plotRect.bottom - view_->plotRect.top + 1; }
+
+    std::unique_ptr<ScratchDrive> drive_;
+    PlotView* view_ = nullptr;
+};
+
+// ---- 2-D waves -------------------------------------------------------------------------------
+
+TEST_F(PlotExport, AWaveExportHoldsTheImageAndTheColourMap) {
+    ASSERT_EQ(Run("ExportVelmar destination=0, fileName=\"abc\""), 0);
+    EXPECT_EQ(host().HistoryText(), "Surface plot saved as 2-D wave: abc\rColorMap saved as 2-D wave: abc_cmap\r");
+
+    dalvex::OffscreenImage* image = nullptr;
+    HostRect rect{};
+    view_->RenderOffscreen(&image, &rect);
+    ASSERT_NE(image, nullptr);
+    const uint8_t* top = reinterpret_cast<const uint8_t*>(image->GetPixelBase());
+    const int32_t step = image->RowBytes();
+    int32_t w = 0, h = 0;
+    image->GetSize(&w, &h);
+
+    standin::Wave* abc = WaveNamed("abc");
+    ASSERT_NE(abc, nullptr);
+    EXPECT_EQ(abc->NumType(), 72);
+    EXPECT_EQ(abc->Sizes(), (standin::WaveSizes{w, h, 0, 0}));
+    EXPECT_EQ(w, rect.right - rect.left);
+    const std::vector<double> pixels = abc->Values();
+    ASSERT_EQ(pixels.size(), size_t(w) * h);
+    int wrong = 0, background = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            wrong += pixels[size_t(y) * w + x] != top[ptrdiff_t(y) * step + x];
+            background += pixels[size_t(y) * w + x] == pixels[0];
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(background, w * h);  // the surface is in it
+    delete image;
+
+    standin::Wave* map = WaveNamed("abc_cmap");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->NumType(), 80);
+    EXPECT_EQ(map->Sizes(), (standin::WaveSizes{256, 3, 0, 0}));
+    PALETTEENTRY entries[256]{};
+    ASSERT_NE(window_->palette, nullptr);
+    const UINT n = GetPaletteEntries(window_->palette, 0, 256, entries);
+    ASSERT_GT(n, 2u);
+    const std::vector<double> colours = map->Values();
+    for (UINT i = 0; i < n; ++i) {
+        EXPECT_EQ(colours[i], entries[i].peRed << 8) << i;
+        EXPECT_EQ(colours[256 + i], entries[i].peGreen << 8) << i;
+        EXPECT_EQ(colours[512 + i], entries[i].peBlue << 8) << i;
+    }
+
+    // Again without /O: the wave's name is taken, nothing is written.
+    abc->SetPoint(0, 7);
+    map->SetPoint(0, 7);
+    host().ClearHistory();
+    EXPECT_EQ(Run("ExportVelmar destination=0, fileName=\"abc\""), dalvex::kErrorWaveExists);
+    EXPECT_EQ(abc->Real(0), 7);
+    EXPECT_EQ(map->Real(0), 7);
+    EXPECT_EQ(host().HistoryText(), "");
+    // /O replaces both, quietly with /Q; skipCMap leaves the map alone.
+    EXPECT_EQ(Run("ExportVelmar/O/Q destination=0, fileName=\"abc\", skipCMap"), 0);
+    EXPECT_EQ(abc->Real(0), pixels[0]);
+    EXPECT_EQ(map->Real(0), 7);
+    EXPECT_EQ(host().HistoryText(), "");
+}
+
+TEST_F(PlotExport, NumberedNamesAreTheHostsUniqueOnesOrTheBaseAndZero) {
+    dalvex::ExportSettings& s = window_->exportSettings;
+    s.kind = dalvex::kExportWave;
+    s.saveColorMap = 1;
+    std::strcpy(s.fileName, "abc");
+    const struct {
+        int32_t flags;
+        const char* image;
+        const char* map;
+    } cases[] = {
+        {dalvex::kExportNumbered, "abc0", "abc_cmap0"},
+        {dalvex::kExportNumbered, "abc1", "abc_cmap1"},
+        {dalvex::kExportNumbered | dalvex::kExportOverwrite, "abc0", "abc_cmap0"},
+        {dalvex::kExportOverwrite, "abc", "abc_cmap"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        s.flags = c.flags | dalvex::kExportQuiet;
+        if (standin::Wave* old = WaveNamed(c.image)) old->SetPoint(0, 7);
+        EXPECT_EQ(window_->Export(), 0);
+        ASSERT_NE(WaveNamed(c.image), nullptr);
+        ASSERT_NE(WaveNamed(c.map), nullptr);
+        EXPECT_NE(WaveNamed(c.image)->Real(0), 7);
+    }
+    EXPECT_EQ(WaveNamed("abc2"), nullptr);
+}
+
+TEST_F(PlotExport, NothingIsExportedWhileBlockedForAnUnknownKindOrACancelledName) {
+    dalvex::ExportSettings& s = window_->exportSettings;
+    std::strcpy(s.fileName, "abc");
+    s.kind = dalvex::kExportWave;
+    s.blocked = 1;
+    EXPECT_EQ(window_->Export(), 0);
+    s.blocked = 0;
+    s.kind = 5;
+    EXPECT_EQ(window_->Export(), 0);
+    // An empty name, /I or the prompt flag ask for the name; the dialog
+    // answers Cancel for now.
+    s.kind = dalvex::kExportWave;
+    s.fileName[0] = 0;
+    EXPECT_EQ(window_->Export(), 0);
+    std::strcpy(s.fileName, "abc");
+    s.promptForName = 1;
+    EXPECT_EQ(window_->Export(), 0);
+    EXPECT_EQ(WaveNamed("abc"), nullptr);
+    EXPECT_EQ(WaveNamed(""), nullptr);
+    EXPECT_EQ(host().HistoryText(), "");
+}
+
+// ---- picture files ---------------------------------------------------------------------------
+
+TEST_F(PlotExport, PictureFilesOfEachKindAreWrittenWhereThePathSays) {
+    const struct {
+        int32_t kind;
+        const char* name;
+        const char* format;
+    } cases[] = {{1, "p.emf", nullptr}, {2, "p.bmp", "BMP"}, {4, "p.png", "PNG"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host().ClearHistory();
+        ASSERT_EQ(Run("ExportVelmar/P=out destination=" + std::to_string(c.kind) + ", saveResolution=72, fileName=\"" +
+                      c.name + "\""),
+                  0);
+        EXPECT_EQ(Dialogs(), 0u);
+        EXPECT_EQ(host().HistoryText(), std::string("Surface plot saved as: \"") + c.name + "\"\r");
+        const std::string bytes = drive_->Read(std::string("out/") + c.name);
+        ASSERT_GT(bytes.size(), 64u);
+        const FInfo info = host().Files().InfoFor(std::string("C:\\out\\") + c.name);
+        EXPECT_EQ(info.fdType, MakeResType("aaaa"));
+        EXPECT_EQ(info.fdCreator, MakeResType("aaaa"));
+        if (c.format != nullptr) {
+            EXPECT_EQ(PillowReads(std::string("out/") + c.name), std::string(c.format) + " " +
+                                                                    std::to_string(PlotWidth()) + " " +
+                                                                    std::to_string(PlotHeight()) + "\n");
+        } else {
+            // An enhanced metafile: its header record, " EMF" at byte 40.
+            EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\0\0\0", 4));
+            EXPECT_EQ(bytes.substr(40, 4), " EMF");
+        }
+    }
+    const std::string check = CommandOutput("pngcheck '" + drive_->Native("out/p.png") + "' 2>&1; echo status $?");
+    EXPECT_NE(check.find("OK"), std::string::npos) << check;
+    EXPECT_NE(check.find("status 0"), std::string::npos) << check;
+    // The window keeps its plot and the folder reference is spent.
+    EXPECT_NE(view_->engine, nullptr);
+    EXPECT_EQ(window_->exportSettings.pathRef, 0);
+}
+
+TEST_F(PlotExport, TheResolutionFactorScalesThePicturesFrame) {
+    for (int32_t factor : {1, 4}) {
+        SCOPED_TRACE(factor);
+        ASSERT_EQ(Run("ExportVelmar/P=out/Q destination=4, saveResolution=" + std::to_string(72 * factor) +
+                      ", fileName=\"f.png\""),
+                  0);
+        EXPECT_EQ(window_->exportSettings.resolution, factor);
+        EXPECT_EQ(PillowReads("out/f.png"),
+                  "PNG " + std::to_string(factor * PlotWidth()) + " " + std::to_string(factor * PlotHeight()) + "\n");
+    }
+    EXPECT_EQ(host().HistoryText(), "");
+    // The engine's pane is back at the plot's size.
+    const HostRect pane = view_->engine->paneRect;
+    view_->engine->SetPaneRectScaledUniform(view_->plotRect, 1);
+    EXPECT_TRUE(QZEqualRect(&pane, &view_->engine->paneRect));
+}
+
+TEST_F(PlotExport, TheSaveDialogAsksUnlessAFullPathIsGivenAndAlwaysWithI) {
+    // A full path is written without a dialog.
+    ASSERT_EQ(Run("ExportVelmar/Q destination=4, fileName=\"C:full.png\""), 0);
+    EXPECT_EQ(Dialogs(), 0u);
+    EXPECT_TRUE(drive_->Exists("full.png"));
+    // /I asks anyway; Cancel writes nothing and answers -1.
+    standin::win32::AnswerSaveFile(FileAnswer::Cancel());
+    EXPECT_EQ(Run("ExportVelmar/I destination=4, fileName=\"C:other.png\""), -1);
+    EXPECT_EQ(Dialogs(), 1u);
+    EXPECT_FALSE(drive_->Exists("other.png"));
+    EXPECT_EQ(host().Files().dialogCalls.back().types, std::vector<OSType>{MakeResType(".PNG")});
+    EXPECT_EQ(host().Files().dialogCalls.back().proposedName, "C:other.png");
+
+    // The dialog may answer a path of 255 characters: that file is written,
+    // and the file name keeps its first 31 characters. Both the picture and
+    // the TIFF export take the whole path.
+    const std::string folder = "C:\\out\\";
+    const std::string stem(255 - folder.size() - 4, 'n');
+    for (const char* extension : {".png", ".tif"}) {
+        SCOPED_TRACE(extension);
+        const std::string name = stem + extension;
+        ASSERT_EQ(folder.size() + name.size(), 255u);
+        standin::win32::AnswerSaveFile(FileAnswer::Choose(folder + name));
+        host().ClearHistory();
+        const int32_t kind = extension == std::string(".png") ? 4 : 3;
+        ASSERT_EQ(Run("ExportVelmar destination=" + std::to_string(kind) + ", fileName=\"short\""), 0);
+        EXPECT_TRUE(drive_->Exists("out/" + name));
+        EXPECT_EQ(std::string(window_->exportSettings.fileName), name.substr(0, 31));
+        EXPECT_NE(host().HistoryText().find(name), std::string::npos);
+    }
+    EXPECT_EQ(PillowReads("out/" + stem + ".png").substr(0, 4), "PNG ");
+}
+
+TEST_F(PlotExport, AnUnwritablePathGivesTheHostsErrorWritesNothingAndKeepsTheWindow) {
+    const dalvex::PlotSettings before = window_->settings;
+    for (const char* name : {"C:nofolder:x.png", "Q:x.png"}) {
+        SCOPED_TRACE(name);
+        const int32_t code = Run(std::string("ExportVelmar destination=4, fileName=\"") + name + "\"");
+        EXPECT_NE(code, 0);
+        EXPECT_NE(code, -1);
+        EXPECT_EQ(Dialogs(), 0u);
+        EXPECT_EQ(host().HistoryText(), "");
+        EXPECT_FALSE(drive_->Exists("nofolder"));
+        EXPECT_FALSE(drive_->Exists("x.png"));
+    }
+    EXPECT_EQ(std::memcmp(&before, &window_->settings, sizeof before), 0);
+    EXPECT_NE(view_->engine, nullptr);
+    EXPECT_EQ(dalvex::CurrentWindow(), window_);
+}
+
+TEST_F(PlotExport, APointCloudMakesNoPicture) {
+    window_->settings.pointCloudMode = 1;
+    EXPECT_EQ(view_->MakePicture(1, dalvex::kExportPng), nullptr);
+    EXPECT_EQ(Run("ExportVelmar/P=out destination=4, fileName=\"cloud.png\""), dalvex::kOutOfMemory);
+    EXPECT_FALSE(drive_->Exists("out/cloud.png"));
+    SetScrapData(4, kScrapTypeText, "keep");
+    EXPECT_EQ(view_->CopyPicture(), 0);
+    EXPECT_EQ(host().Scrap().type, kScrapTypeText);
+}
+
+// ---- the clipboard ---------------------------------------------------------------------------
+
+class PlotClipboard : public PlotExport {
+protected:
+    void SetUp() override {
+        PlotExport::SetUp();
+        view_->Draw();
+        view_->focused = 1;
+    }
+    int32_t Message(int32_t code) {
+        int32_t items[2] = {0, 0};
+        return window_->HandleWindowMessage(code, items);
+    }
+    // The button pressed with the mouse at a point of the window's port.
+    void PressAt(int16_t h, int16_t v) {
+        SetPort(window_->Port());
+        Point p{v, h};
+        LocalToGlobal(&p);
+        standin::win32::QueueMouseSamples({{p.h - 40, p.v - 30, false, false}, {p.h, p.v, true, false}});
+    }
+    dalvex::Annotation* Note(const char* text, bool selected) {
+        auto* note = new dalvex::Annotation;
+        note->SetText(text);
+        note->SetPosition(view_->plotRect.left + 10, view_->plotRect.top + 10, &view_->bounds);
+        EXPECT_EQ(view_->textItems->Append(note), 0);
+        if (selected) note->Select();
+        return note;
+    }
+    std::vector<dalvex::TextItem*> Items() {
+        std::vector<dalvex::TextItem*> items;
+        for (dalvex::TextItemNode* n = view_->textItems->First(); n != nullptr; n = n->next) items.push_back(n->item);
+        return items;
+    }
+};
+
+TEST_F(PlotClipboard, CutDeletesTheSelectionWithoutCopyingAndCopyPutsThePlotAsAPicture) {
+    Note("gone", true);
+    dalvex::Annotation* kept = Note("kept", false);
+    SetScrapData(4, kScrapTypeText, "text");
+    EXPECT_EQ(Message(523), 0);
+    EXPECT_EQ(Items(), std::vector<dalvex::TextItem*>{kept});
+    EXPECT_EQ(host().Scrap().type, kScrapTypeText);
+    EXPECT_EQ(std::string(host().Scrap().data.begin(), host().Scrap().data.end()), "text");
+
+    // Copy: the plot as 'PICT', the only type the clipboard then holds.
+    EXPECT_EQ(Message(522), 0);
+    EXPECT_EQ(host().Scrap().type, kScrapTypePicture);
+    ASSERT_GE(host().Scrap().data.size(), sizeof(Picture));
+    Picture header{};
+    std::memcpy(&header, host().Scrap().data.data(), sizeof header);
+    const int32_t f = window_->exportSettings.resolution;
+    EXPECT_EQ(header.picFrame.right - header.picFrame.left, f * PlotWidth());
+    EXPECT_EQ(header.picFrame.bottom - header.picFrame.top, f * PlotHeight());
+    EXPECT_EQ(GetScrapData(nullptr, kScrapTypeText, nullptr), noTypeErr);
+    EXPECT_EQ(Items(), std::vector<dalvex::TextItem*>{kept});
+}
+
+TEST_F(PlotClipboard, PastedTextAndPicturesBecomeItemsAtThePress) {
+    const int16_t h = int16_t(view_->plotRect.left + 50), v = int16_t(view_->plotRect.top + 60);
+    const std::string text = "pasted\ttext";
+    SetScrapData(int32_t(text.size()), kScrapTypeText, text.data());
+    PressAt(h, v);
+    EXPECT_EQ(Message(524), 0);
+    ASSERT_EQ(Items().size(), 1u);
+    auto* note = dynamic_cast<dalvex::Annotation*>(Items()[0]);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(std::string(note->Text()), text);
+    EXPECT_EQ(note->font, gGenevaFontNumber);
+    EXPECT_EQ(note->size, 12);
+    EXPECT_EQ(note->posX, h);
+    EXPECT_EQ(note->posY, v);
+    EXPECT_EQ(note->rect.left, h);
+    EXPECT_EQ(note->rect.top, v);
+
+    // A picture: the item keeps its own copy of the clipboard's.
+    EXPECT_EQ(Message(522), 0);
+    const std::vector<uint8_t> copied = host().Scrap().data;
+    PressAt(int16_t(h + 20), v);
+    EXPECT_EQ(Message(524), 0);
+    ASSERT_EQ(Items().size(), 2u);
+    auto* picture = dynamic_cast<dalvex::PictureItem*>(Items()[1]);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->picture, nullptr);
+    ASSERT_EQ(size_t(GetHandleSize(reinterpret_cast<Handle>(picture->picture))), copied.size());
+    EXPECT_EQ(std::memcmp(*picture->picture, copied.data(), copied.size()), 0);
+    EXPECT_EQ(picture->posX, h + 20);
+
+    // A press outside the plot pastes nothing.
+    PressAt(int16_t(view_->bounds.right + 5), v);
+    EXPECT_EQ(Message(524), 0);
+    EXPECT_EQ(Items().size(), 2u);
+}
+
+}  // namespace
+}  // namespace dalvex_test
