@@ -151,6 +151,8 @@ int32_t PlotWindowManager::CreateWindow(const char* name, const char* title, int
     CopyName(window->settings.name, windowName);
     std::memcpy(window->settings.title, windowTitle, kTitleBufferSize);
     window->platformWindow->SetTitle(windowTitle);
+    // A title given with the window is kept by its recreation macro.
+    if (from == title) window->settings.titleSet = 1;
     if (fromRecord) window->FlushUpdate();
     ++count_;
     return 0;
