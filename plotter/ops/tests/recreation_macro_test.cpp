@@ -5,6 +5,7 @@
 
 #include <orvik/text_utilities.h>
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -214,6 +215,160 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
     st.limitMask = 8;
     st.xMax = nan;
     EXPECT_TRUE(HasLine(MacroText(), "\tModifyVelmar  xmin=-1,  ymin=-2,  ymax=2,  zmin=0.125,  zmax=1e-07"));
+}
+
+TEST_F(RecreationMacro, TheHostRebuildsTheWindowWithTheSameSettings) {
+    Plot();
+    const char* const styling[] = {
+        "ModifyVelmar/T=\"Styled \\\"one\\\"\" theta=40.123456789, phi=21, zScale=1.25, xStep=3, yStep=1",
+        "ModifyVelmar thetaIncrement=3, phiIncrement=4, frameBase=0.5, frame=511, drawFrame=1, vCenter=90",
+        "ModifyVelmar frameFactor=1.5, drawBox=1, axisLabelUnits=1, ticks=127, numXTicks=7, numZTicks=3",
+        "ModifyVelmar ticksStyle=1, ticksMode=1, ticksLength=8, drawTicks=1, axisLabels=1, noTicksRegion=1",
+        "ModifyVelmar tickLabelSize=14, tickLabelFontStyle=1, tickLabelFont=\"Courier New\", noTicksY=1",
+        "ModifyVelmar topRGB=(1,2,3), bottomRGB=(4,5,6), backRGB=(7,8,9), palette=Rainbow, reverseColorMap=1",
+        "ModifyVelmar fillFrameRGB=(10,11,12), triangleRGB=(13,14,15), topContourRGB=(16,17,18)",
+        "ModifyVelmar dropLinesRGB=(19,20,21), markerRGB=(22,23,24), axesRGB=(25,26,27), gridRGB=(28,29,30)",
+        "ModifyVelmar labelsRGB=(31,32,33), colorMinZ=0.125, colorMaxZ=0.75, colorTolerance=3",
+        "ModifyVelmar xmin=2, xmax=15, ymin=1, ymax=18, zmin=-5, zmax=400",
+        "ModifyVelmar highTripX=3, lowTripY=-2, xLabelsPosition=1, labelFormat=2, grids=3, numGrids=4",
+        "ModifyVelmar numContourLevels=12, marker=5, markerSize=7, markerColorType=1, scatterDepthCue=1",
+        "ModifyVelmar dropLinesType=1, textMarkerVOffset=2, textMarkerFontSize=9, lineWidth=1.5, lineColor=1",
+        "ModifyVelmar mass=2, printFrame=1, secondaryMode=1, cloudColor=2, fillFrame=1, imageType=1",
+        "ModifyVelmar timeInterval=30, maskFactor=8, rotationType=2, waterFall=1, xCenter=0.25, yCenter=-0.5",
+        "ModifyVelmar arrowSize=12, BPP=32, triangulationLevel=2, lightsource={1,-2,3}, equalAxes=1",
+    };
+    for (const char* command : styling) ASSERT_EQ(Run(command), 0) << command;
+    const std::string m = MacroText();
+    const dalvex::PlotSettings before = window_->settings;
+    const int32_t maskFactor = window_->maskFactor;
+    PlotWindow* w = Rebuild(m, "Surface0");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->maskFactor, maskFactor);
+    // The view angles are the engine's; the settings take them when a macro
+    // is written.
+    ASSERT_NE(w->plotView->engine, nullptr);
+    w->plotView->engine->GetViewAngles(&w->settings.theta, &w->settings.phi);
+    const uint8_t* a = reinterpret_cast<const uint8_t*>(&before);
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(&w->settings);
+    for (const auto& f : dalvex::SettingsFields()) {
+        if (std::memcmp(a + f.offset, b + f.offset, f.width) == 0) continue;
+        if (f.type == dalvex::FieldType::Float64) {
+            // "%g" keeps six significant digits.
+            double x, y;
+            std::memcpy(&x, a + f.offset, 8);
+            std::memcpy(&y, b + f.offset, 8);
+            if (std::fabs(x - y) <= 1e-5 * std::fabs(x)) continue;
+        }
+        ADD_FAILURE() << "the field " << f.name << " differs";
+    }
+    EXPECT_STREQ(w->settings.title, "Styled \"one\"");
+    EXPECT_EQ(TitleOf(w), "Styled \"one\"");
+}
+
+TEST_F(RecreationMacro, TitlesAndFontNamesComeBackAsTheyWereWhateverTheyHold) {
+    Plot();
+    // The text markers' font is written while there is a text marker wave.
+    ASSERT_EQ(Run("Make/T/N=400 labels; ModifyVelmar textMarkerWave=labels"), 0);
+    const char* const titles[] = {
+        "He said \"stop\"",
+        // What the rest of a title would run as, were the quote to end it.
+        "\"; KillWaves bump; Make/O x \"",
+        "C:\\temp\\new",    // backslashes before letters that are escapes
+        "ends in \\",
+        "a \\\\ pair, \\101 octal, \\\" quoted",
+        "tab\there, line\rbreak",
+    };
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        window_ = manager().WindowAt(0);
+        dalvex::SetCurrentWindow(window_);
+        window_->SetTitle(title);
+        std::strcpy(window_->settings.textMarkerFont, title + std::strlen(title) / 2);
+        const std::string marker = window_->settings.textMarkerFont;
+        PlotWindow* w = Rebuild(MacroText(), "Surface0");
+        ASSERT_NE(w, nullptr);
+        EXPECT_STREQ(w->settings.title, title);
+        EXPECT_EQ(TitleOf(w), title);
+        EXPECT_EQ(w->settings.textMarkerFont, marker);
+        EXPECT_NE(FindWave("bump"), nullptr);
+        EXPECT_EQ(FindWave("x"), nullptr);
+    }
+}
+
+TEST_F(RecreationMacro, TheHostAsksForTheMacroWithMessageSixteen) {
+    Plot();
+    std::string expected = MacroText();
+    std::vector<char> name(32, 'x');
+    Handle cell = nullptr;
+    // Asked to skip, the window writes nothing.
+    EXPECT_EQ(Send(16, {ItemOf(window_->Hwnd()), ItemOf(name.data()), 1, ItemOf(&cell)}), 0);
+    EXPECT_EQ(cell, nullptr);
+    EXPECT_EQ(name[0], 'x');
+    // A window of another plug-in, or none: nothing either.
+    EXPECT_EQ(Send(16, {ItemOf(host().ClientWindow()), ItemOf(name.data()), 0, ItemOf(&cell)}), 0);
+    EXPECT_EQ(cell, nullptr);
+
+    EXPECT_EQ(Send(16, {ItemOf(window_->Hwnd()), ItemOf(name.data()), 0, ItemOf(&cell)}), 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_STREQ(name.data(), "Surface0");
+    EXPECT_EQ(std::string(*cell, size_t(GetHandleSize(cell))), expected);
+    DisposeHandle(cell);
+}
+
+TEST_F(RecreationMacro, SaveRecreationMacroKeepsItUnderTheWindowsName) {
+    Plot();
+    ASSERT_EQ(Run("ModifyVelmar/N=kept"), 0);
+    const size_t handles = host().Memory().LiveHandleCount();
+    host().ClearRequestLog();
+    EXPECT_EQ(Run("ModifyVelmar saveRecreationMacro"), 0);
+    EXPECT_EQ(Requests(179), 1);
+    const auto& macros = host().Windows().recreationMacros;
+    ASSERT_EQ(macros.size(), 1u);
+    EXPECT_EQ(macros.begin()->first, "kept");
+    EXPECT_EQ(macros.begin()->second, MacroText());
+    // The window stays, and the host's copy is all that is left of the text.
+    EXPECT_EQ(manager().Count(), 1);
+    EXPECT_EQ(host().Memory().LiveHandleCount(), handles);
+}
+
+TEST_F(RecreationMacro, AFailureEndsTheMacroWithItsCodeAndLeavesNoText) {
+    Plot();
+    const size_t handles = host().Memory().LiveHandleCount();
+    struct Case {
+        const char* what;
+        standin::AllocationRequest::Kind kind;
+        int32_t size;
+        int32_t code;
+    } cases[] = {
+        {"no block for the text", standin::AllocationRequest::NewHandle, 512, 1},
+        // The text grows from 512 bytes in steps of 512.
+        {"the text cannot grow", standin::AllocationRequest::ResizeHandle, 1024, 1},
+    };
+    for (const Case& c : cases) {
+        host().Memory().SetFailurePolicy(
+            [&](const standin::AllocationRequest& r) { return r.kind == c.kind && r.size == c.size; });
+        int32_t code = 0;
+        EXPECT_FALSE(Macro(&code).has_value()) << c.what;
+        ServeAllocations();
+        EXPECT_EQ(code, c.code) << c.what;
+        EXPECT_EQ(host().Memory().LiveHandleCount(), handles) << c.what;
+    }
+    // Without the colour-table popup the palette cannot be named: -2.
+    dalvex::Control* popup = window_->rootControl->FindById(dalvex::kControlColorTablePopup);
+    ASSERT_NE(popup, nullptr);
+    popup->id = 0;
+    int32_t code = 0;
+    EXPECT_FALSE(Macro(&code).has_value());
+    EXPECT_EQ(code, -2);
+    popup->id = dalvex::kControlColorTablePopup;
+    EXPECT_EQ(host().Memory().LiveHandleCount(), handles);
+    // The host hears the code of a macro it asked for, and gets no text.
+    popup->id = 0;
+    Handle cell = nullptr;
+    std::vector<char> name(32, 0);
+    EXPECT_EQ(Send(16, {ItemOf(window_->Hwnd()), ItemOf(name.data()), 0, ItemOf(&cell)}), -2);
+    EXPECT_EQ(cell, nullptr);
+    popup->id = dalvex::kControlColorTablePopup;
 }
 
 }  // namespace
