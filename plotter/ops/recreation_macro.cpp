@@ -53,9 +53,9 @@ struct KeywordRow {
 #define DIFFERS(line, member, kind) ROW(line, #member, member, kind, Differs)
 #define COLOR(line, member) ROW(line, #member, member, Color, Differs)
 
-// Lines 8 and 9 with their own lines between them (tick-label font after
-// line 7, palette after line 9, text-marker font after line 24, light source
-// after line 32) come from WriteOwnLine.
+// The keyword lines, a line a number. The lines of their own between them
+// (tick-label font after line 7, palette after 9, text-marker font after 24,
+// light source after 32) come from OwnLineAfter.
 const KeywordRow kKeywordRows[] = {
     DIFFERS(1, thetaIncrement, Float64),
     DIFFERS(1, phiIncrement, Float64),
@@ -160,32 +160,23 @@ const KeywordRow kKeywordRows[] = {
 #undef DIFFERS
 #undef ROW
 
+template <class T>
+double Read(const uint8_t* at) {
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    return double(v);
+}
+
 // A field's value as the macro prints it: every width as a double, 8-bit
 // fields as signed bytes.
 double FieldValue(const PlotSettings& s, const KeywordRow& row) {
     const uint8_t* at = reinterpret_cast<const uint8_t*>(&s) + row.offset;
     switch (row.kind) {
-    case FieldKind::Float64: {
-        double v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case FieldKind::Float32: {
-        float v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case FieldKind::Int32: {
-        int32_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case FieldKind::Int16: {
-        int16_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case FieldKind::Int8: return int8_t(*at);
+    case FieldKind::Float64: return Read<double>(at);
+    case FieldKind::Float32: return Read<float>(at);
+    case FieldKind::Int32: return Read<int32_t>(at);
+    case FieldKind::Int16: return Read<int16_t>(at);
+    case FieldKind::Int8: return Read<int8_t>(at);
     case FieldKind::Color: return 0;
     }
     return 0;
@@ -289,7 +280,7 @@ int32_t MacroWriter::Placement() {
     // A collapsed window is rebuilt expanded and then collapsed, losing the
     // panel's width again.
     if (s_.expandWindow != 1) rect[2] += double(w_.panelExtraWidth) / LogicalScreenDpi() * 72.0;
-    int32_t code = s_.closeQuietly != 0 ? macro_.AppendFormat("\tCreateVelmar/K=%d\r", int(int8_t(s_.closeQuietly)))
+    int32_t code = s_.closeQuietly != 0 ? macro_.AppendFormat("\tCreateVelmar/K=%d\r", int(s_.closeQuietly))
                                         : macro_.AppendLine("\tCreateVelmar");
     if (code != 0) return code;
     if ((state_ & kWindowStateMinimized) == 0) {

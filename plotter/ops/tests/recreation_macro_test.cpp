@@ -179,12 +179,12 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
     st.lineWidth = 0.25;
     st.lightSource[0] = -1;
     st.equalAxes = 1;
-    st.closeQuietly = 2;
+    st.closeQuietly = 200;  // the low 8 bits of /K, as they are
     window_->maskFactor = 8;
     std::strcpy(st.textMarkerFont, "Courier \"New\"");
     window_->sources[6] = window_->sources[0];
     const std::string m = MacroText();
-    EXPECT_TRUE(HasLine(m, "\tCreateVelmar/K=2")) << m;
+    EXPECT_TRUE(HasLine(m, "\tCreateVelmar/K=200")) << m;
     const std::string expected =
         "\tModifyVelmar textMarkerWave=root:bump\r"
         "\tModifyVelmar  srcType=1,plotType=2\r"
