@@ -184,6 +184,11 @@ int32_t FactoryDefaults(KeywordParse& parse, int32_t) {
     return 0;
 }
 
+// The host keeps the window's recreation macro under the window's name.
+int32_t SaveRecreationMacro(KeywordParse& parse, int32_t) {
+    return parse.window.KeepRecreationMacro(parse.window.settings.name);
+}
+
 int32_t SendToBack(KeywordParse& parse, int32_t) {
     parse.window.SendToBack();
     return 0;
@@ -231,7 +236,7 @@ int32_t ReadNameAndComma(char* name) {
 }
 
 int32_t ReadTextAndComma(char* text) {
-    if (const int32_t code = GetStringArgument(text)) return code;
+    if (const int32_t code = ReadEscapedText(text)) return code;
     if (PeekNextSymbol() == ',') TakeNextSymbol();
     return 0;
 }
@@ -405,6 +410,7 @@ constexpr KeywordActions kActions[] = {
     {kKwUpdate, UpdateNow, AutomaticUpdate},
     {kKwFactorydefaults, FactoryDefaults, nullptr},
     {kKwSendtoback, SendToBack, nullptr},
+    {kKwSaverecreationmacro, SaveRecreationMacro, nullptr},
     {kKwWave, nullptr, ExportWave},
     {kKwTest, SpinTest, nullptr},
 };

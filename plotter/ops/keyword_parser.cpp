@@ -8,6 +8,7 @@
 #include "plot_window.h"
 #include "plot_window_manager.h"
 #include "rotation_animation.h"
+#include "settings_keywords.h"
 
 #include <orvik/command_line.h>
 
@@ -87,7 +88,7 @@ int32_t KeywordParse::ReadModifyFlags() {
         }
         case 'T': {
             char title[kTitleBufferSize] = "";
-            if (const int32_t code = GetStringArgument(title)) return code;
+            if (const int32_t code = ReadEscapedText(title)) return code;
             if (std::strlen(title) <= 255) window.SetTitle(title);
             break;
         }

@@ -151,6 +151,8 @@ int32_t PlotWindowManager::CreateWindow(const char* name, const char* title, int
     CopyName(window->settings.name, windowName);
     std::memcpy(window->settings.title, windowTitle, kTitleBufferSize);
     window->platformWindow->SetTitle(windowTitle);
+    // A title given with the window is kept by its recreation macro.
+    if (from == title) window->settings.titleSet = 1;
     if (fromRecord) window->FlushUpdate();
     ++count_;
     return 0;
@@ -330,9 +332,16 @@ int32_t PlotWindowManager::CopyWindowName(HWND hwnd, char* buffer) {
 
 int32_t PlotWindowManager::BuildRecreationMacro(const MessageItems& items) {
     // The window's recreation macro is the only way a plot window is kept
-    // with an experiment; until the plug-in writes macros, the host is
-    // handed none and keeps nothing for the window.
-    (void)items;
+    // with an experiment: the host gets the text and the name to keep it by.
+    PlotWindow* window = FindByHwnd(PointerToHwnd(items.item[0]));
+    if (window == nullptr) return 0;
+    Handle macro = nullptr;
+    if (const int32_t code = window->WriteRecreationMacro(&macro)) return code;
+    if (char* name = ItemPointer<char>(items.item[1])) CopyName(name, window->settings.name);
+    if (Handle* cell = ItemPointer<Handle>(items.item[3]))
+        *cell = macro;
+    else
+        DisposeHandle(macro);
     return 0;
 }
 
@@ -386,11 +395,13 @@ int32_t PlotWindowManager::AskBeforeClosing(PlotWindow* window, int32_t item1, i
         return 0;
     }
     if (answer == kCloseKeepMacro || answer == kCloseKeepMacroToo) {
-        // Keeping a macro means the window can be rebuilt later; without a
-        // macro to keep, the window stays open rather than be lost.
+        // The window goes only once the host keeps the text that rebuilds
+        // it; otherwise it stays open with the code.
         CopyName(window->settings.name, name);
-        *close = 0;
-        return kCancelled;
+        if (const int32_t code = window->KeepRecreationMacro(window->settings.name)) {
+            *close = 0;
+            return code;
+        }
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "plot_window.h"
 #include "plot_settings.h"
 #include "popup_menu_control.h"
+#include "text_escape.h"
 #include "dalvex_errors.h"
 
 #include <orvik/numeric_conversion.h>
@@ -340,7 +341,7 @@ int32_t ColorField(KeywordParse& parse, int32_t index) {
 
 int32_t TextMarkerFont(KeywordParse& parse, int32_t) {
     char text[kTitleBufferSize] = "";
-    if (const int32_t code = GetStringArgument(text)) return code;
+    if (const int32_t code = ReadEscapedText(text)) return code;
     if (PeekNextSymbol() == ',') TakeNextSymbol();
     if (std::strlen(text) > 31) return 0;
     std::memset(parse.window.settings.textMarkerFont, 0, sizeof parse.window.settings.textMarkerFont);
@@ -379,7 +380,7 @@ int32_t BitsPerPixel(KeywordParse& parse, int32_t) {
 // The tick labels' font by name; the settings keep the host's number of it.
 int32_t TickLabelFont(KeywordParse& parse, int32_t) {
     char text[kTitleBufferSize] = "";
-    if (const int32_t code = GetStringArgument(text)) return code;
+    if (const int32_t code = ReadEscapedText(text)) return code;
     if (PeekNextSymbol() == ',') TakeNextSymbol();
     if (std::strlen(text) > 31) return 0;
     parse.window.settings.tickLabelFont = getfnum(text);
@@ -592,6 +593,13 @@ constexpr SpecialSetting kSpecialSettings[] = {
 };
 
 }  // namespace
+
+int32_t ReadEscapedText(char* text) {
+    if (const int32_t code = GetStringArgument(text)) return code;
+    const int32_t length = int32_t(strnlen(text, kTitleBufferSize - 1));
+    text[length - UnescapeText(text, length)] = 0;
+    return 0;
+}
 
 int32_t ReadRGB(RGB16* color) {
     const int32_t opening = PeekNextSymbol();

@@ -26,4 +26,9 @@ bool IsSettingsKeyword(int32_t index);
 // is taken. 98 when the first symbol is neither opening.
 int32_t ReadRGB(RGB16* color);
 
+// A string argument into a buffer of kTitleBufferSize bytes, its backslash
+// escapes turned into characters (UnescapeText): titles and font names, which
+// the recreation macro writes escaped so that a quote cannot end the string.
+int32_t ReadEscapedText(char* text);
+
 }  // namespace dalvex

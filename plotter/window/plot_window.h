@@ -315,6 +315,13 @@ public:
     ExportSettings exportSettings{};
     // The plot view's export with these settings; 0 without a view.
     int32_t Export();
+    // The window as command text that rebuilds it (a procedure named after
+    // the window): 0 and a new block in *macro, which the caller owns; or
+    // the error code and no block. Takes the engine's view angles into the
+    // settings first.
+    int32_t WriteRecreationMacro(Handle* macro);
+    // That text handed to the host to keep under the name: 0 or the code.
+    int32_t KeepRecreationMacro(const char* name);
     Control* progressControl = nullptr;
     HPALETTE palette = nullptr;
     Handle colorTable = nullptr;

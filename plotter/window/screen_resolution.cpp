@@ -1,4 +1,4 @@
-// The screen's physical resolution.
+// The screen's physical and logical resolutions.
 #include "screen_resolution.h"
 
 #include <orvik/numeric_conversion.h>
@@ -15,6 +15,13 @@ int32_t PhysicalScreenDpi() {
     ReleaseDC(nullptr, screen);
     if (millimetres <= 0) return logical;
     return TruncateToInt32(pixels * 25.4 / millimetres);
+}
+
+int32_t LogicalScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int logical = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return logical > 0 ? logical : 72;
 }
 
 }  // namespace dalvex

@@ -23,8 +23,9 @@ TEST_F(CreateVelmar, NameAndTitleFlagsNameAndTitleTheWindow) {
         const char* title;
         int titleSet;
     } cases[] = {
-        {"CreateVelmar/N=first/T=\"First\"", "first", "First", 0},
-        {"CreateVelmar/T=\"t\"", "Surface0", "t", 0},
+        // A title given is the window's own: its recreation macro keeps it.
+        {"CreateVelmar/N=first/T=\"First\"", "first", "First", 1},
+        {"CreateVelmar/T=\"t\"", "Surface0", "t", 1},
         {"CreateVelmar/N=only", "only", "only", 0},
         {"CreateVelmar", "Surface0", "Surface0", 0},
         // A flag without a value is skipped.

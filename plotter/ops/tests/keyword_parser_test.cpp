@@ -91,9 +91,9 @@ TEST_F(KeywordParser, CodesOfTheFlagsAndTheLoop) {
         {"ExportVelmar/X", 9, 0},
         // Words of the table this version does not act on are no keywords
         // of the operation: nothing is silently left undone.
-        {"ModifyVelmar saveRecreationMacro", 83, 1},
-        {"ModifyVelmar/Z saveRecreationMacro", 0, 1},
         {"ModifyVelmar killLine=a", 83, 1},
+        // The host keeps the window's macro; the window stays.
+        {"ModifyVelmar saveRecreationMacro", 0, 1},
         // A window without a plot has no engine to place a label on.
         {"ModifyVelmar addTickLabel=(1,2.5)", 10004, 1},
         // A settings keyword without its value does nothing.

@@ -159,19 +159,43 @@ TEST_F(WindowManager, AnAnswerOtherThanKeepingAMacroClosesWithoutStoringOne) {
     EXPECT_TRUE(host().Windows().recreationMacros.empty());
 }
 
-TEST_F(WindowManager, KeepingAMacroKeepsTheWindowOpenWhileNoMacroCanBeWritten) {
+TEST_F(WindowManager, KeepingAMacroStoresItUnderTheConfirmedNameAndCloses) {
+    for (int32_t answer : {1, 2}) {
+        ASSERT_EQ(Run("CreateVelmar/N=w"), 0);
+        HWND hwnd = Window("w")->Hwnd();
+        host().Windows().recreationMacros.clear();
+        host().Windows().closeAnswers.push_back({answer, "kept"});
+        host().ClearRequestLog();
+        EXPECT_EQ(Send(533, {ItemOf(hwnd), 0}), 0) << answer;
+        EXPECT_EQ(Requests(176), 1) << answer;
+        EXPECT_EQ(Requests(179), 1) << answer;
+        EXPECT_EQ(manager().Count(), 0) << answer;
+        EXPECT_FALSE(IsWindow(hwnd)) << answer;
+        const auto& macros = host().Windows().recreationMacros;
+        ASSERT_EQ(macros.size(), 1u) << answer;
+        ASSERT_EQ(macros.begin()->first, "kept") << answer;
+        // The window took the name before its macro was written.
+        EXPECT_EQ(macros.begin()->second.rfind("Window kept() : SurfacePlot\r", 0), 0u) << answer;
+        EXPECT_NE(macros.begin()->second.find("\r\tModifyVelmar/N=kept\r"), std::string::npos) << answer;
+    }
+}
+
+TEST_F(WindowManager, AMacroThatCannotBeWrittenKeepsTheWindowOpen) {
     ASSERT_EQ(Run("CreateVelmar/N=w"), 0);
     HWND hwnd = Window("w")->Hwnd();
-    for (int32_t answer : {1, 2}) {
-        host().Windows().closeAnswers.push_back({answer, std::nullopt});
-        host().ClearRequestLog();
-        // The close is given up as a cancel would be: nothing shown.
-        EXPECT_EQ(Send(533, {ItemOf(hwnd), 0}), -1) << answer;
-        EXPECT_EQ(Requests(176), 1) << answer;
-        EXPECT_EQ(Requests(179), 0) << answer;
-        EXPECT_EQ(Names(), std::vector<std::string>{"w"}) << answer;
-        EXPECT_TRUE(IsWindow(hwnd)) << answer;
-    }
+    const size_t handles = host().Memory().LiveHandleCount();
+    host().Windows().closeAnswers.push_back({1, std::nullopt});
+    host().Memory().SetFailurePolicy(
+        [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewHandle; });
+    host().ClearRequestLog();
+    // The message drops the code (1, no memory): the host shows no alert.
+    EXPECT_EQ(Send(533, {ItemOf(hwnd), 0}), 0);
+    ServeAllocations();
+    EXPECT_EQ(Requests(176), 1);
+    EXPECT_EQ(Requests(179), 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"w"});
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(host().Memory().LiveHandleCount(), handles);
 }
 
 TEST_F(WindowManager, AltHeldOrAQuietWindowClosesWithoutAsking) {

@@ -9,6 +9,7 @@
 #include <orvik/module_window.h>
 
 #include <cstring>
+#include <string>
 
 namespace dalvex {
 
@@ -229,6 +230,14 @@ int32_t PopupMenuControl::SelectItemByText(char* text) {
 
 void PopupMenuControl::GetItemText(int32_t item, char* buffer, MenuHandle from) {
     getmenuitemtext(from != nullptr ? from : menu, item, buffer);
+}
+
+int32_t PopupMenuControl::GetCurrentItemText(std::string* text) {
+    if (currentItem <= 0) return -1;
+    char buffer[256] = "";
+    GetItemText(currentItem, buffer);
+    *text = buffer;
+    return 0;
 }
 
 void PopupMenuControl::EnableItem(int32_t item) { ::EnableItem(menu, item); }

@@ -10,6 +10,7 @@
 #include <orvik_host_menus.h>
 
 #include <cstdint>
+#include <string>
 
 namespace dalvex {
 
@@ -55,6 +56,9 @@ public:
     // The text of the item of `from`, or of the control's menu when null,
     // into a 256-byte buffer.
     void GetItemText(int32_t item, char* buffer, MenuHandle from = nullptr);
+    // The current item's text: 0, or -1 (the text untouched) when no item
+    // is current.
+    int32_t GetCurrentItemText(std::string* text);
     void EnableItem(int32_t item);
     void DisableAllItems();
     // The panel asks to replace the colour-table popup's items by the host's

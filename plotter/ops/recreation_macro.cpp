@@ -1,0 +1,459 @@
+// A plot window as command text: the procedure that makes a new window with
+// CreateVelmar, places it, resets it to the factory settings and replays
+// every setting, wave, drawing object and annotation the window holds. The
+// host keeps this text with the experiment; it is the only thing that
+// carries a plot window through saving and reopening.
+#include "data_source.h"
+#include "macro_text.h"
+#include "plot_view.h"
+#include "plot_window.h"
+#include "popup_menu_control.h"
+#include "screen_resolution.h"
+#include "text_escape.h"
+#include "window_placement.h"
+
+#include <orvik/module_window.h>
+#include <orvik/text_utilities.h>
+#include <orvik_host_drawing.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace dalvex {
+
+namespace {
+
+// Codes of the writer besides the host's.
+constexpr int32_t kNoColorTablePopup = -2;
+// The host keeps plot windows' macros under this kind.
+constexpr int32_t kPlotWindowMacroKind = 5;
+
+// How a field of the table is read and compared.
+enum class FieldKind : uint8_t { Float64, Float32, Int32, Int16, Int8, Color };
+// When a keyword is written.
+enum class WrittenWhen : uint8_t {
+    Differs,  // the window's value is not the factory default's
+    Always,
+    NonZero,  // written as 1
+    Limits,   // while any user limit is in force
+    MaskFactor,
+};
+
+struct KeywordRow {
+    int8_t line;  // rows of one line share the number
+    const char* keyword;
+    uint16_t offset;
+    FieldKind kind;
+    WrittenWhen when;
+};
+
+#define ROW(line, keyword, member, kind, when) \
+    KeywordRow { line, keyword, uint16_t(offsetof(PlotSettings, member)), FieldKind::kind, WrittenWhen::when }
+#define DIFFERS(line, member, kind) ROW(line, #member, member, kind, Differs)
+#define COLOR(line, member) ROW(line, #member, member, Color, Differs)
+
+// The keyword lines, a line a number. The lines of their own between them
+// (tick-label font after line 7, palette after 9, text-marker font after 24,
+// light source after 32) come from OwnLineAfter.
+const KeywordRow kKeywordRows[] = {
+    DIFFERS(1, thetaIncrement, Float64),
+    DIFFERS(1, phiIncrement, Float64),
+    DIFFERS(1, frameBase, Float64),
+    ROW(2, "frame", frame, Int32, Always),
+    ROW(2, "drawFrame", drawFrame, Int16, Always),
+    DIFFERS(2, vCenter, Int32),
+    DIFFERS(3, frameFactor, Float64),
+    DIFFERS(3, drawBox, Int32),
+    DIFFERS(3, axisLabelUnits, Int16),
+    DIFFERS(4, ticks, Int32),
+    DIFFERS(4, numXTicks, Int32),
+    DIFFERS(4, numYTicks, Int32),
+    DIFFERS(4, numZTicks, Int32),
+    DIFFERS(5, ticksStyle, Int16),
+    DIFFERS(5, ticksMode, Int32),
+    DIFFERS(6, ticksLength, Int16),
+    DIFFERS(6, drawTicks, Int32),
+    DIFFERS(6, axisLabels, Int16),
+    DIFFERS(7, noTicksRegion, Int32),
+    DIFFERS(7, tickLabelSize, Int32),
+    DIFFERS(7, tickLabelFontStyle, Int32),
+    DIFFERS(8, noTicksX, Int16),
+    DIFFERS(8, noTicksY, Int16),
+    DIFFERS(8, noTicksZ, Int16),
+    COLOR(9, topRGB),
+    COLOR(9, bottomRGB),
+    COLOR(9, backRGB),
+    ROW(10, "reverseColorMap", reverseColorMap, Int16, NonZero),
+    COLOR(11, fillFrameRGB),
+    COLOR(11, textMarkerRGB),
+    COLOR(11, triangleRGB),
+    COLOR(12, topContourRGB),
+    COLOR(12, bottomContourRGB),
+    COLOR(13, dropLinesRGB),
+    COLOR(13, markerRGB),
+    COLOR(14, axesRGB),
+    COLOR(14, gridRGB),
+    COLOR(14, labelsRGB),
+    DIFFERS(15, colorClip, Int8),
+    DIFFERS(15, colorMinZ, Float32),
+    DIFFERS(15, colorMaxZ, Float32),
+    DIFFERS(15, colorScale, Int8),
+    DIFFERS(15, colorTolerance, Int16),
+    ROW(16, "xmin", xMin, Float64, Limits),
+    ROW(16, "xmax", xMax, Float64, Limits),
+    ROW(16, "ymin", yMin, Float64, Limits),
+    ROW(16, "ymax", yMax, Float64, Limits),
+    ROW(16, "zmin", zMin, Float64, Limits),
+    ROW(16, "zmax", zMax, Float64, Limits),
+    DIFFERS(17, highTripX, Float64),
+    DIFFERS(17, highTripY, Float64),
+    DIFFERS(17, highTripZ, Float64),
+    DIFFERS(18, lowTripX, Float64),
+    DIFFERS(18, lowTripY, Float64),
+    DIFFERS(18, lowTripZ, Float64),
+    DIFFERS(19, xLabelsPosition, Int16),
+    DIFFERS(19, yLabelsPosition, Int16),
+    DIFFERS(19, labelFormat, Int16),
+    DIFFERS(20, grids, Int32),
+    DIFFERS(20, numGrids, Int16),
+    DIFFERS(21, numContourLevels, Int16),
+    DIFFERS(21, contour, Int16),
+    DIFFERS(22, marker, Int16),
+    DIFFERS(22, markerSize, Int16),
+    DIFFERS(22, markerColorType, Int32),
+    DIFFERS(23, scatterDepthCue, Int16),
+    DIFFERS(23, dropLines, Int16),
+    DIFFERS(23, dropLinesType, Int16),
+    DIFFERS(24, textMarkerVOffset, Int16),
+    DIFFERS(24, textMarkerHOffset, Int16),
+    DIFFERS(24, textMarkerFontSize, Int16),
+    DIFFERS(24, textMarkerFontStyle, Int16),
+    DIFFERS(25, lineWidth, Float64),
+    DIFFERS(25, lineColor, Int16),
+    DIFFERS(25, mode, Int32),
+    DIFFERS(26, mass, Float64),
+    DIFFERS(26, printFrame, Int8),
+    DIFFERS(26, secondaryMode, Int16),
+    DIFFERS(27, triangleColorMode, Int16),
+    DIFFERS(27, cloudColor, Int16),
+    DIFFERS(28, fillFrame, Int32),
+    DIFFERS(28, imageInterpolation, Int8),
+    DIFFERS(28, imageType, Int16),
+    DIFFERS(29, timeInterval, Int32),
+    // The mask factor is the window's own; the row's field is not read.
+    ROW(29, "maskFactor", version, Int32, MaskFactor),
+    DIFFERS(29, rotationType, Int32),
+    DIFFERS(30, waterFall, Int16),
+    DIFFERS(30, xCenter, Float32),
+    DIFFERS(30, yCenter, Float32),
+    DIFFERS(31, arrowSize, Int16),
+    DIFFERS(31, idleEventRotation, Int32),
+    DIFFERS(31, BPP, Int16),
+    DIFFERS(32, forceColorWave, Int16),
+    DIFFERS(32, triangulationLevel, Int16),
+    DIFFERS(33, equalAxes, Int8),
+    DIFFERS(33, autoScale, Int8),
+};
+
+#undef COLOR
+#undef DIFFERS
+#undef ROW
+
+template <class T>
+double Read(const uint8_t* at) {
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    return double(v);
+}
+
+// A field's value as the macro prints it: every width as a double, 8-bit
+// fields as signed bytes.
+double FieldValue(const PlotSettings& s, const KeywordRow& row) {
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(&s) + row.offset;
+    switch (row.kind) {
+    case FieldKind::Float64: return Read<double>(at);
+    case FieldKind::Float32: return Read<float>(at);
+    case FieldKind::Int32: return Read<int32_t>(at);
+    case FieldKind::Int16: return Read<int16_t>(at);
+    case FieldKind::Int8: return Read<int8_t>(at);
+    case FieldKind::Color: return 0;
+    }
+    return 0;
+}
+
+RGB16 FieldColor(const PlotSettings& s, const KeywordRow& row) {
+    RGB16 c;
+    std::memcpy(&c, reinterpret_cast<const uint8_t*>(&s) + row.offset, sizeof c);
+    return c;
+}
+
+// Not equal, a NaN on either side counting as equal: a NaN setting is never
+// written.
+bool Differs(double a, double b) {
+    if (IsNanFloat64(&a) || IsNanFloat64(&b)) return false;
+    return a != b;
+}
+
+bool Differs(const RGB16& a, const RGB16& b) {
+    return a.red != b.red || a.green != b.green || a.blue != b.blue;
+}
+
+// A string literal of command text that reads back as `text` once the
+// language has taken its own escapes out and the keyword has taken ours
+// (UnescapeText): a quote can never end the string early, a line break never
+// ends the line, and a backslash stays a backslash.
+std::string QuotedText(const char* text) {
+    std::string out = "\"";
+    for (const char* p = text; *p != 0; ++p) {
+        switch (*p) {
+        case '"': out += "\\\""; break;
+        case 9: out += "\\t"; break;
+        case 10: out += "\\n"; break;
+        case 13: out += "\\r"; break;
+        case '\\': {
+            // Only a backslash that our unescaping would read as the start of
+            // an escape needs one of its own.
+            const char next = p[1];
+            const bool starts = next == '"' || next == '\'' || next == '\\' || next == 'n' || next == 'r' ||
+                                next == 't' || (next >= '0' && next <= '7');
+            out += starts ? "\\\\\\\\" : "\\\\";
+            break;
+        }
+        default: out += *p;
+        }
+    }
+    return out + "\"";
+}
+
+int32_t HighestBitNumber(int32_t flags) {
+    int32_t n = 0;
+    for (uint32_t f = uint32_t(flags); f != 0; f >>= 1) ++n;
+    return n;
+}
+
+class MacroWriter {
+public:
+    MacroWriter(PlotWindow& window, MacroText& macro) : w_(window), s_(window.settings), macro_(macro) {
+        window.SetDefaults(&defaults_);
+    }
+
+    int32_t Write();
+
+private:
+    int32_t Header();
+    int32_t Placement();
+    int32_t Sources(bool* sourceWritten);
+    int32_t KeywordLines();
+    int32_t OwnLineAfter(int32_t line);
+    int32_t Row(const KeywordRow& row);
+
+    PlotWindow& w_;
+    PlotSettings& s_;
+    MacroText& macro_;
+    PlotSettings defaults_{};
+    // The window's state bits at the time of writing.
+    int32_t state_ = 0;
+};
+
+int32_t MacroWriter::Header() {
+    const char* const fixed[] = {
+        "\t// PC ",
+        "\tPauseUpdate; Silent 1\t// Building window...",
+        "",
+        "\t// Do nothing if the Dalvex Qel is not available.",
+        "\tif (exists(\"CreateVelmar\") !=4)",
+        "\t\tDoAlert 0, \"Dalvex Qel must be installed\"",
+        "\t\treturn",
+        "\tendif",
+        "",
+    };
+    if (int32_t code = macro_.AppendFormat("Window %s() : SurfacePlot\r", s_.name)) return code;
+    for (const char* line : fixed)
+        if (int32_t code = macro_.AppendLine(line)) return code;
+    return 0;
+}
+
+int32_t MacroWriter::Placement() {
+    double rect[4] = {0, 0, 0, 0};
+    if (w_.Hwnd() != nullptr) GetWindowContentPoints(w_.Hwnd(), rect, &state_);
+    // A collapsed window is rebuilt expanded and then collapsed, losing the
+    // panel's width again.
+    if (s_.expandWindow != 1) rect[2] += double(w_.panelExtraWidth) / LogicalScreenDpi() * 72.0;
+    int32_t code = s_.closeQuietly != 0 ? macro_.AppendFormat("\tCreateVelmar/K=%d\r", int(s_.closeQuietly))
+                                        : macro_.AppendLine("\tCreateVelmar");
+    if (code != 0) return code;
+    if ((state_ & kWindowStateMinimized) == 0) {
+        code = macro_.AppendFormat("\tMoveWindow %g,%g,%g,%g \r", rect[0], rect[1], rect[2], rect[3]);
+        if (code != 0) return code;
+    }
+    if ((code = macro_.AppendNumberKeyword("FactoryDefaults, Update", 0, true, true))) return code;
+    if ((code = macro_.EndLine())) return code;
+    if (s_.titleSet != 0)
+        code = macro_.AppendFormat("\tModifyVelmar/N=%s /T=%s\r", s_.name, QuotedText(s_.title).c_str());
+    else
+        code = macro_.AppendFormat("\tModifyVelmar/N=%s\r", s_.name);
+    if (code != 0) return code;
+    if (s_.expandWindow != 1) return macro_.AppendLine("\tModifyVelmar expandWindow=0");
+    return 0;
+}
+
+int32_t MacroWriter::Sources(bool* sourceWritten) {
+    const SourceSlot* slots = w_.sources;
+    *sourceWritten = false;
+    if (slots[1].wave != nullptr && slots[2].wave != nullptr && s_.srcType == kSourceThreeWaves) {
+        std::string paths[3];
+        for (int i = 0; i < 3; ++i)
+            if (int32_t code = MacroText::FormatWavePath(slots[i].wave, slots[i].folder, &paths[i])) return code;
+        if (int32_t code = macro_.AppendFormat("\tModifyVelmar srcWave=(%s,%s,%s)\r", paths[0].c_str(),
+                                               paths[1].c_str(), paths[2].c_str()))
+            return code;
+        *sourceWritten = true;
+    } else if (slots[0].wave != nullptr) {
+        if (int32_t code = macro_.AppendWaveKeyword("srcWave", slots[0].wave, slots[0].folder)) return code;
+        if (int32_t code = macro_.EndLine()) return code;
+        *sourceWritten = true;
+    }
+    static const char* const kSlotKeywords[] = {"markerWave", "PathRGBWave", "contourLevelWave", "textMarkerWave",
+                                                "tWave",      "cWave",       "secondWave"};
+    for (int slot = 3; slot < kSourceSlotCount; ++slot) {
+        if (slots[slot].wave == nullptr) continue;
+        if (int32_t code = macro_.AppendWaveKeyword(kSlotKeywords[slot - 3], slots[slot].wave, slots[slot].folder))
+            return code;
+        if (int32_t code = macro_.EndLine()) return code;
+    }
+    return 0;
+}
+
+int32_t MacroWriter::Row(const KeywordRow& row) {
+    if (row.kind == FieldKind::Color) {
+        const RGB16 value = FieldColor(s_, row);
+        if (!Differs(value, FieldColor(defaults_, row))) return 0;
+        return macro_.AppendRGBKeyword(row.keyword, value, true);
+    }
+    const double value = FieldValue(s_, row);
+    switch (row.when) {
+    case WrittenWhen::Always: break;
+    case WrittenWhen::Differs:
+        if (!Differs(value, FieldValue(defaults_, row))) return 0;
+        break;
+    case WrittenWhen::NonZero:
+        if (value == 0) return 0;
+        return macro_.AppendNumberKeyword(row.keyword, 1, true, true);
+    case WrittenWhen::Limits:
+        // A limit without a value is left out rather than written as NaN,
+        // which would read back as a limit in force.
+        if (s_.limitMask == 0 || IsNanFloat64(&value)) return 0;
+        break;
+    case WrittenWhen::MaskFactor:
+        if (w_.maskFactor == 4) return 0;
+        return macro_.AppendNumberKeyword(row.keyword, w_.maskFactor, true, true);
+    }
+    return macro_.AppendNumberKeyword(row.keyword, value, true, true);
+}
+
+int32_t MacroWriter::OwnLineAfter(int32_t line) {
+    switch (line) {
+    case 7: {
+        if (s_.tickLabelFont == defaults_.tickLabelFont) return 0;
+        char font[256] = "";
+        getfontname(int16_t(s_.tickLabelFont), font);
+        return macro_.AppendFormat("\tModifyVelmar tickLabelFont=%s\r", QuotedText(font).c_str());
+    }
+    case 9: {
+        if (w_.rootControl == nullptr) return kNoColorTablePopup;
+        auto* popup = dynamic_cast<PopupMenuControl*>(w_.rootControl->FindById(kControlColorTablePopup));
+        if (popup == nullptr) return kNoColorTablePopup;
+        std::string name;
+        // A popup without a current item names no table: the line is left
+        // out and the new window keeps its default table.
+        if (popup->GetCurrentItemText(&name) != 0) return 0;
+        return macro_.AppendFormat("\tModifyVelmar palette=%s\r", name.c_str());
+    }
+    case 24: {
+        if (w_.sources[6].wave == nullptr) return 0;
+        char font[sizeof s_.textMarkerFont + 1] = "";
+        std::memcpy(font, s_.textMarkerFont, sizeof s_.textMarkerFont);
+        return macro_.AppendFormat("\tModifyVelmar textMarkerFont=%s\r", QuotedText(font).c_str());
+    }
+    case 32: {
+        const int16_t* l = s_.lightSource;
+        const int16_t* d = defaults_.lightSource;
+        if (l[0] == d[0] && l[1] == d[1] && l[2] == d[2]) return 0;
+        return macro_.AppendFormat("\tModifyVelmar lightsource={%d,%d,%d}\r", int(l[0]), int(l[1]), int(l[2]));
+    }
+    default: return 0;
+    }
+}
+
+int32_t MacroWriter::KeywordLines() {
+    int32_t line = kKeywordRows[0].line;
+    for (const KeywordRow& row : kKeywordRows) {
+        if (row.line != line) {
+            if (int32_t code = macro_.EndLine()) return code;
+            if (int32_t code = OwnLineAfter(line)) return code;
+            line = row.line;
+        }
+        if (int32_t code = Row(row)) return code;
+    }
+    if (int32_t code = macro_.EndLine()) return code;
+    return OwnLineAfter(line);
+}
+
+int32_t MacroWriter::Write() {
+    if (int32_t code = macro_.Begin()) return code;
+    if (int32_t code = Header()) return code;
+    if (int32_t code = Placement()) return code;
+    bool sourceWritten = false;
+    if (int32_t code = Sources(&sourceWritten)) return code;
+    if (sourceWritten) {
+        if (int32_t code = macro_.AppendNumberKeyword("srcType", s_.srcType, true, true)) return code;
+        if (int32_t code = macro_.AppendIntItem("plotType", HighestBitNumber(s_.plotType), true, true)) return code;
+        if (int32_t code = macro_.EndLine()) return code;
+    }
+    if (int32_t code = macro_.AppendNumberKeyword("setControlView", w_.currentView, true, true)) return code;
+    if (int32_t code = macro_.EndLine()) return code;
+    if (w_.plotView != nullptr && w_.plotView->engine != nullptr) {
+        w_.plotView->engine->GetViewAngles(&s_.theta, &s_.phi);
+        const struct {
+            const char* keyword;
+            double value;
+        } view[] = {{"theta", s_.theta}, {"phi", s_.phi}, {"zScale", s_.zScale}, {"xStep", double(s_.xStep)},
+                    {"yStep", double(s_.yStep)}};
+        for (const auto& v : view)
+            if (int32_t code = macro_.AppendNumberKeyword(v.keyword, v.value, true, true)) return code;
+        if (int32_t code = macro_.EndLine()) return code;
+    }
+    if (int32_t code = KeywordLines()) return code;
+    // The drawing objects' lines, then the text items' lines, come from the
+    // plot view here, once the view writes them:
+    //     if (w_.plotView != nullptr)
+    //         if (int32_t code = w_.plotView->WriteRecreation(macro_)) return code;
+    if (int32_t code = macro_.AppendNumberKeyword("Update", 1, false, w_.liveUpdate != 0)) return code;
+    if (int32_t code = macro_.EndLine()) return code;
+    if ((state_ & kWindowStateMinimized) != 0)
+        if (int32_t code = macro_.AppendLine("\tMoveWindow 0,0,0,0")) return code;
+    return macro_.AppendLine("End\r");
+}
+
+}  // namespace
+
+int32_t PlotWindow::WriteRecreationMacro(Handle* macro) {
+    *macro = nullptr;
+    MacroText text;
+    MacroWriter writer(*this, text);
+    if (int32_t code = writer.Write()) return code;
+    *macro = text.Finish();
+    return 0;
+}
+
+int32_t PlotWindow::KeepRecreationMacro(const char* name) {
+    Handle macro = nullptr;
+    if (int32_t code = WriteRecreationMacro(&macro)) return code;
+    // The host keeps its own copy.
+    const int32_t code = StoreRecreationMacro(name, macro, kPlotWindowMacroKind);
+    DisposeHandle(macro);
+    return code;
+}
+
+}  // namespace dalvex
