@@ -82,8 +82,22 @@ RGB16 ColorAt(const uint8_t* record, int32_t offset) {
     return {At<uint16_t>(record, offset), At<uint16_t>(record, offset + 2), At<uint16_t>(record, offset + 4)};
 }
 
-void DoublesAt(const uint8_t* record, int32_t offset, double* out, int count) {
-    for (int i = 0; i < count; ++i) out[i] = At<double>(record, offset + 8 * i);
+// The points of a record: the x of each, then the y of each, then the z.
+void PointsAt(const uint8_t* record, int32_t offset, double* x, double* y, double* z, int count) {
+    for (int i = 0; i < count; ++i) {
+        x[i] = At<double>(record, offset + 8 * i);
+        y[i] = At<double>(record, offset + 8 * (count + i));
+        z[i] = At<double>(record, offset + 8 * (2 * count + i));
+    }
+}
+
+// The points of a keyword's list: x, y, z of each point in turn.
+void SplitPoints(const double* spec, double* x, double* y, double* z, int count) {
+    for (int i = 0; i < count; ++i) {
+        x[i] = spec[3 * i];
+        y[i] = spec[3 * i + 1];
+        z[i] = spec[3 * i + 2];
+    }
 }
 
 // The words of the shape keywords, by kind.
@@ -229,7 +243,7 @@ std::string LineObject::SpecText(char separator) const {
 
 void LineObject::ReadRecord(const uint8_t* record) {
     DrawObject::ReadRecord(record);
-    DoublesAt(record, 96, ends, 6);
+    for (int i = 0; i < 6; ++i) ends[i] = At<double>(record, 96 + 8 * i);
     arrows = At<int32_t>(record, 144);
     arrowLength = At<int32_t>(record, 148);
     arrowHalfWidth = At<int32_t>(record, 152);
@@ -237,13 +251,7 @@ void LineObject::ReadRecord(const uint8_t* record) {
     endArrowColor = ColorAt(record, 162);
 }
 
-void ShapeObject::SetCorners(const double spec[12]) {
-    for (int i = 0; i < 4; ++i) {
-        x[i] = spec[3 * i];
-        y[i] = spec[3 * i + 1];
-        z[i] = spec[3 * i + 2];
-    }
-}
+void ShapeObject::SetCorners(const double spec[12]) { SplitPoints(spec, x, y, z, 4); }
 
 std::string ShapeObject::SpecText(char separator) const {
     const ShapeWords& words = WordsOf(Kind());
@@ -259,19 +267,13 @@ std::string ShapeObject::SpecText(char separator) const {
 
 void ShapeObject::ReadRecord(const uint8_t* record) {
     DrawObject::ReadRecord(record);
-    DoublesAt(record, 96, x, 4);
-    DoublesAt(record, 128, y, 4);
-    DoublesAt(record, 160, z, 4);
+    PointsAt(record, 96, x, y, z, 4);
     fillType = At<int32_t>(record, 196);
     fillColor = ColorAt(record, 200);
 }
 
 void TriangleObject::SetVertices(const double spec[9]) {
-    for (int i = 0; i < 3; ++i) {
-        x[i] = spec[3 * i];
-        y[i] = spec[3 * i + 1];
-        z[i] = spec[3 * i + 2];
-    }
+    SplitPoints(spec, x, y, z, 3);
     frameColor = fillColor = RGB16{0, 0, 0};
     fillType = kFillFrame;
     flags = kObjectTriangle | kOrderInFront;
@@ -290,9 +292,7 @@ std::string TriangleObject::SpecText(char separator) const {
 
 void TriangleObject::ReadRecord(const uint8_t* record) {
     DrawObject::ReadRecord(record);
-    DoublesAt(record, 96, x, 3);
-    DoublesAt(record, 120, y, 3);
-    DoublesAt(record, 144, z, 3);
+    PointsAt(record, 96, x, y, z, 3);
     fillType = At<int32_t>(record, 168);
     fillColor = ColorAt(record, 172);
 }

@@ -123,9 +123,8 @@ public:
     // Drops the engine and the image; the data source stays.
     void DropEngine();
 
-    // The engine's hooks for drawing objects: the transform, and drawing the
-    // objects of an order (0x400 behind the surface, 0x800 in front). Nothing
-    // without a list.
+    // The engine's hooks for drawing objects: the transform and drawing by
+    // order (0x400 behind the surface, 0x800 in front); nothing without a list.
     void SetDrawObjectTransform(const ObjectTransform& transform);
     void DrawDrawObjects(int32_t orderMask);
 

@@ -44,14 +44,6 @@ protected:
             }
         return all;
     }
-    std::string StringVariable(const char* name) {
-        auto* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->text : "<none>";
-    }
-    double NumberVariable(const char* name) {
-        auto* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->real : -12345;
-    }
     std::vector<dalvex::Annotation*> Annotations() {
         std::vector<dalvex::Annotation*> out;
         for (auto* n = window_->plotView->textItems->First(); n != nullptr; n = n->next)
