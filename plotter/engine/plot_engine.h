@@ -62,11 +62,12 @@ enum : int32_t {
 // What a drawing object needs to place data coordinates in the plot port:
 // the projection coefficients, the scale and origin, and per axis the box
 // half extent, the factor and the origin of the data range; then the output
-// factors.
+// factors. The block has room for 25 values; the last four carry nothing.
 constexpr int32_t kObjectTransformValues = 21;
 struct ObjectTransform {
-    double value[kObjectTransformValues];
+    double value[25]{};
 };
+static_assert(sizeof(ObjectTransform) == 200);
 
 // The layers of a render pass, as the last pass drew them.
 enum class RenderLayer : uint8_t {

@@ -4,6 +4,7 @@
 #include "dalvex_errors.h"
 #include "keyword_parser.h"
 #include "keyword_table.h"
+#include "object_keywords.h"
 #include "offscreen_image.h"
 #include "panel_link.h"
 #include "plot_window.h"
@@ -424,6 +425,7 @@ const KeywordActions* Find(int32_t index) {
 }  // namespace
 
 int32_t RunFlagForm(KeywordParse& parse, int32_t index) {
+    if (ReadsItsOwnValue(index)) return RunObjectKeyword(parse, index);
     const KeywordActions* actions = Find(index);
     if (actions == nullptr && !IsSettingsKeyword(index) && !IsWaveKeyword(index)) return kKeywordNotTaken;
     return actions != nullptr && actions->flagForm != nullptr ? actions->flagForm(parse, index) : 0;

@@ -146,8 +146,12 @@ int32_t KeywordParse::RunKeywords() {
         int32_t index = -1;
         const int32_t read = GetKeywordArgument(kKeywordNames, &index);
         // No name: the end of the command, or something that is no keyword
-        // (a number, a text, a stray symbol).
-        if (read == kParseExpectedName) return PeekNextSymbol() == 0 ? 0 : kParseNotAKeyword;
+        // (a number, a text, a stray symbol). A comma may end the command:
+        // the drawing objects' recreation lines end with one.
+        if (read == kParseExpectedName) {
+            if (PeekNextSymbol() == ',') TakeNextSymbol();
+            return PeekNextSymbol() == 0 ? 0 : kParseNotAKeyword;
+        }
         if (read != 0) return read;
         int32_t code;
         if (PeekNextSymbol() != '=' || ReadsItsOwnValue(index)) {

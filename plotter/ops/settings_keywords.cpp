@@ -148,12 +148,6 @@ void Store(PlotSettings& settings, const PlainSetting& s, double number, int32_t
     }
 }
 
-// A truncated 16-bit component: the low 16 bits of the integer part.
-uint16_t Component(double value) {
-    if (!(value > -0x1p63 && value < 0x1p63)) return 0;
-    return uint16_t(uint64_t(int64_t(value)));
-}
-
 using Special = int32_t (*)(KeywordParse& parse, int32_t index);
 
 int32_t Limit(KeywordParse& parse, int32_t index) {
@@ -260,7 +254,7 @@ int32_t LightSource(KeywordParse& parse, int32_t) {
     for (int i = 0; i < 3; ++i) {
         double v = 0;
         if (const int32_t code = GetDelimitedNumber(&v, i < 2 ? kDelimiterComma : kDelimiterBrace)) return code;
-        values[i] = int16_t(Component(v));
+        values[i] = int16_t(ColorComponent(v));
     }
     std::memcpy(parse.window.settings.lightSource, values, sizeof values);
     parse.settingsChanged = 1;
@@ -601,6 +595,11 @@ int32_t ReadEscapedText(char* text) {
     return 0;
 }
 
+uint16_t ColorComponent(double value) {
+    if (!(value > -0x1p63 && value < 0x1p63)) return 0;
+    return uint16_t(uint64_t(int64_t(value)));
+}
+
 int32_t ReadRGB(RGB16* color) {
     const int32_t opening = PeekNextSymbol();
     if (opening != '(' && opening != '{') return kExpectedOpening;
@@ -610,7 +609,7 @@ int32_t ReadRGB(RGB16* color) {
         double v = 0;
         const int32_t delimiters = i < 2 ? kDelimiterComma : (kDelimiterParenthesis | kDelimiterBrace);
         if (const int32_t code = GetDelimitedNumber(&v, delimiters)) return code;
-        parts[i] = Component(v);
+        parts[i] = ColorComponent(v);
     }
     *color = {parts[0], parts[1], parts[2]};
     if (PeekNextSymbol() == ',') TakeNextSymbol();

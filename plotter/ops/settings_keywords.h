@@ -21,6 +21,10 @@ bool RunSpecialSetting(KeywordParse& parse, int32_t index, int32_t* code);
 // True for the keywords of either kind above.
 bool IsSettingsKeyword(int32_t index);
 
+// A colour component as keywords give it: the low 16 bits of the number's
+// integer part (0 for NaN and numbers beyond 64 bits).
+uint16_t ColorComponent(double value);
+
 // An RGB value: "(" or "{", three numbers separated by commas, ")" or "}";
 // each number keeps the low 16 bits of its integer part. A following comma
 // is taken. 98 when the first symbol is neither opening.

@@ -103,6 +103,16 @@ protected:
     }
     void ServeAllocations() { host().Memory().SetFailurePolicy(nullptr); }
 
+    // A host variable of the current data folder: its text, its number.
+    std::string StringVariable(const char* name) {
+        auto* v = host().CurrentFolder().FindVariable(name);
+        return v != nullptr ? v->text : "<none>";
+    }
+    double NumberVariable(const char* name) {
+        auto* v = host().CurrentFolder().FindVariable(name);
+        return v != nullptr ? v->real : -12345;
+    }
+
     int Requests(int code) {
         const auto& log = host().RequestLog();
         return int(std::count_if(log.begin(), log.end(), [&](const auto& e) { return e.code == code; }));

@@ -50,6 +50,7 @@ PlotView::~PlotView() {
     delete dataSource;
     delete engine;
     delete textItems;
+    delete drawObjects;
     if (colorTable != nullptr) DisposeCTable(colorTable);
 }
 
@@ -347,9 +348,6 @@ void PlotView::ResetAxisLabels() {
     engine->ClearAxisLabels();
     engine->DeleteContourLevels();
 }
-
-void PlotView::SetDrawObjectTransform(const ObjectTransform&) {}
-void PlotView::DrawDrawObjects(int32_t) {}
 
 void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
     SetPortToView();

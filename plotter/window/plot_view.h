@@ -5,6 +5,8 @@
 
 #include "color_table.h"
 #include "control.h"
+#include "draw_objects.h"
+#include "label_items.h"
 #include "offscreen_image.h"
 #include "plot_engine.h"
 #include "text_items.h"
@@ -122,9 +124,34 @@ public:
     void DropEngine();
 
     // The engine's hooks for drawing objects: the transform and drawing by
-    // order. The view keeps no drawing objects yet, so it draws none.
+    // order (0x400 behind the surface, 0x800 in front); nothing without a list.
     void SetDrawObjectTransform(const ObjectTransform& transform);
     void DrawDrawObjects(int32_t orderMask);
+
+    // The drawing-object operations, answered by the list. Those that make
+    // objects make the list first (1 when it cannot be had); without a list
+    // a kill answers 0, an attribute change 10032, the names report sets
+    // V_NumDrawObjects to 0 and S_DrawObjects to "", and the specification
+    // report sets S_DrawObjectSpecs to "" and answers 0.
+    int32_t SetLineObject(const char* name, const double spec[6]);
+    int32_t SetShapeObject(const char* name, const double spec[12], int32_t kind);
+    int32_t SetTriangleObject(const char* name, const double spec[9]);
+    // One object from the data of a drawing-object item of that size.
+    int32_t ReadDrawObject(const void* item, int32_t size);
+    // Throws 1 when the list cannot be had.
+    void MakeDrawObjectName(char* name, int32_t kind);
+    int32_t KillDrawObjects(const char* name, int32_t kinds);
+    int32_t SetDrawObjectAttribute(const char* name, int32_t code, const DrawObjectValue& value);
+    int32_t ReportDrawObjectNames(int32_t kinds);
+    // The number of the query is not used.
+    int32_t ReportDrawObjectSpec(const char* name, int32_t number);
+
+    // The annotation keywords on the text-item list, with the plot rectangle
+    // as the origin of positions: 10032 without a list. A new name, or the
+    // names report: 1 without a list.
+    int32_t SetAnnotationAttribute(const char* name, int32_t code, const TextItemAttribute& data);
+    int32_t MakeAnnotationName(char* name);
+    int32_t ReportAnnotationNames();
 
     // A new 8-bit image of the plot at screen size, the view's colour table
     // its palette; the caller owns it. Failures are thrown as codes (-2 when
@@ -189,11 +216,16 @@ public:
     DataSource* dataSource = nullptr;
     PlotEngine* engine = nullptr;
     TextItemList* textItems = nullptr;
+    // Made by the first operation that needs it.
+    DrawObjectList* drawObjects = nullptr;
 
 private:
     // The overlays of plotRect recorded as a picture of that resolution
     // (dots per inch), with the engine's pane at plotRect and factor 1.
     PicHandle RecordOverlays(int32_t resolution);
+    // The drawing-object list, made when there is none: null when it cannot
+    // be had.
+    DrawObjectList* EnsureDrawObjects();
     // An image of plotRect at the window's depth with the view's colour
     // table; stays null when it cannot be made.
     void MakeImage();

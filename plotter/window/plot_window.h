@@ -21,6 +21,8 @@ namespace dalvex {
 
 class Control;
 class PlotView;
+struct DrawObjectValue;
+struct TextItemAttribute;
 
 // One wave the plot is made from: the wave, the data folder it lives in and
 // the modification stamp it had when it was read.
@@ -262,6 +264,23 @@ public:
 
     // The plot view prints; `direct` skips the print dialog.
     void Print(int32_t direct);
+
+    // The drawing-object and annotation keywords reach the plot view's lists
+    // through these; each answers the view's answer (10004 without a view).
+    // MakeDrawObjectName throws 1 when the list cannot be had.
+    void MakeDrawObjectName(char* name, int32_t kind);
+    int32_t SetLineObject(const char* name, const double spec[6]);
+    int32_t SetShapeObject(const char* name, const double spec[12], int32_t kind);
+    int32_t SetTriangleObject(const char* name, const double spec[9]);
+    int32_t SetDrawObjectAttribute(const char* name, int32_t code, const DrawObjectValue& value);
+    int32_t KillDrawObjects(const char* name, int32_t kinds);
+    int32_t ReportDrawObjectNames(int32_t kinds);
+    int32_t ReportDrawObjectSpec(const char* name, int32_t number);
+    // The data of a drawing-object item of a settings record.
+    int32_t ReadDrawObject(const void* item, int32_t size);
+    int32_t MakeAnnotationName(char* name);
+    int32_t SetAnnotationAttribute(const char* name, int32_t code, const TextItemAttribute& data);
+    int32_t ReportAnnotationNames();
     // Tells the panel that the port grew by dx, dy pixels.
     void PortSizeChanged(int32_t dx, int32_t dy);
 

@@ -26,14 +26,6 @@ protected:
         Fresh();
         Start();
     }
-    std::string StringVariable(const char* name) {
-        auto* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->text : "<none>";
-    }
-    double NumberVariable(const char* name) {
-        auto* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->real : -12345;
-    }
     // The window's content origin on the screen.
     static Point Origin(PlotWindow* w) {
         GrafPtr saved;
@@ -98,6 +90,8 @@ TEST_F(KeywordParser, CodesOfTheFlagsAndTheLoop) {
         {"ModifyVelmar addTickLabel=(1,2.5)", 10004, 1},
         // A settings keyword without its value does nothing.
         {"ModifyVelmar vCenter", 0, 1},
+        // A comma may end the command.
+        {"ModifyVelmar theta=5,", 0, 1},
     };
     for (const Case& c : cases) {
         Restart();

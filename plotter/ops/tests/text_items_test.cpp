@@ -131,14 +131,6 @@ protected:
         DalvexHost::SetUp();
         Start();
     }
-    std::string StringVariable(const char* name) {
-        auto* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->text : "<none>";
-    }
-    double NumberVariable(const char* name) {
-        auto* v = host().CurrentFolder().FindVariable(name);
-        return v != nullptr ? v->real : -12345;
-    }
 };
 
 TEST_F(TextItemNames, ReportNamesSetsTheCountAndTheNamesEachWithASemicolon) {

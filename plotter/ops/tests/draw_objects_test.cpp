@@ -1,0 +1,434 @@
+// Drawing objects made, changed, deleted and reported by the keywords of
+// ModifyVelmar and GetVelmar, the annotation keywords, the objects' texts and
+// recreation lines, and objects read back from settings-record items.
+#include "dalvex_test_host.h"
+
+#include "dalvex_errors.h"
+#include "draw_objects.h"
+#include "label_items.h"
+#include "macro_text.h"
+#include "plot_view.h"
+#include "text_items.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::DrawObject;
+using dalvex::DrawObjectList;
+
+class DrawObjectKeywords : public DalvexWindowHost {
+protected:
+    DrawObjectList* List() { return window_->plotView->drawObjects; }
+    std::vector<std::string> NamesInList() {
+        std::vector<std::string> names;
+        if (List() != nullptr)
+            for (DrawObject* o = List()->First(); o != nullptr; o = o->next) names.push_back(o->name);
+        return names;
+    }
+    template <class T>
+    T* Object(const char* name) {
+        return List() != nullptr ? dynamic_cast<T*>(List()->Find(name)) : nullptr;
+    }
+    // Every object's recreation text, in list order.
+    std::string AllSpecs() {
+        std::string all;
+        if (List() != nullptr)
+            for (DrawObject* o = List()->First(); o != nullptr; o = o->next) {
+                std::string spec;
+                o->WriteSpec(&spec);
+                all += spec + "|";
+            }
+        return all;
+    }
+    std::vector<dalvex::Annotation*> Annotations() {
+        std::vector<dalvex::Annotation*> out;
+        for (auto* n = window_->plotView->textItems->First(); n != nullptr; n = n->next)
+            if (auto* a = dynamic_cast<dalvex::Annotation*>(n->item)) out.push_back(a);
+        return out;
+    }
+    // One object of each kind: LINE0, RECT0, RRECT0, OVAL0, TRIANGLE0.
+    void OneOfEach() {
+        ASSERT_EQ(Run("ModifyVelmar drawLine={0,0,0,1,1,1}, drawRect={0,0,0,1,0,0,1,1,0,0,1,0}"), 0);
+        ASSERT_EQ(Run("ModifyVelmar drawRRect={0,0,0,1,0,0,1,1,0,0,1,0}, drawOval={0,0,0,1,0,0,1,1,0,0,1,0}"), 0);
+        ASSERT_EQ(Run("ModifyVelmar drawTriangle={0,0,0,1,0,0,0,1,0}"), 0);
+        ASSERT_EQ(NamesInList(), (std::vector<std::string>{"LINE0", "RECT0", "RRECT0", "OVAL0", "TRIANGLE0"}));
+    }
+};
+
+TEST_F(DrawObjectKeywords, UnnamedObjectsAreNumberedFromTheCountOfTheirKind) {
+    EXPECT_EQ(Run("ModifyVelmar drawLine={0,0,0,1,1,1}"), 0);
+    EXPECT_EQ(Run("ModifyVelmar drawLine={0,0,0,1,1,1}"), 0);
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"LINE0", "LINE1"}));
+    // One line is left, so the count gives LINE1, which is taken.
+    EXPECT_EQ(Run("ModifyVelmar killLine(LINE0)"), 0);
+    EXPECT_EQ(Run("ModifyVelmar drawLine={0,0,0,1,1,1}, drawTriangle={0,0,0,1,0,0,0,1,0}"), 0);
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"LINE1", "LINE2", "TRIANGLE0"}));
+    const auto* line = Object<dalvex::LineObject>("LINE2");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::vector<double>(line->ends, line->ends + 6), (std::vector<double>{0, 0, 0, 1, 1, 1}));
+
+    EXPECT_EQ(Run("GetVelmar lineNameList"), 0);
+    EXPECT_EQ(StringVariable("S_DrawObjects"), "LINE1;LINE2;");
+    EXPECT_EQ(NumberVariable("V_NumDrawObjects"), 2);
+    EXPECT_EQ(Run("GetVelmar ovalNameList"), 0);
+    EXPECT_EQ(StringVariable("S_DrawObjects"), "");
+    EXPECT_EQ(NumberVariable("V_NumDrawObjects"), 0);
+}
+
+TEST_F(DrawObjectKeywords, ReportsWithoutAnyObjectAreEmptyAndReportsBelongToGetVelmar) {
+    ASSERT_EQ(Run("String S_DrawObjects = \"old\", S_DrawObjectSpecs = \"old\""), 0);
+    EXPECT_EQ(Run("GetVelmar triangleNameList"), 0);
+    EXPECT_EQ(StringVariable("S_DrawObjects"), "");
+    EXPECT_EQ(NumberVariable("V_NumDrawObjects"), 0);
+    EXPECT_EQ(Run("GetVelmar drawObjectSpecs(LINE0)=3"), 0);
+    EXPECT_EQ(StringVariable("S_DrawObjectSpecs"), "");
+    EXPECT_EQ(List(), nullptr);
+    for (const char* report : {"lineNameList", "rectNameList", "rRectNameList", "ovalNameList",
+                               "triangleNameList", "drawObjectSpecs(LINE0)", "annotationList"}) {
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + report), 83) << report;
+        EXPECT_EQ(Run(std::string("ModifyVelmar/Z ") + report), 0) << report;
+    }
+    EXPECT_EQ(Run("ModifyVelmar drawLine={0,0,0,1,1,1}"), 0);
+    EXPECT_EQ(Run("GetVelmar drawObjectSpecs"), dalvex::kErrorNoSuchObject);
+    EXPECT_EQ(Run("GetVelmar drawObjectSpecs(nobody)"), dalvex::kErrorNoSuchObject);
+}
+
+// Each bad keyword ends the command with its code and no object changes.
+TEST_F(DrawObjectKeywords, AMalformedKeywordGivesItsCodeAndChangesNoObject) {
+    ASSERT_NO_FATAL_FAILURE(OneOfEach());
+    const struct {
+        const char* keyword;
+        int32_t code;
+    } cases[] = {
+        {"drawLine(a={0,0,0,1,1,1}", 1004},
+        {"drawTriangle(t=1", 1004},
+        {"drawLine(A)=(0,0,0,1,1,1)", 150},
+        {"rectFillRGB=(0,0,65535)", 150},
+        {"arrowSpecs=5", 150},
+        {"moveAnnotation=5", 150},
+        {"drawLine(A)", 3},
+        {"drawLine(A) {0,0,0,1,1,1}", 3},
+        {"drawRect", 3},
+        {"drawRRect(R9)", 3},
+        {"drawOval,theta=5", 3},
+        {"drawLineArrow(LINE0=1", 3},
+        {"drawLineWidth(LINE0) 2", 3},
+        {"triangleOrder(TRIANGLE0) 1", 3},
+        {"annotationFrame(a1)=2", 3},
+        {"annotationFrame=-0.5", 3},
+        {"drawLineWidth(line0)=2", 10032},
+        {"drawLineArrow(nobody)=1", 10032},
+        {"killTriangle(nobody)", 10032},
+        {"drawRect(LINE0)={1,1,1,2,2,2,3,3,3,4,4,4}", 10031},
+        {"drawLine(RECT0)={1,1,1,2,2,2}", 10031},
+        {"drawTriangle(OVAL0)={1,1,1,2,2,2,3,3,3}", 10031},
+        {"drawOval(TRIANGLE0)={1,1,1,2,2,2,3,3,3,4,4,4}", 10031},
+    };
+    const std::string before = AllSpecs();
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keyword), c.code) << c.keyword;
+        EXPECT_EQ(AllSpecs(), before) << c.keyword;
+    }
+    // A list one number short is the host's error of the missing comma.
+    EXPECT_NE(Run("ModifyVelmar drawLine={0,0,0,1,1}"), 0);
+    EXPECT_EQ(AllSpecs(), before);
+}
+
+TEST_F(DrawObjectKeywords, NamesAreStoredInUpperCaseAndComparedByteForByte) {
+    EXPECT_EQ(Run("ModifyVelmar drawLine(line0)={0,0,0,1,1,1}"), 0);
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"LINE0"}));
+    EXPECT_EQ(Run("ModifyVelmar drawLineWidth(line0)=2"), dalvex::kErrorNoSuchObject);
+    // The lower-case name matches nothing, so a second LINE0 is made.
+    EXPECT_EQ(Run("ModifyVelmar drawLine(line0)={0,0,0,2,2,2}"), 0);
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"LINE0", "LINE0"}));
+    // The upper-case name changes the first.
+    EXPECT_EQ(Run("ModifyVelmar drawLine(LINE0)={5,5,5,6,6,6}"), 0);
+    EXPECT_EQ(NamesInList().size(), 2u);
+    EXPECT_EQ(static_cast<dalvex::LineObject*>(List()->First())->ends[0], 5);
+    EXPECT_EQ(static_cast<dalvex::LineObject*>(List()->First()->next)->ends[0], 0);
+}
+
+TEST_F(DrawObjectKeywords, AttributesWithoutANameGoToEveryObjectOfTheirKinds) {
+    ASSERT_NO_FATAL_FAILURE(OneOfEach());
+    EXPECT_EQ(Run("ModifyVelmar drawLineWidth=2"), 0);
+    for (DrawObject* o = List()->First(); o != nullptr; o = o->next) EXPECT_EQ(o->penWidth, 2) << o->name;
+    EXPECT_EQ(Run("ModifyVelmar rectFillRGB={0,0,65535}, ovalFrameRGB={70000,1.9,-1}"), 0);
+    for (const char* shape : {"RECT0", "RRECT0", "OVAL0"}) {
+        const auto* s = Object<dalvex::ShapeObject>(shape);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->fillColor.blue, 65535) << shape;
+        // Each component keeps the low 16 bits of its integer part.
+        EXPECT_EQ(s->frameColor.red, 70000 - 65536) << shape;
+        EXPECT_EQ(s->frameColor.green, 1) << shape;
+        EXPECT_EQ(s->frameColor.blue, 65535) << shape;
+    }
+    EXPECT_EQ(Object<dalvex::TriangleObject>("TRIANGLE0")->fillColor.blue, 0);
+    // The line's colour keyword also colours both arrow heads.
+    const auto* line = Object<dalvex::LineObject>("LINE0");
+    EXPECT_EQ(line->frameColor.red, 4464);
+    EXPECT_EQ(line->startArrowColor.red, 4464);
+    EXPECT_EQ(line->endArrowColor.green, 1);
+
+    // Line-only and triangle-only attributes by "*".
+    EXPECT_EQ(Run("ModifyVelmar drawLineArrow=3, arrowSpecs={12.9,4}, triangleLineWidth=5, objectFillType=3"), 0);
+    EXPECT_EQ(line->arrows, 3);
+    EXPECT_EQ(line->arrowLength, 12);
+    EXPECT_EQ(line->arrowHalfWidth, 4);
+    EXPECT_EQ(line->penWidth, 2);
+    EXPECT_EQ(Object<dalvex::TriangleObject>("TRIANGLE0")->penWidth, 5);
+    EXPECT_EQ(Object<dalvex::TriangleObject>("TRIANGLE0")->fillType, 3);
+    EXPECT_EQ(Object<dalvex::ShapeObject>("OVAL0")->fillType, 3);
+    // A named object of another kind is left alone without an error.
+    EXPECT_EQ(Run("ModifyVelmar rectFillRGB(TRIANGLE0)={1,2,3}, drawLineArrow(RECT0)=1"), 0);
+    EXPECT_EQ(Object<dalvex::TriangleObject>("TRIANGLE0")->fillColor.red, 0);
+}
+
+TEST_F(DrawObjectKeywords, OrdersAndKillsFollowTheirNamePart) {
+    ASSERT_NO_FATAL_FAILURE(OneOfEach());
+    // Without a name the "=" of an order keyword may be left out.
+    EXPECT_EQ(Run("ModifyVelmar rectOrder 1"), 0);
+    for (DrawObject* o = List()->First(); o != nullptr; o = o->next)
+        EXPECT_EQ(dalvex::OrderOfFlags(o->flags), 1) << o->name;
+    EXPECT_EQ(Run("ModifyVelmar drawLineOrder(LINE0)=0, ovalOrder(OVAL0)=2, triangleOrder(TRIANGLE0)=7"), 0);
+    EXPECT_EQ(Object<dalvex::LineObject>("LINE0")->flags, dalvex::kObjectLine);
+    EXPECT_EQ(Object<dalvex::ShapeObject>("OVAL0")->flags, dalvex::kObjectOval | dalvex::kOrderInFront);
+    EXPECT_EQ(Object<dalvex::TriangleObject>("TRIANGLE0")->flags, dalvex::kObjectTriangle);
+
+    // killTriangle needs no "=", and the next keyword follows.
+    EXPECT_EQ(Run("ModifyVelmar killTriangle(TRIANGLE0), killRect(LINE0), drawLineWidth=4"), 0);
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"LINE0", "RECT0", "RRECT0", "OVAL0"}));
+    EXPECT_EQ(Object<dalvex::LineObject>("LINE0")->penWidth, 4);
+    EXPECT_EQ(Run("ModifyVelmar drawLine={0,0,0,1,1,1}, killLine"), 0);
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"RECT0", "RRECT0", "OVAL0"}));
+    EXPECT_EQ(Run("ModifyVelmar killRRect(RRECT0), killOval"), 0);
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"RECT0"}));
+}
+
+TEST_F(DrawObjectKeywords, AnotherShapeKindKeepsTheObjectAndNewTriangleVerticesResetIt) {
+    ASSERT_NO_FATAL_FAILURE(OneOfEach());
+    ASSERT_EQ(Run("ModifyVelmar rectFrameRGB(RECT0)={1,2,3}, rectFillRGB(RECT0)={4,5,6}, rectOrder(RECT0)=1"), 0);
+    ASSERT_EQ(Run("ModifyVelmar drawOval(RECT0)={9,9,9,8,8,8,7,7,7,6,6,6}"), 0);
+    const auto* oval = Object<dalvex::ShapeObject>("RECT0");
+    ASSERT_NE(oval, nullptr);
+    EXPECT_EQ(oval->flags, dalvex::kObjectOval | dalvex::kOrderBehind);
+    EXPECT_EQ(oval->frameColor.blue, 3);
+    EXPECT_EQ(oval->fillColor.red, 4);
+    EXPECT_EQ(oval->x[0], 9);
+    EXPECT_EQ(oval->z[3], 6);
+    EXPECT_EQ(NamesInList()[1], "RECT0");
+
+    ASSERT_EQ(Run("ModifyVelmar triangleLineWidth(TRIANGLE0)=3, triangleFrameRGB(TRIANGLE0)={1,1,1}"), 0);
+    ASSERT_EQ(Run("ModifyVelmar triangleFillRGB(TRIANGLE0)={2,2,2}, objectFillType(TRIANGLE0)=2"), 0);
+    ASSERT_EQ(Run("ModifyVelmar triangleOrder(TRIANGLE0)=0, drawTriangle(TRIANGLE0)={1,2,3,4,5,6,7,8,9}"), 0);
+    const auto* t = Object<dalvex::TriangleObject>("TRIANGLE0");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->flags, dalvex::kObjectTriangle | dalvex::kOrderInFront);
+    EXPECT_EQ(t->frameColor.red, 0);
+    EXPECT_EQ(t->fillColor.red, 0);
+    EXPECT_EQ(t->fillType, dalvex::kFillFrame);
+    EXPECT_EQ(t->penWidth, 3);
+    EXPECT_EQ(t->y[2], 8);
+}
+
+TEST_F(DrawObjectKeywords, TheSpecificationOfALineHasNineItemsWithTheArrowTwice) {
+    ASSERT_EQ(Run("ModifyVelmar drawLine(L)={0,0.5,0,1,1e-07,100000}, drawLineArrow(L)=2, arrowSpecs(L)={10,4}"), 0);
+    ASSERT_EQ(Run("ModifyVelmar startArrowRGB(L)={65535,0,0}, drawLineWidth(L)=1.5"), 0);
+    ASSERT_EQ(Run("GetVelmar drawObjectSpecs(L)"), 0);
+    EXPECT_EQ(StringVariable("S_DrawObjectSpecs"),
+              "drawLine(L)={0,0.5,0,1,1e-07,100000};drawLineWidth(L)=1.5;drawLineRGB(L)={0,0,0};"
+              "drawLineArrow(L)=2;startArrowRGB(L)={65535,0,0};endArrowRGB(L)={0,0,0};arrowSpecs(L)={10,4};"
+              "drawLineArrow(L)=2;drawLineOrder(L)=2;");
+    ASSERT_EQ(Run("ModifyVelmar drawRRect(R)={1,2,3,4,5,6,7,8,9,10,11,12}, rrectOrder(R)=1"), 0);
+    ASSERT_EQ(Run("GetVelmar drawObjectSpecs(R)"), 0);
+    EXPECT_EQ(StringVariable("S_DrawObjectSpecs"),
+              "drawRRect(R)={1,2,3,4,5,6,7,8,9,10,11,12};rrectLineWidth(R)=1;rrectFrameRGB(R)={0,0,0};"
+              "rrectFillRGB(R)={0,0,0};OBJECTFILLTYPE(R)=1;rRectOrder(R)=1;");
+    ASSERT_EQ(Run("ModifyVelmar drawTriangle(T)={1,2,3,4,5,6,7,8,9}"), 0);
+    ASSERT_EQ(Run("GetVelmar drawObjectSpecs(T)"), 0);
+    EXPECT_EQ(StringVariable("S_DrawObjectSpecs"),
+              "drawTriangle(T)={1,2,3,4,5,6,7,8,9};TriangleLineWidth(T)=1;triangleFrameRGB(T)={0,0,0};"
+              "triangleFillRGB(T)={0,0,0};objectFillType(T)=1;triangleOrder(T)=2;");
+
+    // Nine items repeating a long name make a long text, which is kept whole.
+    const std::string n(31, 'Q'), x = "-1.23457e-07", white = "{65535,65535,65535}", most = "-2147483648";
+    const std::string ends = "{" + x + "," + x + "," + x + "," + x + "," + x + "," + x + "}";
+    ASSERT_EQ(Run("ModifyVelmar drawLine(" + n + ")=" + ends + ", drawLineRGB(" + n + ")=" + white), 0);
+    ASSERT_EQ(Run("ModifyVelmar drawLineWidth(" + n + ")=" + x + ", drawLineArrow(" + n + ")=" + most), 0);
+    ASSERT_EQ(Run("ModifyVelmar arrowSpecs(" + n + ")={" + most + "," + most + "}"), 0);
+    ASSERT_EQ(Run("GetVelmar drawObjectSpecs(" + n + ")"), 0);
+    const std::string spec = "drawLine(" + n + ")=" + ends + ";drawLineWidth(" + n + ")=" + x + ";drawLineRGB(" + n +
+                             ")=" + white + ";drawLineArrow(" + n + ")=" + most + ";startArrowRGB(" + n + ")=" + white +
+                             ";endArrowRGB(" + n + ")=" + white + ";arrowSpecs(" + n + ")={" + most + "," + most +
+                             "};drawLineArrow(" + n + ")=" + most + ";drawLineOrder(" + n + ")=2;";
+    EXPECT_GT(spec.size(), 600u);
+    EXPECT_EQ(StringVariable("S_DrawObjectSpecs"), spec);
+}
+
+TEST_F(DrawObjectKeywords, RecreationLinesRebuildTheObjectsInAnotherWindow) {
+    ASSERT_NO_FATAL_FAILURE(OneOfEach());
+    ASSERT_EQ(Run("ModifyVelmar drawLineArrow(LINE0)=1, endArrowRGB(LINE0)={9,8,7}, drawLineOrder(LINE0)=0"), 0);
+    ASSERT_EQ(Run("ModifyVelmar ovalOrder(OVAL0)=1, objectFillType(RECT0)=3, triangleFillRGB(TRIANGLE0)={5,5,5}"), 0);
+    ASSERT_EQ(Run("ModifyVelmar drawLine(" + std::string(31, 'N') + ")={1,2,3,4,5,6}"), 0);
+    dalvex::MacroText macro;
+    ASSERT_EQ(macro.Begin(), 0);
+    ASSERT_EQ(List()->WriteRecreation(macro), 0);
+    const std::string text = macro.Text();
+    EXPECT_EQ(text.substr(0, text.find('\r')),
+              "\tModifyVelmar drawLine(LINE0)={0,0,0,1,1,1},drawLineWidth(LINE0)=1,drawLineRGB(LINE0)={0,0,0},"
+              "drawLineArrow(LINE0)=1,startArrowRGB(LINE0)={0,0,0},endArrowRGB(LINE0)={9,8,7},"
+              "arrowSpecs(LINE0)={8,3},drawLineArrow(LINE0)=1,drawLineOrder(LINE0)=0,");
+
+    // The lines run in a new window make the same objects.
+    const std::string before = AllSpecs();
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    dalvex::PlotWindow* second = dalvex::CurrentWindow();
+    ASSERT_NE(second, window_);
+    size_t lines = 0;
+    for (size_t at = 0; at < text.size(); ++lines) {
+        const size_t end = text.find('\r', at);
+        ASSERT_NE(end, std::string::npos);
+        ASSERT_EQ(Run(text.substr(at + 1, end - at - 1)), 0) << text.substr(at, end - at);
+        at = end + 1;
+    }
+    EXPECT_EQ(lines, 6u);
+    window_ = second;
+    EXPECT_EQ(AllSpecs(), before);
+}
+
+// A settings record of a bytes holding the fields at their offsets.
+std::vector<uint8_t> Record(size_t size, int32_t flags, const char* name) {
+    std::vector<uint8_t> r(size, 0xEE);
+    std::memcpy(r.data(), &flags, 4);
+    std::memset(r.data() + 8, 0, 32);
+    std::memcpy(r.data() + 8, name, std::strlen(name));
+    return r;
+}
+template <class T>
+void Put(std::vector<uint8_t>& r, size_t offset, const T& value) {
+    std::memcpy(r.data() + offset, &value, sizeof value);
+}
+void PutDoubles(std::vector<uint8_t>& r, size_t offset, std::initializer_list<double> values) {
+    for (double v : values) {
+        Put(r, offset, v);
+        offset += 8;
+    }
+}
+
+TEST_F(DrawObjectKeywords, RecordsOfTheThreeLayoutsBecomeObjectsAtTheEnd) {
+    ASSERT_EQ(Run("ModifyVelmar drawLine(first)={0,0,0,1,1,1}"), 0);
+    dalvex::PlotView* view = window_->plotView;
+
+    std::vector<uint8_t> line = Record(184, dalvex::kObjectLine | dalvex::kOrderBehind, "first");
+    Put(line, 40, 2.5);
+    Put(line, 48, dalvex::RGB16{1, 2, 3});
+    PutDoubles(line, 96, {1, 2, 3, 4, 5, 6});
+    Put(line, 144, int32_t(3));
+    Put(line, 148, int32_t(11));
+    Put(line, 152, int32_t(5));
+    Put(line, 156, dalvex::RGB16{7, 8, 9});
+    Put(line, 162, dalvex::RGB16{10, 11, 12});
+    // Read from a place no double is aligned at.
+    std::vector<uint8_t> shifted(1, 0);
+    shifted.insert(shifted.end(), line.begin(), line.end());
+    EXPECT_EQ(window_->ReadDrawObject(shifted.data() + 1, 184), 0);
+
+    std::vector<uint8_t> shape = Record(224, dalvex::kObjectRoundRect | dalvex::kOrderInFront, "Box 1");
+    PutDoubles(shape, 96, {1, 2, 3, 4});
+    PutDoubles(shape, 128, {5, 6, 7, 8});
+    PutDoubles(shape, 160, {9, 10, 11, 12});
+    Put(shape, 196, int32_t(2));
+    Put(shape, 200, dalvex::RGB16{0, 0, 65535});
+    EXPECT_EQ(view->ReadDrawObject(shape.data(), 224), 0);
+
+    std::vector<uint8_t> triangle = Record(200, dalvex::kObjectTriangle, "tri");
+    PutDoubles(triangle, 96, {1, 2, 3});
+    PutDoubles(triangle, 120, {4, 5, 6});
+    PutDoubles(triangle, 144, {7, 8, 9});
+    Put(triangle, 168, int32_t(3));
+    Put(triangle, 172, dalvex::RGB16{4, 4, 4});
+    // A short item reads zeros past its end.
+    EXPECT_EQ(view->ReadDrawObject(triangle.data(), 160), 0);
+    // A word of no kind makes nothing; two kinds give the first.
+    std::vector<uint8_t> none = Record(200, 0x800, "none");
+    EXPECT_EQ(view->ReadDrawObject(none.data(), 200), 0);
+    std::vector<uint8_t> both = Record(224, dalvex::kObjectOval | dalvex::kObjectRect | 0x4000, "both");
+    EXPECT_EQ(view->ReadDrawObject(both.data(), 224), 0);
+
+    // Names as stored, even beside an object of the same name.
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"FIRST", "first", "Box 1", "tri", "both"}));
+    const auto* l = Object<dalvex::LineObject>("first");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->flags, dalvex::kObjectLine | dalvex::kOrderBehind);
+    EXPECT_EQ(l->penWidth, 2.5);
+    EXPECT_EQ(l->frameColor.blue, 3);
+    EXPECT_EQ(std::vector<double>(l->ends, l->ends + 6), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(l->arrows, 3);
+    EXPECT_EQ(l->arrowLength, 11);
+    EXPECT_EQ(l->arrowHalfWidth, 5);
+    EXPECT_EQ(l->startArrowColor.green, 8);
+    EXPECT_EQ(l->endArrowColor.blue, 12);
+    const auto* s = Object<dalvex::ShapeObject>("Box 1");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->flags, dalvex::kObjectRoundRect | dalvex::kOrderInFront);
+    EXPECT_EQ(s->y[3], 8);
+    EXPECT_EQ(s->z[0], 9);
+    EXPECT_EQ(s->fillType, 2);
+    EXPECT_EQ(s->fillColor.blue, 65535);
+    const auto* t = Object<dalvex::TriangleObject>("tri");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->flags, dalvex::kObjectTriangle);
+    EXPECT_EQ(t->z[1], 8);
+    EXPECT_EQ(t->z[2], 0);
+    EXPECT_EQ(t->fillType, 0);
+    EXPECT_EQ(t->fillColor.red, 0);
+    EXPECT_EQ(Object<dalvex::ShapeObject>("both")->flags, dalvex::kObjectRect);
+}
+
+TEST_F(DrawObjectKeywords, AnObjectThatCannotBeHadGivesOneAndTheListStaysAsItWas) {
+    ASSERT_EQ(Run("ModifyVelmar drawLine={0,0,0,1,1,1}"), 0);
+    const std::string before = AllSpecs();
+    FailPtrOfSize(int32_t(sizeof(dalvex::ShapeObject)));
+    EXPECT_EQ(Run("ModifyVelmar drawRect={0,0,0,1,0,0,1,1,0,0,1,0}"), 1);
+    ServeAllocations();
+    EXPECT_EQ(AllSpecs(), before);
+}
+
+TEST_F(DrawObjectKeywords, AnnotationKeywordsNameMoveAndCheckTheirItems) {
+    ASSERT_EQ(Run("ModifyVelmar addAnnotation(A1)=\"one\", addAnnotation \"x\\ty\""), 0);
+    auto notes = Annotations();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_STREQ(notes[0]->Name(), "A1");
+    EXPECT_STREQ(notes[1]->Name(), "Lable1");
+    EXPECT_STREQ(notes[1]->Text(), "x\ty");
+    EXPECT_EQ(Run("ModifyVelmar annotationFrame(A1)=2"), 3);
+    EXPECT_EQ(Run("ModifyVelmar annotationFrame(A1)=1, annotationSize(A1)=14, annotationRGB={1,2,3}"), 0);
+    EXPECT_EQ(notes[0]->size, 14);
+    EXPECT_EQ(notes[1]->size, 9);
+    EXPECT_EQ(notes[1]->textColor.blue, 3);
+    EXPECT_EQ(Run("ModifyVelmar annotationFont(nobody)=\"Courier\""), dalvex::kErrorNoSuchObject);
+
+    // "()" names no annotation: every one moves.
+    const HostRect r = window_->plotView->plotRect;
+    EXPECT_EQ(Run("ModifyVelmar moveAnnotation()={5,6}"), 0);
+    for (auto* a : notes) {
+        EXPECT_DOUBLE_EQ(a->posX, r.left + 5) << a->Name();
+        EXPECT_DOUBLE_EQ(a->posY, r.top + 6) << a->Name();
+    }
+    EXPECT_EQ(Run("ModifyVelmar moveAnnotation(Lable1)={20,30}"), 0);
+    EXPECT_DOUBLE_EQ(notes[1]->posX, r.left + 20);
+    EXPECT_DOUBLE_EQ(notes[0]->posX, r.left + 5);
+
+    EXPECT_EQ(Run("GetVelmar annotationList"), 0);
+    EXPECT_EQ(StringVariable("S_LabelNames"), "A1;Lable1;");
+    EXPECT_EQ(Run("ModifyVelmar killAnnotation(A1)"), 0);
+    EXPECT_EQ(Annotations().size(), 1u);
+    // Annotations are no drawing objects.
+    EXPECT_EQ(List(), nullptr);
+}
+
+}  // namespace
+}  // namespace dalvex_test

@@ -1,0 +1,136 @@
+// The plot view's drawing objects and annotations as the keywords and the
+// engine reach them: the view's members over its two lists, and the window's
+// forwarders to its view.
+#include "dalvex_errors.h"
+#include "draw_objects.h"
+#include "label_items.h"
+#include "plot_view.h"
+#include "plot_window.h"
+#include "text_items.h"
+
+#include <orvik/variables.h>
+
+namespace dalvex {
+
+DrawObjectList* PlotView::EnsureDrawObjects() {
+    if (drawObjects == nullptr) drawObjects = new DrawObjectList;
+    return drawObjects;
+}
+
+void PlotView::SetDrawObjectTransform(const ObjectTransform& transform) {
+    if (drawObjects != nullptr) drawObjects->SetTransform(transform);
+}
+
+void PlotView::DrawDrawObjects(int32_t orderMask) {
+    if (drawObjects != nullptr) drawObjects->DrawAll(orderMask);
+}
+
+int32_t PlotView::SetLineObject(const char* name, const double spec[6]) {
+    DrawObjectList* list = EnsureDrawObjects();
+    return list != nullptr ? list->SetLine(name, spec) : kObjectNoMemory;
+}
+
+int32_t PlotView::SetShapeObject(const char* name, const double spec[12], int32_t kind) {
+    DrawObjectList* list = EnsureDrawObjects();
+    return list != nullptr ? list->SetShape(name, spec, kind) : kObjectNoMemory;
+}
+
+int32_t PlotView::SetTriangleObject(const char* name, const double spec[9]) {
+    DrawObjectList* list = EnsureDrawObjects();
+    return list != nullptr ? list->SetTriangle(name, spec) : kObjectNoMemory;
+}
+
+int32_t PlotView::ReadDrawObject(const void* item, int32_t size) {
+    DrawObjectList* list = EnsureDrawObjects();
+    return list != nullptr ? list->ReadItem(item, size) : kObjectNoMemory;
+}
+
+void PlotView::MakeDrawObjectName(char* name, int32_t kind) {
+    DrawObjectList* list = EnsureDrawObjects();
+    if (list == nullptr) throw int32_t(kObjectNoMemory);
+    list->MakeUniqueName(kind, name);
+}
+
+int32_t PlotView::KillDrawObjects(const char* name, int32_t kinds) {
+    return drawObjects != nullptr ? drawObjects->Kill(name, kinds) : 0;
+}
+
+int32_t PlotView::SetDrawObjectAttribute(const char* name, int32_t code, const DrawObjectValue& value) {
+    return drawObjects != nullptr ? drawObjects->SetAttribute(name, code, value) : kErrorNoSuchObject;
+}
+
+int32_t PlotView::ReportDrawObjectNames(int32_t kinds) {
+    if (drawObjects != nullptr) return drawObjects->ReportNames(kinds);
+    if (const int32_t code = SetOrMakeNumericVariable("V_NumDrawObjects", 0, 1)) return code;
+    return SetOrMakeStringVariable("S_DrawObjects", "", 1);
+}
+
+int32_t PlotView::ReportDrawObjectSpec(const char* name, int32_t) {
+    if (drawObjects != nullptr) return drawObjects->ReportSpec(name);
+    return SetOrMakeStringVariable("S_DrawObjectSpecs", "", 1);
+}
+
+int32_t PlotView::SetAnnotationAttribute(const char* name, int32_t code, const TextItemAttribute& data) {
+    return textItems != nullptr ? textItems->SetAttribute(name, code, data, plotRect) : kErrorNoSuchObject;
+}
+
+int32_t PlotView::MakeAnnotationName(char* name) {
+    if (textItems == nullptr) return 1;
+    textItems->MakeUniqueName(name);
+    return 0;
+}
+
+int32_t PlotView::ReportAnnotationNames() { return textItems != nullptr ? textItems->ReportNames() : 1; }
+
+// ---- the window's forwarders ------------------------------------------------------------------
+
+void PlotWindow::MakeDrawObjectName(char* name, int32_t kind) {
+    if (plotView == nullptr) throw int32_t(kErrorNotInitialized);
+    plotView->MakeDrawObjectName(name, kind);
+}
+
+int32_t PlotWindow::SetLineObject(const char* name, const double spec[6]) {
+    return plotView != nullptr ? plotView->SetLineObject(name, spec) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::SetShapeObject(const char* name, const double spec[12], int32_t kind) {
+    return plotView != nullptr ? plotView->SetShapeObject(name, spec, kind) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::SetTriangleObject(const char* name, const double spec[9]) {
+    return plotView != nullptr ? plotView->SetTriangleObject(name, spec) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::SetDrawObjectAttribute(const char* name, int32_t code, const DrawObjectValue& value) {
+    return plotView != nullptr ? plotView->SetDrawObjectAttribute(name, code, value) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::KillDrawObjects(const char* name, int32_t kinds) {
+    return plotView != nullptr ? plotView->KillDrawObjects(name, kinds) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::ReportDrawObjectNames(int32_t kinds) {
+    return plotView != nullptr ? plotView->ReportDrawObjectNames(kinds) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::ReportDrawObjectSpec(const char* name, int32_t number) {
+    return plotView != nullptr ? plotView->ReportDrawObjectSpec(name, number) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::ReadDrawObject(const void* item, int32_t size) {
+    return plotView != nullptr ? plotView->ReadDrawObject(item, size) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::MakeAnnotationName(char* name) {
+    return plotView != nullptr ? plotView->MakeAnnotationName(name) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::SetAnnotationAttribute(const char* name, int32_t code, const TextItemAttribute& data) {
+    return plotView != nullptr ? plotView->SetAnnotationAttribute(name, code, data) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::ReportAnnotationNames() {
+    return plotView != nullptr ? plotView->ReportAnnotationNames() : kErrorNotInitialized;
+}
+
+}  // namespace dalvex
