@@ -22,6 +22,8 @@ import scratch_run
 
 # The default colour of the surface's top side.
 TOP = (255, 0, 0)
+# The arrow line's colour, drawLineRGB={0,0,65535}.
+ARROW = (0, 0, 255)
 # The picture's resolution factor: SAVERESOLUTION's 288 dots per inch.
 FACTOR = 4
 # A letter page at 72 dots per inch.
@@ -31,9 +33,13 @@ PAGE = (612, 792)
 LEAST_LINE_PIXELS = 1000
 
 
+def pixels_of(image, colour):
+    counts = {found: n for n, found in image.convert("RGB").getcolors(1 << 24)}
+    return counts.get(colour, 0)
+
+
 def red_pixels(image):
-    counts = {colour: n for n, colour in image.convert("RGB").getcolors(1 << 24)}
-    return counts.get(TOP, 0)
+    return pixels_of(image, TOP)
 
 
 def main():
@@ -63,6 +69,9 @@ def main():
             failures.append("p.png is %s, not %s" % (picture.size, wanted))
         if red_pixels(picture) < LEAST_LINE_PIXELS:
             failures.append("the surface is not drawn in p.png")
+        # The arrow line, three pixels wide, crosses a good part of the plot.
+        if pixels_of(area, ARROW) < 200 or pixels_of(picture, ARROW) < 200 * FACTOR:
+            failures.append("the arrow line is not drawn in the window and in p.png")
         if list(Image.open(long_png).convert("RGB").getdata()) != list(picture.convert("RGB").getdata()):
             failures.append("the file the save dialog chose differs from p.png")
 
