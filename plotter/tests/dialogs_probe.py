@@ -15,10 +15,13 @@ import sys
 import tempfile
 
 import scratch_run
+from PIL import Image
 
 BLACK = (0, 0, 0)
 MARKER_BLUE = (0, 0, 255)
 NAMES = ("dalvex_dialogs_before.png", "dalvex_dialogs.png")
+# The file the Export dialog and the save dialog wrote on drive T.
+EXPORTED = "dalvex_dialogs_export.png"
 
 
 def surface_colours(area):
@@ -52,13 +55,28 @@ def main():
     with tempfile.TemporaryDirectory(prefix="dalvex_dialogs_") as work:
         if not scratch_run.run_in_folder(standin, plugins, script, work):
             return 1
-        paths = scratch_run.outputs(work, *NAMES)
+        paths = scratch_run.outputs(work, *NAMES, EXPORTED)
         if paths is None:
             return 1
         os.makedirs(keep, exist_ok=True)
         for path in paths:
             shutil.copy(path, keep)
-        failures = check(*(scratch_run.plot_area(path) for path in paths))
+        areas = [scratch_run.plot_area(path) for path in paths[:2]]
+        failures = check(*areas)
+        # The Export dialog's PNG file holds the plot as the window shows it
+        # after the Triangle dialog, at the export's resolution factor: a
+        # whole multiple of the plot area with one pixel more each way, its
+        # surface in red shades.
+        exported = Image.open(paths[2])
+        exported.load()
+        base = (areas[1].size[0] + 1, areas[1].size[1] + 1)
+        factor = exported.size[0] // base[0]
+        if factor < 1 or exported.size != (factor * base[0], factor * base[1]):
+            failures.append("the exported PNG is %s, no multiple of %s" % (exported.size, base))
+        colours = surface_colours(exported.convert("RGB"))
+        red = sum(n for (r, g, b), n in colours.items() if r > g + 40 and r > b + 40)
+        if red < 5000 * factor * factor or red < sum(colours.values()) * 9 // 10:
+            failures.append("export: %d of %d surface pixels are red" % (red, sum(colours.values())))
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0
