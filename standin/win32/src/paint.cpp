@@ -87,9 +87,19 @@ LRESULT DefaultPaint(HWND window, UINT message, WPARAM wParam) {
         EndPaint(window, &ps);
         return 0;
     }
-    // WM_ERASEBKGND: the class's background brush over the client area.
+    // WM_ERASEBKGND: the class's background brush over the client area, or
+    // over the update region BeginPaint erases, whatever the DC's origin
+    // and clipping (a window's own DC keeps what its owner set).
     Window* w = Live(window);
     if (w == nullptr || w->windowClass == nullptr || w->windowClass->background == nullptr) return 0;
+    if (!w->erasing.Empty()) {
+        auto surface = G().windowSurfaces.find(window);
+        std::optional<gfx::Rgb> colour = BrushColor(w->windowClass->background);
+        if (surface == G().windowSurfaces.end() || !surface->second || !colour) return 0;
+        gfx::SurfaceCanvas canvas(*surface->second);
+        for (const gfx::Rect& part : w->erasing.Rects()) canvas.FillRect(part, gfx::Paint(*colour));
+        return 1;
+    }
     RECT client{0, 0, ClientWidth(*w), ClientHeight(*w)};
     FillRect(reinterpret_cast<HDC>(wParam), &client, w->windowClass->background);
     return 1;
@@ -176,10 +186,15 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     bool erase = w->erasePending;
     gfx::Rect bounds = w->update.Bounds();
     paint->rcPaint = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+    gfx::Region updated = w->update;
     w->update.Clear();
     w->paintPending = false;
     w->erasePending = false;
-    if (erase) paint->fErase = Send(window, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE;
+    if (erase) {
+        w->erasing = updated;
+        paint->fErase = Send(window, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE;
+        if (Window* still = Live(window)) still->erasing = gfx::Region{};
+    }
     return dc;
 }
 

@@ -102,6 +102,9 @@ struct Window {
     gfx::Region update;
     bool paintPending = false;
     bool erasePending = false;
+    // While BeginPaint sends WM_ERASEBKGND: the part of the client area to
+    // erase (the update region it takes).
+    gfx::Region erasing;
     ControlData control;
     DialogData dialog;
     // Properties (SetPropA), by name; an atom's name, or "#n" for an

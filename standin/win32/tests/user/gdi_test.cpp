@@ -187,6 +187,35 @@ TEST_F(GdiTest, BrushesFillAndFrameAndTheRecordHoldsEachCall) {
     ReleaseDC(window, dc);
 }
 
+// BeginPaint erases only what was invalidated with erasing, with the class's
+// brush, in client coordinates whatever origin the window's DC was given.
+TEST_F(GdiTest, BeginPaintErasesTheUpdateRegionOnly) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = module;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "Erased";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND window = CreateWindowExA(0, "Erased", "erased", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                  nullptr, module, nullptr);
+    win32::PumpMessages();
+    HDC dc = GetDC(window);
+    RECT all{0, 0, 100, 50};
+    FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetViewportOrgEx(dc, 30, 20, nullptr);
+    RECT part{5, 5, 15, 10};
+    InvalidateRect(window, &part, TRUE);
+    PAINTSTRUCT paint;
+    ASSERT_NE(BeginPaint(window, &paint), nullptr);
+    EndPaint(window, &paint);
+    auto surface = win32::WindowSurface(window);
+    EXPECT_EQ(surface->ColorAt(5, 5), (gfx::Rgb{255, 255, 255}));
+    EXPECT_EQ(surface->ColorAt(14, 9), (gfx::Rgb{255, 255, 255}));
+    EXPECT_EQ(surface->ColorAt(15, 9), (gfx::Rgb{0, 0, 0}));
+    EXPECT_EQ(surface->ColorAt(40, 30), (gfx::Rgb{0, 0, 0}));
+    ReleaseDC(window, dc);
+}
+
 struct PaintCounter {
     static inline std::vector<HWND> painted;
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
