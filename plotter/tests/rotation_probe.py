@@ -7,7 +7,6 @@ each changed what the plot area shows.
     rotation_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT SNAPSHOT_DIR
 """
 import os
-import subprocess
 import sys
 
 import scratch_run
@@ -22,13 +21,7 @@ def main():
     for name in NAMES:
         if os.path.exists(os.path.join(snapshots, name)):
             os.remove(os.path.join(snapshots, name))
-    env = dict(os.environ, TZ="UTC", LC_ALL="C")
-    run = subprocess.run([standin, "--plugins", plugins, "--snapshots", snapshots, script],
-                         capture_output=True, text=True, env=env, timeout=300)
-    sys.stdout.write(run.stdout)
-    sys.stderr.write(run.stderr)
-    if run.returncode != 0:
-        print("the script failed", file=sys.stderr)
+    if not scratch_run.run_script(standin, plugins, script, snapshots, timeout=300):
         return 1
     paths = scratch_run.outputs(snapshots, *NAMES)
     if paths is None:

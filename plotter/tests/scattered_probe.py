@@ -8,7 +8,6 @@ what the example draws and far over what a missing layer leaves.
     scattered_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT SNAPSHOT_DIR
 """
 import os
-import subprocess
 import sys
 
 import scratch_run
@@ -33,13 +32,7 @@ CHECKS = {
 def main():
     standin, plugins, script, snapshots = sys.argv[1:5]
     os.makedirs(snapshots, exist_ok=True)
-    env = dict(os.environ, TZ="UTC", LC_ALL="C")
-    run = subprocess.run([standin, "--plugins", plugins, "--snapshots", snapshots, script],
-                         capture_output=True, text=True, env=env, timeout=300)
-    sys.stdout.write(run.stdout)
-    sys.stderr.write(run.stderr)
-    if run.returncode != 0:
-        print("the script failed", file=sys.stderr)
+    if not scratch_run.run_script(standin, plugins, script, snapshots, timeout=300):
         return 1
     failures = []
     for name, checks in CHECKS.items():

@@ -25,8 +25,14 @@ def run_in_folder(standin, plugins, script, work, timeout=120):
     local = os.path.join(work, "script.orvik")
     with open(local, "w") as f:
         f.write(text.replace(SCRATCH_DRIVE, "@map-drive T " + work))
+    return run_script(standin, plugins, local, work, timeout)
+
+
+def run_script(standin, plugins, script, snapshots, timeout=120):
+    """Runs SCRIPT with its snapshots in SNAPSHOTS; passes its output on and
+    answers whether it ran without a failure."""
     env = dict(os.environ, TZ="UTC", LC_ALL="C")
-    run = subprocess.run([standin, "--plugins", plugins, "--snapshots", work, local],
+    run = subprocess.run([standin, "--plugins", plugins, "--snapshots", snapshots, script],
                          capture_output=True, text=True, env=env, timeout=timeout)
     sys.stdout.write(run.stdout)
     sys.stderr.write(run.stderr)
