@@ -51,4 +51,31 @@ int32_t UnescapeText(char* text, int32_t length) {
     return length - out;
 }
 
+int32_t EscapeText(const char* text, int32_t maxEscapes, std::string* escaped) {
+    escaped->clear();
+    if (text == nullptr) return 0;
+    int32_t written = 0;
+    bool replaced = false;
+    for (const char* p = text; *p != 0; ++p) {
+        char mark = 0;
+        switch (*p) {
+            case 9: mark = 't'; break;
+            case 10: mark = 'n'; break;
+            case 13: mark = 'r'; break;
+            case '"': mark = '"'; break;
+            case '\\': mark = '\\'; break;
+            default: escaped->push_back(*p); continue;
+        }
+        if (written >= maxEscapes) {
+            escaped->push_back('?');
+            replaced = true;
+            continue;
+        }
+        escaped->push_back('\\');
+        escaped->push_back(mark);
+        ++written;
+    }
+    return replaced ? -written : written;
+}
+
 }  // namespace dalvex

@@ -46,5 +46,37 @@ TEST(UnescapeText, AnEscapeCutByTheLengthIsLeftAsItIs) {
     EXPECT_EQ(text.substr(0, 3), std::string("ab\1"));
 }
 
+TEST(EscapeText, EscapesLineBreaksTabsQuotesAndBackslashesUpToTheLimit) {
+    const struct {
+        std::string in;
+        int32_t limit;
+        std::string out;
+        int32_t result;
+    } cases[] = {
+        {"plain", 100, "plain", 0},
+        {"a\tb\nc\rd\"e\\f", 100, "a\\tb\\nc\\rd\\\"e\\\\f", 5},
+        {"\"\"\"", 2, "\\\"\\\"?", -2},
+        {std::string(101, '"'), 100, [] {
+             std::string s;
+             for (int i = 0; i < 100; ++i) s += "\\\"";
+             return s + "?";
+         }(), -100},
+        // No working copy to overflow: a long text comes out whole.
+        {std::string(1000, 'x') + "\"", 100, std::string(1000, 'x') + "\\\"", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.substr(0, 20));
+        std::string out;
+        EXPECT_EQ(dalvex::EscapeText(c.in.c_str(), c.limit, &out), c.result);
+        EXPECT_EQ(out, c.out);
+        // What is written reads back as it was, when nothing was replaced.
+        if (c.result >= 0) {
+            std::string back = out;
+            const int32_t removed = dalvex::UnescapeText(&back[0], int32_t(back.size()));
+            EXPECT_EQ(back.substr(0, back.size() - size_t(removed)), c.in);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dalvex_test
