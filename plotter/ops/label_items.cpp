@@ -1,5 +1,7 @@
 #include "label_items.h"
 
+#include "drawing_helpers.h"
+#include "shared_routines.h"
 #include "plot_view.h"
 #include "plot_window.h"
 #include "tick_arithmetic.h"
@@ -94,6 +96,17 @@ void Annotation::SetFont(int32_t fontNumber, int32_t fontSize, int32_t fontStyle
     textColor = textColour != nullptr ? *textColour : RGBColor{0, 0, 0};
     backColor = backColour != nullptr ? *backColour : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     if (backColour != nullptr) flags |= 1;
+    std::memset(&fontDescription, 0, sizeof fontDescription);
+    const int32_t dpi = int32_t(uint32_t(GetScreenDpi()) >> 16);
+    fontDescription.lfHeight = -(size * dpi / 72);
+    fontDescription.lfWeight = (style & 1) ? 700 : 0;
+    fontDescription.lfItalic = (style & 2) ? 1 : 0;
+    fontDescription.lfUnderline = (style & 4) ? 1 : 0;
+    fontDescription.lfCharSet = 1;
+    fontDescription.lfClipPrecision = 16;
+    char face[256] = "";
+    getfontname(int16_t(font), face);
+    CopyTextCut(fontDescription.lfFaceName, sizeof fontDescription.lfFaceName, face);
     if (text != nullptr && HavePort()) {
         UseFont();
         FontInfo info{};
@@ -230,8 +243,14 @@ void NumberLabel::Place(double x, double y, int32_t side) {
 
 PictureItem::PictureItem() { kind = kTextItemPicture; }
 
-PictureItem::~PictureItem() {
-    if (picture != nullptr) QZKillPicture(picture);
+PictureItem::~PictureItem() { DropPicture(); }
+
+void PictureItem::DropPicture() {
+    if (picture == nullptr) return;
+    if (pictureIsBytes) DisposeHandle(reinterpret_cast<Handle>(picture));
+    else QZKillPicture(picture);
+    picture = nullptr;
+    pictureIsBytes = false;
 }
 
 int32_t PictureItem::GetBounds(HostRect* out) {
@@ -243,7 +262,7 @@ int32_t PictureItem::GetBounds(HostRect* out) {
 
 int32_t PictureItem::TakePicture(PicHandle p) {
     if (p == nullptr) return -1;
-    if (picture != nullptr) QZKillPicture(picture);
+    DropPicture();
     picture = p;
     GetBounds(&rect);
     FollowFrame();
