@@ -323,6 +323,7 @@ void PlotWindow::ReadRecord(Handle record, int32_t show) {
                 plotView->SetSource(sources[0].wave, sources[1].wave, sources[2].wave, 0);
                 plotView->SetViewAngles(settings.theta, settings.phi, 3);
             }
+            ShowInfoText();
         }
         MakeFolderCurrent(remembered);
     }

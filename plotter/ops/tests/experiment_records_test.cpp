@@ -6,6 +6,9 @@
 #include "experiment_block_builder.h"
 #include "settings_records.h"
 
+#include <gfx/surface.h>
+#include <standin/win32_gdi.h>
+
 #include <orvik/data_folders.h>
 #include <orvik/waves.h>
 #include <orvik_host_drawing.h>
@@ -152,6 +155,49 @@ TEST_F(ExperimentRecords, TwoWindowsAreMadeAtOnceAndTakeTheirStoredNamesAtTheNex
     // Both byte orders give the same settings, byte for byte.
     EXPECT_EQ(std::memcmp(&loaded[0][0], &loaded[1][0], sizeof(PlotSettings)), 0);
     EXPECT_EQ(std::memcmp(&loaded[0][1], &loaded[1][1], sizeof(PlotSettings)), 0);
+}
+
+// The window drawn in full, as the host shows it.
+gfx::Surface Shot(PlotWindow* w) {
+    dalvex::SetCurrentWindow(w);
+    SetPort(w->Port());
+    w->plotView->ApplyPanelSettings();
+    w->UpdateControls(nullptr);
+    w->plotView->Draw();
+    return standin::win32::SnapshotWindow(w->Hwnd());
+}
+
+TEST_F(ExperimentRecords, AWindowFromABuilderBlockLooksLikeTheWindowItWasWrittenFromPixelForPixel) {
+    ASSERT_EQ(Run("CreateVelmar/N=orig"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=hill, theta=50, phi=25, backRGB={30000,50000,20000}, topRGB={0,0,0}"), 0);
+    PlotWindow* original = Window("orig");
+    ASSERT_NE(original, nullptr);
+    Idle();
+    // The settings as the window keeps them for saving: read back from
+    // the panel, which shows the engine's angles.
+    ASSERT_EQ(original->ReadPanel(), 0);
+    WindowSpec spec;
+    spec.settings = original->settings;
+    spec.source = {"hill", "root:"};
+    int32_t left, top, right, bottom;
+    original->GetGlobalRect(&left, &top, &right, &bottom);
+    spec.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+    const gfx::Surface before = Shot(original);
+    manager().CloseWindow(0, original->Hwnd(), 1);
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "other byte order" : "this byte order");
+        LoadThroughFile(BuildExperimentBlock({spec}, big));
+        Idle();
+        PlotWindow* loaded = Window("orig");
+        ASSERT_NE(loaded, nullptr);
+        const gfx::Surface after = Shot(loaded);
+        ASSERT_EQ(after.width(), before.width());
+        ASSERT_EQ(after.height(), before.height());
+        int differing = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) differing += after.Pixel(x, y) != before.Pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(ExperimentRecords, EachVersionIsReadInItsLayoutWithItsNoteAndOlderSettingsAreUpgraded) {
