@@ -16,11 +16,9 @@
 #include <orvik_host.h>
 #include <orvik_host_drawing.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
+#include <string>
 
 namespace dalvex {
 
@@ -70,19 +68,9 @@ AnnotationStyle SwappedStyle(const uint8_t* data, int32_t stored) {
     return style;
 }
 
-// printf-style text of any length.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::vector<char> out(size_t(n > 0 ? n : 0) + 1);
-    std::vsnprintf(out.data(), out.size(), format, again);
-    va_end(again);
-    return out.data();
+// "{a,b,c}" of a colour.
+std::string ColorText(const RGBColor& c) {
+    return "{" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + "}";
 }
 
 }  // namespace
@@ -233,13 +221,14 @@ int32_t Annotation::RecreationText(std::string* out) {
     }
     char fontName[256] = "";
     getfontname(int16_t(font), fontName);
-    const char* n = name;
-    *out = Format("AddAnnotation(%s)=\"%s\",MoveAnnotation(%s)={%d,%d},", n, escaped.c_str(), n,
-                  int(TruncateToInt32(posX) - inner.left), int(TruncateToInt32(posY) - inner.top));
-    *out += Format("AnnotationSize(%s)=%d,AnnotationFont(%s)=\"%s\",", n, int(size), n, fontName);
-    *out += Format("AnnotationColorMode(%s)=%d,", n, int(flags));
-    *out += Format("AnnotationBackRGB(%s)={%d,%d,%d},", n, backColor.red, backColor.green, backColor.blue);
-    *out += Format("AnnotationRGB(%s)={%d,%d,%d},", n, textColor.red, textColor.green, textColor.blue);
+    const std::string n = name;
+    *out = "AddAnnotation(" + n + ")=\"" + escaped + "\",MoveAnnotation(" + n + ")={" +
+           std::to_string(TruncateToInt32(posX) - inner.left) + "," + std::to_string(TruncateToInt32(posY) - inner.top) +
+           "},";
+    *out += "AnnotationSize(" + n + ")=" + std::to_string(size) + ",AnnotationFont(" + n + ")=\"" + fontName + "\",";
+    *out += "AnnotationColorMode(" + n + ")=" + std::to_string(flags) + ",";
+    *out += "AnnotationBackRGB(" + n + ")=" + ColorText(backColor) + ",";
+    *out += "AnnotationRGB(" + n + ")=" + ColorText(textColor) + ",";
     return 0;
 }
 
