@@ -105,9 +105,21 @@ int32_t VersionOfWord(uint32_t word, bool* swapped) {
     return int32_t(word & ~uint32_t(kSettingsVersionMark));
 }
 
+int32_t StoredRecordSize(int32_t version, bool swapped) {
+    if (version <= kLastOldVersion) return kRecordSizeOld;
+    if (version <= kLastMiddleVersion) return kRecordSizeMiddle;
+    return swapped ? kRecordSizeSwapped : kRecordSizeCurrent;
+}
+
 bool ReadWindowEntry(const BlockReader& block, int32_t offset, WindowEntry* entry) {
     if (offset < kFirstWindowEntry || !block.Words(offset, entry)) return false;
-    return block.Has(entry->dataOffset, entry->size) && entry->dataOffset >= offset + kWindowEntrySize;
+    if (!block.Has(entry->dataOffset, entry->size) || entry->dataOffset < offset + kWindowEntrySize) return false;
+    // The data holds at least the record its version word announces.
+    uint32_t word = 0;
+    if (entry->size < 4 || !block.Copy(entry->dataOffset, &word, 4)) return false;
+    bool swapped = false;
+    const int32_t version = VersionOfWord(word, &swapped);
+    return version >= 0 && entry->size >= StoredRecordSize(version, swapped);
 }
 
 void CopyField(char* out, int32_t outSize, const uint8_t* field, int32_t size) {

@@ -156,8 +156,12 @@ private:
     bool swapped_;
 };
 
+// The bytes a record of the version takes as stored.
+int32_t StoredRecordSize(int32_t version, bool swapped);
+
 // The window entry at `offset`, checked: it lies in the block and so does
-// its data, after it. The link to the next entry is the caller's to check.
+// its data, after it, holding at least the record its version word
+// announces. The link to the next entry is the caller's to check.
 bool ReadWindowEntry(const BlockReader& block, int32_t offset, WindowEntry* entry);
 
 // A zero-terminated text of at most `size` - 1 bytes from a field of `size`

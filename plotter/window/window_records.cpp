@@ -83,7 +83,7 @@ bool DecodeRecord(const BlockReader& block, int32_t version, DecodedRecord* out)
     } else {
         // The other byte order keeps 31-byte names in the references:
         // widened to 32 before the record is turned around.
-        if (!block.Has(0, kRecordSizeSwapped)) return false;
+        if (!block.Has(0, StoredRecordSize(version, swapped))) return false;
         block.Copy(0, bytes.data(), kRecordReferencesOffset);
         for (int32_t k = 0; k < kReferenceCount; ++k) {
             const int32_t from = kRecordReferencesOffset + k * kSwappedReferenceSize;

@@ -479,13 +479,21 @@ TEST_F(ExperimentRecords, ADamagedEntryLeavesTheWindowsBeforeItAndTheOtherWindow
         SCOPED_TRACE(big ? "other byte order" : "this byte order");
         const Bytes block = BuildExperimentBlock({Spec("first", "First"), Spec("second", "Second")}, big);
         const size_t secondEntry = 20 + 28 + (block.size() - 20 - 56) / 2;
-        for (int32_t next : {20, int32_t(secondEntry), 0x7FFFFFF0}) {
+        struct Damage {
+            int32_t next;        // the first entry's link
+            int32_t secondSize;  // the second entry's size
+        } damages[] = {
+            {int32_t(secondEntry), 0x7FFFFFF0},  // the second window's data runs past the block
+            {int32_t(secondEntry), 1000},        // it is shorter than its record
+            {int32_t(secondEntry), -4},
+            {20, 0x7FFFFFF0},                    // the first entry links back to itself
+            {0x7FFFFFF0, 0x7FFFFFF0},            // or past the block
+        };
+        for (const Damage& d : damages) {
             ByteWriter damaged(big);
             damaged.bytes = block;
-            // The second entry's size runs past the block; or the first
-            // entry points back at itself or past the block.
-            damaged.I32(secondEntry, 0x7FFFFFF0);
-            if (next != int32_t(secondEntry)) damaged.I32(20 + 20, next);
+            damaged.I32(secondEntry, d.secondSize);
+            damaged.I32(20 + 20, d.next);
             host().ClearHistory();
             Handle h = NewHandle(int32_t(damaged.bytes.size()));
             std::memcpy(*h, damaged.bytes.data(), damaged.bytes.size());
