@@ -16,6 +16,8 @@
 #include <orvik_host.h>
 #include <orvik_host_drawing.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -30,6 +32,9 @@ T Load(const uint8_t* at) {
     std::memcpy(&value, at, sizeof value);
     return value;
 }
+
+// Relative positions beyond this many plot widths are damage.
+constexpr double kFarthestRelative = 1000;
 
 // Parts of the records.
 constexpr int32_t kNarrowTextOffset = kItemHeadSize + int32_t(sizeof(AnnotationStyle));       // 152
@@ -82,7 +87,9 @@ AnnotationStyle& RememberedAnnotationStyle() {
 
 // ---- heads ------------------------------------------------------------------------
 
-void TextItem::ReadHead(const uint8_t* head) {
+bool TextItem::ReadHead(const uint8_t* head) {
+    const double x = Load<double>(head + 44), y = Load<double>(head + 52);
+    if (!(std::fabs(x) <= kFarthestRelative && std::fabs(y) <= kFarthestRelative)) return false;
     std::memcpy(carried, head, sizeof carried);
     kind = Load<int32_t>(head + 8);
     visible = Load<int32_t>(head + 12);
@@ -90,15 +97,17 @@ void TextItem::ReadHead(const uint8_t* head) {
     rect = Load<HostRect>(head + 20);
     frameRect = Load<HostRect>(head + 28);
     plotRect = Load<HostRect>(head + 36);
-    relX = Load<double>(head + 44);
-    relY = Load<double>(head + 52);
+    relX = x;
+    relY = y;
+    return true;
 }
 
-void TextItem::PlacePasted(const uint8_t* head, Point* mouse, int32_t first, const HostRect& plot) {
-    std::memcpy(carried, head, sizeof carried);
-    kind = Load<int32_t>(head + 8);
+bool TextItem::PlacePasted(const uint8_t* head, Point* mouse, int32_t first, const HostRect& plot) {
     const double x = Load<double>(head + 12);
     const double y = Load<double>(head + 20);
+    if (!(std::fabs(x) <= INT16_MAX && std::fabs(y) <= INT16_MAX)) return false;
+    std::memcpy(carried, head, sizeof carried);
+    kind = Load<int32_t>(head + 8);
     rect = Load<HostRect>(head + 28);
     frameRect = Load<HostRect>(head + 36);
     if (first) {
@@ -108,6 +117,7 @@ void TextItem::PlacePasted(const uint8_t* head, Point* mouse, int32_t first, con
     } else {
         SetPosition(mouse->h + x, mouse->v + y, &plot);
     }
+    return true;
 }
 
 // ---- annotations ------------------------------------------------------------------
@@ -149,7 +159,7 @@ int32_t Annotation::ReadClipboard(const uint8_t* data, int32_t dataSize, Point* 
     if (dataSize < kClipTextOffset) return -1;
     const int32_t length = Load<int32_t>(data + kClipTextLengthOffset);
     if (length < 0 || length > dataSize - kClipTextOffset) return -1;
-    PlacePasted(data, mouse, first, plot);
+    if (!PlacePasted(data, mouse, first, plot)) return -1;
     font = Load<int32_t>(data + kClipStyleOffset);
     size = Load<int32_t>(data + kClipStyleOffset + 4);
     style = Load<int32_t>(data + kClipStyleOffset + 8);
@@ -168,14 +178,14 @@ int32_t Annotation::ReadClipboard(const uint8_t* data, int32_t dataSize, Point* 
 int32_t Annotation::ReadRecord(const uint8_t* data, int32_t dataSize, bool swapped) {
     if (!swapped) {
         if (dataSize < kNarrowTextOffset) return -1;
-        ReadHead(data);
+        if (!ReadHead(data)) return -1;
         SetStyle(Load<AnnotationStyle>(data + kItemHeadSize));
         return TakeText(data + kNarrowTextOffset, dataSize - kNarrowTextOffset);
     }
     if (dataSize < kSwappedNarrowTextOffset) return -1;
     uint8_t head[kItemHeadSize];
     SwappedHead(data, head, false);
-    ReadHead(head);
+    if (!ReadHead(head)) return -1;
     // The style's 28 bytes, the rest of the record's style area being text
     // already: only they are taken.
     AnnotationStyle s = SwappedStyle(data + kItemHeadSize, kSwappedStyleSize);
@@ -189,7 +199,7 @@ int32_t Annotation::ReadRecordWide(const uint8_t* data, int32_t dataSize, bool s
     if (dataSize < kWideTextOffset || !NameTerminated(data)) return -1;
     int32_t textOffset = kWideTextOffset;
     if (!swapped) {
-        ReadHead(data);
+        if (!ReadHead(data)) return -1;
         SetName(reinterpret_cast<const char*>(data + kWideHeadNameOffset));
         SetStyle(Load<AnnotationStyle>(data + kWideItemHeadSize));
     } else {
@@ -199,7 +209,7 @@ int32_t Annotation::ReadRecordWide(const uint8_t* data, int32_t dataSize, bool s
         textOffset = kSwappedWideCountOffset + 4 + skipped;
         uint8_t head[kWideItemHeadSize];
         SwappedHead(data, head, true);
-        ReadHead(head);
+        if (!ReadHead(head)) return -1;
         SetName(reinterpret_cast<const char*>(head + kWideHeadNameOffset));
         AnnotationStyle s = SwappedStyle(data + kWideItemHeadSize, int32_t(sizeof s));
         s.font = getfnum("Arial");
@@ -248,7 +258,7 @@ int32_t PictureItem::ReadClipboard(const uint8_t* data, int32_t dataSize, Point*
                                    const HostRect& plot) {
     if (dataSize < kClipboardHeadSize) return -1;
     if (dataSize > kClipboardHeadSize && dataSize - kClipboardHeadSize < int32_t(sizeof(Picture))) return -1;
-    PlacePasted(data, mouse, first, plot);
+    if (!PlacePasted(data, mouse, first, plot)) return -1;
     if (dataSize == kClipboardHeadSize) return 0;
     return TakePictureBytes(data + kClipboardHeadSize, dataSize - kClipboardHeadSize);
 }
@@ -256,13 +266,13 @@ int32_t PictureItem::ReadClipboard(const uint8_t* data, int32_t dataSize, Point*
 int32_t PictureItem::ReadRecord(const uint8_t* data, int32_t dataSize, bool swapped) {
     if (!swapped) {
         if (dataSize < kItemHeadSize) return -1;
-        ReadHead(data);
+        if (!ReadHead(data)) return -1;
         return TakePictureBytes(data + kItemHeadSize, dataSize - kItemHeadSize);
     }
     if (dataSize < kSwappedPictureFrameOffset + 8 || !NameTerminated(data)) return -1;
     uint8_t head[kWideItemHeadSize];
     SwappedHead(data, head, true);
-    ReadHead(head);
+    if (!ReadHead(head)) return -1;
     SetName(reinterpret_cast<const char*>(head + kWideHeadNameOffset));
     HostRect frame{};
     int16_t edges[4];

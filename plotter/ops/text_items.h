@@ -103,11 +103,13 @@ protected:
     // The frame rectangle: the rectangle grown by 2 on every side.
     void FollowFrame();
     // The 60-byte head of a record: carried word, kind, marks, the three
-    // rectangles and the relative position (native byte order).
-    void ReadHead(const uint8_t* head);
+    // rectangles and the relative position (native byte order). False,
+    // with nothing taken, for a relative position far outside the plot.
+    bool ReadHead(const uint8_t* head);
     // The head of a clipboard item: carried word, kind and rectangles taken,
-    // the item placed as ReadClipboard tells.
-    void PlacePasted(const uint8_t* head, Point* mouse, int32_t first, const HostRect& plot);
+    // the item placed as ReadClipboard tells. False, with nothing taken,
+    // for a stored position beyond the port's 16-bit pixels.
+    bool PlacePasted(const uint8_t* head, Point* mouse, int32_t first, const HostRect& plot);
 };
 
 // The 96-byte head of the newer records: the 60-byte head, its version and

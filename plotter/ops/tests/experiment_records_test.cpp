@@ -422,28 +422,27 @@ TEST_F(ExperimentRecords, DamagedBlocksMakeNothingFromTheDamageAndFreeWhatTheyTo
         const size_t handles = host().Memory().LiveHandleCount();
         const size_t ptrs = host().Memory().LivePtrCount();
 
-        auto check = [&](const Bytes& damaged, const std::string& what) {
+        // `windows`: how many windows the block may make (-1: any up to
+        // two).
+        auto check = [&](const Bytes& damaged, const std::string& what, int32_t windows) {
             SCOPED_TRACE(what);
-
             HandOver(damaged);
-
-            Idle();
-
+            if (windows >= 0) {
+                EXPECT_EQ(manager().Count(), windows);
+            }
             EXPECT_LE(manager().Count(), 2);
+            Idle();
+            if (windows >= 0) {
+                EXPECT_EQ(host().HistoryText(), "");
+            }
             Send(kNewExperiment);
-
             EXPECT_EQ(host().Memory().LiveHandleCount(), handles);
             EXPECT_EQ(host().Memory().LivePtrCount(), ptrs);
         };
         for (size_t cut = 0; cut < block.size(); cut += 331) {
-            Bytes shorter(block.begin(), block.begin() + long(cut));
             // A window is made only when its whole data is in the block.
-            const int32_t whole = cut >= block.size() ? 2 : cut >= secondEntry ? 1 : 0;
-            HandOver(shorter);
-            EXPECT_EQ(manager().Count(), whole) << "cut at " << cut;
-            Idle();
-            EXPECT_EQ(host().HistoryText(), "") << "cut at " << cut;
-            check(shorter, "cut at " + std::to_string(cut));
+            const int32_t whole = cut >= secondEntry ? 1 : 0;
+            check(Bytes(block.begin(), block.begin() + long(cut)), "cut at " + std::to_string(cut), whole);
         }
         // Counts, sizes and offsets of the header and the entries; kind and
         // size of every item header of the first window; the text items'
@@ -451,7 +450,8 @@ TEST_F(ExperimentRecords, DamagedBlocksMakeNothingFromTheDamageAndFreeWhatTheyTo
         std::vector<size_t> words = {4, 20, 24, 36, 40, secondEntry, secondEntry + 16, secondEntry + 20};
         size_t item = 48 + (big ? 5260 : 5272);
         for (int i = 0; i < 6; ++i) {
-            words.insert(words.end(), {item, item + 4, item + 20 + 8});
+            // Kind, size, the record's own kind and its relative x.
+            words.insert(words.end(), {item, item + 4, item + 20 + 8, item + 20 + (big ? 44 : 48)});
             if (i == 0) words.push_back(item + 20 + 188);
             uint32_t size = 0;
             std::memcpy(&size, &block[item + 4], 4);
@@ -463,7 +463,7 @@ TEST_F(ExperimentRecords, DamagedBlocksMakeNothingFromTheDamageAndFreeWhatTheyTo
                 ByteWriter damaged(big);
                 damaged.bytes = block;
                 damaged.I32(at, value);
-                check(damaged.bytes, "word at " + std::to_string(at) + " = " + std::to_string(value));
+                check(damaged.bytes, "word at " + std::to_string(at) + " = " + std::to_string(value), -1);
             }
         }
     }

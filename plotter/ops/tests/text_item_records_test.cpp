@@ -6,6 +6,7 @@
 
 #include <orvik_host_drawing.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -76,6 +77,8 @@ TEST_F(TextItemRecords, AClipboardBlockThatDoesNotHoldWhatItSaysStopsThePasteKee
         {"annotation shorter than its head", ClipItem{2}, -1},
         {"picture without a frame", ClipItem{1}, -1},
         {"unknown kind", ClipItem{7}, -1},
+        {"a position beyond the port's pixels", ClipItem{2, 1e12, 0, "far"}, -1},
+        {"a position that is no number", ClipItem{2, 0, std::nan(""), "nan"}, -1},
     };
     cases[2].bad.raw = Bytes(50, 0);
     cases[3].bad.raw = Bytes(48, 0);
