@@ -49,8 +49,9 @@ int32_t Route(PlotWindowManager& manager, int16_t message, MessageItems& items) 
     case MessageLoadSettings:
         manager.SelectCurrent();
         if (items.item[0] != 0) {
-            // An experiment's plot windows come back through their
-            // recreation macros and start unmodified.
+            // Windows of older experiments come from the block; both these
+            // and the ones recreation macros make start unmodified.
+            manager.ReadSettings(items);
             manager.ClearModified();
         } else if (CurrentWindow() != nullptr) {
             ClearPlot(0);

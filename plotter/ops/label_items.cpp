@@ -2,6 +2,7 @@
 
 #include "drawing_helpers.h"
 #include "font_convert.h"
+#include "shared_routines.h"
 #include "plot_view.h"
 #include "plot_window.h"
 #include "tick_arithmetic.h"
@@ -247,8 +248,14 @@ void NumberLabel::Place(double x, double y, int32_t side) {
 
 PictureItem::PictureItem() { kind = kTextItemPicture; }
 
-PictureItem::~PictureItem() {
-    if (picture != nullptr) QZKillPicture(picture);
+PictureItem::~PictureItem() { DropPicture(); }
+
+void PictureItem::DropPicture() {
+    if (picture == nullptr) return;
+    if (pictureIsBytes) DisposeHandle(reinterpret_cast<Handle>(picture));
+    else QZKillPicture(picture);
+    picture = nullptr;
+    pictureIsBytes = false;
 }
 
 int32_t PictureItem::GetBounds(HostRect* out) {
@@ -260,7 +267,7 @@ int32_t PictureItem::GetBounds(HostRect* out) {
 
 int32_t PictureItem::TakePicture(PicHandle p) {
     if (p == nullptr) return -1;
-    if (picture != nullptr) QZKillPicture(picture);
+    DropPicture();
     picture = p;
     GetBounds(&rect);
     FollowFrame();

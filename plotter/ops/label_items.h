@@ -20,10 +20,50 @@ struct TextItemAttribute {
     double values[2]{};
 };
 
+// An annotation's look as records keep it and as the next new annotation
+// takes it: 92 bytes.
+#pragma pack(push, 2)
+struct AnnotationStyle {
+    int32_t font;           // host font number; 0: no style
+    int32_t size;
+    int32_t style;
+    int32_t flags;          // bit 0: opaque
+    RGBColor textColor;
+    RGBColor backColor;
+    int32_t descriptionSize;  // 60
+    LOGFONTA description;
+};
+#pragma pack(pop)
+static_assert(sizeof(AnnotationStyle) == 92);
+// The part of the style a machine of the other byte order keeps.
+constexpr int32_t kSwappedStyleSize = 28;
+
+// The style the Annotation button's last confirmed annotation had, for the
+// next one; shared by every window.
+AnnotationStyle& RememberedAnnotationStyle();
+
 class Annotation : public LabelBase {
 public:
     Annotation();
     ~Annotation() override;
+
+    // Clipboard data: the head, font, size, style, flags, both colours and
+    // the text (the font description stays a new annotation's).
+    int32_t ReadClipboard(const uint8_t* data, int32_t size, Point* mouse, int32_t first,
+                          const HostRect& plot) override;
+    // The older record form: head, style and text; the item keeps its
+    // stored kind.
+    int32_t ReadRecord(const uint8_t* data, int32_t size, bool swapped) override;
+    // The newer form: wide head with the name, style and text; kind 5.
+    int32_t ReadRecordWide(const uint8_t* data, int32_t size, bool swapped);
+    // The ModifyVelmar keywords that make the annotation again in the
+    // current window, each followed by a comma.
+    int32_t RecreationText(std::string* text) override;
+
+    // Font, size, style, flags, font description and colours in and out;
+    // a style with font number 0 changes nothing.
+    void SetStyle(const AnnotationStyle& s);
+    void GetStyle(AnnotationStyle* s) const;
 
     // Draws the text line by line (a carriage return starts a line four
     // thirds of the ascent further down); with `measure` set the rectangle
@@ -68,6 +108,8 @@ public:
 protected:
     // Sets the port's font, size and style from the item.
     virtual void UseFont() const;
+    // The text from n bytes (a terminated copy): 0, or 1 without memory.
+    int32_t TakeText(const uint8_t* bytes, int32_t n);
 
 private:
     // The LOGFONT of the font, size (in points, at the screen's resolution)
@@ -92,6 +134,8 @@ public:
     void MoveBy(double, double) override {}
     void Draw(int32_t measure) override;
     int32_t GetBounds(HostRect*) override { return 0; }
+    // Number labels are the engine's: no recreation text.
+    int32_t RecreationText(std::string* text) override { return TextItem::RecreationText(text); }
 
     // The rectangle the text takes at its placement; the frame rectangle
     // equals it.
@@ -135,8 +179,23 @@ public:
     // The item takes the picture (killed with the item); the rectangle
     // takes the frame's size from its top-left corner. -1 without one.
     int32_t TakePicture(PicHandle p);
+    // A copy of stored picture bytes (a frame at least) becomes the
+    // picture: 0, 1 without memory, -1 when the bytes hold no frame.
+    int32_t TakePictureBytes(const uint8_t* bytes, int32_t n);
+
+    // Clipboard data: the head, then the picture's bytes.
+    int32_t ReadClipboard(const uint8_t* data, int32_t size, Point* mouse, int32_t first,
+                          const HostRect& plot) override;
+    // A record: the head and the picture's bytes; from the other byte
+    // order, whose pictures cannot be read, a grey box of the stored frame.
+    int32_t ReadRecord(const uint8_t* data, int32_t size, bool swapped) override;
 
     PicHandle picture = nullptr;
+    // The picture is stored bytes, not one the host recorded.
+    bool pictureIsBytes = false;
+
+private:
+    void DropPicture();
 };
 
 class LeaderLabel : public LabelBase {

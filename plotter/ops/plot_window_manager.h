@@ -63,6 +63,11 @@ public:
     int32_t SetWindowTitle(HWND hwnd, const char* title);
     int32_t CopyWindowName(HWND hwnd, char* buffer);
     int32_t BuildRecreationMacro(const MessageItems& items);
+    // An experiment's settings block (item 0; none: nothing): one window
+    // per entry, made at once, each loading its data at its next idle. A
+    // block too old is refused with a note in the history; a damaged entry
+    // ends the reading quietly. 0.
+    int32_t ReadSettings(const MessageItems& items);
     int32_t DispatchWindowMessage(int32_t code, MessageItems& items);
     int32_t OfferToWindows(MessageItems& items);
     int32_t ReportWindowNames();

@@ -13,6 +13,7 @@
 
 namespace dalvex {
 
+class MacroText;
 struct TextItemAttribute;
 
 // Item kinds as records store them.
@@ -43,6 +44,20 @@ public:
     virtual void RedrawIfVisible() = 0;
     // The item's edit dialog: its answer (0 for items without one).
     virtual int32_t EditDialog() = 0;
+    // The item from its clipboard data (the 44-byte head and what follows),
+    // placed for a paste at the mouse: the first item of a paste lands at
+    // *mouse, which then becomes the point the others' stored positions are
+    // counted from. 0; 1 when memory runs out; -1 for data shorter than
+    // what it announces (the item then is not to be kept).
+    virtual int32_t ReadClipboard(const uint8_t*, int32_t, Point*, int32_t, const HostRect&) { return 0; }
+    // The item from its record in an experiment, written in the other byte
+    // order when `swapped`: the same answers.
+    virtual int32_t ReadRecord(const uint8_t*, int32_t, bool) { return 0; }
+    // The item's keywords for the recreation macro (none for most): 0.
+    virtual int32_t RecreationText(std::string* text) {
+        text->clear();
+        return 0;
+    }
 
     // 0, or 10030 when the name has 32 characters or more (the old name
     // then stays).
@@ -87,7 +102,22 @@ public:
 protected:
     // The frame rectangle: the rectangle grown by 2 on every side.
     void FollowFrame();
+    // The 60-byte head of a record: carried word, kind, marks, the three
+    // rectangles and the relative position (native byte order). False,
+    // with nothing taken, for a relative position far outside the plot.
+    bool ReadHead(const uint8_t* head);
+    // The head of a clipboard item: carried word, kind and rectangles taken,
+    // the item placed as ReadClipboard tells. False, with nothing taken,
+    // for a stored position beyond the port's 16-bit pixels.
+    bool PlacePasted(const uint8_t* head, Point* mouse, int32_t first, const HostRect& plot);
 };
+
+// The 96-byte head of the newer records: the 60-byte head, its version and
+// the item's name. Fixed sizes of the records' parts:
+constexpr int32_t kItemHeadSize = 60;
+constexpr int32_t kWideItemHeadSize = 96;
+constexpr int32_t kWideHeadNameOffset = 64;
+constexpr int32_t kClipboardHeadSize = 44;
 
 // The plain item: every operation's default (draws nothing, its rectangle as
 // its extent).
@@ -143,6 +173,18 @@ public:
 
     // Foreground black, background white, every item redrawn in order.
     void DrawAll();
+
+    // The items of a clipboard block (version byte 1, then items each with
+    // a 12-byte header {kind, data size, end offset}: 1 picture, 2
+    // annotation, 3 passed over), appended and drawn, the first at the mouse
+    // point and the others keeping their offsets from it. Another version
+    // gives -1 and no item; an unknown kind or an item that does not fit
+    // the block ends the paste, the items before it staying. 0.
+    int32_t Paste(Handle block, Point mouse, const HostRect& plot);
+    // One "\tModifyVelmar " line per item, in list order, with the item's
+    // recreation text (nothing after the blank for items without one): 0,
+    // or the first failure to add a line.
+    int32_t WriteRecreation(MacroText& macro);
 
     // A click at p (port pixels) with the clip rectangle c: selects the
     // first item under p (Shift adds to the selection); a second click soon

@@ -377,7 +377,10 @@ void ClearPlot(int32_t ask) {
     window->ShowInfoText();
 }
 
-void OnAnnotationButton() {}
+void OnAnnotationButton() {
+    if (PlotWindow* window = CurrentWindow(); window != nullptr && window->plotView != nullptr)
+        window->plotView->AddAnnotationInteractive();
+}
 
 void OnFontButton() {
     PlotWindow* window = CurrentWindow();

@@ -20,6 +20,7 @@
 namespace dalvex {
 
 class DataSource;
+class MacroText;
 class TextItemList;
 
 class PlotView : public BasicControl {
@@ -122,6 +123,21 @@ public:
     int32_t EnsureDataSource();
     // Drops the engine and the image; the data source stays.
     void DropEngine();
+
+    // One text item of an experiment's window record (kind 1 picture, 2
+    // older annotation, 5 annotation), in the current window's byte order,
+    // appended to the list; an older annotation gets a fresh "Lable%d"
+    // name. 0; -2 for another kind or without memory, or the item's own
+    // answer (nothing is appended then).
+    int32_t ReadTextItems(const uint8_t* data, int32_t size, int32_t kind);
+    // The Annotation button: a new annotation in the last confirmed style at
+    // the plot's top-left corner, kept when its edit dialog is confirmed
+    // with a text (its style then remembered for the next one). The
+    // dialog's answer.
+    int32_t AddAnnotationInteractive();
+    // The lines of the recreation macro that make the view's annotations
+    // again: 0, or the first failure to add a line.
+    int32_t WriteRecreation(MacroText& macro);
 
     // The engine's hooks for drawing objects: the transform and drawing by
     // order (0x400 behind the surface, 0x800 in front); nothing without a list.

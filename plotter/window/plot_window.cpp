@@ -18,6 +18,7 @@
 #include <orvik/preferences.h>
 #include <orvik/text_utilities.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace dalvex {
@@ -498,6 +499,19 @@ int32_t PlotWindow::Idle() {
     GrafPtr saved;
     GetPort(&saved);
     SetPort(Port());
+    if (pendingRecord != nullptr) {
+        ReadRecord(pendingRecord, 1);
+        DisposeHandle(pendingRecord);
+        pendingRecord = nullptr;
+        recordSwapped = 0;
+        if (!std::isnan(settings.zMin) && !std::isnan(settings.zMax)) {
+            ShowPanelNumber(kControlZMin, settings.zMin);
+            ShowPanelNumber(kControlZMax, settings.zMax);
+        }
+        SyncLimitsFromPanel();
+        SetPort(saved);
+        return 1;
+    }
     if (collapseOnIdle) {
         SetExpanded(0);
         ShowView(-1);
@@ -540,8 +554,11 @@ void PlotWindow::SetName(const char* name) {
 }
 
 void PlotWindow::SetTitle(const char* title) {
+    // The title may be the settings' own.
+    char copy[sizeof settings.title]{};
+    CopyText(copy, title, sizeof copy);
     std::memset(settings.title, 0, sizeof settings.title);
-    CopyText(settings.title, title, sizeof settings.title);
+    std::memcpy(settings.title, copy, sizeof copy);
     platformWindow->SetTitle(settings.title);
     settings.titleSet = 1;
 }

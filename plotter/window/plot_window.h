@@ -19,6 +19,7 @@
 
 namespace dalvex {
 
+class BlockReader;
 class Control;
 class PlotView;
 struct DrawObjectValue;
@@ -284,6 +285,29 @@ public:
     // Tells the panel that the port grew by dx, dy pixels.
     void PortSizeChanged(int32_t dx, int32_t dy);
 
+    // One window's data of an experiment's settings block, from the entry
+    // at *position: copied into pendingRecord with the entry's count of text
+    // items; *position becomes the next entry's offset (0 after the last).
+    // 0; -2 when memory is short; -1 for an entry that does not fit the
+    // block (nothing queued).
+    int32_t QueueRecordForLoad(Handle block, int32_t* position);
+    // The queued data applied: settings, sources, items, placement and
+    // title; with `show` the window is shown and selected. A damaged part
+    // ends the reading quietly; what was applied before stays.
+    void ReadRecord(Handle record, int32_t show);
+    // The items after the record's text items, from `position` of the
+    // queued copy: text items, the side block, drawing objects and the
+    // print record, until a kind it does not know or a damaged header.
+    void ReadRecordItems(const BlockReader& reader, int32_t position);
+    // At the rectangle's top-left, sized to it; minimised when it has no
+    // width or no height.
+    void PlaceFromRecord(const HostRect& rect);
+    // True when no other window bears the name.
+    bool NameIsOwn(const char* name);
+    // Fields added since the settings' version set to their defaults; the
+    // settings then carry the current version word.
+    void UpgradeSettings();
+
     // Every panel control from the settings: 0, or -2 at the first needed
     // control that is missing (the Controls or Plot popup, the Show Labels,
     // Show Fill Frame or Reverse Ctab box); what was set before it stays.
@@ -303,6 +327,8 @@ public:
     PlotView* plotView = nullptr;
     int32_t currentView = 0;
     Handle pendingRecord = nullptr;
+    // The number of text items in pendingRecord.
+    int32_t pendingTextItems = 0;
     HFONT labelFont = nullptr;
     LOGFONTA labelLogFont{};
     Handle printRecord = nullptr;

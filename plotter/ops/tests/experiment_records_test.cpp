@@ -1,0 +1,516 @@
+// Windows rebuilt from the settings blocks of older experiments, written by
+// the test's own block builder in both byte orders: the windows made at
+// once and filled at their next idle, the versions and their notes, the
+// sources, the placement, the items after the record, and damaged blocks.
+#include "dalvex_test_host.h"
+#include "experiment_block_builder.h"
+#include "settings_records.h"
+
+#include <gfx/surface.h>
+#include <standin/win32_gdi.h>
+
+#include <orvik/data_folders.h>
+#include <orvik/waves.h>
+#include <orvik_host_drawing.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PlotSettings;
+using dalvex::PlotWindow;
+
+constexpr int16_t kIdle = 2, kNewExperiment = 4, kLoadSettings = 8;
+constexpr char kOtherVersion[] = "Experiment saved with a different version of the Dalvex.\r";
+constexpr char kOlderVersion[] = "Experiment was saved with an older version of the Dalvex.\r";
+
+class ExperimentRecords : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+        char pattern[] = "/tmp/dalvex_experiment_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        standin::win32::MapDrive('E', dir_);
+        ASSERT_EQ(Run("Make/N=(12,10) hill; hill = sin(p / 4) + q / 10"), 0);
+        ASSERT_EQ(Run("NewDataFolder/O root:more; Make/N=5 root:more:levels"), 0);
+    }
+    void TearDown() override {
+        for (const char* f : {"/base.oex", "/with_block.oex"}) std::remove((dir_ + f).c_str());
+        rmdir(dir_.c_str());
+        DalvexHost::TearDown();
+    }
+
+    static WindowSpec Spec(const char* name, const char* title) {
+        WindowSpec s;
+        dalvex::FillFactoryDefaults(&s.settings, gGenevaFontNumber, 1);
+        std::strcpy(s.settings.name, name);
+        std::strcpy(s.settings.title, title);
+        s.settings.titleSet = 1;
+        s.settings.theta = 41;
+        s.settings.phi = 17;
+        s.settings.topRGB = {0x1234, 0x5678, 0x9ABC};
+        s.settings.colorMinZ = -2.5f;
+        s.settings.lineWidth = 2.25;
+        s.source = {"hill", "root:"};
+        s.references[4] = {"levels", "root:more:"};
+        return s;
+    }
+
+    // The block goes into an experiment file's settings line for Dalvex and
+    // the experiment is loaded: the host hands it over with message 8.
+    void LoadThroughFile(const Bytes& block) {
+        ASSERT_EQ(host().SaveExperiment("E:\\base.oex"), 0);
+        std::ifstream in(dir_ + "/base.oex");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string content = text.str();
+        const size_t end = content.rfind("end\n");
+        ASSERT_NE(end, std::string::npos);
+        std::string hex;
+        char pair[3];
+        for (uint8_t b : block) {
+            std::snprintf(pair, sizeof pair, "%02x", b);
+            hex += pair;
+        }
+        content.insert(end, "settings \"dalvex\" " + hex + "\n");
+        std::ofstream(dir_ + "/with_block.oex") << content;
+        ASSERT_EQ(host().LoadExperiment("E:\\with_block.oex"), 0);
+    }
+
+    // The windows of the experiment closed, then the block handed over
+    // with message 8 as the host hands it; nothing read yet.
+    void HandOver(const Bytes& block) {
+        Send(kNewExperiment);
+        host().ClearHistory();
+        Handle h = NewHandle(int32_t(block.size()));
+        ASSERT_NE(h, nullptr);
+        if (!block.empty()) std::memcpy(*h, block.data(), block.size());
+        Send(kLoadSettings, {ItemOf(h)});
+        DisposeHandle(h);
+    }
+    void Idle() { Send(kIdle); }
+
+    WaveHandle Levels() {
+        DataFolderHandle more = nullptr;
+        EXPECT_EQ(FindFolderByPath(nullptr, "root:more", &more), 0);
+        return FindWaveInFolder(more, "levels");
+    }
+
+    std::string dir_;
+};
+
+TEST_F(ExperimentRecords, TwoWindowsAreMadeAtOnceAndTakeTheirStoredNamesAtTheNextIdleInEitherByteOrder) {
+    PlotSettings loaded[2][2]{};
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "other byte order" : "this byte order");
+        WindowSpec a = Spec("alpha", "Alpha plot"), b = Spec("beta", "Beta \"quoted\" plot");
+        b.settings.theta = 60;
+        b.rect = {100, 120, 400, 720};
+        LoadThroughFile(BuildExperimentBlock({a, b}, big));
+        host().ClearHistory();
+        ASSERT_EQ(manager().Count(), 2);
+        EXPECT_EQ(Window("alpha"), nullptr);
+        EXPECT_FALSE(IsWindowVisible(manager().WindowAt(0)->Hwnd()));
+
+        Idle();
+        PlotWindow* wa = Window("alpha");
+        PlotWindow* wb = Window("beta");
+        ASSERT_NE(wa, nullptr);
+        ASSERT_NE(wb, nullptr);
+        EXPECT_EQ(TitleOf(wa), "Alpha plot");
+        EXPECT_EQ(TitleOf(wb), "Beta \"quoted\" plot");
+        EXPECT_EQ(host().HistoryText(), "");
+        for (PlotWindow* w : {wa, wb}) {
+            EXPECT_TRUE(IsWindowVisible(w->Hwnd()));
+            EXPECT_FALSE(IsIconic(w->Hwnd()));
+            EXPECT_EQ(w->pendingRecord, nullptr);
+            EXPECT_EQ(w->sources[0].wave, FindWave("hill"));
+            EXPECT_EQ(w->sources[5].wave, Levels());
+            EXPECT_NE(w->plotView->engine, nullptr);
+            EXPECT_EQ(w->settings.phi, 17);
+            EXPECT_EQ(w->settings.topRGB.blue, 0x9ABC);
+            EXPECT_EQ(w->settings.colorMinZ, -2.5f);
+            EXPECT_EQ(w->settings.lineWidth, 2.25);
+            EXPECT_EQ(w->settings.version, 0xE016);
+        }
+        EXPECT_EQ(wa->settings.theta, 41);
+        EXPECT_EQ(wb->settings.theta, 60);
+        // The window's content where the rectangle says, in global
+        // coordinates.
+        int32_t left, top, right, bottom;
+        wb->GetGlobalRect(&left, &top, &right, &bottom);
+        EXPECT_EQ(right - left, 600);
+        EXPECT_EQ(bottom - top, 300);
+        loaded[big][0] = wa->settings;
+        loaded[big][1] = wb->settings;
+    }
+    // Both byte orders give the same settings, byte for byte.
+    EXPECT_EQ(std::memcmp(&loaded[0][0], &loaded[1][0], sizeof(PlotSettings)), 0);
+    EXPECT_EQ(std::memcmp(&loaded[0][1], &loaded[1][1], sizeof(PlotSettings)), 0);
+}
+
+// The window drawn in full, as the host shows it.
+gfx::Surface Shot(PlotWindow* w) {
+    dalvex::SetCurrentWindow(w);
+    SetPort(w->Port());
+    w->plotView->ApplyPanelSettings();
+    w->UpdateControls(nullptr);
+    w->plotView->Draw();
+    return standin::win32::SnapshotWindow(w->Hwnd());
+}
+
+TEST_F(ExperimentRecords, AWindowFromABuilderBlockLooksLikeTheWindowItWasWrittenFromPixelForPixel) {
+    ASSERT_EQ(Run("CreateVelmar/N=orig"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=hill, theta=50, phi=25, backRGB={30000,50000,20000}, topRGB={0,0,0}"), 0);
+    PlotWindow* original = Window("orig");
+    ASSERT_NE(original, nullptr);
+    Idle();
+    // The settings as the window keeps them for saving: read back from
+    // the panel, which shows the engine's angles.
+    ASSERT_EQ(original->ReadPanel(), 0);
+    WindowSpec spec;
+    spec.settings = original->settings;
+    spec.source = {"hill", "root:"};
+    int32_t left, top, right, bottom;
+    original->GetGlobalRect(&left, &top, &right, &bottom);
+    spec.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+    const gfx::Surface before = Shot(original);
+    manager().CloseWindow(0, original->Hwnd(), 1);
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "other byte order" : "this byte order");
+        LoadThroughFile(BuildExperimentBlock({spec}, big));
+        Idle();
+        PlotWindow* loaded = Window("orig");
+        ASSERT_NE(loaded, nullptr);
+        const gfx::Surface after = Shot(loaded);
+        ASSERT_EQ(after.width(), before.width());
+        ASSERT_EQ(after.height(), before.height());
+        int differing = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) differing += after.Pixel(x, y) != before.Pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(ExperimentRecords, EachVersionIsReadInItsLayoutWithItsNoteAndOlderSettingsAreUpgraded) {
+    struct Case {
+        int32_t header;
+        int32_t record;
+        const char* note;
+        int32_t windows;
+    } cases[] = {
+        {6, 22, "File version is too old.\r", 0},
+        {22, 22, "", 1},
+        {22, 21, kOtherVersion, 1},
+        {22, 12, kOtherVersion, 1},
+        {22, 7, kOtherVersion, 1},
+        {22, 4, kOlderVersion, 1},
+    };
+    for (bool big : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(big ? "other byte order, " : "") + "header " + std::to_string(c.header) +
+                         ", record " + std::to_string(c.record));
+            WindowSpec spec = Spec("stored", "Stored");
+            spec.version = c.record;
+            spec.settings.equalAxes = 1;
+            spec.settings.autoScale = 0;
+            spec.settings.waterFall = 3;
+            spec.settings.cloudColor = 2;
+            HandOver(BuildExperimentBlock({spec}, big, c.header));
+            PlotSettings made{};
+            if (manager().Count() > 0) made = manager().WindowAt(0)->settings;
+            Idle();
+            EXPECT_EQ(host().HistoryText(), c.note);
+            ASSERT_EQ(manager().Count(), c.windows);
+            if (c.windows == 0) continue;
+            PlotWindow* w = manager().WindowAt(0);
+            const PlotSettings& s = w->settings;
+            EXPECT_EQ(s.version, 0xE016);
+            EXPECT_EQ(w->sources[0].wave, FindWave("hill"));
+            EXPECT_TRUE(IsWindowVisible(w->Hwnd()));
+            int32_t left, top, right, bottom;
+            w->GetGlobalRect(&left, &top, &right, &bottom);
+            EXPECT_EQ(right - left, 660);
+            EXPECT_EQ(bottom - top, 360);
+            if (c.record <= 4) {
+                // Path, name and rectangle only: the settings stay those
+                // the window was made with.
+                EXPECT_EQ(s.theta, made.theta);
+                EXPECT_STREQ(s.name, made.name);
+                continue;
+            }
+            EXPECT_EQ(s.theta, 41);
+            // Fields newer than the record's version take their defaults.
+            EXPECT_EQ(s.equalAxes, c.record < 22 ? 0 : 1);
+            EXPECT_EQ(s.autoScale, c.record < 22 ? 1 : 0);
+            EXPECT_EQ(s.waterFall, c.record < 21 ? 0 : 3);
+            EXPECT_EQ(s.cloudColor, c.record < 12 ? 0 : 2);
+            // Versions before 8 kept no name: the window keeps its own.
+            if (c.record < 8) EXPECT_STRNE(s.name, "stored");
+            else EXPECT_STREQ(s.name, "stored");
+            // Only the current record keeps the nine references.
+            EXPECT_EQ(w->sources[5].wave, c.record >= 9 ? Levels() : nullptr);
+        }
+    }
+}
+
+TEST_F(ExperimentRecords, AMissingSourceIsNotedAndAnEmptyRectangleLeavesTheWindowMinimised) {
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "other byte order" : "this byte order");
+        WindowSpec gone = Spec("gone", "Gone");
+        gone.source = {"nothing", "root:"};
+        WindowSpec badRef = Spec("badref", "Bad reference");
+        badRef.references[2] = {"levels", "root:elsewhere:"};
+        WindowSpec flat = Spec("flat", "Flat");
+        flat.rect.right = flat.rect.left;
+        WindowSpec low = Spec("low", "Low");
+        low.rect.bottom = low.rect.top;
+        HandOver(BuildExperimentBlock({gone, badRef, flat, low}, big));
+        DataFolderHandle before = nullptr;
+        QueryCurrentFolder(&before);
+        Idle();
+        EXPECT_EQ(host().HistoryText(), "Failed to load a source wave.\rFailed to load a source wave.\r");
+        DataFolderHandle after = nullptr;
+        QueryCurrentFolder(&after);
+        EXPECT_EQ(after, before);
+        ASSERT_EQ(manager().Count(), 4);
+        // The window stays, without its sources, and is not shown.
+        PlotWindow* g = Window("gone");
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->sources[0].wave, nullptr);
+        EXPECT_EQ(g->plotView->engine, nullptr);
+        EXPECT_FALSE(IsWindowVisible(g->Hwnd()));
+        for (const char* name : {"flat", "low"}) {
+            ASSERT_NE(Window(name), nullptr) << name;
+            EXPECT_TRUE(IsIconic(Window(name)->Hwnd())) << name;
+        }
+    }
+}
+
+TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockPassesDrawingObjectsAndEndsAtAnUnknownKind) {
+    Bytes print(166, 0x5A);
+    Bytes extra(548, 0);
+    std::strcpy(reinterpret_cast<char*>(extra.data()) + 4, "Courier New");
+    struct Case {
+        const char* what;
+        std::vector<RecordItem> items;
+        bool printRecord;
+        const char* font;
+    } cases[] = {
+        {"print record", {{4096, print}}, true, nullptr},
+        {"side block", {{16, extra}, {4096, print}}, true, "Courier New"},
+        {"drawing object passed", {{32, Bytes(184, 1)}, {16, extra}, {4096, print}}, true, "Courier New"},
+        {"unknown kind", {{99, Bytes(40, 0)}, {16, extra}, {4096, print}}, false, nullptr},
+        {"side block too short", {{16, Bytes(200, 0)}, {4096, print}}, false, nullptr},
+    };
+    for (bool big : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (big ? ", other byte order" : ""));
+            WindowSpec spec = Spec("walk", "Walk");
+            spec.items = c.items;
+            if (big) {
+                // The side block's size word in the other byte order.
+                for (RecordItem& item : spec.items)
+                    if (item.kind == 16 && item.data.size() == 548) std::swap(item.data[0], item.data[3]);
+            }
+            HandOver(BuildExperimentBlock({spec}, big));
+            // Without a side block read the window keeps its own font.
+            ASSERT_EQ(manager().Count(), 1);
+            const std::string own = manager().WindowAt(0)->extra.tickLabelFontName;
+            const std::string font = c.font != nullptr ? c.font : own;
+            Idle();
+            PlotWindow* w = Window("walk");
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(w->printRecord != nullptr, c.printRecord);
+            if (c.printRecord) {
+                EXPECT_EQ(GetHandleSize(w->printRecord), 166);
+                EXPECT_EQ(uint8_t((*w->printRecord)[165]), 0x5A);
+            }
+            EXPECT_EQ(w->extra.tickLabelFontName, font);
+            EXPECT_EQ(w->settings.tickLabelFont, getfnum(font.c_str()));
+        }
+    }
+}
+
+TEST_F(ExperimentRecords, TextItemsOfRecordsArriveAlikeFromEitherByteOrderAndOlderAnnotationsGetFreshNames) {
+    const int32_t arial = getfnum("Arial");
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "other byte order" : "this byte order");
+        TextItemSpec wide;
+        wide.name = "Lable1";
+        wide.font = arial;
+        wide.content = "first\rline";
+        TextItemSpec narrow;
+        narrow.kind = 5;
+        narrow.font = gGenevaFontNumber;
+        narrow.content = "second";
+        narrow.relX = 0.75;
+        TextItemSpec picture;
+        picture.kind = 1;
+        WindowSpec spec = Spec("texts", "Texts");
+        spec.textItems = {{5, WideAnnotationRecord(wide, big, Bytes(6, 0xEE))},
+                          {2, NarrowAnnotationRecord(narrow, big)},
+                          {1, PictureRecord(picture, big)}};
+        spec.items = {{4096, Bytes(166, 0)}};
+        HandOver(BuildExperimentBlock({spec}, big));
+        Idle();
+        PlotWindow* w = Window("texts");
+        ASSERT_NE(w, nullptr);
+        dalvex::TextItemList& list = *w->plotView->textItems;
+        ASSERT_EQ(list.Count(), 3);
+        auto* first = dynamic_cast<dalvex::Annotation*>(list.First()->item);
+        auto* second = dynamic_cast<dalvex::Annotation*>(list.First()->next->item);
+        auto* third = dynamic_cast<dalvex::PictureItem*>(list.First()->next->next->item);
+        ASSERT_TRUE(first && second && third);
+        EXPECT_STREQ(first->Name(), "Lable1");
+        EXPECT_STREQ(first->Text(), "first\rline");
+        EXPECT_EQ(first->kind, 5);
+        EXPECT_EQ(first->font, arial);
+        EXPECT_EQ(first->size, 12);
+        EXPECT_EQ(first->style, 1);
+        EXPECT_EQ(first->textColor.green, 0x2222);
+        EXPECT_EQ(first->backColor.blue, 0x6666);
+        EXPECT_EQ(first->relX, 0.25);
+        // The older annotation is named afresh, clear of the first's name.
+        EXPECT_STREQ(second->Name(), "Lable2");
+        EXPECT_STREQ(second->Text(), "second");
+        EXPECT_EQ(second->font, gGenevaFontNumber);
+        EXPECT_EQ(second->relX, 0.75);
+        EXPECT_EQ(second->flags & 1, 1);
+        // A picture of the stored frame's size.
+        HostRect r{};
+        ASSERT_EQ(third->GetBounds(&r), 0);
+        EXPECT_EQ(r.right - r.left, 60);
+        EXPECT_EQ(r.bottom - r.top, 40);
+        EXPECT_NE(w->printRecord, nullptr);
+    }
+}
+
+// A block cut at many lengths and with its counts and offsets overwritten:
+// no window comes from a damaged part, nothing false is printed, nothing
+// outside the block is read (the address sanitizer watches), and closing
+// the windows frees everything the loading took.
+TEST_F(ExperimentRecords, DamagedBlocksMakeNothingFromTheDamageAndFreeWhatTheyTook) {
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "other byte order" : "this byte order");
+        TextItemSpec note;
+        note.name = "Lable0";
+        note.font = getfnum("Arial");
+        TextItemSpec picture;
+        picture.kind = 1;
+        WindowSpec one = Spec("one", "One"), two = Spec("two", "Two");
+        for (WindowSpec* s : {&one, &two}) {
+            s->textItems = {{5, WideAnnotationRecord(note, big, Bytes(3, 0))},
+                            {2, NarrowAnnotationRecord(note, big)},
+                            {1, PictureRecord(picture, big)}};
+            s->items = {{16, Bytes(548, 0)}, {32, Bytes(184, 0)}, {4096, Bytes(166, 0)}};
+        }
+        const Bytes block = BuildExperimentBlock({one, two}, big);
+        const size_t secondEntry = 20 + 28 + (block.size() - 20 - 56) / 2;
+        // Warm-up: the first close stores the preferences.
+        HandOver(block);
+        Idle();
+        Send(kNewExperiment);
+        const size_t handles = host().Memory().LiveHandleCount();
+        const size_t ptrs = host().Memory().LivePtrCount();
+
+        // `windows`: how many windows the block may make (-1: any up to
+        // two).
+        auto check = [&](const Bytes& damaged, const std::string& what, int32_t windows) {
+            SCOPED_TRACE(what);
+            HandOver(damaged);
+            if (windows >= 0) {
+                EXPECT_EQ(manager().Count(), windows);
+            }
+            EXPECT_LE(manager().Count(), 2);
+            Idle();
+            if (windows >= 0) {
+                EXPECT_EQ(host().HistoryText(), "");
+            }
+            Send(kNewExperiment);
+            EXPECT_EQ(host().Memory().LiveHandleCount(), handles);
+            EXPECT_EQ(host().Memory().LivePtrCount(), ptrs);
+        };
+        for (size_t cut = 0; cut < block.size(); cut += 331) {
+            // A window is made only when its whole data is in the block.
+            const int32_t whole = cut >= secondEntry ? 1 : 0;
+            check(Bytes(block.begin(), block.begin() + long(cut)), "cut at " + std::to_string(cut), whole);
+        }
+        // Counts, sizes and offsets of the header and the entries; kind and
+        // size of every item header of the first window; the text items'
+        // kinds and the wide annotation's count of bytes to pass over.
+        std::vector<size_t> words = {4, 20, 24, 36, 40, secondEntry, secondEntry + 16, secondEntry + 20};
+        size_t item = 48 + (big ? 5260 : 5272);
+        for (int i = 0; i < 6; ++i) {
+            // Kind, size, the record's own kind and its relative x.
+            words.insert(words.end(), {item, item + 4, item + 20 + 8, item + 20 + (big ? 44 : 48)});
+            if (i == 0) words.push_back(item + 20 + 188);
+            uint32_t size = 0;
+            std::memcpy(&size, &block[item + 4], 4);
+            if (big) size = __builtin_bswap32(size);
+            item += 20 + size;
+        }
+        for (size_t at : words) {
+            for (int32_t value : {-1, 7, 0x7FFFFFFF}) {
+                ByteWriter damaged(big);
+                damaged.bytes = block;
+                damaged.I32(at, value);
+                check(damaged.bytes, "word at " + std::to_string(at) + " = " + std::to_string(value), -1);
+            }
+        }
+    }
+}
+
+TEST_F(ExperimentRecords, ADamagedEntryLeavesTheWindowsBeforeItAndTheOtherWindowsWhole) {
+    ASSERT_EQ(Run("CreateVelmar/N=kept"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=hill"), 0);
+    PlotWindow* kept = Window("kept");
+    ASSERT_NE(kept, nullptr);
+    const PlotSettings before = kept->settings;
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "other byte order" : "this byte order");
+        const Bytes block = BuildExperimentBlock({Spec("first", "First"), Spec("second", "Second")}, big);
+        const size_t secondEntry = 20 + 28 + (block.size() - 20 - 56) / 2;
+        struct Damage {
+            int32_t next;        // the first entry's link
+            int32_t secondSize;  // the second entry's size
+        } damages[] = {
+            {int32_t(secondEntry), 0x7FFFFFF0},  // the second window's data runs past the block
+            {int32_t(secondEntry), 1000},        // it is shorter than its record
+            {int32_t(secondEntry), -4},
+            {20, 0x7FFFFFF0},                    // the first entry links back to itself
+            {0x7FFFFFF0, 0x7FFFFFF0},            // or past the block
+        };
+        for (const Damage& d : damages) {
+            ByteWriter damaged(big);
+            damaged.bytes = block;
+            damaged.I32(secondEntry, d.secondSize);
+            damaged.I32(20 + 20, d.next);
+            host().ClearHistory();
+            Handle h = NewHandle(int32_t(damaged.bytes.size()));
+            std::memcpy(*h, damaged.bytes.data(), damaged.bytes.size());
+            Send(kLoadSettings, {ItemOf(h)});
+            DisposeHandle(h);
+            Idle();
+            EXPECT_EQ(host().HistoryText(), "");
+            EXPECT_NE(Window("first"), nullptr);
+            EXPECT_EQ(Window("second"), nullptr);
+            ASSERT_EQ(Window("kept"), kept);
+            EXPECT_EQ(std::memcmp(&kept->settings, &before, sizeof before), 0);
+            EXPECT_EQ(kept->sources[0].wave, FindWave("hill"));
+            // The loaded window goes again for the next round.
+            manager().CloseWindow(0, Window("first")->Hwnd(), 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dalvex_test

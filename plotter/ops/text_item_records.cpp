@@ -1,0 +1,404 @@
+// Annotations and pictures from the forms they leave the plot view in: the
+// clipboard's blocks and the records of experiments, in either byte order.
+// Every part is checked against the size it came with before it is read.
+#include "label_items.h"
+
+#include "dalvex_errors.h"
+#include "drawing_helpers.h"
+#include "macro_text.h"
+#include "plot_view.h"
+#include "plot_window.h"
+#include "popup_alerts.h"
+#include "settings_records.h"
+#include "text_escape.h"
+
+#include <orvik/numeric_conversion.h>
+#include <orvik_host.h>
+#include <orvik_host_drawing.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace dalvex {
+
+namespace {
+
+template <class T>
+T Load(const uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Relative positions beyond this many plot widths are damage.
+constexpr double kFarthestRelative = 1000;
+
+// Parts of the records.
+constexpr int32_t kNarrowTextOffset = kItemHeadSize + int32_t(sizeof(AnnotationStyle));       // 152
+constexpr int32_t kWideTextOffset = kWideItemHeadSize + int32_t(sizeof(AnnotationStyle));     // 188
+// A narrow annotation from the other byte order: its text starts after the
+// short style and four bytes more.
+constexpr int32_t kSwappedNarrowTextOffset = 92;
+// A wide one: a count at 188, that many bytes passed over, then the text.
+constexpr int32_t kSwappedWideCountOffset = kWideTextOffset;
+// A picture from the other byte order: its frame's four 16-bit values.
+constexpr int32_t kSwappedPictureFrameOffset = 98;
+// The clipboard's annotation: style words at 44, the colours at 60 and 66,
+// the text's length at 72 and the text at 76.
+constexpr int32_t kClipStyleOffset = 44;
+constexpr int32_t kClipTextLengthOffset = 72;
+constexpr int32_t kClipTextOffset = 76;
+constexpr int32_t kClipItemHeaderSize = 12;
+
+// A name field of a wide head holds its terminating zero.
+bool NameTerminated(const uint8_t* head) {
+    return std::memchr(head + kWideHeadNameOffset, 0, kTextItemNameSize) != nullptr;
+}
+
+// The head turned to this machine's order in `out` (60 or 96 bytes).
+void SwappedHead(const uint8_t* data, uint8_t* out, bool wide) {
+    std::memcpy(out, data, wide ? kWideItemHeadSize : kItemHeadSize);
+    SwapRecord(out, wide ? kSwapWideTextItemHead : kSwapTextItemHead);
+}
+
+// The short style of the other byte order turned around, in a full style
+// record that takes `stored` bytes (at least the short style's) as they are.
+AnnotationStyle SwappedStyle(const uint8_t* data, int32_t stored) {
+    AnnotationStyle style{};
+    std::memcpy(&style, data, size_t(stored));
+    SwapRecord(&style, kSwapAnnotationStyle);
+    return style;
+}
+
+// "{a,b,c}" of a colour.
+std::string ColorText(const RGBColor& c) {
+    return "{" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + "}";
+}
+
+}  // namespace
+
+AnnotationStyle& RememberedAnnotationStyle() {
+    static AnnotationStyle style{};
+    return style;
+}
+
+// ---- heads ------------------------------------------------------------------------
+
+bool TextItem::ReadHead(const uint8_t* head) {
+    const double x = Load<double>(head + 44), y = Load<double>(head + 52);
+    if (!(std::fabs(x) <= kFarthestRelative && std::fabs(y) <= kFarthestRelative)) return false;
+    std::memcpy(carried, head, sizeof carried);
+    kind = Load<int32_t>(head + 8);
+    visible = Load<int32_t>(head + 12);
+    selected = Load<int32_t>(head + 16);
+    rect = Load<HostRect>(head + 20);
+    frameRect = Load<HostRect>(head + 28);
+    plotRect = Load<HostRect>(head + 36);
+    relX = x;
+    relY = y;
+    return true;
+}
+
+bool TextItem::PlacePasted(const uint8_t* head, Point* mouse, int32_t first, const HostRect& plot) {
+    const double x = Load<double>(head + 12);
+    const double y = Load<double>(head + 20);
+    if (!(std::fabs(x) <= INT16_MAX && std::fabs(y) <= INT16_MAX)) return false;
+    std::memcpy(carried, head, sizeof carried);
+    kind = Load<int32_t>(head + 8);
+    rect = Load<HostRect>(head + 28);
+    frameRect = Load<HostRect>(head + 36);
+    if (first) {
+        SetPosition(mouse->h, mouse->v, &plot);
+        mouse->h = int16_t(mouse->h - TruncateToInt32(x));
+        mouse->v = int16_t(mouse->v - TruncateToInt32(y));
+    } else {
+        SetPosition(mouse->h + x, mouse->v + y, &plot);
+    }
+    return true;
+}
+
+// ---- annotations ------------------------------------------------------------------
+
+void Annotation::SetStyle(const AnnotationStyle& s) {
+    if (s.font == 0) return;
+    font = s.font;
+    size = s.size;
+    style = s.style;
+    flags = s.flags;
+    fontDescription = s.description;
+    textColor = s.textColor;
+    backColor = s.backColor;
+}
+
+void Annotation::GetStyle(AnnotationStyle* s) const {
+    s->font = font;
+    s->size = size;
+    s->style = style;
+    s->flags = flags;
+    s->textColor = textColor;
+    s->backColor = backColor;
+    s->descriptionSize = int32_t(sizeof fontDescription);
+    s->description = fontDescription;
+}
+
+int32_t Annotation::TakeText(const uint8_t* bytes, int32_t n) {
+    char* copy = new (std::nothrow) char[size_t(n) + 1];
+    if (copy == nullptr) return 1;
+    std::memcpy(copy, bytes, size_t(n));
+    copy[n] = '\0';
+    delete[] text;
+    text = copy;
+    return 0;
+}
+
+int32_t Annotation::ReadClipboard(const uint8_t* data, int32_t dataSize, Point* mouse, int32_t first,
+                                  const HostRect& plot) {
+    if (dataSize < kClipTextOffset) return -1;
+    const int32_t length = Load<int32_t>(data + kClipTextLengthOffset);
+    if (length < 0 || length > dataSize - kClipTextOffset) return -1;
+    if (!PlacePasted(data, mouse, first, plot)) return -1;
+    font = Load<int32_t>(data + kClipStyleOffset);
+    size = Load<int32_t>(data + kClipStyleOffset + 4);
+    style = Load<int32_t>(data + kClipStyleOffset + 8);
+    flags = Load<int32_t>(data + kClipStyleOffset + 12);
+    textColor = Load<RGBColor>(data + kClipStyleOffset + 16);
+    backColor = Load<RGBColor>(data + kClipStyleOffset + 22);
+    if (TakeText(data + kClipTextOffset, length) != 0) return 1;
+    // Set again to be measured as a new text is.
+    char* taken = text;
+    text = nullptr;
+    const int32_t result = SetText(taken);
+    delete[] taken;
+    return result;
+}
+
+int32_t Annotation::ReadRecord(const uint8_t* data, int32_t dataSize, bool swapped) {
+    if (!swapped) {
+        if (dataSize < kNarrowTextOffset) return -1;
+        if (!ReadHead(data)) return -1;
+        SetStyle(Load<AnnotationStyle>(data + kItemHeadSize));
+        return TakeText(data + kNarrowTextOffset, dataSize - kNarrowTextOffset);
+    }
+    if (dataSize < kSwappedNarrowTextOffset) return -1;
+    uint8_t head[kItemHeadSize];
+    SwappedHead(data, head, false);
+    if (!ReadHead(head)) return -1;
+    // The style's 28 bytes, the rest of the record's style area being text
+    // already: only they are taken.
+    AnnotationStyle s = SwappedStyle(data + kItemHeadSize, kSwappedStyleSize);
+    s.font = gGenevaFontNumber;
+    SetStyle(s);
+    SetFont(font, size, style, &textColor, &backColor);
+    return TakeText(data + kSwappedNarrowTextOffset, dataSize - kSwappedNarrowTextOffset);
+}
+
+int32_t Annotation::ReadRecordWide(const uint8_t* data, int32_t dataSize, bool swapped) {
+    if (dataSize < kWideTextOffset || !NameTerminated(data)) return -1;
+    int32_t textOffset = kWideTextOffset;
+    if (!swapped) {
+        if (!ReadHead(data)) return -1;
+        SetName(reinterpret_cast<const char*>(data + kWideHeadNameOffset));
+        SetStyle(Load<AnnotationStyle>(data + kWideItemHeadSize));
+    } else {
+        if (dataSize < kSwappedWideCountOffset + 4) return -1;
+        const int32_t skipped = int32_t(SwapWord(Load<uint32_t>(data + kSwappedWideCountOffset)));
+        if (skipped < 0 || skipped > dataSize - kSwappedWideCountOffset - 4) return -1;
+        textOffset = kSwappedWideCountOffset + 4 + skipped;
+        uint8_t head[kWideItemHeadSize];
+        SwappedHead(data, head, true);
+        if (!ReadHead(head)) return -1;
+        SetName(reinterpret_cast<const char*>(head + kWideHeadNameOffset));
+        AnnotationStyle s = SwappedStyle(data + kWideItemHeadSize, int32_t(sizeof s));
+        s.font = getfnum("Arial");
+        SetStyle(s);
+    }
+    kind = kTextItemAnnotation;
+    return TakeText(data + textOffset, dataSize - textOffset);
+}
+
+int32_t Annotation::RecreationText(std::string* out) {
+    std::string escaped;
+    EscapeText(text != nullptr ? text : "", 100, &escaped);
+    // Positions are written from the inner plot rectangle's corner.
+    HostRect inner{};
+    PlotWindow* window = CurrentWindow();
+    if (window != nullptr && window->plotView != nullptr) {
+        inner = window->plotView->GetImageRect();
+        InsetRect(&inner, 1, 1);
+    }
+    char fontName[256] = "";
+    getfontname(int16_t(font), fontName);
+    const std::string n = name;
+    *out = "AddAnnotation(" + n + ")=\"" + escaped + "\",MoveAnnotation(" + n + ")={" +
+           std::to_string(TruncateToInt32(posX) - inner.left) + "," + std::to_string(TruncateToInt32(posY) - inner.top) +
+           "},";
+    *out += "AnnotationSize(" + n + ")=" + std::to_string(size) + ",AnnotationFont(" + n + ")=\"" + fontName + "\",";
+    *out += "AnnotationColorMode(" + n + ")=" + std::to_string(flags) + ",";
+    *out += "AnnotationBackRGB(" + n + ")=" + ColorText(backColor) + ",";
+    *out += "AnnotationRGB(" + n + ")=" + ColorText(textColor) + ",";
+    return 0;
+}
+
+// ---- pictures ---------------------------------------------------------------------
+
+int32_t PictureItem::TakePictureBytes(const uint8_t* bytes, int32_t n) {
+    if (n < int32_t(sizeof(Picture))) return -1;
+    Handle copy = NewHandle(n);
+    if (copy == nullptr) return 1;
+    std::memcpy(*copy, bytes, size_t(n));
+    TakePicture(reinterpret_cast<PicHandle>(copy));
+    pictureIsBytes = true;
+    return 0;
+}
+
+int32_t PictureItem::ReadClipboard(const uint8_t* data, int32_t dataSize, Point* mouse, int32_t first,
+                                   const HostRect& plot) {
+    if (dataSize < kClipboardHeadSize) return -1;
+    if (dataSize > kClipboardHeadSize && dataSize - kClipboardHeadSize < int32_t(sizeof(Picture))) return -1;
+    if (!PlacePasted(data, mouse, first, plot)) return -1;
+    if (dataSize == kClipboardHeadSize) return 0;
+    return TakePictureBytes(data + kClipboardHeadSize, dataSize - kClipboardHeadSize);
+}
+
+int32_t PictureItem::ReadRecord(const uint8_t* data, int32_t dataSize, bool swapped) {
+    if (!swapped) {
+        if (dataSize < kItemHeadSize) return -1;
+        if (!ReadHead(data)) return -1;
+        return TakePictureBytes(data + kItemHeadSize, dataSize - kItemHeadSize);
+    }
+    if (dataSize < kSwappedPictureFrameOffset + 8 || !NameTerminated(data)) return -1;
+    uint8_t head[kWideItemHeadSize];
+    SwappedHead(data, head, true);
+    if (!ReadHead(head)) return -1;
+    SetName(reinterpret_cast<const char*>(head + kWideHeadNameOffset));
+    HostRect frame{};
+    int16_t edges[4];
+    std::memcpy(edges, data + kSwappedPictureFrameOffset, sizeof edges);
+    for (int16_t& e : edges) e = int16_t(uint16_t(e) >> 8 | uint16_t(e) << 8);
+    frame = {edges[0], edges[1], edges[2], edges[3]};
+    // The picture itself is in a form this machine cannot draw: a grey box
+    // of its frame stands in for it.
+    PicHandle box = OpenPlotPicture(&frame);
+    if (box == nullptr) return 1;
+    const RGBColor grey{0xAAAA, 0xAAAA, 0xAAAA}, black{0, 0, 0};
+    RGBForeColor(&grey);
+    PaintRect(&frame);
+    RGBForeColor(&black);
+    QZFrameRect(&frame);
+    QZClosePicture();
+    TakePicture(box);
+    return 0;
+}
+
+// ---- the list ---------------------------------------------------------------------
+
+int32_t TextItemList::Paste(Handle block, Point mouse, const HostRect& plot) {
+    if (block == nullptr) return -1;
+    const int32_t blockSize = GetHandleSize(block);
+    if (blockSize < 1 || uint8_t((*block)[0]) != 1) {
+        ShowAlertMessage("Attempt to paste data of wrong internal version number.");
+        return -1;
+    }
+    HLock(block);
+    const BlockReader reader(*block, blockSize, false);
+    Point at = mouse;
+    int32_t first = 1;
+    int32_t previousEnd = 0;
+    int32_t position = 4;
+    while (previousEnd < blockSize - 8) {
+        int32_t kind = 0, dataSize = 0, end = 0;
+        if (!reader.Int32(position, &kind) || !reader.Int32(position + 4, &dataSize) ||
+            !reader.Int32(position + 8, &end))
+            break;
+        const int32_t data = position + kClipItemHeaderSize;
+        if (!reader.Has(data, dataSize)) break;
+        if (kind == 1 || kind == 2) {
+            TextItem* item = kind == 1 ? static_cast<TextItem*>(new (std::nothrow) PictureItem)
+                                       : static_cast<TextItem*>(new (std::nothrow) Annotation);
+            if (item == nullptr) break;
+            if (item->ReadClipboard(reader.At(data), dataSize, &at, first, plot) != 0 || Append(item) != 0) {
+                delete item;
+                break;
+            }
+            first = 0;
+            item->Draw(0);
+        } else if (kind != 3) {
+            break;
+        }
+        previousEnd = end;
+        position = data + dataSize;
+    }
+    HUnlock(block);
+    return 0;
+}
+
+int32_t TextItemList::WriteRecreation(MacroText& macro) {
+    for (TextItemNode* p = head.next; p != nullptr; p = p->next) {
+        std::string keywords;
+        if (int32_t error = p->item->RecreationText(&keywords)) return error;
+        if (int32_t error = macro.AppendLine(("\tModifyVelmar " + keywords).c_str())) return error;
+    }
+    return 0;
+}
+
+// ---- the plot view ----------------------------------------------------------------
+
+int32_t PlotView::ReadTextItems(const uint8_t* data, int32_t size, int32_t kind) {
+    if (textItems == nullptr) return kOutOfMemory;
+    PlotWindow* window = CurrentWindow();
+    const bool swapped = window != nullptr && window->recordSwapped != 0;
+    TextItem* item = nullptr;
+    int32_t result = 0;
+    if (kind == kTextItemPicture) {
+        item = new (std::nothrow) PictureItem;
+        if (item == nullptr) return kOutOfMemory;
+        result = item->ReadRecord(data, size, swapped);
+    } else if (kind == 2 || kind == kTextItemAnnotation) {
+        Annotation* annotation = new (std::nothrow) Annotation;
+        if (annotation == nullptr) return kOutOfMemory;
+        item = annotation;
+        result = kind == 2 ? annotation->ReadRecord(data, size, swapped)
+                           : annotation->ReadRecordWide(data, size, swapped);
+        if (result == 0 && kind == 2) {
+            // Older records may repeat names: a fresh one.
+            char name[kTextItemNameSize];
+            textItems->MakeUniqueName(name);
+            annotation->SetName(name);
+        }
+    } else {
+        return kOutOfMemory;
+    }
+    if (result == 0 && textItems->Append(item) != 0) result = kOutOfMemory;
+    if (result != 0) delete item;
+    return result;
+}
+
+int32_t PlotView::AddAnnotationInteractive() {
+    Annotation* annotation = new (std::nothrow) Annotation;
+    if (annotation == nullptr) return 0;
+    annotation->SetText("");
+    annotation->SetStyle(RememberedAnnotationStyle());
+    annotation->SetPosition(plotRect.left, plotRect.top, &bounds);
+    const int32_t answer = annotation->EditDialog();
+    if (answer != 0 && annotation->text != nullptr && annotation->text[0] != '\0' && textItems != nullptr) {
+        annotation->GetStyle(&RememberedAnnotationStyle());
+        char name[kTextItemNameSize];
+        textItems->MakeUniqueName(name);
+        annotation->SetName(name);
+        if (textItems->Append(annotation) == 0) {
+            annotation->RedrawIfVisible();
+            return answer;
+        }
+    }
+    delete annotation;
+    return answer;
+}
+
+int32_t PlotView::WriteRecreation(MacroText& macro) {
+    return textItems != nullptr ? textItems->WriteRecreation(macro) : 0;
+}
+
+}  // namespace dalvex
