@@ -425,10 +425,9 @@ int32_t MacroWriter::Write() {
         if (int32_t code = macro_.EndLine()) return code;
     }
     if (int32_t code = KeywordLines()) return code;
-    // The drawing objects' lines, then the text items' lines, come from the
-    // plot view here, once the view writes them:
-    //     if (w_.plotView != nullptr)
-    //         if (int32_t code = w_.plotView->WriteRecreation(macro_)) return code;
+    // The drawing objects' lines, then the text items' lines.
+    if (w_.plotView != nullptr)
+        if (int32_t code = w_.plotView->WriteRecreation(macro_)) return code;
     if (int32_t code = macro_.AppendNumberKeyword("Update", 1, false, w_.liveUpdate != 0)) return code;
     if (int32_t code = macro_.EndLine()) return code;
     if ((state_ & kWindowStateMinimized) != 0)

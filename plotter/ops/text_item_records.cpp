@@ -4,6 +4,7 @@
 #include "label_items.h"
 
 #include "dalvex_errors.h"
+#include "draw_objects.h"
 #include "drawing_helpers.h"
 #include "macro_text.h"
 #include "plot_view.h"
@@ -398,6 +399,9 @@ int32_t PlotView::AddAnnotationInteractive() {
 }
 
 int32_t PlotView::WriteRecreation(MacroText& macro) {
+    // The drawing objects first, then the annotations.
+    if (drawObjects != nullptr)
+        if (const int32_t code = drawObjects->WriteRecreation(macro)) return code;
     return textItems != nullptr ? textItems->WriteRecreation(macro) : 0;
 }
 

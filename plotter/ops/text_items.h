@@ -204,10 +204,6 @@ public:
     void DeleteSelected();
     // 1 when something was selected and is now deleted, else 0.
     int32_t DeleteSelection();
-    // The items of the plug-in's own clipboard data ('vlPD'), the first at
-    // the mouse point and the others at their offsets from it, in the plot
-    // rectangle: 0 or -1.
-    int32_t Paste(Handle block, Point mouse, const HostRect& plot);
     // Page Up/Down, the arrows and Delete act on the selection: 1 when the
     // key was one of them and something was selected, else 0.
     int32_t NudgeSelection(int32_t key);

@@ -372,7 +372,8 @@ void PlotWindow::ReadRecordItems(const BlockReader& reader, int32_t position) {
             extra.tickLabelFontName[sizeof extra.tickLabelFontName - 1] = '\0';
             break;
         case kItemDrawObject:
-            // Drawing objects are not kept by the view: the item is passed.
+            // Stored as written, in either byte order of the block.
+            ReadDrawObject(reader.At(position), header.size);
             break;
         case kItemPrintRecord: {
             Handle copy = NewHandle(header.size);

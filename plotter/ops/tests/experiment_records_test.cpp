@@ -67,6 +67,9 @@ protected:
     // The block goes into an experiment file's settings line for Dalvex and
     // the experiment is loaded: the host hands it over with message 8.
     void LoadThroughFile(const Bytes& block) {
+        // The experiment's waves without windows: a window open now would
+        // come back from its recreation macro besides the block's.
+        Send(kNewExperiment);
         ASSERT_EQ(host().SaveExperiment("E:\\base.oex"), 0);
         std::ifstream in(dir_ + "/base.oex");
         std::stringstream text;

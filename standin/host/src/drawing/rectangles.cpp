@@ -91,12 +91,9 @@ void InvalRect(const HostRect* r) {
 }
 
 void BeginUpdate(WindowPtr window) {
-    // What waited to be painted is taken as painted now; where it was
-    // invalidated with erasing, the window's background is put back first.
+    // What waited to be painted is taken as painted now.
     PortData* p = Find(window);
-    if (p == nullptr || p->kind != PortKind::Window) return;
-    PAINTSTRUCT paint;
-    if (BeginPaint(p->port.window, &paint) != nullptr) EndPaint(p->port.window, &paint);
+    if (p != nullptr && p->kind == PortKind::Window) ValidateRect(p->port.window, nullptr);
 }
 
 void EndUpdate(WindowPtr) {}
