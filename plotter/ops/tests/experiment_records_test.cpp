@@ -3,6 +3,7 @@
 // once and filled at their next idle, the versions and their notes, the
 // sources, the placement, the items after the record, and damaged blocks.
 #include "dalvex_test_host.h"
+#include "draw_objects.h"
 #include "experiment_block_builder.h"
 #include "settings_records.h"
 
@@ -298,7 +299,7 @@ TEST_F(ExperimentRecords, AMissingSourceIsNotedAndAnEmptyRectangleLeavesTheWindo
     }
 }
 
-TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockPassesDrawingObjectsAndEndsAtAnUnknownKind) {
+TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockAndDrawingObjectsAndEndsAtAnUnknownKind) {
     Bytes print(166, 0x5A);
     Bytes extra(548, 0);
     std::strcpy(reinterpret_cast<char*>(extra.data()) + 4, "Courier New");
@@ -307,12 +308,14 @@ TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockPassesDrawingObjectsAndEnd
         std::vector<RecordItem> items;
         bool printRecord;
         const char* font;
+        int objects;
     } cases[] = {
-        {"print record", {{4096, print}}, true, nullptr},
-        {"side block", {{16, extra}, {4096, print}}, true, "Courier New"},
-        {"drawing object passed", {{32, Bytes(184, 1)}, {16, extra}, {4096, print}}, true, "Courier New"},
-        {"unknown kind", {{99, Bytes(40, 0)}, {16, extra}, {4096, print}}, false, nullptr},
-        {"side block too short", {{16, Bytes(200, 0)}, {4096, print}}, false, nullptr},
+        {"print record", {{4096, print}}, true, nullptr, 0},
+        {"side block", {{16, extra}, {4096, print}}, true, "Courier New", 0},
+        // A record whose first word has the line bit, stored as written.
+        {"drawing object", {{32, Bytes(184, 1)}, {16, extra}, {4096, print}}, true, "Courier New", 1},
+        {"unknown kind", {{99, Bytes(40, 0)}, {32, Bytes(184, 1)}, {4096, print}}, false, nullptr, 0},
+        {"side block too short", {{16, Bytes(200, 0)}, {4096, print}}, false, nullptr, 0},
     };
     for (bool big : {false, true}) {
         for (const Case& c : cases) {
@@ -339,6 +342,11 @@ TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockPassesDrawingObjectsAndEnd
             }
             EXPECT_EQ(w->extra.tickLabelFontName, font);
             EXPECT_EQ(w->settings.tickLabelFont, getfnum(font.c_str()));
+            int objects = 0;
+            if (w->plotView->drawObjects != nullptr)
+                for (const dalvex::DrawObject* o = w->plotView->drawObjects->First(); o != nullptr; o = o->next)
+                    ++objects;
+            EXPECT_EQ(objects, c.objects);
         }
     }
 }

@@ -2,6 +2,7 @@
 // settings, the window the host builds from it, and the three ways it reaches
 // the host (message 16, the close question, saveRecreationMacro).
 #include "dalvex_test_host.h"
+#include "draw_objects.h"
 
 #include <orvik/text_utilities.h>
 
@@ -329,6 +330,32 @@ TEST_F(RecreationMacro, SaveRecreationMacroKeepsItUnderTheWindowsName) {
     // The window stays, and the host's copy is all that is left of the text.
     EXPECT_EQ(manager().Count(), 1);
     EXPECT_EQ(host().Memory().LiveHandleCount(), handles);
+}
+
+// The plot's drawing objects, then its annotations, each by its own
+// recreation line before the update; the host's run of the macro brings
+// both back.
+TEST_F(RecreationMacro, DrawingObjectsAndThenAnnotationsComeBackWithTheWindow) {
+    Plot();
+    ASSERT_EQ(Run("ModifyVelmar addAnnotation(note)=\"peak\", drawLine(arrow)={0,0,0,10,10,1}, drawLineArrow(ARROW)=2"), 0);
+    const std::string m = MacroText();
+    const size_t line = m.find("drawLine(ARROW)=");
+    const size_t note = m.find("AddAnnotation(note)=\"peak\"");
+    ASSERT_NE(line, std::string::npos) << m;
+    ASSERT_NE(note, std::string::npos) << m;
+    EXPECT_LT(line, note);
+    const size_t update = m.find("ModifyVelmar  Update");
+    ASSERT_NE(update, std::string::npos) << m;
+    EXPECT_LT(note, update);
+    PlotWindow* w = Rebuild(m, "Surface0");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->plotView->drawObjects, nullptr);
+    const dalvex::DrawObject* first = w->plotView->drawObjects->First();
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->name, "ARROW");
+    EXPECT_EQ(first->next, nullptr);
+    ASSERT_NE(w->plotView->textItems, nullptr);
+    EXPECT_EQ(w->plotView->textItems->Count(), 1);
 }
 
 TEST_F(RecreationMacro, AFailureEndsTheMacroWithItsCodeAndLeavesNoText) {

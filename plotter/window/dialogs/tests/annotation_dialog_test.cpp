@@ -5,6 +5,9 @@
 
 #include "font_convert.h"
 #include "label_items.h"
+#include "text_items.h"
+#include "plot_window.h"
+#include "plot_view.h"
 
 #include <standin/host_toolbox.h>
 #include <standin/win32_gdi.h>
@@ -233,6 +236,40 @@ TEST_F(AnnotationDialog, ADoubleClickOnAnAnnotationEditsIt) {
     EXPECT_EQ(list.TrackClick(v, h, plot), 1);
     EXPECT_EQ(win32::Dialogs().size(), 1u);
     EXPECT_STREQ(note->Text(), "new");
+}
+
+// The panel's Annotation button: a confirmed text becomes "Lable0" and its
+// style the next new annotation's; a cancelled dialog or an empty text
+// keeps nothing.
+TEST_F(AnnotationDialog, ThePanelsButtonKeepsAConfirmedTextAndItsStyle) {
+    dalvex::RememberedAnnotationStyle() = dalvex::AnnotationStyle{};
+    dalvex::TextItemList*& list = window_->plotView->textItems;
+    auto count = [&] { return list != nullptr ? list->Count() : 0; };
+
+    win32::AnswerDialog(kAnnotationDialog, {DialogAction::Type(kTextField, "dropped"), DialogAction::Click(IDCANCEL)});
+    dalvex::OnAnnotationButton();
+    win32::AnswerDialog(kAnnotationDialog, {DialogAction::Type(kTextField, ""), DialogAction::Click(IDOK)});
+    dalvex::OnAnnotationButton();
+    EXPECT_EQ(count(), 0);
+
+    win32::AnswerDialog(kAnnotationDialog, {DialogAction::Type(kTextField, "first"),
+                                            DialogAction::Click(kFontButton), DialogAction::Click(IDOK)});
+    win32::AnswerChooseFont(win32::FontAnswer::Choose("Courier New", 120, 700, true, "Bold Italic"));
+    dalvex::OnAnnotationButton();
+    ASSERT_EQ(count(), 1);
+    auto* first = dynamic_cast<dalvex::Annotation*>(list->FindByName("Lable0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->Text(), "first");
+
+    win32::AnswerDialog(kAnnotationDialog, {DialogAction::Type(kTextField, "second"), DialogAction::Click(IDOK)});
+    dalvex::OnAnnotationButton();
+    ASSERT_EQ(count(), 2);
+    auto* second = dynamic_cast<dalvex::Annotation*>(list->FindByName("Lable1"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->font, getfnum("Courier New"));
+    EXPECT_EQ(second->size, 12);
+    EXPECT_EQ(second->style, 3);
+    dalvex::RememberedAnnotationStyle() = dalvex::AnnotationStyle{};
 }
 
 TEST_F(AnnotationDialog, NumberLabelsShowNoDialog) {
