@@ -2,6 +2,7 @@
 // picture files read back by pngcheck and Pillow, the save dialog, and the
 // clipboard's cut, copy and paste.
 #include "dalvex_test_host.h"
+#include "experiment_block_builder.h"
 
 #include "dalvex_errors.h"
 #include "label_items.h"
@@ -377,6 +378,25 @@ TEST_F(PlotClipboard, PastedTextAndPicturesBecomeItemsAtThePress) {
     PressAt(int16_t(view_->bounds.right + 5), v);
     EXPECT_EQ(Message(524), 0);
     EXPECT_EQ(Items().size(), 2u);
+}
+
+// The plug-in's own items ('vlPD', written field by field by the builder)
+// come first: the first annotation at the press, the second at its offset.
+TEST_F(PlotClipboard, ThePlugInsOwnItemsArriveAtThePress) {
+    const Bytes block = BuildClipboardBlock({ClipItem{2, 10, 10, "one"}, ClipItem{2, 30, 10, "two"}});
+    SetScrapData(int32_t(block.size()), MakeResType("vlPD"), block.data());
+    const int16_t h = int16_t(view_->plotRect.left + 40), v = int16_t(view_->plotRect.top + 50);
+    PressAt(h, v);
+    EXPECT_EQ(Message(524), 0);
+    ASSERT_EQ(Items().size(), 2u);
+    auto* one = dynamic_cast<dalvex::Annotation*>(Items()[0]);
+    auto* two = dynamic_cast<dalvex::Annotation*>(Items()[1]);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_STREQ(one->Text(), "one");
+    EXPECT_STREQ(two->Text(), "two");
+    EXPECT_EQ(two->rect.left - one->rect.left, 20);
+    EXPECT_EQ(two->rect.top, one->rect.top);
 }
 
 }  // namespace
