@@ -102,7 +102,8 @@ struct WindowSpec {
     std::vector<RecordItem> items;
 };
 
-// The window record of the spec's version, in the writer's byte order.
+// The window record in the layout of the WindowSpec's version, in the writer's
+// byte order.
 inline Bytes BuildWindowRecord(const WindowSpec& spec, bool big) {
     ByteWriter w(big);
     const int32_t word = 0xE000 + spec.version;
