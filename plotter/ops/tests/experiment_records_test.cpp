@@ -109,7 +109,9 @@ protected:
     }
 
     // Loads the block cut short and with damaged words, one at a time.
-    void CheckDamagedBlocks(bool big);
+    // Part 0 cuts the block short; parts 1 to 3 put one damaging value into
+    // each word that counts, sizes or places something.
+    void CheckDamagedBlocks(bool big, int part);
 
     std::string dir_;
 };
@@ -412,9 +414,9 @@ TEST_F(ExperimentRecords, TextItemsOfRecordsArriveAlikeFromEitherByteOrderAndOld
 // no window comes from a damaged part, nothing false is printed, nothing
 // outside the block is read (the address sanitizer watches), and closing
 // the windows frees everything the loading took.
-// Damaged blocks of one byte order: each in a test of its own, as every
-// load makes windows and the sanitized run has little address space.
-void ExperimentRecords::CheckDamagedBlocks(bool big) {
+// Damaged blocks of one byte order, a part at a time: every load makes
+// windows, and a sanitized process has little address space for them.
+void ExperimentRecords::CheckDamagedBlocks(bool big, int part) {
     TextItemSpec note;
     note.name = "Lable0";
     note.font = getfnum("Arial");
@@ -453,7 +455,7 @@ void ExperimentRecords::CheckDamagedBlocks(bool big) {
         EXPECT_EQ(host().Memory().LiveHandleCount(), handles);
         EXPECT_EQ(host().Memory().LivePtrCount(), ptrs);
     };
-    for (size_t cut = 0; cut < block.size(); cut += 661) {
+    for (size_t cut = 0; part == 0 && cut < block.size(); cut += 331) {
         // A window is made only when its whole data is in the block.
         const int32_t whole = cut >= secondEntry ? 1 : 0;
         check(Bytes(block.begin(), block.begin() + long(cut)), "cut at " + std::to_string(cut), whole);
@@ -474,6 +476,7 @@ void ExperimentRecords::CheckDamagedBlocks(bool big) {
     }
     for (size_t at : words) {
         for (int32_t value : {-1, 7, 0x7FFFFFFF}) {
+            if (part != 1 + (value == 7) + 2 * (value == 0x7FFFFFFF)) continue;
             ByteWriter damaged(big);
             damaged.bytes = block;
             damaged.I32(at, value);
@@ -482,9 +485,14 @@ void ExperimentRecords::CheckDamagedBlocks(bool big) {
     }
 }
 
-TEST_F(ExperimentRecords, DamagedBlocksMakeNothingFromTheDamageAndFreeWhatTheyTook) { CheckDamagedBlocks(false); }
-
-TEST_F(ExperimentRecords, DamagedBlocksOfTheOtherByteOrderMakeNothingFromTheDamageEither) { CheckDamagedBlocks(true); }
+TEST_F(ExperimentRecords, BlocksCutShortMakeNothingFromTheDamageAndFreeWhatTheyTook) { CheckDamagedBlocks(false, 0); }
+TEST_F(ExperimentRecords, WordsOfMinusOneMakeNothingFromTheDamageAndFreeWhatTheyTook) { CheckDamagedBlocks(false, 1); }
+TEST_F(ExperimentRecords, WordsOfSevenMakeNothingFromTheDamageAndFreeWhatTheyTook) { CheckDamagedBlocks(false, 2); }
+TEST_F(ExperimentRecords, HugeWordsMakeNothingFromTheDamageAndFreeWhatTheyTook) { CheckDamagedBlocks(false, 3); }
+TEST_F(ExperimentRecords, SwappedBlocksCutShortMakeNothingFromTheDamage) { CheckDamagedBlocks(true, 0); }
+TEST_F(ExperimentRecords, SwappedWordsOfMinusOneMakeNothingFromTheDamage) { CheckDamagedBlocks(true, 1); }
+TEST_F(ExperimentRecords, SwappedWordsOfSevenMakeNothingFromTheDamage) { CheckDamagedBlocks(true, 2); }
+TEST_F(ExperimentRecords, SwappedHugeWordsMakeNothingFromTheDamage) { CheckDamagedBlocks(true, 3); }
 
 TEST_F(ExperimentRecords, ADamagedEntryLeavesTheWindowsBeforeItAndTheOtherWindowsWhole) {
     ASSERT_EQ(Run("CreateVelmar/N=kept"), 0);
