@@ -1,5 +1,5 @@
 // The list of drawing objects: creating, changing, deleting and naming
-// objects, their specification texts and recreation lines, and objects read
+// objects, their description texts and recreation lines, and objects read
 // back from the records of a settings record.
 #include "draw_objects.h"
 
@@ -49,7 +49,7 @@ std::string PointsText(const double* x, const double* y, const double* z, int co
     return text;
 }
 
-// The items of one object's specification: each "word(NAME)=value" and the
+// The items of one object's description: each "word(NAME)=value" and the
 // separator.
 class SpecItems {
 public:
@@ -92,11 +92,11 @@ void PointsAt(const uint8_t* record, int32_t offset, double* x, double* y, doubl
 }
 
 // The points of a keyword's list: x, y, z of each point in turn.
-void SplitPoints(const double* spec, double* x, double* y, double* z, int count) {
+void SplitPoints(const double* points, double* x, double* y, double* z, int count) {
     for (int i = 0; i < count; ++i) {
-        x[i] = spec[3 * i];
-        y[i] = spec[3 * i + 1];
-        z[i] = spec[3 * i + 2];
+        x[i] = points[3 * i];
+        y[i] = points[3 * i + 1];
+        z[i] = points[3 * i + 2];
     }
 }
 
@@ -209,7 +209,7 @@ void DrawObject::SetOrder(double order) {
     if (order == 2) flags |= kOrderInFront;
 }
 
-int32_t DrawObject::WriteSpec(std::string* buffer) const {
+int32_t DrawObject::WriteDescription(std::string* buffer) const {
     if (buffer != nullptr) {
         *buffer = SpecText(',');
         return 0;
@@ -251,7 +251,7 @@ void LineObject::ReadRecord(const uint8_t* record) {
     endArrowColor = ColorAt(record, 162);
 }
 
-void ShapeObject::SetCorners(const double spec[12]) { SplitPoints(spec, x, y, z, 4); }
+void ShapeObject::SetCorners(const double points[12]) { SplitPoints(points, x, y, z, 4); }
 
 std::string ShapeObject::SpecText(char separator) const {
     const ShapeWords& words = WordsOf(Kind());
@@ -272,8 +272,8 @@ void ShapeObject::ReadRecord(const uint8_t* record) {
     fillColor = ColorAt(record, 200);
 }
 
-void TriangleObject::SetVertices(const double spec[9]) {
-    SplitPoints(spec, x, y, z, 3);
+void TriangleObject::SetVertices(const double points[9]) {
+    SplitPoints(points, x, y, z, 3);
     frameColor = fillColor = RGB16{0, 0, 0};
     fillType = kFillFrame;
     flags = kObjectTriangle | kOrderInFront;
@@ -320,46 +320,46 @@ void DrawObjectList::Append(DrawObject* object) {
     *end = object;
 }
 
-int32_t DrawObjectList::SetLine(const char* name, const double spec[6]) {
+int32_t DrawObjectList::SetLine(const char* name, const double points[6]) {
     if (DrawObject* found = Find(name)) {
         if (found->Kind() != kObjectLine) return kErrorDuplicateName;
-        std::memcpy(static_cast<LineObject*>(found)->ends, spec, 6 * sizeof(double));
+        std::memcpy(static_cast<LineObject*>(found)->ends, points, 6 * sizeof(double));
         return 0;
     }
     auto* line = new LineObject;
     if (line == nullptr) return kObjectNoMemory;
     line->SetName(name);
-    std::memcpy(line->ends, spec, 6 * sizeof(double));
+    std::memcpy(line->ends, points, 6 * sizeof(double));
     Append(line);
     return 0;
 }
 
-int32_t DrawObjectList::SetShape(const char* name, const double spec[12], int32_t kind) {
+int32_t DrawObjectList::SetShape(const char* name, const double points[12], int32_t kind) {
     if (DrawObject* found = Find(name)) {
         if ((found->Kind() & kObjectShapes) == 0) return kErrorDuplicateName;
         // Another shape kind keeps the name, colours and order.
         found->flags = (found->flags & ~kObjectKinds) | kind;
-        static_cast<ShapeObject*>(found)->SetCorners(spec);
+        static_cast<ShapeObject*>(found)->SetCorners(points);
         return 0;
     }
     auto* shape = new ShapeObject(kind);
     if (shape == nullptr) return kObjectNoMemory;
     shape->SetName(name);
-    shape->SetCorners(spec);
+    shape->SetCorners(points);
     Append(shape);
     return 0;
 }
 
-int32_t DrawObjectList::SetTriangle(const char* name, const double spec[9]) {
+int32_t DrawObjectList::SetTriangle(const char* name, const double points[9]) {
     if (DrawObject* found = Find(name)) {
         if (found->Kind() != kObjectTriangle) return kErrorDuplicateName;
-        static_cast<TriangleObject*>(found)->SetVertices(spec);
+        static_cast<TriangleObject*>(found)->SetVertices(points);
         return 0;
     }
     auto* triangle = new TriangleObject;
     if (triangle == nullptr) return kObjectNoMemory;
     triangle->SetName(name);
-    triangle->SetVertices(spec);
+    triangle->SetVertices(points);
     Append(triangle);
     return 0;
 }
@@ -416,14 +416,14 @@ int32_t DrawObjectList::ReportNames(int32_t kinds) const {
 int32_t DrawObjectList::ReportSpec(const char* name) const {
     const DrawObject* found = Find(name);
     if (found == nullptr) return kErrorNoSuchObject;
-    return found->WriteSpec(nullptr);
+    return found->WriteDescription(nullptr);
 }
 
 int32_t DrawObjectList::WriteRecreation(MacroText& macro) const {
     for (DrawObject* o = first; o != nullptr; o = o->next) {
-        std::string spec;
-        o->WriteSpec(&spec);
-        const std::string line = "\tModifyVelmar " + spec;
+        std::string text;
+        o->WriteDescription(&text);
+        const std::string line = "\tModifyVelmar " + text;
         if (const int32_t code = macro.AppendLine(line.c_str())) return code;
     }
     return 0;

@@ -101,10 +101,10 @@ public:
     // as stored); the record holds at least the kind's size.
     virtual void ReadRecord(const uint8_t* record);
 
-    // Without a buffer the specification (";" separators) goes to
+    // Without a buffer the description (";" separators) goes to
     // S_DrawObjectSpecs and that call's result is answered; with one it is
     // copied there (with "," separators) and the answer is 0.
-    int32_t WriteSpec(std::string* buffer) const;
+    int32_t WriteDescription(std::string* buffer) const;
 
     // Upper case (ASCII a-z), at most 31 characters.
     void SetName(const char* text);
@@ -146,7 +146,7 @@ public:
     std::string SpecText(char separator) const override;
     void ReadRecord(const uint8_t* record) override;
     // x, y, z of corners 1 to 4, as the keyword gives them.
-    void SetCorners(const double spec[12]);
+    void SetCorners(const double points[12]);
 
     double x[4]{}, y[4]{}, z[4]{};
     int32_t fillType = kFillFrame;
@@ -160,7 +160,7 @@ public:
     std::string SpecText(char separator) const override;
     void ReadRecord(const uint8_t* record) override;
     // New vertices, and the colours, fill and order of a new triangle.
-    void SetVertices(const double spec[9]);
+    void SetVertices(const double points[9]);
 
     double x[3]{}, y[3]{}, z[3]{};
     int32_t fillType = kFillFrame;
@@ -179,9 +179,9 @@ public:
     // Creates the object or changes the one of that name: 0, 10031 when the
     // name belongs to an object of a kind that cannot be changed so, or 1
     // when memory runs out.
-    int32_t SetLine(const char* name, const double spec[6]);
-    int32_t SetShape(const char* name, const double spec[12], int32_t kind);
-    int32_t SetTriangle(const char* name, const double spec[9]);
+    int32_t SetLine(const char* name, const double points[6]);
+    int32_t SetShape(const char* name, const double points[12], int32_t kind);
+    int32_t SetTriangle(const char* name, const double points[9]);
     // 0, or 10032 when no object has the name ("*": every object).
     int32_t SetAttribute(const char* name, int32_t code, const DrawObjectValue& value);
     // Deletes the objects of the kinds with the name ("*": all of them): 0.

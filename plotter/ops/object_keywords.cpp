@@ -165,18 +165,18 @@ int32_t ReadColor(RGB16* color) {
 
 int32_t NewObject(PlotWindow& window, const ObjectKeyword& k, const char* given, bool named) {
     if (const int32_t code = ReadEquals()) return code;
-    double spec[12];
+    double points[12];
     const int32_t count = k.form == Form::NewLine ? 6 : k.form == Form::NewShape ? 12 : 9;
-    if (const int32_t code = ReadNumberList(spec, count)) return code;
+    if (const int32_t code = ReadNumberList(points, count)) return code;
     char name[kNameBufferSize];
     if (named)
         std::strcpy(name, given);
     else
         window.MakeDrawObjectName(name, k.code);
     switch (k.form) {
-    case Form::NewLine: return window.SetLineObject(name, spec);
-    case Form::NewShape: return window.SetShapeObject(name, spec, k.code);
-    default: return window.SetTriangleObject(name, spec);
+    case Form::NewLine: return window.SetLineObject(name, points);
+    case Form::NewShape: return window.SetShapeObject(name, points, k.code);
+    default: return window.SetTriangleObject(name, points);
     }
 }
 

@@ -147,11 +147,11 @@ public:
     // The drawing-object operations, answered by the list. Those that make
     // objects make the list first (1 when it cannot be had); without a list
     // a kill answers 0, an attribute change 10032, the names report sets
-    // V_NumDrawObjects to 0 and S_DrawObjects to "", and the specification
+    // V_NumDrawObjects to 0 and S_DrawObjects to "", and the description
     // report sets S_DrawObjectSpecs to "" and answers 0.
-    int32_t SetLineObject(const char* name, const double spec[6]);
-    int32_t SetShapeObject(const char* name, const double spec[12], int32_t kind);
-    int32_t SetTriangleObject(const char* name, const double spec[9]);
+    int32_t SetLineObject(const char* name, const double points[6]);
+    int32_t SetShapeObject(const char* name, const double points[12], int32_t kind);
+    int32_t SetTriangleObject(const char* name, const double points[9]);
     // One object from the data of a drawing-object item of that size.
     int32_t ReadDrawObject(const void* item, int32_t size);
     // Throws 1 when the list cannot be had.

@@ -25,19 +25,19 @@ void PlotView::DrawDrawObjects(int32_t orderMask) {
     if (drawObjects != nullptr) drawObjects->DrawAll(orderMask);
 }
 
-int32_t PlotView::SetLineObject(const char* name, const double spec[6]) {
+int32_t PlotView::SetLineObject(const char* name, const double points[6]) {
     DrawObjectList* list = EnsureDrawObjects();
-    return list != nullptr ? list->SetLine(name, spec) : kObjectNoMemory;
+    return list != nullptr ? list->SetLine(name, points) : kObjectNoMemory;
 }
 
-int32_t PlotView::SetShapeObject(const char* name, const double spec[12], int32_t kind) {
+int32_t PlotView::SetShapeObject(const char* name, const double points[12], int32_t kind) {
     DrawObjectList* list = EnsureDrawObjects();
-    return list != nullptr ? list->SetShape(name, spec, kind) : kObjectNoMemory;
+    return list != nullptr ? list->SetShape(name, points, kind) : kObjectNoMemory;
 }
 
-int32_t PlotView::SetTriangleObject(const char* name, const double spec[9]) {
+int32_t PlotView::SetTriangleObject(const char* name, const double points[9]) {
     DrawObjectList* list = EnsureDrawObjects();
-    return list != nullptr ? list->SetTriangle(name, spec) : kObjectNoMemory;
+    return list != nullptr ? list->SetTriangle(name, points) : kObjectNoMemory;
 }
 
 int32_t PlotView::ReadDrawObject(const void* item, int32_t size) {
@@ -89,16 +89,16 @@ void PlotWindow::MakeDrawObjectName(char* name, int32_t kind) {
     plotView->MakeDrawObjectName(name, kind);
 }
 
-int32_t PlotWindow::SetLineObject(const char* name, const double spec[6]) {
-    return plotView != nullptr ? plotView->SetLineObject(name, spec) : kErrorNotInitialized;
+int32_t PlotWindow::SetLineObject(const char* name, const double points[6]) {
+    return plotView != nullptr ? plotView->SetLineObject(name, points) : kErrorNotInitialized;
 }
 
-int32_t PlotWindow::SetShapeObject(const char* name, const double spec[12], int32_t kind) {
-    return plotView != nullptr ? plotView->SetShapeObject(name, spec, kind) : kErrorNotInitialized;
+int32_t PlotWindow::SetShapeObject(const char* name, const double points[12], int32_t kind) {
+    return plotView != nullptr ? plotView->SetShapeObject(name, points, kind) : kErrorNotInitialized;
 }
 
-int32_t PlotWindow::SetTriangleObject(const char* name, const double spec[9]) {
-    return plotView != nullptr ? plotView->SetTriangleObject(name, spec) : kErrorNotInitialized;
+int32_t PlotWindow::SetTriangleObject(const char* name, const double points[9]) {
+    return plotView != nullptr ? plotView->SetTriangleObject(name, points) : kErrorNotInitialized;
 }
 
 int32_t PlotWindow::SetDrawObjectAttribute(const char* name, int32_t code, const DrawObjectValue& value) {

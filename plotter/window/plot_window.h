@@ -270,9 +270,9 @@ public:
     // through these; each answers the view's answer (10004 without a view).
     // MakeDrawObjectName throws 1 when the list cannot be had.
     void MakeDrawObjectName(char* name, int32_t kind);
-    int32_t SetLineObject(const char* name, const double spec[6]);
-    int32_t SetShapeObject(const char* name, const double spec[12], int32_t kind);
-    int32_t SetTriangleObject(const char* name, const double spec[9]);
+    int32_t SetLineObject(const char* name, const double points[6]);
+    int32_t SetShapeObject(const char* name, const double points[12], int32_t kind);
+    int32_t SetTriangleObject(const char* name, const double points[9]);
     int32_t SetDrawObjectAttribute(const char* name, int32_t code, const DrawObjectValue& value);
     int32_t KillDrawObjects(const char* name, int32_t kinds);
     int32_t ReportDrawObjectNames(int32_t kinds);

@@ -84,8 +84,8 @@ protected:
 const gfx::Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
 
 TEST_F(DrawObjectRendering, ALineEndsOnTheTruncatedProjectionOfItsEnds) {
-    const double spec[6] = {10.7, 20.9, 5, 50.99, 20.2, -3};
-    ASSERT_EQ(list_.SetLine("L", spec), 0);
+    const double points[6] = {10.7, 20.9, 5, 50.99, 20.2, -3};
+    ASSERT_EQ(list_.SetLine("L", points), 0);
     const auto lines = CallsWith(Drawn(), "Line ");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(PixelsOf(lines[0]), (std::vector<std::pair<int, int>>{{10, 20}, {50, 20}}));
@@ -98,8 +98,8 @@ TEST_F(DrawObjectRendering, ALineEndsOnTheTruncatedProjectionOfItsEnds) {
 }
 
 TEST_F(DrawObjectRendering, ALineShorterThanTwoArrowsIsASquareInTheStartArrowColour) {
-    const double spec[6] = {10, 10, 0, 24, 10, 0};  // 14 pixels, arrows of 8
-    ASSERT_EQ(list_.SetLine("L", spec), 0);
+    const double points[6] = {10, 10, 0, 24, 10, 0};  // 14 pixels, arrows of 8
+    ASSERT_EQ(list_.SetLine("L", points), 0);
     Attribute("L", dalvex::kAttrArrows, Number(3));
     Attribute("L", dalvex::kAttrStartArrowColor, Color(0xFFFF, 0, 0));
     Attribute("L", dalvex::kAttrEndArrowColor, Color(0, 0, 0xFFFF));
@@ -118,8 +118,8 @@ TEST_F(DrawObjectRendering, ALineShorterThanTwoArrowsIsASquareInTheStartArrowCol
 }
 
 TEST_F(DrawObjectRendering, ArrowHeadsKeepTheirPixelsWhileThePenGrowsWithTheOutputFactors) {
-    const double spec[6] = {10, 50, 0, 90, 50, 0};
-    ASSERT_EQ(list_.SetLine("L", spec), 0);
+    const double points[6] = {10, 50, 0, 90, 50, 0};
+    ASSERT_EQ(list_.SetLine("L", points), 0);
     Attribute("L", dalvex::kAttrPenWidth, Number(1.5));
     Attribute("L", dalvex::kAttrArrows, Number(2));
     Attribute("L", dalvex::kAttrFrameColor, Color(0, 0xFFFF, 0));
@@ -176,8 +176,8 @@ TEST_F(DrawObjectRendering, ARectangleOfFillTypeZeroDrawsNothingWhileATriangleIs
 TEST_F(DrawObjectRendering, ABowTieFillsAsItsFourCornersAndThenTheTriangleThreeFourOne) {
     // Corners 1 (10,10), 2 (50,50), 3 (50,10), 4 (10,50): the edges 1-2
     // and 3-4 cross.
-    const double spec[12] = {10, 10, 0, 50, 50, 0, 50, 10, 0, 10, 50, 0};
-    ASSERT_EQ(list_.SetShape("R", spec, dalvex::kObjectRect), 0);
+    const double points[12] = {10, 10, 0, 50, 50, 0, 50, 10, 0, 10, 50, 0};
+    ASSERT_EQ(list_.SetShape("R", points, dalvex::kObjectRect), 0);
     Attribute("R", dalvex::kAttrFillType, Number(3));
     Attribute("R", dalvex::kAttrFillColor, Color(0, 0, 0xFFFF));
     Attribute("R", dalvex::kAttrFrameColor, Color(0xFFFF, 0, 0));
@@ -197,9 +197,9 @@ TEST_F(DrawObjectRendering, ABowTieFillsAsItsFourCornersAndThenTheTriangleThreeF
 }
 
 TEST_F(DrawObjectRendering, RoundedRectanglesAndOvalsFillAndFrameTheBoxAroundTheirCorners) {
-    const double spec[12] = {10.5, 20.9, 0, 50.2, 20, 0, 50, 60.7, 0, 10, 60, 0};
-    ASSERT_EQ(list_.SetShape("RR", spec, dalvex::kObjectRoundRect), 0);
-    ASSERT_EQ(list_.SetShape("O", spec, dalvex::kObjectOval), 0);
+    const double points[12] = {10.5, 20.9, 0, 50.2, 20, 0, 50, 60.7, 0, 10, 60, 0};
+    ASSERT_EQ(list_.SetShape("RR", points, dalvex::kObjectRoundRect), 0);
+    ASSERT_EQ(list_.SetShape("O", points, dalvex::kObjectOval), 0);
     Attribute("*", dalvex::kAttrFillType, Number(3));
     const auto calls = Drawn();
     // The box [10, 20, 50, 60): corner ovals of trunc(0.1 (40 + 40)) = 8.
@@ -210,8 +210,8 @@ TEST_F(DrawObjectRendering, RoundedRectanglesAndOvalsFillAndFrameTheBoxAroundThe
 }
 
 TEST_F(DrawObjectRendering, OnlyTheObjectsOfTheOrderAreDrawnAndOrderZeroNever) {
-    const double spec[6] = {10, 10, 0, 90, 10, 0};
-    ASSERT_EQ(list_.SetLine("L", spec), 0);
+    const double points[6] = {10, 10, 0, 90, 10, 0};
+    ASSERT_EQ(list_.SetLine("L", points), 0);
     auto linesOf = [&](int32_t mask) {
         return CallsWith(RecordedDrawing([&] { list_.DrawAll(mask); }), "Line ").size();
     };

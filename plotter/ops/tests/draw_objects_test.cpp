@@ -38,9 +38,9 @@ protected:
         std::string all;
         if (List() != nullptr)
             for (DrawObject* o = List()->First(); o != nullptr; o = o->next) {
-                std::string spec;
-                o->WriteSpec(&spec);
-                all += spec + "|";
+                std::string text;
+                o->WriteDescription(&text);
+                all += text + "|";
             }
         return all;
     }
@@ -234,7 +234,7 @@ TEST_F(DrawObjectKeywords, AnotherShapeKindKeepsTheObjectAndNewTriangleVerticesR
     EXPECT_EQ(t->y[2], 8);
 }
 
-TEST_F(DrawObjectKeywords, TheSpecificationOfALineHasNineItemsWithTheArrowTwice) {
+TEST_F(DrawObjectKeywords, TheDescriptionOfALineHasNineItemsWithTheArrowTwice) {
     ASSERT_EQ(Run("ModifyVelmar drawLine(L)={0,0.5,0,1,1e-07,100000}, drawLineArrow(L)=2, arrowSpecs(L)={10,4}"), 0);
     ASSERT_EQ(Run("ModifyVelmar startArrowRGB(L)={65535,0,0}, drawLineWidth(L)=1.5"), 0);
     ASSERT_EQ(Run("GetVelmar drawObjectSpecs(L)"), 0);
@@ -260,12 +260,12 @@ TEST_F(DrawObjectKeywords, TheSpecificationOfALineHasNineItemsWithTheArrowTwice)
     ASSERT_EQ(Run("ModifyVelmar drawLineWidth(" + n + ")=" + x + ", drawLineArrow(" + n + ")=" + most), 0);
     ASSERT_EQ(Run("ModifyVelmar arrowSpecs(" + n + ")={" + most + "," + most + "}"), 0);
     ASSERT_EQ(Run("GetVelmar drawObjectSpecs(" + n + ")"), 0);
-    const std::string spec = "drawLine(" + n + ")=" + ends + ";drawLineWidth(" + n + ")=" + x + ";drawLineRGB(" + n +
+    const std::string text = "drawLine(" + n + ")=" + ends + ";drawLineWidth(" + n + ")=" + x + ";drawLineRGB(" + n +
                              ")=" + white + ";drawLineArrow(" + n + ")=" + most + ";startArrowRGB(" + n + ")=" + white +
                              ";endArrowRGB(" + n + ")=" + white + ";arrowSpecs(" + n + ")={" + most + "," + most +
                              "};drawLineArrow(" + n + ")=" + most + ";drawLineOrder(" + n + ")=2;";
-    EXPECT_GT(spec.size(), 600u);
-    EXPECT_EQ(StringVariable("S_DrawObjectSpecs"), spec);
+    EXPECT_GT(text.size(), 600u);
+    EXPECT_EQ(StringVariable("S_DrawObjectSpecs"), text);
 }
 
 TEST_F(DrawObjectKeywords, RecreationLinesRebuildTheObjectsInAnotherWindow) {
