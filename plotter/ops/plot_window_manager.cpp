@@ -130,7 +130,7 @@ int32_t PlotWindowManager::CreateWindow(const char* name, const char* title, int
     }
     if (result != 0) return result;
 
-    char windowTitle[kTitleBufferSize];
+    char windowTitle[kTitleBufferSize]{};
     const char* from = (title != nullptr && title[0] != '\0') ? title : windowName;
     CopyTextCut(windowTitle, kTitleBufferSize, from);
 

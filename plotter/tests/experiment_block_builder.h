@@ -184,6 +184,20 @@ inline Bytes BuildExperimentBlock(const std::vector<WindowSpec>& windows, bool b
     return w.bytes;
 }
 
+// The text of an experiment file with the block as its settings line for
+// Dalvex, just before the closing "end" line; empty when the text has none.
+inline std::string WithDalvexSettings(const std::string& experiment, const Bytes& block) {
+    const size_t end = experiment.rfind("end\n");
+    if (end == std::string::npos) return "";
+    static const char digits[] = "0123456789abcdef";
+    std::string line = "settings \"dalvex\" ";
+    for (uint8_t b : block) {
+        line += digits[b >> 4];
+        line += digits[b & 15];
+    }
+    return experiment.substr(0, end) + line + "\n" + experiment.substr(end);
+}
+
 // ---- text items ----------------------------------------------------------------------
 
 struct TextItemSpec {

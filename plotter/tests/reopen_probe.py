@@ -5,13 +5,18 @@ Pillow that the windows rebuilt from recreation macros (the one kept by
 saveRecreationMacro, and the one the host asked for when saving) show the
 original's picture pixel for pixel, and that the picture is a styled plot,
 not an empty one. The experiment files must hold the window's macro with the
-title's quotes and backslash escaped. The PNG files are copied into KEEP_DIR
-for a person to look at.
+title's quotes and backslash escaped. The same holds for the windows loaded
+from the experiments that keep the window as the plug-in's settings block;
+those files must be what the block writer makes of the script's window now
+(run it to make them again when the window or the settings change). The PNG
+files are copied into KEEP_DIR for a person to look at.
 
-    reopen_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT KEEP_DIR
+    reopen_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT KEEP_DIR BLOCK_WRITER
 """
+import filecmp
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -19,8 +24,12 @@ from PIL import Image, ImageChops
 
 import scratch_run
 
-PICTURES = ["dalvex_reopen_original.png", "dalvex_reopen_kept.png", "dalvex_reopen_saved.png"]
+PICTURES = ["dalvex_reopen_original.png", "dalvex_reopen_kept.png", "dalvex_reopen_saved.png",
+            "dalvex_reopen_block_little.png", "dalvex_reopen_block_big.png"]
 EXPERIMENTS = ["kept.oxp", "saved.oxp"]
+# The experiments with the settings block, beside the script, by byte order.
+BLOCK_FOLDER = os.path.join("data", "dalvex")
+BLOCK_ORDERS = ["little", "big"]
 # The example's colours in 8 bits (the high byte of each component): the
 # background, the axes, the surface's top and bottom sides.
 STYLE = {"background": (102, 102, 102), "axes": (128, 0, 128), "top": (255, 128, 0), "bottom": (0, 64, 255)}
@@ -31,9 +40,18 @@ TITLE_IN_FILE = r'/T=\"Bump \\\"A\\\" at C:\\\\data\"'
 
 
 def main():
-    standin, plugins, script, keep = sys.argv[1:5]
+    standin, plugins, script, keep, writer = sys.argv[1:6]
     failures = []
     with tempfile.TemporaryDirectory(prefix="dalvex_reopen_") as work:
+        for order in BLOCK_ORDERS:
+            name = "styled_%s_endian.oxp" % order
+            made = os.path.join(work, name)
+            if subprocess.run([writer, script, "styled", order, made]).returncode != 0:
+                return 1
+            kept = os.path.join(os.path.dirname(os.path.abspath(script)), BLOCK_FOLDER, name)
+            if not os.path.exists(kept) or not filecmp.cmp(made, kept, shallow=False):
+                failures.append("%s is not what the block writer makes now: %s %s styled %s %s"
+                                % (kept, writer, script, order, kept))
         if not scratch_run.run_in_folder(standin, plugins, script, work):
             return 1
         found = scratch_run.outputs(work, *(PICTURES + EXPERIMENTS))

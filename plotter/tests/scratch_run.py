@@ -1,6 +1,7 @@
 """Runs an example script through the host stand-in in a folder of its own:
 the script's scratch drive T is mapped to that folder instead, so that the
-files the script writes there, and its snapshots, can be read afterwards.
+files the script writes there, and its snapshots, can be read afterwards
+(its other drives still name the folders beside the script).
 Also finds those files and cuts the plot area out of a window's snapshot."""
 import os
 import subprocess
@@ -22,9 +23,19 @@ def run_in_folder(standin, plugins, script, work, timeout=120):
     if SCRATCH_DRIVE not in text:
         print("the script does not map drive T to a scratch folder", file=sys.stderr)
         return False
+    text = text.replace(SCRATCH_DRIVE, "@map-drive T " + work)
+    # The script runs from WORK: its other drives keep naming the folders
+    # beside the script.
+    here = os.path.dirname(os.path.abspath(script))
+    lines = []
+    for line in text.split("\n"):
+        words = line.split(" ", 2)
+        if words[0] == "@map-drive" and len(words) == 3 and not os.path.isabs(words[2]):
+            line = "@map-drive %s %s" % (words[1], os.path.join(here, words[2]))
+        lines.append(line)
     local = os.path.join(work, "script.orvik")
     with open(local, "w") as f:
-        f.write(text.replace(SCRATCH_DRIVE, "@map-drive T " + work))
+        f.write("\n".join(lines))
     return run_script(standin, plugins, local, work, timeout)
 
 

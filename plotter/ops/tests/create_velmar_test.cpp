@@ -3,6 +3,9 @@
 
 #include "dalvex_errors.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace dalvex_test {
 namespace {
 
@@ -41,6 +44,11 @@ TEST_F(CreateVelmar, NameAndTitleFlagsNameAndTitleTheWindow) {
         EXPECT_STREQ(w->settings.title, c.title) << c.command;
         EXPECT_EQ(TitleOf(w), c.title) << c.command;
         EXPECT_EQ(w->settings.titleSet, c.titleSet) << c.command;
+        // Nothing but zeros after the title: the settings are kept whole.
+        const char* title = w->settings.title;
+        EXPECT_TRUE(std::all_of(title + std::strlen(title), title + sizeof w->settings.title,
+                                [](char b) { return b == 0; }))
+            << c.command;
         // The new window is current for the rest of the command only; it is
         // the front plot window, shown.
         EXPECT_EQ(manager().FrontPlotWindow(), w);

@@ -75,16 +75,8 @@ protected:
         std::ifstream in(dir_ + "/base.oex");
         std::stringstream text;
         text << in.rdbuf();
-        std::string content = text.str();
-        const size_t end = content.rfind("end\n");
-        ASSERT_NE(end, std::string::npos);
-        std::string hex;
-        char pair[3];
-        for (uint8_t b : block) {
-            std::snprintf(pair, sizeof pair, "%02x", b);
-            hex += pair;
-        }
-        content.insert(end, "settings \"dalvex\" " + hex + "\n");
+        const std::string content = WithDalvexSettings(text.str(), block);
+        ASSERT_FALSE(content.empty());
         std::ofstream(dir_ + "/with_block.oex") << content;
         ASSERT_EQ(host().LoadExperiment("E:\\with_block.oex"), 0);
     }
