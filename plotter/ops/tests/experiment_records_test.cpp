@@ -9,6 +9,7 @@
 
 #include <gfx/surface.h>
 #include <standin/win32_gdi.h>
+#include <standin/win32_user.h>
 
 #include <orvik/data_folders.h>
 #include <orvik/waves.h>
@@ -158,8 +159,10 @@ TEST_F(ExperimentRecords, TwoWindowsAreMadeAtOnceAndTakeTheirStoredNamesAtTheNex
     EXPECT_EQ(std::memcmp(&loaded[0][1], &loaded[1][1], sizeof(PlotSettings)), 0);
 }
 
-// The window drawn in full, as the host shows it.
+// The window drawn in full, as the host shows it: its paint waiting in the
+// queue (which erases its background) first.
 gfx::Surface Shot(PlotWindow* w) {
+    standin::win32::PumpMessages();
     dalvex::SetCurrentWindow(w);
     SetPort(w->Port());
     w->plotView->ApplyPanelSettings();

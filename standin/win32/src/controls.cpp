@@ -105,6 +105,9 @@ HostWindows CreateHostWindows() {
                                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
                                   0, 0, client.right, client.bottom, host.frame, nullptr, nullptr,
                                   &ccs);
+    // The host paints its own windows as it starts.
+    UpdateWindow(host.frame);
+    if (host.client != nullptr) UpdateWindow(host.client);
     return host;
 }
 

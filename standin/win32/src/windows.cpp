@@ -192,6 +192,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     if (Live(handle) == nullptr) return nullptr;
     SendSizeAndMove(handle);
+    // A window made visible waits for its first paint, as one shown later.
+    if (Window* made = Live(handle); made != nullptr && (made->style & WS_VISIBLE)) InvalidateWhole(handle);
     MdiChildCreated(handle);
     return Live(handle) ? handle : nullptr;
 }

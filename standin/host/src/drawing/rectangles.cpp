@@ -91,9 +91,12 @@ void InvalRect(const HostRect* r) {
 }
 
 void BeginUpdate(WindowPtr window) {
-    // What waited to be painted is taken as painted now.
+    // What waited to be painted is taken as painted now, its background
+    // erased first where the invalidation asked for it, as at a WM_PAINT.
     PortData* p = Find(window);
-    if (p != nullptr && p->kind == PortKind::Window) ValidateRect(p->port.window, nullptr);
+    if (p == nullptr || p->kind != PortKind::Window) return;
+    PAINTSTRUCT paint;
+    if (BeginPaint(p->port.window, &paint) != nullptr) EndPaint(p->port.window, &paint);
 }
 
 void EndUpdate(WindowPtr) {}

@@ -391,4 +391,42 @@ TEST_F(DrawingTest, WindowCallsMoveSizeAndTitleThePortsWindow) {
     EXPECT_TRUE(win32::UpdateRegionOf(window).Empty());
 }
 
+TEST_F(DrawingTest, BeginUpdateErasesOnlyWhatWasInvalidatedWithErasing) {
+    WNDCLASSA wc{};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = "ErasedPlot";
+    RegisterClassA(&wc);
+    HWND erased = CreateWindowExA(WS_EX_MDICHILD, "ErasedPlot", "Erased", WS_CHILD | WS_VISIBLE | WS_CAPTION, 30, 40,
+                                  200, 150, TheHost().ClientWindow(), nullptr, nullptr, nullptr);
+    ASSERT_NE(erased, nullptr);
+    GrafPtr erasedPort = GetWindowPtrFromHWND(erased);
+    ASSERT_NE(erasedPort, nullptr);
+    // The first paint erases the whole window in the class brush.
+    BeginUpdate(erasedPort);
+    EndUpdate(erasedPort);
+    gfx::Surface& pixels = *standin::PortSurface(erasedPort);
+    EXPECT_EQ(pixels.ColorAt(100, 70), (gfx::Rgb{0, 0, 0}));
+    SetPort(erasedPort);
+    HostRect whole{0, 0, 150, 200};
+    EraseRect(&whole);
+    ASSERT_EQ(pixels.ColorAt(100, 70), (gfx::Rgb{255, 255, 255}));
+    // The host's own invalidation asks for no erasing.
+    HostRect r{10, 10, 20, 20};
+    InvalRect(&r);
+    BeginUpdate(erasedPort);
+    EndUpdate(erasedPort);
+    EXPECT_EQ(pixels.ColorAt(15, 15), (gfx::Rgb{255, 255, 255}));
+    // A Windows invalidation with erasing: that rectangle only.
+    RECT area{40, 30, 60, 50};
+    InvalidateRect(erased, &area, TRUE);
+    BeginUpdate(erasedPort);
+    EndUpdate(erasedPort);
+    EXPECT_EQ(pixels.ColorAt(45, 35), (gfx::Rgb{0, 0, 0}));
+    EXPECT_EQ(pixels.ColorAt(39, 35), (gfx::Rgb{255, 255, 255}));
+    EXPECT_EQ(pixels.ColorAt(60, 50), (gfx::Rgb{255, 255, 255}));
+    EXPECT_TRUE(win32::UpdateRegionOf(erased).Empty());
+}
+
 }  // namespace
