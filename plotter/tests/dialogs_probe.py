@@ -5,7 +5,9 @@ Pillow that the "Triangle Prefs" dialog, opened by a click on the panel's
 "Triangle Settings" button, changed the picture: before it the triangles
 are coloured by the colour table (greens and reds among them), after it they
 are one colour in several shades (the shaded constant colour, dark red by
-default). The PNGs are copied into KEEP_DIR for a person to look at.
+default). The panel, switched from the Tools view to the Display Settings
+view, shows nothing of the Tools buttons any more. The PNGs are copied into
+KEEP_DIR for a person to look at.
 
     dialogs_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT KEEP_DIR
 """
@@ -20,6 +22,11 @@ from PIL import Image
 BLACK = (0, 0, 0)
 MARKER_BLUE = (0, 0, 255)
 NAMES = ("dalvex_dialogs_before.png", "dalvex_dialogs.png")
+# Window points where the Tools view's Clear and Factory Settings buttons
+# had their right edges and the Display Settings view has nothing, and a
+# point of empty panel.
+FORMER_BUTTONS = ((409, 180), (400, 205))
+EMPTY_PANEL = (450, 250)
 # The file the Export dialog and the save dialog wrote on drive T.
 EXPORTED = "dalvex_dialogs_export.png"
 
@@ -63,6 +70,12 @@ def main():
             shutil.copy(path, keep)
         areas = [scratch_run.plot_area(path) for path in paths[:2]]
         failures = check(*areas)
+        window = Image.open(paths[1]).convert("RGB")
+        panel = window.getpixel(EMPTY_PANEL)
+        for point in FORMER_BUTTONS:
+            if window.getpixel(point) != panel:
+                failures.append("the panel shows %s at %s, where the Tools view's buttons were; empty "
+                                "panel is %s" % (window.getpixel(point), point, panel))
         # The Export dialog's PNG file holds the plot as the window shows it
         # after the Triangle dialog, at the export's resolution factor: a
         # whole multiple of the plot area with one pixel more each way, its
