@@ -26,17 +26,23 @@ class DrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TheHost().Reset();
-        WNDCLASSA wc{};
-        wc.style = CS_OWNDC;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "PlotTest";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(WS_EX_MDICHILD, "PlotTest", "Plot", WS_CHILD | WS_VISIBLE | WS_CAPTION, 30, 40, 200,
-                                 150, TheHost().ClientWindow(), nullptr, nullptr, nullptr);
+        window = MakeWindow("PlotTest", nullptr);
         ASSERT_NE(window, nullptr);
         port = GetWindowPtrFromHWND(window);
         ASSERT_NE(port, nullptr);
         SetPort(port);
+    }
+    // A document window of a class of its own with its own DC, as plot
+    // windows have.
+    static HWND MakeWindow(const char* className, HBRUSH background) {
+        WNDCLASSA wc{};
+        wc.style = CS_OWNDC;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hbrBackground = background;
+        wc.lpszClassName = className;
+        RegisterClassA(&wc);
+        return CreateWindowExA(WS_EX_MDICHILD, className, "Plot", WS_CHILD | WS_VISIBLE | WS_CAPTION, 30, 40, 200, 150,
+                               TheHost().ClientWindow(), nullptr, nullptr, nullptr);
     }
     void TearDown() override { TheHost().Reset(); }
 
@@ -392,14 +398,7 @@ TEST_F(DrawingTest, WindowCallsMoveSizeAndTitleThePortsWindow) {
 }
 
 TEST_F(DrawingTest, BeginUpdateErasesOnlyWhatWasInvalidatedWithErasing) {
-    WNDCLASSA wc{};
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = "ErasedPlot";
-    RegisterClassA(&wc);
-    HWND erased = CreateWindowExA(WS_EX_MDICHILD, "ErasedPlot", "Erased", WS_CHILD | WS_VISIBLE | WS_CAPTION, 30, 40,
-                                  200, 150, TheHost().ClientWindow(), nullptr, nullptr, nullptr);
+    HWND erased = MakeWindow("ErasedPlot", static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     ASSERT_NE(erased, nullptr);
     GrafPtr erasedPort = GetWindowPtrFromHWND(erased);
     ASSERT_NE(erasedPort, nullptr);
