@@ -63,6 +63,15 @@ std::shared_ptr<gfx::Surface> WindowSurface(HWND window) {
     return s;
 }
 
+void ForgetWindowDrawing(HWND window) {
+    Gdi& g = G();
+    g.windowSurfaces.erase(window);
+    auto own = g.ownDcs.find(window);
+    if (own == g.ownDcs.end()) return;
+    g.dcs.erase(reinterpret_cast<uintptr_t>(own->second));
+    g.ownDcs.erase(own);
+}
+
 void RefreshSystemPalettes() {
     if (standin::graphics::ScreenDepth() != 8) return;
     const gfx::Palette& system = standin::graphics::SystemPalette();

@@ -75,6 +75,8 @@ std::optional<gfx::Rgb> BrushColor(HBRUSH brush);
 // The built-in font's style for a font object.
 gfx::TextStyle StyleOf(const GdiObject* font);
 
+// A destroyed window's pixels and its own DC go with it.
+void ForgetWindowDrawing(HWND window);
 // The screen's surface, at the display's depth.
 std::shared_ptr<gfx::Surface> ScreenSurface();
 // A new window or screen surface's palette: the system palette at 8 bits.

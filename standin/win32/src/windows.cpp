@@ -54,6 +54,7 @@ void FinishDestroy(HWND window) {
     Send(window, WM_NCDESTROY, 0, 0);
     if ((w = Live(window)) == nullptr) return;
     Unlink(*w);
+    ForgetWindowDrawing(window);
     KillTimersOf(window);
     RemovePostedMessagesFor(window);
     w->destroyed = true;

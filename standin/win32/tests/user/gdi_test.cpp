@@ -216,6 +216,28 @@ TEST_F(GdiTest, BeginPaintErasesTheUpdateRegionOnly) {
     ReleaseDC(window, dc);
 }
 
+// A destroyed window's pixels and its own DC go with it: windows made and
+// destroyed by the thousand do not keep their surfaces.
+TEST_F(GdiTest, ADestroyedWindowTakesItsSurfaceAndItsOwnDcWithIt) {
+    WNDCLASSA wc{};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = module;
+    wc.lpszClassName = "OwnDc";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND window = CreateWindowExA(0, "OwnDc", "own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                  nullptr, module, nullptr);
+    HDC dc = GetDC(window);
+    RECT all{0, 0, 100, 50};
+    FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    std::weak_ptr<gfx::Surface> pixels = win32::WindowSurface(window);
+    EXPECT_EQ(ReleaseDC(window, dc), 1);
+    ASSERT_FALSE(pixels.expired());
+    ASSERT_TRUE(DestroyWindow(window));
+    EXPECT_TRUE(pixels.expired());
+    EXPECT_EQ(ReleaseDC(window, dc), 0);
+}
+
 struct PaintCounter {
     static inline std::vector<HWND> painted;
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
