@@ -105,9 +105,10 @@ HostWindows CreateHostWindows() {
                                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
                                   0, 0, client.right, client.bottom, host.frame, nullptr, nullptr,
                                   &ccs);
-    // The host paints its own windows as it starts.
-    UpdateWindow(host.frame);
-    if (host.client != nullptr) UpdateWindow(host.client);
+    // The host's own windows count as painted as it starts: nothing draws
+    // on them, so they get no pixels until something asks for them.
+    ValidateRect(host.frame, nullptr);
+    if (host.client != nullptr) ValidateRect(host.client, nullptr);
     return host;
 }
 
