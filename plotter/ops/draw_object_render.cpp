@@ -40,7 +40,9 @@ int16_t Pixel(double x) {
 }
 
 int16_t Truncated(double x) { return Pixel(std::trunc(x)); }
-int16_t Rounded(double x) { return Pixel(std::isfinite(x) ? double(round(x)) : x); }
+// Rounded only within the port's range, so that a far point (or NaN) takes
+// the edge Pixel gives it rather than a wrapped 32-bit value.
+int16_t Rounded(double x) { return std::fabs(x) < 32768 ? Pixel(double(round(x))) : Pixel(x); }
 
 struct Projected {
     double h, v;

@@ -5,6 +5,7 @@
 
 #include "dalvex_errors.h"
 #include "macro_text.h"
+#include "text_escape.h"
 #include "text_items.h"
 
 #include <orvik/numeric_conversion.h>
@@ -53,7 +54,7 @@ std::string PointsText(const double* x, const double* y, const double* z, int co
 // separator.
 class SpecItems {
 public:
-    SpecItems(const char* name, char separator) : name_(name), separator_(separator) {}
+    SpecItems(const char* name, char separator) : name_(CommandName(name)), separator_(separator) {}
     void Add(const char* word, const std::string& value) {
         text_ += word;
         text_ += '(';
@@ -65,7 +66,7 @@ public:
     const std::string& Text() const { return text_; }
 
 private:
-    const char* name_;
+    std::string name_;
     char separator_;
     std::string text_;
 };
@@ -366,13 +367,17 @@ int32_t DrawObjectList::SetTriangle(const char* name, const double points[9]) {
 
 int32_t DrawObjectList::SetAttribute(const char* name, int32_t code, const DrawObjectValue& value) {
     const bool every = IsEveryObject(name);
-    if (!every && Find(name) == nullptr) return kErrorNoSuchObject;
+    DrawObject* named = every ? nullptr : Find(name);
+    if (!every && named == nullptr) return kErrorNoSuchObject;
     const int32_t kinds = KindsOfAttribute(code);
     if (code == kAttrKillTriangle) return Kill(name, kinds);
-    for (DrawObject* o = first; o != nullptr; o = o->next) {
-        if ((o->Kind() & kinds) == 0) continue;
-        if (every || std::strcmp(o->name, name) == 0) ApplyAttribute(*o, code, value);
+    // A name changes the first object that bears it, as every look-up finds.
+    if (!every) {
+        if ((named->Kind() & kinds) != 0) ApplyAttribute(*named, code, value);
+        return 0;
     }
+    for (DrawObject* o = first; o != nullptr; o = o->next)
+        if ((o->Kind() & kinds) != 0) ApplyAttribute(*o, code, value);
     return 0;
 }
 
@@ -458,6 +463,9 @@ int32_t DrawObjectList::ReadItem(const void* data, int32_t size) {
     if (object == nullptr) return kObjectNoMemory;
     object->ReadRecord(record);
     object->flags = (word & kOrderBits) | kind;
+    // A stored name that is no standard one would not survive the
+    // recreation macro's command text: the object gets a name of its own.
+    if (!IsStandardName(object->name)) MakeUniqueName(kind, object->name);
     Append(object);
     return 0;
 }

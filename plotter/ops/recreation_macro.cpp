@@ -204,26 +204,9 @@ bool Differs(const RGB16& a, const RGB16& b) {
 // (UnescapeText): a quote can never end the string early, a line break never
 // ends the line, and a backslash stays a backslash.
 std::string QuotedText(const char* text) {
-    std::string out = "\"";
-    for (const char* p = text; *p != 0; ++p) {
-        switch (*p) {
-        case '"': out += "\\\""; break;
-        case 9: out += "\\t"; break;
-        case 10: out += "\\n"; break;
-        case 13: out += "\\r"; break;
-        case '\\': {
-            // Only a backslash that our unescaping would read as the start of
-            // an escape needs one of its own.
-            const char next = p[1];
-            const bool starts = next == '"' || next == '\'' || next == '\\' || next == 'n' || next == 'r' ||
-                                next == 't' || (next >= '0' && next <= '7');
-            out += starts ? "\\\\\\\\" : "\\\\";
-            break;
-        }
-        default: out += *p;
-        }
-    }
-    return out + "\"";
+    std::string escaped;
+    EscapeText(text, INT32_MAX, &escaped);
+    return "\"" + escaped + "\"";
 }
 
 int32_t HighestBitNumber(int32_t flags) {

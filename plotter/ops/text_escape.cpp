@@ -1,10 +1,18 @@
 #include "text_escape.h"
 
+#include <orvik/object_names.h>
+
+#include <cctype>
+#include <cstring>
+
 namespace dalvex {
 
 namespace {
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+
+// What UnescapeText reads as an escape after a backslash.
+bool StartsEscape(char c) { return c == '"' || c == '\'' || c == '\\' || c == 'n' || c == 'r' || c == 't' || IsOctal(c); }
 
 }  // namespace
 
@@ -73,9 +81,28 @@ int32_t EscapeText(const char* text, int32_t maxEscapes, std::string* escaped) {
         }
         escaped->push_back('\\');
         escaped->push_back(mark);
+        // The command language takes its own escapes out of the string
+        // before the keyword takes ours: a backslash that ours would read as
+        // the start of an escape (C:\new) needs a second pair.
+        if (mark == '\\' && StartsEscape(p[1])) escaped->append("\\\\");
         ++written;
     }
     return replaced ? -written : written;
+}
+
+bool IsStandardName(const char* name) {
+    if (name == nullptr || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    size_t n = 1;
+    for (; name[n] != 0; ++n)
+        if (!std::isalnum(static_cast<unsigned char>(name[n])) && name[n] != '_') return false;
+    return n <= 31;
+}
+
+std::string CommandName(const char* name) {
+    char quoted[kQuotedNameBufferSize] = "";
+    std::strncpy(quoted, name != nullptr ? name : "", kObjectNameBufferSize - 1);
+    QuoteNameIfNeeded(quoted);
+    return quoted;
 }
 
 }  // namespace dalvex

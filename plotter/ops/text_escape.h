@@ -1,4 +1,5 @@
-// Backslash escapes in annotation text as the annotation keywords give it.
+// Backslash escapes in annotation text as the annotation keywords give it,
+// and names as command text holds them.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,20 @@ int32_t UnescapeText(char* text, int32_t length);
 
 // The text as command text can hold it between double quotes: each tab, line
 // feed, carriage return, double quote and backslash is written as a backslash
-// and t, n, r, the quote or the backslash. After `maxEscapes` escapes, each
-// further such character is written as '?'. The answer is the number of
-// escapes written, negated when any character was replaced.
+// and t, n, r, the quote or the backslash. The command language takes those
+// out before a keyword runs UnescapeText, so a backslash that UnescapeText
+// would read as the start of an escape is written twice over (four
+// backslashes). After `maxEscapes` escapes, each further such character is
+// written as '?'. The answer is the number of escapes written, negated when
+// any character was replaced.
 int32_t EscapeText(const char* text, int32_t maxEscapes, std::string* escaped);
+
+// A standard name: a letter, then letters, digits and underscores, 31
+// characters at most.
+bool IsStandardName(const char* name);
+
+// The name as a command takes it: in single quotes when it is not a
+// standard one.
+std::string CommandName(const char* name);
 
 }  // namespace dalvex

@@ -36,6 +36,8 @@ T Load(const uint8_t* at) {
 
 // Relative positions beyond this many plot widths are damage.
 constexpr double kFarthestRelative = 1000;
+// The most text a keyword's string takes.
+constexpr size_t kLongestKeywordText = 255;
 
 // Parts of the records.
 constexpr int32_t kNarrowTextOffset = kItemHeadSize + int32_t(sizeof(AnnotationStyle));       // 152
@@ -221,8 +223,11 @@ int32_t Annotation::ReadRecordWide(const uint8_t* data, int32_t dataSize, bool s
 }
 
 int32_t Annotation::RecreationText(std::string* out) {
+    // The keyword reads at most 255 characters of text: a longer text comes
+    // back cut rather than stopping the rest of the macro.
+    const std::string whole = text != nullptr ? text : "";
     std::string escaped;
-    EscapeText(text != nullptr ? text : "", 100, &escaped);
+    EscapeText(whole.substr(0, kLongestKeywordText).c_str(), 100, &escaped);
     // Positions are written from the inner plot rectangle's corner.
     HostRect inner{};
     PlotWindow* window = CurrentWindow();
@@ -232,11 +237,13 @@ int32_t Annotation::RecreationText(std::string* out) {
     }
     char fontName[256] = "";
     getfontname(int16_t(font), fontName);
-    const std::string n = name;
+    const std::string n = CommandName(name);
+    std::string font;
+    EscapeText(fontName, INT32_MAX, &font);
     *out = "AddAnnotation(" + n + ")=\"" + escaped + "\",MoveAnnotation(" + n + ")={" +
            std::to_string(TruncateToInt32(posX) - inner.left) + "," + std::to_string(TruncateToInt32(posY) - inner.top) +
            "},";
-    *out += "AnnotationSize(" + n + ")=" + std::to_string(size) + ",AnnotationFont(" + n + ")=\"" + fontName + "\",";
+    *out += "AnnotationSize(" + n + ")=" + std::to_string(size) + ",AnnotationFont(" + n + ")=\"" + font + "\",";
     *out += "AnnotationColorMode(" + n + ")=" + std::to_string(flags) + ",";
     *out += "AnnotationBackRGB(" + n + ")=" + ColorText(backColor) + ",";
     *out += "AnnotationRGB(" + n + ")=" + ColorText(textColor) + ",";
@@ -363,8 +370,10 @@ int32_t PlotView::ReadTextItems(const uint8_t* data, int32_t size, int32_t kind)
         item = annotation;
         result = kind == 2 ? annotation->ReadRecord(data, size, swapped)
                            : annotation->ReadRecordWide(data, size, swapped);
-        if (result == 0 && kind == 2) {
-            // Older records may repeat names: a fresh one.
+        if (result == 0 && (kind == 2 || !IsStandardName(annotation->name))) {
+            // Older records may repeat names, and a stored name that is no
+            // standard one would not survive the recreation macro: a fresh
+            // one.
             char name[kTextItemNameSize];
             textItems->MakeUniqueName(name);
             annotation->SetName(name);

@@ -179,6 +179,18 @@ void TextItemList::DeleteAll() {
 int32_t TextItemList::Append(TextItem* item) {
     TextItemNode* node = new (std::nothrow) TextItemNode;
     if (node == nullptr) return -1;
+    // An annotation pasted without a name gets one, so that keywords and
+    // the recreation macro can name it; the selection stays as it is.
+    if (item != nullptr && item->kind == kTextItemAnnotation && item->name[0] == '\0') {
+        char name[kTextItemNameSize];
+        for (int32_t n = Count();; ++n) {
+            std::snprintf(name, sizeof name, "Lable%d", int(n));
+            bool taken = false;
+            for (TextItemNode* p = head.next; p != nullptr && !taken; p = p->next) taken = SameName(p->item->name, name);
+            if (!taken) break;
+        }
+        item->SetName(name);
+    }
     node->item = item;
     TextItemNode* last = &head;
     while (last->next != nullptr) last = last->next;

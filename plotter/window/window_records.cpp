@@ -9,6 +9,7 @@
 #include "plot_view.h"
 #include "plot_window_manager.h"
 #include "settings_records.h"
+#include "text_escape.h"
 
 #include <orvik/data_folders.h>
 #include <orvik/history.h>
@@ -107,6 +108,7 @@ bool DecodeRecord(const BlockReader& block, int32_t version, DecodedRecord* out)
     std::memcpy(&out->settings, b + settingsOffset, sizeof(PlotSettings));
     out->settings.name[kNameBufferSize - 1] = '\0';
     out->settings.title[kTitleBufferSize - 1] = '\0';
+    out->settings.textMarkerFont[sizeof out->settings.textMarkerFont - 1] = '\0';
     out->hasSettings = true;
     return true;
 }
@@ -303,9 +305,11 @@ void PlotWindow::ReadRecord(Handle record, int32_t show) {
     HUnlock(record);
 
     if (decoded.hasSettings && version < kSettingsVersion) UpgradeSettings();
-    // The window keeps the name it was made with when none was stored or
-    // another window bears the stored one.
-    if (settings.name[0] == '\0' || !NameIsOwn(settings.name)) std::memcpy(settings.name, ownName, sizeof ownName);
+    // The window keeps the name it was made with when none was stored,
+    // another window bears the stored one, or it is no standard name (its
+    // recreation macro names a procedure after it).
+    if (!IsStandardName(settings.name) || !NameIsOwn(settings.name))
+        std::memcpy(settings.name, ownName, sizeof ownName);
 
     bool sourcesFound = true;
     if (decoded.source.name[0] == '\0') {
@@ -319,9 +323,11 @@ void PlotWindow::ReadRecord(Handle record, int32_t show) {
                 sourcesFound = FindReferencedWave(decoded.references[k], &sources[k + 1]);
         if (sourcesFound) {
             SyncPanel();
+            // Waves that are there but cannot be plotted (a complex wave, a
+            // missing second or third wave) fail the same way.
             if (plotView != nullptr) {
-                plotView->SetSource(sources[0].wave, sources[1].wave, sources[2].wave, 0);
-                plotView->SetViewAngles(settings.theta, settings.phi, 3);
+                sourcesFound = plotView->SetSource(sources[0].wave, sources[1].wave, sources[2].wave, 0) == 0;
+                if (sourcesFound) plotView->SetViewAngles(settings.theta, settings.phi, 3);
             }
             ShowInfoText();
         }
@@ -376,9 +382,12 @@ void PlotWindow::ReadRecordItems(const BlockReader& reader, int32_t position) {
             ReadDrawObject(reader.At(position), header.size);
             break;
         case kItemPrintRecord: {
-            Handle copy = NewHandle(header.size);
+            // Only a whole print record is taken; a shorter one is passed over
+            // and the first print makes a default one.
+            if (header.size < kPrintRecordSize) break;
+            Handle copy = NewHandle(kPrintRecordSize);
             if (copy == nullptr) return;
-            if (header.size > 0) std::memcpy(*copy, reader.At(position), size_t(header.size));
+            std::memcpy(*copy, reader.At(position), size_t(kPrintRecordSize));
             if (printRecord != nullptr) DisposeHandle(printRecord);
             printRecord = copy;
             break;

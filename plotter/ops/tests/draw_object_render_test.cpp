@@ -146,6 +146,17 @@ TEST_F(DrawObjectRendering, ArrowHeadsKeepTheirPixelsWhileThePenGrowsWithTheOutp
     EXPECT_EQ(At(86, 50), kBlue);
 }
 
+TEST_F(DrawObjectRendering, AnArrowHeadFarOutsideThePortStaysOnItsSide) {
+    const double points[6] = {10, 50, 0, 3e9, 50, 0};
+    ASSERT_EQ(list_.SetLine("L", points), 0);
+    Attribute("L", dalvex::kAttrArrows, Number(2));
+    const auto heads = CallsWith(Drawn(), "FillPolygon");
+    ASSERT_EQ(heads.size(), 1u);
+    const auto corners = PixelsOf(heads[0]);
+    ASSERT_FALSE(corners.empty());
+    EXPECT_EQ(corners[0].first, 32767) << heads[0];
+}
+
 TEST_F(DrawObjectRendering, ARectangleOfFillTypeZeroDrawsNothingWhileATriangleIsStillFramed) {
     const double rect[12] = {10, 10, 0, 40, 10, 0, 40, 40, 0, 10, 40, 0};
     const double triangle[9] = {60, 10, 0, 100, 10, 0, 60, 50, 0};

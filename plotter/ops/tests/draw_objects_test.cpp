@@ -358,8 +358,9 @@ TEST_F(DrawObjectKeywords, RecordsOfTheThreeLayoutsBecomeObjectsAtTheEnd) {
     std::vector<uint8_t> both = Record(224, dalvex::kObjectOval | dalvex::kObjectRect | 0x4000, "both");
     EXPECT_EQ(view->ReadDrawObject(both.data(), 224), 0);
 
-    // Names as stored, even beside an object of the same name.
-    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"FIRST", "first", "Box 1", "tri", "both"}));
+    // Names as stored, even beside an object of the same name; a stored name
+    // that is no standard one ("Box 1") gives way to a fresh one.
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"FIRST", "first", "RRECT0", "tri", "both"}));
     const auto* l = Object<dalvex::LineObject>("first");
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->flags, dalvex::kObjectLine | dalvex::kOrderBehind);
@@ -371,7 +372,7 @@ TEST_F(DrawObjectKeywords, RecordsOfTheThreeLayoutsBecomeObjectsAtTheEnd) {
     EXPECT_EQ(l->arrowHalfWidth, 5);
     EXPECT_EQ(l->startArrowColor.green, 8);
     EXPECT_EQ(l->endArrowColor.blue, 12);
-    const auto* s = Object<dalvex::ShapeObject>("Box 1");
+    const auto* s = Object<dalvex::ShapeObject>("RRECT0");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->flags, dalvex::kObjectRoundRect | dalvex::kOrderInFront);
     EXPECT_EQ(s->y[3], 8);
@@ -386,6 +387,18 @@ TEST_F(DrawObjectKeywords, RecordsOfTheThreeLayoutsBecomeObjectsAtTheEnd) {
     EXPECT_EQ(t->fillType, 0);
     EXPECT_EQ(t->fillColor.red, 0);
     EXPECT_EQ(Object<dalvex::ShapeObject>("both")->flags, dalvex::kObjectRect);
+
+    // A second object of a stored name: a change by that name goes to the
+    // first, as every look-up finds it.
+    EXPECT_EQ(view->ReadDrawObject(triangle.data(), 200), 0);
+    dalvex::DrawObjectValue two;
+    two.number = 2;
+    two.integer = 2;
+    EXPECT_EQ(view->drawObjects->SetAttribute("tri", dalvex::kAttrFillType, two), 0);
+    std::vector<int32_t> fills;
+    for (const dalvex::DrawObject* o = view->drawObjects->First(); o != nullptr; o = o->next)
+        if (std::strcmp(o->name, "tri") == 0) fills.push_back(static_cast<const dalvex::TriangleObject*>(o)->fillType);
+    EXPECT_EQ(fills, (std::vector<int32_t>{2, 3}));
 }
 
 TEST_F(DrawObjectKeywords, AnObjectThatCannotBeHadGivesOneAndTheListStaysAsItWas) {

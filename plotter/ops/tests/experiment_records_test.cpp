@@ -3,6 +3,7 @@
 // once and filled at their next idle, the versions and their notes, the
 // sources, the placement, the items after the record, and damaged blocks.
 #include "dalvex_test_host.h"
+#include "data_source.h"
 #include "draw_objects.h"
 #include "experiment_block_builder.h"
 #include "settings_records.h"
@@ -277,15 +278,23 @@ TEST_F(ExperimentRecords, AMissingSourceIsNotedAndAnEmptyRectangleLeavesTheWindo
         flat.rect.right = flat.rect.left;
         WindowSpec low = Spec("low", "Low");
         low.rect.bottom = low.rect.top;
-        HandOver(BuildExperimentBlock({gone, badRef, flat, low}, big));
+        // Waves that are there but make no source of the stored type.
+        WindowSpec three = Spec("three", "Three");
+        three.settings.srcType = dalvex::kSourceThreeWaves;
+        // A stored name that is no standard one is not taken.
+        WindowSpec odd = Spec("odd name", "Odd");
+        HandOver(BuildExperimentBlock({gone, badRef, flat, low, three, odd}, big));
         DataFolderHandle before = nullptr;
         QueryCurrentFolder(&before);
         Idle();
-        EXPECT_EQ(host().HistoryText(), "Failed to load a source wave.\rFailed to load a source wave.\r");
+        EXPECT_EQ(host().HistoryText(),
+                  "Failed to load a source wave.\rFailed to load a source wave.\rFailed to load a source wave.\r");
+        EXPECT_NE(Window("three"), nullptr);
+        EXPECT_EQ(Window("odd name"), nullptr);
         DataFolderHandle after = nullptr;
         QueryCurrentFolder(&after);
         EXPECT_EQ(after, before);
-        ASSERT_EQ(manager().Count(), 4);
+        ASSERT_EQ(manager().Count(), 6);
         // The window stays, without its sources, and is not shown.
         PlotWindow* g = Window("gone");
         ASSERT_NE(g, nullptr);
@@ -316,6 +325,8 @@ TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockAndDrawingObjectsAndEndsAt
         {"drawing object", {{32, Bytes(184, 1)}, {16, extra}, {4096, print}}, true, "Courier New", 1},
         {"unknown kind", {{99, Bytes(40, 0)}, {32, Bytes(184, 1)}, {4096, print}}, false, nullptr, 0},
         {"side block too short", {{16, Bytes(200, 0)}, {4096, print}}, false, nullptr, 0},
+        // A print record shorter than a whole one is passed over.
+        {"print record too short", {{4096, Bytes(20, 0x5A)}}, false, nullptr, 0},
     };
     for (bool big : {false, true}) {
         for (const Case& c : cases) {

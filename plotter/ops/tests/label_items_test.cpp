@@ -255,12 +255,13 @@ TEST_F(AnnotationKeywords, AddAnnotationMakesANewItemAtTheOriginOrSetsTheTextOfT
     EXPECT_DOUBLE_EQ(made->relX, 0);
     EXPECT_TRUE(made->plotRect.right == 310 && made->plotRect.bottom == 210);
 
-    // A name too long for an item leaves the new item nameless.
+    // A name too long for an item: the new item gets a fresh one, so that
+    // keywords and the recreation macro can name it.
     EXPECT_EQ(list_.SetAttribute(std::string(32, 'n').c_str(), 8, Text("z"), origin_), 0);
     ASSERT_EQ(list_.Count(), 4);
     TextItem* last = nullptr;
     for (auto* n = list_.First(); n != nullptr; n = n->next) last = n->item;
-    EXPECT_STREQ(last->Name(), "");
+    EXPECT_STREQ(last->Name(), "Lable3");
 }
 
 TEST_F(AnnotationKeywords, KillAnnotationDeletesTheNamedItemOrEveryItem) {

@@ -358,6 +358,25 @@ TEST_F(RecreationMacro, DrawingObjectsAndThenAnnotationsComeBackWithTheWindow) {
     EXPECT_EQ(w->plotView->textItems->Count(), 1);
 }
 
+TEST_F(RecreationMacro, LiberalNamesAndBackslashesComeBackAsTheyWere) {
+    Plot();
+    // The annotation's text is C:\new once the language and the keyword
+    // have each taken their escapes out.
+    ASSERT_EQ(Run(R"(ModifyVelmar addAnnotation('my note')="C:\\\\new", drawLine('a b')={0,0,0,10,10,1})"), 0);
+    const std::string m = MacroText();
+    EXPECT_NE(m.find("AddAnnotation('my note')="), std::string::npos) << m;
+    PlotWindow* w = Rebuild(m, "Surface0");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->plotView->drawObjects, nullptr);
+    const dalvex::DrawObject* line = w->plotView->drawObjects->First();
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line->name, "A B");
+    ASSERT_NE(w->plotView->textItems, nullptr);
+    auto* note = dynamic_cast<dalvex::Annotation*>(w->plotView->textItems->FindByName("my note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->Text(), "C:\\new");
+}
+
 TEST_F(RecreationMacro, AFailureEndsTheMacroWithItsCodeAndLeavesNoText) {
     Plot();
     const size_t handles = host().Memory().LiveHandleCount();

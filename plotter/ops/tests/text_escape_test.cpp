@@ -63,17 +63,25 @@ TEST(EscapeText, EscapesLineBreaksTabsQuotesAndBackslashesUpToTheLimit) {
          }(), -100},
         // No working copy to overflow: a long text comes out whole.
         {std::string(1000, 'x') + "\"", 100, std::string(1000, 'x') + "\\\"", 1},
+        // A backslash that would start an escape of ours is written twice
+        // over: the command language's pass and ours each take a pair.
+        {R"(C:\new\7\\)", 100, R"(C:\\\\new\\\\7\\\\\\)", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.substr(0, 20));
         std::string out;
         EXPECT_EQ(dalvex::EscapeText(c.in.c_str(), c.limit, &out), c.result);
         EXPECT_EQ(out, c.out);
-        // What is written reads back as it was, when nothing was replaced.
+        // What is written reads back as it was, when nothing was replaced,
+        // after the command language's pass (which takes out the same
+        // escapes as ours for these texts) and ours.
         if (c.result >= 0) {
             std::string back = out;
-            const int32_t removed = dalvex::UnescapeText(&back[0], int32_t(back.size()));
-            EXPECT_EQ(back.substr(0, back.size() - size_t(removed)), c.in);
+            for (int pass = 0; pass < 2; ++pass) {
+                const int32_t removed = dalvex::UnescapeText(&back[0], int32_t(back.size()));
+                back.resize(back.size() - size_t(removed));
+            }
+            EXPECT_EQ(back, c.in);
         }
     }
 }

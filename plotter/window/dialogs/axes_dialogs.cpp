@@ -45,14 +45,6 @@ void RunModal(ModalDialog& dialog) {
                     ModalDialogProc, reinterpret_cast<LPARAM>(&dialog));
 }
 
-// The number in the item when it is a finite one; otherwise the value
-// stays as it was (a typed "nan" or "inf" is no frame base or trip value).
-void GetFiniteItem(ModalDialog& dialog, int32_t item, double* value) {
-    double read = NAN;
-    dialog.GetDoubleItem(item, &read);
-    if (std::isfinite(read)) *value = read;
-}
-
 int16_t Pixel(double position) { return int16_t(TruncateToInt32(position)); }
 
 bool Clicked(WPARAM wParam) { return HIWORD(wParam) == BN_CLICKED; }
@@ -202,7 +194,9 @@ int32_t SelectAxesDialog::Command(HWND dialogWindow, WPARAM wParam, LPARAM) {
     const int32_t item = LOWORD(wParam);
     switch (item) {
         case kSelectAxesPreview:
-            if (Clicked(wParam)) {
+            // An owner-drawn button reports the second click of a quick pair
+            // as a double click: both toggle.
+            if (Clicked(wParam) || HIWORD(wParam) == BN_DOUBLECLICKED) {
                 const int32_t edge = EdgeAt();
                 if (edge >= 0) {
                     int32_t* flags = edgeMode ? edgeShown : tickShown;
@@ -226,7 +220,7 @@ int32_t SelectAxesDialog::Command(HWND dialogWindow, WPARAM wParam, LPARAM) {
             if (HIWORD(wParam) == EN_CHANGE) {
                 // The preview follows the field while the user types.
                 double base = window->settings.frameBase;
-                GetFiniteItem(*this, kSelectAxesFrameBase, &base);
+                GetFiniteItem(kSelectAxesFrameBase, &base);
                 window->settings.frameBase = base;
                 FetchFrameLines();
             }
@@ -263,7 +257,7 @@ int32_t SelectAxesDialog::Validate() {
         if (!ShowPanelPopupItem(kControlFramePopup, style + 1, 1)) SetFrameFromItem(settings, style + 1);
     }
     double base = settings.frameBase;
-    GetFiniteItem(*this, kSelectAxesFrameBase, &base);
+    GetFiniteItem(kSelectAxesFrameBase, &base);
     settings.frameBase = base;
     OnUpdateButton();
     return 0;
@@ -308,8 +302,8 @@ void LabelScalingDialog::ShowAxis(int32_t item) {
 void LabelScalingDialog::StoreAxis() {
     double high = 0, low = 0;
     GetTrips(window->settings, axis, &high, &low);
-    GetFiniteItem(*this, kLabelScalingHighTrip, &high);
-    GetFiniteItem(*this, kLabelScalingLowTrip, &low);
+    GetFiniteItem(kLabelScalingHighTrip, &high);
+    GetFiniteItem(kLabelScalingLowTrip, &low);
     SetTrips(window->settings, axis, high, low);
 }
 

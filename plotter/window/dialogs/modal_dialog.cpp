@@ -15,6 +15,7 @@
 #include <orvik/waves.h>
 #include <orvik_host_drawing.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -150,6 +151,11 @@ void ModalDialog::GetLongItem(int32_t item, int32_t* out) {
 void ModalDialog::GetDoubleItem(int32_t item, double* out) {
     double value = 0;
     if (ScanItem(Item(item), "%lf", &value)) *out = value;
+}
+
+void ModalDialog::GetFiniteItem(int32_t item, double* out) {
+    double value = 0;
+    if (ScanItem(Item(item), "%lf", &value) && std::isfinite(value)) *out = value;
 }
 
 void ModalDialog::SetLongItem(int32_t item, int32_t value) {
@@ -384,6 +390,7 @@ void GetHelpFilePath(char* buffer) {
 INT_PTR CALLBACK ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
+            CenterHWND(window);
             if (lParam == 0) return 1;
             SetWindowLongA(window, DWL_USER, LONG(lParam));
             reinterpret_cast<ModalDialog*>(lParam)->Init(window);

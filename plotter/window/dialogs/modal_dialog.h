@@ -62,6 +62,9 @@ public:
     void GetShortItem(int32_t item, int16_t* out);
     void GetLongItem(int32_t item, int32_t* out);
     void GetDoubleItem(int32_t item, double* out);
+    // The same, but only a finite number is taken (a typed "nan" or "inf"
+    // leaves `out` as it was).
+    void GetFiniteItem(int32_t item, double* out);
     void SetLongItem(int32_t item, int32_t value);
     void SetDoubleItem(int32_t item, double value);
     int32_t AddComboString(int32_t item, const char* text);

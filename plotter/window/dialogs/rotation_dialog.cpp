@@ -46,8 +46,8 @@ public:
     int32_t Command(HWND dialog, WPARAM wParam, LPARAM) override { return HandleButton(dialog, wParam); }
 
     int32_t Validate() override {
-        GetDoubleItem(ROTATION_THETA, &settings.thetaIncrement);
-        GetDoubleItem(ROTATION_PHI, &settings.phiIncrement);
+        GetFiniteItem(ROTATION_THETA, &settings.thetaIncrement);
+        GetFiniteItem(ROTATION_PHI, &settings.phiIncrement);
         GetCheck(ROTATION_POINT_CLOUD, &pointCloud);
         GetCheck(ROTATION_BACKGROUND, &background);
         gRotateAsPointCloud = pointCloud;

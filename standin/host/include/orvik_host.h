@@ -71,6 +71,9 @@ HMODULE GetQelModule(Handle recordHandle);
 
 // The host's MDI client window, parent of the plug-ins' windows.
 HWND GetOrvikClientHWND(void);
+// Centres a window over its owner, or over the host's frame when it has
+// none (never above or left of the screen).
+void CenterHWND(HWND window);
 // Lets the host process a message of a plug-in window: phase 0 before the
 // plug-in's own handling (non-zero: the host handled it), phase 1 after.
 int32_t HandleQelWinMessage(HMODULE module, HWND window, UINT message, WPARAM wParam,
