@@ -377,6 +377,21 @@ TEST_F(RecreationMacro, LiberalNamesAndBackslashesComeBackAsTheyWere) {
     EXPECT_STREQ(note->Text(), "C:\\new");
 }
 
+TEST_F(RecreationMacro, AnAnnotationLongerThanAKeywordTakesComesBackCutAndTheRestFollows) {
+    Plot();
+    auto* note = new dalvex::Annotation;
+    note->SetText(std::string(300, 'x').c_str());
+    note->SetName("long");
+    ASSERT_EQ(window_->plotView->textItems->Append(note), 0);
+    ASSERT_EQ(Run("ModifyVelmar addAnnotation(after)=\"next\""), 0);
+    PlotWindow* w = Rebuild(MacroText(), "Surface0");
+    ASSERT_NE(w, nullptr);
+    auto* cut = dynamic_cast<dalvex::Annotation*>(w->plotView->textItems->FindByName("long"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(std::string(cut->Text()), std::string(255, 'x'));
+    EXPECT_NE(w->plotView->textItems->FindByName("after"), nullptr);
+}
+
 TEST_F(RecreationMacro, AFailureEndsTheMacroWithItsCodeAndLeavesNoText) {
     Plot();
     const size_t handles = host().Memory().LiveHandleCount();

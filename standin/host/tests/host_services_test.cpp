@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -192,6 +193,32 @@ TEST_F(HostServicesTest, TheClientWindowIsAnMdiClientFillingTheHostsFrame) {
     TheHost().Reset();
     EXPECT_FALSE(IsWindow(client) && GetParent(client) == frame);
     EXPECT_NE(GetOrvikClientHWND(), nullptr);
+}
+
+TEST_F(HostServicesTest, CenterHWNDCentresAWindowOverItsOwnerOrTheFrame) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Centred";
+    RegisterClassA(&wc);
+    HWND frame = TheHost().FrameWindow();
+    HWND owned = CreateWindowExA(0, "Centred", "owned", WS_POPUP, 5, 5, 200, 100, GetOrvikClientHWND(), nullptr,
+                                 nullptr, nullptr);
+    HWND alone = CreateWindowExA(0, "Centred", "alone", WS_POPUP, 5, 5, 2000, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_NE(alone, nullptr);
+    RECT area{}, r{};
+    GetWindowRect(GetWindow(owned, GW_OWNER), &area);
+    CenterHWND(owned);
+    GetWindowRect(owned, &r);
+    EXPECT_EQ(r.left - area.left, area.right - r.right);
+    EXPECT_LE(std::abs((r.top - area.top) - (area.bottom - r.bottom)), 1);
+    EXPECT_EQ(r.right - r.left, 200);
+    // Wider than the frame: kept at the screen's left edge.
+    GetWindowRect(frame, &area);
+    CenterHWND(alone);
+    GetWindowRect(alone, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_LE(std::abs((r.top - area.top) - (area.bottom - r.bottom)), 1);
 }
 
 TEST_F(HostServicesTest, IndexedStringsComeFromTheModulesStringListCutTo255Characters) {
