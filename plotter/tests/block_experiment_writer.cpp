@@ -76,20 +76,20 @@ int main(int argc, char** argv) {
     // The settings as the window keeps them for saving: read back from the
     // panel, which shows the engine's angles.
     if (window->ReadPanel() != 0) return Fail("the window's panel cannot be read");
-    dalvex_test::WindowSpec spec;
-    spec.settings = window->settings;
+    dalvex_test::StoredWindow plan;
+    plan.settings = window->settings;
     for (int k = 0; k < 10; ++k) {
         const dalvex::SourceSlot& slot = window->sources[k];
         if (slot.wave == nullptr) continue;
         char name[kQuotedNameBufferSize] = "", folder[kMaxFolderPathLength + 1] = "";
         GetWaveName(slot.wave, name);
         if (GetFolderPathText(slot.folder, kFolderPathFull, folder) != 0) return Fail("a source's folder has no path");
-        (k == 0 ? spec.source : spec.references[k - 1]) = {name, folder};
+        (k == 0 ? plan.source : plan.references[k - 1]) = {name, folder};
     }
     int32_t left, top, right, bottom;
     window->GetGlobalRect(&left, &top, &right, &bottom);
-    spec.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
-    const dalvex_test::Bytes block = dalvex_test::BuildExperimentBlock({spec}, big);
+    plan.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+    const dalvex_test::Bytes block = dalvex_test::BuildExperimentBlock({plan}, big);
 
     // The waves without the window, which would otherwise be saved as its
     // recreation macro too.

@@ -92,7 +92,7 @@ struct WaveRef {
     std::string path;
 };
 
-struct WindowSpec {
+struct StoredWindow {
     int32_t version = 22;
     dalvex::PlotSettings settings{};
     WaveRef source{"", "root:"};
@@ -102,26 +102,26 @@ struct WindowSpec {
     std::vector<RecordItem> items;
 };
 
-// The window record in the layout of the WindowSpec's version, in the writer's
+// The window record in the layout of the StoredWindow's version, in the writer's
 // byte order.
-inline Bytes BuildWindowRecord(const WindowSpec& spec, bool big) {
+inline Bytes BuildWindowRecord(const StoredWindow& plan, bool big) {
     ByteWriter w(big);
-    const int32_t word = 0xE000 + spec.version;
-    dalvex::PlotSettings settings = spec.settings;
+    const int32_t word = 0xE000 + plan.version;
+    dalvex::PlotSettings settings = plan.settings;
     settings.version = word;
-    if (spec.version <= 4) {
+    if (plan.version <= 4) {
         w.Text(0, "", 736);
         w.I32(0, word);
-        w.Text(296, spec.source.path, 401);
-        w.Text(697, spec.source.name, 31);
-        w.Rect(728, spec.rect);
+        w.Text(296, plan.source.path, 401);
+        w.Text(697, plan.source.name, 31);
+        w.Rect(728, plan.rect);
         return w.bytes;
     }
     w.I32(0, word);
-    w.Text(4, spec.source.path, 401);
-    w.Text(405, spec.source.name, 31);
-    w.Rect(436, spec.rect);
-    if (spec.version <= 8) {
+    w.Text(4, plan.source.path, 401);
+    w.Text(405, plan.source.name, 31);
+    w.Rect(436, plan.rect);
+    if (plan.version <= 8) {
         WriteSettings(w, 444, settings);
         return w.bytes;
     }
@@ -129,8 +129,8 @@ inline Bytes BuildWindowRecord(const WindowSpec& spec, bool big) {
     const size_t nameSize = big ? 31 : 32;
     for (size_t k = 0; k < 9; ++k) {
         const size_t at = 444 + k * (nameSize + 401);
-        w.Text(at, spec.references[k].name, nameSize);
-        w.Text(at + nameSize, spec.references[k].path, 401);
+        w.Text(at, plan.references[k].name, nameSize);
+        w.Text(at + nameSize, plan.references[k].path, 401);
     }
     if (big) {
         WriteSettings(w, 4332, settings);
@@ -158,7 +158,7 @@ inline void WriteItems(ByteWriter& w, const std::vector<RecordItem>& items, size
 
 // The whole block: file header {version word, count, 1372, 20, -1}, then
 // one 28-byte entry per window, each followed by its data.
-inline Bytes BuildExperimentBlock(const std::vector<WindowSpec>& windows, bool big, int32_t headerVersion = 22) {
+inline Bytes BuildExperimentBlock(const std::vector<StoredWindow>& windows, bool big, int32_t headerVersion = 22) {
     ByteWriter w(big);
     w.I32(0, 0xE000 + headerVersion);
     w.I32(4, int32_t(windows.size()));
@@ -200,7 +200,7 @@ inline std::string WithDalvexSettings(const std::string& experiment, const Bytes
 
 // ---- text items ----------------------------------------------------------------------
 
-struct TextItemSpec {
+struct StoredTextItem {
     int32_t kind = dalvex::kTextItemAnnotation;
     int32_t visible = 1;
     int32_t selected = 0;
@@ -221,7 +221,7 @@ struct TextItemSpec {
 };
 
 // The 60-byte head, and the wide head's version and name.
-inline void WriteHead(ByteWriter& w, const TextItemSpec& s, bool wide) {
+inline void WriteHead(ByteWriter& w, const StoredTextItem& s, bool wide) {
     w.Text(0, "carried", 8);
     w.I32(8, s.kind);
     w.I32(12, s.visible);
@@ -241,7 +241,7 @@ inline void WriteHead(ByteWriter& w, const TextItemSpec& s, bool wide) {
 // The style: the full 92 bytes of this machine, or the 28 that a machine
 // of the other byte order keeps (then padded to 92 with a font
 // description of zeros).
-inline void WriteStyle(ByteWriter& w, size_t at, const TextItemSpec& s) {
+inline void WriteStyle(ByteWriter& w, size_t at, const StoredTextItem& s) {
     w.I32(at, s.font);
     w.I32(at + 4, s.size);
     w.I32(at + 8, s.style);
@@ -258,7 +258,7 @@ inline void WriteStyle(ByteWriter& w, size_t at, const TextItemSpec& s) {
 
 // A wide annotation (kind 5): head, style, text; in the other byte order a
 // count of bytes to pass over (`skipped`) comes before the text.
-inline Bytes WideAnnotationRecord(const TextItemSpec& s, bool big, const Bytes& skipped = {}) {
+inline Bytes WideAnnotationRecord(const StoredTextItem& s, bool big, const Bytes& skipped = {}) {
     ByteWriter w(big);
     WriteHead(w, s, true);
     WriteStyle(w, 96, s);
@@ -273,7 +273,7 @@ inline Bytes WideAnnotationRecord(const TextItemSpec& s, bool big, const Bytes& 
 
 // An older annotation (kind 2): head, style (the short one plus four bytes
 // in the other byte order), text.
-inline Bytes NarrowAnnotationRecord(const TextItemSpec& s, bool big) {
+inline Bytes NarrowAnnotationRecord(const StoredTextItem& s, bool big) {
     ByteWriter w(big);
     WriteHead(w, s, false);
     WriteStyle(w, 60, s);
@@ -284,7 +284,7 @@ inline Bytes NarrowAnnotationRecord(const TextItemSpec& s, bool big) {
 
 // A picture (kind 1): head and picture bytes (a Picture record: size and
 // frame); in the other byte order the wide head and the frame at 98.
-inline Bytes PictureRecord(const TextItemSpec& s, bool big) {
+inline Bytes PictureRecord(const StoredTextItem& s, bool big) {
     ByteWriter w(big);
     WriteHead(w, s, big);
     if (big) {

@@ -51,8 +51,8 @@ protected:
         DalvexHost::TearDown();
     }
 
-    static WindowSpec Spec(const char* name, const char* title) {
-        WindowSpec s;
+    static StoredWindow Stored(const char* name, const char* title) {
+        StoredWindow s;
         dalvex::FillFactoryDefaults(&s.settings, gGenevaFontNumber, 1);
         std::strcpy(s.settings.name, name);
         std::strcpy(s.settings.title, title);
@@ -114,7 +114,7 @@ TEST_F(ExperimentRecords, TwoWindowsAreMadeAtOnceAndTakeTheirStoredNamesAtTheNex
     PlotSettings loaded[2][2]{};
     for (bool big : {false, true}) {
         SCOPED_TRACE(big ? "other byte order" : "this byte order");
-        WindowSpec a = Spec("alpha", "Alpha plot"), b = Spec("beta", "Beta \"quoted\" plot");
+        StoredWindow a = Stored("alpha", "Alpha plot"), b = Stored("beta", "Beta \"quoted\" plot");
         b.settings.theta = 60;
         b.rect = {100, 120, 400, 720};
         LoadThroughFile(BuildExperimentBlock({a, b}, big));
@@ -181,17 +181,17 @@ TEST_F(ExperimentRecords, AWindowFromABuilderBlockLooksLikeTheWindowItWasWritten
     // The settings as the window keeps them for saving: read back from
     // the panel, which shows the engine's angles.
     ASSERT_EQ(original->ReadPanel(), 0);
-    WindowSpec spec;
-    spec.settings = original->settings;
-    spec.source = {"hill", "root:"};
+    StoredWindow plan;
+    plan.settings = original->settings;
+    plan.source = {"hill", "root:"};
     int32_t left, top, right, bottom;
     original->GetGlobalRect(&left, &top, &right, &bottom);
-    spec.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+    plan.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
     const gfx::Surface before = Shot(original);
     manager().CloseWindow(0, original->Hwnd(), 1);
     for (bool big : {false, true}) {
         SCOPED_TRACE(big ? "other byte order" : "this byte order");
-        LoadThroughFile(BuildExperimentBlock({spec}, big));
+        LoadThroughFile(BuildExperimentBlock({plan}, big));
         Idle();
         PlotWindow* loaded = Window("orig");
         ASSERT_NE(loaded, nullptr);
@@ -223,13 +223,13 @@ TEST_F(ExperimentRecords, EachVersionIsReadInItsLayoutWithItsNoteAndOlderSetting
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(big ? "other byte order, " : "") + "header " + std::to_string(c.header) +
                          ", record " + std::to_string(c.record));
-            WindowSpec spec = Spec("stored", "Stored");
-            spec.version = c.record;
-            spec.settings.equalAxes = 1;
-            spec.settings.autoScale = 0;
-            spec.settings.waterFall = 3;
-            spec.settings.cloudColor = 2;
-            HandOver(BuildExperimentBlock({spec}, big, c.header));
+            StoredWindow plan = Stored("stored", "Stored");
+            plan.version = c.record;
+            plan.settings.equalAxes = 1;
+            plan.settings.autoScale = 0;
+            plan.settings.waterFall = 3;
+            plan.settings.cloudColor = 2;
+            HandOver(BuildExperimentBlock({plan}, big, c.header));
             PlotSettings made{};
             if (manager().Count() > 0) made = manager().WindowAt(0)->settings;
             Idle();
@@ -270,19 +270,19 @@ TEST_F(ExperimentRecords, EachVersionIsReadInItsLayoutWithItsNoteAndOlderSetting
 TEST_F(ExperimentRecords, AMissingSourceIsNotedAndAnEmptyRectangleLeavesTheWindowMinimised) {
     for (bool big : {false, true}) {
         SCOPED_TRACE(big ? "other byte order" : "this byte order");
-        WindowSpec gone = Spec("gone", "Gone");
+        StoredWindow gone = Stored("gone", "Gone");
         gone.source = {"nothing", "root:"};
-        WindowSpec badRef = Spec("badref", "Bad reference");
+        StoredWindow badRef = Stored("badref", "Bad reference");
         badRef.references[2] = {"levels", "root:elsewhere:"};
-        WindowSpec flat = Spec("flat", "Flat");
+        StoredWindow flat = Stored("flat", "Flat");
         flat.rect.right = flat.rect.left;
-        WindowSpec low = Spec("low", "Low");
+        StoredWindow low = Stored("low", "Low");
         low.rect.bottom = low.rect.top;
         // Waves that are there but make no source of the stored type.
-        WindowSpec three = Spec("three", "Three");
+        StoredWindow three = Stored("three", "Three");
         three.settings.srcType = dalvex::kSourceThreeWaves;
         // A stored name that is no standard one is not taken.
-        WindowSpec odd = Spec("odd name", "Odd");
+        StoredWindow odd = Stored("odd name", "Odd");
         HandOver(BuildExperimentBlock({gone, badRef, flat, low, three, odd}, big));
         DataFolderHandle before = nullptr;
         QueryCurrentFolder(&before);
@@ -331,14 +331,14 @@ TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockAndDrawingObjectsAndEndsAt
     for (bool big : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (big ? ", other byte order" : ""));
-            WindowSpec spec = Spec("walk", "Walk");
-            spec.items = c.items;
+            StoredWindow plan = Stored("walk", "Walk");
+            plan.items = c.items;
             if (big) {
                 // The side block's size word in the other byte order.
-                for (RecordItem& item : spec.items)
+                for (RecordItem& item : plan.items)
                     if (item.kind == 16 && item.data.size() == 548) std::swap(item.data[0], item.data[3]);
             }
-            HandOver(BuildExperimentBlock({spec}, big));
+            HandOver(BuildExperimentBlock({plan}, big));
             // Without a side block read the window keeps its own font.
             ASSERT_EQ(manager().Count(), 1);
             const std::string own = manager().WindowAt(0)->extra.tickLabelFontName;
@@ -366,23 +366,23 @@ TEST_F(ExperimentRecords, TextItemsOfRecordsArriveAlikeFromEitherByteOrderAndOld
     const int32_t arial = getfnum("Arial");
     for (bool big : {false, true}) {
         SCOPED_TRACE(big ? "other byte order" : "this byte order");
-        TextItemSpec wide;
+        StoredTextItem wide;
         wide.name = "Lable1";
         wide.font = arial;
         wide.content = "first\rline";
-        TextItemSpec narrow;
+        StoredTextItem narrow;
         narrow.kind = 5;
         narrow.font = gGenevaFontNumber;
         narrow.content = "second";
         narrow.relX = 0.75;
-        TextItemSpec picture;
+        StoredTextItem picture;
         picture.kind = 1;
-        WindowSpec spec = Spec("texts", "Texts");
-        spec.textItems = {{5, WideAnnotationRecord(wide, big, Bytes(6, 0xEE))},
+        StoredWindow plan = Stored("texts", "Texts");
+        plan.textItems = {{5, WideAnnotationRecord(wide, big, Bytes(6, 0xEE))},
                           {2, NarrowAnnotationRecord(narrow, big)},
                           {1, PictureRecord(picture, big)}};
-        spec.items = {{4096, Bytes(166, 0)}};
-        HandOver(BuildExperimentBlock({spec}, big));
+        plan.items = {{4096, Bytes(166, 0)}};
+        HandOver(BuildExperimentBlock({plan}, big));
         Idle();
         PlotWindow* w = Window("texts");
         ASSERT_NE(w, nullptr);
@@ -423,13 +423,13 @@ TEST_F(ExperimentRecords, TextItemsOfRecordsArriveAlikeFromEitherByteOrderAndOld
 // Damaged blocks of one byte order, a part at a time: every load makes
 // windows, and a sanitized process has little address space for them.
 void ExperimentRecords::CheckDamagedBlocks(bool big, int part) {
-    TextItemSpec note;
+    StoredTextItem note;
     note.name = "Lable0";
     note.font = getfnum("Arial");
-    TextItemSpec picture;
+    StoredTextItem picture;
     picture.kind = 1;
-    WindowSpec one = Spec("one", "One"), two = Spec("two", "Two");
-    for (WindowSpec* s : {&one, &two}) {
+    StoredWindow one = Stored("one", "One"), two = Stored("two", "Two");
+    for (StoredWindow* s : {&one, &two}) {
         s->textItems = {{5, WideAnnotationRecord(note, big, Bytes(3, 0))},
                         {2, NarrowAnnotationRecord(note, big)},
                         {1, PictureRecord(picture, big)}};
@@ -508,7 +508,7 @@ TEST_F(ExperimentRecords, ADamagedEntryLeavesTheWindowsBeforeItAndTheOtherWindow
     const PlotSettings before = kept->settings;
     for (bool big : {false, true}) {
         SCOPED_TRACE(big ? "other byte order" : "this byte order");
-        const Bytes block = BuildExperimentBlock({Spec("first", "First"), Spec("second", "Second")}, big);
+        const Bytes block = BuildExperimentBlock({Stored("first", "First"), Stored("second", "Second")}, big);
         const size_t secondEntry = 20 + 28 + (block.size() - 20 - 56) / 2;
         struct Damage {
             int32_t next;        // the first entry's link
