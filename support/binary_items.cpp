@@ -19,7 +19,6 @@ constexpr int32_t kHostNotNumericVariable = 94;
 constexpr int32_t kHostNotStringVariable = 95;
 constexpr int32_t kHostExpectedBrace = 150;
 
-constexpr int32_t kTicksPerSecond = 60;
 // Items shorter than this are read into a buffer on the stack.
 constexpr int32_t kLocalItemSize = 256;
 // The qualified-name request fills 32 bytes; one more keeps a zero.
@@ -105,7 +104,7 @@ int32_t ParseBinaryFlags(const char* letters, bool stringsHaveLength, int32_t ba
         case 'O':
             if (int32_t error = ExpectEquals(false)) return error;
             if (int32_t error = GetFlagNumberValue(&value)) return error;
-            flags->timeout = TruncateToInt32(value * kTicksPerSecond);
+            flags->timeout = value;
             break;
         case 'Q': flags->quiet = 1; break;
         case 'T': {

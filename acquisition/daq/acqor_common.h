@@ -15,6 +15,9 @@ enum AcqorError : int32_t {
     kErrWaveformRunning = 10001,
     kErrChannelOutOfRange = 10003,
     kErrDriver = 10009,               // a driver status travels with it
+    kErrNotFloat = 10014,             // scan waves hold single or double precision
+    kErrPointsDiffer = 10015,         // scan waves have the same number of points
+    kErrComplex = 10016,
     kErrScanning = 10020,
     kErrBoardNotReset = 10047,
     kErrNoScan = 10051,

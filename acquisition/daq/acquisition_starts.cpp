@@ -30,7 +30,7 @@ int32_t DriverFailed(int16_t driverStatus, const char* routine, int32_t& status)
 
 void SetXScaling(int32_t channel, double delta, const double* offset) {
     if (channel < 0 || channel >= kScanTableSize) return;
-    if (Handle wave = Scan.ScanWaveTable[channel].wave) WriteWaveXScaling(wave, &delta, offset, nullptr, nullptr);
+    if (Handle wave = ListedWave(Scan.ScanWaveTable[channel])) WriteWaveXScaling(wave, &delta, offset, nullptr, nullptr);
 }
 
 // The channel the driver is given for a one-channel acquisition: the

@@ -177,6 +177,18 @@ double SampleCode(int16_t sample) {
 
 double GainFactor(int32_t gain) { return Board.InputFactor / (gain == -1 ? 0.5 : double(gain)); }
 
+// Ends the stream on an error: recorded, the acquisition stopped, then the
+// error command run; the stop comes first because the command may start
+// another acquisition, which the stop would end.
+void EndStream(int16_t slot, int32_t code, int32_t status) {
+    SetAcqorError(code, status);
+    Scan.Scanning = 0;
+    Scan.FifoMode = 0;
+    const std::string command = CommandCopy(Scan.ErrorCommand);
+    StopAcquisition(slot);
+    if (!command.empty()) ExecuteCommandText(command.c_str());
+}
+
 }  // namespace
 
 int32_t ParseFifoChannel(const char* text, size_t position, int32_t defaultGain, FifoChannelEntry& entry) {
@@ -295,6 +307,7 @@ int32_t ParseFifoSpec(char* text, Handle& fifo) {
     while (first < name.size() && IsBlank(name[first])) ++first;
     name.erase(0, first);
     if (int32_t err = OpenScanFifo(name.c_str(), fifo)) return err;
+    std::snprintf(Scan.FifoName, sizeof Scan.FifoName, "%s", name.c_str());
 
     const int32_t n = Field<int32_t>(Description(fifo), record::kChannelCount);
     const int32_t inputs = Board.analogInputChannels;
@@ -317,7 +330,9 @@ int32_t ParseFifoSpec(char* text, Handle& fifo) {
         ended = entry.listEnded;
         position = entry.next;
     }
-    // Entries beyond the FIFO's channels are more than it has.
+    // Entries beyond the FIFO's channels are refused as a count that
+    // differs: a channel the user listed is never silently left out of the
+    // stream, nor the options after it taken for the list.
     if (!ended && entries > 0) {
         size_t rest = position;
         while (IsBlank(text[rest])) ++rest;
@@ -348,8 +363,14 @@ int32_t ParseFifoSpec(char* text, Handle& fifo) {
 }
 
 int32_t IdleFIFO(int16_t slot) {
-    Handle fifo = Scan.FifoHandle;
-    if (fifo == nullptr || Scan.AcquisitionBuffer == nullptr) return 0;
+    if (Scan.FifoHandle == nullptr || Scan.AcquisitionBuffer == nullptr) return 0;
+    Handle fifo = FedFifo();
+    if (fifo == nullptr) {
+        // The host freed the FIFO, or made it again, under the stream: the
+        // record now there is not the one the stream was set up for.
+        EndStream(slot, kErrNoSuchFifo, 0);
+        return 0;
+    }
     const int64_t transferBytes = FifoBytesPerTransfer(fifo);
     const SignedByte fifoState = LockHandleHigh(fifo);
     const SignedByte bufferState = LockHandleHigh(Scan.AcquisitionBuffer);
@@ -367,7 +388,12 @@ int32_t IdleFIFO(int16_t slot) {
         // each one: a reader that lags is never overwritten.
         if (transferBytes >= 0 && FreeSpace(fifo) < transferBytes) break;
         if (DemoMode != 0) {
-            // Scans of NumChans samples, as the board would give them.
+            // Scans of NumChans samples, as the board would give them and
+            // as the demo scans of the scan functions are made: one instant
+            // of the demo signal per scan, each channel at its place in the
+            // scan list. Scans of only the FIFO's channels would spread one
+            // scan over several instants and read each channel from another
+            // channel's place.
             GenerateDemoSamples(reinterpret_cast<int16_t*>(*Scan.AcquisitionBuffer), Scan.NumChans,
                                 Scan.SamplesPerTransfer);
         } else {
@@ -429,14 +455,7 @@ int32_t IdleFIFO(int16_t slot) {
     }
     unlock();
     if (status == 0 || status == kStatusDataNotAvailable || status == kStatusTimeOut) return 0;
-    SetAcqorError(kErrDriver, status);
-    Scan.Scanning = 0;
-    Scan.FifoMode = 0;
-    // The acquisition stops before the error command runs: the command may
-    // start another one, which this stop would end.
-    const std::string command = CommandCopy(Scan.ErrorCommand);
-    StopAcquisition(slot);
-    if (!command.empty()) ExecuteCommandText(command.c_str());
+    EndStream(slot, kErrDriver, status);
     return 0;
 }
 
@@ -450,6 +469,7 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
         params.DisposeTexts();
         return FailCall(params, kErrScanning, 1);
     }
+    EndLeftOverAcquisition();
     if (slot != Board.SlotNumber) {
         params.DisposeTexts();
         return FailCall(params, kErrWrongSlot, 1);
@@ -524,10 +544,12 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
 int32_t fAcqor_ScanFIFOStop(FunctionParams& params) {
     BeginCall(params, 0);
     const int16_t slot = ShortParam(params, 0);
-    if (Scan.Scanning != 0 && Scan.FifoMode != 0 && Scan.FifoHandle != nullptr)
-        SetField<int16_t>(Scan.FifoHandle, record::kFed, 0);
-    else
+    if (Scan.Scanning != 0 && Scan.FifoMode != 0) {
+        // A FIFO the host has freed or made again since is not touched.
+        if (Handle fifo = FedFifo()) SetField<int16_t>(fifo, record::kFed, 0);
+    } else {
         FailCall(params, kErrNoScan, 1);
+    }
     const int32_t status = StopAcquisition(slot);
     if (status != 0 && status != kStatusNoTransferInProgress && status != kStatusTransferInProgress)
         FailCall(params, kErrDriver, 1, status);

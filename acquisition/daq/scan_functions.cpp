@@ -154,10 +154,10 @@ void SetSamplesRetrieved(uint32_t retrieved) {
     if (Scan.NumChans > 0) SetAcqorNumber("Acqor_NSamples", double(retrieved / uint32_t(Scan.NumChans)));
 }
 
-// The whole buffer into the waves.
-void TransferWholeBuffer() {
-    if (Scan.DoingOneChan != 0) TransferScanData(Scan.AcquisitionBuffer);
-    else TransferScans(Scan.AcquisitionBuffer);
+// The whole buffer into the waves; 0 or the transfer's error.
+int32_t TransferWholeBuffer() {
+    if (Scan.DoingOneChan != 0) return TransferScanData(Scan.AcquisitionBuffer);
+    return TransferScans(Scan.AcquisitionBuffer);
 }
 
 // A command text of the scan state as it is now: running it may stop or
@@ -173,6 +173,13 @@ std::string CommandCopy(Handle command, size_t limit) {
 
 void RunCommand(const std::string& command) {
     if (!command.empty()) ExecuteCommandText(command.c_str());
+}
+
+// The acquisition is stopped before a command of its own runs: the command
+// may start another one, which this stop would end.
+void StopThenRun(const std::string& command) {
+    StopAcquisition(Scan.Device);
+    RunCommand(command);
 }
 
 void DisposeAcquisitionBuffer() {
@@ -198,6 +205,7 @@ bool SetUpScan(FunctionParams& params, int textParam, int commands, SetupOrder o
         Fail(params, kErrScanning, 0, 1);
         return false;
     }
+    EndLeftOverAcquisition();
     Scan.Device = slot;
     Scan.DoMIO = Board.AI_GainPerChan;
     char text[kScanTextBufferSize];
@@ -245,10 +253,14 @@ int32_t fAcqor_ScanWaves(FunctionParams& params) {
     }
 
     const int16_t slot = int16_t(Scan.Device);
-    const bool abortChecking =
+    // A long scan, or one that waits for an outside signal, shows the busy
+    // cursor. Every scan asks whether the user wants it stopped, however
+    // short: a board that never reports the end would otherwise hold the
+    // host for ever.
+    const bool longOrWaiting =
         double(Scan.ScanPoints) * Scan.ScanInterval > 1.0 ||
         (flags & (kFlagStartTrigger | kFlagConversion1 | kFlagConversion2 | kFlagExternalGate)) != 0;
-    if (abortChecking) AdvanceBusyCursor();
+    if (longOrWaiting) AdvanceBusyCursor();
     for (;;) {
         int16_t stopped = 0;
         uint32_t retrieved = 0;
@@ -257,13 +269,13 @@ int32_t fAcqor_ScanWaves(FunctionParams& params) {
             break;
         }
         FixScanOrder(Scan.NumChans, true);
-        if (abortChecking && PollHostAbort() != 0) break;
+        if (PollHostAbort() != 0) break;
         if (stopped != 0) break;
     }
     // The buffer was zero-filled: after an error or an abort the waves get
     // zeros where nothing was acquired.
     if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
-    TransferWholeBuffer();
+    if (int32_t err = TransferWholeBuffer()) Fail(params, err, 0, 1);
     StopAcquisition(Scan.Device);
     return 0;
 }
@@ -318,13 +330,29 @@ int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& 
     retrieved = std::min(retrieved, all);
     SetSamplesRetrieved(retrieved);
     if ((stopped == 0 && Scan.ManualCheck == 0) || stopped != 0) {
+        int32_t err = 0;
         if (Scan.DoingOneChan != 0) {
-            TransferScanData(Scan.AcquisitionBuffer);
+            err = TransferScanData(Scan.AcquisitionBuffer);
         } else if (Scan.DoMIO != 0) {
-            TransferScans(Scan.AcquisitionBuffer);
+            err = TransferScans(Scan.AcquisitionBuffer);
         } else if (Scan.NumChans > 0 && retrieved > Scan.SamplesConsumed) {
-            TransferNewScans(int32_t((retrieved - Scan.SamplesConsumed) / uint32_t(Scan.NumChans)),
-                             Scan.AcquisitionBuffer);
+            err = TransferNewScans(int32_t((retrieved - Scan.SamplesConsumed) / uint32_t(Scan.NumChans)),
+                                   Scan.AcquisitionBuffer);
+        }
+        if (err != 0) {
+            // A held wave the user made again: the scan cannot go on into
+            // it. Idle time records it and runs the error command; a manual
+            // check hands the code to its caller.
+            errorCode = err;
+            Scan.Scanning = 0;
+            Scan.AsyncMode = 0;
+            std::string command;
+            if (fromIdle) {
+                SetAcqorError(err, 0);
+                command = CommandCopy(Scan.ErrorCommand, SIZE_MAX);
+            }
+            StopThenRun(command);
+            return -1;
         }
     }
     if (stopped == 0) return 0;
@@ -332,9 +360,7 @@ int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& 
     Scan.AsyncMode = 0;
     if (fromIdle && Scan.CompletionCommand != nullptr) {
         SetAcqorError(0, 0);
-        const std::string command = CommandCopy(Scan.CompletionCommand, kCommandCopyMax);
-        StopAcquisition(Scan.Device);
-        RunCommand(command);
+        StopThenRun(CommandCopy(Scan.CompletionCommand, kCommandCopyMax));
     } else {
         StopAcquisition(Scan.Device);
     }
@@ -358,14 +384,17 @@ int32_t fAcqor_ScanWavesCheck(FunctionParams& params) {
     }
     FixScanOrder(Scan.NumChans, true);
     if (stopped == 1) retrieved = uint32_t(Scan.NumChans) * uint32_t(Scan.ScanPoints);
-    params.SetResult(stopped);
     SetSamplesRetrieved(retrieved);
     if (stopped == 1 || stopped == -1) {
         if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
-        TransferWholeBuffer();
+        if (int32_t err = TransferWholeBuffer()) {
+            SetAcqorError(err, 0);
+            stopped = -1;
+        }
         StopAcquisition(Scan.Device);
         SetNormalCursor();
     }
+    params.SetResult(stopped);
     return 0;
 }
 
@@ -440,18 +469,15 @@ void IdleRepeatScan(int16_t slot) {
     }
     if (s == kStatusOverWrite && Board.ESeries != 0) s = 0;
     if (s == kStatusDataNotAvailable || s == kStatusTimeOut) return;
-    if (s != 0) {
-        SetAcqorError(kErrDriver, s);
+    // A driver failure, or a held wave the user made again, ends the fill.
+    const int32_t err = s != 0 ? kErrDriver : TransferWholeBuffer();
+    if (err != 0) {
+        SetAcqorError(err, s);
         Scan.Scanning = 0;
         Scan.RepeatMode = 0;
-        // The acquisition is stopped before the error command runs: the
-        // command may start another one, which this stop would end.
-        const std::string command = CommandCopy(Scan.ErrorCommand, SIZE_MAX);
-        StopAcquisition(slot);
-        RunCommand(command);
+        StopThenRun(CommandCopy(Scan.ErrorCommand, SIZE_MAX));
         return;
     }
-    TransferWholeBuffer();
     Scan.TotalSamplesTransferred += n;
     RunCommand(CommandCopy(Scan.CompletionCommand, SIZE_MAX));
 }
@@ -493,9 +519,13 @@ void SingleScanClock(int16_t& code, uint16_t& count) {
 }
 
 // One scan on the board into `buffer` (`channels` analog inputs); 0 or the
-// failing driver status.
-int32_t AcquireOneScan(int16_t slot, int16_t* buffer, int32_t channels, int32_t flags, bool& waited) {
+// failing driver status. The wait for its end asks the host each time
+// whether the user wants it stopped, since a board that never ends it (an
+// outside clock that never ticks) would hold the host for ever; `aborted`
+// then tells the scan was left unfinished.
+int32_t AcquireOneScan(int16_t slot, int16_t* buffer, int32_t channels, int32_t flags, bool& waited, bool& aborted) {
     waited = false;
+    aborted = false;
     int16_t code = 0;
     uint16_t count = 0;
     SingleScanClock(code, count);
@@ -511,17 +541,27 @@ int32_t AcquireOneScan(int16_t slot, int16_t* buffer, int32_t channels, int32_t 
         if (setup != 0) return setup;
         if (start != 0) return start;
         waited = true;
-        while (stopped == 0)
+        while (stopped == 0) {
             if (int16_t s = DAQ_Check(slot, &stopped, &retrieved)) return s;
+            if (stopped == 0 && PollHostAbort() != 0) {
+                aborted = true;
+                return 0;
+            }
+        }
         return 0;
     }
     if (int16_t s = Lab_ISCAN_Start(slot, int16_t(channels), int16_t(Scan.Gain), buffer, uint32_t(channels), code,
                                     count, 0))
         return s;
     waited = true;
-    while (stopped == 0)
+    while (stopped == 0) {
         if (int16_t s = Lab_ISCAN_Check(slot, &stopped, &retrieved, reinterpret_cast<int16_t*>(Scan.FinalScanOrder)))
             return s;
+        if (stopped == 0 && PollHostAbort() != 0) {
+            aborted = true;
+            return 0;
+        }
+    }
     FixScanOrder(channels, true);
     return 0;
 }
@@ -554,13 +594,14 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
         GenerateDemoSamples(buffer, channels, channels);
         AdvanceDemoTime();
     } else {
-        bool waited = false;
-        if (int32_t s = AcquireOneScan(slot, buffer, channels, flags, waited)) {
-            Fail(params, kErrDriver, s, 1);
-            failed = true;
-            // The board would go on writing into the block released below.
-            if (waited) Clear_Acquisition(slot);
-        }
+        bool waited = false, aborted = false;
+        const int32_t s = AcquireOneScan(slot, buffer, channels, flags, waited, aborted);
+        if (s != 0) Fail(params, kErrDriver, s, 1);
+        // Nothing is written of a scan that failed or that the user stopped,
+        // and the board, which would go on writing into the block released
+        // below, is stopped.
+        failed = s != 0 || aborted;
+        if (failed && waited) Clear_Acquisition(slot);
     }
 
     if (!failed) {
@@ -571,7 +612,8 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
             const int32_t channel = Scan.DoMIO != 0 ? Scan.MIO_ChanList[i] : Scan.FinalScanOrder[i];
             if (channel < 0 || channel >= kScanTableSize) continue;
             ScanWaveEntry& entry = Scan.ScanWaveTable[channel];
-            if (entry.wave == nullptr) continue;
+            // Only this call's waves, which its set-up has just checked.
+            if (ListedWave(entry) == nullptr) continue;
             const int32_t gain = Scan.DoMIO != 0 ? Scan.MIO_GainList[i] : Scan.Gain;
             const double factor = Board.InputFactor / (gain == -1 ? 0.5 : double(gain));
             const int32_t points = GetWavePointCount(entry.wave);

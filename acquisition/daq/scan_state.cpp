@@ -4,6 +4,7 @@
 #include "board_reset.h"
 
 #include <nidaq_driver.h>
+#include <orvik/request_catalogue.h>
 
 #include <cstring>
 
@@ -21,7 +22,24 @@ void DisposeBlock(Handle& h) {
     h = nullptr;
 }
 
+int16_t FedMark(Handle fifo) {
+    int16_t fed = 0;
+    std::memcpy(&fed, *fifo + kFifoFedOffset, sizeof fed);
+    return fed;
+}
+
 }  // namespace
+
+Handle FedFifo() {
+    if (Scan.FifoHandle == nullptr) return nullptr;
+    Handle fifo = FindFifoByName(Scan.FifoName);
+    return fifo == Scan.FifoHandle && FedMark(fifo) != 0 ? fifo : nullptr;
+}
+
+void EndLeftOverAcquisition() {
+    if (Scan.Scanning == 0 && (Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr))
+        StopAcquisition(Scan.Device);
+}
 
 void ResetScanTables(int32_t slot, int32_t gain) {
     Scan.NumChans = 0;
@@ -73,11 +91,13 @@ int32_t StopAcquisition(int32_t slot) {
     Scan.ScansPerTransfer = 0;
     Scan.SamplesPerTransfer = 0;
     Scan.TotalSamplesTransferred = 0;
-    if (Scan.FifoHandle != nullptr) {
+    // A FIFO the host has freed or made again since is not touched.
+    if (Handle fifo = FedFifo()) {
         const int16_t notFed = 0;
-        std::memcpy(*Scan.FifoHandle + kFifoFedOffset, &notFed, sizeof notFed);
-        Scan.FifoHandle = nullptr;
+        std::memcpy(*fifo + kFifoFedOffset, &notFed, sizeof notFed);
     }
+    Scan.FifoHandle = nullptr;
+    Scan.FifoName[0] = '\0';
     // The command texts went with the tables above.
     if (Scan.DriverBuffer != nullptr) DisposePtr(Scan.DriverBuffer);
     Scan.DriverBuffer = nullptr;

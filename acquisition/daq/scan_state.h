@@ -10,6 +10,8 @@
 namespace acqor {
 
 constexpr int kScanTableSize = 64;  // entries, by channel number
+// The FIFO's name as the channel text gives it, with its terminator.
+constexpr int kFifoNameSize = 401;
 
 // One wave of an acquisition or of waveform generation, held across
 // messages while its entry holds it.
@@ -40,6 +42,7 @@ struct ScanState {
     int32_t ScansTransferred = 0;
     uint32_t SamplesConsumed = 0;
     Handle FifoHandle = nullptr;
+    char FifoName[kFifoNameSize] = {};  // looked up again at every use
     int32_t FifoChannelList[kScanTableSize] = {};
     int32_t FifoChannelCount = 0;
     int32_t ScansPerTransfer = 0;
@@ -68,6 +71,24 @@ struct ScanState {
 };
 
 extern ScanState Scan;
+
+// The wave of an entry the current set-up listed, else null. A set-up's
+// reset clears the name and type of every entry but leaves its wave (held
+// until the next stop), so once a set-up has begun, an entry that an
+// earlier call left (a failed set-up among them) holds a wave with type 0:
+// never written, never rescaled.
+inline Handle ListedWave(const ScanWaveEntry& entry) { return entry.numberType != 0 ? entry.wave : nullptr; }
+
+// The FIFO the stream feeds, while the host still has it: the FIFO of the
+// stream's name is the same record and still marked as fed. A FIFO the host
+// made again under the stream starts unmarked, even where its record takes
+// the old one's place; null then, and null when no stream has a FIFO.
+Handle FedFifo();
+
+// An acquisition that ended on a driver error without a stop (a background
+// scan keeps its buffer, and the driver its hold on it, until then) is
+// stopped before a new set-up takes anything, so that no buffer is lost.
+void EndLeftOverAcquisition();
 
 // Clears the scan set-up for a new acquisition on the slot with the gain;
 // the waves of the table stay held.

@@ -1,8 +1,10 @@
 #include "transfers.h"
 
+#include "acqor_common.h"
 #include "board_description.h"
 #include "scan_state.h"
 
+#include <orvik/numeric_conversion.h>
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
@@ -16,15 +18,15 @@ namespace {
 double Factor(int32_t gain) { return Board.InputFactor / (gain == -1 ? 0.5 : double(gain)); }
 
 // Writes `count` values into the entry's wave from point `first` on, the
-// value of point first + j being factor x sample(start + j x stride). The
-// wave and the buffer bound what is written and read, so that a wave made
-// shorter since the scan began, or a scan count beyond the buffer, never
-// reaches past either.
+// value of point first + j being factor x sample(start + j x stride), in
+// the wave's type as checked last. The buffer bounds what is read, and the
+// wave what is written.
 void WriteWave(ScanWaveEntry& entry, const int16_t* samples, size_t sampleCount, size_t start, size_t stride,
                int32_t first, int32_t count, double factor) {
-    if (entry.wave == nullptr || count <= 0 || first < 0) return;
-    entry.savedState = LockHandleHigh(entry.wave);
-    const int32_t points = GetWavePointCount(entry.wave);
+    Handle wave = ListedWave(entry);
+    if (wave == nullptr || count <= 0 || first < 0) return;
+    entry.savedState = LockHandleHigh(wave);
+    const int32_t points = GetWavePointCount(wave);
     // The values both bounds allow: points first .. points - 1 of the wave,
     // samples start, start + stride, ... below sampleCount.
     size_t n = first < points ? size_t(std::min(count, points - first)) : 0;
@@ -33,9 +35,9 @@ void WriteWave(ScanWaveEntry& entry, const int16_t* samples, size_t sampleCount,
     // A unipolar 16-bit converter gives codes 0 to 65535; every other one
     // signed codes.
     const bool isUnsigned = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
-    void* data = GetWaveDataPointer(entry.wave);
+    void* data = GetWaveDataPointer(wave);
     const int16_t* from = samples + start;
-    if (entry.numberType == 2) {
+    if (entry.numberType == kNumTypeFloat32) {
         float* to = static_cast<float*>(data) + first;
         if (isUnsigned)
             for (size_t j = 0; j < n; ++j) to[j] = float(factor * double(uint16_t(from[j * stride])));
@@ -48,23 +50,36 @@ void WriteWave(ScanWaveEntry& entry, const int16_t* samples, size_t sampleCount,
         else
             for (size_t j = 0; j < n; ++j) to[j] = factor * double(from[j * stride]);
     }
-    HSetState(entry.wave, SignedByte(entry.savedState));
-    MarkWaveModified(entry.wave);
+    HSetState(wave, SignedByte(entry.savedState));
+    MarkWaveModified(wave);
 }
+
+// The table entry of scan-list position q, or null for a channel outside
+// the table.
+ScanWaveEntry* PositionEntry(int32_t q) {
+    const int32_t channel = Scan.DoMIO != 0 ? Scan.MIO_ChanList[q] : Scan.FinalScanOrder[q];
+    if (channel < 0 || channel >= kScanTableSize) return nullptr;
+    return &Scan.ScanWaveTable[channel];
+}
+
+// The positions a transfer of interleaved scans covers.
+int32_t PositionCount() { return std::min<int32_t>(Scan.NumChans, kScanTableSize); }
 
 // The interleaved transfer behind TransferScans and TransferNewScans.
 int32_t TransferInterleaved(Handle buffer, int32_t firstPoint, uint32_t firstSample, int32_t scans) {
     if (buffer == nullptr) return kErrNoScanBuffer;
+    for (int32_t q = 0; q < PositionCount(); ++q)
+        if (ScanWaveEntry* entry = PositionEntry(q); entry != nullptr && ListedWave(*entry) != nullptr)
+            if (int32_t err = CheckScanWave(*entry, false)) return err;
     const SignedByte state = LockHandleHigh(buffer);
     const int16_t* samples = reinterpret_cast<const int16_t*>(*buffer);
     const size_t sampleCount = size_t(GetHandleSize(buffer)) / sizeof(int16_t);
-    const int32_t n = std::min<int32_t>(Scan.NumChans, kScanTableSize);
-    for (int32_t q = 0; q < n; ++q) {
-        const int32_t channel = Scan.DoMIO != 0 ? Scan.MIO_ChanList[q] : Scan.FinalScanOrder[q];
-        if (channel < 0 || channel >= kScanTableSize) continue;
+    for (int32_t q = 0; q < PositionCount(); ++q) {
+        ScanWaveEntry* entry = PositionEntry(q);
+        if (entry == nullptr) continue;
         const double factor = Factor(Scan.DoMIO != 0 ? Scan.MIO_GainList[q] : Scan.Gain);
-        WriteWave(Scan.ScanWaveTable[channel], samples, sampleCount, firstSample + size_t(q), size_t(Scan.NumChans),
-                  firstPoint, scans, factor);
+        WriteWave(*entry, samples, sampleCount, firstSample + size_t(q), size_t(Scan.NumChans), firstPoint, scans,
+                  factor);
     }
     HSetState(buffer, state);
     return 0;
@@ -72,12 +87,24 @@ int32_t TransferInterleaved(Handle buffer, int32_t firstPoint, uint32_t firstSam
 
 }  // namespace
 
+int32_t CheckScanWave(ScanWaveEntry& entry, bool anyLength) {
+    const int32_t type = GetWaveNumType(entry.wave);
+    if ((type & (kNumTypeFloat32 | kNumTypeFloat64)) == 0) return kErrNotFloat;
+    if ((type & kNumTypeComplexBit) != 0) return kErrComplex;
+    if (!anyLength && GetWavePointCount(entry.wave) != Scan.ScanPoints) return kErrPointsDiffer;
+    entry.numberType = type;
+    return 0;
+}
+
 int32_t TransferScanData(Handle buffer) {
     if (buffer == nullptr) return kErrNoScanBuffer;
     if (Scan.WhichChan < 0 || Scan.WhichChan >= kScanTableSize) return 0;
+    ScanWaveEntry& entry = Scan.ScanWaveTable[Scan.WhichChan];
+    if (ListedWave(entry) != nullptr)
+        if (int32_t err = CheckScanWave(entry, false)) return err;
     const SignedByte state = LockHandleHigh(buffer);
     const size_t sampleCount = size_t(GetHandleSize(buffer)) / sizeof(int16_t);
-    WriteWave(Scan.ScanWaveTable[Scan.WhichChan], reinterpret_cast<const int16_t*>(*buffer), sampleCount, 0, 1, 0,
+    WriteWave(entry, reinterpret_cast<const int16_t*>(*buffer), sampleCount, 0, 1, 0,
               Scan.ScanPoints, Factor(Scan.Gain));
     HSetState(buffer, state);
     return 0;

@@ -10,6 +10,8 @@
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -39,7 +41,27 @@ int32_t ItemPort(SerialPort** port) {
     return GetOperationsPort(port, true, false);
 }
 
-uint32_t Deadline(int32_t timeout) { return timeout != 0 ? TickCount() + uint32_t(timeout) : 0; }
+// The ticks of an /O time in seconds: 0 for none (0 s). A positive time
+// shorter than a tick is one tick, since a time-out was asked for; one
+// longer than the tick counter can count is held to its largest count.
+// NaN, infinite and negative times give no time-out: false.
+bool TimeoutTicks(double seconds, uint32_t* ticks) {
+    if (!std::isfinite(seconds) || seconds < 0) return false;
+    const double count = seconds * kTicksPerSecond;
+    if (count >= double(UINT32_MAX)) *ticks = UINT32_MAX;
+    else if (count > 0 && count < 1) *ticks = 1;
+    else *ticks = uint32_t(count);
+    return true;
+}
+
+// The tick at which a time-out of `ticks` from now ends, 0 for none. It is
+// held to the counter's last tick, which no polling ever passes, rather than
+// wrap round to a tick already gone.
+uint32_t Deadline(uint32_t ticks) {
+    if (ticks == 0) return 0;
+    const uint32_t now = TickCount();
+    return ticks > UINT32_MAX - now ? UINT32_MAX : now + ticks;
+}
 
 // A flag's "=": 11 when it is missing. The number readers take it
 // themselves; the other readers need it taken here.
@@ -54,7 +76,7 @@ int32_t ExpectEquals(bool take) {
 // read, unscaled.
 class PortLine final : public BinaryLine {
 public:
-    PortLine(SerialPort* port, int32_t timeout) : port_(port), timeout_(timeout) {
+    PortLine(SerialPort* port, uint32_t timeout) : port_(port), timeout_(timeout) {
         badItemSize = kBadItemSize;
         readTimeout = kReadTimeout;
         writeTimeout = kWriteTimeout;
@@ -81,7 +103,7 @@ public:
 
 private:
     SerialPort* port_;
-    int32_t timeout_;
+    uint32_t timeout_;  // ticks
 };
 
 // A binary operation: the port, then the flags (a flag error sets V_SRX to
@@ -95,15 +117,18 @@ int32_t RunBinary(int32_t kind) {
         return error;
     }
     SetBusyCursor();
-    PortLine line(port, flags.timeout);
+    uint32_t ticks = 0;
+    TimeoutTicks(flags.timeout, &ticks);  // checked with the flags
+    PortLine line(port, ticks);
     int32_t done = 0;
     const int32_t error = MoveBinaryItems(kind, flags, &line, &done);
     SetSrxVariable(done);
     return error;
 }
 
-// The hexadecimal flags: the digits (2, /W 4, /L 8) and the time-out.
-int32_t ParseHexFlags(int32_t* digits, int32_t* timeout) {
+// The hexadecimal flags: the digits (2, /W 4, /L 8) and the time-out in
+// ticks; a time that is no time-out is a bad flag.
+int32_t ParseHexFlags(int32_t* digits, uint32_t* timeout) {
     *digits = 2;
     *timeout = 0;
     for (;;) {
@@ -116,13 +141,13 @@ int32_t ParseHexFlags(int32_t* digits, int32_t* timeout) {
             if (int32_t error = ExpectEquals(false)) return error;
             double seconds = 0;
             if (int32_t error = GetFlagNumberValue(&seconds)) return error;
-            *timeout = TruncateToInt32(seconds * kTicksPerSecond);
+            if (!TimeoutTicks(seconds, timeout)) return kBadFlag;
         }
     }
 }
 
 // The start of a hexadecimal operation: the port, then the flags.
-int32_t StartHex(SerialPort** port, int32_t* digits, int32_t* timeout) {
+int32_t StartHex(SerialPort** port, int32_t* digits, uint32_t* timeout) {
     if (int32_t error = ItemPort(port)) return error;
     return ParseHexFlags(digits, timeout);
 }
@@ -148,7 +173,12 @@ int32_t ParseBinaryFlags(int32_t kind, BinaryFlags* flags) {
     char letters[16] = "WLSFBOQ";
     if (kind == kReadBinaryItems) std::strcat(letters, "T");
     if (kind == kReadBinaryItems || kind == kReadBinaryWaves) std::strcat(letters, "Y");
-    return ::ParseBinaryFlags(letters, kind == kReadBinaryItems, kBadByteCount, kBadDataFormat, flags);
+    if (int32_t error = ::ParseBinaryFlags(letters, kind == kReadBinaryItems, kBadByteCount, kBadDataFormat, flags))
+        return error;
+    // A time that is no time-out is a bad flag, as /O is for the text
+    // operations.
+    uint32_t ticks = 0;
+    return TimeoutTicks(flags->timeout, &ticks) ? 0 : kBadFlag;
 }
 
 int32_t SRXReadBinary() { return RunBinary(kReadBinaryItems); }
@@ -186,7 +216,8 @@ double ParseHexNumber(const char* text, int32_t digits, bool isUnsigned) {
 
 int32_t SRXReadHex() {
     SerialPort* port = nullptr;
-    int32_t digits = 2, timeout = 0;
+    int32_t digits = 2;
+    uint32_t timeout = 0;
     if (int32_t error = StartHex(&port, &digits, &timeout)) return error;
     DataFolderHandle folder = nullptr;
     char name[kNameBufferSize] = {};
@@ -199,7 +230,8 @@ int32_t SRXReadHex() {
 
 int32_t SRXWriteHex() {
     SerialPort* port = nullptr;
-    int32_t digits = 2, timeout = 0;
+    int32_t digits = 2;
+    uint32_t timeout = 0;
     if (int32_t error = StartHex(&port, &digits, &timeout)) return error;
     double value = 0;
     if (int32_t error = GetNumberArgument(&value)) return error;
@@ -212,7 +244,8 @@ int32_t SRXWriteHex() {
 
 int32_t SRXReadHexWave() {
     SerialPort* port = nullptr;
-    int32_t digits = 2, timeout = 0;
+    int32_t digits = 2;
+    uint32_t timeout = 0;
     if (int32_t error = StartHex(&port, &digits, &timeout)) return error;
     WaveHandle wave = nullptr;
     BinaryWaveInfo info;
@@ -237,7 +270,8 @@ int32_t SRXReadHexWave() {
 
 int32_t SRXWriteHexWave() {
     SerialPort* port = nullptr;
-    int32_t digits = 2, timeout = 0;
+    int32_t digits = 2;
+    uint32_t timeout = 0;
     if (int32_t error = StartHex(&port, &digits, &timeout)) return error;
     WaveHandle wave = nullptr;
     BinaryWaveInfo info;

@@ -18,7 +18,8 @@ enum BinaryKind : int32_t {
 };
 
 // The operation's flags into `flags` (zeroed first, then the defaults): 0,
-// 9 for a letter not allowed, 11 for a missing '=', 150 for /Y without '{',
+// 9 for a letter not allowed or an /O time that is NaN, infinite or
+// negative, 11 for a missing '=', 150 for /Y without '{',
 // 10015 for a bad byte count, 10016 for a bad /F, or the host's code for a
 // value it could not read.
 int32_t ParseBinaryFlags(int32_t kind, BinaryFlags* flags);

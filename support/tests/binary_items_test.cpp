@@ -140,14 +140,16 @@ TEST(BinaryItems, FlagsParseIntoTheFlagsWithThePluginsOwnCodes) {
         bool stringsHaveLength;
         const char* command;
         int32_t code;
-        int32_t itemBytes = 0, stringMode = 0, lowByteFirst = 0, format = 0, timeout = 0, quiet = 0;
+        int32_t itemBytes = 0, stringMode = 0, lowByteFirst = 0, format = 0;
+        double timeout = 0;
+        int32_t quiet = 0;
         double offset = 0, multiplier = 0;
         const char* terminators = "";
     } cases[] = {
         {"WLSFBOQ", false, "TestOp", 0, 1, 0, 0, kBinarySigned, 0, 0, 0, 1, ""},
         {"WLSFBOQ", false, "TestOp/W/B/Q", 0, 2, 0, 1, kBinarySigned, 0, 1, 0, 1, ""},
         {"WLSFBOQ", false, "TestOp/L", 0, 4, 0, 0, kBinarySigned, 0, 0, 0, 1, ""},
-        {"WLSFBOQ", false, "TestOp/L=64/F=3/O=2", 0, 8, 0, 0, kBinaryFloat, 120, 0, 0, 1, ""},
+        {"WLSFBOQ", false, "TestOp/L=64/F=3/O=2.5", 0, 8, 0, 0, kBinaryFloat, 2.5, 0, 0, 1, ""},
         {"WLSFBOQ", false, "TestOp/S", 0, 1, 1, 0, kBinarySigned, 0, 0, 0, 1, ""},
         {"WLSFBOQTY", true, "TestOp/S=12/T=\"\\r\"/Y={-1,0.5}", 0, 12, 1, 0, kBinarySigned, 0, 0, -1, 0.5,
          "\r"},

@@ -5,10 +5,12 @@
 #include "acqor_fixture.h"
 
 #include "board_description.h"
+#include "demo_samples.h"
 #include "fifo_streaming.h"
 #include "scan_state.h"
 
 #include <standin/fifos.h>
+#include <standin/waves.h>
 
 #include <cmath>
 
@@ -242,6 +244,94 @@ TEST_F(FifoStreaming, TheStopAndTheResetEndTheStream) {
     EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 0);
     EXPECT_EQ(Fed(fifo), 0);
     EXPECT_EQ(acqor::Scan.FifoHandle, nullptr);
+}
+
+// A FIFO made again under the stream, even with the same name and layout,
+// is not the one the stream was connected to: the next transfer stops the
+// stream with 10032 and runs the error command, and neither record is
+// written. The stop, the reset and a new experiment never reach the old
+// record either.
+TEST_F(FifoStreaming, AFifoMadeAgainUnderTheStreamEndsItWithoutWritingEitherRecord) {
+    enum class End { Transfer, Stop, Reset, NewExperiment };
+    struct Case {
+        const char* what;
+        std::vector<int32_t> againTypes;
+        End end;
+    };
+    const std::vector<int32_t> types{num_type::kInt16, num_type::kFloat64};
+    const Case cases[] = {
+        {"the same layout, then a transfer", types, End::Transfer},
+        {"one channel fewer, then a transfer", {num_type::kInt16}, End::Transfer},
+        {"the same layout, then the stop", types, End::Stop},
+        {"the same layout, then the reset", types, End::Reset},
+        {"the same layout, then a new experiment", types, End::NewExperiment},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Call(Fn::fAcqor_BoardReset, {1}).error, 0);
+        standin::MakeWave("errors", num_type::kFloat64, {1});
+        Handle first = standin::MakeFifo("f", 4000, types, 1e-3);
+        ASSERT_EQ(Stream("f; 0, 1", 5, 0, 1, "errors[0] = errors[0] + 1").number, 0);
+        AdvanceAndIdle(20);
+        ASSERT_GT(Written(first), 0);
+        Handle again = standin::MakeFifo("f", 4000, c.againTypes, 1e-3);
+        switch (c.end) {
+        case End::Transfer:
+            AdvanceAndIdle(20);
+            EXPECT_EQ(AcqorError(), 10032);
+            EXPECT_EQ(standin::LookUpWave("errors")->Real(0), 1);
+            break;
+        case End::Stop:
+            EXPECT_EQ(Number(Fn::fAcqor_ScanFIFOStop, {1}), 0);
+            break;
+        case End::Reset:
+            EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 0);
+            break;
+        case End::NewExperiment:
+            Send(MessageNewExperiment);
+            break;
+        }
+        EXPECT_EQ(acqor::Scan.Scanning, 0);
+        EXPECT_EQ(acqor::Scan.FifoMode, 0);
+        EXPECT_EQ(acqor::Scan.FifoHandle, nullptr);
+        EXPECT_EQ(Written(again), 0);
+        EXPECT_EQ(Fed(again), 0);
+        EXPECT_EQ(standin::FifoField32(again, L::kWriteOffset), 0);
+        AdvanceAndIdle(20);
+        EXPECT_EQ(Written(again), 0);
+    }
+}
+
+// In demo mode the stream's scans are those the board would give, as the
+// scan functions' demo scans are: one instant of the demo signal per scan,
+// each channel at its place in the scan list (on a board without gains per
+// channel, every channel from the highest listed one down to 0).
+TEST_F(FifoStreaming, InDemoModeEachChannelGetsWhatADemoScanOfItGives) {
+    ASSERT_EQ(Call(Fn::fAcqor_SetDemoMode, {1}).error, 0);
+    ASSERT_EQ(Call(Fn::fAcqor_BoardReset, {1}).error, 0);
+    ASSERT_EQ(Number(Fn::fAcqor_SetInputChans, {1, 8, 12, 0, 1}), 0);
+    ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+    Handle fifo = standin::MakeFifo("f", 4000, {num_type::kFloat64, num_type::kFloat64}, 1e-3);
+    acqor::DemoTime = 0.5;
+    ASSERT_EQ(Stream("f; 0, 3", 6).number, 0);
+    Idle();
+    const auto scans = standin::ReadFifoScans(fifo, 100, false);
+    ASSERT_EQ(scans.size(), 6u);
+    ASSERT_EQ(Number(Fn::fAcqor_ScanFIFOStop, {1}), 0);
+
+    standin::Wave& w0 = standin::MakeWave("w0", num_type::kFloat64, {6});
+    standin::Wave& w3 = standin::MakeWave("w3", num_type::kFloat64, {6});
+    w0.SetScaling(0, 1e-3, 0);
+    acqor::DemoTime = 0.5;
+    ASSERT_EQ(Call(Fn::fAcqor_ScanWaves, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Str("w0,0;w3,3"),
+                                          FunctionArg::Num(0)})
+                  .number,
+              0);
+    for (size_t k = 0; k < 6; ++k) {
+        EXPECT_DOUBLE_EQ(scans[k][0], w0.Real(int32_t(k))) << k;
+        EXPECT_DOUBLE_EQ(scans[k][1], w3.Real(int32_t(k))) << k;
+    }
+    EXPECT_NE(scans[0][0], scans[1][0]);
 }
 
 TEST_F(FifoStreaming, DemoModeMakesOneTransferPerIdle) {

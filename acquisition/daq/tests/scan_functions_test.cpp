@@ -2,89 +2,21 @@
 // driver and in demo mode: scans that wait for their end, background scans
 // carried on by idle messages, repeated fills, single scans, and what bad
 // input and driver failures leave behind.
-#include "acqor_fixture.h"
+#include "scan_test_fixture.h"
 
 #include "board_description.h"
 #include "demo_samples.h"
 #include "scan_state.h"
 
+#include <standin/fifos.h>
 #include <standin/waves.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace acqor_test {
 namespace {
-
-namespace num_type = standin::num_type;
-using standin::FunctionArg;
-
-constexpr double kFactor = 20.0 / 65536;  // volts per code, 20 V bipolar at 16 bits
-
-class ScanTest : public AcqorTest {
-protected:
-    void SetUp() override {
-        AcqorTest::SetUp();
-        StartAndIdle();
-        ResetBoardIn(1);
-        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
-        nidaq::SetClockStepPerCheck(100);
-        nidaq::ClearLog();
-    }
-    void TearDown() override {
-        // The simulated board writes into the plug-in's buffer until stopped.
-        acqor::StopAcquisition(1);
-        AcqorTest::TearDown();
-    }
-
-    // A board that scans all its channels highest first with one gain.
-    void UseBoardWithOneGain() {
-        acqor::Board.ESeries = 0;
-        acqor::Board.AI_GainPerChan = 0;
-    }
-    standin::Wave& Wave(const char* name, int32_t points, int32_t type = num_type::kFloat64) {
-        standin::Wave& w = standin::MakeWave(name, type, {points});
-        w.SetScaling(0, 1e-3, 0);
-        return w;
-    }
-    FunctionResult Scan(Fn f, const std::string& text, double flags = 0, double slot = 1) {
-        return Call(f, {FunctionArg::Num(slot), FunctionArg::Num(1), FunctionArg::Str(text), FunctionArg::Num(flags)});
-    }
-    FunctionResult Background(Fn f, const std::string& text, double flags = 0, const std::string& completion = "",
-                              const std::string& error = "") {
-        return Call(f, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Str(text), FunctionArg::Num(flags),
-                        FunctionArg::Str(completion), FunctionArg::Str(error), FunctionArg::Str("")});
-    }
-    int32_t Held(const char* name) {
-        return Send(MessageObjectInUse, {int32_t(uintptr_t(standin::LookUpWave(name)->Block())), 1});
-    }
-    double NSamples() {
-        standin::Variable* v = PackageVariable("Acqor_NSamples");
-        return v != nullptr ? v->real : -1;
-    }
-    int CountRequests(int code) {
-        return int(std::count_if(TheHost().RequestLog().begin(), TheHost().RequestLog().end(),
-                                 [code](const standin::RequestLogEntry& e) { return e.code == code; }));
-    }
-    bool Logged(const std::string& call) {
-        const std::vector<std::string> lines = nidaq::LogLines();
-        return std::find(lines.begin(), lines.end(), call) != lines.end();
-    }
-    std::vector<std::string> Routines() {
-        std::vector<std::string> names;
-        for (const nidaq::CallRecord& r : nidaq::Log()) names.push_back(r.routine);
-        return names;
-    }
-};
-
-// Point k of channel c holds the generator's 100 c + k, in volts.
-void ExpectGenerated(const standin::Wave& w, int channel, int32_t valid, double factor = kFactor) {
-    const std::vector<double> v = w.Values();
-    for (int32_t k = 0; k < int32_t(v.size()); ++k) {
-        const double expected = k < valid ? (100.0 * channel + k) * factor : 0.0;
-        ASSERT_FLOAT_EQ(v[size_t(k)], expected) << w.Name() << " point " << k;
-    }
-}
 
 TEST_F(ScanTest, AScanThatWaitsFillsTheWavesInScanOrderOnEachKindOfBoard) {
     struct Case {
@@ -113,8 +45,9 @@ TEST_F(ScanTest, AScanThatWaitsFillsTheWavesInScanOrderOnEachKindOfBoard) {
         EXPECT_DOUBLE_EQ(w0.Offset(0), c.w0Offset);
         if (c.w1Offset >= 0) EXPECT_DOUBLE_EQ(w1.Offset(0), c.w1Offset);
         else EXPECT_GT(w1.Offset(0), 0);
-        // Half a second of scanning and no flags: the user is not asked.
-        EXPECT_EQ(CountRequests(48), 0);
+        // Half a second of scanning and no flags: the user is asked at each
+        // check all the same, and the scan runs to its end.
+        EXPECT_EQ(CountRequests(48), 5);
         // The stop, as every acquisition ends.
         for (const char* call : {"Clear_Acquisition(1) -> 0", "Clear_Conversions(1) -> 0", "DAQ_DB_Config(1, 0) -> 0",
                                  "DAQ_StopTrigger_Config(1, 0, 1000) -> 0"})
@@ -163,6 +96,48 @@ TEST_F(ScanTest, ALongScanOrOneWithFlagsPollsForAbortAndKeepsWhatArrivedBeforeIt
     TheHost().ClearRequestLog();
     EXPECT_EQ(Scan(Fn::fAcqor_ScanWaves, "w0,0;w1,1", 1).number, 0);
     EXPECT_GE(CountRequests(48), 1);
+}
+
+// However short the scan, a board that never reports it done is no trap:
+// each check asks the host whether the user wants it stopped, and the
+// stop ends it as it ends a long scan.
+TEST_F(ScanTest, AShortScanTheBoardNeverFinishesEndsWhenTheUserStopsIt) {
+    nidaq::SetClockStepPerCheck(0);  // no time passes: the scan never ends
+    for (double flags : {0, 1}) {
+        SCOPED_TRACE(flags);
+        standin::Wave& w0 = Wave("w0", 10);
+        standin::Wave& w1 = Wave("w1", 10);
+        TheHost().AbortAnswers() = {0, 0, 1};
+        TheHost().ClearRequestLog();
+        nidaq::ClearLog();
+        EXPECT_EQ(Scan(Fn::fAcqor_ScanWaves, "w0,0;w1,1", flags).number, 0);
+        EXPECT_EQ(CountRequests(48), 3);
+        EXPECT_EQ(AcqorError(), 0);
+        ExpectGenerated(w0, 0, 0);
+        ExpectGenerated(w1, 1, 0);
+        EXPECT_TRUE(Logged("Clear_Acquisition(1) -> 0"));
+        EXPECT_EQ(Held("w0"), 0);
+    }
+
+    // The single scan's wait too, on either kind of board: the stop leaves
+    // the waves unwritten and the board cleared.
+    for (bool oneGain : {false, true}) {
+        SCOPED_TRACE(oneGain ? "one gain" : "per-channel gains");
+        if (oneGain) UseBoardWithOneGain();
+        standin::Wave& w0 = Wave("w0", 10);
+        for (int32_t p = 0; p < 10; ++p) w0.SetPoint(p, -7);
+        TheHost().AbortAnswers() = {0, 1};
+        TheHost().ClearRequestLog();
+        nidaq::ClearLog();
+        EXPECT_EQ(Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Num(0),
+                                             FunctionArg::Str("w0,0"), FunctionArg::Num(2)})
+                      .number,
+                  0);
+        EXPECT_EQ(CountRequests(48), 2);
+        EXPECT_EQ(AcqorError(), 0);
+        EXPECT_EQ(w0.Values(), std::vector<double>(10, -7));
+        EXPECT_TRUE(Logged("Clear_Acquisition(1) -> 0"));
+    }
 }
 
 TEST_F(ScanTest, InDemoModeEveryScanEndsAtTheFirstCheckWithoutTheDriver) {
@@ -367,6 +342,62 @@ TEST_F(ScanTest, ADriverFailureInTheBackgroundIsRecordedAndRunsTheErrorCommand) 
     EXPECT_TRUE(Logged("DAQ_DB_Config(1, 0) -> 0"));
     EXPECT_EQ(Held("w0"), 0);
     EXPECT_EQ(acqor::Scan.RepeatMode, 0);
+}
+
+// A background scan whose driver failed keeps its buffer until the next
+// stop; a scan started after it ends that acquisition first, so no block
+// is lost, whichever function starts it and however the failure was seen.
+TEST_F(ScanTest, AScanStartedAfterABackgroundDriverFailureLosesNoBlock) {
+    UseBoardWithOneGain();
+    Wave("w0", 100);
+    Wave("w1", 100);
+    standin::MakeFifo("f", 4000, {num_type::kInt16, num_type::kFloat64}, 1e-3);
+    standin::MemoryManager& memory = TheHost().Memory();
+    auto failInTheBackground = [&](bool fromIdle) {
+        nidaq::SetClockStepPerCheck(0);
+        ASSERT_EQ(Background(Fn::fAcqor_ScanAsyncStart, "w0,0;w1,1", fromIdle ? 0 : 4).number, 0);
+        nidaq::InjectStatus(170, -10003);
+        if (fromIdle) Idle();
+        else EXPECT_EQ(Number(Fn::fAcqor_ScanCheckandGet, {1}), -1);
+        nidaq::InjectStatus(170, 0);
+        ASSERT_EQ(AcqorError(), -10003);
+        ASSERT_EQ(acqor::Scan.Scanning, 0);
+        ASSERT_NE(acqor::Scan.AcquisitionBuffer, nullptr);
+        nidaq::SetClockStepPerCheck(100);
+    };
+    // Once through, so that everything the functions make for good exists.
+    failInTheBackground(true);
+    EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 0);
+    const size_t handles = memory.LiveHandleCount();
+    const struct {
+        const char* name;
+        std::function<double()> start;
+    } starts[] = {
+        {"fAcqor_ScanAsyncStart", [&] { return Background(Fn::fAcqor_ScanAsyncStart, "w0,0;w1,1").number; }},
+        {"fAcqor_ScanWaves", [&] { return Scan(Fn::fAcqor_ScanWaves, "w0,0;w1,1").number; }},
+        {"fAcqor_ScanWavesRepeat", [&] { return Background(Fn::fAcqor_ScanWavesRepeat, "w0,0;w1,1").number; }},
+        {"fAcqor_ScanOnce", [&] {
+             return Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Num(0),
+                                               FunctionArg::Str("w0,0;w1,1"), FunctionArg::Num(0)})
+                 .number;
+         }},
+        {"fAcqor_ScanFIFO", [&] {
+             return Call(Fn::fAcqor_ScanFIFO, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Str("f; 0, 1"),
+                                               FunctionArg::Num(10), FunctionArg::Num(0), FunctionArg::Str(""),
+                                               FunctionArg::Str("")})
+                 .number;
+         }},
+    };
+    for (bool fromIdle : {true, false}) {
+        for (const auto& start : starts) {
+            SCOPED_TRACE(std::string(start.name) + (fromIdle ? " after a failure at idle time" : " after a failed check"));
+            failInTheBackground(fromIdle);
+            EXPECT_EQ(start.start(), 0);
+            EXPECT_EQ(AcqorError(), 0);
+            EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 0);
+            EXPECT_EQ(memory.LiveHandleCount(), handles);
+        }
+    }
 }
 
 TEST_F(ScanTest, BadInputGetsItsCodeAndLeavesARunningScanAsItWas) {

@@ -9,7 +9,9 @@
 
 #include <standin/waves.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
 
 namespace acqor_test {
 namespace {
@@ -116,20 +118,96 @@ TEST_F(Transfers, OneChannelTakesTheBufferInOrder) {
     EXPECT_EQ(b_->Real(0), 0);
 }
 
-TEST_F(Transfers, NoBufferIsAnErrorAndShortWavesOrBuffersBoundTheCopy) {
+TEST_F(Transfers, NoBufferIsAnErrorAndAShortBufferBoundsTheCopy) {
     EXPECT_EQ(acqor::TransferScans(nullptr), 10018);
     EXPECT_EQ(acqor::TransferNewScans(5, nullptr), 10018);
     EXPECT_EQ(acqor::TransferScanData(nullptr), 10018);
     EXPECT_EQ(acqor::Scan.ScansTransferred, 0);
-    // A buffer of 5 scans for a scan of 20 points, and a wave cut to 3
-    // points: what exists is copied, nothing beyond.
-    standin::Wave& shortWave = standin::MakeWave("s", num_type::kFloat64, {3});
-    Hold(1, shortWave, num_type::kFloat64);
+    // A buffer of 5 scans for a scan of 20 points: what exists is copied,
+    // nothing beyond.
     ASSERT_EQ(acqor::TransferScans(Buffer(5)), 0);
-    EXPECT_EQ(shortWave.Real(2), 2 / 1024.0);
+    EXPECT_EQ(a_->Real(4), 4 / 1024.0);
+    EXPECT_EQ(a_->Real(5), 0);
     EXPECT_EQ(b_->Real(4), float(104 / 1024.0));
     EXPECT_EQ(b_->Real(5), 0);
     ASSERT_EQ(acqor::TransferNewScans(30, buffer_), 0);
+}
+
+// Each transfer checks the waves it would write as the set-up checked them,
+// since the user may have made a held wave again: other points, integers or
+// complex numbers give the set-up's code and no wave at all is written; the
+// other precision takes the values in its new precision. An entry the
+// set-up did not list (type 0: left by an earlier call) is neither checked
+// nor written.
+TEST_F(Transfers, EachTransferChecksItsWavesFirstAndWritesNoneWhenOneFails) {
+    struct Remade {
+        int32_t type;
+        int32_t points;
+        int32_t code;
+    };
+    const Remade remades[] = {
+        {num_type::kFloat64, 3, 10015},
+        {num_type::kFloat64, 21, 10015},
+        {num_type::kInt32, 20, 10014},
+        {num_type::kInt16 | num_type::kComplex, 20, 10014},
+        {num_type::kFloat64 | num_type::kComplex, 20, 10016},
+        {num_type::kFloat32, 20, 0},
+    };
+    enum class Kind { Scans, NewScans, OneChannel };
+    for (Kind kind : {Kind::Scans, Kind::NewScans, Kind::OneChannel}) {
+        for (const Remade& r : remades) {
+            SCOPED_TRACE(std::to_string(int(kind)) + ": type " + std::to_string(r.type) + ", " +
+                         std::to_string(r.points) + " points");
+            Hold(1, *a_, num_type::kFloat64);
+            acqor::Scan.ScansTransferred = 0;
+            acqor::Scan.SamplesConsumed = 0;
+            for (int32_t p = 0; p < 20; ++p) b_->SetPoint(p, -1);
+            const Handle held = a_->Block();
+            ASSERT_EQ(&standin::MakeWave("a", r.type, {r.points}), a_);  // made again in place
+            ASSERT_EQ(a_->Block(), held);
+            if (buffer_ != nullptr) DisposeHandle(buffer_);
+            int32_t code = 0;
+            switch (kind) {
+            case Kind::Scans: code = acqor::TransferScans(Buffer(20)); break;
+            case Kind::NewScans: code = acqor::TransferNewScans(20, Buffer(20)); break;
+            case Kind::OneChannel:
+                acqor::Scan.WhichChan = 1;
+                code = acqor::TransferScanData(Buffer(10));
+                acqor::Scan.WhichChan = 0;
+                break;
+            }
+            EXPECT_EQ(code, r.code);
+            const std::vector<double> a = a_->Values();
+            if (r.code != 0) {
+                EXPECT_EQ(std::count(a.begin(), a.end(), 0.0), r.points);
+                EXPECT_EQ(b_->Real(19), -1);
+                EXPECT_EQ(acqor::Scan.ScansTransferred, 0);
+                continue;
+            }
+            // Channel 1 holds sample k of position 0 (or the one-channel
+            // buffer's k) as a 32-bit float.
+            const double k19 = kind == Kind::OneChannel ? 109 : 19;
+            EXPECT_EQ(a[19], double(float(k19 / 1024.0)));
+            EXPECT_EQ(acqor::Scan.ScanWaveTable[1].numberType, num_type::kFloat32);
+            a_ = &standin::MakeWave("a", num_type::kFloat64, {20});
+        }
+    }
+
+    // An entry with a wave and no type is left alone, whatever the wave is.
+    standin::Wave& stale = standin::MakeWave("stale", num_type::kInt16, {2});
+    stale.SetPoint(0, 7);
+    stale.SetPoint(1, 7);
+    acqor::Scan.ScanWaveTable[2].wave = stale.Block();
+    acqor::Scan.ScanWaveTable[2].numberType = 0;
+    acqor::Scan.NumChans = 3;
+    acqor::Scan.FinalScanOrder[0] = 2;
+    acqor::Scan.FinalScanOrder[1] = 1;
+    acqor::Scan.FinalScanOrder[2] = 0;
+    Hold(1, *a_, num_type::kFloat64);
+    if (buffer_ != nullptr) DisposeHandle(buffer_);
+    EXPECT_EQ(acqor::TransferScans(Buffer(20, 3)), 0);
+    EXPECT_EQ(stale.Values(), (std::vector<double>{7, 7}));
+    EXPECT_EQ(a_->Real(19), 119 / 1024.0);
 }
 
 TEST_F(Transfers, DemoCodesAtTimeZeroSitAtTheMiddleOfTheRange) {

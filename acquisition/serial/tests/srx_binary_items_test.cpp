@@ -8,6 +8,7 @@
 #include "text_items.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace srx_test {
 namespace {
@@ -231,6 +232,67 @@ TEST_F(SrxBinaryItems, TimeOutsLeaveTheItemsDoneAndQuietMakesThemASuccess) {
     EXPECT_EQ(Number("V_SRX"), 1);
     ASSERT_EQ(Run("Variable v"), 0);
     EXPECT_EQ(Run("SRXReadHex/O=0.2 v"), srx::kReadTimeout);
+}
+
+// /O must give a time: NaN, an infinite or a negative number of seconds is
+// a flag error (9, as for /O in the text operations) before the port is
+// touched; a positive time shorter than a tick is one tick, never "no
+// deadline"; one longer than the tick counter can count is held to its
+// last tick, so that the deadline never wraps round to one already passed.
+// Ctrl+Break is held down throughout: an operation left waiting ends with
+// -1 rather than hanging.
+TEST_F(SrxBinaryItems, TimeOutsThatAreNoTimesAreRefusedAndHugeOnesNeverWrap) {
+    auto peer = OperationsPeer();
+    ASSERT_EQ(Run("Variable v = 0; Make/N=2 wave0"), 0);
+    standin::win32::SetKeyDown(VK_CANCEL, true);
+    const char* operations[] = {
+        "SRXReadBinary/O=%s v",     "SRXWriteBinary/O=%s 1",    "SRXReadBinaryWave/O=%s wave0",
+        "SRXWriteBinaryWave/O=%s wave0", "SRXReadHex/O=%s v",   "SRXWriteHex/O=%s 1",
+        "SRXReadHexWave/O=%s wave0", "SRXWriteHexWave/O=%s wave0", "SRXRead/O=%s v",
+        "SRXWrite/O=%s 1",
+    };
+    for (const char* operation : operations) {
+        for (const char* seconds : {"NaN", "Inf", "-Inf", "-5", "-0.01", "-1e300"}) {
+            char command[80];
+            std::snprintf(command, sizeof command, operation, seconds);
+            SCOPED_TRACE(command);
+            ASSERT_EQ(Run("Variable v = 0, V_SRX = -1"), 0);
+            EXPECT_EQ(Run(command), 9);
+            EXPECT_EQ(Number("v"), 0);
+            // The binary and text operations count no item; the hexadecimal
+            // ones leave V_SRX alone.
+            EXPECT_EQ(Number("V_SRX"), std::strstr(operation, "Hex") != nullptr ? -1 : 0);
+        }
+    }
+    // Nothing went out before the byte written now.
+    ASSERT_EQ(Run("SRXWriteBinary 65"), 0);
+    EXPECT_EQ(ReceivedHex(*peer, 1), "41");
+
+    // Nothing arrives: a tiny time-out passes, a huge one waits for the
+    // user even where the counter is far on.
+    const struct {
+        uint32_t clockMs;
+        const char* command;
+        int32_t code;
+    } waits[] = {
+        {0, "SRXReadBinary/O=0.001 v", srx::kReadTimeout},
+        {0, "SRXReadHex/O=0.001 v", srx::kReadTimeout},
+        {0, "SRXReadBinary/O=0.001/Q v", 0},
+        {4200000000u, "SRXReadBinary/O=7e7 v", srx::kUserAbort},  // 4.2e9 ticks from tick 2.52e8
+        {4200000000u, "SRXReadHex/O=7e7 v", srx::kUserAbort},
+        {4200000000u, "SRXReadBinary/O=1e300 v", srx::kUserAbort},
+        {4200000000u, "SRXReadBinary/O=1e300/Q v", srx::kUserAbort},
+    };
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.command);
+        standin::win32::SetClock(w.clockMs);
+        // A wait without a time-out, which Ctrl+Break ends, first: the keys
+        // and the deadline are looked at once in 6 ticks, so the next look
+        // comes after a one-tick time-out has passed.
+        ASSERT_EQ(Run("SRXReadBinary v"), srx::kUserAbort);
+        EXPECT_EQ(Run(w.command), w.code);
+    }
+    standin::win32::SetKeyDown(VK_CANCEL, false);
 }
 
 TEST_F(SrxBinaryItems, AWriteTimeOutWithQuietReturnsSuccessCountingTheWavesSent) {

@@ -21,7 +21,7 @@ enum : int32_t {
 
 // Filled by a plug-in's flag parser after zeroing; the defaults are those of
 // an operation without flags: 1-byte signed numbers, high byte first, no
-// terminators, no deadline, no scaling.
+// terminators, no time-out, no scaling.
 struct BinaryFlags {
     // /T="...": bytes that end a string or number item early; a first '^'
     // makes the set the bytes NOT listed after it. Zero-terminated.
@@ -29,7 +29,8 @@ struct BinaryFlags {
     int32_t itemBytes;       // /W 2, /L 4, /L=bits bits/8, /S=n n
     int32_t stringMode;      // /S: items are byte strings
     int32_t quiet;           // /Q: a time-out ends the operation with success
-    int32_t timeout;         // /O=seconds, in ticks; 0: no deadline
+    double timeout;          // /O=seconds as given (0 without /O); the plug-in
+                             // checks it and makes its deadline of it
     int32_t lowByteFirst;    // /B
     int32_t format;          // /F=n: kBinarySigned, kBinaryUnsigned or kBinaryFloat
     double offset;           // /Y={offset, multiplier}: raw values become
