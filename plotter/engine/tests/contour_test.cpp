@@ -145,12 +145,20 @@ TEST_F(Contours, StoreGrowsBeforeItFills) {
     ASSERT_EQ(store.BeginPath(3), 0);
     for (int i = 1; i <= 245; ++i) ASSERT_EQ(store.AddPoint(i, -i), 0);
     EXPECT_EQ(store.PointCapacity(), 250);
+    // The 246th point leaves fewer than 5 free places: the block grows by
+    // half, and again by half when the next point would leave fewer.
     ASSERT_EQ(store.AddPoint(246, -246), 0);
-    EXPECT_EQ(store.PointCapacity(), 350);
+    EXPECT_EQ(store.PointCapacity(), 375);
+    for (int i = 247; i <= 370; ++i) ASSERT_EQ(store.AddPoint(i, -i), 0);
+    EXPECT_EQ(store.PointCapacity(), 375);
+    ASSERT_EQ(store.AddPoint(371, -371), 0);
+    EXPECT_EQ(store.PointCapacity(), 562);
     double x = 0, y = 0;
     ASSERT_EQ(store.GetPoint(0, 245, &x, &y), 0);
     EXPECT_EQ(x, 246);
-    EXPECT_EQ(store.GetPoint(0, 246, &x, &y), -2);
+    ASSERT_EQ(store.GetPoint(0, 370, &x, &y), 0);
+    EXPECT_EQ(y, -371);
+    EXPECT_EQ(store.GetPoint(0, 371, &x, &y), -2);
     EXPECT_EQ(store.GetPoint(1, 0, &x, &y), -1);
     // An empty path is reused by the next beginning; a negative key takes
     // the one after the highest.
@@ -207,7 +215,7 @@ TEST_F(Contours, WithoutMemoryTheTracingStopsAndKeepsWhatItHas) {
     // The point block cannot grow: the store's error ends the tracing; the
     // 246 points stored before stay.
     host().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
-        return r.kind == standin::AllocationRequest::ResizeHandle && r.size == 250 * 16 + 1600;
+        return r.kind == standin::AllocationRequest::ResizeHandle && r.size == 375 * 16;
     });
     paths = Trace(z, 30, levels, &result);
     host().Memory().SetFailurePolicy(nullptr);
