@@ -14,13 +14,13 @@
 //   from the search, and the spiral's straight runs skip them.
 #include "contour_paths.h"
 
-#include "drawing_helpers.h"
 #include "plot_engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace dalvex {
@@ -42,7 +42,8 @@ public:
     bool Make(int64_t count, bool cleared) {
         const int64_t bytes = std::max<int64_t>(count, 1) * int64_t(sizeof(T));
         if (count < 0 || bytes > INT32_MAX) return false;
-        data_ = reinterpret_cast<T*>(cleared ? NewClearedPtr(int32_t(bytes)) : NewPtr(Size(bytes)));
+        data_ = reinterpret_cast<T*>(NewPtr(Size(bytes)));
+        if (data_ != nullptr && cleared) std::memset(data_, 0, size_t(bytes));
         return data_ != nullptr;
     }
     T& operator[](int64_t i) { return data_[i]; }
