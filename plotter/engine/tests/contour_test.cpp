@@ -4,10 +4,9 @@
 #include "engine_fixture.h"
 
 #include "contour_paths.h"
+#include "stored_paths.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,25 +16,10 @@ namespace {
 using dalvex::ContourPathStore;
 using dalvex::PlotEngine;
 
-struct Point {
-    double x, y;
-};
-struct Path {
-    int32_t level;
-    int32_t endFlag;
-    std::vector<Point> points;
-};
+using Point = StoredPoint;
+using Path = StoredPath;
 
-std::vector<Path> Paths(const ContourPathStore& store) {
-    std::vector<Path> out;
-    for (int32_t p = 0; p <= store.LastPathIndex(); ++p) {
-        Path path{store.GetPathLevel(p), store.PathEndFlag(p), {}};
-        double x = 0, y = 0;
-        for (int32_t i = 0; store.GetPoint(p, i, &x, &y) == 0; ++i) path.points.push_back({x, y});
-        out.push_back(path);
-    }
-    return out;
-}
+std::vector<Path> Paths(const ContourPathStore& store) { return StoredPaths(store); }
 
 class Contours : public EngineTest {
 protected:
@@ -266,35 +250,21 @@ TEST_F(Contours, WallGridLevelsKeepClearOfTheEnds) {
 // edges. Our crossings, made 0-based, are contourpy's vertices, and the
 // closed and open line counts agree.
 TEST_F(Contours, CrossingsAgreeWithContourpy) {
-    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/engine/tests/fixtures/contour_fields.txt");
-    ASSERT_TRUE(in.good());
-    std::string word;
+    const std::vector<TracedField> fieldsRead = ReadTracedFields();
     int32_t fields = 0;
-    while (in >> word) {
-        ASSERT_EQ(word, "field");
-        int32_t nx = 0, ny = 0, nl = 0;
-        in >> nx >> ny >> nl;
-        std::vector<double> z(size_t(nx) * ny), levels(nl);
-        for (double& v : z) in >> v;
-        for (double& v : levels) in >> v;
+    for (const TracedField& f : fieldsRead) {
+        const int32_t nx = f.nx;
+        const std::vector<double>& z = f.z;
+        const std::vector<double>& levels = f.levels;
         ++fields;
-        for (int32_t l = 0; l < nl; ++l) {
+        for (size_t l = 0; l < levels.size(); ++l) {
             SCOPED_TRACE("field " + std::to_string(fields) + " level " + std::to_string(l));
-            int32_t count = 0;
-            in >> word >> count;
-            ASSERT_EQ(word, "lines");
+            const int32_t count = int32_t(f.lines[l].size());
             std::vector<Point> theirs;
             int32_t theirClosed = 0;
-            for (int32_t k = 0; k < count; ++k) {
-                int32_t closed = 0, points = 0;
-                in >> word >> closed >> points;
-                ASSERT_EQ(word, "line");
-                theirClosed += closed;
-                for (int32_t p = 0; p < points; ++p) {
-                    Point q{};
-                    in >> q.x >> q.y;
-                    theirs.push_back(q);
-                }
+            for (const TracedField::Line& line : f.lines[l]) {
+                theirClosed += line.closed;
+                theirs.insert(theirs.end(), line.points.begin(), line.points.end());
             }
             const std::vector<Path> paths = Trace(z, nx, {levels[l]});
             std::vector<Point> ours;

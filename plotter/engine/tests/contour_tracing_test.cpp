@@ -10,14 +10,13 @@
 #include "engine_fixture.h"
 
 #include "contour_paths.h"
+#include "stored_paths.h"
 
 #include <standin/gfx.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -200,29 +199,6 @@ passEnd:
     return calls;
 }
 
-struct Path {
-    int32_t level, endFlag;
-    std::vector<std::pair<double, double>> points;
-    bool operator==(const Path& o) const {
-        if (level != o.level || endFlag != o.endFlag || points.size() != o.points.size()) return false;
-        // Bit for bit, NaN included.
-        for (size_t i = 0; i < points.size(); ++i)
-            if (std::memcmp(&points[i], &o.points[i], sizeof points[i]) != 0) return false;
-        return true;
-    }
-};
-
-std::vector<Path> PathsOf(const ContourPathStore& store) {
-    std::vector<Path> out;
-    for (int32_t p = 0; p <= store.LastPathIndex(); ++p) {
-        Path path{store.GetPathLevel(p), store.PathEndFlag(p), {}};
-        double x = 0, y = 0;
-        for (int32_t i = 0; store.GetPoint(p, i, &x, &y) == 0; ++i) path.points.push_back({x, y});
-        out.push_back(path);
-    }
-    return out;
-}
-
 class ContourTracing : public EngineTest {
 protected:
     void SetUp() override {
@@ -240,16 +216,16 @@ protected:
         FreshStore();
         ASSERT_EQ(dalvex::TraceContours(z.data(), nx, nx, ny, levels.data(), int32_t(levels.size()), engine_.get()),
                   0);
-        const std::vector<Path> ours = PathsOf(*engine_->contourPaths);
+        const std::vector<StoredPath> ours = StoredPaths(*engine_->contourPaths);
         FreshStore();
         for (const Call& call : PlainTrace(z.data(), nx, nx, ny, levels.data(), int32_t(levels.size()))) {
             if (call.code == 0) engine_->contourPaths->EndPath(2);
             else ASSERT_EQ(dalvex::StoreContourPoint(call.x, call.y, call.code, call.level, engine_.get()), 0);
         }
-        const std::vector<Path> plain = PathsOf(*engine_->contourPaths);
+        const std::vector<StoredPath> plain = StoredPaths(*engine_->contourPaths);
         ASSERT_EQ(ours.size(), plain.size());
-        for (size_t p = 0; p < plain.size(); ++p) ASSERT_TRUE(ours[p] == plain[p]) << "path " << p;
-        for (const Path& p : plain) points_ += p.points.size();
+        for (size_t p = 0; p < plain.size(); ++p) ASSERT_TRUE(ours[p].SameAs(plain[p])) << "path " << p;
+        for (const StoredPath& p : plain) points_ += p.points.size();
     }
 
     size_t points_ = 0;
@@ -262,34 +238,17 @@ std::vector<double> Even(int32_t n, double from, double to) {
 }
 
 TEST_F(ContourTracing, TheContourFixturesGiveThePlainFormsPaths) {
-    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/engine/tests/fixtures/contour_fields.txt");
-    ASSERT_TRUE(in.good());
-    std::string word;
-    int32_t fields = 0;
-    while (in >> word) {
-        ASSERT_EQ(word, "field");
-        ++fields;
-        int32_t nx = 0, ny = 0, nl = 0;
-        in >> nx >> ny >> nl;
-        std::vector<double> z(size_t(nx) * ny), levels(nl);
-        for (double& v : z) in >> v;
-        for (double& v : levels) in >> v;
-        for (int32_t l = 0; l < nl; ++l) {
-            int32_t count = 0, closed = 0, points = 0;
-            in >> word >> count;
-            for (int32_t k = 0; k < count; ++k) {
-                in >> word >> closed >> points;
-                for (int32_t p = 0; p < 2 * points; ++p) in >> word;
-            }
-        }
-        SCOPED_TRACE("field " + std::to_string(fields));
-        ExpectSamePaths(z, nx, levels);
+    const std::vector<TracedField> fields = ReadTracedFields();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const TracedField& field = fields[f];
+        SCOPED_TRACE("field " + std::to_string(f));
+        ExpectSamePaths(field.z, field.nx, field.levels);
         // Each level alone, and forty levels over the field's range.
-        for (double level : levels) ExpectSamePaths(z, nx, {level});
-        const auto [lo, hi] = std::minmax_element(z.begin(), z.end());
-        ExpectSamePaths(z, nx, Even(40, *lo, *hi));
+        for (double level : field.levels) ExpectSamePaths(field.z, field.nx, {level});
+        const auto [lo, hi] = std::minmax_element(field.z.begin(), field.z.end());
+        ExpectSamePaths(field.z, field.nx, Even(40, *lo, *hi));
     }
-    EXPECT_EQ(fields, 6);
+    EXPECT_EQ(fields.size(), 6u);
 }
 
 TEST_F(ContourTracing, HandWorkedGridsGapsAndPlateausGiveThePlainFormsPaths) {

@@ -11,8 +11,8 @@
 #include <standin/waves.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -106,20 +106,9 @@ TEST_F(InfiniteRanges, AnInfiniteLimitLeavesTheDataRangeInForce) {
 // and the plot is there.
 class InfinitePictures : public DalvexWindowHost {
 protected:
-    // The plot area's pixels after the commands, counted by colour.
-    std::map<uint32_t, int> Picture(const std::string& commands) {
+    // The plot area's pixels after the commands, row by row, as 0xRRGGBB.
+    std::vector<uint32_t> Picture(const std::string& commands) {
         EXPECT_EQ(Run(commands), 0) << commands;
-        std::map<uint32_t, int> counts;
-        const HostRect r = window_->plotView->plotRect;
-        auto surface = standin::PortSurface(window_->Port());
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const gfx::Rgb c = surface->ColorAt(x, y);
-                ++counts[uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b];
-            }
-        return counts;
-    }
-    std::vector<uint32_t> Pixels() {
         std::vector<uint32_t> out;
         const HostRect r = window_->plotView->plotRect;
         auto surface = standin::PortSurface(window_->Port());
@@ -129,6 +118,11 @@ protected:
                 out.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
             }
         return out;
+    }
+    // Pixels that are neither the background nor the frame's black.
+    static int Plotted(const std::vector<uint32_t>& picture) {
+        return int(std::count_if(picture.begin(), picture.end(),
+                                 [](uint32_t c) { return c != 0xB3B3B3 && c != 0x000000; }));
     }
 };
 
@@ -157,19 +151,13 @@ TEST_F(InfinitePictures, AGridDrawsAnInfinityAsItDrawsANaN) {
     for (const auto& plot : plots) {
         SCOPED_TRACE(plot.what);
         std::vector<uint32_t> pictures[2];
-        std::map<uint32_t, int> colours;
         for (int k = 0; k < 2; ++k) {
             standin::MakeWave("g", Bump(k == 0 ? kNaN : kInf), nt::kFloat32, {24, 18, 0, 0});
-            colours = Picture(std::string("ModifyVelmar ") + plot.settings + ", srcWave=g, update");
-            pictures[k] = Pixels();
+            pictures[k] = Picture(std::string("ModifyVelmar ") + plot.settings + ", srcWave=g, update");
         }
         EXPECT_TRUE(pictures[0] == pictures[1]);
         // The bump is drawn: more than the background and the frame.
-        EXPECT_GE(colours.size(), 3u);
-        int notBackground = 0;
-        for (const auto& [c, n] : colours)
-            if (c != 0xB3B3B3 && c != 0x000000) notBackground += n;
-        EXPECT_GT(notBackground, 100);
+        EXPECT_GT(Plotted(pictures[1]), 100);
     }
 }
 
@@ -185,7 +173,6 @@ TEST_F(InfinitePictures, ScatteredPointsAndPathsDrawAnInfinityAsTheyDrawANaN) {
     for (const auto& plot : plots) {
         SCOPED_TRACE(plot.what);
         std::vector<uint32_t> pictures[2];
-        std::map<uint32_t, int> colours;
         for (int k = 0; k < 2; ++k) {
             const double odd = k == 0 ? kNaN : kInf;
             std::vector<double> x, y, z;
@@ -200,21 +187,17 @@ TEST_F(InfinitePictures, ScatteredPointsAndPathsDrawAnInfinityAsTheyDrawANaN) {
                 xyz.insert(xyz.end(), y.begin(), y.end());
                 xyz.insert(xyz.end(), z.begin(), z.end());
                 standin::MakeWave("r", xyz, nt::kFloat64, {40, 3, 0, 0});
-                colours = Picture(std::string("ModifyVelmar srcType=2, ") + plot.settings + ", srcWave=r, update");
+                pictures[k] = Picture(std::string("ModifyVelmar srcType=2, ") + plot.settings + ", srcWave=r, update");
             } else {
                 standin::MakeWave("x", x);
                 standin::MakeWave("y", y);
                 standin::MakeWave("z", z);
-                colours = Picture(std::string("ModifyVelmar srcType=4, ") + plot.settings +
-                                  ", srcWave=(x, y, z), update");
+                pictures[k] = Picture(std::string("ModifyVelmar srcType=4, ") + plot.settings +
+                                      ", srcWave=(x, y, z), update");
             }
-            pictures[k] = Pixels();
         }
         EXPECT_TRUE(pictures[0] == pictures[1]);
-        int notBackground = 0;
-        for (const auto& [c, n] : colours)
-            if (c != 0xB3B3B3 && c != 0x000000) notBackground += n;
-        EXPECT_GT(notBackground, 60);
+        EXPECT_GT(Plotted(pictures[1]), 60);
     }
 }
 
