@@ -13,6 +13,12 @@
 
 namespace dalvex {
 
+namespace {
+
+constexpr int32_t kPathsPerAbortPoll = 256;
+
+}  // namespace
+
 int32_t PlotEngine::DrawContourPaths(double height, const RGB16& colour, int32_t colourByLevel) {
     // A single ring round a bump is the store's only path (index 0); it is
     // drawn like any other.
@@ -34,6 +40,9 @@ int32_t PlotEngine::DrawContourPaths(double height, const RGB16& colour, int32_t
     const int32_t colours = std::min(colourCount, kColorArraySize);
 
     for (int32_t path = 0; path <= contourPaths->LastPathIndex(); ++path) {
+        // A drawing of many paths asks after every so many whether to stop,
+        // as the filled surface does between its bands.
+        if (path > 0 && path % kPathsPerAbortPoll == 0 && DrawingAbortRequested() != 0) break;
         if (colourByLevel && colorArray != nullptr && colours > 0) {
             const int32_t key = contourPaths->GetPathLevel(path);
             double v = NAN;

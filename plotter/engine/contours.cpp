@@ -1,22 +1,36 @@
-// Contour levels and tracing: the wall-grid level list and the follower that
-// walks a rectangular spiral over the grid looking for a segment crossed by
-// a level, then follows that contour cell by cell, marking every segment it
-// has examined per level so that no contour is traced twice.
+// The contour path store, the wall-grid level list, and the door through
+// which the follower (contour_tracing.cpp) hands each point to the store.
 #include "contour_paths.h"
 
 #include "drawing_helpers.h"
 #include "engine_context.h"
 #include "plot_engine.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <new>
-#include <utility>
 
 namespace dalvex {
 
 // ---- path store ----
+
+namespace {
+
+// The blocks start with room for 250 points and 40 paths, and grow by half
+// their size (at least by these steps), so that a store of n points is
+// copied a bounded number of times, not n / 100 times.
+constexpr int32_t kPointStep = 100;
+constexpr int32_t kPathStep = 40;
+constexpr int32_t kPointBytes = 16;
+
+// The capacity after growing, or -1 when its bytes are past a block's size.
+int32_t Grown(int32_t capacity, int32_t step, int32_t bytesEach) {
+    const int64_t grown = int64_t(capacity) + std::max<int64_t>(step, capacity / 2);
+    return grown * bytesEach <= INT32_MAX ? int32_t(grown) : -1;
+}
+
+}  // namespace
 
 ContourPathStore::~ContourPathStore() {
     if (pointBlock) DisposeHandle(pointBlock);
@@ -24,7 +38,7 @@ ContourPathStore::~ContourPathStore() {
 }
 
 int32_t ContourPathStore::Init() {
-    pointBlock = NewClearedHandle(250 * 16);
+    pointBlock = NewClearedHandle(250 * kPointBytes);
     if (!pointBlock) return 1;
     pathBlock = NewClearedHandle(40 * int32_t(sizeof(ContourPathRecord)));
     if (!pathBlock) {
@@ -45,13 +59,17 @@ int32_t ContourPathStore::BeginPath(int32_t levelKey) {
     }
     const int32_t next = currentPath + 1;
     if (next >= pathCapacity) {
-        SetHandleSize(pathBlock, (next + 40) * int32_t(sizeof(ContourPathRecord)));
-        const int32_t err = MemError();
+        const int32_t grown = Grown(pathCapacity, kPathStep, int32_t(sizeof(ContourPathRecord)));
+        int32_t err = memFullErr;
+        if (grown > 0) {
+            SetHandleSize(pathBlock, grown * int32_t(sizeof(ContourPathRecord)));
+            err = MemError();
+        }
         if (err != 0) {
             memoryError = err;
             return -1;
         }
-        pathCapacity += 40;
+        pathCapacity = grown;
     }
     currentPath = next;
     ContourPathRecord& r = Records()[currentPath];
@@ -73,10 +91,14 @@ int32_t ContourPathStore::AddPoint(double x, double y) {
     pointCount += 1;
     // Room for the next point is made before it arrives.
     if (pointCount + 4 >= pointCapacity) {
-        SetHandleSize(pointBlock, pointCapacity * 16 + 1600);
-        const int32_t err = MemError();
+        const int32_t grown = Grown(pointCapacity, kPointStep, kPointBytes);
+        int32_t err = memFullErr;
+        if (grown > 0) {
+            SetHandleSize(pointBlock, grown * kPointBytes);
+            err = MemError();
+        }
         if (err == 0)
-            pointCapacity += 100;
+            pointCapacity = grown;
         else
             memoryError = err;
     }
@@ -161,7 +183,7 @@ int32_t PlotEngine::BuildContourLevels() {
     return 0;
 }
 
-// ---- tracer ----
+// ---- from the follower to the store ----
 
 int32_t StoreContourPoint(double x, double y, int32_t code, int32_t level, PlotEngine* engine) {
     ContourPathStore* store = engine ? engine->contourPaths : nullptr;
@@ -190,188 +212,6 @@ int32_t StoreContourPoint(double x, double y, int32_t code, int32_t level, PlotE
         default:
             return 0;
     }
-}
-
-namespace {
-
-int32_t TransferSign(int32_t a, int32_t b) { return b >= 0 ? std::abs(a) : -std::abs(a); }
-
-}  // namespace
-
-int32_t TraceContours(const double* values, int32_t rowLength, int32_t nx, int32_t ny, const double* cv,
-                      int32_t ncv, PlotEngine* engine) {
-    if (nx < 2 || ny < 2 || ncv <= 0) return 0;
-    // Bit numbers are 32-bit: a map beyond them is as good as no memory.
-    if (2LL * nx * ny * ncv + 2 > 0x7FFFFFFF) return -1;
-    const long long mapBytes = (2LL * nx * ny * ncv + 31) / 8;
-    uint32_t* map = reinterpret_cast<uint32_t*>(NewClearedPtr(int32_t(mapBytes)));
-    if (!map) return -1;
-    auto z = [&](int32_t i, int32_t j) { return values[(i - 1) + (j - 1) * rowLength]; };
-    auto bitOf = [&](int32_t i, int32_t j, int32_t l, int32_t c) {
-        return 2 * (nx * (ny * c + j - 1) + i - 1) + l;
-    };
-    auto test = [&](int32_t n) { return (map[n / 32] >> (n % 32)) & 1u; };
-    auto set = [&](int32_t n) { map[n / 32] |= 1u << (n % 32); };
-
-    // 1-based tables kept in arrays with an unused slot 0.
-    const int32_t l1[5] = {0, nx, ny, -1, -1};
-    const int32_t i3[7] = {0, 1, 0, 0, 1, 1, 0};
-    int32_t l2[5] = {0, 0, 0, 0, 0};
-    int32_t ij[3] = {0, 1, 1};
-    double t[5] = {0, 0, 0, 0, 0};
-    int32_t icur = 1, jcur = 1, pass = 0;
-    int32_t idir = 0, nxidir = 0, k = 0, l = 0;
-    int32_t c = 0, e = 0, code = 0;
-    int32_t result = 0;
-
-    auto segmentClass = [&](int32_t seg) {
-        const int32_t other = ij[3 - seg];
-        if (other == 1) return 1;
-        return other >= l1[3 - seg] ? 2 : 0;
-    };
-
-spiral:
-    ij[1] = icur;
-    ij[2] = jcur;
-restart:
-    l2[1] = ij[1];
-    l2[2] = ij[2];
-    l2[3] = -ij[1];
-    l2[4] = -ij[2];
-    idir = 0;
-turn:
-    nxidir = idir + 1;
-    k = nxidir;
-    if (nxidir > 3) nxidir = 0;
-examine:
-    ij[1] = std::abs(ij[1]);
-    ij[2] = std::abs(ij[2]);
-    for (l = 1; l <= 2; ++l) {
-        if (ij[l] >= l1[l]) continue;
-        const int32_t cls = segmentClass(l);
-        if (pass == 0 && cls == 0) continue;
-        const double z1 = z(ij[1], ij[2]);
-        const double z2 = l == 1 ? z(ij[1] + 1, ij[2]) : z(ij[1], ij[2] + 1);
-        for (c = 0; c < ncv; ++c) {
-            const int32_t bit = bitOf(ij[1], ij[2], l, c);
-            if (test(bit)) continue;
-            if (std::isnan(z1) || std::isnan(z2) || (std::fmin(z1, z2) < cv[c] && cv[c] <= std::fmax(z1, z2))) {
-                e = cls == 1 ? l : l + 2;
-                code = 2 + pass;
-                t[e] = (std::isnan(z1) || std::isnan(z2)) ? NAN : (cv[c] - z1) / (z2 - z1);
-                goto emit;
-            }
-            set(bit);
-        }
-    }
-    // Along the spiral.
-    l = (idir % 2) + 1;
-    ij[l] = TransferSign(ij[l], l1[k]);
-    for (;;) {
-        if (ij[l] >= l1[k]) {
-            if (idir == nxidir) goto passEnd;
-            nxidir += 1;
-            ij[l] = l1[k];
-            k = nxidir;
-            l = 3 - l;
-            ij[l] = l2[k];
-            if (nxidir > 3) nxidir = 0;
-            continue;
-        }
-        ij[l] += 1;
-        if (ij[l] > l2[k]) {
-            l2[k] = ij[l];
-            idir = nxidir;
-            goto turn;
-        }
-        goto examine;
-    }
-
-emit:
-    for (;;) {
-        const double x = l == 1 ? ij[1] + t[e] : double(ij[1]);
-        const double y = l == 2 ? ij[2] + t[e] : double(ij[2]);
-        set(bitOf(ij[1], ij[2], l, c));
-        result = StoreContourPoint(x, y, std::isnan(t[e]) ? 7 : code, c, engine);
-        if (result != 0) {
-            DisposePtr(reinterpret_cast<Ptr>(map));
-            return result;
-        }
-        if (code >= 4) {
-            icur = ij[1];
-            jcur = ij[2];
-            goto restart;
-        }
-        // Into the next cell: (i, j) becomes its lower corner.
-        if (e >= 3) {
-            ij[1] -= i3[e];
-            ij[2] -= i3[e + 2];
-        }
-        int32_t count = 1, last = 0;
-        bool nanEdge = false;
-        for (int32_t edge = 1; edge <= 4; ++edge) {
-            if (edge == e) continue;
-            t[edge] = NAN;
-            double z1 = z(ij[1] + i3[edge], ij[2] + i3[edge + 1]);
-            double z2 = z(ij[1] + i3[edge + 1], ij[2] + i3[edge + 2]);
-            if (std::isnan(z1) || std::isnan(z2)) {
-                nanEdge = true;
-                count += 1;
-                last = edge;
-            } else if (std::fmin(z1, z2) < cv[c] && cv[c] <= std::fmax(z1, z2)) {
-                if (edge == 1 || edge == 4) std::swap(z1, z2);
-                t[edge] = (cv[c] - z1) / (z2 - z1);
-                count += 1;
-                last = edge;
-            }
-        }
-        int32_t x_edge = last;
-        if (count != 2) {
-            if (!nanEdge) {
-                if (t[1] <= t[3]) {
-                    x_edge = 3 - e;
-                    if (x_edge < 1) x_edge += 4;
-                } else {
-                    x_edge = 5 - e;
-                }
-            } else if (count == 4) {
-                for (int32_t edge = 1; edge <= 4; ++edge)
-                    if (edge != e && !std::isnan(t[edge])) {
-                        x_edge = edge;
-                        break;
-                    }
-            }
-        }
-        if (x_edge < 1 || x_edge > 4) {
-            // No way out of the cell: the path ends here.
-            if (ContourPathStore* store = engine ? engine->contourPaths : nullptr) store->EndPath(2);
-            icur = ij[1];
-            jcur = ij[2];
-            goto restart;
-        }
-        l = x_edge;
-        code = 1;
-        if (x_edge >= 3) {
-            ij[1] += i3[x_edge];
-            ij[2] += i3[x_edge + 2];
-            l = x_edge - 2;
-        }
-        if (test(bitOf(ij[1], ij[2], l, c)))
-            code = 5;
-        else if (segmentClass(l) != 0)
-            code = 4;
-        e = x_edge + 2;
-        if (e > 4) e -= 4;
-        t[e] = t[x_edge];
-    }
-
-passEnd:
-    if (pass == 0) {
-        pass = 1;
-        goto spiral;
-    }
-    DisposePtr(reinterpret_cast<Ptr>(map));
-    return 0;
 }
 
 }  // namespace dalvex

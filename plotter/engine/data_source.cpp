@@ -24,6 +24,14 @@ constexpr double kFlatRange = 1e-25;
 // Normalisation advances the busy cursor once per this many values.
 constexpr int32_t kValuesPerCursorStep = 20;
 
+// An infinity is no position a plot can draw, nor an end a range can have:
+// the working values hold it as NaN, so that it is left out of the ranges
+// and of every drawing as a NaN is.
+void DropInfinities(double* v, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (std::isinf(v[i])) v[i] = kNaN;
+}
+
 // The smallest and largest number among `count` doubles, NaNs skipped; NaN
 // for both when there is none. True when any value was NaN.
 bool ScanRange(const double* v, int32_t count, double* minimum, double* maximum) {
@@ -61,9 +69,10 @@ void MapColumn(double* v, int32_t count, double lo, double hi, int32_t* counter)
 
 // ---- value ranges per number type ------------------------------------------------------
 
+// NaN and the infinities are no values: ranges skip them.
 template <class T>
-bool IsNanElement(T value) {
-    if constexpr (std::is_floating_point_v<T>) return std::isnan(value);
+bool IsMissingElement(T value) {
+    if constexpr (std::is_floating_point_v<T>) return !std::isfinite(value);
     else return false;
 }
 
@@ -76,9 +85,9 @@ void RangeOf(const void* data, int32_t count, double* minimum, double* maximum) 
         return value;
     };
     int32_t i = 0;
-    // Float data start at their first number; integer data at the first
-    // element.
-    while (i < count && IsNanElement(at(i))) ++i;
+    // Float data start at their first finite number; integer data at the
+    // first element.
+    while (i < count && IsMissingElement(at(i))) ++i;
     if (i == count) {
         *minimum = *maximum = kNaN;
         return;
@@ -86,7 +95,7 @@ void RangeOf(const void* data, int32_t count, double* minimum, double* maximum) 
     double lo = double(at(i)), hi = lo;
     for (++i; i < count; ++i) {
         const T value = at(i);
-        if (IsNanElement(value)) continue;
+        if (IsMissingElement(value)) continue;
         const double x = double(value);
         if (x > hi) hi = x;
         if (x < lo) lo = x;
@@ -187,7 +196,9 @@ int32_t DataSource::ConvertSlotData(int32_t slot, int32_t count, int32_t first) 
         ConvertNumbersByType(*s.wave + s.dataOffset, values + first, count, s.numType, kNumTypeFloat64);
     HSetState(s.wave, state);
     // -1: the wave already holds doubles, which were copied.
-    return result == -1 ? 0 : result;
+    if (result != 0 && result != -1) return result;
+    DropInfinities(values + first, count);
+    return 0;
 }
 
 // ---- binding and loading -------------------------------------------------------------

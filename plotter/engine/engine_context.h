@@ -26,7 +26,8 @@ inline int32_t Truncate(double x) { return TruncateToInt32(x); }
 // The same, kept in 16 bits (colour components).
 inline uint16_t TruncateTo16(double x) { return uint16_t(TruncateToInt32(x)); }
 
-// A user limit counts when its bit is in the mask and its value is a number.
-inline bool LimitCounts(int32_t mask, int32_t bit, double value) { return (mask & bit) != 0 && !std::isnan(value); }
+// A user limit counts when its bit is in the mask and its value is a finite
+// number: an infinite limit is no more an end of a range than a NaN.
+inline bool LimitCounts(int32_t mask, int32_t bit, double value) { return (mask & bit) != 0 && std::isfinite(value); }
 
 }  // namespace dalvex

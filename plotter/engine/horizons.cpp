@@ -27,7 +27,9 @@ int16_t ToPixel(double x) { return int16_t(std::clamp<int32_t>(Truncate(x), INT1
 
 int32_t PlotEngine::EnsureHorizons() {
     const int64_t entries = int64_t(maskFactor) * (paneRect.right - paneRect.left);
-    const int32_t bytes = entries > 0 ? int32_t(entries * int64_t(sizeof(double))) : 0;
+    const int64_t wanted = entries > 0 ? entries * int64_t(sizeof(double)) : 0;
+    // A size past what a block's 32-bit size holds is memory there is not.
+    const int32_t bytes = wanted <= INT32_MAX ? int32_t(wanted) : -1;
     if (bytes != horizonBytes) {
         if (upperHorizon != nullptr) DisposePtr(reinterpret_cast<Ptr>(upperHorizon));
         if (lowerHorizon != nullptr) DisposePtr(reinterpret_cast<Ptr>(lowerHorizon));

@@ -194,13 +194,13 @@ int32_t PlotEngine::PrepareData(DataSource* dataSource, int32_t force) {
             yMin = s.slots[kSlotSourceY].valueMin, yMax = s.slots[kSlotSourceY].valueMax;
         }
 
-        // Without automatic scaling every limit that is a number holds,
-        // whatever its mask bit.
+        // Without automatic scaling every limit that is a finite number
+        // holds, whatever its mask bit.
         if (!settings.autoScale) {
             for (auto [limit, axis] : {std::pair{settings.zMin, &zMin}, {settings.zMax, &zMax},
                                        {settings.xMin, &xMin}, {settings.xMax, &xMax},
                                        {settings.yMin, &yMin}, {settings.yMax, &yMax}})
-                if (!std::isnan(limit)) *axis = limit;
+                if (std::isfinite(limit)) *axis = limit;
         }
 
         nx = s0.size[0];

@@ -256,9 +256,12 @@ void PlotEngine::Spin(double phiStep, double thetaStep) {
     try {
         if (int32_t result = Layout()) throw result;
         const bool cloud = settings.rotationType == 1 || settings.pointCloudMode;
-        if (cloud) {
+        // Scattered points have no grid for a point cloud to show: they spin
+        // as markers, the quick frame they are thrown with.
+        const bool markers = cloud && IsPointType(settings);
+        if (cloud && !markers) {
             PrepareCloudImage(*this);
-        } else {
+        } else if (!cloud) {
             scratch = new OffscreenImage;
             if (scratch == nullptr) throw int32_t(kOutOfMemory);
             if (int32_t result = scratch->Allocate(window->Port(), &paneRect, colorTable, 8)) throw result;
@@ -269,6 +272,10 @@ void PlotEngine::Spin(double phiStep, double thetaStep) {
             // The steps keep their sign whatever theta is.
             phi = std::fmod(phi + phiStep, 360.0);
             theta = std::fmod(theta + thetaStep, 360.0);
+            if (markers) {
+                DrawMarkerFrame(nullptr);
+                continue;
+            }
             if (cloud) {
                 DrawPointCloudFrame();
                 continue;

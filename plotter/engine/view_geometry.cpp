@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace dalvex {
 
@@ -100,12 +101,16 @@ int32_t PlotEngine::ComputeScales(const HostRect* rect) {
         }
     }
 
+    if (fill) maskFactor = 1;
+    // The plot space is held in 32 bits: a factor that takes it past them
+    // has no buffers that could be made.
+    const int64_t wide = int64_t(maskFactor) * width, high = int64_t(maskFactor) * height;
+    if (maskFactor < 1 || wide > INT32_MAX || high > INT32_MAX) return kOutOfMemory;
     plotWidth = width;
     plotHeight = height;
-    if (fill) maskFactor = 1;
     inverseMask = 1.0 / maskFactor;
-    scaledWidth = maskFactor * plotWidth;
-    scaledHeight = maskFactor * plotHeight;
+    scaledWidth = int32_t(wide);
+    scaledHeight = int32_t(high);
     aspect = double(scaledHeight) / double(scaledWidth);
     UpdateViewTrig();
     xStep = stepX;

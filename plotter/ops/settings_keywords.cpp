@@ -305,7 +305,10 @@ int32_t WindowSwitch(KeywordParse& parse, int32_t index) {
     int32_t value = 0;
     if (const int32_t code = GetLongArgument(&value)) return code;
     if (index == kKwMaskfactor) {
-        if (value >= 2) parse.window.maskFactor = value;
+        // The plot space of the widest pane a rectangle can hold (65535
+        // pixels) times the factor must fit in 32 bits.
+        constexpr int32_t kLargestMaskFactor = std::numeric_limits<int32_t>::max() / 65535;
+        if (value >= 2 && value <= kLargestMaskFactor) parse.window.maskFactor = value;
     } else {
         if (value >= 0) parse.window.quickDraw = value;
     }

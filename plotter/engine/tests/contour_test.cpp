@@ -4,10 +4,9 @@
 #include "engine_fixture.h"
 
 #include "contour_paths.h"
+#include "stored_paths.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,25 +16,10 @@ namespace {
 using dalvex::ContourPathStore;
 using dalvex::PlotEngine;
 
-struct Point {
-    double x, y;
-};
-struct Path {
-    int32_t level;
-    int32_t endFlag;
-    std::vector<Point> points;
-};
+using Point = StoredPoint;
+using Path = StoredPath;
 
-std::vector<Path> Paths(const ContourPathStore& store) {
-    std::vector<Path> out;
-    for (int32_t p = 0; p <= store.LastPathIndex(); ++p) {
-        Path path{store.GetPathLevel(p), store.PathEndFlag(p), {}};
-        double x = 0, y = 0;
-        for (int32_t i = 0; store.GetPoint(p, i, &x, &y) == 0; ++i) path.points.push_back({x, y});
-        out.push_back(path);
-    }
-    return out;
-}
+std::vector<Path> Paths(const ContourPathStore& store) { return StoredPaths(store); }
 
 class Contours : public EngineTest {
 protected:
@@ -145,12 +129,20 @@ TEST_F(Contours, StoreGrowsBeforeItFills) {
     ASSERT_EQ(store.BeginPath(3), 0);
     for (int i = 1; i <= 245; ++i) ASSERT_EQ(store.AddPoint(i, -i), 0);
     EXPECT_EQ(store.PointCapacity(), 250);
+    // The 246th point leaves fewer than 5 free places: the block grows by
+    // half, and again by half when the next point would leave fewer.
     ASSERT_EQ(store.AddPoint(246, -246), 0);
-    EXPECT_EQ(store.PointCapacity(), 350);
+    EXPECT_EQ(store.PointCapacity(), 375);
+    for (int i = 247; i <= 370; ++i) ASSERT_EQ(store.AddPoint(i, -i), 0);
+    EXPECT_EQ(store.PointCapacity(), 375);
+    ASSERT_EQ(store.AddPoint(371, -371), 0);
+    EXPECT_EQ(store.PointCapacity(), 562);
     double x = 0, y = 0;
     ASSERT_EQ(store.GetPoint(0, 245, &x, &y), 0);
     EXPECT_EQ(x, 246);
-    EXPECT_EQ(store.GetPoint(0, 246, &x, &y), -2);
+    ASSERT_EQ(store.GetPoint(0, 370, &x, &y), 0);
+    EXPECT_EQ(y, -371);
+    EXPECT_EQ(store.GetPoint(0, 371, &x, &y), -2);
     EXPECT_EQ(store.GetPoint(1, 0, &x, &y), -1);
     // An empty path is reused by the next beginning; a negative key takes
     // the one after the highest.
@@ -207,7 +199,7 @@ TEST_F(Contours, WithoutMemoryTheTracingStopsAndKeepsWhatItHas) {
     // The point block cannot grow: the store's error ends the tracing; the
     // 246 points stored before stay.
     host().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
-        return r.kind == standin::AllocationRequest::ResizeHandle && r.size == 250 * 16 + 1600;
+        return r.kind == standin::AllocationRequest::ResizeHandle && r.size == 375 * 16;
     });
     paths = Trace(z, 30, levels, &result);
     host().Memory().SetFailurePolicy(nullptr);
@@ -258,35 +250,21 @@ TEST_F(Contours, WallGridLevelsKeepClearOfTheEnds) {
 // edges. Our crossings, made 0-based, are contourpy's vertices, and the
 // closed and open line counts agree.
 TEST_F(Contours, CrossingsAgreeWithContourpy) {
-    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/engine/tests/fixtures/contour_fields.txt");
-    ASSERT_TRUE(in.good());
-    std::string word;
+    const std::vector<TracedField> fieldsRead = ReadTracedFields();
     int32_t fields = 0;
-    while (in >> word) {
-        ASSERT_EQ(word, "field");
-        int32_t nx = 0, ny = 0, nl = 0;
-        in >> nx >> ny >> nl;
-        std::vector<double> z(size_t(nx) * ny), levels(nl);
-        for (double& v : z) in >> v;
-        for (double& v : levels) in >> v;
+    for (const TracedField& f : fieldsRead) {
+        const int32_t nx = f.nx;
+        const std::vector<double>& z = f.z;
+        const std::vector<double>& levels = f.levels;
         ++fields;
-        for (int32_t l = 0; l < nl; ++l) {
+        for (size_t l = 0; l < levels.size(); ++l) {
             SCOPED_TRACE("field " + std::to_string(fields) + " level " + std::to_string(l));
-            int32_t count = 0;
-            in >> word >> count;
-            ASSERT_EQ(word, "lines");
+            const int32_t count = int32_t(f.lines[l].size());
             std::vector<Point> theirs;
             int32_t theirClosed = 0;
-            for (int32_t k = 0; k < count; ++k) {
-                int32_t closed = 0, points = 0;
-                in >> word >> closed >> points;
-                ASSERT_EQ(word, "line");
-                theirClosed += closed;
-                for (int32_t p = 0; p < points; ++p) {
-                    Point q{};
-                    in >> q.x >> q.y;
-                    theirs.push_back(q);
-                }
+            for (const TracedField::Line& line : f.lines[l]) {
+                theirClosed += line.closed;
+                theirs.insert(theirs.end(), line.points.begin(), line.points.end());
             }
             const std::vector<Path> paths = Trace(z, nx, {levels[l]});
             std::vector<Point> ours;

@@ -7,9 +7,14 @@
 #include "offscreen_image.h"
 #include "panel_link.h"
 
+#include <standin/host_drawing.h>
 #include <standin/host_services.h>
+#include <standin/waves.h>
 
+#include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <vector>
 
 namespace dalvex_test {
 namespace {
@@ -165,6 +170,41 @@ TEST_F(EngineColours, WithoutAPanelProgressCallsAreKeptAmongTheCommands) {
     ASSERT_NE(window_->panelRecord.LastCommand(8199), nullptr);
     EXPECT_EQ(window_->panelRecord.LastCommand(8199), &entries[1]);
     EXPECT_EQ(window_->panelRecord.LastCommand(300), nullptr);
+}
+
+// A new window takes its colours from "Grays": the colour array runs from
+// black to white, and a filled surface coloured by height spans the ramp.
+TEST_F(EngineColours, ANewWindowsColoursRunFromBlackToWhite) {
+    PlotEngine& e = Engine(Matrix("m", 4, 4, [](int i, int j) { return double(i + j); }));
+    const dalvex::RGB16* c = e.colorArray->colors;
+    EXPECT_EQ(c[0].red, 0);
+    EXPECT_EQ(c[99].red, 65535);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(c[i].green, c[i].red) << i;
+        ASSERT_EQ(c[i].blue, c[i].red) << i;
+        if (i > 0) {
+            ASSERT_GT(c[i].red, c[i - 1].red) << i;
+        }
+    }
+
+    std::vector<double> v;
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 40; ++i) v.push_back(std::exp(-((i - 20) * (i - 20) + (j - 15) * (j - 15)) / 50.0));
+    standin::MakeWave("bump", v, standin::num_type::kFloat64, {40, 30, 0, 0});
+    ASSERT_EQ(Run("ModifyVelmar plotType=3, srcWave=bump, update"), 0);
+    const HostRect r = window_->plotView->plotRect;
+    auto surface = standin::PortSurface(window_->Port());
+    int light = 0, lightest = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const gfx::Rgb p = surface->ColorAt(x, y);
+            if (p.r != p.g || p.g != p.b || p.r == 179) continue;
+            light += p.r >= 230;
+            lightest = std::max<int>(lightest, p.r);
+        }
+    // The cells at the top of the bump are near white.
+    EXPECT_GT(light, 20);
+    EXPECT_GE(lightest, 240);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Turning the view with a scripted mouse: drags and their throws, the spin,
 // its end by a press, by the host's abort or by a frame that cannot be
-// drawn, and a mouse script that runs out in the middle of a drag.
+// drawn, scattered points spinning as markers, and a mouse script that
+// runs out in the middle of a drag.
 #include "point_plot_fixture.h"
 
 #include <standin/win32_user.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace dalvex_test {
@@ -251,6 +254,57 @@ TEST_F(Rotation, ASpinTurnsByTheStepsUntilThePressAndWaitsForTheRelease) {
         EXPECT_EQ(standin::win32::PendingMouseSamples(), 0u);
         if (c.rotationType == 0) {
             EXPECT_GT(e.PassLayerCount(), 0);
+        }
+    }
+}
+
+// Scattered points have no grid a point cloud could show: with the default
+// rotation type they spin as markers (at size 4 while theirs is 0), every
+// point in each frame; a grid keeps its pixel cloud.
+TEST_F(Rotation, ScatteredPointsSpinAsMarkersAndGridsAsPixelClouds) {
+    std::vector<double> x, y, z;
+    for (int i = 0; i < 300; ++i) {
+        const double r = std::sqrt(i / 300.0), a = i * 2.399963;
+        x.push_back(r * std::cos(a));
+        y.push_back(r * std::sin(a));
+        z.push_back(std::exp(-2.0 * i / 300));
+    }
+    for (bool scattered : {true, false}) {
+        SCOPED_TRACE(scattered);
+        PlotEngine& e = scattered ? PointEngine(x, y, z, 0) : Surface();
+        S().plotTypeItem = scattered ? 5 : 2;
+        S().rotationType = 1;
+        S().pointCloudMode = 0;
+        S().cloudColor = 2;
+        S().marker = 19;  // a solid circle
+        S().markerSize = 0;
+        S().markerRGB = {0xFFFF, 0, 0};
+        S().backRGB = {0xFFFF, 0xFFFF, 0xFFFF};
+        e.SetViewAngles(33, 33, 3);
+        e.DeleteOffscreenImage();
+        std::vector<MouseSample> s;
+        ThenPressAfter(&s, 1);
+        standin::win32::QueueMouseSamples(s);
+        e.Spin(2, 0);
+        EXPECT_DOUBLE_EQ(Phi(e), 35);
+        ASSERT_NE(e.ownImage, nullptr);
+        // The frame's pixels by palette index: the most common one is the
+        // background.
+        std::map<uint8_t, int> counts;
+        ForEachPixel(*e.ownImage, [&](uint8_t& p) { ++counts[p]; });
+        int background = 0, drawn = 0;
+        for (const auto& [index, n] : counts) background = std::max(background, n);
+        for (const auto& [index, n] : counts) drawn += n;
+        drawn -= background;
+        if (scattered) {
+            // 300 discs of radius 4 overlap, but cover far more than the
+            // few dots a cloud of a 300 × 1 grid leaves.
+            EXPECT_GT(drawn, 3000);
+            EXPECT_EQ(S().markerSize, 0);
+        } else {
+            // The 12 × 10 grid at steps of 2 as dots two pixels wide.
+            EXPECT_GT(drawn, 30);
+            EXPECT_LT(drawn, 3000);
         }
     }
 }

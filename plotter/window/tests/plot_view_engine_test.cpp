@@ -16,11 +16,13 @@
 
 #include <standin/gfx.h>
 #include <standin/host_drawing.h>
+#include <standin/host_services.h>
 #include <standin/waves.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace dalvex_test {
 namespace {
@@ -299,9 +301,23 @@ TEST_F(PlotViewEngine, ThePlotTableTakes201NamedColoursThenTheFixedOnes) {
     dalvex::PlotSettings& s = window_->settings;
     s.backRGB = {0x1111, 0x2222, 0x3333};
     s.markerRGB = {0x4444, 0x5555, 0x6666};
+    // A host whose "Grays" has 256 colours, black to white (the host finds
+    // the last table of a name); read anew.
+    auto grays = std::make_unique<standin::NamedColorTable>();
+    grays->name = "Grays";
+    grays->bytes.resize(256 * 10);
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint16_t grey = uint16_t(std::lround(i * 65535.0 / 255));
+        const uint16_t rgb[3] = {grey, grey, grey};
+        std::memcpy(grays->bytes.data() + i * 10, &i, 4);
+        std::memcpy(grays->bytes.data() + i * 10 + 4, rgb, 6);
+    }
+    grays->entries = reinterpret_cast<char*>(grays->bytes.data());
+    host().ColorTables().push_back(std::move(grays));
+    window_->lastColorTableItem = 0;
     ASSERT_EQ(window_->RealizePalette(view_->colorTable), 0);
     const ColorTableEntry* e = EntriesOf(view_->colorTable);
-    // "Grays": 256 colours, black to white; the first 201 are taken.
+    // The first 201 of its colours are taken.
     EXPECT_EQ(e[0].red, 0);
     EXPECT_EQ(e[200].value, 200);
     EXPECT_EQ(e[200].red, uint16_t(std::lround(200 * 65535.0 / 255)));

@@ -409,7 +409,12 @@ void SurfaceCanvas::Draw(const Op& op) {
         if (op.image) Paste(s, clip_, *op.image, op.source, op.rect);
         return;
     }
-    Spans spans = ShapeSpans(op);
+    // A text is made only where it can be seen: its size has no bound.
+    Rect visible = s.Bounds();
+    if (clip_) visible = visible.Intersect(clip_->Bounds());
+    Spans spans = op.kind == Op::Kind::Text
+                      ? TextSpans(op.points.empty() ? Point{} : op.points[0], op.text, op.style, visible)
+                      : ShapeSpans(op);
     uint32_t fore = s.ValueFor(op.paint.fore);
     uint32_t back = s.ValueFor(op.paint.back);
     const Pattern& pattern = op.paint.pattern;

@@ -5,8 +5,10 @@
 #include <gfx/font.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <map>
+#include <limits>
+#include <vector>
 
 namespace gfx {
 
@@ -39,47 +41,84 @@ FontMetrics MetricsFor(TextStyle style) {
 int TextWidth(const std::string& text, TextStyle style) { return int(text.size()) * MetricsFor(style).advance; }
 
 Spans TextSpans(Point baseline, const std::string& text, TextStyle style) {
-    FontMetrics m = MetricsFor(style);
-    bool bold = (style.face & kBold) != 0;
-    int glyphPixels = std::max(1, m.advance - (bold ? 2 : 1));
-    // Grid row (0..8: seven above the baseline, two below) of each pixel row.
-    std::vector<std::pair<int, int>> rowMap;  // pixel row offset from the baseline, grid row
-    for (int k = 0; k < m.ascent; ++k) rowMap.push_back({k - m.ascent, k * kGlyphRows / m.ascent});
-    for (int k = 0; k < m.descent; ++k) rowMap.push_back({k, kGlyphRows + k * kDescenderRows / m.descent});
-    std::map<int, std::vector<std::pair<int, int>>> rows;
-    int x = baseline.x;
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        const uint8_t* glyph = detail::kGlyphs[(u >= 32 && u <= 126 ? u : '?') - 32];
-        int shift = Descends(c) ? kDescenderRows : 0;
-        for (auto [dy, gridRow] : rowMap) {
-            int glyphRow = gridRow - shift;
-            if (glyphRow < 0 || glyphRow >= kGlyphRows) continue;
-            for (int k = 0; k < glyphPixels; ++k) {
-                // The glyph columns this pixel covers: one when the glyph is
-                // stretched, several when it is squeezed, so that no column
-                // (the right stem of an H, say) is lost in small sizes.
-                int first = k * kGlyphWidth / glyphPixels;
-                int end = std::max(first + 1, (k + 1) * kGlyphWidth / glyphPixels);
-                bool set = false;
-                for (int column = first; column < end && !set; ++column)
-                    set = (glyph[glyphRow] >> (kGlyphWidth - 1 - column)) & 1;
-                if (!set) continue;
-                rows[baseline.y + dy].push_back({x + k, x + k + (bold ? 2 : 1)});
-            }
-        }
-        if (style.face & kUnderline) rows[baseline.y + (m.descent > 1 ? 1 : 0)].push_back({x, x + m.advance});
-        x += m.advance;
-    }
+    constexpr int kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+    return TextSpans(baseline, text, style, Rect{kLow, kLow, kHigh, kHigh});
+}
+
+// The glyphs are stretched over cells that grow with the size without
+// bound, so only the rows and characters that meet the visible rectangle
+// are looked at, and each glyph row is laid down as runs of its columns, not
+// pixel by pixel: a text costs what its visible part costs.
+Spans TextSpans(Point baseline, const std::string& text, TextStyle style, const Rect& visible) {
     Spans spans;
-    for (auto& [y, runs] : rows) {
+    if (visible.right <= visible.left || visible.bottom <= visible.top) return spans;
+    const FontMetrics m = MetricsFor(style);
+    const bool bold = (style.face & kBold) != 0;
+    const bool underline = (style.face & kUnderline) != 0;
+    const int stroke = bold ? 2 : 1;  // pixels a glyph pixel covers across
+    const int glyphPixels = std::max(1, m.advance - (bold ? 2 : 1));
+    const int64_t left = visible.left, right = visible.right;
+    // Characters whose cells meet the visible columns, and the one before
+    // them, whose bold stroke may reach one pixel past its cell.
+    const int64_t count = int64_t(text.size());
+    const int64_t firstChar = std::clamp<int64_t>((left - baseline.x) / m.advance - 1, 0, count);
+    const int64_t endChar = std::clamp<int64_t>((right - baseline.x) / m.advance + 1, 0, count);
+    // Pixel rows from the top of the cell: ascent rows above the baseline,
+    // descent rows below.
+    const int64_t top = std::max<int64_t>(0, int64_t(visible.top) - (int64_t(baseline.y) - m.ascent));
+    const int64_t bottom =
+        std::min<int64_t>(m.ascent + m.descent, int64_t(visible.bottom) - (int64_t(baseline.y) - m.ascent));
+    const int underlineRow = m.ascent + (m.descent > 1 ? 1 : 0);
+    std::vector<std::pair<int, int>> runs;
+    auto add = [&](int64_t from, int64_t to) {
+        from = std::max(from, left);
+        to = std::min(to, right);
+        if (from < to) runs.push_back({int(from), int(to)});
+    };
+    for (int64_t k = top; k < bottom; ++k) {
+        // Grid row 0..8: seven above the baseline, two below.
+        const int gridRow = k < m.ascent ? int(k * kGlyphRows / m.ascent)
+                                         : kGlyphRows + int((k - m.ascent) * kDescenderRows / m.descent);
+        runs.clear();
+        for (int64_t i = firstChar; i < endChar; ++i) {
+            const char c = text[size_t(i)];
+            const int64_t x = baseline.x + i * m.advance;
+            const unsigned char u = static_cast<unsigned char>(c);
+            const uint8_t* glyph = detail::kGlyphs[(u >= 32 && u <= 126 ? u : '?') - 32];
+            const int glyphRow = gridRow - (Descends(c) ? kDescenderRows : 0);
+            if (glyphRow >= 0 && glyphRow < kGlyphRows) {
+                const auto columnSet = [&](int column) { return (glyph[glyphRow] >> (kGlyphWidth - 1 - column)) & 1; };
+                if (glyphPixels < kGlyphWidth) {
+                    // Squeezed: a pixel covers several glyph columns, so that
+                    // no column (the right stem of an H, say) is lost.
+                    for (int p = 0; p < glyphPixels; ++p) {
+                        const int first = p * kGlyphWidth / glyphPixels;
+                        const int end = std::max(first + 1, (p + 1) * kGlyphWidth / glyphPixels);
+                        bool set = false;
+                        for (int column = first; column < end && !set; ++column) set = columnSet(column);
+                        if (set) add(x + p, x + p + stroke);
+                    }
+                } else {
+                    // Stretched: pixel p shows column p * 5 / glyphPixels, so
+                    // column n covers the pixels from n * glyphPixels / 5 up.
+                    for (int column = 0; column < kGlyphWidth; ++column) {
+                        if (!columnSet(column)) continue;
+                        const int64_t from = (int64_t(column) * glyphPixels + kGlyphWidth - 1) / kGlyphWidth;
+                        const int64_t to = (int64_t(column + 1) * glyphPixels + kGlyphWidth - 1) / kGlyphWidth;
+                        add(x + from, x + to - 1 + stroke);
+                    }
+                }
+            }
+            if (underline && k == underlineRow) add(x, x + m.advance);
+        }
+        if (runs.empty()) continue;
         std::sort(runs.begin(), runs.end());
         std::vector<std::pair<int, int>> merged;
         for (auto r : runs) {
             if (!merged.empty() && r.first <= merged.back().second) merged.back().second = std::max(merged.back().second, r.second);
             else merged.push_back(r);
         }
-        spans.rows.push_back({y, std::move(merged)});
+        spans.rows.push_back({int(baseline.y - m.ascent + k), std::move(merged)});
     }
     return spans;
 }

@@ -28,7 +28,7 @@ constexpr uint16_t kFull = 65535;
 constexpr uint16_t kHalf = 32768;
 
 const ColorTableDefinition kColorTables[] = {
-    {"Grays", 256, {{0, 0, 0}, {kFull, kFull, kFull}}},
+    {"Grays", 100, {{0, 0, 0}, {kFull, kFull, kFull}}},
     {"Rainbow", 100,
      {{kFull, 0, 0}, {kFull, kFull, 0}, {0, kFull, 0}, {0, kFull, kFull}, {0, 0, kFull}, {kFull, 0, kFull}}},
     {"YellowHot", 100, {{0, 0, 0}, {kFull, 0, 0}, {kFull, kFull, 0}, {kFull, kFull, kFull}}},

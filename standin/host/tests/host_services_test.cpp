@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -139,6 +140,32 @@ TEST_F(HostServicesTest, ColourTableRequestsRefuseUnknownTablesAndIndicesOutOfRa
     ASSERT_EQ(HostCall5(167, table, 0, 0, 0, entries), 0);
     EXPECT_EQ(std::vector<uint8_t>(entries, entries + 10),
               (std::vector<uint8_t>{0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0}));
+}
+
+// Every table has 100 colours, "Grays" too: black to white in even steps,
+// so that a plot that takes a table's first 100 colours gets the whole ramp.
+TEST_F(HostServicesTest, EveryColourTableHas100ColoursAndGraysRunsFromBlackToWhite) {
+    char name[32];
+    for (int32_t i = 0; HostCall2(164, i, name) == 0; ++i) {
+        SCOPED_TRACE(name);
+        Handle table = nullptr;
+        ASSERT_EQ(HostCall2(165, name, &table), 0);
+        int32_t count = 0;
+        ASSERT_EQ(HostCall3(166, table, nullptr, &count), 0);
+        EXPECT_EQ(count, 100);
+    }
+    Handle grays = nullptr;
+    ASSERT_EQ(HostCall2(165, "Grays", &grays), 0);
+    std::vector<uint8_t> entries(10 * 100);
+    ASSERT_EQ(HostCall5(167, grays, 0, 99, 0, entries.data()), 0);
+    for (int i = 0; i < 100; ++i) {
+        const uint8_t* e = entries.data() + 10 * i;
+        const uint16_t red = uint16_t(e[4] | e[5] << 8), green = uint16_t(e[6] | e[7] << 8),
+                       blue = uint16_t(e[8] | e[9] << 8);
+        EXPECT_EQ(red, uint16_t(i * 65535.0 / 99 + 0.5)) << i;
+        EXPECT_EQ(green, red) << i;
+        EXPECT_EQ(blue, red) << i;
+    }
 }
 
 TEST_F(HostServicesTest, AnUnscriptedCloseQuestionIsCancelled) {

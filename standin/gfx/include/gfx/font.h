@@ -22,5 +22,8 @@ FontMetrics MetricsFor(TextStyle style);
 int TextWidth(const std::string& text, TextStyle style);
 // The pixels of the text with the pen at `baseline`.
 Spans TextSpans(Point baseline, const std::string& text, TextStyle style);
+// Only those of its pixels that lie in `visible`: the same pixels there,
+// made at the cost of the visible part alone, however large the text.
+Spans TextSpans(Point baseline, const std::string& text, TextStyle style, const Rect& visible);
 
 }  // namespace gfx
