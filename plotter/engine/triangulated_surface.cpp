@@ -4,8 +4,11 @@
 
 #include <orvik/history.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace dalvex {
 
@@ -190,6 +193,29 @@ int32_t TriangulatedSurface::Triangulate(DataSource* dataSource) {
     slopeX = b;
     slopeY = c;
 
+    // A point at the place of an earlier one would lie on the circumcircles
+    // at its twin, but the jitter moves the two apart and slivers would join
+    // them: the later twin is dropped while both are still where the source
+    // has them.
+    try {
+        std::vector<int32_t> byPlace;
+        byPlace.reserve(size_t(n));
+        for (int32_t i = 0; i < n; ++i)
+            if (active[i] == 1) byPlace.push_back(i);
+        std::sort(byPlace.begin(), byPlace.end(), [&](int32_t i, int32_t j) {
+            const double xi = PointX(i), xj = PointX(j), yi = PointY(i), yj = PointY(j);
+            if (xi != xj) return xi < xj;
+            if (yi != yj) return yi < yj;
+            return i < j;
+        });
+        for (size_t k = 1; k < byPlace.size(); ++k) {
+            const int32_t i = byPlace[k - 1], j = byPlace[k];
+            if (PointX(i) == PointX(j) && PointY(i) == PointY(j)) active[j] = 0;
+        }
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+
     static const double kU[3] = {-1, 5, -1}, kV[3] = {-1, -1, 5};
     for (int32_t k = 0; k < 3; ++k) {
         const double x = kU[k] * xr * 10 + boxMin[0];
@@ -270,8 +296,9 @@ int32_t TriangulatedSurface::InsertPoint(int32_t p) {
 
     // The cavity: the triangles whose circumcircle holds the point leave the
     // live part; their edges not shared by two of them bound it.
+    // The list is emptied by its count alone: the nodes after the sentinel
+    // are reused by this cavity's edges before any is appended.
     int32_t edgeCount = -1, tail = 0;
-    e.At(0).next = -1;
     int32_t cur = 0, last = 0;
     {
         int32_t walk = 0;

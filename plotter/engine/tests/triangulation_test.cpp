@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -200,17 +201,63 @@ TEST_F(Triangulation, PointsWithoutANumberAreLeftOutAndDuplicatesLeaveNoHole) {
     p.push_back({kNaN, 0.1, 0});
     p.push_back({0.2, kNaN, 0});
     p.push_back({0.3, 0.1, kNaN});
-    p.push_back(p[5]);  // a twin of an inner point
-    p.push_back(p[0]);  // and of a corner
+    p.push_back(p[5]);  // 19: a twin of an inner point
+    p.push_back(p[0]);  // 20: and of a corner
+    p.push_back({0.3, 0.1, 0.5});  // 21: where a point without a number lies: no twin
+    p.push_back({p[6][0], p[6][1], 3});  // 22: a twin of 6 at another height
     TriangulatedSurface t;
     dalvex::DataSource& s = Points(p);
     ASSERT_EQ(t.Triangulate(&s), 0);
     ASSERT_EQ(t.InsertDelaunayPoint(), 0);
     for (int32_t i : {16, 17, 18}) EXPECT_EQ(t.active[i], 0) << i;
+    // The later twin is dropped, the earlier one stays.
+    for (int32_t i : {19, 20, 22}) EXPECT_EQ(t.active[i], 0) << i;
+    for (int32_t i : {0, 5, 6, 21}) EXPECT_EQ(t.active[i], 1) << i;
     const std::vector<Triangle> tris = Live(t);
     for (const Triangle& c : tris)
-        for (int32_t v : c) EXPECT_TRUE(v < 16 || v > 18) << "a point without a number is a corner";
+        for (int32_t v : c) EXPECT_TRUE(v < 16 || v == 21) << "point " << v << " is a corner";
     ExpectDelaunay(t, tris);
+}
+
+TEST_F(Triangulation, TwinsAtAnotherHeightLeaveTheTrianglesOfThePointsAlone) {
+    // A bowl of 6 x 6 points, each with a twin 8 higher: the twins are
+    // dropped and the triangles are those of the bowl by itself, in the same
+    // order, not fins between each point and its twin.
+    std::vector<std::array<double, 3>> bowl, twins;
+    for (int32_t p = 0; p < 72; ++p) {
+        const double tx = p % 6, ty = (p / 6) % 6, tz = (tx - 2.5) * (tx - 2.5) + (ty - 2.5) * (ty - 2.5);
+        const std::array<double, 3> q = {tx / 2.5 - 1, ty / 2.5 - 1, (tz + 8 * (p / 36)) / 10.25 - 1};
+        (p < 36 ? bowl : twins).push_back(q);
+    }
+    std::vector<std::array<double, 3>> all = bowl;
+    all.insert(all.end(), twins.begin(), twins.end());
+    TriangulatedSurface alone, both;
+    ASSERT_EQ(alone.Triangulate(&Points(bowl)), 0);
+    ASSERT_EQ(alone.InsertDelaunayPoint(), 0);
+    const std::vector<Triangle> bowlAlone = Live(alone);
+    dalvex::DataSource& s = Points(all);
+    ASSERT_EQ(both.Triangulate(&s), 0);
+    ASSERT_EQ(both.InsertDelaunayPoint(), 0);
+    for (int32_t i = 0; i < 72; ++i) EXPECT_EQ(both.active[i], i < 36 ? 1 : 0) << i;
+    const std::vector<Triangle> tris = Live(both);
+    EXPECT_EQ(tris, bowlAlone);
+    EXPECT_EQ(tris.size(), 2u * 36 - 2 - 20);
+    ExpectDelaunay(both, tris);
+}
+
+TEST_F(Triangulation, TheCavitysEdgeNodesAreReused) {
+    // Each insertion lists the edges of the triangles it removes; the nodes
+    // of one insertion serve the next, so the list holds about as many nodes
+    // as the largest cavity has edges, whatever the number of points.
+    std::mt19937 random(58);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<std::array<double, 3>> p(1000);
+    for (auto& q : p) q = {u(random), u(random), u(random)};
+    TriangulatedSurface t;
+    ASSERT_EQ(t.Triangulate(&Points(p)), 0);
+    ASSERT_EQ(t.InsertDelaunayPoint(), 0);
+    EXPECT_LT(t.edges->Count(), 64);
+    ExpectDelaunay(t, Live(t));
 }
 
 TEST_F(Triangulation, APointExactlyOnACircumcircleIsDroppedWithoutLosingTriangles) {
