@@ -502,6 +502,9 @@ TEST_F(Triangulation, TheInsertionLeavesTheRecordsThatAWalkOverEveryLiveTriangle
     std::vector<Set> sets;
     sets.push_back({"grid", Grid(7, 5), false});
     sets.push_back({"exact grid", Grid(12, 9), true});
+    // Rows inserted in order open cavities of dozens of triangles.
+    sets.push_back({"rows of a large grid", Grid(45, 40), false});
+    sets.push_back({"rows of a large exact grid", Grid(40, 30), true});
     {
         std::vector<std::array<double, 3>> p = Grid(4, 4);
         p.push_back({kNaN, 0.1, 0});
