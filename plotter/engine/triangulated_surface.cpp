@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 namespace dalvex {
@@ -410,14 +409,17 @@ private:
 // the first count + 1 nodes after it are the edges, the nodes after those
 // are free and reused first. An edge listed again cancels the node holding
 // it (found from the head), which moves right after the last edge. A
-// cavity of many edges also finds its nodes by their corners instead of
-// along the list; it finds the same node, and falls back on the list when
+// cavity of many edges also finds its nodes from their first corner instead
+// of along the list; it finds the same node, and falls back on the list when
 // two nodes hold the same corners.
 class CavityEdges {
 public:
-    explicit CavityEdges(EdgeArray& e) : e_(e) {
+    CavityEdges(EdgeArray& e, int32_t points) : e_(e) {
+        fromStamp_.assign(size_t(points), 0);
+        fromHead_.assign(size_t(points), -1);
         // The links the array already holds.
         before_.assign(size_t(e.Count()), -1);
+        nextFrom_.assign(size_t(e.Count()), -1);
         for (int32_t k = 0, seen = 0; k >= 0 && k < e.Count() && seen < e.Count(); k = e.At(k).next, ++seen)
             if (e.At(k).next >= 0 && e.At(k).next < e.Count()) before_[size_t(e.At(k).next)] = k;
     }
@@ -426,7 +428,7 @@ public:
         count_ = -1;
         tail_ = 0;
         if (looking_) {
-            lookup_.clear();
+            ++stamp_;
             looking_ = false;
         }
     }
@@ -446,7 +448,7 @@ public:
                     Link(tail_, node);
                 }
                 --count_;
-                if (looking_) Forget(a, b, node);
+                if (looking_) Forget(a, node);
                 return 0;
             }
         }
@@ -455,6 +457,7 @@ public:
             node = e_.AppendEdgeNode();
             if (node < 0) return node;
             before_.resize(size_t(e_.Count()), -1);
+            nextFrom_.resize(size_t(e_.Count()), -1);
             e_.At(node).next = -1;
             Link(tail_, node);
         }
@@ -462,28 +465,26 @@ public:
         e_.At(node).b = b;
         tail_ = node;
         ++count_;
-        if (looking_) Remember(a, b, node);
+        if (looking_) Remember(a, node);
         else if (count_ >= kLookFrom) LookUpFromNowOn();
         return 0;
     }
 
 private:
     static constexpr int32_t kLookFrom = 16;
-    struct Holders {
-        int32_t count;
-        int32_t node;  // the one holding node, -1 when not known
-    };
-    static uint64_t Key(int32_t a, int32_t b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); }
 
     // The first of the count + 1 edges holding (a, b), and the node before
     // it; 0 when none does.
     int32_t Find(int32_t a, int32_t b, int32_t* before) {
         if (looking_) {
-            const auto it = lookup_.find(Key(a, b));
-            if (it == lookup_.end()) return 0;
-            if (it->second.count == 1 && it->second.node > 0) {
-                *before = before_[size_t(it->second.node)];
-                return it->second.node;
+            int32_t holders = 0, holder = 0;
+            if (fromStamp_[size_t(a)] == stamp_)
+                for (int32_t node = fromHead_[size_t(a)]; node > 0; node = nextFrom_[size_t(node)])
+                    if (e_.At(node).b == b) ++holders, holder = node;
+            if (holders == 0) return 0;
+            if (holders == 1) {
+                *before = before_[size_t(holder)];
+                return holder;
             }
         }
         int32_t prev = 0;
@@ -499,27 +500,36 @@ private:
         e_.At(k).next = next;
         if (next >= 0) before_[size_t(next)] = k;
     }
-    void Remember(int32_t a, int32_t b, int32_t node) {
-        Holders& h = lookup_.try_emplace(Key(a, b), Holders{0, node}).first->second;
-        h.node = ++h.count == 1 ? node : -1;
+    // The edges by first corner: a chain of nodes per point, valid while
+    // the point's stamp is the current one.
+    void Remember(int32_t a, int32_t node) {
+        if (fromStamp_[size_t(a)] != stamp_) {
+            fromStamp_[size_t(a)] = stamp_;
+            fromHead_[size_t(a)] = -1;
+        }
+        nextFrom_[size_t(node)] = fromHead_[size_t(a)];
+        fromHead_[size_t(a)] = node;
     }
-    void Forget(int32_t a, int32_t b, int32_t node) {
-        const auto it = lookup_.find(Key(a, b));
-        if (it == lookup_.end()) return;
-        if (--it->second.count == 0) lookup_.erase(it);
-        else if (it->second.node == node) it->second.node = -1;
+    void Forget(int32_t a, int32_t node) {
+        for (int32_t* link = &fromHead_[size_t(a)]; *link > 0; link = &nextFrom_[size_t(*link)]) {
+            if (*link != node) continue;
+            *link = nextFrom_[size_t(node)];
+            return;
+        }
     }
     void LookUpFromNowOn() {
         looking_ = true;
         for (int32_t node = e_.At(0).next, seen = 0; node > 0 && seen <= count_; node = e_.At(node).next, ++seen)
-            Remember(e_.At(node).a, e_.At(node).b, node);
+            Remember(e_.At(node).a, node);
     }
 
     EdgeArray& e_;
-    std::vector<int32_t> before_;  // by node: the node linked before it
+    std::vector<int32_t> before_;    // by node: the node linked before it
+    std::vector<int32_t> nextFrom_;  // by node: the next node of its chain
+    std::vector<int32_t> fromStamp_, fromHead_;  // by point
+    int32_t stamp_ = 1;
     int32_t count_ = -1, tail_ = 0;
     bool looking_ = false;
-    std::unordered_map<uint64_t, Holders> lookup_;
 };
 
 // What the insertion keeps beside the two arrays. The live part of the list
@@ -528,7 +538,7 @@ private:
 // removes are taken in that order, as a walk along the list meets them.
 struct Insertion {
     Insertion(TriangulatedSurface& s, const double box[4], int32_t points)
-        : circles(box[0], box[1], box[2], box[3], points), edges(*s.edges) {
+        : circles(box[0], box[1], box[2], box[3], points), edges(*s.edges, s.n + 3) {
         // The points' x and y side by side, as the circles are made from.
         xy.resize(2 * (size_t(s.n) + 3));
         for (int32_t i = 0; i < s.n + 3; ++i) {
@@ -566,7 +576,7 @@ struct Insertion {
     }
     // Room for the records' own values, up to the array's count.
     void Cover(const TriangleArray& t) {
-        if (beside.size() < size_t(t.Count())) beside.resize(size_t(t.Count()));
+        if (beside.size() < size_t(t.Count())) beside.resize(std::max(size_t(t.Count()), beside.size() * 3 / 2));
     }
     // Sets record k's successor, keeping `before` in step.
     void Link(TriangleArray& t, int32_t k, int32_t next) {
