@@ -407,6 +407,7 @@ TEST_F(TriangleOrder, TheGraphAndOrderAreThoseOfTestingEveryPair) {
     tris[19][4] = NAN;
     tris[33][6] = INFINITY;
     tris[45][1] = -INFINITY;
+    for (size_t t : {52, 61, 70, 88}) tris[t][6 + t % 2] = NAN;
     std::vector<std::array<int, 3>> ids = Own(tris.size());
     ids[1] = {0, 1, 5};  // an edge and a corner shared
     ids[2] = {6, 1, 8};
