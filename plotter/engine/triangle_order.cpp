@@ -264,6 +264,8 @@ public:
                 }
                 ++finite;
             }
+            seen_.assign(size_t(count), -1);
+            later_.reserve(size_t(count));  // no allocation while the graph is built
             if (finite == 0) return true;
             // Cells about the size of an average box, at most about four
             // per triangle; coarser while the boxes would fill the cells
@@ -276,7 +278,6 @@ public:
             }
             while (double(cells_[0]) * cells_[1] > 4.0 * count + 16) Coarsen();
             while (Fill(count) > 16 * int64_t(count) + 4096 && (cells_[0] > 1 || cells_[1] > 1)) Coarsen();
-            seen_.assign(size_t(count), -1);
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -293,20 +294,16 @@ public:
         }
         for (int32_t r : wild_)
             if (r > p) later_.push_back(r);
-        int32_t first[2], last[2];
-        Span(b, first, last);
-        for (int32_t cy = first[1]; cy <= last[1]; ++cy)
-            for (int32_t cx = first[0]; cx <= last[0]; ++cx) {
-                const size_t cell = size_t(cy) * size_t(cells_[0]) + size_t(cx);
-                // Each cell lists its triangles in increasing order.
-                const int32_t* begin = &members_[size_t(starts_[cell])];
-                const int32_t* end = &members_[0] + starts_[cell + 1];
-                for (const int32_t* r = std::upper_bound(begin, end, p); r != end; ++r) {
-                    if (seen_[size_t(*r)] == p) continue;
-                    seen_[size_t(*r)] = p;
-                    later_.push_back(*r);
-                }
+        ForEachCell(p, [&](size_t cell) {
+            // Each cell lists its triangles in increasing order.
+            const int32_t* begin = &members_[size_t(starts_[cell])];
+            const int32_t* end = &members_[0] + starts_[cell + 1];
+            for (const int32_t* r = std::upper_bound(begin, end, p); r != end; ++r) {
+                if (seen_[size_t(*r)] == p) continue;
+                seen_[size_t(*r)] = p;
+                later_.push_back(*r);
             }
+        });
         std::sort(later_.begin(), later_.end());
         return later_;
     }
@@ -335,33 +332,28 @@ private:
             last[a] = CellOf(b.hi[a], a);
         }
     }
-    // The cells' lists, by position; the number of entries.
+    // Calls f(cell) for every cell the box of position p touches.
+    template <class F>
+    void ForEachCell(int32_t p, F f) const {
+        int32_t first[2], last[2];
+        Span(boxes_[size_t(p)], first, last);
+        for (int32_t cy = first[1]; cy <= last[1]; ++cy)
+            for (int32_t cx = first[0]; cx <= last[0]; ++cx) f(size_t(cy) * size_t(cells_[0]) + size_t(cx));
+    }
+    // The cells' lists, by position; the number of entries. Nothing is
+    // listed when the entries are too many for this grid.
     int64_t Fill(int32_t count) {
         const size_t cells = size_t(cells_[0]) * size_t(cells_[1]);
         starts_.assign(cells + 1, 0);
         int64_t entries = 0;
-        for (int32_t p = 0; p < count; ++p) {
-            const Box& b = boxes_[size_t(p)];
-            if (b.wild) continue;
-            int32_t first[2], last[2];
-            Span(b, first, last);
-            for (int32_t cy = first[1]; cy <= last[1]; ++cy)
-                for (int32_t cx = first[0]; cx <= last[0]; ++cx) ++starts_[size_t(cy) * size_t(cells_[0]) + size_t(cx) + 1];
-            entries += int64_t(last[0] - first[0] + 1) * (last[1] - first[1] + 1);
-        }
+        for (int32_t p = 0; p < count; ++p)
+            if (!boxes_[size_t(p)].wild) ForEachCell(p, [&](size_t cell) { ++starts_[cell + 1], ++entries; });
         if (entries > 16 * int64_t(count) + 4096 && (cells_[0] > 1 || cells_[1] > 1)) return entries;
         for (size_t c = 0; c < cells; ++c) starts_[c + 1] += starts_[c];
         members_.resize(size_t(entries) + 1);
         std::vector<int32_t> fill(starts_.begin(), starts_.end() - 1);
-        for (int32_t p = 0; p < count; ++p) {
-            const Box& b = boxes_[size_t(p)];
-            if (b.wild) continue;
-            int32_t first[2], last[2];
-            Span(b, first, last);
-            for (int32_t cy = first[1]; cy <= last[1]; ++cy)
-                for (int32_t cx = first[0]; cx <= last[0]; ++cx)
-                    members_[size_t(fill[size_t(cy) * size_t(cells_[0]) + size_t(cx)]++)] = p;
-        }
+        for (int32_t p = 0; p < count; ++p)
+            if (!boxes_[size_t(p)].wild) ForEachCell(p, [&](size_t cell) { members_[size_t(fill[cell]++)] = p; });
         return entries;
     }
 

@@ -299,6 +299,15 @@ TEST_F(Triangulation, APointExactlyOnACircumcircleIsDroppedWithoutLosingTriangle
     EXPECT_EQ(tris.size(), 2u);
 }
 
+// Moves `cur` from behind `prev` to right behind `last` in a list of
+// records linked by `next`.
+template <class Array>
+void MoveBehind(Array& a, int32_t prev, int32_t cur, int32_t last) {
+    a.At(prev).next = a.At(cur).next;
+    a.At(cur).next = a.At(last).next;
+    a.At(last).next = cur;
+}
+
 // The insertion as a walk over every live triangle in list order for each
 // point: the plain way, kept here to hold the engine's records against.
 // The surface comes prepared (Triangulate); every live triangle is tested
@@ -347,13 +356,8 @@ int32_t WalkInsert(TriangulatedSurface& s) {
                 while (count >= 2 && seen <= count && !(e.At(node).a == ab[0] && e.At(node).b == ab[1]))
                     before = node, node = e.At(node).next, ++seen;
                 if (count >= 2 && seen <= count) {
-                    if (node == tail) {
-                        tail = before;
-                    } else {
-                        e.At(before).next = e.At(node).next;
-                        e.At(node).next = e.At(tail).next;
-                        e.At(tail).next = node;
-                    }
+                    if (node == tail) tail = before;
+                    else MoveBehind(e, before, node, tail);
                     --count;
                     continue;
                 }
@@ -368,13 +372,8 @@ int32_t WalkInsert(TriangulatedSurface& s) {
                 ++count;
             }
             ++removed;
-            if (cur == last) {
-                last = prev;
-            } else {
-                t.At(prev).next = t.At(cur).next;
-                t.At(cur).next = t.At(last).next;
-                t.At(last).next = cur;
-            }
+            if (cur == last) last = prev;
+            else MoveBehind(t, prev, cur, last);
             cur = prev;
         }
         int32_t made = 0, slot = t.At(last).next;
