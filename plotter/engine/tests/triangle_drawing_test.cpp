@@ -413,6 +413,12 @@ TEST_F(TriangleOrder, TheGraphAndOrderAreThoseOfTestingEveryPair) {
     ids[2] = {6, 1, 8};
     PlotEngine& e = Given(tris, ids);
     ExpectWalkedOrder(e, int32_t(tris.size()));
+
+    // Every triangle with a corner that is not a number.
+    std::vector<std::array<float, 9>> unnumbered(tris.begin(), tris.begin() + 12);
+    for (size_t t = 0; t < unnumbered.size(); ++t) unnumbered[t][3 * (t % 3) + t % 2] = NAN;
+    PlotEngine& all = Given(unnumbered, Own(unnumbered.size()));
+    ExpectWalkedOrder(all, int32_t(unnumbered.size()));
 }
 
 TEST_F(TriangleOrder, TheOrderOfTriangulatedPointsIsThatOfTestingEveryPair) {
