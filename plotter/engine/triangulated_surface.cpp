@@ -262,9 +262,9 @@ int32_t CircleSide(double cx, double cy, double r2, double xp, double yp) {
 // The circumcircles of the live triangles filed by place, so that a new
 // point meets the circles around it instead of every live one. Only circles
 // over the box of the points to insert matter. Level e has square cells 2^e
-// wide over that box, from cells about as many as the points up to cells as
-// wide as the box; a circle is filed on the level whose cells are at least
-// twice as wide as its radius, under each of the one to four cells it
+// wide over that box, from about one cell for two points up to cells as
+// wide as the box; a circle is filed on the level whose cells are more than
+// four times as wide as its radius, under each of the one to four cells it
 // reaches there, so a point inside it finds it under the point's own cell of
 // that level. The widest level takes the circles too wide for the others,
 // under each of its cells. Circles no point can lie inside (no positive
@@ -273,13 +273,17 @@ int32_t CircleSide(double cx, double cy, double r2, double xp, double yp) {
 class CircleIndex {
 public:
     CircleIndex(double x0, double y0, double x1, double y1, int32_t points) : box_{x0, y0, x1, y1} {
+        // Cell numbers stay whole numbers well within a double's precision.
+        int magnitude = 0;
+        std::frexp(std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}), &magnitude);
+        const int32_t lowest = std::max(magnitude - 50, -1000);
         const double wide = std::max(x1 - x0, y1 - y0);
         int top = 0;
         if (wide > 0) std::frexp(wide, &top);  // wide < 2^top
-        top = std::clamp(top, -1000, 1000);
-        const double most = std::max(4.0, 2.0 * points);
+        top = std::clamp<int32_t>(top, lowest, 1000);
+        const double most = std::max(4.0, 0.5 * points);
         int32_t finest = top;
-        while (finest > top - 60 && finest > -1000 && Cells(finest - 1) <= most) --finest;
+        while (finest > top - 60 && finest > lowest && Cells(finest - 1) <= most) --finest;
         finest_ = finest;
         levels_.resize(size_t(top - finest + 1));
         for (int32_t k = 0; k < int32_t(levels_.size()); ++k) {
@@ -311,7 +315,7 @@ public:
         const double reach = std::sqrt(r2) * (1 + 1e-6);
         const int32_t top = int32_t(levels_.size()) - 1;
         int exponent = 0;
-        std::frexp(2 * reach, &exponent);  // 2 reach < 2^exponent
+        std::frexp(4 * reach, &exponent);  // 4 reach < 2^exponent
         const int32_t k = std::isfinite(reach) ? std::clamp<int32_t>(exponent - finest_, 0, top) : top;
         Level& l = levels_[size_t(k)];
         f.level = k;
@@ -637,11 +641,10 @@ int32_t TriangulatedSurface::InsertPoint(int32_t p, void* insertion) {
     TriangleArray& t = *triangles;
     EdgeArray& e = *edges;
 
-    // The live triangles whose circles may hold the point; all of them for
-    // a point too far out to be looked up.
     // Every live triangle whose circle holds the point, or has it exactly on
     // it, is found before any is removed: a point exactly on a circumcircle
-    // is dropped and leaves the triangulation as it was.
+    // is dropped and leaves the triangulation as it was. A point too far out
+    // for the circles' cells is tested against every live triangle.
     state.cavity.clear();
     bool onCircle = false;
     auto found = [&](int32_t record, int32_t side) {
@@ -694,7 +697,6 @@ int32_t TriangulatedSurface::InsertPoint(int32_t p, void* insertion) {
         }
     }
     const int32_t removed = int32_t(state.cavity.size());
-
     const int32_t edgeCount = edgeList.Count();
 
     // One new triangle per boundary edge and the point, in the free records.
