@@ -528,10 +528,10 @@ TEST_F(Triangulation, TheInsertionLeavesTheRecordsThatAWalkOverEveryLiveTriangle
         sets.push_back({"points on a circle and its centre", ring, true});
         sets.push_back({"pairs a hair apart", hairs, true});
         // Every point within a few units of the last place of one other.
-        std::vector<std::array<double, 3>> specks;
+        std::vector<std::array<double, 3>> motes;
         for (int32_t i = 0; i < 40; ++i)
-            specks.push_back({std::ldexp(1.0 + (i * 7 % 11) * 0x1p-52, 0), 1.0 + (i * 5 % 13) * 0x1p-52, 0.1 * i});
-        sets.push_back({"points a few last places apart", specks, true});
+            motes.push_back({1.0 + (i * 7 % 11) * 0x1p-52, 1.0 + (i * 5 % 13) * 0x1p-52, 0.1 * i});
+        sets.push_back({"points a few last places apart", motes, true});
         std::vector<std::array<double, 3>> far = Grid(5, 5);
         far.push_back({1e300, 0.5, 0});
         far.push_back({0.5, -std::numeric_limits<double>::infinity(), 0});
