@@ -1,7 +1,7 @@
 // The painter's order of the filled triangles: every pair of projected
-// triangles is compared on the screen, a triangle that lies behind another
-// where they overlap becomes an edge "drawn before" of a graph, and a
-// topological sort of the graph gives the order. The comparisons work in
+// triangles whose screen boxes touch is compared on the screen, a triangle
+// that lies behind another where they overlap becomes an edge "drawn
+// before" of a graph, and a topological sort of the graph gives the order. The comparisons work in
 // single precision on (h, v, w) corners, w growing toward the viewer, with
 // 1e-7 for screen geometry and 0.1 for depths.
 #include "plot_engine.h"
@@ -215,6 +215,156 @@ int32_t CentroidRelation(const Tri& a, const Tri& b, int32_t zrel) {
     return 0;
 }
 
+// The triangle at a position of the order list, from the projected corners.
+void LoadTri(const TriangleArray& records, const std::vector<int32_t>& order, const std::vector<float>& corners,
+             int32_t position, Tri* t) {
+    const TriangleRecord& rec = records.At(order[size_t(position)]);
+    for (int32_t k = 0; k < 3; ++k) {
+        const float* c = &corners[size_t(rec.corner[k]) * 3];
+        t->x[k] = c[0];
+        t->y[k] = c[1];
+        t->w[k] = c[2];
+        t->id[k] = rec.corner[k];
+    }
+}
+
+// The listed triangles by their screen boxes on a grid of cells, so that a
+// triangle meets only the later ones whose boxes may touch its own: the
+// pair test finds no relation for boxes apart (its first test), so the pairs
+// left out would add no edge. Boxes are widened well beyond the tolerance
+// of that test. A triangle with a corner that is not a finite number may
+// meet any other and is met by every one.
+class ScreenBuckets {
+public:
+    // False without memory: every pair is then tested.
+    bool Build(const TriangleArray& records, const std::vector<int32_t>& order, const std::vector<float>& corners,
+               int32_t count) {
+        try {
+            boxes_.resize(size_t(count));
+            double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL}, extent[2] = {0, 0};
+            int32_t finite = 0;
+            for (int32_t p = 0; p < count; ++p) {
+                Tri t;
+                LoadTri(records, order, corners, p, &t);
+                Box& b = boxes_[size_t(p)];
+                b.wild = false;
+                for (int32_t k = 0; k < 3; ++k) b.wild = b.wild || !std::isfinite(t.x[k]) || !std::isfinite(t.y[k]);
+                if (b.wild) {
+                    wild_.push_back(p);
+                    continue;
+                }
+                b.lo[0] = double(Min3(t.x)) - kMargin;
+                b.hi[0] = double(Max3(t.x)) + kMargin;
+                b.lo[1] = double(Min3(t.y)) - kMargin;
+                b.hi[1] = double(Max3(t.y)) + kMargin;
+                for (int32_t a = 0; a < 2; ++a) {
+                    lo[a] = std::min(lo[a], b.lo[a]);
+                    hi[a] = std::max(hi[a], b.hi[a]);
+                    extent[a] += b.hi[a] - b.lo[a];
+                }
+                ++finite;
+            }
+            seen_.assign(size_t(count), -1);
+            later_.reserve(size_t(count));  // no allocation while the graph is built
+            if (finite == 0) return true;
+            // Cells about the size of an average box, at most about four
+            // per triangle; coarser while the boxes would fill the cells
+            // many times over.
+            for (int32_t a = 0; a < 2; ++a) {
+                origin_[a] = lo[a];
+                const double span = hi[a] - lo[a];
+                cell_[a] = std::max({extent[a] / finite, span / 1024, 1e-30});
+                cells_[a] = int32_t(std::min(span / cell_[a], 1024.0)) + 1;
+            }
+            while (double(cells_[0]) * cells_[1] > 4.0 * count + 16) Coarsen();
+            while (Fill(count) > 16 * int64_t(count) + 4096 && (cells_[0] > 1 || cells_[1] > 1)) Coarsen();
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    // The later positions whose boxes may touch p's, in increasing order.
+    const std::vector<int32_t>& LaterNeighbours(int32_t p, int32_t count) {
+        later_.clear();
+        const Box& b = boxes_[size_t(p)];
+        if (b.wild) {
+            for (int32_t r = p + 1; r < count; ++r) later_.push_back(r);
+            return later_;
+        }
+        for (int32_t r : wild_)
+            if (r > p) later_.push_back(r);
+        ForEachCell(p, [&](size_t cell) {
+            // Each cell lists its triangles in increasing order.
+            const int32_t* begin = &members_[size_t(starts_[cell])];
+            const int32_t* end = &members_[0] + starts_[cell + 1];
+            for (const int32_t* r = std::upper_bound(begin, end, p); r != end; ++r) {
+                if (seen_[size_t(*r)] == p) continue;
+                seen_[size_t(*r)] = p;
+                later_.push_back(*r);
+            }
+        });
+        std::sort(later_.begin(), later_.end());
+        return later_;
+    }
+
+private:
+    static constexpr double kMargin = 1e-6;  // screen tolerance 1e-7
+    struct Box {
+        double lo[2], hi[2];
+        bool wild;
+    };
+
+    void Coarsen() {
+        for (int32_t a = 0; a < 2; ++a) {
+            if (cells_[a] == 1) continue;
+            cell_[a] *= 2;
+            cells_[a] = (cells_[a] + 1) / 2;
+        }
+    }
+    int32_t CellOf(double v, int32_t a) const {
+        const double c = std::floor((v - origin_[a]) / cell_[a]);
+        return int32_t(std::clamp(c, 0.0, double(cells_[a] - 1)));
+    }
+    void Span(const Box& b, int32_t first[2], int32_t last[2]) const {
+        for (int32_t a = 0; a < 2; ++a) {
+            first[a] = CellOf(b.lo[a], a);
+            last[a] = CellOf(b.hi[a], a);
+        }
+    }
+    // Calls f(cell) for every cell the box of position p touches.
+    template <class F>
+    void ForEachCell(int32_t p, F f) const {
+        int32_t first[2], last[2];
+        Span(boxes_[size_t(p)], first, last);
+        for (int32_t cy = first[1]; cy <= last[1]; ++cy)
+            for (int32_t cx = first[0]; cx <= last[0]; ++cx) f(size_t(cy) * size_t(cells_[0]) + size_t(cx));
+    }
+    // The cells' lists, by position; the number of entries. Nothing is
+    // listed when the entries are too many for this grid.
+    int64_t Fill(int32_t count) {
+        const size_t cells = size_t(cells_[0]) * size_t(cells_[1]);
+        starts_.assign(cells + 1, 0);
+        int64_t entries = 0;
+        for (int32_t p = 0; p < count; ++p)
+            if (!boxes_[size_t(p)].wild) ForEachCell(p, [&](size_t cell) { ++starts_[cell + 1], ++entries; });
+        if (entries > 16 * int64_t(count) + 4096 && (cells_[0] > 1 || cells_[1] > 1)) return entries;
+        for (size_t c = 0; c < cells; ++c) starts_[c + 1] += starts_[c];
+        members_.resize(size_t(entries) + 1);
+        std::vector<int32_t> fill(starts_.begin(), starts_.end() - 1);
+        for (int32_t p = 0; p < count; ++p)
+            if (!boxes_[size_t(p)].wild) ForEachCell(p, [&](size_t cell) { members_[size_t(fill[cell]++)] = p; });
+        return entries;
+    }
+
+    std::vector<Box> boxes_;
+    std::vector<int32_t> wild_;  // positions of the boxes that are not finite
+    double origin_[2] = {0, 0}, cell_[2] = {1, 1};
+    int32_t cells_[2] = {1, 1};
+    std::vector<int32_t> starts_, members_;
+    std::vector<int32_t> seen_, later_;
+};
+
 }  // namespace
 
 int32_t PlotEngine::PrepareOrderGraph(int32_t count) {
@@ -262,19 +412,9 @@ int32_t PlotEngine::AddOrderEdge(int32_t later, int32_t earlier) {
 
 int32_t PlotEngine::TriangleRelation(int32_t p, int32_t r) {
     if (p == r) return 0;
-    auto load = [&](int32_t position, Tri* t) {
-        const TriangleRecord& rec = triangles->triangles->At(triangleOrder[size_t(position)]);
-        for (int32_t k = 0; k < 3; ++k) {
-            const float* c = &triangleCorners[size_t(rec.corner[k]) * 3];
-            t->x[k] = c[0];
-            t->y[k] = c[1];
-            t->w[k] = c[2];
-            t->id[k] = rec.corner[k];
-        }
-    };
     Tri a, b;
-    load(p, &a);
-    load(r, &b);
+    LoadTri(*triangles->triangles, triangleOrder, triangleCorners, p, &a);
+    LoadTri(*triangles->triangles, triangleOrder, triangleCorners, r, &b);
     if (BoxesApart(a, b)) return 0;
     const int32_t zrel = DepthRangeRelation(a, b);
     bool decided = false;
@@ -291,19 +431,30 @@ int32_t PlotEngine::TriangleRelation(int32_t p, int32_t r) {
 
 void PlotEngine::BuildOcclusionGraph(int32_t count) {
     edgeCount = 0;
+    // The debug listing shows every pair; otherwise only the pairs whose
+    // boxes may touch are tested, in the same order, which adds the same
+    // edges in the same order.
     const bool debug = (gDebugMode & kDebugOrder) != 0;
+    ScreenBuckets buckets;
+    const bool bucketed =
+        !debug && count > 1 && buckets.Build(*triangles->triangles, triangleOrder, triangleCorners, count);
     char line[64];
+    auto relate = [&](int32_t p, int32_t r) {
+        const int32_t b = TriangleRelation(p, r);
+        if (debug) {
+            std::snprintf(line, sizeof line, "(%d,%d)=%d\r", p, r, b);
+            HistoryPrint(line);
+        }
+        // An edge that finds no room is dropped: the pair stays unordered.
+        if (b > 0) AddOrderEdge(r, p);
+        else if (b < 0) AddOrderEdge(p, r);
+    };
     for (int32_t p = 0; p + 1 < count; ++p) {
         AdvanceBusyCursor();
-        for (int32_t r = p + 1; r < count; ++r) {
-            const int32_t b = TriangleRelation(p, r);
-            if (debug) {
-                std::snprintf(line, sizeof line, "(%d,%d)=%d\r", p, r, b);
-                HistoryPrint(line);
-            }
-            // An edge that finds no room is dropped: the pair stays unordered.
-            if (b > 0) AddOrderEdge(r, p);
-            else if (b < 0) AddOrderEdge(p, r);
+        if (bucketed) {
+            for (int32_t r : buckets.LaterNeighbours(p, count)) relate(p, r);
+        } else {
+            for (int32_t r = p + 1; r < count; ++r) relate(p, r);
         }
     }
     SetNormalCursor();

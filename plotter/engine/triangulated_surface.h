@@ -159,7 +159,9 @@ public:
     DataSource* source = nullptr;        // not owned
 
 private:
-    int32_t InsertPoint(int32_t p);
+    // One point into the triangulation; `insertion` is what the insertion
+    // keeps beside the arrays.
+    int32_t InsertPoint(int32_t p, void* insertion);
 };
 
 // The pseudo-random sequence of the jitter: the same on every build.

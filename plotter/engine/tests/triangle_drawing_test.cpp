@@ -333,6 +333,126 @@ TEST_F(TriangleOrder, ACycleLeavesTheRestInListOrder) {
               (std::vector<int32_t>{0, 1, 2}));
 }
 
+// The graph and the order the plain way finds: every pair of listed
+// triangles tested in turn, then a sort that scans from the first position
+// at every step. Kept here to hold the engine's graph and order against.
+struct WalkedOrder {
+    std::vector<int32_t> heads, inDegrees, targets, nexts;
+    std::vector<int32_t> order;  // records in drawing order
+};
+
+WalkedOrder WalkOrder(PlotEngine& e, int32_t count) {
+    WalkedOrder w;
+    EXPECT_EQ(e.PrepareOrderGraph(count), 0);
+    for (int32_t p = 0; p + 1 < count; ++p)
+        for (int32_t r = p + 1; r < count; ++r) {
+            const int32_t b = e.TriangleRelation(p, r);
+            if (b > 0) e.AddOrderEdge(r, p);
+            if (b < 0) e.AddOrderEdge(p, r);
+        }
+    w.heads.assign(e.orderHeads.begin(), e.orderHeads.begin() + count);
+    w.inDegrees.assign(e.orderInDegrees.begin(), e.orderInDegrees.begin() + count);
+    w.targets.assign(e.edgeTargets.begin(), e.edgeTargets.begin() + e.edgeCount);
+    w.nexts.assign(e.edgeNexts.begin(), e.edgeNexts.begin() + e.edgeCount);
+    std::vector<int32_t> in = w.inDegrees;
+    while (int32_t(w.order.size()) < count) {
+        int32_t next = 0;
+        while (next < count && in[size_t(next)] != 0) ++next;
+        if (next == count) {
+            for (int32_t i = 0; i < count; ++i)
+                if (in[size_t(i)] >= 0) w.order.push_back(e.triangleOrder[size_t(i)]);
+            break;
+        }
+        in[size_t(next)] = -1;
+        w.order.push_back(e.triangleOrder[size_t(next)]);
+        for (int32_t k = w.heads[size_t(next)]; k >= 0; k = w.nexts[size_t(k)]) --in[size_t(w.targets[size_t(k)])];
+    }
+    e.ReleaseOrderGraph();
+    return w;
+}
+
+// The engine's graph and order over the listed triangles are the walked
+// ones, edge for edge and triangle for triangle.
+void ExpectWalkedOrder(PlotEngine& e, int32_t count) {
+    const WalkedOrder w = WalkOrder(e, count);
+    ASSERT_EQ(e.PrepareOrderGraph(count), 0);
+    e.BuildOcclusionGraph(count);
+    ASSERT_EQ(e.edgeCount, int32_t(w.targets.size()));
+    EXPECT_TRUE(std::equal(w.heads.begin(), w.heads.end(), e.orderHeads.begin()));
+    EXPECT_TRUE(std::equal(w.inDegrees.begin(), w.inDegrees.end(), e.orderInDegrees.begin()));
+    EXPECT_TRUE(std::equal(w.targets.begin(), w.targets.end(), e.edgeTargets.begin()));
+    EXPECT_TRUE(std::equal(w.nexts.begin(), w.nexts.end(), e.edgeNexts.begin()));
+    ASSERT_EQ(e.SortOrderGraph(count), 0);
+    EXPECT_EQ(std::vector<int32_t>(e.triangleOrder.begin(), e.triangleOrder.begin() + count), w.order);
+    EXPECT_EQ(e.triangleOrder[size_t(count)], -1);
+}
+
+TEST_F(TriangleOrder, TheGraphAndOrderAreThoseOfTestingEveryPair) {
+    // Triangles on a lattice, so that boxes touch exactly side by side and
+    // corner to corner, crossing, nested and apart, at several depths; and
+    // triangles with a corner without a number or out at infinity.
+    std::mt19937 random(1962);
+    std::uniform_int_distribution<int> cell(0, 7), depth(0, 4);
+    std::vector<std::array<float, 9>> tris;
+    for (int t = 0; t < 120; ++t) {
+        std::array<float, 9> c;
+        for (int k = 0; k < 3; ++k) {
+            c[size_t(3 * k)] = float(4 * cell(random));
+            c[size_t(3 * k + 1)] = float(4 * cell(random));
+            c[size_t(3 * k + 2)] = float(depth(random));
+        }
+        tris.push_back(c);
+    }
+    tris[7][0] = NAN;
+    tris[19][4] = NAN;
+    tris[33][6] = INFINITY;
+    tris[45][1] = -INFINITY;
+    for (size_t t : {52, 61, 70, 88}) tris[t][6 + t % 2] = NAN;
+    std::vector<std::array<int, 3>> ids = Own(tris.size());
+    ids[1] = {0, 1, 5};  // an edge and a corner shared
+    ids[2] = {6, 1, 8};
+    PlotEngine& e = Given(tris, ids);
+    ExpectWalkedOrder(e, int32_t(tris.size()));
+
+    // Every triangle with a corner that is not a number.
+    std::vector<std::array<float, 9>> unnumbered(tris.begin(), tris.begin() + 12);
+    for (size_t t = 0; t < unnumbered.size(); ++t) unnumbered[t][3 * (t % 3) + t % 2] = NAN;
+    PlotEngine& all = Given(unnumbered, Own(unnumbered.size()));
+    ExpectWalkedOrder(all, int32_t(unnumbered.size()));
+}
+
+TEST_F(TriangleOrder, TheOrderOfTriangulatedPointsIsThatOfTestingEveryPair) {
+    struct Set {
+        int32_t points;
+        double theta, phi;
+    };
+    // The random terrain of the depth test below, and 2000 points seen from
+    // above, from the side and almost edge-on, where triangles pile up on
+    // the screen.
+    const Set sets[] = {{160, 30, 40}, {160, 60, 200}, {160, 15, 300}, {2000, 80, 20}, {2000, 3, 130}};
+    for (const Set& set : sets) {
+        SCOPED_TRACE(set.points);
+        SCOPED_TRACE(set.theta);
+        std::mt19937 random(20261214);
+        std::uniform_real_distribution<double> u(-1, 1);
+        std::vector<double> x, y, z;
+        for (int i = 0; i < set.points; ++i) {
+            const double a = u(random), b = u(random);
+            x.push_back(a), y.push_back(b);
+            z.push_back(0.6 * std::sin(3 * a) * std::cos(2 * b) + 0.15 * u(random));
+        }
+        PlotEngine& e = TriangleEngine(x, y, z, 1);
+        ASSERT_NE(e.triangles, nullptr);
+        e.SetViewAngles(set.theta, set.phi, 3);
+        ASSERT_EQ(e.Layout(), 0);
+        e.SetFullTurnProjection();
+        ASSERT_EQ(e.PrepareTriangles(true), 0);
+        ExpectWalkedOrder(e, e.triangleCount);
+        e.ReleaseTriangleBuffers();
+        e.UpdateViewTrig();
+    }
+}
+
 // Barycentric coordinates of (x, y) in the triangle; false outside or on
 // the border within `margin` (plot units along each edge's normal).
 bool Covers(const float* c0, const float* c1, const float* c2, double x, double y, double margin, double* w) {
