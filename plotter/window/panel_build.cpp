@@ -136,6 +136,9 @@ int32_t PlotWindowBase::FindPlotView() {
 void PlotWindow::MeasurePanel() {
     if (platformWindow == nullptr || plotView == nullptr) return;
     panelExtraWidth = platformWindow->PortRect().right - plotView->bounds.right - kPanelGap;
+    // The size keywords raise a size to these before sizing the window.
+    minimumWidth = MinimumClientWidth();
+    minimumHeight = MinimumClientHeight();
 }
 
 void PlotWindow::SaveSettingsAsDefaults() {

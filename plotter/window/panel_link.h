@@ -156,7 +156,8 @@ bool ReadPanelColor(int32_t id, RGB16* value);
 // when the panel does not show it.
 bool ReadPanelPopup(int32_t id, int32_t* item, char* text);
 // Puts a value into a number field (its text too, shown or not) or a colour
-// swatch; false when the panel does not show it.
+// swatch; false when the panel does not show it. A number field keeps its
+// last finite value for NaN or an infinity.
 bool ShowPanelNumber(int32_t id, double value);
 bool ShowPanelColor(int32_t id, const RGB16& value);
 // Check boxes and toggles take an on/off value (redrawn when asked), popups

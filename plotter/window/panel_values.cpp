@@ -13,6 +13,7 @@
 #include "shared_routines.h"
 
 #include <orvik/color_tables.h>
+#include <orvik/numeric_conversion.h>
 
 #include <windows.h>
 
@@ -151,8 +152,8 @@ int32_t PlotWindow::ReadPanel() {
         settings.theta = NumberOf(kControlTheta);
         settings.phi = NumberOf(kControlPhi);
         settings.zScale = NumberOf(kControlZScale);
-        settings.xStep = int32_t(NumberOf(kControlXStep));
-        settings.yStep = int32_t(NumberOf(kControlYStep));
+        settings.xStep = TruncateToInt32(NumberOf(kControlXStep));
+        settings.yStep = TruncateToInt32(NumberOf(kControlYStep));
         settings.controlView = currentView;
         settings.liveUpdate = liveUpdate;
         return 0;

@@ -49,6 +49,21 @@ constexpr int16_t kZoomedSize = 8;
 
 int32_t gResizingByProgram = 0;
 
+// The program's own size change: the window procedure takes the size
+// messages it sends without telling the window, whose caller tells the panel
+// of the change itself. Without this the panel would be laid out once by the
+// size message and once more by the caller.
+class ResizingByProgram {
+public:
+    ResizingByProgram() : previous_(gResizingByProgram) { gResizingByProgram = 1; }
+    ~ResizingByProgram() { gResizingByProgram = previous_; }
+    ResizingByProgram(const ResizingByProgram&) = delete;
+    ResizingByProgram& operator=(const ResizingByProgram&) = delete;
+
+private:
+    int32_t previous_;
+};
+
 // A size message: below the minimum the window is given its minimum back and
 // the size told again (true: handled); otherwise the window hears of it.
 bool HandleSizeMessage(HWND hwnd, PlotWindow* window, WPARAM wParam, LPARAM lParam) {
@@ -150,7 +165,10 @@ void PlatformWindow::Resize(int32_t width, int32_t height) {
     if (port == nullptr) return;
     if (width < 0) width = PortWidth();
     if (height < 0) height = PortHeight();
-    SizeWindow(port, int16_t(width), int16_t(height), 0);
+    {
+        ResizingByProgram own;
+        SizeWindow(port, int16_t(width), int16_t(height), 0);
+    }
     SetPort(port);
     ClipToPort();
 }
@@ -161,6 +179,7 @@ void PlatformWindow::ToggleZoom() {
     SetPort(port);
     const HostRect all = PortRect();
     EraseRect(&all);
+    ResizingByProgram own;
     ZoomWindow(port, zoomState, 1);
 }
 

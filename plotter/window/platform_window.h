@@ -31,9 +31,12 @@ public:
     // Moves the window to a global position; a negative coordinate keeps the
     // current one.
     void MoveTo(int32_t h, int32_t v);
-    // Sizes the content; a negative size keeps the current one.
+    // Sizes the content; a negative size keeps the current one. The size
+    // messages this sends do not reach the plot window: the caller tells the
+    // panel of the change.
     void Resize(int32_t width, int32_t height);
-    // Between the user's size (7) and the zoomed size (8).
+    // Between the user's size (7) and the zoomed size (8); as with Resize,
+    // the caller tells the panel.
     void ToggleZoom();
     void SetTitle(const char* text);
     void ShowAndSelect();

@@ -370,10 +370,9 @@ int32_t PlotView::CopyPicture() {
     AdvanceBusyCursor();
     int32_t result = 0;
     if (PicHandle picture = MakePicture(window->exportSettings.resolution, window->exportSettings.kind)) {
-        Handle block = reinterpret_cast<Handle>(picture);
-        HLock(block);
-        result = SetScrapData(GetHandleSize(block), kScrapTypePicture, *block);
-        HUnlock(block);
+        // The host puts the picture on the clipboard in its own form; the
+        // picture stays ours.
+        result = CopyGraphics(picture);
         QZKillPicture(picture);
     }
     SetNormalCursor();

@@ -211,7 +211,8 @@ public:
     // 1 when selected items were deleted, 0 when none was selected, 10032
     // without a list.
     int32_t DeleteSelectedItems();
-    // The plot as 'PICT' clipboard data: 0 or the host's code; nothing is
+    // The plot's picture (the export's resolution and kind) put on the
+    // clipboard by the host (CopyGraphics): 0 or the host's code; nothing is
     // copied without a picture.
     int32_t CopyPicture();
     // The clipboard's data at the press of the mouse button inside the view:

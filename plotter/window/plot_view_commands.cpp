@@ -10,6 +10,8 @@
 #include "text_edit_control.h"
 #include "text_items.h"
 
+#include <orvik/numeric_conversion.h>
+
 #include <cstdint>
 
 namespace dalvex {
@@ -47,10 +49,10 @@ int32_t PlotView::ReadLabelCountFields() {
     if (window == nullptr) return -1;
     PlotSettings& s = window->settings;
     double value = 0;
-    if (ReadPanelNumber(kControlXLabels, &value)) s.numXTicks = int32_t(value);
-    if (ReadPanelNumber(kControlYLabels, &value)) s.numYTicks = int32_t(value);
+    if (ReadPanelNumber(kControlXLabels, &value)) s.numXTicks = TruncateToInt32(value);
+    if (ReadPanelNumber(kControlYLabels, &value)) s.numYTicks = TruncateToInt32(value);
     if (!ReadPanelNumber(kControlZLabels, &value)) return -1;
-    s.numZTicks = int32_t(value);
+    s.numZTicks = TruncateToInt32(value);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <orvik/text_utilities.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace dalvex {
@@ -186,6 +187,9 @@ void Control::SetValue(int32_t value, int32_t redraw) {
 }
 
 void Control::SetNumber(double value) {
+    // A number field keeps its last finite value (as when its text reads as
+    // no number).
+    if (!std::isfinite(value)) return;
     if (auto* field = dynamic_cast<NumberEditControl*>(this)) field->numberValue = value;
 }
 

@@ -203,7 +203,8 @@ public:
     // The on/off value of push buttons, check boxes and icon toggles; other
     // controls carry none and ignore it.
     void SetValue(int32_t value, int32_t redraw);
-    // The value of a number field; others ignore it (GetNumber answers 0).
+    // The value of a number field, which keeps its last finite value for
+    // NaN or an infinity; others ignore it (GetNumber answers 0).
     void SetNumber(double value);
     double GetNumber();
     // The colour of a colour swatch; others ignore it.

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -91,7 +92,15 @@ int32_t CharacterOf(const KeyParam* parameter) {
     return int32_t(parameter->event->message & 0xFF);
 }
 
-bool ReadNumber(const char* text, double* value) { return std::sscanf(text, "%lf", value) == 1; }
+// A field's text as its number. NaN and the infinities count as no number:
+// a plot scaled, turned or limited by them would show nothing, and a field
+// keeps its last good value instead.
+bool ReadNumber(const char* text, double* value) {
+    double read = 0;
+    if (std::sscanf(text, "%lf", &read) != 1 || !std::isfinite(read)) return false;
+    *value = read;
+    return true;
+}
 
 void SendToRoot(int32_t code, void* data) {
     PlotWindow* window = CurrentWindow();

@@ -70,7 +70,9 @@ protected:
 };
 
 // A field holding a number beside its text. Committed, it sends its command
-// with {pointer to the value, id}; an empty field commits nothing.
+// with {pointer to the value, id}; an empty field commits nothing. Only
+// finite numbers count as numbers: text that reads as NaN or an infinity
+// (or overflows) is no number, so the value stays the last good one.
 class NumberEditControl : public TextEditControl {
 public:
     // Shows the value again before drawing.

@@ -79,6 +79,8 @@ constexpr int32_t kTextTypes = 0;
 constexpr int32_t kMatrices = 2;
 constexpr int32_t kThreeColumns[] = {0, 3, -1};
 
+// The marker size the dialog takes; below none the markers would vanish.
+constexpr int32_t kSmallestMarkerSize = 0;
 constexpr int32_t kLargestMarkerSize = 100;
 // The preview draws the marker at half size 6.
 constexpr int32_t kPreviewHalfSize = 6;
@@ -321,7 +323,7 @@ int32_t ScatterDialog::Validate() {
     if (plot == nullptr) return 0;
     PlotSettings& s = plot->settings;
     GetIntItem(kScatterSize, &markerSize);
-    markerSize = std::clamp(markerSize, int32_t(SHRT_MIN), kLargestMarkerSize);
+    markerSize = std::clamp(markerSize, kSmallestMarkerSize, kLargestMarkerSize);
     s.markerSize = int16_t(markerSize);
     s.markerRGB = markerColor;
     s.marker = int16_t(marker);

@@ -331,17 +331,29 @@ TEST_F(PlotClipboard, CutDeletesTheSelectionWithoutCopyingAndCopyPutsThePlotAsAP
     EXPECT_EQ(host().Scrap().type, kScrapTypeText);
     EXPECT_EQ(std::string(host().Scrap().data.begin(), host().Scrap().data.end()), "text");
 
-    // Copy: the plot as 'PICT', the only type the clipboard then holds.
+    // Copy: the plot's picture, which the host's CopyGraphics leaves as
+    // 'PICT', the only type the clipboard then holds: for the export's kind
+    // 0 an enhanced metafile of the picture at the export's resolution.
+    const int32_t f = window_->exportSettings.resolution;
     EXPECT_EQ(Message(522), 0);
     EXPECT_EQ(host().Scrap().type, kScrapTypePicture);
-    ASSERT_GE(host().Scrap().data.size(), sizeof(Picture));
-    Picture header{};
-    std::memcpy(&header, host().Scrap().data.data(), sizeof header);
-    const int32_t f = window_->exportSettings.resolution;
-    EXPECT_EQ(header.picFrame.right - header.picFrame.left, f * PlotWidth());
-    EXPECT_EQ(header.picFrame.bottom - header.picFrame.top, f * PlotHeight());
+    const std::string metafile(host().Scrap().data.begin(), host().Scrap().data.end());
+    ASSERT_GT(metafile.size(), 88u);
+    EXPECT_EQ(metafile.substr(40, 4), " EMF");
+    int32_t bounds[4] = {};
+    std::memcpy(bounds, metafile.data() + 8, sizeof bounds);
+    EXPECT_EQ(bounds[2] + 1, f * PlotWidth());
+    EXPECT_EQ(bounds[3] + 1, f * PlotHeight());
     EXPECT_EQ(GetScrapData(nullptr, kScrapTypeText, nullptr), noTypeErr);
     EXPECT_EQ(Items(), std::vector<dalvex::TextItem*>{kept});
+
+    // The PNG kind gives a PNG file, which Pillow reads.
+    window_->exportSettings.kind = dalvex::kExportPng;
+    EXPECT_EQ(Message(522), 0);
+    EXPECT_EQ(host().Scrap().type, kScrapTypePicture);
+    drive_->Write("copied.png", std::string(host().Scrap().data.begin(), host().Scrap().data.end()));
+    EXPECT_EQ(PillowReads("copied.png"),
+              "PNG " + std::to_string(f * PlotWidth()) + " " + std::to_string(f * PlotHeight()) + "\n");
 }
 
 TEST_F(PlotClipboard, PastedTextAndPicturesBecomeItemsAtThePress) {

@@ -228,6 +228,13 @@ void QZClosePicture(void);
 // rectangle.
 void QZDrawPicture(PicHandle picture, const HostRect* destination);
 void QZKillPicture(PicHandle picture);
+// Puts the picture on the clipboard, which then holds it alone as 'PICT': the
+// picture in the form WritePICT writes into a file (a BMP file for kind 6, a
+// PNG file for kind 7, an enhanced metafile for any other kind). The picture
+// stays the caller's. 0; paramErr for a handle that is not one of the host's
+// pictures (the clipboard keeps what it held); ioErr when the picture cannot
+// be encoded.
+int32_t CopyGraphics(PicHandle picture);
 // Frees a colour table made as a relocatable block of the host.
 void DisposeCTable(Handle table);
 

@@ -158,6 +158,19 @@ void ScriptRunner::RegisterDrawingDirectives() {
         if (!sample.left) win32::DeliverQueuedClick();
         return {};
     };
+    // @press-at-button-poll [AFTER]: a press for a loop that waits for the
+    // mouse button once the queued samples are spent (a spin a click
+    // started): the host's Button lets AFTER looks that find no sample pass
+    // and finds the button pressed at the next.
+    directives_["press-at-button-poll"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        const std::string usage = "usage: @press-at-button-poll [AFTER] (looks at the button before the press)";
+        if (w.size() > 2) return "too many words: " + usage;
+        long after = 0;
+        if (w.size() == 2 && (!ParseInt(w[1], after) || after < 0 || after > 1000000))
+            return "bad count \"" + w[1] + "\": " + usage;
+        TheHost().Toolbox().buttonLooksBeforePress = int32_t(after);
+        return {};
+    };
     // @click WINDOW X Y: a left click at the point of the window's client
     // area as the user makes it: two mouse samples there, down then up (in
     // screen coordinates, for a window that follows the mouse itself), and

@@ -1,8 +1,8 @@
-// Pictures written into files: the picture is drawn at its frame's size and
-// written as a BMP file (kind 6), a PNG file (kind 7), or an enhanced
-// metafile holding the image (any other kind): a header record, one
-// stretch-DIB record with a 24-bit bottom-up DIB of the image, and the
-// end-of-file record.
+// Pictures written into files and put on the clipboard: the picture is drawn
+// at its frame's size and encoded as a BMP file (kind 6), a PNG file (kind
+// 7), or an enhanced metafile holding the image (any other kind): a header
+// record, one stretch-DIB record with a 24-bit bottom-up DIB of the image,
+// and the end-of-file record.
 #include <orvik_host.h>
 
 #include <standin/host.h>
@@ -121,21 +121,42 @@ std::vector<uint8_t> EncodeEmf(const gfx::Surface& image, int32_t resolution) {
 
 }  // namespace standin
 
-extern "C" int32_t WritePICT(int16_t refNum, PicHandle picture) {
-    const standin::HostPicture* kept = standin::FindPicture(picture);
+namespace standin {
+
+namespace {
+
+// The picture as WritePICT writes it: 0, paramErr for a handle that is not
+// one of the host's pictures (or an empty one), ioErr when it cannot be
+// encoded.
+int32_t PictureFileBytes(PicHandle picture, std::vector<uint8_t>& bytes) {
+    const HostPicture* kept = FindPicture(picture);
     if (kept == nullptr || kept->picture.frame.Empty()) return paramErr;
     // A picture with a palette is drawn in the palette's colours.
-    const gfx::Palette* palette = kept->palette ? standin::win32::PaletteOf(kept->palette) : nullptr;
+    const gfx::Palette* palette = kept->palette ? win32::PaletteOf(kept->palette) : nullptr;
     gfx::Surface image = palette && palette->size() > 0 ? gfx::Render(kept->picture, 8, *palette)
                                                         : gfx::Render(kept->picture, 32);
-    std::vector<uint8_t> bytes;
     std::string problem;
     switch (kept->kind) {
-    case standin::kBmpPicture: problem = gfx::EncodeBmp(image, bytes); break;
-    case standin::kPngPicture: problem = gfx::EncodePng(image, bytes); break;
-    default: bytes = standin::EncodeEmf(image, kept->resolution); break;
+    case kBmpPicture: problem = gfx::EncodeBmp(image, bytes); break;
+    case kPngPicture: problem = gfx::EncodePng(image, bytes); break;
+    default: bytes = EncodeEmf(image, kept->resolution); break;
     }
-    if (!problem.empty()) return ioErr;
+    return problem.empty() ? 0 : int32_t(ioErr);
+}
+
+}  // namespace
+
+}  // namespace standin
+
+extern "C" int32_t WritePICT(int16_t refNum, PicHandle picture) {
+    std::vector<uint8_t> bytes;
+    if (int32_t code = standin::PictureFileBytes(picture, bytes)) return code;
     int32_t count = int32_t(bytes.size());
     return FSWrite(refNum, &count, bytes.data());
+}
+
+extern "C" int32_t CopyGraphics(PicHandle picture) {
+    std::vector<uint8_t> bytes;
+    if (int32_t code = standin::PictureFileBytes(picture, bytes)) return code;
+    return SetScrapData(int32_t(bytes.size()), kScrapTypePicture, bytes.data());
 }

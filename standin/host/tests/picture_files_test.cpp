@@ -1,11 +1,13 @@
 // Pictures leaving the host: WritePICT of a picture that replays another one
 // scaled gives a PNG that Pillow reads, a BMP of the same pixels and an
-// enhanced metafile holding them; the print manager prints a page that is
+// enhanced metafile holding them, and CopyGraphics puts the same bytes on
+// the clipboard; the print manager prints a page that is
 // kept as PNG, takes its dialogs' answers from the script and reports a
 // scripted error through PrError.
 #include "script.h"
 
 #include <standin/host.h>
+#include <standin/host_drawing.h>
 #include <standin/win32.h>
 
 #include <orvik_host.h>
@@ -18,8 +20,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +188,53 @@ TEST_F(PictureFilesTest, OnlyTheHostsPicturesAndOpenFilesAreWritten) {
     EXPECT_EQ(GetEOF(file, &length), 0);
     EXPECT_EQ(length, 0);
     FSClose(file);
+    DisposeHandle(notAPicture);
+}
+
+// CopyGraphics leaves the picture on the clipboard as 'PICT' in the form
+// WritePICT gives its kind, and nothing else; a handle that is not one of
+// the host's pictures leaves the clipboard as it was.
+TEST_F(PictureFilesTest, CopyGraphicsPutsThePictureOnTheClipboardInItsFilesForm) {
+    PicHandle drawing = Drawing();
+    for (int32_t kind : {7, 6, 2}) {
+        SCOPED_TRACE(kind);
+        PicHandle picture = Replayed(drawing, kind);
+        const std::string name = "copied" + std::to_string(kind);
+        std::ifstream written(Write(name.c_str(), picture), std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(file.empty());
+        ASSERT_EQ(SetScrapData(4, kScrapTypeText, "text"), 0);
+        EXPECT_EQ(CopyGraphics(picture), 0);
+        EXPECT_EQ(TheHost().Scrap().type, kScrapTypePicture);
+        EXPECT_EQ(TheHost().Scrap().data, file);
+        EXPECT_EQ(GetScrapData(nullptr, kScrapTypeText, nullptr), noTypeErr);
+        Handle back = NewHandle(0);
+        EXPECT_EQ(GetScrapData(back, kScrapTypePicture, nullptr), int32_t(file.size()));
+        DisposeHandle(back);
+        // The picture stays the caller's.
+        EXPECT_NE(standin::FindPicture(picture), nullptr);
+        QZKillPicture(picture);
+    }
+    int status = 0;
+    const std::string png = drive_->Native("scrap.png");
+    {
+        PicHandle picture = Replayed(drawing, 7);
+        ASSERT_EQ(CopyGraphics(picture), 0);
+        std::ofstream(png, std::ios::binary)
+            .write(reinterpret_cast<const char*>(TheHost().Scrap().data.data()), std::streamsize(TheHost().Scrap().data.size()));
+        QZKillPicture(picture);
+    }
+    EXPECT_EQ(RunProgram("/usr/bin/python3 -c \"import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
+                         "print(i.format, i.size, i.convert('RGB').getpixel((30, 6)))\" " + png,
+                         status),
+              "PNG (40, 20) (0, 0, 255)\n");
+
+    ASSERT_EQ(SetScrapData(4, kScrapTypeText, "keep"), 0);
+    Handle notAPicture = NewHandle(10);
+    EXPECT_EQ(CopyGraphics(reinterpret_cast<PicHandle>(notAPicture)), paramErr);
+    EXPECT_EQ(CopyGraphics(nullptr), paramErr);
+    EXPECT_EQ(TheHost().Scrap().type, kScrapTypeText);
+    EXPECT_EQ(std::string(TheHost().Scrap().data.begin(), TheHost().Scrap().data.end()), "keep");
     DisposeHandle(notAPicture);
 }
 

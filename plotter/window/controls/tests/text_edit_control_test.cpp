@@ -7,6 +7,7 @@
 
 #include <standin/win32_user.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace dalvex_test {
@@ -147,6 +148,39 @@ TEST_F(EditFields, AnEmptyNumberFieldCommitsNothingAndKeepsTheFocus) {
     EXPECT_EQ(Text(field), "45");
     ASSERT_EQ(commands_->log.size(), 2u);
     EXPECT_EQ(commands_->log[1].value, 45);
+}
+
+// A number field holds finite numbers only: NaN and the infinities, typed,
+// put into it as text or as a number, leave its last good value, which a
+// commit shows again and sends.
+TEST_F(EditFields, ANumberFieldKeepsItsLastFiniteValue) {
+    NumberEditControl* field = NumberField(22, 20);
+    const char* refused[] = {"nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", "-1e400"};
+    for (const char* typed : refused) {
+        SCOPED_TRACE(typed);
+        field->SetText("2.5");
+        ASSERT_EQ(field->numberValue, 2.5);
+        commands_->log.clear();
+        field->TakeFocus();
+        TESetSelect(0, 32767, field->editRecord);
+        for (const char* c = typed; *c != '\0'; ++c) Type(field, *c);
+        Type(field, '\r');
+        EXPECT_EQ(field->numberValue, 2.5);
+        EXPECT_EQ(Text(field), "2.5");
+        ASSERT_EQ(commands_->log.size(), 1u);
+        EXPECT_EQ(commands_->log[0].value, 2.5);
+
+        field->SetText(typed);
+        EXPECT_EQ(field->numberValue, 2.5);
+        EXPECT_EQ(Text(field), "2.5");
+    }
+    for (double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        field->SetNumber(value);
+        EXPECT_EQ(field->numberValue, 2.5) << value;
+    }
+    // Large finite numbers are numbers.
+    field->SetText("1e300");
+    EXPECT_EQ(field->numberValue, 1e300);
 }
 
 TEST_F(EditFields, AnEmptyTextFieldSendsNullAndAFullOneAPrivateCopy) {

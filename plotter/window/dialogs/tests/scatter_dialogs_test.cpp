@@ -66,8 +66,9 @@ TEST_F(ScatterDialog, TheMarkerSizeIsReadClampedOrKept) {
         {"12", 12},
         {"", 12},  // an empty field keeps the size
         {"big", 12},
-        {"-3", -3},  // a dot of a pixel
-        {"-99999", -32768},
+        {"0", 0},
+        {"-50", 0},  // no size below none: the markers would vanish
+        {"-99999", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

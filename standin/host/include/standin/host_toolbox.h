@@ -143,6 +143,11 @@ struct ToolboxState {
     // What PurgeSpace reports: free memory in all and in the largest block.
     int32_t freeMemory = 64 << 20;
     int32_t largestFreeBlock = 16 << 20;
+    // A press queued for a loop that waits for the mouse button after the
+    // mouse samples are spent: Button lets this many of its looks that find
+    // no sample waiting pass, and the next one finds the button pressed; -1
+    // when none is queued.
+    int32_t buttonLooksBeforePress = -1;
 };
 
 }  // namespace standin

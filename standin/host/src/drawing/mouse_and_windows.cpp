@@ -37,7 +37,17 @@ void GetMouse(Point* point) {
 
 int16_t StillDown(void) { return standin::win32::PollMouse(nullptr) ? 1 : 0; }
 
-int16_t Button(void) { return standin::win32::PollMouse(nullptr) ? 1 : 0; }
+int16_t Button(void) {
+    // A press queued for a loop that waits for the button comes once the
+    // mouse samples are spent, where the mouse is, and is let go at the next
+    // look at the mouse.
+    int32_t& looks = standin::TheHost().Toolbox().buttonLooksBeforePress;
+    if (looks >= 0 && standin::win32::PendingMouseSamples() == 0 && looks-- == 0) {
+        const POINT at = standin::win32::CursorPosition();
+        standin::win32::QueueMouseSamples({{int(at.x), int(at.y), true, false}, {int(at.x), int(at.y), false, false}});
+    }
+    return standin::win32::PollMouse(nullptr) ? 1 : 0;
+}
 
 uint32_t GetDblTime(void) { return kDoubleClickTicks; }
 
