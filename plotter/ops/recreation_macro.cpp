@@ -84,6 +84,10 @@ const KeywordRow kKeywordRows[] = {
     COLOR(9, topRGB),
     COLOR(9, bottomRGB),
     COLOR(9, backRGB),
+    // The skirt colours have no keyword line of their own; without one a
+    // reopened window would lose them.
+    COLOR(9, skirtLinesRGB),
+    COLOR(9, skirtPaintRGB),
     ROW(10, "reverseColorMap", reverseColorMap, Int16, NonZero),
     COLOR(11, fillFrameRGB),
     COLOR(11, textMarkerRGB),

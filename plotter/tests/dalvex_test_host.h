@@ -11,6 +11,7 @@
 
 #include <standin/gfx.h>
 #include <standin/host.h>
+#include <standin/testing/scratch_drive.h>
 #include <standin/win32.h>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,34 @@ protected:
     }
 
     dalvex::PlotWindow* window_ = nullptr;
+};
+
+// The host saving its experiment into a scratch folder of the test's own and
+// opening it again, as the user's Save and Open commands do: the plot
+// windows come back from their recreation macros alone.
+class ReopeningHost : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        drive_ = std::make_unique<standin::testing::ScratchDrive>('E');
+        Start();
+    }
+    void TearDown() override {
+        dalvex::SetCurrentWindow(nullptr);
+        DalvexHost::TearDown();
+        drive_.reset();
+    }
+    // Saves, starts a new experiment and opens the saved one. The stored
+    // defaults of new windows are dropped first, so that what comes back
+    // is what the macros carry and nothing the windows closed left behind.
+    int32_t SaveAndReopen() {
+        if (int32_t code = host().SaveExperiment("E:\\reopened.oxp")) return code;
+        if (int32_t code = host().NewExperiment()) return code;
+        host().Preferences().clear();
+        return host().LoadExperiment("E:\\reopened.oxp");
+    }
+
+    std::unique_ptr<standin::testing::ScratchDrive> drive_;
 };
 
 }  // namespace dalvex_test
