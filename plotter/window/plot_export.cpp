@@ -321,7 +321,12 @@ int32_t PlotView::Print(int32_t direct) {
                 engine->Draw(kRenderIntoPort, nullptr);
                 QZDrawPicture(overlays, &pane);
                 PenSize(int16_t(h / kPointsPerInch), int16_t(v / kPointsPerInch));
-                if (window != nullptr && window->settings.printFrame) QZFrameRect(&pane);
+                if (window != nullptr && window->settings.printFrame) {
+                    // The frame is black, not whatever the plot drew last.
+                    const RGB16 black{0, 0, 0};
+                    gSetForegroundColor(&black);
+                    QZFrameRect(&pane);
+                }
                 job->EndPage();
                 PenNormal();
             }
