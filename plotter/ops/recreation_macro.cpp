@@ -206,10 +206,11 @@ bool Differs(const RGB16& a, const RGB16& b) {
 // A string literal of command text that reads back as `text` once the
 // language has taken its own escapes out and the keyword has taken ours
 // (UnescapeText): a quote can never end the string early, a line break never
-// ends the line, and a backslash stays a backslash.
+// ends the line, and a backslash stays a backslash. A text that would make
+// the language's string too long is cut, so that its line still runs.
 std::string QuotedText(const char* text) {
     std::string escaped;
-    EscapeText(text, INT32_MAX, &escaped);
+    EscapeText(text, INT32_MAX, &escaped, kLongestCommandString);
     return "\"" + escaped + "\"";
 }
 
