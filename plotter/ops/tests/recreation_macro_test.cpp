@@ -381,6 +381,35 @@ TEST_F(RecreationMacro, LiberalNamesAndBackslashesComeBackAsTheyWere) {
     EXPECT_STREQ(note->Text(), "C:\\new");
 }
 
+// A procedure is called by a standard name that is none of the language's
+// own: a window of another name gets a procedure name made from its own,
+// which no other plot window bears, and its own name back from /N.
+TEST_F(RecreationMacro, AWindowNoProcedureCanBeNamedAfterHasAProcedureOfAMadeName) {
+    const struct {
+        const char* command;
+        std::string head;
+        const char* rename;
+    } cases[] = {
+        {"ModifyVelmar/N=plain", "plain", "\tModifyVelmar/N=plain\r"},
+        {"ModifyVelmar/N='a b'", "a_b", "\tModifyVelmar/N='a b'\r"},
+        {"ModifyVelmar/N='2 d'", "X2_d", "\tModifyVelmar/N='2 d'\r"},
+        {"ModifyVelmar name=Print", "Print_0", "\tModifyVelmar/N=Print\r"},
+        {"ModifyVelmar/N=endif", "endif_0", "\tModifyVelmar/N=endif\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(Run(c.command), 0);
+        const std::string m = MacroText();
+        EXPECT_EQ(m.substr(0, Head(c.head).size()), Head(c.head));
+        EXPECT_NE(m.find(c.rename), std::string::npos) << m;
+    }
+    // Another plot window bears the made name: the next one is taken.
+    ASSERT_EQ(Run("CreateVelmar/N=a_b"), 0);
+    ASSERT_EQ(Run("CreateVelmar/N='a b'"), 0);
+    const std::string m = Macro(nullptr, Window("a b")).value_or("(no macro)");
+    EXPECT_EQ(m.substr(0, Head("a_b_0").size()), Head("a_b_0"));
+}
+
 TEST_F(RecreationMacro, AnAnnotationLongerThanAKeywordTakesComesBackCutAndTheRestFollows) {
     Plot();
     auto* note = new dalvex::Annotation;

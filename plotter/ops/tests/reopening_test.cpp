@@ -165,5 +165,76 @@ TEST_F(Reopening, ATitleAndAnAnnotationGivenByKeywordComeBackAsTheyWere) {
     EXPECT_EQ(std::string(Note(w, "typed")->Text()), note);
 }
 
+// Every name a window can be given comes back with the window: liberal
+// names (quoted in the command), and standard names the language keeps for
+// its own statements, operations and functions, which no procedure can be
+// called by. A window named after another's made-up procedure name keeps
+// its own.
+TEST_F(Reopening, WindowsComeBackUnderEveryNameTheyCanBeGiven) {
+    struct Named {
+        const char* given;  // as the command gives it
+        const char* name;   // the window's name
+    } const named[] = {
+        {"/N='a b'", "a b"},
+        {"/N='q,quit'", "q,quit"},
+        {"/N='r() '", "r() "},
+        {"/N='s = 1'", "s = 1"},
+        {"/N='1st'", "1st"},
+        {"/N=a_b", "a_b"},
+        {"/N=End", "End"},
+        {"/N=if", "if"},
+        {"/N=window", "window"},
+        // Names of the host's own, given after the window is made.
+        {" name=Print", "Print"},
+        {" name=Make", "Make"},
+        {" name=CreateVelmar", "CreateVelmar"},
+        {" name=exp", "exp"},
+        {" name='thirty-one characters long, yes'", "thirty-one characters long, yes"},
+    };
+    double theta = 10;
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.name);
+        const std::string given = n.given;
+        if (given[0] == '/') {
+            ASSERT_EQ(Run("CreateVelmar" + given), 0);
+        } else {
+            ASSERT_EQ(Run("CreateVelmar"), 0);
+            ASSERT_EQ(Run("ModifyVelmar" + given), 0);
+        }
+        ASSERT_NE(Window(n.name), nullptr);
+        ASSERT_EQ(Run("ModifyVelmar srcWave=bump, numXTicks=3, theta=" + std::to_string(theta)), 0);
+        theta += 5;
+    }
+    const std::vector<std::string> names = Names();
+    ASSERT_EQ(SaveAndReopen(), 0);
+    EXPECT_EQ(manager().Count(), int32_t(std::size(named)));
+    theta = 10;
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.name);
+        PlotWindow* w = Window(n.name);
+        ASSERT_NE(w, nullptr) << "came back: " << ::testing::PrintToString(Names());
+        dalvex::SetCurrentWindow(w);
+        ExpectPlotted(w);
+        EXPECT_EQ(TitleOf(w), n.name);
+        double angle = 0, phi = 0;
+        w->plotView->engine->GetViewAngles(&angle, &phi);
+        EXPECT_EQ(angle, theta);
+        theta += 5;
+    }
+}
+
+// A window kept when it is closed comes back under the name it was kept by.
+TEST_F(Reopening, AWindowKeptWhenClosedComesBackUnderItsLiberalName) {
+    ASSERT_EQ(Run("CreateVelmar/N='kept one'"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=bump, numXTicks=3, saveRecreationMacro"), 0);
+    ASSERT_EQ(Run("ModifyVelmar quit"), 0);
+    ASSERT_EQ(manager().Count(), 0);
+    ASSERT_EQ(SaveAndReopen(), 0);
+    PlotWindow* w = Window("kept one");
+    ASSERT_NE(w, nullptr) << ::testing::PrintToString(Names());
+    dalvex::SetCurrentWindow(w);
+    ExpectPlotted(w);
+}
+
 }  // namespace
 }  // namespace dalvex_test
