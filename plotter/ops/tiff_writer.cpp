@@ -3,6 +3,8 @@
 // 'TIFF' and creator '8BIM', the strips, the directory and the history line.
 #include "tiff_writer.h"
 
+#include "text_items.h"
+
 #include "dalvex_errors.h"
 #include "offscreen_image.h"
 #include "plot_view.h"
@@ -71,7 +73,10 @@ int32_t TiffWriter::Write(int16_t ref) {
     OffscreenImage* image = nullptr;
     try {
         HostRect rect{};
-        view->RenderOffscreen(&image, &rect);
+        {
+            DrawingForOutput output;
+            view->RenderOffscreen(&image, &rect);
+        }
         // The file holds exactly the rendered image.
         SetImageSize(rect);
         if (int32_t code = SetEOF(fileRef, RoundUpToGrowStep(int64_t(width) * height + 1024))) throw code;
