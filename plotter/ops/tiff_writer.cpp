@@ -3,13 +3,12 @@
 // 'TIFF' and creator '8BIM', the strips, the directory and the history line.
 #include "tiff_writer.h"
 
-#include "text_items.h"
-
 #include "dalvex_errors.h"
 #include "offscreen_image.h"
 #include "plot_view.h"
 #include "plot_window.h"
 #include "shared_routines.h"
+#include "text_items.h"
 
 #include <orvik/alerts.h>
 #include <orvik/file_paths.h>
