@@ -94,6 +94,27 @@ protected:
     }
     static int32_t ItemOf(const void* pointer) { return int32_t(reinterpret_cast<uintptr_t>(pointer)); }
 
+    // The window's recreation macro, as the host is handed it.
+    static std::string MacroOf(dalvex::PlotWindow* w) {
+        Handle macro = nullptr;
+        EXPECT_EQ(w->WriteRecreationMacro(&macro), 0);
+        if (macro == nullptr) return std::string();
+        std::string text(*macro, size_t(GetHandleSize(macro)));
+        DisposeHandle(macro);
+        return text;
+    }
+    // The window closed, then its macro run and its procedure called: the
+    // window of that name the macro made, or null.
+    dalvex::PlotWindow* RebuildFromMacro(dalvex::PlotWindow* w, const std::string& procedure) {
+        const std::string text = MacroOf(w);
+        const std::string name = w->settings.name;
+        dalvex::SetCurrentWindow(w);
+        EXPECT_EQ(Run("ModifyVelmar quit"), 0);
+        EXPECT_EQ(host().Execute(text).code, 0);
+        EXPECT_EQ(Run(procedure + "()"), 0);
+        return Window(name);
+    }
+
     // The nth (from 1) request for a fixed block of `size` bytes fails; all
     // others are served.
     void FailPtrOfSize(int32_t size, int nth = 1) {

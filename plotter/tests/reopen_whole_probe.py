@@ -10,12 +10,10 @@ files are copied into KEEP_DIR for a person to look at.
 
     reopen_whole_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT KEEP_DIR
 """
-import os
-import shutil
 import sys
 import tempfile
 
-from PIL import Image, ImageChops
+from PIL import Image
 
 import scratch_run
 
@@ -49,18 +47,10 @@ def main():
             for colour in IN_PLOT.get(window, []):
                 if colour not in colours(scratch_run.plot_area(found[2 * i])):
                     failures.append("%s: the plot shows no %s" % (window, colour))
-            if reopened.size != original.size:
-                failures.append("%s reopened is %s, the original %s" % (window, reopened.size, original.size))
-                continue
-            box = ImageChops.difference(original, reopened).getbbox()
-            if box is not None:
-                failures.append("%s reopened differs from the original within %s" % (window, box))
-        os.makedirs(keep, exist_ok=True)
-        for path in found:
-            shutil.copy(path, keep)
-    for failure in failures:
-        print(failure, file=sys.stderr)
-    return 1 if failures else 0
+            failure = scratch_run.differs(original, reopened, window + " reopened")
+            if failure is not None:
+                failures.append(failure)
+        return scratch_run.keep_and_report(found, keep, failures)
 
 
 if __name__ == "__main__":

@@ -409,14 +409,7 @@ TEST_F(KeywordParser, FactoryDefaultsKeepTheNameTheQuietCloseAndTheGivenTitle) {
     EXPECT_EQ(TitleOf(w), "Quiet one");
 
     EXPECT_EQ(Run("ModifyVelmar title=\"Again\""), 0);
-    Handle macro = nullptr;
-    ASSERT_EQ(w->WriteRecreationMacro(&macro), 0);
-    const std::string text(*macro, size_t(GetHandleSize(macro)));
-    DisposeHandle(macro);
-    EXPECT_EQ(Run("ModifyVelmar quit"), 0);
-    ASSERT_EQ(host().Execute(text).code, 0);
-    ASSERT_EQ(Run("quiet()"), 0);
-    w = Window("quiet");
+    w = RebuildFromMacro(w, "quiet");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->settings.closeQuietly, 1);
     EXPECT_EQ(TitleOf(w), "Again");

@@ -249,15 +249,9 @@ TEST_F(SettingsKeywords, DrawTicksWithoutAPlotIsKeptInTheSettingAndTheMacro) {
         ASSERT_TRUE(dalvex::ReadPanelCheckBox(dalvex::kControlTickLabels, &shown));
         EXPECT_EQ(shown, value >= 1 ? 1 : 0);
     }
-    Handle macro = nullptr;
-    ASSERT_EQ(w->WriteRecreationMacro(&macro), 0);
-    const std::string text(*macro, size_t(GetHandleSize(macro)));
-    DisposeHandle(macro);
+    const std::string text = MacroOf(w);
     EXPECT_NE(text.find("drawTicks=1"), std::string::npos) << text;
-    EXPECT_EQ(Run("ModifyVelmar quit"), 0);
-    ASSERT_EQ(host().Execute(text).code, 0);
-    ASSERT_EQ(Run("bare()"), 0);
-    w = Window("bare");
+    w = RebuildFromMacro(w, "bare");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->settings.drawTicks, 1);
 }
