@@ -27,6 +27,23 @@ FieldTexts Texts(const char* format, double a, double b) {
 
 double ReduceForShow(double angle) { return std::fmod(angle, 360.0); }
 
+// The four line colours as the panel's swatches show them, which are their
+// latest word (a keyword or a colour dialog sets the swatch, and the
+// settings follow it), into the settings and the engine's copies.
+void TakeLineColours(PlotEngine& engine) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return;
+    PlotSettings& settings = window->settings;
+    ReadPanelColor(kControlTopSwatch, &settings.topRGB);
+    ReadPanelColor(kControlBottomSwatch, &settings.bottomRGB);
+    ReadPanelColor(kControlSkirtLinesSwatch, &settings.skirtLinesRGB);
+    ReadPanelColor(kControlSkirtPaintSwatch, &settings.skirtPaintRGB);
+    engine.topColour = settings.topRGB;
+    engine.bottomColour = settings.bottomRGB;
+    engine.skirtLinesColour = settings.skirtLinesRGB;
+    engine.skirtPaintColour = settings.skirtPaintRGB;
+}
+
 }  // namespace
 
 void PlotEngine::ReadPanelSettings() {
@@ -57,15 +74,7 @@ void PlotEngine::ReadPanelSettings() {
     xLines = settings.plotXLines;
     topOn = settings.drawTop;
     bottomOn = settings.drawBottom;
-    // The swatches the panel shows are the colours' latest word.
-    ReadPanelColor(kControlTopSwatch, &settings.topRGB);
-    ReadPanelColor(kControlBottomSwatch, &settings.bottomRGB);
-    ReadPanelColor(kControlSkirtLinesSwatch, &settings.skirtLinesRGB);
-    ReadPanelColor(kControlSkirtPaintSwatch, &settings.skirtPaintRGB);
-    topColour = settings.topRGB;
-    bottomColour = settings.bottomRGB;
-    skirtLinesColour = settings.skirtLinesRGB;
-    skirtPaintColour = settings.skirtPaintRGB;
+    TakeLineColours(*this);
     FillColorArray();
     if (ReadPanelCheckBox(kControlTickLabels, &checked)) settings.drawTicks = checked;
     maskFactor = window.maskFactor;
@@ -85,6 +94,10 @@ void PlotEngine::ShowRangesInPanel() {
     SendFieldTexts(kCommandShowSteps, steps);
     SendFieldTexts(kCommandShowXRange, Texts("%g", xMin, xMax));
     SendFieldTexts(kCommandShowYRange, Texts("%g", yMin, yMax));
+    // The swatches get the engine's colours back; a colour set since the
+    // engine last read the panel must not be undone by that, whether the
+    // data is prepared with automatic update on or off.
+    TakeLineColours(*this);
     ShowPanelColor(kControlTopSwatch, topColour);
     ShowPanelColor(kControlBottomSwatch, bottomColour);
     ShowPanelColor(kControlSkirtLinesSwatch, skirtLinesColour);

@@ -95,8 +95,10 @@ const SettingsField kFields[] = {
     NOT_SET(reserved232),
     NUMBER(equalAxes, 0),
     NUMBER(autoScale, 1),
-    NUMBER(titleSet, 0),
-    NUMBER(closeQuietly, 0),
+    // Whether the title was given and whether the window closes without
+    // asking are the window's, not the plot's: factory settings keep them.
+    SPECIAL(titleSet, FieldDefault::Kept),
+    SPECIAL(closeQuietly, FieldDefault::Kept),
     NUMBER(waterFall, 0),
     NUMBER(imageType, 0),
     NUMBER(yLabelsPosition, 0),
@@ -245,7 +247,8 @@ void FillFactoryDefaults(PlotSettings* settings, int32_t genevaFontNumber, int32
         uint8_t* at = bytes + f.offset;
         const int count = f.width / f.elementSize;
         switch (f.fill) {
-        case FieldDefault::NotSet: break;
+        case FieldDefault::NotSet:
+        case FieldDefault::Kept: break;
         case FieldDefault::Number:
             for (int i = 0; i < count; ++i) StoreNumber(at + i * f.elementSize, f.type, f.number);
             break;

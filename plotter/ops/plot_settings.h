@@ -359,6 +359,8 @@ enum class FieldType : uint8_t { UInt8, Int16, Int32, Float32, Float64, Text };
 // What the factory defaults write into a field.
 enum class FieldDefault : uint8_t {
     NotSet,      // the defaults leave it as it is
+    Kept,        // the window's own, kept through the defaults (a new
+                 // window starts it at 0 itself)
     Number,      // `number` in every element
     Elements,    // `elements`, one per element (colours, the light direction)
     NaN,         // the host's NaN pattern

@@ -5,6 +5,7 @@
 // carries a plot window through saving and reopening.
 #include "data_source.h"
 #include "macro_text.h"
+#include "plot_window_manager.h"
 #include "plot_view.h"
 #include "plot_window.h"
 #include "popup_menu_control.h"
@@ -13,9 +14,12 @@
 #include "window_placement.h"
 
 #include <orvik/module_window.h>
+#include <orvik/object_names.h>
 #include <orvik/text_utilities.h>
 #include <orvik_host_drawing.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -84,6 +88,10 @@ const KeywordRow kKeywordRows[] = {
     COLOR(9, topRGB),
     COLOR(9, bottomRGB),
     COLOR(9, backRGB),
+    // The skirt colours have no keyword line of their own; without one a
+    // reopened window would lose them.
+    COLOR(9, skirtLinesRGB),
+    COLOR(9, skirtPaintRGB),
     ROW(10, "reverseColorMap", reverseColorMap, Int16, NonZero),
     COLOR(11, fillFrameRGB),
     COLOR(11, textMarkerRGB),
@@ -202,11 +210,50 @@ bool Differs(const RGB16& a, const RGB16& b) {
 // A string literal of command text that reads back as `text` once the
 // language has taken its own escapes out and the keyword has taken ours
 // (UnescapeText): a quote can never end the string early, a line break never
-// ends the line, and a backslash stays a backslash.
+// ends the line, and a backslash stays a backslash. A text that would make
+// the language's string too long is cut, so that its line still runs.
 std::string QuotedText(const char* text) {
     std::string escaped;
-    EscapeText(text, INT32_MAX, &escaped);
+    EscapeText(text, INT32_MAX, &escaped, kLongestCommandString);
     return "\"" + escaped + "\"";
+}
+
+// The language's own statements: a procedure of such a name could be
+// defined but never called.
+constexpr const char* kStatementWords[] = {"if", "endif", "return", "End", "Window"};
+// The object kind of a window name in the host's conflict check.
+constexpr int32_t kNameKindWindow = 5;
+
+// Whether the macro's procedure can bear the name: a standard name that is
+// none of the language's statements and that the host uses for nothing of
+// its own (an operation, a function, a window command), so that calling it
+// runs the procedure.
+bool CallableProcedureName(const std::string& name) {
+    if (!IsStandardName(name.c_str())) return false;
+    for (const char* word : kStatementWords)
+        if (CompareNoCase(word, name.c_str()) == 0) return false;
+    return CheckNameConflict(nullptr, kNameKindWindow, name.c_str()) == 0;
+}
+
+// The name of the procedure that rebuilds the window: the window's own when
+// a procedure can bear it. Otherwise (a liberal name, or a name the language
+// keeps) a standard name made from it, which no other plot window bears: the
+// window still gets its own name back from the macro's /N.
+std::string ProcedureName(const char* windowName) {
+    const std::string own = windowName;
+    if (CallableProcedureName(own)) return own;
+    std::string base;
+    for (char c : own) base += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : '_';
+    if (base.empty() || !std::isalpha(static_cast<unsigned char>(base[0]))) base = "X" + base;
+    base.resize(std::min<size_t>(base.size(), kMaxObjectNameLength));
+    const PlotWindowManager* manager = TheWindowManager();
+    std::string name = base;
+    for (int32_t k = 0; k < 10000; ++k) {
+        if (CallableProcedureName(name) && (manager == nullptr || !manager->NameInUse(name.c_str()))) break;
+        const std::string suffix = "_" + std::to_string(k);
+        name = base.substr(0, kMaxObjectNameLength - suffix.size()) + suffix;
+    }
+    return name;
 }
 
 int32_t HighestBitNumber(int32_t flags) {
@@ -251,7 +298,8 @@ int32_t MacroWriter::Header() {
         "\tendif",
         "",
     };
-    if (int32_t code = macro_.AppendFormat("Window %s() : SurfacePlot\r", s_.name)) return code;
+    if (int32_t code = macro_.AppendFormat("Window %s() : SurfacePlot\r", ProcedureName(s_.name).c_str()))
+        return code;
     for (const char* line : fixed)
         if (int32_t code = macro_.AppendLine(line)) return code;
     return 0;
@@ -272,10 +320,11 @@ int32_t MacroWriter::Placement() {
     }
     if ((code = macro_.AppendNumberKeyword("FactoryDefaults, Update", 0, true, true))) return code;
     if ((code = macro_.EndLine())) return code;
+    const std::string name = CommandName(s_.name);
     if (s_.titleSet != 0)
-        code = macro_.AppendFormat("\tModifyVelmar/N=%s /T=%s\r", s_.name, QuotedText(s_.title).c_str());
+        code = macro_.AppendFormat("\tModifyVelmar/N=%s /T=%s\r", name.c_str(), QuotedText(s_.title).c_str());
     else
-        code = macro_.AppendFormat("\tModifyVelmar/N=%s\r", s_.name);
+        code = macro_.AppendFormat("\tModifyVelmar/N=%s\r", name.c_str());
     if (code != 0) return code;
     if (s_.expandWindow != 1) return macro_.AppendLine("\tModifyVelmar expandWindow=0");
     return 0;

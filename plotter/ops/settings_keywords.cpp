@@ -449,11 +449,14 @@ int32_t Skirt(KeywordParse& parse, int32_t index) {
     return 0;
 }
 
+// The Show Labels box and the setting together: a window whose panel no plot
+// reads (none is there yet) must still keep it, for its recreation macro.
 int32_t DrawTicks(KeywordParse& parse, int32_t) {
     int32_t value = 0;
     if (const int32_t code = GetLongArgument(&value)) return code;
-    if (const int32_t code = SetCheckBox(kControlTickLabels, value >= 1 ? 1 : 0, &parse.window.settings.drawTicks))
-        return code;
+    const int32_t shown = value >= 1 ? 1 : 0;
+    if (const int32_t code = SetCheckBox(kControlTickLabels, shown, &parse.window.settings.drawTicks)) return code;
+    parse.window.settings.drawTicks = shown;
     parse.settingsChanged = 1;
     return 0;
 }

@@ -59,12 +59,15 @@ int32_t UnescapeText(char* text, int32_t length) {
     return length - out;
 }
 
-int32_t EscapeText(const char* text, int32_t maxEscapes, std::string* escaped) {
+int32_t EscapeText(const char* text, int32_t maxEscapes, std::string* escaped, int32_t longest) {
     escaped->clear();
     if (text == nullptr) return 0;
     int32_t written = 0;
+    // The characters the command language reads back from what is written.
+    int32_t readBack = 0;
     bool replaced = false;
-    for (const char* p = text; *p != 0; ++p) {
+    for (const char* p = text; *p != 0 && readBack < longest; ++p) {
+        ++readBack;
         char mark = 0;
         switch (*p) {
             case 9: mark = 't'; break;
@@ -81,11 +84,16 @@ int32_t EscapeText(const char* text, int32_t maxEscapes, std::string* escaped) {
         }
         escaped->push_back('\\');
         escaped->push_back(mark);
+        ++written;
         // The command language takes its own escapes out of the string
         // before the keyword takes ours: a backslash that ours would read as
-        // the start of an escape (C:\new) needs a second pair.
-        if (mark == '\\' && StartsEscape(p[1])) escaped->append("\\\\");
-        ++written;
+        // the start of an escape (C:\new) needs a second pair, unless there
+        // is room for it alone, the last character.
+        if (mark == '\\' && StartsEscape(p[1])) {
+            if (readBack == longest) break;
+            escaped->append("\\\\");
+            ++readBack;
+        }
     }
     return replaced ? -written : written;
 }

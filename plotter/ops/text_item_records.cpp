@@ -36,8 +36,6 @@ T Load(const uint8_t* at) {
 
 // Relative positions beyond this many plot widths are damage.
 constexpr double kFarthestRelative = 1000;
-// The most text a keyword's string takes.
-constexpr size_t kLongestKeywordText = 255;
 
 // Parts of the records.
 constexpr int32_t kNarrowTextOffset = kItemHeadSize + int32_t(sizeof(AnnotationStyle));       // 152
@@ -223,11 +221,11 @@ int32_t Annotation::ReadRecordWide(const uint8_t* data, int32_t dataSize, bool s
 }
 
 int32_t Annotation::RecreationText(std::string* out) {
-    // The keyword reads at most 255 characters of text: a longer text comes
-    // back cut rather than stopping the rest of the macro.
-    const std::string whole = text != nullptr ? text : "";
+    // The keyword's string holds at most 255 characters once the language
+    // has taken its escapes out: a longer text comes back cut rather than
+    // stopping the rest of the macro.
     std::string escaped;
-    EscapeText(whole.substr(0, kLongestKeywordText).c_str(), 100, &escaped);
+    EscapeText(text != nullptr ? text : "", 100, &escaped, kLongestCommandString);
     // Positions are written from the inner plot rectangle's corner.
     HostRect inner{};
     PlotWindow* window = CurrentWindow();
@@ -239,7 +237,7 @@ int32_t Annotation::RecreationText(std::string* out) {
     getfontname(int16_t(font), fontName);
     const std::string n = CommandName(name);
     std::string font;
-    EscapeText(fontName, INT32_MAX, &font);
+    EscapeText(fontName, INT32_MAX, &font, kLongestCommandString);
     *out = "AddAnnotation(" + n + ")=\"" + escaped + "\",MoveAnnotation(" + n + ")={" +
            std::to_string(TruncateToInt32(posX) - inner.left) + "," + std::to_string(TruncateToInt32(posY) - inner.top) +
            "},";

@@ -118,12 +118,24 @@ void TextItem::Replace(const HostRect& plot) {
     FollowFrame();
 }
 
+namespace {
+
+// How many outputs are being drawn (one may be made inside another).
+int32_t gOutputsDrawing = 0;
+
+}  // namespace
+
+DrawingForOutput::DrawingForOutput() { ++gOutputsDrawing; }
+
+DrawingForOutput::~DrawingForOutput() { --gOutputsDrawing; }
+
 void TextItem::Select() {
     selected = 1;
     DrawSelectionFrame();
 }
 
 void TextItem::DrawSelectionFrame() const {
+    if (gOutputsDrawing > 0) return;
     GrafPtr port = nullptr;
     GetPort(&port);
     if (port == nullptr) return;

@@ -27,6 +27,17 @@ enum TextItemKind : int32_t {
 // Names hold at most 31 characters.
 constexpr int32_t kTextItemNameSize = 32;
 
+// While one lives, the plot is drawn for an output (a 2-D wave, a picture or
+// TIFF file, the clipboard, a printed page): a selection is the window's
+// state, not the picture's, so no selection frame is drawn.
+class DrawingForOutput {
+public:
+    DrawingForOutput();
+    ~DrawingForOutput();
+    DrawingForOutput(const DrawingForOutput&) = delete;
+    DrawingForOutput& operator=(const DrawingForOutput&) = delete;
+};
+
 class TextItem {
 public:
     TextItem() = default;

@@ -11,6 +11,7 @@
 
 #include <standin/gfx.h>
 #include <standin/host.h>
+#include <standin/testing/scratch_drive.h>
 #include <standin/win32.h>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,27 @@ protected:
     }
     static int32_t ItemOf(const void* pointer) { return int32_t(reinterpret_cast<uintptr_t>(pointer)); }
 
+    // The window's recreation macro, as the host is handed it.
+    static std::string MacroOf(dalvex::PlotWindow* w) {
+        Handle macro = nullptr;
+        EXPECT_EQ(w->WriteRecreationMacro(&macro), 0);
+        if (macro == nullptr) return std::string();
+        std::string text(*macro, size_t(GetHandleSize(macro)));
+        DisposeHandle(macro);
+        return text;
+    }
+    // The window closed, then its macro run and its procedure called: the
+    // window of that name the macro made, or null.
+    dalvex::PlotWindow* RebuildFromMacro(dalvex::PlotWindow* w, const std::string& procedure) {
+        const std::string text = MacroOf(w);
+        const std::string name = w->settings.name;
+        dalvex::SetCurrentWindow(w);
+        EXPECT_EQ(Run("ModifyVelmar quit"), 0);
+        EXPECT_EQ(host().Execute(text).code, 0);
+        EXPECT_EQ(Run(procedure + "()"), 0);
+        return Window(name);
+    }
+
     // The nth (from 1) request for a fixed block of `size` bytes fails; all
     // others are served.
     void FailPtrOfSize(int32_t size, int nth = 1) {
@@ -144,6 +166,34 @@ protected:
     }
 
     dalvex::PlotWindow* window_ = nullptr;
+};
+
+// The host saving its experiment into a scratch folder of the test's own and
+// opening it again, as the user's Save and Open commands do: the plot
+// windows come back from their recreation macros alone.
+class ReopeningHost : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        drive_ = std::make_unique<standin::testing::ScratchDrive>('E');
+        Start();
+    }
+    void TearDown() override {
+        dalvex::SetCurrentWindow(nullptr);
+        DalvexHost::TearDown();
+        drive_.reset();
+    }
+    // Saves, starts a new experiment and opens the saved one. The stored
+    // defaults of new windows are dropped first, so that what comes back
+    // is what the macros carry and nothing the windows closed left behind.
+    int32_t SaveAndReopen() {
+        if (int32_t code = host().SaveExperiment("E:\\reopened.oxp")) return code;
+        if (int32_t code = host().NewExperiment()) return code;
+        host().Preferences().clear();
+        return host().LoadExperiment("E:\\reopened.oxp");
+    }
+
+    std::unique_ptr<standin::testing::ScratchDrive> drive_;
 };
 
 }  // namespace dalvex_test

@@ -15,12 +15,11 @@ files are copied into KEEP_DIR for a person to look at.
 """
 import filecmp
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageChops
+from PIL import Image
 
 import scratch_run
 
@@ -64,12 +63,9 @@ def main():
             if wanted not in colours:
                 failures.append("the original's plot shows no %s colour %s" % (what, wanted))
         for name, picture in zip(PICTURES[1:], pictures[1:]):
-            if picture.size != original.size:
-                failures.append("%s is %s, the original %s" % (name, picture.size, original.size))
-                continue
-            box = ImageChops.difference(original, picture).getbbox()
-            if box is not None:
-                failures.append("%s differs from the original within %s" % (name, box))
+            failure = scratch_run.differs(original, picture, name)
+            if failure is not None:
+                failures.append(failure)
         for path in found[len(PICTURES):]:
             with open(path, encoding="latin-1") as f:
                 text = f.read()
@@ -77,12 +73,7 @@ def main():
                 failures.append("%s holds no macro of the window" % os.path.basename(path))
             elif TITLE_IN_FILE not in text:
                 failures.append("%s: the macro's title is not %s" % (os.path.basename(path), TITLE_IN_FILE))
-        os.makedirs(keep, exist_ok=True)
-        for path in found[:len(PICTURES)]:
-            shutil.copy(path, keep)
-    for failure in failures:
-        print(failure, file=sys.stderr)
-    return 1 if failures else 0
+        return scratch_run.keep_and_report(found[:len(PICTURES)], keep, failures)
 
 
 if __name__ == "__main__":

@@ -4,10 +4,11 @@ files the script writes there, and its snapshots, can be read afterwards
 (its other drives still name the folders beside the script).
 Also finds those files and cuts the plot area out of a window's snapshot."""
 import os
+import shutil
 import subprocess
 import sys
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 SCRATCH_DRIVE = "@map-scratch-drive T"
 # The plot view in a new window (top, left, bottom, right); its plot area
@@ -67,3 +68,23 @@ def plot_area(window_png):
     """The plot area of a new window's snapshot, as RGB."""
     top, left, bottom, right = VIEW
     return Image.open(window_png).convert("RGB").crop((left + 1, top + 1, right - 1, bottom - 1))
+
+
+def differs(original, picture, name):
+    """What is wrong with PICTURE (a name for the message) beside ORIGINAL,
+    both RGB images, or None when they are equal pixel for pixel."""
+    if picture.size != original.size:
+        return "%s is %s, the original %s" % (name, picture.size, original.size)
+    box = ImageChops.difference(original, picture).getbbox()
+    return None if box is None else "%s differs from the original within %s" % (name, box)
+
+
+def keep_and_report(paths, keep, failures):
+    """Copies the files into KEEP for a person to look at, prints the
+    failures and answers the exit code."""
+    os.makedirs(keep, exist_ok=True)
+    for path in paths:
+        shutil.copy(path, keep)
+    for failure in failures:
+        print(failure, file=sys.stderr)
+    return 1 if failures else 0

@@ -10,6 +10,7 @@
 #include "print_job.h"
 #include "screen_resolution.h"
 #include "shared_routines.h"
+#include "text_items.h"
 #include "tiff_writer.h"
 
 #include <orvik/data_folders.h>
@@ -148,7 +149,10 @@ int32_t PlotView::ExportAsWave(const char* base) {
     OffscreenImage* rendered = nullptr;
     try {
         HostRect rect{};
-        RenderOffscreen(&rendered, &rect);
+        {
+            DrawingForOutput output;
+            RenderOffscreen(&rendered, &rect);
+        }
         const uint8_t* top = reinterpret_cast<const uint8_t*>(rendered->GetPixelBase());
         if (top == nullptr) throw int32_t(kOutOfMemory);
         const int32_t rowBytes = rendered->RowBytes();
@@ -215,7 +219,10 @@ PicHandle PlotView::RecordOverlays(int32_t resolution) {
         engine->Layout();
         engine->DrawOverlays(0);
     }
-    DrawOverlays();
+    {
+        DrawingForOutput output;
+        DrawOverlays();
+    }
     QZClosePicture();
     return picture;
 }
@@ -321,7 +328,12 @@ int32_t PlotView::Print(int32_t direct) {
                 engine->Draw(kRenderIntoPort, nullptr);
                 QZDrawPicture(overlays, &pane);
                 PenSize(int16_t(h / kPointsPerInch), int16_t(v / kPointsPerInch));
-                if (window != nullptr && window->settings.printFrame) QZFrameRect(&pane);
+                if (window != nullptr && window->settings.printFrame) {
+                    // The frame is black, not whatever the plot drew last.
+                    const RGB16 black{0, 0, 0};
+                    gSetForegroundColor(&black);
+                    QZFrameRect(&pane);
+                }
                 job->EndPage();
                 PenNormal();
             }

@@ -390,6 +390,37 @@ TEST_F(KeywordParser, FactoryDefaultsSendToBackAndTheExportWave) {
 }
 
 
+// The factory settings are the plot's: the window keeps its name, whether it
+// closes without asking and whether its title was given (the title field is
+// emptied, the title shown stays until one is set again). A window made with
+// /K and rebuilt from its recreation macro, which runs CreateVelmar/K=n
+// before FactoryDefaults, therefore still closes without asking.
+TEST_F(KeywordParser, FactoryDefaultsKeepTheNameTheQuietCloseAndTheGivenTitle) {
+    ASSERT_EQ(Run("CreateVelmar/N=quiet/T=\"Quiet one\"/K=1"), 0);
+    PlotWindow* w = Window("quiet");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->settings.closeQuietly, 1);
+    ASSERT_EQ(w->settings.titleSet, 1);
+    EXPECT_EQ(Run("ModifyVelmar factoryDefaults"), 0);
+    EXPECT_STREQ(w->settings.name, "quiet");
+    EXPECT_EQ(w->settings.closeQuietly, 1);
+    EXPECT_EQ(w->settings.titleSet, 1);
+    EXPECT_STREQ(w->settings.title, "");
+    EXPECT_EQ(TitleOf(w), "Quiet one");
+
+    EXPECT_EQ(Run("ModifyVelmar title=\"Again\""), 0);
+    w = RebuildFromMacro(w, "quiet");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->settings.closeQuietly, 1);
+    EXPECT_EQ(TitleOf(w), "Again");
+    // Closed as the close box does, it asks nothing.
+    host().ClearRequestLog();
+    EXPECT_EQ(Send(533, {ItemOf(w->Hwnd()), 0}), 0);
+    EXPECT_EQ(Requests(176), 0);
+    EXPECT_EQ(manager().Count(), 0);
+}
+
+
 // A redraw that fails on the way ends the command with its code, which /Z
 // covers like any other error.
 TEST_F(KeywordParser, AFailedRedrawIsTheCommandsErrorAndZCoversIt) {

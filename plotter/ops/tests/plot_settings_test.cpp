@@ -110,7 +110,7 @@ TEST(PlotSettingsLayout, FactoryDefaultsSitAtTheStoredOffsets) {
         {156, Kind::I32, 0},      {160, Kind::I32, 0},      {164, Kind::I32, 0},     {168, Kind::I32, 0},
         {172, Kind::I32, 1800},   {176, Kind::I32, 0},      {180, Kind::I32, 0},     {184, Kind::I32, 1},
         {188, Kind::I32, 1},      {192, Kind::I32, 1},      {276, Kind::I8, 0},      {277, Kind::I8, 1},
-        {278, Kind::I8, 0},       {279, Kind::I8, 0},       {280, Kind::I16, 0},     {282, Kind::I16, 0},
+        {280, Kind::I16, 0},      {282, Kind::I16, 0},
         {284, Kind::I16, 0},      {286, Kind::I16, 10},     {288, Kind::I16, 10},    {290, Kind::I16, 0},
         {292, Kind::F32, 0.0},    {296, Kind::F32, 0.0},    {300, Kind::I16, 0},     {302, Kind::I16, 0},
         {304, Kind::I16, 0},      {306, Kind::Text, 0, "Arial"}, {338, Kind::I16, 10}, {340, Kind::I16, 0},
@@ -161,8 +161,9 @@ TEST(PlotSettingsLayout, FactoryDefaultsSitAtTheStoredOffsets) {
         }
     }
     for (size_t i = 0; i < sizeof settings.title; ++i) ASSERT_EQ(settings.title[i], 0) << i;
-    // Reserved fields and the name are left as the record held them.
-    for (uint16_t offset : {28, 36, 132, 232, 272, 896, 927}) EXPECT_EQ(bytes[offset], 0xAB) << offset;
+    // Reserved fields and the name are left as the record held them, and so
+    // are the window's own marks: title given (278) and close quietly (279).
+    for (uint16_t offset : {28, 36, 132, 232, 272, 278, 279, 896, 927}) EXPECT_EQ(bytes[offset], 0xAB) << offset;
     EXPECT_EQ(settings.plotType, 2);
     EXPECT_EQ(settings.plotTypeItem, 2);
 }

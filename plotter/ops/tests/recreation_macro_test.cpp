@@ -95,7 +95,9 @@ protected:
 TEST_F(RecreationMacro, ADefaultWindowWithOneSourceWave) {
     Plot();
     // The factory settings save the tick-label font, which a new window
-    // takes from its stored name, "Arial", rather than the host's Geneva.
+    // takes from its stored name, "Arial", rather than the host's Geneva;
+    // and the skirt paint, which the plot takes from its swatch, and the
+    // panel starts that swatch black.
     EXPECT_EQ(MacroText(), Head("Surface0") +
                                "\tCreateVelmar\r" + kMoveWindow +
                                "\tModifyVelmar  FactoryDefaults, Update=0\r"
@@ -106,6 +108,7 @@ TEST_F(RecreationMacro, ADefaultWindowWithOneSourceWave) {
                                "\tModifyVelmar  theta=33,  phi=33,  zScale=1,  xStep=2,  yStep=2\r"
                                "\tModifyVelmar  frame=895,  drawFrame=0\r"
                                "\tModifyVelmar tickLabelFont=\"Arial\"\r"
+                               "\tModifyVelmar skirtPaintRGB={0,0,0}\r"
                                "\tModifyVelmar palette=Grays\r"
                                "\tModifyVelmar  Update \r"
                                "End\r\r");
@@ -171,6 +174,7 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
     st.colorClip = 200;    // 8-bit fields print as signed bytes
     st.topRGB = {65535, 0, 1};
     st.backRGB = {1, 2, 3};
+    st.skirtLinesRGB = {4, 5, 6};
     st.reverseColorMap = 5;  // written as 1
     st.colorMinZ = 0.5f;
     // One limit in force writes every limit that has a value.
@@ -195,7 +199,7 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
         "\tModifyVelmar  frame=895,  drawFrame=0,  vCenter=1e+06\r"
         "\tModifyVelmar  numYTicks=9\r"
         "\tModifyVelmar tickLabelFont=\"Arial\"\r"
-        "\tModifyVelmar topRGB={65535,0,1},  backRGB={1,2,3}\r"
+        "\tModifyVelmar topRGB={65535,0,1},  backRGB={1,2,3},  skirtLinesRGB={4,5,6},  skirtPaintRGB={0,0,0}\r"
         "\tModifyVelmar palette=Grays\r"
         "\tModifyVelmar  reverseColorMap=1\r"
         "\tModifyVelmar  colorClip=-56,  colorMinZ=0.5\r"
@@ -375,6 +379,35 @@ TEST_F(RecreationMacro, LiberalNamesAndBackslashesComeBackAsTheyWere) {
     auto* note = dynamic_cast<dalvex::Annotation*>(w->plotView->textItems->FindByName("my note"));
     ASSERT_NE(note, nullptr);
     EXPECT_STREQ(note->Text(), "C:\\new");
+}
+
+// A procedure is called by a standard name that is none of the language's
+// own: a window of another name gets a procedure name made from its own,
+// which no other plot window bears, and its own name back from /N.
+TEST_F(RecreationMacro, AWindowNoProcedureCanBeNamedAfterHasAProcedureOfAMadeName) {
+    const struct {
+        const char* command;
+        std::string head;
+        const char* rename;
+    } cases[] = {
+        {"ModifyVelmar/N=plain", "plain", "\tModifyVelmar/N=plain\r"},
+        {"ModifyVelmar/N='a b'", "a_b", "\tModifyVelmar/N='a b'\r"},
+        {"ModifyVelmar/N='2 d'", "X2_d", "\tModifyVelmar/N='2 d'\r"},
+        {"ModifyVelmar name=Print", "Print_0", "\tModifyVelmar/N=Print\r"},
+        {"ModifyVelmar/N=endif", "endif_0", "\tModifyVelmar/N=endif\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(Run(c.command), 0);
+        const std::string m = MacroText();
+        EXPECT_EQ(m.substr(0, Head(c.head).size()), Head(c.head));
+        EXPECT_NE(m.find(c.rename), std::string::npos) << m;
+    }
+    // Another plot window bears the made name: the next one is taken.
+    ASSERT_EQ(Run("CreateVelmar/N=a_b"), 0);
+    ASSERT_EQ(Run("CreateVelmar/N='a b'"), 0);
+    const std::string m = Macro(nullptr, Window("a b")).value_or("(no macro)");
+    EXPECT_EQ(m.substr(0, Head("a_b_0").size()), Head("a_b_0"));
 }
 
 TEST_F(RecreationMacro, AnAnnotationLongerThanAKeywordTakesComesBackCutAndTheRestFollows) {

@@ -232,6 +232,30 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
     }
 }
 
+// drawTicks shows its value in the Show Labels box and keeps it in the
+// setting at once, as grids does: a window without a plot, whose panel no
+// plot reads, writes it into its recreation macro all the same, and the
+// window the macro makes has it.
+TEST_F(SettingsKeywords, DrawTicksWithoutAPlotIsKeptInTheSettingAndTheMacro) {
+    ASSERT_EQ(Run("CreateVelmar/N=bare"), 0);
+    PlotWindow* w = Window("bare");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->plotView->engine, nullptr);
+    for (int value : {1, 0, 7}) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(Run("ModifyVelmar drawTicks=" + std::to_string(value)), 0);
+        EXPECT_EQ(w->settings.drawTicks, value >= 1 ? 1 : 0);
+        int32_t shown = -1;
+        ASSERT_TRUE(dalvex::ReadPanelCheckBox(dalvex::kControlTickLabels, &shown));
+        EXPECT_EQ(shown, value >= 1 ? 1 : 0);
+    }
+    const std::string text = MacroOf(w);
+    EXPECT_NE(text.find("drawTicks=1"), std::string::npos) << text;
+    w = RebuildFromMacro(w, "bare");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->settings.drawTicks, 1);
+}
+
 TEST_F(SettingsKeywords, ThePlotTypeSetsTheSwitchesTheEngineDrawsWith) {
     ASSERT_EQ(Run("CreateVelmar"), 0);
     PlotWindow* w = manager().WindowAt(0);

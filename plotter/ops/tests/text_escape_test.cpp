@@ -86,5 +86,44 @@ TEST(EscapeText, EscapesLineBreaksTabsQuotesAndBackslashesUpToTheLimit) {
     }
 }
 
+// The language's string reader takes so many characters once it has taken
+// its escapes out: what is written makes at most that many, the longest
+// start of the text that fits, and reads back as that start.
+TEST(EscapeText, WritesTheLongestStartOfTheTextTheLanguagesStringHolds) {
+    const struct {
+        std::string in;
+        int32_t longest;
+        std::string out;  // as written
+        std::string back;  // as the keyword reads it
+    } cases[] = {
+        {"abc", 2, "ab", "ab"},
+        {"abc", 3, "abc", "abc"},
+        // Quotes and line breaks count one character each.
+        {"\"x\"\r", 3, "\\\"x\\\"", "\"x\""},
+        // A backslash before an escape letter counts two...
+        {"a\\nb", 5, "a\\\\\\\\nb", "a\\nb"},
+        {"a\\nb", 4, "a\\\\\\\\n", "a\\n"},
+        {"a\\nb", 3, "a\\\\\\\\", "a\\"},
+        // ...and with room for one it ends the text alone.
+        {"a\\nb", 2, "a\\\\", "a\\"},
+        // Before any other character it counts one.
+        {"a\\qb", 3, "a\\\\q", "a\\q"},
+        {std::string(300, 'x'), 255, std::string(255, 'x'), std::string(255, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.substr(0, 20) + " in " + std::to_string(c.longest));
+        std::string out;
+        dalvex::EscapeText(c.in.c_str(), 100, &out, c.longest);
+        EXPECT_EQ(out, c.out);
+        std::string back = out;
+        int32_t removed = dalvex::UnescapeText(&back[0], int32_t(back.size()));
+        back.resize(back.size() - size_t(removed));
+        EXPECT_LE(back.size(), size_t(c.longest)) << "the language's string";
+        removed = dalvex::UnescapeText(&back[0], int32_t(back.size()));
+        back.resize(back.size() - size_t(removed));
+        EXPECT_EQ(back, c.back);
+    }
+}
+
 }  // namespace
 }  // namespace dalvex_test

@@ -1,0 +1,240 @@
+// Plot windows saved with an experiment and opened again: every line of a
+// window's recreation macro must run, whatever its texts and its name hold,
+// so that each window the plug-in made comes back whole.
+#include "dalvex_test_host.h"
+
+#include "label_items.h"
+#include "text_items.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::PlotWindow;
+
+// The most characters the host's string reader takes.
+constexpr size_t kLongestString = 255;
+
+// The characters a text holds once the command language has taken its own
+// escapes out of the macro's string and before the keyword takes its own: a
+// backslash the keyword would read as the start of an escape reaches it as
+// two backslashes.
+size_t ReadBackLength(const std::string& text) {
+    size_t n = text.size();
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '\\' && std::strchr("\"'\\nrt01234567", text[i + 1]) != nullptr) ++n;
+    return n;
+}
+
+// A text that came back from a macro: all of it when it fits the host's
+// string, else the longest start of it that does.
+void ExpectWholeOrCutToFit(const std::string& original, const std::string& got) {
+    ASSERT_EQ(original.compare(0, got.size(), got), 0) << "not the start of the text: " << got;
+    EXPECT_LE(ReadBackLength(got), kLongestString);
+    if (got.size() < original.size()) {
+        EXPECT_GT(ReadBackLength(original.substr(0, got.size() + 1)), kLongestString)
+            << "cut at " << got.size() << " characters, more would fit";
+    }
+}
+
+// A text of `length` characters made of the piece over and over.
+std::string Repeated(const std::string& piece, size_t length) {
+    std::string text;
+    while (text.size() < length) text += piece;
+    return text.substr(0, length);
+}
+
+// `text` as a string literal of command text, read back as `text` by the
+// language and then by the keyword.
+std::string Literal(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        default: out += c;
+        }
+    }
+    return out + "\"";
+}
+
+class Reopening : public ReopeningHost {
+protected:
+    void SetUp() override {
+        ReopeningHost::SetUp();
+        ASSERT_EQ(Run("Make/N=(40,30) bump; bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
+    }
+    // The window came back with its plot, and its macro ran to its end.
+    void ExpectPlotted(PlotWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_NE(w->sources[0].wave, nullptr);
+        EXPECT_NE(w->plotView->engine, nullptr);
+        EXPECT_EQ(w->settings.numXTicks, 3) << "a keyword line after the texts";
+    }
+    static dalvex::Annotation* Note(PlotWindow* w, const char* name) {
+        return dynamic_cast<dalvex::Annotation*>(w->plotView->textItems->FindByName(name));
+    }
+};
+
+// Titles and annotations of 250 to 255 characters full of what the macro
+// must escape: each window comes back with every line of its macro run, its
+// texts whole or, where the escapes make them longer than the host's string,
+// cut to the longest start that fits, and the annotation after them there.
+TEST_F(Reopening, LongTextsFullOfEscapesComeBackWithTheRestOfTheWindow) {
+    const std::string pieces[] = {
+        "C:\\new\\tab\\",      // backslashes before letters the keyword reads as escapes
+        "say \"hi\" ",         // quotes
+        "line\rbreak\nand\t",  // line breaks and tabs
+        "\\101 \\\\ \\' \\q",   // an octal escape, a pair, a quote and a plain backslash
+        "plain text, ",
+    };
+    struct Made {
+        std::string name, text;
+    };
+    std::vector<Made> made;
+    for (size_t length : {250, 253, 254, 255}) {
+        for (size_t p = 0; p < std::size(pieces); ++p) {
+            const std::string name = "w" + std::to_string(length) + "_" + std::to_string(p);
+            const std::string text = Repeated(pieces[p], length);
+            SCOPED_TRACE(name);
+            ASSERT_EQ(Run("CreateVelmar/N=" + name + "/K=1"), 0);
+            ASSERT_EQ(Run("ModifyVelmar srcWave=bump"), 0);
+            PlotWindow* w = Window(name);
+            ASSERT_NE(w, nullptr);
+            w->SetTitle(text.c_str());
+            auto* note = new dalvex::Annotation;
+            note->SetText(text.c_str());
+            note->SetName("FIRST");
+            ASSERT_EQ(w->plotView->textItems->Append(note), 0);
+            ASSERT_EQ(Run("ModifyVelmar addAnnotation(after)=\"next\", numXTicks=3"), 0);
+            ASSERT_STREQ(Note(w, "FIRST")->Text(), text.c_str());
+            made.push_back({name, text});
+        }
+    }
+    ASSERT_EQ(SaveAndReopen(), 0);
+    ASSERT_EQ(manager().Count(), int32_t(made.size()));
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.name);
+        PlotWindow* w = Window(m.name);
+        ASSERT_NE(w, nullptr);
+        dalvex::SetCurrentWindow(w);
+        ExpectPlotted(w);
+        ExpectWholeOrCutToFit(m.text, w->settings.title);
+        EXPECT_EQ(TitleOf(w), w->settings.title);
+        dalvex::Annotation* first = Note(w, "FIRST");
+        ASSERT_NE(first, nullptr);
+        ExpectWholeOrCutToFit(m.text, first->Text());
+        dalvex::Annotation* after = Note(w, "after");
+        ASSERT_NE(after, nullptr);
+        EXPECT_STREQ(after->Text(), "next");
+    }
+}
+
+// Such texts given by keywords as a user types them, with each backslash
+// written for the language and for the keyword.
+TEST_F(Reopening, ATitleAndAnAnnotationGivenByKeywordComeBackAsTheyWere) {
+    // As long as the host's string reader takes: 255 characters once the
+    // language has taken its escapes out.
+    const auto longest = [](const std::string& piece) {
+        std::string text;
+        for (size_t n = 1; ReadBackLength(Repeated(piece, n)) <= kLongestString; ++n) text = Repeated(piece, n);
+        return text;
+    };
+    const std::string title = longest("He said \"C:\\new\"\r");
+    const std::string note = longest("tab\there \\n ");
+    ASSERT_EQ(ReadBackLength(title), kLongestString);
+    ASSERT_EQ(ReadBackLength(note), kLongestString);
+    ASSERT_EQ(Run("CreateVelmar/N=typed"), 0);
+    ASSERT_EQ(Run("ModifyVelmar/T=" + Literal(title) + " srcWave=bump, addAnnotation(typed)=" + Literal(note) +
+                  ", numXTicks=3"),
+              0);
+    ASSERT_EQ(Window("typed")->settings.title, title);
+    ASSERT_EQ(SaveAndReopen(), 0);
+    PlotWindow* w = Window("typed");
+    ASSERT_NE(w, nullptr);
+    dalvex::SetCurrentWindow(w);
+    ExpectPlotted(w);
+    EXPECT_EQ(w->settings.title, title);
+    ASSERT_NE(Note(w, "typed"), nullptr);
+    EXPECT_EQ(std::string(Note(w, "typed")->Text()), note);
+}
+
+// Every name a window can be given comes back with the window: liberal
+// names (quoted in the command), and standard names the language keeps for
+// its own statements, operations and functions, which no procedure can be
+// called by. A window named after another's made-up procedure name keeps
+// its own.
+TEST_F(Reopening, WindowsComeBackUnderEveryNameTheyCanBeGiven) {
+    struct Named {
+        const char* given;  // as the command gives it
+        const char* name;   // the window's name
+    } const named[] = {
+        {"/N='a b'", "a b"},
+        {"/N='q,quit'", "q,quit"},
+        {"/N='r() '", "r() "},
+        {"/N='s = 1'", "s = 1"},
+        {"/N='1st'", "1st"},
+        {"/N=a_b", "a_b"},
+        {"/N=End", "End"},
+        {"/N=if", "if"},
+        {"/N=window", "window"},
+        // Names of the host's own, given after the window is made.
+        {" name=Print", "Print"},
+        {" name=Make", "Make"},
+        {" name=CreateVelmar", "CreateVelmar"},
+        {" name=exp", "exp"},
+        {" name='thirty-one characters long, yes'", "thirty-one characters long, yes"},
+    };
+    double theta = 10;
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.name);
+        const std::string given = n.given;
+        if (given[0] == '/') {
+            ASSERT_EQ(Run("CreateVelmar" + given), 0);
+        } else {
+            ASSERT_EQ(Run("CreateVelmar"), 0);
+            ASSERT_EQ(Run("ModifyVelmar" + given), 0);
+        }
+        ASSERT_NE(Window(n.name), nullptr);
+        ASSERT_EQ(Run("ModifyVelmar srcWave=bump, numXTicks=3, theta=" + std::to_string(theta)), 0);
+        theta += 5;
+    }
+    const std::vector<std::string> names = Names();
+    ASSERT_EQ(SaveAndReopen(), 0);
+    EXPECT_EQ(manager().Count(), int32_t(std::size(named)));
+    theta = 10;
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.name);
+        PlotWindow* w = Window(n.name);
+        ASSERT_NE(w, nullptr) << "came back: " << ::testing::PrintToString(Names());
+        dalvex::SetCurrentWindow(w);
+        ExpectPlotted(w);
+        EXPECT_EQ(TitleOf(w), n.name);
+        double angle = 0, phi = 0;
+        w->plotView->engine->GetViewAngles(&angle, &phi);
+        EXPECT_EQ(angle, theta);
+        theta += 5;
+    }
+}
+
+// A window kept when it is closed comes back under the name it was kept by.
+TEST_F(Reopening, AWindowKeptWhenClosedComesBackUnderItsLiberalName) {
+    ASSERT_EQ(Run("CreateVelmar/N='kept one'"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=bump, numXTicks=3, saveRecreationMacro"), 0);
+    ASSERT_EQ(Run("ModifyVelmar quit"), 0);
+    ASSERT_EQ(manager().Count(), 0);
+    ASSERT_EQ(SaveAndReopen(), 0);
+    PlotWindow* w = Window("kept one");
+    ASSERT_NE(w, nullptr) << ::testing::PrintToString(Names());
+    dalvex::SetCurrentWindow(w);
+    ExpectPlotted(w);
+}
+
+}  // namespace
+}  // namespace dalvex_test
