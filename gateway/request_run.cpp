@@ -285,6 +285,11 @@ RunFailure RunInHost(HWND window, const char* function, const char* queryVariabl
               command->historyLines, command->error, command->errorName.c_str(), command->errorText.c_str());
     LogStatus("History:");
     LogStatus("%s", command->history.c_str());
+    // The function failed in the host, though it may have written its header
+    // and part of a page before the command that failed: what it wrote is no
+    // answer to the request, so the generic error page follows, as after
+    // every other failure of the run.
+    if (command->error != 0) return {command->error, function};
     RunFailure failure;
     WriteResponse(command->data, failure);
     return failure;

@@ -108,7 +108,8 @@ void WriteStartingPage() {
 
 std::string FormatDateTime(const std::tm& time) {
     char text[64];
-    std::snprintf(text, sizeof text, "%2d/%02d/%02d %2d:%02d:%02d", time.tm_year, time.tm_mon + 1,
+    // A two-digit year: the years since 1900 pass 99 from 2000 on.
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d %2d:%02d:%02d", time.tm_year % 100, time.tm_mon + 1,
                   time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
     return text;
 }

@@ -17,7 +17,7 @@ const std::string kGenericPage = TextMode(
     "<HTML><HEAD><TITLE>Error 500 in OrvikCGI</TITLE></HEAD>\n"
     "<BODY>\n"
     "<H1>Error 500: Server application OrvikCGI error. Contact this site's administrator.</H1>\n"
-    "<P>Current date and time: 126/12/13  8:05:09\n"
+    "<P>Current date and time: 26/12/13  8:05:09\n"
     "</BODY></HTML>\n");
 
 const std::string kBusyPage = TextMode(
@@ -26,7 +26,7 @@ const std::string kBusyPage = TextMode(
     "<HTML><HEAD><TITLE>Error 500 in OrvikCGI</TITLE></HEAD>\n"
     "<BODY>\n"
     "<H1>Error 500: Server application OrvikCGI is busy. Please try again after a little while.</H1>\n"
-    "<P>Current date and time: 126/12/13  8:05:09\n"
+    "<P>Current date and time: 26/12/13  8:05:09\n"
     "</BODY></HTML>\n");
 
 class GatewayRun : public GatewayTest {

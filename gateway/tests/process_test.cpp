@@ -44,7 +44,7 @@ TEST(OrvikCgiProcess, WritesTheExpectedPageByteForByte) {
          "<HTML><HEAD><TITLE>Error 500 in OrvikCGI</TITLE></HEAD>\n"
          "<BODY>\n"
          "<H1>Error 500: Server application OrvikCGI error. Contact this site's administrator.</H1>\n"
-         "<P>Current date and time: 126/12/13  8:05:09\n"
+         "<P>Current date and time: 26/12/13  8:05:09\n"
          "</BODY></HTML>\n"},
         {"a GET that asked not to wait",
          {"REQUEST_METHOD=GET", "QUERY_STRING=DELAY=5&x=%3C", "SCRIPT_NAME=/cgi-bin/orvikcgi"},

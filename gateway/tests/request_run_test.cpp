@@ -35,11 +35,17 @@ std::string Bytes(size_t count, uint8_t first) {
     return s;
 }
 
-// A host that knows QZ_CGI and whose run of it writes `data`.
-void AnswerTheRun(ScriptedHost& host, std::vector<uint8_t> data, int exists = 6) {
+// A host that knows QZ_CGI and whose run of it writes `data`, then ends
+// with `error` (0: the run succeeded).
+void AnswerTheRun(ScriptedHost& host, std::vector<uint8_t> data, int exists = 6, int32_t error = 0) {
     CommandReplyFields existsReply;
     existsReply.data = DoubleBytes(exists);
     CommandReplyFields run;
+    run.error = error;
+    if (error != 0) {
+        run.errorName = "error " + std::to_string(error);
+        run.errorText = "Unknown operation.";
+    }
     run.historyLines = 1;
     run.history = "QZ_CGI(QZ_QueryString,QZ_EnvironmentList)\r";
     run.data = std::move(data);
@@ -51,10 +57,10 @@ void AnswerTheRun(ScriptedHost& host, std::vector<uint8_t> data, int exists = 6)
 
 class RequestRun : public GatewayTest {
 protected:
-    std::string RunWith(std::vector<uint8_t> data, int exists = 6) {
+    std::string RunWith(std::vector<uint8_t> data, int exists = 6, int32_t error = 0) {
         environment.Set({"REQUEST_METHOD=GET", "QUERY_STRING=a=1"});
         ScriptedHost host(instance());
-        AnswerTheRun(host, std::move(data), exists);
+        AnswerTheRun(host, std::move(data), exists, error);
         GatewayMain(instance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
         if (exists == 6) {
             EXPECT_EQ(host.pokes.size(), 4u);
@@ -147,6 +153,21 @@ TEST_F(RequestRun, AHostWithoutTheFunctionLogsWhyAndAnswersNothing) {
               (std::vector<std::string>{"Checking if QZ_CGI exists...", "QZ_CGI doesn't exist!",
                                         "Send commands failed. Err= 5 from QZ_CGI"}));
     EXPECT_NE(out.find("Status: 500"), std::string::npos);
+}
+
+TEST_F(RequestRun, AReplyCarryingTheHostsErrorIsAFailureThoughItsHeaderPacketCame) {
+    // The function wrote its header and page, then a misspelled command failed.
+    std::string out = RunWith(Join({Packet(kPacketText, "Content-Type: text/html\n\n"), Packet(kPacketText, "<p>")}),
+                              6, 704);
+    EXPECT_EQ(out.find("Content-Type: text/html\r\nContent-Length"), std::string::npos) << out;
+    EXPECT_NE(out.find("Status: 500"), std::string::npos) << out;
+    EXPECT_NE(out.find("Server application OrvikCGI error."), std::string::npos) << out;
+    std::vector<std::string> log = LogLines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "Vers= 1, numlines= 1, err= 704, errName= error 704, errstr= Unknown operation."),
+              log.end());
+    EXPECT_EQ(log.back(), "Send commands failed. Err= 704 from QZ_CGI");
 }
 
 TEST(DataPackets, NumberTypesAndPacketLimits) {

@@ -15,12 +15,13 @@ struct DateCase {
     const char* line;
 };
 
-TEST(PageDateLine, ShowsYearsSince1900AndAnUnpaddedHour) {
+TEST(PageDateLine, ShowsTheYearInTwoDigitsAndAnUnpaddedHour) {
     const DateCase cases[] = {
-        {2026, 12, 13, 8, 5, 9, "126/12/13  8:05:09"},
+        {2026, 12, 13, 8, 5, 9, "26/12/13  8:05:09"},
         {1999, 1, 2, 23, 59, 59, "99/01/02 23:59:59"},
-        {1905, 7, 4, 12, 0, 1, " 5/07/04 12:00:01"},
-        {2000, 2, 29, 0, 0, 0, "100/02/29  0:00:00"},
+        {1905, 7, 4, 12, 0, 1, "05/07/04 12:00:01"},
+        {2000, 2, 29, 0, 0, 0, "00/02/29  0:00:00"},
+        {2105, 3, 1, 9, 10, 11, "05/03/01  9:10:11"},
     };
     for (const DateCase& c : cases) {
         std::tm time{};
@@ -36,7 +37,7 @@ TEST(PageDateLine, ShowsYearsSince1900AndAnUnpaddedHour) {
 
 TEST_F(StatusPages, TheDateLineReadsTheLocalTimeOfTheClock) {
     // The tests run with TZ=UTC; the fixed clock is 13 December 2026, 08:05:09 UTC.
-    EXPECT_EQ(FormatCurrentTime(), "126/12/13  8:05:09");
+    EXPECT_EQ(FormatCurrentTime(), "26/12/13  8:05:09");
 }
 
 TEST_F(StatusPages, ARemoteRequestGetsOnlyTheHeadingTheMessageAndTheDate) {
@@ -49,7 +50,7 @@ TEST_F(StatusPages, ARemoteRequestGetsOnlyTheHeadingTheMessageAndTheDate) {
                                  "<BODY>\n"
                                  "<H1>Error 500: Server application OrvikCGI error. Contact this site's "
                                  "administrator.</H1>\n"
-                                 "<P>Current date and time: 126/12/13  8:05:09\n"
+                                 "<P>Current date and time: 26/12/13  8:05:09\n"
                                  "</BODY></HTML>\n"));
     EXPECT_TRUE(Gateway().outputWritten);
 }
@@ -74,7 +75,7 @@ TEST_F(StatusPages, ALocalRequestSeesItsTextTheEnvironmentAndTheDirectoryEscaped
                                  "</PRE>\n"
                                  "<H2>Miscellaneous Information</H2>\n"
                                  "<P>Working directory: C:\\\n"
-                                 "<P>Current date and time: 126/12/13  8:05:09\n"
+                                 "<P>Current date and time: 26/12/13  8:05:09\n"
                                  "</BODY></HTML>\n"));
 }
 

@@ -25,7 +25,11 @@ extern char** environ;
 
 namespace {
 
-constexpr int kWaitMilliseconds = 5000;
+// How long a helper program (socat, the Python peer) may take to get ready,
+// and the bytes to cross socat's line: every wait ends as soon as the event
+// comes or the helper ends, so the bound only has to be generous enough for
+// a busy machine, where starting python3 alone can take many seconds.
+constexpr int kWaitMilliseconds = 60000;
 
 std::string Runner() { return std::string(ORVIK_BINARY_DIR) + "/bin/orvik-standin"; }
 
@@ -59,6 +63,11 @@ public:
         if (posix_spawnp(&pid_, "socat", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
         while (pid_ > 0 && !(Exists(Com1()) && Exists(Peer1())) && std::chrono::steady_clock::now() < end) {
+            // socat that ended makes no terminals.
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
             pollfd p{watch, POLLIN, 0};
             poll(&p, 1, 100);
             char events[4096];
@@ -139,7 +148,7 @@ public:
             "sys.stdout.flush()\n"
             "got = b''\n"
             "while not got.endswith(b'\\r'):\n"
-            "    ready, _, _ = select.select([fd], [], [], 20)\n"
+            "    ready, _, _ = select.select([fd], [], [], 60)\n"
             "    if not ready: sys.exit(2)\n"
             "    got += os.read(fd, 64)\n"
             "if got != sys.argv[2].encode() + b'\\r': sys.exit(3)\n"
@@ -156,7 +165,8 @@ public:
         if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
-        // Waits for the word, at most kWaitMilliseconds.
+        // Waits for the word, or the end of its output (the peer ended), at
+        // most kWaitMilliseconds.
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
         while (pid_ > 0 && said_.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
             pollfd p{out[0], POLLIN, 0};
@@ -239,7 +249,10 @@ TEST(SrxEndToEnd, AQueryToAnInstrumentAtTheSpeedSetAndTheSetupKeptWithTheExperim
                              "@expect-result 0\n";
     auto [out, status] = RunScript(script);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(peer.Finish(), 0) << out;
+    // A script that stopped early sent no query: the peer is not waited for.
+    if (status == 0) {
+        EXPECT_EQ(peer.Finish(), 0) << out;
+    }
     // socat keeps the line, and the speed SRX set on it, after the script.
     EXPECT_EQ(SttySpeed(line.Com1()), "19200");
 }

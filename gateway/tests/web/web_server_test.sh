@@ -59,12 +59,19 @@ check() {  # check WHAT CONDITION...
     fi
 }
 
+# Programs start slowly on a busy machine (under the emulator most of all):
+# a wait for one to be ready ends when it is, when it has ended, or after a
+# generous minute.
+kStartSeconds=60
+
 start_host() {  # start_host SCRIPT: a host that serves, once its socket is there
     ORVIK_DDE_DIR="$work/dde" "$standin" --serve "$1" >"$work/host.log" 2>&1 &
     host_pid=$!
-    for _ in $(seq 300); do
+    local waited=0
+    while kill -0 "$host_pid" 2>/dev/null && [ "$waited" -lt $((kStartSeconds * 10)) ]; do
         ls "$work/dde/$host_pid"-*.sock >/dev/null 2>&1 && return 0
         sleep 0.1
+        waited=$((waited + 1))
     done
     echo "the host did not start"; cat "$work/host.log"
     exit 1
@@ -110,9 +117,14 @@ setenv.add-environment = (
 CONF
 lighttpd -D -f "$work/lighttpd.conf" >"$work/lighttpd.out" 2>&1 &
 lighttpd_pid=$!
-for _ in $(seq 100); do
-    curl -s --max-time 1 -o /dev/null "http://127.0.0.1:$port/" && break
+waited=0
+until curl -s --max-time 1 -o /dev/null "http://127.0.0.1:$port/"; do
+    if ! kill -0 "$lighttpd_pid" 2>/dev/null || [ "$waited" -ge $((kStartSeconds * 10)) ]; then
+        echo "lighttpd did not start"; cat "$work/error.log" "$work/lighttpd.out" 2>/dev/null
+        exit 1
+    fi
     sleep 0.1
+    waited=$((waited + 1))
 done
 
 if [ -n "$demo" ]; then
@@ -145,6 +157,19 @@ check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(
 check "its body is the host's page with CR LF line ends, byte for byte" cmp -s "$work/body" "$work/expected.html"
 stop_hosts
 
+# A function that wrote its header and then failed in the host: the error
+# page with status 500; the next request to a sound host is answered.
+start_host "$here/failing_host.orvik"
+fetch "page=1"
+check "a function that failed after its header answers 500" [ "$(status)" = 500 ]
+check "with the generic error page" grep -q "Server application OrvikCGI error" "$work/body"
+check "and none of the page it began" bash -c '! grep -q "never sent" "$1"' _ "$work/body"
+stop_hosts
+start_host "$here/text_host.orvik"
+fetch "page=text"
+check "the next request to a sound host answers 200" [ "$(status)" = 200 ]
+stop_hosts
+
 # The query and the environment arrive exactly.
 start_host "$here/echo_host.orvik"
 query='name=J%C3%BCrg+x&n=2&t=a%26b'
@@ -165,7 +190,7 @@ check "with DELAY the starting page answers" [ "$(status)" = 200 ]
 check "the starting page comes back after 5 seconds" \
     grep -q 'META HTTP-EQUIV="Refresh" CONTENT="5; URL=/cgi-bin/orvikcgi?DELAY=5&amp;x=1"' "$work/body"
 answered=no
-for _ in $(seq 60); do
+for _ in $(seq $((kStartSeconds * 2))); do
     fetch "again=1"
     if [ "$(status)" = 200 ] && [ "$(head -n1 "$work/body" | tr -d '\r')" = "again=1" ]; then
         answered=yes

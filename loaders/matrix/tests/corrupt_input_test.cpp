@@ -18,7 +18,7 @@ const Fixture kFixtures[] = {
     {"m4-vaxg.mat", "/D=0"},       {"m4-kinds.mat", ""},        {"m4-double-be.mat", ""},
     {"m5-cube.mat", ""},           {"m5-cube-z.mat", ""},       {"m5-complex.mat", "/R"},
     {"m5-kinds.mat", ""},          {"m5-kinds-z.mat", "/M=3"},  {"m5-text.mat", "/S=3"},
-    {"m5-text-z.mat", ""},         {"m5-skipped.mat", ""},
+    {"m5-text-z.mat", ""},         {"m5-skipped.mat", ""},      {"m5-sparse-logical.mat", "/M=2"},
 };
 
 class CorruptInputTest : public MarvoTest {

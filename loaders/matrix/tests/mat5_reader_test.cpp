@@ -143,9 +143,27 @@ TEST_F(Mat5ReaderTest, UnsupportedArraysAreSkippedWithTheirNotesAndLoadingGoesOn
     EXPECT_TRUE(host->history.empty());
 }
 
+TEST_F(Mat5ReaderTest, SparseLogicalArraysAsMatlabStoresThemAreSkippedAndLoadingGoesOn) {
+    // Their values are a byte each in an element tagged as doubles, five of
+    // them in b and two (in the element's small form) in t.
+    for (const char* orientation : {"/M=1", "/M=2", "/M=3", "/C", "/R"}) {
+        SCOPED_TRACE(orientation);
+        host->Clear();
+        ASSERT_EQ(Run(std::string("/O") + orientation + " \"F:m5-sparse-logical.mat\""), 0);
+        const std::string history = host->HistoryText();
+        for (const char* note : {"Skipping b, unsupported data type (sparse data)\r",
+                                 "Skipping t, unsupported data type (sparse data)\r"})
+            EXPECT_NE(history.find(note), std::string::npos) << note << history;
+        EXPECT_EQ(Number("V1_Flag"), 2);
+    }
+    host->Clear();
+    ASSERT_EQ(Run("/O/M=2 \"F:m5-sparse-logical.mat\""), 0);
+    EXPECT_EQ(host->WaveNames(), (std::vector<std::string>{"m", "v"}));
+}
+
 TEST_F(Mat5ReaderTest, ValuesEqualWhatScipyReads) {
     for (const char* fixture : {"m5-cube.mat", "m5-cube-z.mat", "m5-complex.mat", "m5-kinds.mat",
-                                "m5-kinds-z.mat", "m5-text.mat", "m5-skipped.mat",
+                                "m5-kinds-z.mat", "m5-text.mat", "m5-skipped.mat", "m5-sparse-logical.mat",
                                 "m4-kinds.mat", "m4-kinds-be.mat"}) {
         host->Clear();
         ASSERT_EQ(Run(std::string("/O/M=2/S=3 \"F:") + fixture + "\""), 0) << fixture;

@@ -1,6 +1,7 @@
 // Host commands in scripts, and the directives around them: drives and
 // symbolic paths, menus, idle time, dumps of the object store and the
 // expectations about variables, waves and recorded commands.
+#include "failure_causes.h"
 #include "script.h"
 
 #include <standin/win32.h>
@@ -206,6 +207,7 @@ std::string ScriptRunner::RunCommand(const std::string& line) {
     }
     WaveStamps before;
     CollectStamps(host().RootFolder(), before);
+    const size_t requestsBefore = host().RequestLog().size();
     CommandOutcome outcome = host().Execute(line);
     lastResult = outcome.code;
     lastPlugin = OwnerOf(host(), outcome.code ? outcome.statement : line);
@@ -223,7 +225,10 @@ std::string ScriptRunner::RunCommand(const std::string& line) {
     std::string failure = "error " + std::to_string(outcome.code) + (text.empty() ? "" : ": " + text);
     // Printed when the next line shows whether the script expects it.
     pendingReport_ = failure;
+    pendingCause_ = FailureCause(host(), pluginDirectories_, outcome.statement.empty() ? line : outcome.statement,
+                                 outcome.code, requestsBefore);
     if (outcome.statement != line) failure += " (in \"" + outcome.statement + "\")";
+    if (!pendingCause_.empty()) failure += "\n  " + pendingCause_;
     return "the command failed with " + failure;
 }
 
@@ -238,9 +243,11 @@ void ScriptRunner::RegisterCommandDirectives() {
     };
     directives_["path"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 3) return "usage: @path NAME DIRECTORY";
-        if (int32_t error = s.host().Files().AddSymbolicPath(w[1], w[2], true))
+        if (int32_t error = s.host().Files().AddSymbolicPath(w[1], w[2], true)) {
+            std::string cause = UnmappedDriveCause(w[2]);
             return "symbolic path " + w[1] + ": error " + std::to_string(error) + " " +
-                   s.host().ErrorText(nullptr, error);
+                   s.host().ErrorText(nullptr, error) + (cause.empty() ? "" : "\n  " + cause);
+        }
         return {};
     };
     directives_["function-path"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {

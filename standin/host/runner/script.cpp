@@ -371,6 +371,7 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
     int blockLine = 0;
     failedLine_ = 0;
     pendingReport_.clear();
+    pendingCause_.clear();
     fileDialogsSeen_ = win32::FileDialogs().size();
     reportsSeen_ = win32::Reports().size();
     popupsSeen_ = host().Toolbox().popups.shown.size();
@@ -397,7 +398,9 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
             if (expecting) failure = RunLine(line);
             if (!pendingReport_.empty())
                 out_ << (expecting && failure.empty() ? "  expected " : "  ") << pendingReport_ << "\n";
+            if (!expecting && !pendingCause_.empty()) out_ << "  " << pendingCause_ << "\n";
             pendingReport_.clear();
+            pendingCause_.clear();
             if (!expecting) return fail(pendingLine, pending, pendingText);
             pending.clear();
             if (!failure.empty()) return fail(number, failure, line);
@@ -438,7 +441,9 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
     }
     if (!pending.empty()) {
         if (!pendingReport_.empty()) out_ << "  " << pendingReport_ << "\n";
+        if (!pendingCause_.empty()) out_ << "  " << pendingCause_ << "\n";
         pendingReport_.clear();
+        pendingCause_.clear();
         return fail(pendingLine, pending, pendingText);
     }
     if (blockDepth > 0) return fail(blockLine, "the block has no End or endif", block.substr(0, block.find('\n')));

@@ -90,6 +90,9 @@ private:
     // The outcome line of the failed command whose result the next line may
     // expect: printed as "expected ..." when it does.
     std::string pendingReport_;
+    // The runner's line under that outcome naming the culprit (failure_causes.h),
+    // printed when the script fails there.
+    std::string pendingCause_;
     int failedLine_ = 0;
     size_t reportsSeen_ = 0;
     size_t fileDialogsSeen_ = 0;

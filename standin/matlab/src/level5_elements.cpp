@@ -24,6 +24,7 @@ enum : uint32_t {
     kCell = 1, kStruct = 2, kObject = 3, kChar = 4, kSparse = 5, kDouble = 6, kUInt64 = 15,
 };
 constexpr uint32_t kComplexFlag = 0x800;
+constexpr uint32_t kLogicalFlag = 0x200;
 constexpr int kMaxDepth = 32;
 constexpr size_t kMaxDimensions = 64;
 // No array element of a 32-bit reader holds more.
@@ -94,6 +95,17 @@ bool PartCount(const Tag& tag, uint64_t& count) {
     if (size == 0 || tag.type == miUTF8 || tag.size % size != 0) return false;
     count = tag.size / size;
     return true;
+}
+
+// The values of a sparse array. A logical one holds a byte per value, and
+// MATLAB tags that element as doubles all the same, its byte count the
+// number of values (5 bytes for 5 values): its bytes are the logicals.
+bool SparseValuesCount(const Tag& tag, bool logical, uint64_t& count) {
+    if (logical && tag.type == miDOUBLE) {
+        count = tag.size;
+        return true;
+    }
+    return PartCount(tag, count);
 }
 
 // The real or imaginary part of a numeric or character array.
@@ -186,8 +198,9 @@ bool SoundMatrix(const ElementBytes& b, ByteOrder order, int depth) {
             !ReadTag(b, rows.next, order, starts) || !PartCount(starts, count))
             return false;
         at = starts.next;
+        const bool logical = (flags[0] & kLogicalFlag) != 0;
         for (int k = 0; k < (complex ? 2 : 1); ++k) {
-            if (!ReadTag(b, at, order, part) || !PartCount(part, count)) return false;
+            if (!ReadTag(b, at, order, part) || !SparseValuesCount(part, logical, count)) return false;
             at = part.next;
         }
         return true;

@@ -221,7 +221,7 @@ TEST_F(MatlabLibrary, FilesThatAreNoMatFilesDoNotOpen) {
 }
 
 TEST_F(MatlabLibrary, ACutFileEndsInAnErrorUnlessItEndsBetweenArrays) {
-    for (const char* name : {"classes.mat", "classes-z.mat", "level4.mat"}) {
+    for (const char* name : {"classes.mat", "classes-z.mat", "level4.mat", "sparse-logical-double-tag.mat"}) {
         SCOPED_TRACE(name);
         std::string full = std::string("F:\\") + name;
         int fullError = 0;
@@ -259,7 +259,7 @@ TEST_F(MatlabLibrary, SizesTheDataDoNotBackEndInAnErrorBeforeTheArrayIsRead) {
 }
 
 TEST_F(MatlabLibrary, DamagedBytesNeverCrashTheLibrary) {
-    for (const char* name : {"classes.mat", "classes-z.mat", "level4.mat"}) {
+    for (const char* name : {"classes.mat", "classes-z.mat", "level4.mat", "sparse-logical-double-tag.mat"}) {
         SCOPED_TRACE(name);
         auto bytes = ReadBytes(fs::path(MATLAB_FIXTURES) / name);
         for (size_t at = 0; at < bytes.size(); at += 11) {
@@ -337,18 +337,35 @@ TEST_F(MatlabLibrary, LibsndfileFilesInEitherByteOrderGiveTheSampleRateAndTheSam
     }
 }
 
-TEST_F(MatlabLibrary, ASparseLogicalMatrixWithRoomBeyondItsValuesReadsAndTheNextArrayToo) {
-    int error = 0;
-    auto arrays = ReadAll("F:\\sparse-logical.mat", &error);
-    EXPECT_EQ(error, 0);
-    ASSERT_EQ(arrays.size(), 2u);
-    EXPECT_EQ(arrays[0].name, "b");
-    EXPECT_EQ(arrays[0].classID, mxSPARSE_CLASS);
-    EXPECT_EQ(arrays[0].dimensions, (std::vector<int32_t>{3, 3}));
-    OneArray d("F:\\sparse-logical.mat", "d");
-    ASSERT_NE(d.get(), nullptr);
-    const double* values = static_cast<const double*>(mxGetData(d.get()));
-    EXPECT_EQ(std::vector<double>(values, values + 3), (std::vector<double>{1, 2, 3}));
+TEST_F(MatlabLibrary, SparseLogicalMatricesAsMatlabSavesThemReadAndTheNextArrayToo) {
+    struct Case {
+        const char* path;
+        std::vector<Delivered> sparse;
+    };
+    const Case cases[] = {
+        // Room beyond its values, which are in a byte element.
+        {"F:\\sparse-logical.mat", {{"b", mxSPARSE_CLASS, {3, 3}, false}}},
+        // The values a byte each in an element tagged as doubles, five of
+        // them, then two in the element's small form.
+        {"F:\\sparse-logical-double-tag.mat",
+         {{"b", mxSPARSE_CLASS, {4, 3}, false}, {"t", mxSPARSE_CLASS, {2, 2}, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        int error = 0;
+        auto arrays = ReadAll(c.path, &error);
+        EXPECT_EQ(error, 0);
+        ASSERT_EQ(arrays.size(), c.sparse.size() + 1);
+        for (size_t i = 0; i < c.sparse.size(); ++i) {
+            EXPECT_EQ(arrays[i].name, c.sparse[i].name);
+            EXPECT_EQ(arrays[i].classID, c.sparse[i].classID);
+            EXPECT_EQ(arrays[i].dimensions, c.sparse[i].dimensions);
+        }
+        OneArray d(c.path, "d");
+        ASSERT_NE(d.get(), nullptr);
+        const double* values = static_cast<const double*>(mxGetData(d.get()));
+        EXPECT_EQ(std::vector<double>(values, values + 3), (std::vector<double>{1, 2, 3}));
+    }
 }
 
 }  // namespace
