@@ -75,6 +75,24 @@ function(add_orvik_plugin name)
     set_property(GLOBAL APPEND PROPERTY ORVIK_PLUGIN_FOLDERS "lib${lower}.so=${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
 
+# orvik_test_code(TARGET)
+# Test programs and their helper libraries are built for a short build rather
+# than a fast run: most of their compile time went into parsing the test
+# framework and the standard headers and into full debug information, while
+# the time a test runs goes into the code under test, which keeps the build
+# type's optimisation. So test code is compiled without optimisation and with
+# line tables only (all the sanitizers' reports need), and the framework with
+# the standard headers the tests use is precompiled once per target.
+set(ORVIK_TEST_PRECOMPILED
+    <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <fstream> <functional> <map> <memory> <optional>
+    <set> <sstream> <string> <string_view> <unordered_map> <unordered_set>
+    <utility> <vector>)
+function(orvik_test_code target)
+    target_compile_options(${target} PRIVATE -O0 -g1)
+    target_precompile_headers(${target} PRIVATE ${ORVIK_TEST_PRECOMPILED})
+endfunction()
+
 # add_orvik_test(NAME SOURCES src... [LIBS lib...] [SHARDS n] [ASAN_OPTIONS opts])
 # A GoogleTest program run by ctest in the deterministic environment the tests
 # assume (UTC, C locale). Leak detection is off: the sanitizer's leak checker
@@ -87,6 +105,7 @@ function(add_orvik_test name)
     cmake_parse_arguments(T "" "SHARDS;ASAN_OPTIONS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+    orvik_test_code(${name})
     target_compile_definitions(${name} PRIVATE
         ORVIK_PLUGIN_DIR="${ORVIK_PLUGIN_DIR}"
         ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
