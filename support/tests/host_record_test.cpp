@@ -120,16 +120,15 @@ TEST_F(HostRecordTest, ARequestOverwritesTheMessageAndClearsTheResult) {
 
 TEST_F(HostRecordTest, ItemsPastTheCountReadAsZero) {
     standin::Plugin& p = Attach();
-    int32_t seen[4] = {};
-    auto probe = [] {};
-    (void)probe;
-    static int32_t* sink;
-    sink = seen;
+    // The entry outlives the test: the host's reset sends it the clean-up
+    // message, so what it writes must outlive the test too.
+    static int32_t seen[4];
+    std::fill(std::begin(seen), std::end(seen), -1);
     Rec(p)->messageEntry = [] {
-        sink[0] = GetRecordItem(0);
-        sink[1] = GetRecordItem(1);
-        sink[2] = GetRecordItem(2);
-        sink[3] = GetRecordItem(-1);
+        seen[0] = GetRecordItem(0);
+        seen[1] = GetRecordItem(1);
+        seen[2] = GetRecordItem(2);
+        seen[3] = GetRecordItem(-1);
     };
     TheHost().Send(p, MessageMenuItem, {8, 3});
     EXPECT_EQ(seen[0], 8);
