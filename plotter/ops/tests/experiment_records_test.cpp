@@ -17,7 +17,6 @@
 #include <orvik/waves.h>
 #include <orvik_host_drawing.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -352,10 +351,8 @@ TEST_F(ExperimentRecords, NumbersOfARecordThatAreNotFiniteBecomeTheFactoryValues
         double theta = 0, phi = 0;
         w->plotView->engine->GetViewAngles(&theta, &phi);
         EXPECT_EQ(theta, factory.theta);
-        std::string macro = MacroOf(w);
-        for (char& c : macro) c = char(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_EQ(macro.find("nan"), std::string::npos) << macro;
-        EXPECT_EQ(macro.find("inf"), std::string::npos) << macro;
+        const std::string macro = MacroOf(w);
+        ExpectNoNonFiniteNumber(macro);
         EXPECT_NE(macro.find("xmin=2"), std::string::npos) << macro;
     }
 }

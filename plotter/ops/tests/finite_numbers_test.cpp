@@ -7,11 +7,8 @@
 
 #include "draw_objects.h"
 #include "keyword_parser.h"
-#include "label_items.h"
 #include "plot_engine.h"
-#include "text_items.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -26,23 +23,11 @@ using dalvex::PlotWindow;
 
 constexpr int32_t kRefused = dalvex::kValueNotAllowed;
 
-// The macro's text in lower case, so that "NaN", "nan", "inf" and "Inf"
-// are all found.
-std::string Lower(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 class FiniteNumbers : public ReopeningHost {
 protected:
     void SetUp() override {
         ReopeningHost::SetUp();
         ASSERT_EQ(Run("Make/N=(40,30) bump; bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
-    }
-    static void ExpectNoNonFiniteNumber(const std::string& macro) {
-        const std::string lower = Lower(macro);
-        EXPECT_EQ(lower.find("nan"), std::string::npos) << macro;
-        EXPECT_EQ(lower.find("inf"), std::string::npos) << macro;
     }
 };
 
