@@ -11,6 +11,7 @@
 #include <orvik/numeric_conversion.h>
 #include <orvik/variables.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,12 @@ void PointsAt(const uint8_t* record, int32_t offset, double* x, double* y, doubl
         y[i] = At<double>(record, offset + 8 * (count + i));
         z[i] = At<double>(record, offset + 8 * (2 * count + i));
     }
+}
+
+bool AllFinite(const double* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
 }
 
 // The points of a keyword's list: x, y, z of each point in turn.
@@ -223,6 +230,18 @@ void DrawObject::ReadRecord(const uint8_t* record) {
     name[kObjectNameSize - 1] = 0;
     penWidth = At<double>(record, 40);
     frameColor = ColorAt(record, 48);
+}
+
+bool DrawObject::NumbersFinite() const { return std::isfinite(penWidth); }
+
+bool LineObject::NumbersFinite() const { return DrawObject::NumbersFinite() && AllFinite(ends, 6); }
+
+bool ShapeObject::NumbersFinite() const {
+    return DrawObject::NumbersFinite() && AllFinite(x, 4) && AllFinite(y, 4) && AllFinite(z, 4);
+}
+
+bool TriangleObject::NumbersFinite() const {
+    return DrawObject::NumbersFinite() && AllFinite(x, 3) && AllFinite(y, 3) && AllFinite(z, 3);
 }
 
 std::string LineObject::SpecText(char separator) const {
@@ -462,6 +481,10 @@ int32_t DrawObjectList::ReadItem(const void* data, int32_t size) {
     else object = new ShapeObject(kind);
     if (object == nullptr) return kObjectNoMemory;
     object->ReadRecord(record);
+    if (!object->NumbersFinite()) {
+        delete object;
+        return 0;
+    }
     object->flags = (word & kOrderBits) | kind;
     // A stored name that is no standard one would not survive the
     // recreation macro's command text: the object gets a name of its own.

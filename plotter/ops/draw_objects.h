@@ -100,6 +100,9 @@ public:
     // Takes every field the object has from a record of its kind (the name
     // as stored); the record holds at least the kind's size.
     virtual void ReadRecord(const uint8_t* record);
+    // Whether every number of the object (its points and its pen width) is
+    // finite: an object that is not can be neither drawn nor written back.
+    virtual bool NumbersFinite() const;
 
     // Without a buffer the description (";" separators) goes to
     // S_DrawObjectSpecs and that call's result is answered; with one it is
@@ -130,6 +133,7 @@ public:
     void Draw(const ObjectTransform& transform) const override;
     std::string SpecText(char separator) const override;
     void ReadRecord(const uint8_t* record) override;
+    bool NumbersFinite() const override;
 
     double ends[6]{};  // x1, y1, z1, x2, y2, z2
     int32_t arrows = 0;  // 1 at the start, 2 at the end
@@ -145,6 +149,7 @@ public:
     void Draw(const ObjectTransform& transform) const override;
     std::string SpecText(char separator) const override;
     void ReadRecord(const uint8_t* record) override;
+    bool NumbersFinite() const override;
     // x, y, z of corners 1 to 4, as the keyword gives them.
     void SetCorners(const double points[12]);
 
@@ -159,6 +164,7 @@ public:
     void Draw(const ObjectTransform& transform) const override;
     std::string SpecText(char separator) const override;
     void ReadRecord(const uint8_t* record) override;
+    bool NumbersFinite() const override;
     // New vertices, and the colours, fill and order of a new triangle.
     void SetVertices(const double points[9]);
 
@@ -197,7 +203,8 @@ public:
     int32_t WriteRecreation(MacroText& macro) const;
     // One object from a drawing-object record of `size` bytes, appended
     // without a look at its name: 0, or 1 when memory runs out. A record of
-    // no known kind makes nothing.
+    // no known kind, or one holding a point or pen width that is NaN or
+    // infinite, makes nothing.
     int32_t ReadItem(const void* data, int32_t size);
 
     void SetTransform(const ObjectTransform& t) { transform = t; }

@@ -204,7 +204,7 @@ int32_t SpinTest(KeywordParse& parse, int32_t) {
 
 int32_t ViewAngle(KeywordParse& parse, int32_t index) {
     double value = 0;
-    if (const int32_t code = GetNumberArgument(&value)) return code;
+    if (const int32_t code = ReadFiniteNumber(&value)) return code;
     if (index == kKwTheta) {
         parse.theta = value;
         parse.angleMask |= 1;

@@ -23,7 +23,7 @@ enum : int32_t {
     kNotInThisMode = 3,           // a keyword this operation does not take
     kExpectedOpening = 98,        // an RGB value without "(" or "{"
     kExpectedBrace = 3,           // a light source without "{"
-    kValueNotAllowed = 3,         // EXPANDWINDOW other than 0 or 1
+    kValueNotAllowed = 3,         // EXPANDWINDOW other than 0 or 1; NaN or an infinity as a number
     kKeywordNotTaken = 83,        // a word of the table this version does not act on
 };
 

@@ -3,6 +3,7 @@
 #include <orvik/object_names.h>
 #include <orvik/text_utilities.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -98,13 +99,14 @@ const char* MacroText::KeywordPrefix(bool withBlank) const {
 }
 
 int32_t MacroText::AppendNumberKeyword(const char* name, double value, bool comma, bool hasValue) {
+    // The language reads no NaN or infinity back: such a value is left out,
+    // keyword and all, and the window rebuilt keeps its factory value.
+    if (hasValue && !std::isfinite(value)) return 0;
     const char* prefix = KeywordPrefix(true);
     const char end = comma ? ',' : ' ';
     int32_t result;
     if (!hasValue)
         result = AppendFormat("%s %s%c", prefix, name, end);
-    else if (IsNanFloat64(&value))
-        result = AppendFormat("%s %s=NaN%c", prefix, name, end);
     else
         result = AppendFormat("%s %s=%g%c", prefix, name, value, end);
     pendingLine_ = true;

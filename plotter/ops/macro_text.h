@@ -33,8 +33,8 @@ public:
     // return follows unless the text already ends a line.
     int32_t EndLine();
     // One keyword of a ModifyVelmar line ("\tModifyVelmar " opens the line
-    // when none is open): the bare name, "name=NaN" or "name=%g", then a
-    // comma (`comma`) or a blank.
+    // when none is open): the bare name or "name=%g", then a comma (`comma`)
+    // or a blank. A value that is NaN or infinite writes nothing.
     int32_t AppendNumberKeyword(const char* name, double value, bool comma, bool hasValue);
     // The same for a colour: "name={r,g,b}" with unsigned components.
     int32_t AppendRGBKeyword(const char* name, const RGB16& color, bool comma);

@@ -146,17 +146,22 @@ int32_t ReadNamePart(NamePart part, char name[kNameBufferSize], bool* named) {
 int32_t ReadEquals() { return Takes('=') ? 0 : kExpectedSymbol; }
 
 // "{" and `count` numbers separated by commas, the last one closed by "}".
-int32_t ReadNumberList(double* values, int32_t count) {
+// Points, sizes and offsets must be finite; a colour's components take
+// any number, each cut to 16 bits.
+int32_t ReadNumberList(double* values, int32_t count, bool finite = true) {
     if (!Takes('{')) return kExpectedList;
-    for (int32_t i = 0; i < count; ++i)
-        if (const int32_t code = GetDelimitedNumber(&values[i], i + 1 < count ? kDelimiterComma : kDelimiterBrace))
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t delimiters = i + 1 < count ? kDelimiterComma : kDelimiterBrace;
+        if (const int32_t code = finite ? ReadFiniteDelimitedNumber(&values[i], delimiters)
+                                        : GetDelimitedNumber(&values[i], delimiters))
             return code;
+    }
     return 0;
 }
 
 int32_t ReadColor(RGB16* color) {
     double parts[3];
-    if (const int32_t code = ReadNumberList(parts, 3)) return code;
+    if (const int32_t code = ReadNumberList(parts, 3, false)) return code;
     *color = {ColorComponent(parts[0]), ColorComponent(parts[1]), ColorComponent(parts[2])};
     return 0;
 }
@@ -192,7 +197,7 @@ int32_t ObjectAttribute(PlotWindow& window, const ObjectKeyword& k, const char* 
         case Form::Integer: code = GetLongArgument(&value.integer); break;
         case Form::Pair: code = ReadNumberList(value.pair, 2); break;
         case Form::Color: code = ReadColor(&value.color); break;
-        default: code = GetNumberArgument(&value.number); break;
+        default: code = ReadFiniteNumber(&value.number); break;
         }
         if (code != 0) return code;
     }
@@ -209,7 +214,7 @@ int32_t ObjectSpecs(PlotWindow& window) {
         Takes(')');
         if (Takes('=')) {
             double value = 0;
-            if (const int32_t code = GetNumberArgument(&value)) return code;
+            if (const int32_t code = ReadFiniteNumber(&value)) return code;
             number = TruncateToInt32(value);
         }
     }
@@ -247,7 +252,7 @@ int32_t AnnotationKeyword(PlotWindow& window, const ObjectKeyword& k, const char
     }
     case Form::AnnotationNumber:
     case Form::AnnotationFrame:
-        code = GetNumberArgument(&data.values[0]);
+        code = ReadFiniteNumber(&data.values[0]);
         if (code == 0 && k.form == Form::AnnotationFrame && !(data.values[0] >= 0 && data.values[0] <= 1))
             code = kExpectedSymbol;
         break;

@@ -3,6 +3,7 @@
 
 #include <orvik/text_utilities.h>
 
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -264,6 +265,30 @@ void FillFactoryDefaults(PlotSettings* settings, int32_t genevaFontNumber, int32
             break;
         case FieldDefault::GenevaFont: StoreNumber(at, f.type, genevaFontNumber); break;
         case FieldDefault::LiveUpdate: StoreNumber(at, f.type, liveUpdate); break;
+        }
+    }
+}
+
+void KeepSettingsFinite(PlotSettings& settings) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&settings);
+    for (const SettingsField& f : SettingsFields()) {
+        if (f.fill != FieldDefault::Number && f.fill != FieldDefault::NaN) continue;
+        for (int32_t i = 0; i < f.width / f.elementSize; ++i) {
+            uint8_t* at = bytes + f.offset + i * f.elementSize;
+            if (f.type == FieldType::Float64) {
+                double value;
+                std::memcpy(&value, at, sizeof value);
+                if (std::isnan(value) && f.fill == FieldDefault::NaN) continue;
+                if (std::isfinite(value)) continue;
+                if (f.fill == FieldDefault::NaN) StoreNanFloat64(at);
+                else std::memcpy(at, &f.number, sizeof f.number);
+            } else if (f.type == FieldType::Float32) {
+                float value;
+                std::memcpy(&value, at, sizeof value);
+                if (std::isfinite(value)) continue;
+                const float factory = float(f.number);
+                std::memcpy(at, &factory, sizeof factory);
+            }
         }
     }
 }

@@ -397,6 +397,13 @@ std::span<const SwapRun> SettingsSwapRuns();
 // and the window's automatic-update flag.
 void FillFactoryDefaults(PlotSettings* settings, int32_t genevaFontNumber, int32_t liveUpdate);
 
+// Gives every number of the record that is NaN or infinite its factory
+// value, and the user limits, where NaN means none, NaN: settings stored
+// (the preferences) or read back (experiment records) are what windows open
+// with, a plot scaled or turned by NaN shows nothing, and a recreation macro
+// could not write such a number back. Reserved words are carried as they are.
+void KeepSettingsFinite(PlotSettings& settings);
+
 // ---- export settings ---------------------------------------------------------
 
 // Where ExportVelmar and the export dialogs send a plot.

@@ -17,6 +17,7 @@
 #include <orvik/command_line.h>
 #include <orvik_host_drawing.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -148,11 +149,17 @@ void Store(PlotSettings& settings, const PlainSetting& s, double number, int32_t
     }
 }
 
+// A 32-bit float field holds the number as a finite value.
+bool FitsSingle(double value) { return std::isfinite(float(value)); }
+
 using Special = int32_t (*)(KeywordParse& parse, int32_t index);
 
+// A limit takes NaN, which stands for none; an infinity it refuses like
+// every number keyword.
 int32_t Limit(KeywordParse& parse, int32_t index) {
     double value = 0;
     if (const int32_t code = GetNumberArgument(&value)) return code;
+    if (std::isinf(value)) return kValueNotAllowed;
     PlotSettings& s = parse.window.settings;
     struct Bound {
         int32_t index;
@@ -234,8 +241,8 @@ int32_t AddTickLabel(KeywordParse& parse, int32_t) {
     if (PeekNextSymbol() != '(') return kExpectedOpening;
     TakeNextSymbol();
     double edge = 0, value = 0;
-    if (const int32_t code = GetDelimitedNumber(&edge, kDelimiterComma)) return code;
-    if (const int32_t code = GetDelimitedNumber(&value, kDelimiterParenthesis)) return code;
+    if (const int32_t code = ReadFiniteDelimitedNumber(&edge, kDelimiterComma)) return code;
+    if (const int32_t code = ReadFiniteDelimitedNumber(&value, kDelimiterParenthesis)) return code;
     return parse.window.AddTickLabel(value, TruncateToInt32(edge));
 }
 
@@ -271,7 +278,8 @@ int32_t ColorScale(KeywordParse& parse, int32_t) {
 
 int32_t ColorRange(KeywordParse& parse, int32_t index) {
     double value = 0;
-    if (const int32_t code = GetNumberArgument(&value)) return code;
+    if (const int32_t code = ReadFiniteNumber(&value)) return code;
+    if (!FitsSingle(value)) return kValueNotAllowed;
     PlotSettings& s = parse.window.settings;
     (index == kKwColorminz ? s.colorMinZ : s.colorMaxZ) = float(value);
     s.colorScale = 0;
@@ -410,7 +418,7 @@ int32_t ForceColorWave(KeywordParse& parse, int32_t) {
 
 int32_t ZScale(KeywordParse& parse, int32_t) {
     double value = 0;
-    if (const int32_t code = GetNumberArgument(&value)) return code;
+    if (const int32_t code = ReadFiniteNumber(&value)) return code;
     parse.window.settings.zScale = value;
     ShowPanelNumber(kControlZScale, value);
     parse.settingsChanged = 1;
@@ -594,6 +602,16 @@ constexpr SpecialSetting kSpecialSettings[] = {
 
 }  // namespace
 
+int32_t ReadFiniteNumber(double* value) {
+    if (const int32_t code = GetNumberArgument(value)) return code;
+    return std::isfinite(*value) ? 0 : kValueNotAllowed;
+}
+
+int32_t ReadFiniteDelimitedNumber(double* value, int32_t delimiters) {
+    if (const int32_t code = GetDelimitedNumber(value, delimiters)) return code;
+    return std::isfinite(*value) ? 0 : kValueNotAllowed;
+}
+
 int32_t ReadEscapedText(char* text) {
     if (const int32_t code = GetStringArgument(text)) return code;
     const int32_t length = int32_t(strnlen(text, kTitleBufferSize - 1));
@@ -647,12 +665,12 @@ bool RunPlainSetting(KeywordParse& parse, int32_t index, int32_t* code) {
 
     double number = 0;
     int32_t integer = 0;
-    *code = s->reader == Reader::Number ? GetNumberArgument(&number) : GetLongArgument(&integer);
+    *code = s->reader == Reader::Number ? ReadFiniteNumber(&number) : GetLongArgument(&integer);
+    if (*code == 0 && s->field == Field::Float && !FitsSingle(number)) *code = kValueNotAllowed;
     if (*code != 0) return true;
     if (s->reader == Reader::Integer) number = integer;
     if (s->marks & kTicks) parse.ticksChanged = 1;
-    // A value outside the range is left out without an error; NaN is
-    // outside every bounded range.
+    // A value outside the range is left out without an error.
     const bool bounded = s->low != -kAny || s->high != kAny;
     if (bounded && !(number >= s->low && number <= s->high)) return true;
     Store(parse.window.settings, *s, number, integer);

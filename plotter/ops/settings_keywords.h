@@ -21,6 +21,13 @@ bool RunSpecialSetting(KeywordParse& parse, int32_t index, int32_t* code);
 // True for the keywords of either kind above.
 bool IsSettingsKeyword(int32_t index);
 
+// A number as every number keyword takes it: the host reader's code for a
+// value of the wrong form, 3 for NaN or an infinity, which no setting may
+// hold and no recreation macro could write back.
+int32_t ReadFiniteNumber(double* value);
+// The same for a number of a list, read up to one of the delimiters.
+int32_t ReadFiniteDelimitedNumber(double* value, int32_t delimiters);
+
 // A colour component as keywords give it: the low 16 bits of the number's
 // integer part (0 for NaN and numbers beyond 64 bits).
 uint16_t ColorComponent(double value);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <cstdint>
@@ -39,6 +40,15 @@ inline std::string CommandOutput(const std::string& command) {
     while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
     pclose(p);
     return out;
+}
+
+// A recreation macro holds no number the language could not read back: no
+// NaN and no infinity, in any letter case.
+inline void ExpectNoNonFiniteNumber(const std::string& macro) {
+    std::string lower = macro;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(lower.find("nan"), std::string::npos) << macro;
+    EXPECT_EQ(lower.find("inf"), std::string::npos) << macro;
 }
 
 inline std::span<const uint8_t> DalvexResources() {

@@ -42,8 +42,6 @@ constexpr SwatchField kSwatches[] = {
     {kControlBackgroundSwatch, &PlotSettings::backRGB},
     {kControlSkirtPaintSwatch, &PlotSettings::skirtPaintRGB},
 };
-// The skirt paint swatch is read, never set from the settings.
-constexpr int32_t kSwatchesSynced = 8;
 
 void EnableUpdateButton(int32_t enabled) {
     if (auto* button = dynamic_cast<BevelButton*>(PanelControl(kControlUpdateButton))) {
@@ -94,7 +92,10 @@ int32_t PlotWindow::SyncPanel() {
         ShowPanelCheckBox(kControlExpandToggle, settings.expandWindow == 0, 1);
         ShowPanelPopupItem(kControlFramePopup, FrameItem(settings), 0);
         ShowPanelCheckBox(kControlLinedSkirt, settings.drawSkirtLines, 1);
-        for (int32_t i = 0; i < kSwatchesSynced; ++i) ShowPanelColor(kSwatches[i].id, settings.*kSwatches[i].field);
+        // Every swatch, the skirt paint's too: the settings take their colours
+        // back from the swatches whenever one colour changes, so a swatch
+        // left as the panel made it would replace its colour.
+        for (const SwatchField& s : kSwatches) ShowPanelColor(s.id, settings.*s.field);
         if (ShowPanelPopupItem(kControlColorTablePopup, settings.colorTableItem, 0))
             SetPaletteByIndex(settings.colorTableItem, nullptr);
         ShowPanelNumber(kControlTheta, settings.theta);

@@ -98,34 +98,6 @@ constexpr int32_t kLastControlId = 68;
 
 void CopyText(char* to, const char* from, size_t size) { CopyTextCut(to, size, from); }
 
-// The settings' numbers that are NaN or infinite get their factory value,
-// and the user limits, where NaN means none, NaN: stored defaults are what
-// every new window opens with, and a plot scaled or turned by NaN shows
-// nothing. Reserved words are carried as they are.
-void KeepSettingsFinite(PlotSettings& settings) {
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(&settings);
-    for (const SettingsField& f : SettingsFields()) {
-        if (f.fill != FieldDefault::Number && f.fill != FieldDefault::NaN) continue;
-        for (int32_t i = 0; i < f.width / f.elementSize; ++i) {
-            uint8_t* at = bytes + f.offset + i * f.elementSize;
-            if (f.type == FieldType::Float64) {
-                double value;
-                std::memcpy(&value, at, sizeof value);
-                if (std::isnan(value) && f.fill == FieldDefault::NaN) continue;
-                if (std::isfinite(value)) continue;
-                if (f.fill == FieldDefault::NaN) StoreNanFloat64(at);
-                else std::memcpy(at, &f.number, sizeof f.number);
-            } else if (f.type == FieldType::Float32) {
-                float value;
-                std::memcpy(&value, at, sizeof value);
-                if (std::isfinite(value)) continue;
-                const float factory = float(f.number);
-                std::memcpy(at, &factory, sizeof factory);
-            }
-        }
-    }
-}
-
 // The host's number of the font of that name; false when the host does not
 // know the name.
 bool HostFontNumber(const char* name, int16_t* number) {

@@ -305,6 +305,9 @@ void PlotWindow::ReadRecord(Handle record, int32_t show) {
     HUnlock(record);
 
     if (decoded.hasSettings && version < kSettingsVersion) UpgradeSettings();
+    // A record may hold NaN or infinities where numbers belong, as the
+    // preferences may: the window takes the factory values instead.
+    if (decoded.hasSettings) KeepSettingsFinite(settings);
     // The window keeps the name it was made with when none was stored,
     // another window bears the stored one, or it is no standard name (its
     // recreation macro names a procedure after it).

@@ -169,5 +169,32 @@ TEST_F(ColourKeywords, EveryColourComesBackWhenTheExperimentIsOpenedAgain) {
     }
 }
 
+// A new window's swatches show the factory colours, the skirt paint's
+// among them: a colour keyword, which reads every swatch into the settings,
+// leaves the others as they were, the macro writes none of them, and the
+// window opened again has them too.
+TEST_F(ColourKeywords, ANewWindowKeepsTheFactoryColoursOfTheSwatchesItDoesNotSet) {
+    ASSERT_EQ(Run("CreateVelmar/N=plain/K=1"), 0);
+    PlotSettings factory{};
+    dalvex::CurrentWindow()->SetDefaults(&factory);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=bump"), 0);
+    ASSERT_EQ(Run("ModifyVelmar topRGB=" + RGBText(ColourFor(0))), 0);
+    const std::string macro = MacroOf(dalvex::CurrentWindow());
+    for (const ColourKeyword& k : kColourKeywords) {
+        if (k.field == &PlotSettings::topRGB) continue;
+        SCOPED_TRACE(k.keyword);
+        ExpectColour(k, factory.*k.field);
+        EXPECT_EQ(macro.find(std::string(k.keyword) + "="), std::string::npos) << macro;
+    }
+    ASSERT_EQ(SaveAndReopen(), 0);
+    dalvex::SetCurrentWindow(Window("plain"));
+    ASSERT_NE(dalvex::CurrentWindow(), nullptr);
+    for (const ColourKeyword& k : kColourKeywords) {
+        SCOPED_TRACE(std::string(k.keyword) + " reopened");
+        ExpectColour(k, k.field == &PlotSettings::topRGB ? ColourFor(0) : factory.*k.field);
+    }
+    ASSERT_EQ(Run("ModifyVelmar quit"), 0);
+}
+
 }  // namespace
 }  // namespace dalvex_test

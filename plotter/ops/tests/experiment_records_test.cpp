@@ -6,6 +6,7 @@
 #include "data_source.h"
 #include "draw_objects.h"
 #include "experiment_block_builder.h"
+#include "plot_engine.h"
 #include "settings_records.h"
 
 #include <gfx/surface.h>
@@ -16,6 +17,7 @@
 #include <orvik/waves.h>
 #include <orvik_host_drawing.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -305,6 +307,53 @@ TEST_F(ExperimentRecords, AMissingSourceIsNotedAndAnEmptyRectangleLeavesTheWindo
             ASSERT_NE(Window(name), nullptr) << name;
             EXPECT_TRUE(IsIconic(Window(name)->Hwnd())) << name;
         }
+    }
+}
+
+// A record whose settings hold NaN or infinities where numbers belong, in
+// either byte order: the window opens with the factory values instead (a
+// user limit with none), draws its plot at the factory angles, and its
+// recreation macro holds no such number.
+TEST_F(ExperimentRecords, NumbersOfARecordThatAreNotFiniteBecomeTheFactoryValues) {
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "other byte order" : "this byte order");
+        StoredWindow plan = Stored("odd", "Odd");
+        PlotSettings& s = plan.settings;
+        s.theta = std::nan("");
+        s.zScale = HUGE_VAL;
+        s.thetaIncrement = std::nan("");
+        s.mass = -HUGE_VAL;
+        s.colorMinZ = HUGE_VALF;
+        s.yCenter = -HUGE_VALF;
+        s.frameFactor = std::nan("");
+        s.limitMask = 4 | 8;
+        s.xMax = HUGE_VAL;
+        s.xMin = 2;
+        s.vCenter = 50;
+        HandOver(BuildExperimentBlock({plan}, big));
+        Idle();
+        PlotWindow* w = Window("odd");
+        ASSERT_NE(w, nullptr);
+        PlotSettings factory{};
+        w->SetDefaults(&factory);
+        EXPECT_EQ(w->settings.theta, factory.theta);
+        EXPECT_EQ(w->settings.zScale, factory.zScale);
+        EXPECT_EQ(w->settings.thetaIncrement, factory.thetaIncrement);
+        EXPECT_EQ(w->settings.mass, factory.mass);
+        EXPECT_EQ(w->settings.colorMinZ, factory.colorMinZ);
+        EXPECT_EQ(w->settings.yCenter, factory.yCenter);
+        EXPECT_EQ(w->settings.frameFactor, factory.frameFactor);
+        EXPECT_TRUE(std::isnan(w->settings.xMax));
+        EXPECT_EQ(w->settings.xMin, 2);
+        EXPECT_EQ(w->settings.vCenter, 50);
+        EXPECT_EQ(w->settings.phi, 17);
+        ASSERT_NE(w->plotView->engine, nullptr);
+        double theta = 0, phi = 0;
+        w->plotView->engine->GetViewAngles(&theta, &phi);
+        EXPECT_EQ(theta, factory.theta);
+        const std::string macro = MacroOf(w);
+        ExpectNoNonFiniteNumber(macro);
+        EXPECT_NE(macro.find("xmin=2"), std::string::npos) << macro;
     }
 }
 

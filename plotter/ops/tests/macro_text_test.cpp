@@ -32,9 +32,16 @@ TEST_F(MacroTextTest, KeywordLinesTakeTheirPrefixCommasAndLineEnds) {
     EXPECT_TRUE(text_.LinePending());
     EXPECT_EQ(text_.AppendNumberKeyword("count", 1000000, true, true), 0);
     EXPECT_EQ(text_.AppendNumberKeyword("small", -0.000125, true, true), 0);
+    // A number that is not finite is left out, keyword and all: the
+    // language could not read it back.
     EXPECT_EQ(text_.AppendNumberKeyword("missing", nan, true, true), 0);
+    EXPECT_EQ(text_.AppendNumberKeyword("huge", HUGE_VAL, true, true), 0);
     EXPECT_EQ(text_.EndLine(), 0);
     EXPECT_FALSE(text_.LinePending());
+    // A line of nothing but such numbers is no line.
+    EXPECT_EQ(text_.AppendNumberKeyword("low", -HUGE_VAL, true, true), 0);
+    EXPECT_FALSE(text_.LinePending());
+    EXPECT_EQ(text_.EndLine(), 0);
     // A colour opens the line with one blank.
     EXPECT_EQ(text_.AppendRGBKeyword("topRGB", {65535, 0, 1}, true), 0);
     EXPECT_EQ(text_.AppendRGBKeyword("backRGB", {1, 2, 3}, true), 0);
@@ -50,7 +57,7 @@ TEST_F(MacroTextTest, KeywordLinesTakeTheirPrefixCommasAndLineEnds) {
     EXPECT_EQ(text_.AppendIntItem("flag", 0, false, false), 0);
     EXPECT_EQ(text_.AppendLine("End"), 0);
     EXPECT_EQ(text_.Text(),
-              "\tModifyVelmar  theta=33,  count=1e+06,  small=-0.000125,  missing=NaN\r"
+              "\tModifyVelmar  theta=33,  count=1e+06,  small=-0.000125\r"
               "\tModifyVelmar topRGB={65535,0,1},  backRGB={1,2,3}\r"
               "\tModifyVelmar  srcType=1,plotType=3\r"
               "\tModifyVelmar  Update \r"

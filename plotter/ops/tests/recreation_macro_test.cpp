@@ -95,9 +95,7 @@ protected:
 TEST_F(RecreationMacro, ADefaultWindowWithOneSourceWave) {
     Plot();
     // The factory settings save the tick-label font, which a new window
-    // takes from its stored name, "Arial", rather than the host's Geneva;
-    // and the skirt paint, which the plot takes from its swatch, and the
-    // panel starts that swatch black.
+    // takes from its stored name, "Arial", rather than the host's Geneva.
     EXPECT_EQ(MacroText(), Head("Surface0") +
                                "\tCreateVelmar\r" + kMoveWindow +
                                "\tModifyVelmar  FactoryDefaults, Update=0\r"
@@ -108,7 +106,6 @@ TEST_F(RecreationMacro, ADefaultWindowWithOneSourceWave) {
                                "\tModifyVelmar  theta=33,  phi=33,  zScale=1,  xStep=2,  yStep=2\r"
                                "\tModifyVelmar  frame=895,  drawFrame=0\r"
                                "\tModifyVelmar tickLabelFont=\"Arial\"\r"
-                               "\tModifyVelmar skirtPaintRGB={0,0,0}\r"
                                "\tModifyVelmar palette=Grays\r"
                                "\tModifyVelmar  Update \r"
                                "End\r\r");
@@ -199,7 +196,7 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
         "\tModifyVelmar  frame=895,  drawFrame=0,  vCenter=1e+06\r"
         "\tModifyVelmar  numYTicks=9\r"
         "\tModifyVelmar tickLabelFont=\"Arial\"\r"
-        "\tModifyVelmar topRGB={65535,0,1},  backRGB={1,2,3},  skirtLinesRGB={4,5,6},  skirtPaintRGB={0,0,0}\r"
+        "\tModifyVelmar topRGB={65535,0,1},  backRGB={1,2,3},  skirtLinesRGB={4,5,6}\r"
         "\tModifyVelmar palette=Grays\r"
         "\tModifyVelmar  reverseColorMap=1\r"
         "\tModifyVelmar  colorClip=-56,  colorMinZ=0.5\r"

@@ -58,7 +58,6 @@ TEST_F(SettingsKeywords, AValueInRangeIsStoredAndOneOutsideChangesNothing) {
         {"vCenter=100", FIELD(vCenter), 50, 100, 1},
         {"frameBase=2", FIELD(frameBase), 0.25, 0.25, 0},
         {"frameBase=-0.5", FIELD(frameBase), 0.25, -0.5, 1},
-        {"frameBase=NaN", FIELD(frameBase), 0.25, 0.25, 0},
         {"frameFactor=0", FIELD(frameFactor), 0.5, 0.5, 0},
         {"frameFactor=1", FIELD(frameFactor), 0.5, 1, 1},
         {"rotationType=2", FIELD(rotationType), 0, 0, 0},

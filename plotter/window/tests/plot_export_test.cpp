@@ -356,6 +356,47 @@ TEST_F(PlotClipboard, CutDeletesTheSelectionWithoutCopyingAndCopyPutsThePlotAsAP
               "PNG " + std::to_string(f * PlotWidth()) + " " + std::to_string(f * PlotHeight()) + "\n");
 }
 
+// The host's Copy command reaches the plug-in as window message 522 for
+// the window: after a click has given the plot the focus, each Copy puts a
+// new picture on the clipboard, the second as the first, and so does one
+// after the window was deactivated and activated again and one after idle.
+TEST_F(PlotClipboard, EveryCopyTheHostSendsPutsThePictureOnTheClipboard) {
+    view_->focused = 0;
+    UpdateWindow(window_->Hwnd());
+    const int x = view_->plotRect.left + 30, y = view_->plotRect.top + 30;
+    POINT screen = {x, y};
+    ClientToScreen(window_->Hwnd(), &screen);
+    standin::win32::QueueMouseSamples({{int(screen.x), int(screen.y), true, false},
+                                       {int(screen.x), int(screen.y), false, false}});
+    SendMessageA(window_->Hwnd(), WM_LBUTTONDOWN, 1, MAKELPARAM(x, y));
+    SendMessageA(window_->Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    ASSERT_EQ(view_->focused, 1);
+
+    const int32_t hwnd = ItemOf(window_->Hwnd());
+    // What the host sends before each Copy (message 0: nothing).
+    const struct {
+        const char* what;
+        int16_t message;
+        std::vector<int32_t> items;
+    } before[] = {
+        {"first copy", 0, {}},
+        {"second copy", 0, {}},
+        {"deactivated", 514, {hwnd, 0}},
+        {"activated again", 514, {hwnd, 1}},
+        {"idle", MessageIdle, {}},
+    };
+    std::vector<uint8_t> picture;
+    for (const auto& b : before) {
+        SCOPED_TRACE(b.what);
+        if (b.message != 0) Send(b.message, b.items);
+        SetScrapData(4, kScrapTypeText, "text");
+        EXPECT_EQ(Send(522, {hwnd, 0}), 0);
+        EXPECT_EQ(host().Scrap().type, kScrapTypePicture);
+        if (picture.empty()) picture = host().Scrap().data;
+        EXPECT_EQ(host().Scrap().data, picture);
+    }
+}
+
 TEST_F(PlotClipboard, PastedTextAndPicturesBecomeItemsAtThePress) {
     const int16_t h = int16_t(view_->plotRect.left + 50), v = int16_t(view_->plotRect.top + 60);
     const std::string text = "pasted\ttext";

@@ -6,6 +6,7 @@
 //     Orvik experiment 1
 //     path "home" "C:\\data\\"
 //     folder "root:sub:"
+//     folder "root:sub:'more data':"
 //     variable "root:" "V_flag" numeric 1 0
 //     variable "root:sub:" "z" complex 1.5 -2 flagged
 //     variable "root:" "S_fileName" string "x.txt"
@@ -21,7 +22,8 @@
 //     settings "textcolumns" 0102ff
 //     end
 //
-// Folders come parents first; numbers are written with 17 significant
+// Folders come parents first, each path as the host writes it, a liberal
+// name in single quotes; numbers are written with 17 significant
 // digits ("nan", "inf" and "-inf" as such); a settings block is its bytes in
 // hexadecimal (nothing for an empty block); a text window's record is the
 // plug-in's name, the record's name and the text. A wave line gives the folder,
@@ -49,7 +51,7 @@
 namespace standin {
 
 struct ExperimentVariable {
-    std::string folder;  // "root:" or "root:sub:"
+    std::string folder;  // "root:", "root:sub:" or "root:'more data':"
     std::string name;
     enum class Type { Numeric, Complex, String } type = Type::Numeric;
     bool flagged = false;

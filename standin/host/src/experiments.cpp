@@ -88,18 +88,29 @@ void CollectFolder(const DataFolder& folder, ExperimentContent& content) {
     for (const auto& child : folder.Children()) CollectFolder(*child, content);
 }
 
-// The folder a path "root:a:b:" names, made with its parents when `make`.
+// The name one element of a saved path stands for: a standard name as it
+// is, a liberal one in the single quotes the path writes it in; "" for an
+// element that is neither.
+std::string ElementName(const std::string& element) {
+    if (IsStandardName(element)) return element;
+    if (element.size() < 2 || element.front() != '\'' || element.back() != '\'') return {};
+    std::string name = element.substr(1, element.size() - 2);
+    return IsLiberalName(name) ? name : std::string();
+}
+
+// The folder a path "root:a:'b c':" names, made with its parents when `make`.
 DataFolder* FolderAt(DataFolder& root, const std::string& path, bool make) {
     if (path.rfind("root:", 0) != 0) return nullptr;
     DataFolder* folder = &root;
     size_t start = 5;
     while (start < path.size()) {
         size_t colon = path.find(':', start);
-        if (colon == std::string::npos || colon == start) return nullptr;
-        std::string name = path.substr(start, colon - start);
+        if (colon == std::string::npos) return nullptr;
+        std::string name = ElementName(path.substr(start, colon - start));
+        if (name.empty()) return nullptr;
         DataFolder* child = folder->FindChild(name);
         if (child == nullptr) {
-            if (!make || !IsStandardName(name) || folder->KindOf(name) != ObjectKind::None) return nullptr;
+            if (!make || folder->KindOf(name) != ObjectKind::None) return nullptr;
             child = &folder->AddChild(name);
         }
         folder = child;

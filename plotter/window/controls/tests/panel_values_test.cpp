@@ -13,6 +13,7 @@
 #include "text_edit_control.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace dalvex_test {
@@ -221,9 +222,21 @@ TEST_F(PanelValues, SyncPanelSetsTheControlsAndReadPanelTakesThemBack) {
     s.drawBox = 1;
     s.drawFrame = 0;
     s.drawSkirtLines = 1;
-    s.topRGB = {1, 1, 1};
-    s.backRGB = {2, 2, 2};
-    s.skirtPaintRGB = {3, 3, 3};
+    // Each of the nine colours the panel's swatches show, one its own.
+    const struct {
+        int32_t swatch;
+        RGB16 PlotSettings::*field;
+    } colours[] = {
+        {kControlTopSwatch, &PlotSettings::topRGB},           {kControlAxesSwatch, &PlotSettings::axesRGB},
+        {kControlLabelsSwatch, &PlotSettings::labelsRGB},     {kControlGridSwatch, &PlotSettings::gridRGB},
+        {kControlFillFrameSwatch, &PlotSettings::fillFrameRGB}, {kControlBottomSwatch, &PlotSettings::bottomRGB},
+        {kControlSkirtLinesSwatch, &PlotSettings::skirtLinesRGB},
+        {kControlBackgroundSwatch, &PlotSettings::backRGB},   {kControlSkirtPaintSwatch, &PlotSettings::skirtPaintRGB},
+    };
+    for (size_t i = 0; i < std::size(colours); ++i) {
+        const uint16_t c = uint16_t(1000 * (i + 1));
+        s.*colours[i].field = {c, uint16_t(c + 1), uint16_t(c + 2)};
+    }
     s.colorTableItem = 3;
     s.theta = 20;
     s.phi = 30;
@@ -242,9 +255,7 @@ TEST_F(PanelValues, SyncPanelSetsTheControlsAndReadPanelTakesThemBack) {
     EXPECT_EQ(expand_->value, 0);
     EXPECT_EQ(frame_->GetCurrentItem(), 3);
     EXPECT_EQ(Value(kControlLinedSkirt), 1);
-    EXPECT_TRUE(Same(Swatch(kControlTopSwatch), {1, 1, 1}));
-    EXPECT_TRUE(Same(Swatch(kControlBackgroundSwatch), {2, 2, 2}));
-    EXPECT_FALSE(Same(Swatch(kControlSkirtPaintSwatch), {3, 3, 3})) << "the skirt paint swatch is only read";
+    for (const auto& c : colours) EXPECT_TRUE(Same(Swatch(c.swatch), s.*c.field)) << "swatch " << c.swatch;
     EXPECT_EQ(ctab_->GetCurrentItem(), 3);
     EXPECT_EQ(window_->lastColorTableItem, 3);
     EXPECT_EQ(Number(kControlTheta), 20);

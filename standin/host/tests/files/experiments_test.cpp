@@ -202,6 +202,54 @@ TEST_F(ExperimentsTest, WavesComeBackWithTheirDataScalingUnitsAndNote) {
     EXPECT_EQ(TheHost().RootFolder().FindWave("empty")->NumType(), 80);
 }
 
+// Folders with liberal names, at any depth and between standard ones, come
+// back with their waves (a liberal wave name among them) and variables; a
+// quoted element that is no liberal name, or a standard name in quotes that
+// clashes with nothing, is read as the name it quotes or left out.
+TEST_F(ExperimentsTest, FoldersWithLiberalNamesComeBackWithTheirWaves) {
+    standin::DataFolder& more = TheHost().RootFolder().AddChild("more data");
+    standin::DataFolder& inner = more.AddChild("in ner");
+    standin::DataFolder& plain = inner.AddChild("plain");
+    standin::Wave& w = **more.MakeWave("w", 4, {3, 0, 0, 0}, false);
+    for (int32_t i = 0; i < 3; ++i) w.SetPoint(i, i + 0.5);
+    ASSERT_TRUE(inner.MakeWave("x y", 2, {2, 0, 0, 0}, false).ok());
+    (*inner.FindWave("x y")).SetPoint(1, 7);
+    ASSERT_TRUE(plain.MakeWave("deep", 4, {1, 0, 0, 0}, false).ok());
+    plain.AddVariable("n", standin::Variable::Type::Numeric, false).real = 4;
+    TheHost().RootFolder().AddChild("empty one");
+    ASSERT_EQ(TheHost().SaveExperiment("C:\\data\\liberal.oexp"), 0);
+
+    ASSERT_EQ(TheHost().NewExperiment(), 0);
+    ASSERT_EQ(TheHost().LoadExperiment("C:\\data\\liberal.oexp"), 0);
+    standin::DataFolder* backMore = TheHost().RootFolder().FindChild("more data");
+    ASSERT_NE(backMore, nullptr);
+    ASSERT_NE(backMore->FindWave("w"), nullptr);
+    EXPECT_EQ(backMore->FindWave("w")->Values(), (std::vector<double>{0.5, 1.5, 2.5}));
+    standin::DataFolder* backInner = backMore->FindChild("in ner");
+    ASSERT_NE(backInner, nullptr);
+    ASSERT_NE(backInner->FindWave("x y"), nullptr);
+    EXPECT_EQ(backInner->FindWave("x y")->Values(), (std::vector<double>{0, 7}));
+    standin::DataFolder* backPlain = backInner->FindChild("plain");
+    ASSERT_NE(backPlain, nullptr);
+    EXPECT_NE(backPlain->FindWave("deep"), nullptr);
+    ASSERT_NE(backPlain->FindVariable("n"), nullptr);
+    EXPECT_EQ(backPlain->FindVariable("n")->real, 4);
+    EXPECT_NE(TheHost().RootFolder().FindChild("empty one"), nullptr);
+
+    drive_->Write("data/quoted.oexp",
+                  "Orvik experiment 1\n"
+                  "folder \"root:'a:b':\"\n"
+                  "folder \"root:'bad'quote':\"\n"
+                  "folder \"root:'':\"\n"
+                  "folder \"root:'Std':\"\n"
+                  "folder \"root:not standard:\"\n"
+                  "end\n");
+    ASSERT_EQ(TheHost().LoadExperiment("C:\\data\\quoted.oexp"), 0);
+    std::vector<std::string> names;
+    for (const auto& child : TheHost().RootFolder().Children()) names.push_back(child->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Std"}));
+}
+
 TEST_F(ExperimentsTest, RecreationMacrosRunWhenTheExperimentIsLoaded) {
     TheHost().Windows().recreationMacros["Graph0"] = "Display wave0\rModifyGraph mode=2\r";
     ASSERT_EQ(TheHost().SaveExperiment("C:\\data\\macros.oexp"), 0);
