@@ -85,7 +85,7 @@ TEST_F(FiniteSettings, TypedNaNAndInfinitiesLeaveThePlotAndTheStoredDefaultsFini
     ASSERT_EQ(Stored().size(), sizeof(PreferencesRecord));
     PreferencesRecord stored;
     std::memcpy(&stored, Stored().data(), sizeof stored);
-    EXPECT_EQ(stored.settings.zScale, 3);
+    EXPECT_EQ(double(stored.settings.zScale), 3);
     ASSERT_EQ(Run("CreateVelmar"), 0);
     EXPECT_EQ(dalvex::CurrentWindow()->settings.zScale, 3);
     window_ = dalvex::CurrentWindow();
@@ -126,14 +126,14 @@ TEST_F(FiniteSettings, TheStoredDefaultsAreFinite) {
     ASSERT_EQ(window_->SavePreferences(), 0);
     PreferencesRecord stored;
     std::memcpy(&stored, Stored().data(), sizeof stored);
-    EXPECT_EQ(stored.settings.thetaIncrement, 0);
-    EXPECT_EQ(stored.settings.mass, 4);
-    EXPECT_EQ(stored.settings.colorMinZ, -1);
-    EXPECT_EQ(stored.settings.frameFactor, 1);
+    EXPECT_EQ(double(stored.settings.thetaIncrement), 0);
+    EXPECT_EQ(double(stored.settings.mass), 4);
+    EXPECT_EQ(double(stored.settings.colorMinZ), -1);
+    EXPECT_EQ(double(stored.settings.frameFactor), 1);
     EXPECT_TRUE(std::isnan(stored.settings.zMin));
     EXPECT_TRUE(std::isnan(stored.settings.zMax));
-    EXPECT_EQ(stored.settings.xMax, 5);
-    EXPECT_EQ(stored.settings.zScale, 2);
+    EXPECT_EQ(double(stored.settings.xMax), 5);
+    EXPECT_EQ(double(stored.settings.zScale), 2);
 
     stored.settings.theta = std::nan("");
     stored.settings.zScale = HUGE_VAL;
