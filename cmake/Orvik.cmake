@@ -82,16 +82,36 @@ endfunction()
 # the time a test runs goes into the code under test, which keeps the build
 # type's optimisation. So test code is compiled without optimisation and with
 # line tables only (all the sanitizers' reports need), and the framework with
-# the standard headers the tests use is precompiled once per target.
+# the standard headers the tests use is precompiled once: every test program
+# takes the headers of orvik_test_headers, a program of no tests compiled
+# with the same options and no definitions of its own (a macro defined for
+# the headers must be defined for every user). The test libraries, compiled as position-independent
+# code, cannot share them and precompile their own.
 set(ORVIK_TEST_PRECOMPILED
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <filesystem> <fstream> <functional> <map> <memory> <optional>
     <set> <sstream> <string> <string_view> <unordered_map> <unordered_set>
     <utility> <vector>)
+set(ORVIK_TEST_DEFINITIONS
+    ORVIK_PLUGIN_DIR="${ORVIK_PLUGIN_DIR}"
+    ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ORVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
 function(orvik_test_code target)
     target_compile_options(${target} PRIVATE -O0 -g1)
-    target_precompile_headers(${target} PRIVATE ${ORVIK_TEST_PRECOMPILED})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "orvik_test_headers")
+        target_precompile_headers(${target} REUSE_FROM orvik_test_headers)
+    else()
+        target_precompile_headers(${target} PRIVATE ${ORVIK_TEST_PRECOMPILED})
+    endif()
 endfunction()
+add_executable(orvik_test_headers ${CMAKE_CURRENT_LIST_DIR}/test_headers.cpp)
+target_link_libraries(orvik_test_headers PRIVATE GTest::gtest_main)
+orvik_test_code(orvik_test_headers)
+
+# The test framework itself is test code too.
+target_compile_options(gtest PRIVATE -O0 -g1)
+target_compile_options(gtest_main PRIVATE -O0 -g1)
 
 # add_orvik_test(NAME SOURCES src... [LIBS lib...] [SHARDS n] [ASAN_OPTIONS opts])
 # A GoogleTest program run by ctest in the deterministic environment the tests
@@ -106,10 +126,7 @@ function(add_orvik_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
     orvik_test_code(${name})
-    target_compile_definitions(${name} PRIVATE
-        ORVIK_PLUGIN_DIR="${ORVIK_PLUGIN_DIR}"
-        ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        ORVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_compile_definitions(${name} PRIVATE ${ORVIK_TEST_DEFINITIONS})
     set(asan detect_leaks=0)
     if(T_ASAN_OPTIONS)
         string(APPEND asan ":${T_ASAN_OPTIONS}")
