@@ -93,7 +93,7 @@ int main() {
         row.task = "Dalvex triangle order per draw";
         row.size = std::to_string(listed) + " triangles";
         row.ours = Summarise(runs);
-        row.peer = "none";
+        row.peer = kNoPeer;
         row.checked = whole && row.ours.min > 0 && listed >= triangles * 9 / 10;
         row.note = std::to_string(points) + " points";
         PrintRow(row);
