@@ -199,30 +199,40 @@ inline void PrintRow(const Row& row) {
     }
     const bool peered = row.peer != kNoPeer && row.peerTiming.min > 0;
     const double ratio = peered ? row.ours.min / row.peerTiming.min : 0.0;
-    std::printf("%-44s %-14s ours %10.4g s (median %10.4g)  %-26s %10.4g s (median %10.4g)  ratio %6.2f  %s%s%s\n",
-                row.task.c_str(), row.size.c_str(), row.ours.min, row.ours.median, row.peer.c_str(),
-                row.peerTiming.min, row.peerTiming.median, ratio, row.checked ? "check ok" : "CHECK FAILED",
-                note.empty() ? "" : "; ", note.c_str());
+    if (row.ours.min < 0) {
+        std::printf("%-44s %-14s not run  %s\n", row.task.c_str(), row.size.c_str(), note.c_str());
+    } else {
+        std::printf("%-44s %-14s ours %10.4g s (median %10.4g)  %-26s %10.4g s (median %10.4g)  ratio %6.2f  %s%s%s\n",
+                    row.task.c_str(), row.size.c_str(), row.ours.min, row.ours.median, row.peer.c_str(),
+                    row.peerTiming.min, row.peerTiming.median, ratio, row.checked ? "check ok" : "CHECK FAILED",
+                    note.empty() ? "" : "; ", note.c_str());
+    }
     std::printf("@row\t%s\t%s\t%s\t%.6g\t%.6g\t%s\t%.6g\t%.6g\t%s\t%s\n", row.task.c_str(), row.size.c_str(),
                 BuildLabel(), row.ours.min, row.ours.median, row.peer.c_str(), row.peerTiming.min,
                 row.peerTiming.median, row.checked ? "ok" : "FAILED", note.c_str());
     std::fflush(stdout);
 }
 
-// A row whose run was not started because it was predicted to exceed
-// RunLimitSeconds(): printed with negative times, and failed.
-inline void PrintNotRun(const std::string& task, const std::string& size, const std::string& peer, double predicted,
-                        const std::string& note) {
+// Why a run was not started: its predicted seconds over RunLimitSeconds().
+inline std::string PredictedTooLong(double predicted) {
     char why[160];
-    std::snprintf(why, sizeof why, "not run: about %.0f s predicted from the smaller sizes, over the limit of %.0f s "
-                  "(ORVIK_BENCH_LIMIT)", predicted, RunLimitSeconds());
+    std::snprintf(why, sizeof why,
+                  "about %.0f s predicted from the smaller sizes, over the limit of %.0f s (ORVIK_BENCH_LIMIT)",
+                  predicted, RunLimitSeconds());
+    return why;
+}
+
+// A row whose run was not started (PredictedTooLong says why): printed with
+// negative times, and failed.
+inline void PrintNotRun(const std::string& task, const std::string& size, const std::string& peer,
+                        const std::string& why, const std::string& note) {
     Row row;
     row.task = task;
     row.size = size;
     row.ours = {-1.0, -1.0, 0};
     row.peer = peer;
     row.peerTiming = {-1.0, -1.0, 0};
-    row.note = note.empty() ? why : std::string(why) + "; " + note;
+    row.note = "not run: " + why + (note.empty() ? "" : "; " + note);
     PrintRow(row);
 }
 

@@ -91,9 +91,9 @@ int main() {
     for (int32_t count : {100, 1000, 10000}) {
         const std::string size = "200x200, " + std::to_string(count) + " levels";
         double predicted = 0;
-        if (tracing.growth.TooLong(count, &predicted) || drawing.growth.TooLong(count, &predicted)) {
-            PrintNotRun(tracing.task, size, kNoPeer, tracing.growth.Predict(count), "bump");
-            PrintNotRun(drawing.task, size, kNoPeer, drawing.growth.Predict(count), "bump");
+        if (tracing.growth.TooLong(count, &predicted)) {
+            PrintNotRun(tracing.task, size, kNoPeer, PredictedTooLong(predicted), "bump");
+            PrintNotRun(drawing.task, size, kNoPeer, "the paths it draws were not traced", "bump");
             failures += 2;
             continue;
         }
@@ -101,7 +101,7 @@ int main() {
         window->settings.contour = 0;
         dalvex::PlotEngine engine(pane, window->Port());
         auto image = std::make_unique<dalvex::OffscreenImage>();
-        if (engine.PrepareData(window->plotView->dataSource, 0) != 0 ||
+        if (!PrepareFromWindow(engine, window) ||
             image->Allocate(window->Port(), &pane, window->plotView->colorTable, 8) != 0) {
             std::printf("the plot could not be prepared\n");
             return 1;

@@ -37,8 +37,8 @@ std::vector<double> Field(int32_t n, const std::function<double(double, double)>
     for (int32_t q = 0; q < n; ++q)
         for (int32_t p = 0; p < n; ++p) values[size_t(q) * n + p] = f(p, q);
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const double zMin = *low, zMax = *high;
-    for (double& v : values) v = (v - zMin) * 2 / (zMax - zMin) - 1;
+    const double zMin = *low, scale = 2.0 / (*high - zMin);
+    for (double& v : values) v = (v - zMin) * scale - 1.0;
     return values;
 }
 
@@ -158,7 +158,7 @@ int main() {
         const std::string size = std::to_string(n) + "x" + std::to_string(n) + ", 20 levels";
         double predicted = 0;
         if (byGrid.TooLong(double(n) * n, &predicted)) {
-            PrintNotRun(kTask, size, kPeer, predicted, "");
+            PrintNotRun(kTask, size, kPeer, PredictedTooLong(predicted), "");
             ++failures;
             continue;
         }
@@ -186,7 +186,7 @@ int main() {
         const std::string size = "200x200, " + std::to_string(count) + " levels";
         double predicted = 0;
         if (byLevels.TooLong(count, &predicted)) {
-            PrintNotRun(kTask, size, kPeer, predicted, "bump");
+            PrintNotRun(kTask, size, kPeer, PredictedTooLong(predicted), "bump");
             ++failures;
             continue;
         }

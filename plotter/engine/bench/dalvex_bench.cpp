@@ -43,7 +43,7 @@ struct RenderedPicture {
 bool Render(dalvex::PlotWindow* window, int width, int height, RenderedPicture* out) {
     const HostRect pane{0, 0, int16_t(height), int16_t(width)};
     dalvex::PlotEngine engine(pane, window->Port());
-    if (engine.PrepareData(window->plotView->dataSource, 0) != 0) return false;
+    if (!PrepareFromWindow(engine, window)) return false;
     auto image = std::make_unique<dalvex::OffscreenImage>();
     if (image->Allocate(window->Port(), &pane, window->plotView->colorTable, 8) != 0) return false;
     image->BeginDrawing(&pane, 0, nullptr);

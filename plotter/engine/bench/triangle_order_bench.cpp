@@ -8,6 +8,7 @@
 // runs under the emulator.
 #include <bench_harness.h>
 
+#include "bench_window.h"
 #include "dalvex_entry.h"
 #include "plot_engine.h"
 #include "plot_view.h"
@@ -65,7 +66,7 @@ int main() {
         }
         const HostRect pane{0, 0, 600, 800};
         dalvex::PlotEngine engine(pane, window->Port());
-        if (engine.PrepareData(window->plotView->dataSource, 0) != 0 || engine.triangles == nullptr) {
+        if (!PrepareFromWindow(engine, window) || engine.triangles == nullptr) {
             std::printf("no triangulated surface\n");
             return 1;
         }

@@ -81,7 +81,7 @@ int main() {
         const std::string about = std::to_string(points) + " points";
         double predicted = 0;
         if (growth.TooLong(listed, &predicted)) {
-            PrintNotRun(kTask, size, kNoPeer, predicted, about);
+            PrintNotRun(kTask, size, kNoPeer, PredictedTooLong(predicted), about);
             ++failures;
             continue;
         }

@@ -62,7 +62,7 @@ int main() {
         const std::string size = std::to_string(n) + " points";
         double predicted = 0;
         if (growth.TooLong(n, &predicted)) {
-            PrintNotRun(kTask, size, kPeer, predicted, "");
+            PrintNotRun(kTask, size, kPeer, PredictedTooLong(predicted), "");
             ++failures;
             continue;
         }
