@@ -109,26 +109,20 @@ public:
         std::vector<double> answer;
         const bool answered = contourpy_.Ask(request, &answer) && answer.size() >= 3;
         const double theirLines = answered ? answer[1] : -1, theirPoints = answered ? answer[2] : -1;
-        Row r;
-        r.task = kTask;
-        r.size = size;
-        r.ours = t[0];
-        r.peer = kPeer;
-        r.peerTiming = t[1];
-        r.checked = answered && same && t[0].min > 0 && t[1].min > 0 &&
-                    std::fabs(traced.lines - theirLines) <= theirLines / 50 &&
-                    std::fabs(traced.points - theirPoints) <= theirPoints / 50;
+        const bool ok = answered && same && t[0].min > 0 && t[1].min > 0 &&
+                        std::fabs(traced.lines - theirLines) <= theirLines / 50 &&
+                        std::fabs(traced.points - theirPoints) <= theirPoints / 50;
         if (reference > 0 && t[0].min > 0) {
             char growth[96];
             std::snprintf(growth, sizeof growth, "%.1fx the time of %s", t[0].min / reference, referenceName.c_str());
             note += (note.empty() ? "" : "; ") + std::string(growth);
         }
         if (!note.empty()) note += "; ";
-        r.note = note + std::to_string(traced.lines) + "/" + std::to_string(int64_t(theirLines)) + " lines, " +
-                 std::to_string(traced.points) + "/" + std::to_string(int64_t(theirPoints)) + " points" +
-                 (same ? "" : ", rounds differ") + "; result " + traced.print;
-        PrintRow(r);
-        return r.checked ? t[0].min : -1.0;
+        PrintRow({kTask, size, t[0], kPeer, t[1], ok,
+                  note + std::to_string(traced.lines) + "/" + std::to_string(int64_t(theirLines)) + " lines, " +
+                      std::to_string(traced.points) + "/" + std::to_string(int64_t(theirPoints)) + " points" +
+                      (same ? "" : ", rounds differ") + "; result " + traced.print});
+        return ok ? t[0].min : -1.0;
     }
 
 private:

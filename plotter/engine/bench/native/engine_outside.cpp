@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace dalvex {
 
@@ -55,19 +54,8 @@ DataSource::~DataSource() {
     if (depthOrder != nullptr) DisposePtr(reinterpret_cast<Ptr>(depthOrder));
 }
 
-// The window helpers' cleared blocks.
-Ptr NewClearedPtr(int32_t size) {
-    if (size < 0) return nullptr;
-    Ptr block = NewPtr(size);
-    if (block != nullptr && size > 0) std::memset(block, 0, size_t(size));
-    return block;
-}
-
-Handle NewClearedHandle(int32_t size) {
-    if (size < 0) return nullptr;
-    Handle block = NewHandle(size);
-    if (block != nullptr && size > 0) std::memset(*block, 0, size_t(size));
-    return block;
-}
+// The window helpers' cleared blocks: the native host's blocks come cleared.
+Ptr NewClearedPtr(int32_t size) { return size < 0 ? nullptr : NewPtr(size); }
+Handle NewClearedHandle(int32_t size) { return size < 0 ? nullptr : NewHandle(size); }
 
 }  // namespace dalvex
