@@ -58,7 +58,7 @@ inline dalvex::PlotWindow* OpenBenchWindow(std::initializer_list<const char*> co
 // engine takes them from the waves again (force 1, as a change of the
 // limits does) instead of normalising normalised values once more. False
 // (with the reason printed) when that fails or the values do not span
-// -1..1 afterwards.
+// -1..1 afterwards (scattered points within the triangulation's jitter).
 inline bool PrepareFromWindow(dalvex::PlotEngine& engine, dalvex::PlotWindow* window) {
     const dalvex::DataSource* source = window->plotView->dataSource;
     if (engine.PrepareData(window->plotView->dataSource, 1) != 0 || source->values == nullptr) {
@@ -70,7 +70,7 @@ inline bool PrepareFromWindow(dalvex::PlotEngine& engine, dalvex::PlotWindow* wi
         low = std::min(low, source->values[i]);
         high = std::max(high, source->values[i]);
     }
-    if (std::fabs(low + 1) > 1e-9 || std::fabs(high - 1) > 1e-9) {
+    if (std::fabs(low + 1) > 1e-3 || std::fabs(high - 1) > 1e-3) {
         std::printf("the plot's data span %g to %g, not -1 to 1\n", low, high);
         return false;
     }

@@ -140,11 +140,13 @@ int main() {
             const int32_t code = engine.DrawContourPaths(-engine.zHalf, dalvex::RGB16{0, 0, 0}, kFloorContoursByLevel & 0x800);
             const double seconds = SecondsSince(start);
             image->RestorePort();
-            Ptr base = nullptr;
-            int32_t height = 0, width = 0, depth = 0, padding = 0;
-            image->GetPixels(&base, &height, &width, &depth, &padding);
+            // Row by row from the top: the rows lie bottom-up in memory.
+            const uint8_t* top = reinterpret_cast<const uint8_t*>(image->GetPixelBase());
+            const int32_t step = image->RowBytes();
+            int32_t width = 0, height = 0;
+            image->GetSize(&width, &height);
             Fingerprint f;
-            if (base != nullptr) f.Add(base, size_t(height) * size_t(width + padding));
+            for (int32_t r = 0; top != nullptr && r < height; ++r) f.Add(top + ptrdiff_t(r) * step, size_t(width));
             drawnSame = drawnSame && (drawn.empty() || drawn == f.Text());
             drawn = f.Text();
             return laidOut && code == 0 ? seconds : -1.0;

@@ -86,14 +86,11 @@ int main() {
             engine.UpdateViewTrig();
             return ok ? seconds : -1.0;
         };
-        // The largest case takes long under the emulator: fewer rounds.
-        std::vector<double> runs;
-        const int rounds = triangles >= 10000 ? 1 : Rounds(5);
-        for (int r = 0; r < rounds; ++r) runs.push_back(order());
+        const Timing timing = Measure(Rounds(5), order);
         Row row;
         row.task = "Dalvex triangle order per draw";
         row.size = std::to_string(listed) + " triangles";
-        row.ours = Summarise(runs);
+        row.ours = timing;
         row.peer = kNoPeer;
         row.checked = whole && row.ours.min > 0 && listed >= triangles * 9 / 10;
         row.note = std::to_string(points) + " points";
