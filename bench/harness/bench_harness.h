@@ -200,7 +200,7 @@ inline void PrintRow(const Row& row) {
     const bool peered = row.peer != kNoPeer && row.peerTiming.min > 0;
     const double ratio = peered ? row.ours.min / row.peerTiming.min : 0.0;
     if (row.ours.min < 0) {
-        std::printf("%-44s %-14s not run  %s\n", row.task.c_str(), row.size.c_str(), note.c_str());
+        std::printf("%-44s %-14s %s\n", row.task.c_str(), row.size.c_str(), note.c_str());
     } else {
         std::printf("%-44s %-14s ours %10.4g s (median %10.4g)  %-26s %10.4g s (median %10.4g)  ratio %6.2f  %s%s%s\n",
                     row.task.c_str(), row.size.c_str(), row.ours.min, row.ours.median, row.peer.c_str(),
