@@ -5,6 +5,8 @@
 // the program owns.
 #pragma once
 
+#include <bench_harness.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +34,8 @@ public:
             dup2(fromChild[1], 1);
             close(toChild[1]);
             close(fromChild[0]);
-            // Memory numpy frees is kept for its next arrays instead of being
-            // handed back to the system, as ours is: what is timed is the
-            // work, not the first touch of fresh pages.
-            setenv("MALLOC_MMAP_THRESHOLD_", "4294967296", 1);
-            setenv("MALLOC_TRIM_THRESHOLD_", "4294967296", 1);
-            setenv("MALLOC_TOP_PAD_", "268435456", 1);
+            // Memory numpy frees is kept for its next arrays, as ours is.
+            for (const auto& [name, value] : kKeepFreedMemoryEnvironment) setenv(name, value, 1);
             const std::string script = std::string(ORVIK_BENCH_PEERS) + "/peers.py";
             execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
             _exit(127);

@@ -1,51 +1,26 @@
 // The host services of the native benchmark build (see include/orvik_host.h).
+// Blocks come from the C library, which every benchmark program tells to keep
+// the memory it frees for the next blocks whatever their size (see
+// KeepFreedMemory in bench_harness.h): a benchmark measures the work, not the
+// first touch of fresh pages.
 #include <orvik/history.h>
 #include <orvik/text_utilities.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 namespace {
 
 OSErr gMemError = 0;
 
-// Fixed blocks carry their size (and the size they were made with) in front.
-struct BlockHeader {
+// Fixed blocks carry their size in front, in a header that keeps the block
+// aligned for any type.
+struct alignas(std::max_align_t) BlockHeader {
     Size size;
-    Size padding;
-    size_t capacity;
 };
-
-// Large blocks given back are kept for the next ones, as a host's heap keeps
-// its memory: a benchmark measures the work, not the first touch of fresh
-// pages, which on some machines costs more than the work itself.
-constexpr size_t kKeptBlockBytes = 1 << 20;
-constexpr int kKeptBlocks = 8;
-BlockHeader* gKept[kKeptBlocks] = {};
-
-BlockHeader* TakeKept(size_t bytes) {
-    int best = -1;
-    for (int i = 0; i < kKeptBlocks; ++i)
-        if (gKept[i] != nullptr && gKept[i]->capacity >= bytes &&
-            (best < 0 || gKept[i]->capacity < gKept[best]->capacity))
-            best = i;
-    if (best < 0) return nullptr;
-    BlockHeader* header = gKept[best];
-    gKept[best] = nullptr;
-    return header;
-}
-
-bool Keep(BlockHeader* header) {
-    if (header->capacity < kKeptBlockBytes) return false;
-    for (BlockHeader*& slot : gKept)
-        if (slot == nullptr) {
-            slot = header;
-            return true;
-        }
-    return false;
-}
 
 }  // namespace
 
@@ -53,40 +28,33 @@ extern "C" {
 
 Ptr NewPtr(Size size) {
     if (size < 0) {
-        gMemError = -108;
+        gMemError = memFullErr;
         return nullptr;
     }
-    BlockHeader* header = TakeKept(size_t(size));
-    if (header != nullptr) {
-        std::memset(header + 1, 0, size_t(size));
-    } else {
-        header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + size_t(size)));
-        if (header == nullptr) {
-            gMemError = -108;
-            return nullptr;
-        }
-        header->capacity = size_t(size);
+    auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + size_t(size)));
+    if (header == nullptr) {
+        gMemError = memFullErr;
+        return nullptr;
     }
     header->size = size;
-    gMemError = 0;
+    gMemError = noErr;
     return reinterpret_cast<Ptr>(header + 1);
 }
 
 void DisposePtr(Ptr p) {
-    if (p == nullptr) return;
-    BlockHeader* header = reinterpret_cast<BlockHeader*>(p) - 1;
-    if (!Keep(header)) std::free(header);
+    if (p != nullptr) std::free(reinterpret_cast<BlockHeader*>(p) - 1);
 }
 
 Size GetPtrSize(Ptr p) { return p == nullptr ? 0 : (reinterpret_cast<BlockHeader*>(p) - 1)->size; }
 
 OSErr MemError(void) { return gMemError; }
 
-// Relocatable blocks: a master pointer to a fixed block; nothing ever moves.
+// Relocatable blocks: a master pointer to a fixed block. A block moves when
+// it is resized, as an unlocked block of the host's may.
 Handle NewHandle(Size size) {
     auto* master = static_cast<Ptr*>(std::malloc(sizeof(Ptr)));
     if (master == nullptr) {
-        gMemError = -108;
+        gMemError = memFullErr;
         return nullptr;
     }
     *master = NewPtr(size);
@@ -107,7 +75,7 @@ Size GetHandleSize(Handle h) { return h == nullptr ? 0 : GetPtrSize(*h); }
 
 void SetHandleSize(Handle h, Size size) {
     if (h == nullptr || size < 0) {
-        gMemError = h == nullptr ? -109 : -108;
+        gMemError = h == nullptr ? nilHandleErr : memFullErr;
         return;
     }
     const Size old = GetPtrSize(*h);
@@ -132,3 +100,6 @@ void HistoryPrint(const char* text) {
 }
 
 int32_t PollHostAbort() { return 0; }
+
+void AdvanceBusyCursor() {}
+void SetNormalCursor() {}

@@ -23,6 +23,7 @@ Requests:
                           by column as raw doubles
   loadmat PATH NAME       scipy.io.loadmat of a MAT-file; answers the sum of NAME
   xlrd PATH               reads every cell of the first sheet; answers their sum
+                          (added one by one, column after column, untimed)
   lockin IN N P OUT       cycle correlation of a float32 trace, P points a cycle
   rect_integrate IN DX BASE
                           the trapezoid sum of |y - BASE| over a float32 trace
@@ -39,8 +40,9 @@ Requests:
                           with a 256 x RGB palette as a TIFF file; answers
                           1 when Pillow reads OURS back as the same indices
                           and palette, else 0
-  delaunay IN N           scipy.spatial.Delaunay of N points stored as x, y
-                          pairs of doubles; answers the number of triangles
+  delaunay IN N [OUT]     scipy.spatial.Delaunay of N points stored as x, y
+                          pairs of doubles; answers the number of triangles,
+                          and writes their corners (int32 triples) to OUT
   contour IN NX NY LEVELS contourpy's serial lines of an NX x NY field (doubles,
                           row after row) at the levels (doubles in a file);
                           answers the number of lines and of their points
@@ -122,8 +124,14 @@ def xlrd_sheet(path):
     import xlrd
     t = time.perf_counter()
     sheet = xlrd.open_workbook(path).sheet_by_index(0)
-    total = sum(sum(sheet.col_values(c)) for c in range(sheet.ncols))
+    columns = [sheet.col_values(c) for c in range(sheet.ncols)]
     seconds = time.perf_counter() - t
+    # Added one by one, column after column, as the caller adds its own:
+    # the same values give the same sum to the last bit.
+    total = 0.0
+    for column in columns:
+        for v in column:
+            total += v
     return [seconds, total, sheet.nrows, sheet.ncols]
 
 
@@ -200,12 +208,14 @@ def pillow_tiff(path_raw, path_palette, path_out, w, h, path_ours):
     return [seconds, 1.0 if same else 0.0]
 
 
-def delaunay(path_in, n):
+def delaunay(path_in, n, path_out=None):
     from scipy.spatial import Delaunay
     pts = np.fromfile(path_in, dtype=np.float64, count=2 * int(n)).reshape(-1, 2)
     start = time.perf_counter()
     tri = Delaunay(pts)
     seconds = time.perf_counter() - start
+    if path_out is not None:
+        tri.simplices.astype(np.int32).tofile(path_out)
     return [seconds, float(len(tri.simplices))]
 
 

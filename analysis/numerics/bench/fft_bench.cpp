@@ -1,9 +1,11 @@
 // complex_fft, direction -1 (half swap, transform, division by nn), on 2^10
-// to 2^20 points beside FFTW with an FFTW_ESTIMATE plan (the transform alone,
-// in place) and numpy's FFT of the same half-swapped input divided by nn.
-// Small sizes run a batch of transforms on separate copies per timed run, so
-// that a run lasts long enough to time; every side works on data already in
-// memory.
+// to 2^20 points beside FFTW with an FFTW_ESTIMATE plan and numpy's FFT,
+// each doing the same work on the same input: the halves swapped in place,
+// the transform (FFTW's in place), every value divided by nn. Small sizes
+// run a batch of transforms on separate copies per timed run, so that a run
+// lasts long enough to time; every side works on data already in memory.
+// Without FFTW (libfftw3-dev for this build's architecture) the program
+// fails, naming it.
 #include <orvik/numerics/complex_fft.h>
 
 #include <bench_harness.h>
@@ -13,6 +15,7 @@
 #include <fftw3.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -31,6 +34,10 @@ int main() {
     ScratchFolder scratch;
     PythonPeer numpy;
     int failures = 0;
+#ifndef ORVIK_BENCH_FFTW
+    std::printf("FFTW: libfftw3-dev for this build's architecture was not found when this program was built\n");
+    failures++;
+#endif
     for (int p = 10; p <= 20; ++p) {
         const int32_t nn = 1 << p;
         const int batch = std::max(1, (1 << 17) / nn);
@@ -61,20 +68,25 @@ int main() {
         }
         // Planning may overwrite its buffer: the plan comes first.
         fftw_plan plan = fftw_plan_dft_1d(nn, fftwCopies[0], fftwCopies[0], FFTW_FORWARD, FFTW_ESTIMATE);
-        // FFTW's input is ours half-swapped, so that both give the same values.
         auto fillFftw = [&] {
             for (fftw_complex* buffer : fftwCopies)
                 for (int32_t k = 0; k < nn; ++k) {
-                    const int32_t from = (k + nn / 2) % nn;
-                    buffer[k][0] = input[2 * size_t(from)];
-                    buffer[k][1] = input[2 * size_t(from) + 1];
+                    buffer[k][0] = input[2 * size_t(k)];
+                    buffer[k][1] = input[2 * size_t(k) + 1];
                 }
         };
-        sides.push_back([&] {
-            return TimeOnce(fillFftw, [&] {
-                       for (fftw_complex* buffer : fftwCopies) fftw_execute_dft(plan, buffer, buffer);
-                   }) / batch;
-        });
+        const double scale = 1.0 / nn;
+        auto fftwWork = [&] {
+            for (fftw_complex* buffer : fftwCopies) {
+                std::swap_ranges(buffer, buffer + nn / 2, buffer + nn / 2);
+                fftw_execute_dft(plan, buffer, buffer);
+                for (int32_t k = 0; k < nn; ++k) {
+                    buffer[k][0] *= scale;
+                    buffer[k][1] *= scale;
+                }
+            }
+        };
+        sides.push_back([&] { return TimeOnce(fillFftw, fftwWork) / batch; });
 #endif
         const std::string in = scratch.File("fft_in"), out = scratch.File("fft_out");
         const bool haveNumpy = numpy.Ready() && WriteDoubles(in, input.data(), values);
@@ -91,8 +103,8 @@ int main() {
         {
             std::vector<double> fftw(values);
             for (int32_t k = 0; k < nn; ++k) {
-                fftw[2 * size_t(k)] = fftwCopies[0][k][0] / nn;
-                fftw[2 * size_t(k) + 1] = fftwCopies[0][k][1] / nn;
+                fftw[2 * size_t(k)] = fftwCopies[0][k][0];
+                fftw[2 * size_t(k) + 1] = fftwCopies[0][k][1];
             }
             const double diff = RelativeDifference(result, fftw.data(), values);
             const bool ok = diff <= kTolerance;

@@ -126,7 +126,12 @@ void CompareSvd(const Kernel& k, int32_t tableSize, int rounds, PythonPeer& pyth
 #ifdef ORVIK_BENCH_LAPACK
     check(lapackS, "LAPACK dgesvd", t[next++]);
 #endif
-    if (haveNumpy) check(ReadDoubles(out), "numpy.linalg.svd", t[next++]);
+    if (haveNumpy) {
+        check(ReadDoubles(out), "numpy.linalg.svd", t[next++]);
+    } else {
+        std::printf("SVD: /usr/bin/python3 with numpy is needed for the comparison\n");
+        failures++;
+    }
 }
 
 void CompareNnls(const Kernel& k, int rounds, PythonPeer& python, const ScratchFolder& scratch, int& failures) {
@@ -190,6 +195,10 @@ int main() {
     ScratchFolder scratch;
     PythonPeer python;
     int failures = 0;
+#ifndef ORVIK_BENCH_LAPACK
+    std::printf("LAPACK: liblapack-dev for this build's architecture was not found when this program was built\n");
+    failures++;
+#endif
     const Kernel small = MakeKernel(1000, 100);
     const Kernel tall = MakeKernel(8000, 200);
     const Kernel relaxation = MakeKernel(2000, 100);

@@ -14,6 +14,13 @@ typedef int32_t Size;
 typedef int16_t OSErr;
 typedef int8_t SignedByte;
 
+// Memory manager results.
+enum : OSErr {
+    noErr = 0,
+    memFullErr = -108,
+    nilHandleErr = -109,
+};
+
 extern "C" {
 Handle NewHandle(Size size);
 void DisposeHandle(Handle h);

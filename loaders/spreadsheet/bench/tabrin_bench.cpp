@@ -119,9 +119,11 @@ int main() {
         std::printf("xlrd: /usr/bin/python3 with xlrd is needed for the comparison\n");
         return 1;
     }
-    // The sums add the same values in another grouping.
-    const bool same = ok && std::fabs(answer[1] - sum) <= 1e-12 * std::fabs(sum) && answer[2] == kRows &&
-                      answer[3] == kColumns;
-    PrintRow({"Tabrin workbook load", size, t[0], "xlrd", t[2], same, "Tabrin emulated, xlrd native"});
+    // Both sums add the same values in the same order: equal to the last bit.
+    const bool same = ok && answer[1] == sum && answer[2] == kRows && answer[3] == kColumns;
+    char compared[160];
+    std::snprintf(compared, sizeof compared, "sum %.17g, xlrd's %.17g; xlrd read %g x %g; Tabrin emulated, xlrd native",
+                  sum, answer[1], answer[2], answer[3]);
+    PrintRow({"Tabrin workbook load", size, t[0], "xlrd", t[2], same, compared});
     return ok && same ? 0 : 1;
 }

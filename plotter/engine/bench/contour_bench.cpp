@@ -43,7 +43,7 @@ int main() {
          "CreateVelmar/N=bench", "ModifyVelmar srcWave=field"});
     if (window == nullptr) return 1;
     dalvex::PlotEngine engine(HostRect{0, 0, 300, 400}, window->Port());
-    if (engine.PrepareData(window->plotView->dataSource, 0) != 0 || engine.nx != kSide || engine.ny != kSide) {
+    if (!PrepareFromWindow(engine, window) || engine.nx != kSide || engine.ny != kSide) {
         std::printf("the field was not prepared\n");
         return 1;
     }

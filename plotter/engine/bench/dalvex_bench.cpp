@@ -1,10 +1,11 @@
 // Dalvex drawing its default picture and writing it as a TIFF file: a 200 x
 // 200 Gaussian at default settings rendered into an 800 x 600 pane and
 // written with the plug-in's TIFF writer, then the same at 2000 x 1500.
-// Pillow writes the same images (indices and palette) as TIFF files in the
-// same run; each row shows our time beside Pillow's. The "render + TIFF"
-// rows include our drawing, the "TIFF only" rows compare writing with
-// writing. Pillow reads our files back for the check.
+// The "TIFF writing only" rows compare writing with writing: Pillow writes
+// the same images (indices and palette) as TIFF files in the same run. The
+// "render + TIFF" rows, our drawing and writing together, have no peer (no
+// outside program draws this picture). Pillow reads our files back for the
+// check.
 //
 // The plug-in's core and the host stand-in are i386 only, so this program
 // runs under the emulator; its ratios to Pillow (native) are labelled so.
@@ -42,7 +43,7 @@ struct RenderedPicture {
 bool Render(dalvex::PlotWindow* window, int width, int height, RenderedPicture* out) {
     const HostRect pane{0, 0, int16_t(height), int16_t(width)};
     dalvex::PlotEngine engine(pane, window->Port());
-    if (engine.PrepareData(window->plotView->dataSource, 0) != 0) return false;
+    if (!PrepareFromWindow(engine, window)) return false;
     auto image = std::make_unique<dalvex::OffscreenImage>();
     if (image->Allocate(window->Port(), &pane, window->plotView->colorTable, 8) != 0) return false;
     image->BeginDrawing(&pane, 0, nullptr);
@@ -137,8 +138,8 @@ int main() {
             r.task = row == 0 ? "Dalvex default picture, render + TIFF" : "Dalvex TIFF writing only";
             r.size = size;
             r.ours = t[row];
-            r.peer = "Pillow TIFF save";
-            r.peerTiming = t[2];
+            r.peer = row == 0 ? kNoPeer : "Pillow TIFF save";
+            if (row == 1) r.peerTiming = t[2];
             r.checked = same && timed;
             r.note = "200x200 surface";
             PrintRow(r);

@@ -8,6 +8,7 @@
 // runs under the emulator.
 #include <bench_harness.h>
 
+#include "bench_window.h"
 #include "dalvex_entry.h"
 #include "plot_engine.h"
 #include "plot_view.h"
@@ -65,7 +66,7 @@ int main() {
         }
         const HostRect pane{0, 0, 600, 800};
         dalvex::PlotEngine engine(pane, window->Port());
-        if (engine.PrepareData(window->plotView->dataSource, 0) != 0 || engine.triangles == nullptr) {
+        if (!PrepareFromWindow(engine, window) || engine.triangles == nullptr) {
             std::printf("no triangulated surface\n");
             return 1;
         }
@@ -85,15 +86,12 @@ int main() {
             engine.UpdateViewTrig();
             return ok ? seconds : -1.0;
         };
-        // The largest case takes long under the emulator: fewer rounds.
-        std::vector<double> runs;
-        const int rounds = triangles >= 10000 ? 1 : Rounds(5);
-        for (int r = 0; r < rounds; ++r) runs.push_back(order());
+        const Timing timing = Measure(Rounds(5), order);
         Row row;
         row.task = "Dalvex triangle order per draw";
         row.size = std::to_string(listed) + " triangles";
-        row.ours = Summarise(runs);
-        row.peer = "none";
+        row.ours = timing;
+        row.peer = kNoPeer;
         row.checked = whole && row.ours.min > 0 && listed >= triangles * 9 / 10;
         row.note = std::to_string(points) + " points";
         PrintRow(row);
