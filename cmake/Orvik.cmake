@@ -85,8 +85,8 @@ endfunction()
 # the standard headers the tests use is precompiled once: every test program
 # takes the headers of orvik_test_headers, a program of no tests compiled
 # with the same options and no definitions of its own (a macro defined for
-# the headers must be defined for every user). The test libraries, compiled as position-independent
-# code, cannot share them and precompile their own.
+# the headers must be defined for every user). The test libraries, compiled
+# as position-independent code, cannot share them and precompile their own.
 set(ORVIK_TEST_PRECOMPILED
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <filesystem> <fstream> <functional> <map> <memory> <optional>
