@@ -41,14 +41,8 @@ def dark(region):
 
 def main():
     standin, plugins, script, snapshots = sys.argv[1:5]
-    os.makedirs(snapshots, exist_ok=True)
     names = VIEWS + [TURNED, SPUN]
-    for name in names:
-        if os.path.exists(os.path.join(snapshots, name)):
-            os.remove(os.path.join(snapshots, name))
-    if not scratch_run.run_script(standin, plugins, script, snapshots, timeout=300):
-        return 1
-    paths = scratch_run.outputs(snapshots, *names)
+    paths = scratch_run.fresh_snapshots(standin, plugins, script, snapshots, names)
     if paths is None:
         return 1
     from PIL import Image

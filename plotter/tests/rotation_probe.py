@@ -6,7 +6,6 @@ each changed what the plot area shows.
 
     rotation_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT SNAPSHOT_DIR
 """
-import os
 import sys
 
 import scratch_run
@@ -17,13 +16,7 @@ NAMES = ["dalvex_rotation_before.png", "dalvex_rotation_dragged.png", "dalvex_ro
 
 def main():
     standin, plugins, script, snapshots = sys.argv[1:5]
-    os.makedirs(snapshots, exist_ok=True)
-    for name in NAMES:
-        if os.path.exists(os.path.join(snapshots, name)):
-            os.remove(os.path.join(snapshots, name))
-    if not scratch_run.run_script(standin, plugins, script, snapshots, timeout=300):
-        return 1
-    paths = scratch_run.outputs(snapshots, *NAMES)
+    paths = scratch_run.fresh_snapshots(standin, plugins, script, snapshots, NAMES)
     if paths is None:
         return 1
     areas = [scratch_run.plot_area(path) for path in paths]

@@ -54,6 +54,20 @@ def run_script(standin, plugins, script, snapshots, timeout=120):
     return True
 
 
+def fresh_snapshots(standin, plugins, script, snapshots, names, timeout=300):
+    """Runs SCRIPT into SNAPSHOTS after taking away the named pictures of an
+    earlier run, so that only this run's pictures are looked at; the paths of
+    the named pictures, or None (told) when the script failed or one is
+    missing."""
+    os.makedirs(snapshots, exist_ok=True)
+    for name in names:
+        if os.path.exists(os.path.join(snapshots, name)):
+            os.remove(os.path.join(snapshots, name))
+    if not run_script(standin, plugins, script, snapshots, timeout=timeout):
+        return None
+    return outputs(snapshots, *names)
+
+
 def outputs(work, *names):
     """The paths of the named files in WORK, or None (told) when one is missing."""
     paths = [os.path.join(work, name) for name in names]
