@@ -342,7 +342,7 @@ TEST_F(ExperimentRecords, NumbersOfARecordThatAreNotFiniteBecomeTheFactoryValues
         EXPECT_EQ(w->settings.mass, factory.mass);
         EXPECT_EQ(w->settings.colorMinZ, factory.colorMinZ);
         EXPECT_EQ(w->settings.yCenter, factory.yCenter);
-        EXPECT_EQ(double(w->settings.frameFactor), factory.frameFactor);
+        EXPECT_EQ(double(w->settings.frameFactor), double(factory.frameFactor));
         EXPECT_TRUE(std::isnan(w->settings.xMax));
         EXPECT_EQ(w->settings.xMin, 2);
         EXPECT_EQ(w->settings.vCenter, 50);
