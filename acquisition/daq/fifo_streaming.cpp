@@ -191,6 +191,17 @@ void EndStream(int16_t slot, int32_t code, int32_t status) {
 
 }  // namespace
 
+Handle FedFifo() {
+    if (Scan.FifoHandle == nullptr) return nullptr;
+    Handle fifo = FindFifoByName(Scan.FifoName);
+    return fifo == Scan.FifoHandle && Field<int16_t>(fifo, record::kFed) != 0 ? fifo : nullptr;
+}
+
+void UnmarkFedFifo() {
+    // A FIFO the host has freed or made again since is not touched.
+    if (Handle fifo = FedFifo()) SetField<int16_t>(fifo, record::kFed, 0);
+}
+
 int32_t ParseFifoChannel(const char* text, size_t position, int32_t defaultGain, FifoChannelEntry& entry) {
     enum class State { Start, Number, Braced, Gain, AfterBrace, AfterComma } state = State::Start;
     entry = FifoChannelEntry{};
@@ -545,8 +556,7 @@ int32_t fAcqor_ScanFIFOStop(FunctionParams& params) {
     BeginCall(params, 0);
     const int16_t slot = ShortParam(params, 0);
     if (Scan.Scanning != 0 && Scan.FifoMode != 0) {
-        // A FIFO the host has freed or made again since is not touched.
-        if (Handle fifo = FedFifo()) SetField<int16_t>(fifo, record::kFed, 0);
+        UnmarkFedFifo();
     } else {
         FailCall(params, kErrNoScan, 1);
     }

@@ -14,27 +14,12 @@ ScanState Scan;
 
 namespace {
 
-// The host FIFO record's 16-bit field that says an acquisition feeds it.
-constexpr int32_t kFifoFedOffset = 80;
-
 void DisposeBlock(Handle& h) {
     if (h != nullptr) DisposeHandle(h);
     h = nullptr;
 }
 
-int16_t FedMark(Handle fifo) {
-    int16_t fed = 0;
-    std::memcpy(&fed, *fifo + kFifoFedOffset, sizeof fed);
-    return fed;
-}
-
 }  // namespace
-
-Handle FedFifo() {
-    if (Scan.FifoHandle == nullptr) return nullptr;
-    Handle fifo = FindFifoByName(Scan.FifoName);
-    return fifo == Scan.FifoHandle && FedMark(fifo) != 0 ? fifo : nullptr;
-}
 
 void EndLeftOverAcquisition() {
     if (Scan.Scanning == 0 && (Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr))
@@ -91,11 +76,7 @@ int32_t StopAcquisition(int32_t slot) {
     Scan.ScansPerTransfer = 0;
     Scan.SamplesPerTransfer = 0;
     Scan.TotalSamplesTransferred = 0;
-    // A FIFO the host has freed or made again since is not touched.
-    if (Handle fifo = FedFifo()) {
-        const int16_t notFed = 0;
-        std::memcpy(*fifo + kFifoFedOffset, &notFed, sizeof notFed);
-    }
+    UnmarkFedFifo();
     Scan.FifoHandle = nullptr;
     Scan.FifoName[0] = '\0';
     // The command texts went with the tables above.

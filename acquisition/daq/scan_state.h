@@ -84,6 +84,8 @@ inline Handle ListedWave(const ScanWaveEntry& entry) { return entry.numberType !
 // made again under the stream starts unmarked, even where its record takes
 // the old one's place; null then, and null when no stream has a FIFO.
 Handle FedFifo();
+// Takes the fed mark off the FedFifo, if there is one.
+void UnmarkFedFifo();
 
 // An acquisition that ended on a driver error without a stop (a background
 // scan keeps its buffer, and the driver its hold on it, until then) is

@@ -65,12 +65,28 @@ ScanWaveEntry* PositionEntry(int32_t q) {
 // The positions a transfer of interleaved scans covers.
 int32_t PositionCount() { return std::min<int32_t>(Scan.NumChans, kScanTableSize); }
 
+// Checks a listed entry's wave as the set-up checked it, since the user may
+// have made it again while the scan held it: 10014 when it no longer holds
+// single- or double-precision numbers, 10016 when it is complex, 10015 when
+// it no longer has ScanPoints points, else 0 with the entry's type brought up
+// to date. An entry the current set-up did not list passes: it is never
+// written.
+int32_t CheckListedWave(ScanWaveEntry& entry) {
+    if (ListedWave(entry) == nullptr) return 0;
+    const int32_t type = GetWaveNumType(entry.wave);
+    if ((type & (kNumTypeFloat32 | kNumTypeFloat64)) == 0) return kErrNotFloat;
+    if ((type & kNumTypeComplexBit) != 0) return kErrComplex;
+    if (GetWavePointCount(entry.wave) != Scan.ScanPoints) return kErrPointsDiffer;
+    entry.numberType = type;
+    return 0;
+}
+
 // The interleaved transfer behind TransferScans and TransferNewScans.
 int32_t TransferInterleaved(Handle buffer, int32_t firstPoint, uint32_t firstSample, int32_t scans) {
     if (buffer == nullptr) return kErrNoScanBuffer;
     for (int32_t q = 0; q < PositionCount(); ++q)
-        if (ScanWaveEntry* entry = PositionEntry(q); entry != nullptr && ListedWave(*entry) != nullptr)
-            if (int32_t err = CheckScanWave(*entry, false)) return err;
+        if (ScanWaveEntry* entry = PositionEntry(q))
+            if (int32_t err = CheckListedWave(*entry)) return err;
     const SignedByte state = LockHandleHigh(buffer);
     const int16_t* samples = reinterpret_cast<const int16_t*>(*buffer);
     const size_t sampleCount = size_t(GetHandleSize(buffer)) / sizeof(int16_t);
@@ -87,21 +103,11 @@ int32_t TransferInterleaved(Handle buffer, int32_t firstPoint, uint32_t firstSam
 
 }  // namespace
 
-int32_t CheckScanWave(ScanWaveEntry& entry, bool anyLength) {
-    const int32_t type = GetWaveNumType(entry.wave);
-    if ((type & (kNumTypeFloat32 | kNumTypeFloat64)) == 0) return kErrNotFloat;
-    if ((type & kNumTypeComplexBit) != 0) return kErrComplex;
-    if (!anyLength && GetWavePointCount(entry.wave) != Scan.ScanPoints) return kErrPointsDiffer;
-    entry.numberType = type;
-    return 0;
-}
-
 int32_t TransferScanData(Handle buffer) {
     if (buffer == nullptr) return kErrNoScanBuffer;
     if (Scan.WhichChan < 0 || Scan.WhichChan >= kScanTableSize) return 0;
     ScanWaveEntry& entry = Scan.ScanWaveTable[Scan.WhichChan];
-    if (ListedWave(entry) != nullptr)
-        if (int32_t err = CheckScanWave(entry, false)) return err;
+    if (int32_t err = CheckListedWave(entry)) return err;
     const SignedByte state = LockHandleHigh(buffer);
     const size_t sampleCount = size_t(GetHandleSize(buffer)) / sizeof(int16_t);
     WriteWave(entry, reinterpret_cast<const int16_t*>(*buffer), sampleCount, 0, 1, 0,

@@ -11,19 +11,9 @@ namespace acqor {
 
 constexpr int32_t kErrNoScanBuffer = 10018;
 
-struct ScanWaveEntry;
-
-// Checks the entry's wave as the set-up checked it, since the user may have
-// made it again while the scan held it: 10014 when it no longer holds
-// single- or double-precision numbers, 10016 when it is complex, 10015 when
-// it no longer has ScanPoints points (unless `anyLength`), else 0 with the
-// entry's type brought up to date.
-int32_t CheckScanWave(ScanWaveEntry& entry, bool anyLength);
-
 // Each transfer checks every wave it would write first, and writes nothing
 // when one fails the check; it then answers that check's code. The entries
 // the current set-up did not list are skipped (ListedWave).
-
 // ScanPoints samples of WhichChan into its wave.
 int32_t TransferScanData(Handle buffer);
 // ScanPoints interleaved scans of NumChans positions into their waves.
