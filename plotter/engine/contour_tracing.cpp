@@ -140,7 +140,7 @@ private:
     // The first level, in the order given, that crosses the segment and has
     // not been followed through it; false when none is left.
     bool FirstOpenLevel(int32_t i, int32_t j, int32_t l, int32_t* level);
-    // Step 5 at a point: the segment and level a contour starts with.
+    // The search at a point: the segment and level a contour starts with.
     bool Examine(int32_t i, int32_t j, int32_t pass, int32_t* l, int32_t* level);
     // The visited bit of a level's crossing of a segment, or -1 when it lies
     // before the segment's cursor (all visited there).

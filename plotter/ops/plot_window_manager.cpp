@@ -35,9 +35,6 @@ enum : int32_t {
     kCommandPrint = 532,
 };
 
-// The object kind of a window name in the host's conflict check.
-constexpr int32_t kNameKindWindow = 5;
-
 void CopyName(char* to, const char* from) { CopyTextCut(to, kNameBufferSize, from); }
 
 bool SameNameNoCase(const char* a, const char* b) { return CompareNoCase(a, b) == 0; }

@@ -14,6 +14,9 @@
 
 namespace dalvex {
 
+// The object kind of a window name in the host's conflict check.
+constexpr int32_t kNameKindWindow = 5;
+
 class PlotWindow;
 
 struct WindowListNode {

@@ -221,8 +221,6 @@ std::string QuotedText(const char* text) {
 // The language's own statements: a procedure of such a name could be
 // defined but never called.
 constexpr const char* kStatementWords[] = {"if", "endif", "return", "End", "Window"};
-// The object kind of a window name in the host's conflict check.
-constexpr int32_t kNameKindWindow = 5;
 
 // Whether the macro's procedure can bear the name: a standard name that is
 // none of the language's statements and that the host uses for nothing of

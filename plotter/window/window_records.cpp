@@ -309,8 +309,7 @@ void PlotWindow::ReadRecord(Handle record, int32_t show) {
     // preferences may: the window takes the factory values instead.
     if (decoded.hasSettings) KeepSettingsFinite(settings);
     // The window keeps the name it was made with when none was stored,
-    // another window bears the stored one, or it is no standard name (its
-    // recreation macro names a procedure after it).
+    // another window bears the stored one, or it is no standard name.
     if (!IsStandardName(settings.name) || !NameIsOwn(settings.name))
         std::memcpy(settings.name, ownName, sizeof ownName);
 

@@ -1,6 +1,6 @@
 // The contour follower against its plain form: the spiral search that looks
 // at every point of the grid again after each contour, with one visited bit
-// per segment and level, written out here as the steps describe it. The
+// per segment and level, written out in full, one point at a time. The
 // follower must hand the store the same points with the same codes and
 // levels in the same order on every field: the contour test sets, grids
 // with gaps, plateaus on the levels, noise with many levels, and level lists

@@ -40,10 +40,10 @@ void ExpectWholeOrCutToFit(const std::string& original, const std::string& got) 
     }
 }
 
-// A text of `length` characters made of the piece over and over.
-std::string Repeated(const std::string& piece, size_t length) {
+// A text of `length` characters made of `unit` over and over.
+std::string Repeated(const std::string& unit, size_t length) {
     std::string text;
-    while (text.size() < length) text += piece;
+    while (text.size() < length) text += unit;
     return text.substr(0, length);
 }
 
@@ -87,7 +87,7 @@ protected:
 // texts whole or, where the escapes make them longer than the host's string,
 // cut to the longest start that fits, and the annotation after them there.
 TEST_F(Reopening, LongTextsFullOfEscapesComeBackWithTheRestOfTheWindow) {
-    const std::string pieces[] = {
+    const std::string units[] = {
         "C:\\new\\tab\\",      // backslashes before letters the keyword reads as escapes
         "say \"hi\" ",         // quotes
         "line\rbreak\nand\t",  // line breaks and tabs
@@ -99,9 +99,9 @@ TEST_F(Reopening, LongTextsFullOfEscapesComeBackWithTheRestOfTheWindow) {
     };
     std::vector<Made> made;
     for (size_t length : {250, 253, 254, 255}) {
-        for (size_t p = 0; p < std::size(pieces); ++p) {
+        for (size_t p = 0; p < std::size(units); ++p) {
             const std::string name = "w" + std::to_string(length) + "_" + std::to_string(p);
-            const std::string text = Repeated(pieces[p], length);
+            const std::string text = Repeated(units[p], length);
             SCOPED_TRACE(name);
             ASSERT_EQ(Run("CreateVelmar/N=" + name + "/K=1"), 0);
             ASSERT_EQ(Run("ModifyVelmar srcWave=bump"), 0);
@@ -141,9 +141,9 @@ TEST_F(Reopening, LongTextsFullOfEscapesComeBackWithTheRestOfTheWindow) {
 TEST_F(Reopening, ATitleAndAnAnnotationGivenByKeywordComeBackAsTheyWere) {
     // As long as the host's string reader takes: 255 characters once the
     // language has taken its escapes out.
-    const auto longest = [](const std::string& piece) {
+    const auto longest = [](const std::string& unit) {
         std::string text;
-        for (size_t n = 1; ReadBackLength(Repeated(piece, n)) <= kLongestString; ++n) text = Repeated(piece, n);
+        for (size_t n = 1; ReadBackLength(Repeated(unit, n)) <= kLongestString; ++n) text = Repeated(unit, n);
         return text;
     };
     const std::string title = longest("He said \"C:\\new\"\r");
@@ -205,7 +205,6 @@ TEST_F(Reopening, WindowsComeBackUnderEveryNameTheyCanBeGiven) {
         ASSERT_EQ(Run("ModifyVelmar srcWave=bump, numXTicks=3, theta=" + std::to_string(theta)), 0);
         theta += 5;
     }
-    const std::vector<std::string> names = Names();
     ASSERT_EQ(SaveAndReopen(), 0);
     EXPECT_EQ(manager().Count(), int32_t(std::size(named)));
     theta = 10;

@@ -47,14 +47,6 @@ protected:
         field->TakeFocus();
         for (char c : text + "\r") SendMessageA(field->editRecord, WM_CHAR, WPARAM(uint8_t(c)), 1);
     }
-    std::string Macro() {
-        Handle macro = nullptr;
-        EXPECT_EQ(window_->WriteRecreationMacro(&macro), 0);
-        if (macro == nullptr) return {};
-        std::string text(*macro, size_t(GetHandleSize(macro)));
-        DisposeHandle(macro);
-        return text;
-    }
     // The value the macro writes after "keyword=", as a number.
     static double MacroValue(const std::string& macro, const std::string& keyword) {
         const size_t at = macro.find(" " + keyword + "=");
@@ -79,7 +71,7 @@ TEST_F(FiniteSettings, TypedNaNAndInfinitiesLeaveThePlotAndTheStoredDefaultsFini
         TypeInto(11, typed);
         EXPECT_EQ(window_->settings.zMin, zMin);
     }
-    EXPECT_EQ(MacroValue(Macro(), "zScale"), 3);
+    EXPECT_EQ(MacroValue(MacroOf(window_), "zScale"), 3);
 
     ASSERT_EQ(Run("ModifyVelmar quit"), 0);
     ASSERT_EQ(Stored().size(), sizeof(PreferencesRecord));
