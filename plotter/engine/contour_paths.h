@@ -70,8 +70,8 @@ private:
 int32_t StoreContourPoint(double x, double y, int32_t code, int32_t level, PlotEngine* engine);
 
 // Follows every level through the grid (values row after row, rowLength per
-// row, nx by ny points). 0 when done, -1 without memory for the visited
-// map, else the store's first failure.
+// row, nx by ny points). 0 when done, -1 without memory for its working
+// blocks, else the store's first failure.
 int32_t TraceContours(const double* values, int32_t rowLength, int32_t nx, int32_t ny, const double* levels,
                       int32_t levelCount, PlotEngine* engine);
 

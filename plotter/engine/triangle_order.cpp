@@ -277,7 +277,7 @@ public:
                 cells_[a] = int32_t(std::min(span / cell_[a], 1024.0)) + 1;
             }
             while (double(cells_[0]) * cells_[1] > 4.0 * count + 16) Coarsen();
-            while (Fill(count) > 16 * int64_t(count) + 4096 && (cells_[0] > 1 || cells_[1] > 1)) Coarsen();
+            while (Crowded(Fill(count), count)) Coarsen();
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -342,13 +342,17 @@ private:
     }
     // The cells' lists, by position; the number of entries. Nothing is
     // listed when the entries are too many for this grid.
+    // Whether a grid that can still be coarsened holds too many entries.
+    bool Crowded(int64_t entries, int32_t count) const {
+        return entries > 16 * int64_t(count) + 4096 && (cells_[0] > 1 || cells_[1] > 1);
+    }
     int64_t Fill(int32_t count) {
         const size_t cells = size_t(cells_[0]) * size_t(cells_[1]);
         starts_.assign(cells + 1, 0);
         int64_t entries = 0;
         for (int32_t p = 0; p < count; ++p)
             if (!boxes_[size_t(p)].wild) ForEachCell(p, [&](size_t cell) { ++starts_[cell + 1], ++entries; });
-        if (entries > 16 * int64_t(count) + 4096 && (cells_[0] > 1 || cells_[1] > 1)) return entries;
+        if (Crowded(entries, count)) return entries;
         for (size_t c = 0; c < cells; ++c) starts_[c + 1] += starts_[c];
         members_.resize(size_t(entries) + 1);
         std::vector<int32_t> fill(starts_.begin(), starts_.end() - 1);

@@ -24,8 +24,6 @@ namespace nt = standin::num_type;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
-
 // ---- ranges ----------------------------------------------------------------------------------
 
 class InfiniteRanges : public EngineTest {};
@@ -80,8 +78,8 @@ TEST_F(InfiniteRanges, EverySourceLeavesInfinitiesOutOfItsRangesAsItDoesNaN) {
     }
     // Nothing but infinities: no range at all, which cannot be displayed.
     DataSource& only = Source(dalvex::kSourceMatrixZ, Wave("o", {kInf, -kInf, kInf, kInf}, nt::kFloat64, {2, 2, 0, 0}));
-    EXPECT_TRUE(Same(only.slots[0].valueMin, kNaN));
-    EXPECT_TRUE(Same(only.slots[0].valueMax, kNaN));
+    EXPECT_TRUE(std::isnan(only.slots[0].valueMin));
+    EXPECT_TRUE(std::isnan(only.slots[0].valueMax));
     EXPECT_EQ(only.Normalize(0, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN), dalvex::kErrorFlatData);
     double lo = 0, hi = 0;
     const double infinities[2] = {kInf, -kInf};

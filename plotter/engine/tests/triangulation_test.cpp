@@ -27,12 +27,15 @@ protected:
     // has them after preparing scattered data.
     dalvex::DataSource& Points(const std::vector<std::array<double, 3>>& p) {
         source_.reset(new dalvex::DataSource);
-        const int32_t n = int32_t(p.size());
-        EXPECT_EQ(source_->EnsureBuffer(3 * n), 0);
-        source_->pointCount = n;
-        for (int32_t i = 0; i < n; ++i)
-            for (int32_t k = 0; k < 3; ++k) source_->values[k * n + i] = p[i][k];
+        Fill(*source_, p);
         return *source_;
+    }
+    static void Fill(dalvex::DataSource& s, const std::vector<std::array<double, 3>>& p) {
+        const int32_t n = int32_t(p.size());
+        EXPECT_EQ(s.EnsureBuffer(3 * n), 0);
+        s.pointCount = n;
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t k = 0; k < 3; ++k) s.values[k * n + i] = p[i][k];
     }
 
     // The live triangles, each with its corners sorted; those touching the
@@ -148,13 +151,8 @@ protected:
     // A source of its own for each surface that is compared with another.
     dalvex::DataSource& OwnSource(const std::vector<std::array<double, 3>>& p) {
         others_.emplace_back(new dalvex::DataSource);
-        dalvex::DataSource& s = *others_.back();
-        const int32_t n = int32_t(p.size());
-        EXPECT_EQ(s.EnsureBuffer(3 * n), 0);
-        s.pointCount = n;
-        for (int32_t i = 0; i < n; ++i)
-            for (int32_t k = 0; k < 3; ++k) s.values[k * n + i] = p[i][k];
-        return s;
+        Fill(*others_.back(), p);
+        return *others_.back();
     }
     void TearDown() override {
         others_.clear();
@@ -250,7 +248,7 @@ TEST_F(Triangulation, TwinsAtAnotherHeightLeaveTheTrianglesOfThePointsAlone) {
     std::vector<std::array<double, 3>> all = bowl;
     all.insert(all.end(), twins.begin(), twins.end());
     TriangulatedSurface alone, both;
-    ASSERT_EQ(alone.Triangulate(&Points(bowl)), 0);
+    ASSERT_EQ(alone.Triangulate(&OwnSource(bowl)), 0);
     ASSERT_EQ(alone.InsertDelaunayPoint(), 0);
     const std::vector<Triangle> bowlAlone = Live(alone);
     dalvex::DataSource& s = Points(all);
