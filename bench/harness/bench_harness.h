@@ -192,7 +192,9 @@ struct Row {
 inline void PrintRow(const Row& row) {
     std::string note = row.note;
     auto append = [&note](const std::string& more) { note += (note.empty() ? "" : "; ") + more; };
-    if (row.ours.runs == 1 || row.peerTiming.runs == 1) {
+    // A side that ran once because its run was long (not because it failed).
+    const auto once = [](const Timing& t) { return t.runs == 1 && t.min > LongRunSeconds(); };
+    if (once(row.ours) || once(row.peerTiming)) {
         char rounds[96];
         std::snprintf(rounds, sizeof rounds, "one round (a run over %.0f s is not repeated)", LongRunSeconds());
         append(rounds);
