@@ -77,16 +77,9 @@ struct Catalogue {
     std::vector<std::string> functions;
 };
 
-std::span<const uint8_t> CustomResource(HMODULE module, const char* type) {
-    HRSRC r = FindResourceA(module, MAKEINTRESOURCE(1100), type);
-    if (r == nullptr) return {};
-    auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, r)));
-    return {data, SizeofResource(module, r)};
-}
-
-// What a plug-in library brings, read from its resources without starting
-// it; nothing when it is not a plug-in.
-std::optional<Catalogue> ReadCatalogue(const std::filesystem::path& file) {
+// What a plug-in library (called `name`) brings, read from its resources
+// without starting it; nothing when it is not a plug-in.
+std::optional<Catalogue> ReadCatalogue(const std::filesystem::path& file, const std::string& name) {
     void* library = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) return std::nullopt;
     auto* begin = static_cast<const uint8_t*>(dlsym(library, "orvik_resources_begin"));
@@ -94,14 +87,13 @@ std::optional<Catalogue> ReadCatalogue(const std::filesystem::path& file) {
     std::optional<Catalogue> catalogue;
     if (begin != nullptr && end != nullptr && begin < end) {
         catalogue.emplace();
-        std::string base = file.filename().string();
-        catalogue->name = base.substr(3, base.size() - 6);
+        catalogue->name = name;
         catalogue->file = file.string();
-        HMODULE module = win32::RegisterModule("C:\\Program Files\\Orvik\\Plug-ins\\" + base,
+        HMODULE module = win32::RegisterModule("C:\\Program Files\\Orvik\\Plug-ins\\" + file.filename().string(),
                                                {begin, size_t(end - begin)});
-        if (auto ops = orvik::ReadOperationList(CustomResource(module, "QelC")))
+        if (auto ops = orvik::ReadOperationList(PluginResource(module, "QelC")))
             for (const auto& op : *ops) catalogue->operations.push_back(op.name);
-        if (auto fns = orvik::ReadFunctionList(CustomResource(module, "QelF")))
+        if (auto fns = orvik::ReadFunctionList(PluginResource(module, "QelF")))
             for (const auto& fn : *fns) catalogue->functions.push_back(fn.name);
         win32::UnregisterModule(module);
     }
@@ -123,13 +115,12 @@ std::vector<Catalogue> UnloadedPlugins(Host& host, const std::vector<std::string
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
-            std::string base = file.filename().string();
-            std::string name = base.substr(3, base.size() - 6);
+            const std::string name = PluginNameOfFile(file.filename().string());
             if (host.Find(name) != nullptr) continue;
             bool seen = std::any_of(found.begin(), found.end(),
                                     [&](const Catalogue& c) { return SameName(c.name, name); });
             if (seen) continue;
-            if (auto catalogue = ReadCatalogue(file)) found.push_back(std::move(*catalogue));
+            if (auto catalogue = ReadCatalogue(file, name)) found.push_back(std::move(*catalogue));
         }
     }
     return found;
@@ -145,10 +136,9 @@ std::string BringerCause(Host& host, const std::vector<std::string>& directories
                          bool operation) {
     const char* kind = operation ? "an operation" : "a function";
     for (Plugin* p : host.Plugins()) {
-        bool brings = operation ? std::any_of(p->operations.begin(), p->operations.end(),
-                                              [&](const auto& op) { return SameName(op.name, name); })
-                                : std::any_of(p->functions.begin(), p->functions.end(),
-                                              [&](const auto& fn) { return SameName(fn.name, name); });
+        const auto named = [&](const auto& entry) { return SameName(entry.name, name); };
+        const bool brings = operation ? std::any_of(p->operations.begin(), p->operations.end(), named)
+                                      : std::any_of(p->functions.begin(), p->functions.end(), named);
         if (brings && (p->startupResult != 0 || !p->HasEntry()))
             return name + " is " + kind + " of " + p->name + ", whose start-up failed (result " +
                    std::to_string(p->startupResult) + ")";

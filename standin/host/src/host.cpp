@@ -24,14 +24,21 @@ HostRecord* RecordOf(Handle record) { return reinterpret_cast<HostRecord*>(*reco
 
 extern "C" void HostCallbackEntry(Handle record) { TheHost().HandleRequest(record); }
 
-std::span<const uint8_t> FindCustomResource(HMODULE module, const char* type, int id) {
-    HRSRC r = FindResourceA(module, MAKEINTRESOURCE(id), type);
+}  // namespace
+
+std::span<const uint8_t> PluginResource(HMODULE module, const char* type) {
+    HRSRC r = FindResourceA(module, MAKEINTRESOURCE(1100), type);
     if (r == nullptr) return {};
     auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, r)));
     return {data, SizeofResource(module, r)};
 }
 
-}  // namespace
+std::string PluginNameOfFile(std::string fileName) {
+    if (fileName.rfind("lib", 0) == 0) fileName = fileName.substr(3);
+    if (fileName.size() > 3 && fileName.compare(fileName.size() - 3, 3, ".so") == 0)
+        fileName.resize(fileName.size() - 3);
+    return fileName;
+}
 
 int32_t Plugin::ModeFlags() const { return RecordOf(record)->modeFlags; }
 bool Plugin::HasEntry() const { return RecordOf(record)->messageEntry != nullptr; }
@@ -81,11 +88,11 @@ void Host::InitPlugin(Plugin& plugin, void (*main)(Handle)) {
     r->hostCallback = &HostCallbackEntry;
     if (!plugin.resources.empty()) {
         plugin.module = win32::RegisterModule(plugin.path, plugin.resources);
-        if (auto ops = orvik::ReadOperationList(FindCustomResource(plugin.module, "QelC", 1100)))
+        if (auto ops = orvik::ReadOperationList(PluginResource(plugin.module, "QelC")))
             plugin.operations = std::move(*ops);
-        if (auto fns = orvik::ReadFunctionList(FindCustomResource(plugin.module, "QelF", 1100)))
+        if (auto fns = orvik::ReadFunctionList(PluginResource(plugin.module, "QelF")))
             plugin.functions = std::move(*fns);
-        plugin.errorTexts = orvik::ReadStringList(FindCustomResource(plugin.module, "STR#", 1100));
+        plugin.errorTexts = orvik::ReadStringList(PluginResource(plugin.module, "STR#"));
     } else {
         plugin.module = win32::RegisterModule(plugin.path, {});
     }
@@ -117,10 +124,7 @@ Plugin& Host::Load(const std::string& pathOrName, const std::string& directory) 
         throw std::runtime_error("not a plug-in (no main or no resources): " + path);
     }
     auto plugin = std::make_unique<Plugin>();
-    std::string base = path.substr(path.rfind('/') + 1);
-    if (base.rfind("lib", 0) == 0) base = base.substr(3);
-    if (base.size() > 3 && base.compare(base.size() - 3, 3, ".so") == 0) base.resize(base.size() - 3);
-    plugin->name = base;
+    plugin->name = PluginNameOfFile(path.substr(path.rfind('/') + 1));
     plugin->path = "C:\\Program Files\\Orvik\\Plug-ins\\" + path.substr(path.rfind('/') + 1);
     plugin->library = library;
     plugin->resources = {begin, size_t(end - begin)};

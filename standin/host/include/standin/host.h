@@ -96,6 +96,13 @@ private:
 
 // ---- plug-ins -----------------------------------------------------------------
 
+// A plug-in's resource of a type under the number its lists use (1100): its
+// operations, functions and error texts. Empty when it has none.
+std::span<const uint8_t> PluginResource(HMODULE module, const char* type);
+// The name @load takes for a plug-in library's file name (libacqor.so is
+// acqor).
+std::string PluginNameOfFile(std::string fileName);
+
 struct Plugin {
     std::string name;  // lower case, without "lib" and ".so"
     std::string path;
