@@ -8,7 +8,6 @@
 #include "plot_view.h"
 #include "plot_window.h"
 #include "shared_routines.h"
-#include "text_items.h"
 
 #include <orvik/alerts.h>
 #include <orvik/file_paths.h>
@@ -72,10 +71,7 @@ int32_t TiffWriter::Write(int16_t ref) {
     OffscreenImage* image = nullptr;
     try {
         HostRect rect{};
-        {
-            DrawingForOutput output;
-            view->RenderOffscreen(&image, &rect);
-        }
+        view->RenderOffscreen(&image, &rect);
         // The file holds exactly the rendered image.
         SetImageSize(rect);
         if (int32_t code = SetEOF(fileRef, RoundUpToGrowStep(int64_t(width) * height + 1024))) throw code;

@@ -149,10 +149,7 @@ int32_t PlotView::ExportAsWave(const char* base) {
     OffscreenImage* rendered = nullptr;
     try {
         HostRect rect{};
-        {
-            DrawingForOutput output;
-            RenderOffscreen(&rendered, &rect);
-        }
+        RenderOffscreen(&rendered, &rect);
         const uint8_t* top = reinterpret_cast<const uint8_t*>(rendered->GetPixelBase());
         if (top == nullptr) throw int32_t(kOutOfMemory);
         const int32_t rowBytes = rendered->RowBytes();

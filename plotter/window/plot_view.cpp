@@ -350,6 +350,9 @@ void PlotView::ResetAxisLabels() {
 }
 
 void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
+    // The image goes into an output (a wave, a TIFF file): a selection is
+    // the window's, not the picture's.
+    DrawingForOutput output;
     SetPortToView();
     OffscreenImage* rendered = new OffscreenImage;
     if (rendered == nullptr) throw int32_t(kOutOfMemory);

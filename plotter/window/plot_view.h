@@ -169,9 +169,9 @@ public:
     int32_t MakeAnnotationName(char* name);
     int32_t ReportAnnotationNames();
 
-    // A new 8-bit image of the plot at screen size, the view's colour table
-    // its palette; the caller owns it. Failures are thrown as codes (-2 when
-    // memory runs out).
+    // A new 8-bit image of the plot at screen size for an output (no
+    // selection frames), the view's colour table its palette; the caller owns
+    // it. Failures are thrown as codes (-2 when memory runs out).
     void RenderOffscreen(OffscreenImage** image, HostRect* rect);
     HostRect GetImageRect() const { return bounds; }
     // The plot as a TIFF file of that name (the dialog asks for one unless a
