@@ -217,7 +217,7 @@ bool Spans::Contains(int x, int y) const {
     return false;
 }
 
-Spans ShapeSpans(const Op& op) {
+Spans ShapeSpans(const Op& op, const Rect* visible) {
     SpanBuilder b;
     using K = Op::Kind;
     switch (op.kind) {
@@ -252,7 +252,11 @@ Spans ShapeSpans(const Op& op) {
         for (size_t i = 0; i + 1 < op.points.size(); ++i) LineRows(b, op.points[i], op.points[i + 1], op.pen);
         if (op.points.size() == 1) LineRows(b, op.points[0], op.points[0], op.pen);
         break;
-    case K::Text: return TextSpans(op.points.empty() ? Point{} : op.points[0], op.text, op.style);
+    case K::Text: {
+        const Point baseline = op.points.empty() ? Point{} : op.points[0];
+        return visible != nullptr ? TextSpans(baseline, op.text, op.style, *visible)
+                                  : TextSpans(baseline, op.text, op.style);
+    }
     case K::SetClip:
     case K::Image: break;
     }
@@ -409,12 +413,9 @@ void SurfaceCanvas::Draw(const Op& op) {
         if (op.image) Paste(s, clip_, *op.image, op.source, op.rect);
         return;
     }
-    // A text is made only where it can be seen: its size has no bound.
     Rect visible = s.Bounds();
     if (clip_) visible = visible.Intersect(clip_->Bounds());
-    Spans spans = op.kind == Op::Kind::Text
-                      ? TextSpans(op.points.empty() ? Point{} : op.points[0], op.text, op.style, visible)
-                      : ShapeSpans(op);
+    Spans spans = ShapeSpans(op, &visible);
     uint32_t fore = s.ValueFor(op.paint.fore);
     uint32_t back = s.ValueFor(op.paint.back);
     const Pattern& pattern = op.paint.pattern;

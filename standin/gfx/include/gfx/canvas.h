@@ -139,12 +139,13 @@ private:
 };
 
 // The pixels a shape covers, as runs [x0, x1) per row; exposed for tests and
-// for hit testing.
+// for hit testing. A text's, whose size has no bound, are made only where
+// they meet `visible` when it is given.
 struct Spans {
     std::vector<std::pair<int, std::vector<std::pair<int, int>>>> rows;  // by row, runs sorted
     size_t PixelCount() const;
     bool Contains(int x, int y) const;
 };
-Spans ShapeSpans(const Op& op);
+Spans ShapeSpans(const Op& op, const Rect* visible = nullptr);
 
 }  // namespace gfx
