@@ -1,7 +1,10 @@
 #!/bin/sh
-# Writes tabrin_demo.xls, the workbook of examples/tabrin_load.orvik, from
-# tabrin_demo.csv with Gnumeric's ssconvert (an Excel 97 workbook: BIFF8 in
-# an OLE compound document). Run once; the output is committed.
+# Writes the workbooks of examples/tabrin_load.orvik from their .csv files
+# with Gnumeric's ssconvert (Excel 97 workbooks: BIFF8 in an OLE compound
+# document). ssconvert gives the date cells of tabrin_dates.csv the custom
+# format "yyyy-mm-dd". Run once; the output is committed.
 set -e
 cd "$(dirname "$0")"
-ssconvert --export-type=Gnumeric_Excel:excel_biff8 tabrin_demo.csv tabrin_demo.xls
+for name in tabrin_demo tabrin_dates; do
+    ssconvert --export-type=Gnumeric_Excel:excel_biff8 $name.csv $name.xls
+done
