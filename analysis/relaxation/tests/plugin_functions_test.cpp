@@ -156,4 +156,33 @@ TEST_F(RelaxationFunctions, TheGeneralFunctionsAnswerThroughThePlugIn) {
     EXPECT_EQ(result, std::numeric_limits<double>::infinity());
 }
 
+TEST_F(RelaxationFunctions, NnlsWithVecbAlsoAsXOutSolvesForTheVecbItWasGiven) {
+    // The twelve-row problem whose answer scipy.optimize.nnls gives as
+    // x = (1.9243467, 0, 0, 0, 0); x_out, resized to the five columns, is
+    // the wave that held vecb.
+    std::vector<double> matrix, vecb;
+    for (int q = 0; q < 5; ++q)
+        for (int p = 0; p < 12; ++p)
+            matrix.push_back(std::exp(-(p + 1) * 0.3 * (q + 1) / 3) + 0.05 * std::sin(p * 7 + q * 3));
+    for (int p = 0; p < 12; ++p)
+        vecb.push_back(2 * std::exp(-(p + 1) * 0.1) - 0.3 * std::exp(-(p + 1) * 0.9) + 0.02 * std::cos(p * 5));
+    standin::MakeWave("A", matrix, standin::num_type::kFloat64, {12, 5, 0, 0});
+    Doubles("x", std::vector<double>(5, 0.0));
+    Doubles("b", vecb);
+    ASSERT_EQ(Call("qel_nnls", {W("A"), W("x"), W("b")}), 0);
+    const std::vector<double> separate = Values("x");
+    ASSERT_EQ(separate.size(), 5u);
+    EXPECT_NEAR(separate[0], 1.9243467, 1e-6);
+    for (size_t j = 1; j < 5; ++j) EXPECT_EQ(separate[j], 0) << j;
+
+    ClearLog();
+    ASSERT_EQ(Call("qel_nnls", {W("A"), W("b"), W("b")}), 0);
+    EXPECT_EQ(Values("b"), separate);
+    EXPECT_EQ(Values("A"), matrix);
+    EXPECT_EQ(History(), "");
+    EXPECT_EQ(Marked(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(TheHost().RootFolder().Waves().size(), 3u);
+    EXPECT_TRUE(AllReleased());
+}
+
 }  // namespace

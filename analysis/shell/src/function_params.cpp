@@ -12,7 +12,7 @@ FunctionEntry FunctionParams::EntryOf(std::string_view name, std::string_view si
     e.name = std::string(name);
     e.category = category;
     e.returnType = ParamNumber;
-    for (char kind : signature) e.paramTypes.push_back(kind == kSigWave ? ParamWave : ParamNumber);
+    for (char kind : signature) e.paramTypes.push_back(IsWaveKind(kind) ? ParamWave : ParamNumber);
     return e;
 }
 
@@ -26,10 +26,15 @@ uint32_t FunctionParams::Offset(int i) const {
 }
 
 Handle FunctionParams::Wave(int i) const {
-    if (i < 0 || i >= Count() || signature_[size_t(i)] != kSigWave) return nullptr;
+    if (i < 0 || i >= Count() || !IsWaveKind(signature_[size_t(i)])) return nullptr;
     Handle h;
     std::memcpy(&h, block_ + layout_.paramOffsets[size_t(i)], sizeof h);
     return h;
+}
+
+void FunctionParams::SetWave(int i, Handle wave) {
+    if (i < 0 || i >= Count() || !IsWaveKind(signature_[size_t(i)])) return;
+    std::memcpy(block_ + layout_.paramOffsets[size_t(i)], &wave, sizeof wave);
 }
 
 double FunctionParams::Number(int i) const {

@@ -1,4 +1,6 @@
 // The start-up and the message entry of the analysis plug-ins.
+#include "shared_wave_copies.h"
+
 #include <orvik/analysis_shell.h>
 #include <orvik/history.h>
 
@@ -58,6 +60,8 @@ int32_t CallFunctionByIndex(int32_t index, void* block) {
     // Nothing may unwind into the host, which is not C++.
     try {
         FunctionParams params(block, f.signature);
+        SharedWaveCopies copies(params);
+        if (int32_t err = copies.Separate()) return err;
         return f.body(params);
     } catch (const std::bad_alloc&) {
         return kHostErrOutOfMemory;

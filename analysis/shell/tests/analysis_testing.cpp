@@ -11,7 +11,7 @@ namespace analysis_testing {
 
 std::vector<uint16_t> ParamTypes(std::string_view signature) {
     std::vector<uint16_t> types;
-    for (char kind : signature) types.push_back(kind == 'W' ? orvik::ParamWave : orvik::ParamNumber);
+    for (char kind : signature) types.push_back(kind == 'N' ? orvik::ParamNumber : orvik::ParamWave);
     return types;
 }
 
@@ -32,6 +32,12 @@ ParamBlock::ParamBlock(const orvik::FunctionEntry& entry)
 
 void ParamBlock::SetWave(size_t i, Handle wave) {
     std::memcpy(bytes_.data() + layout_.paramOffsets.at(i), &wave, sizeof wave);
+}
+
+Handle ParamBlock::Wave(size_t i) const {
+    Handle wave;
+    std::memcpy(&wave, bytes_.data() + layout_.paramOffsets.at(i), sizeof wave);
+    return wave;
 }
 
 void ParamBlock::SetNumber(size_t i, double value) {

@@ -23,12 +23,12 @@ using standin::num_type::kFloat32;
 using standin::num_type::kFloat64;
 
 constexpr orvik::analysis::FunctionTableEntry kTable[] = {
-    {"qel_t2_l1", "WWWWWWNNW", nullptr},   {"qel_t2_l2", "WWWWWWNNW", nullptr},
-    {"qel_t2_l1_flt", "WWWWWNW", nullptr}, {"qel_t2_l2_sml", "WWWWWNNNW", nullptr},
-    {"qel_t2_l1_mm", "WWWWWWNNW", nullptr}, {"qel_t2_l1_mm_bv", "WWWWWWNNNW", nullptr},
-    {"qel_t2_amptau", "WWWW", nullptr},    {"qel_t2_cpmg", "WWWWW", nullptr},
-    {"qel_nnls", "WWW", &qel_nnls},        {"qel_t2_svd", "WWWWWNNNW", nullptr},
-    {"qel_prob2chi2", "NN", &qel_prob2chi2}, {"qel_t2_sprd", "WWWWNWNNNWWWW", nullptr},
+    {"qel_t2_l1", "RRRRWWNNW", nullptr},   {"qel_t2_l2", "RRRRWWNNW", nullptr},
+    {"qel_t2_l1_flt", "RRRRWNW", nullptr}, {"qel_t2_l2_sml", "RRRRWNNNW", nullptr},
+    {"qel_t2_l1_mm", "RRRRWRNNW", nullptr}, {"qel_t2_l1_mm_bv", "RRRRWRNNNW", nullptr},
+    {"qel_t2_amptau", "RRRW", nullptr},    {"qel_t2_cpmg", "RWWWR", nullptr},
+    {"qel_nnls", "RWR", &qel_nnls},        {"qel_t2_svd", "RRRRWNNNW", nullptr},
+    {"qel_prob2chi2", "NN", &qel_prob2chi2}, {"qel_t2_sprd", "RRRRNWNNNWWWW", nullptr},
 };
 
 void RelaxationMain(Handle record) { orvik::analysis::StartFunctionPlugin(record, kTable); }
@@ -152,7 +152,7 @@ TEST_F(GeneralFunctions, NnlsRefusesWavesItCannotUse) {
         EXPECT_EQ(x.Values(), std::vector<double>(5, 9.0));
         EXPECT_FALSE(Marked(x));
     }
-    EXPECT_EQ(TheHost().ErrorText(plugin_, 10004), "Plug-in error 10004 (no text).");
+    EXPECT_EQ(TheHost().ErrorText(plugin_, 10004), "qel_nnls requires matrix to be a 2D wave.");
     EXPECT_TRUE(AllReleased());
 }
 

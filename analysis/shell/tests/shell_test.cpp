@@ -3,11 +3,15 @@
 // wave-type check and the notices.
 #include <orvik/analysis_shell.h>
 #include <orvik/analysis_testing.h>
+#include <orvik/waves.h>
 
+#include <standin/data_folder.h>
 #include <standin/host.h>
+#include <standin/waves.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -45,12 +49,58 @@ int32_t Probe(FunctionParams& p) {
 int32_t RunsOutOfMemory(FunctionParams&) { throw std::bad_alloc(); }
 int32_t Breaks(FunctionParams&) { throw std::logic_error("broken"); }
 
+// What a function of two waves met: the handles, and the first wave as it
+// was when the function began and after it had written the second.
+struct TwoWaves {
+    Handle first = nullptr, second = nullptr;
+    std::vector<double> firstValues, firstAfterWrite;
+    std::string firstUnits;
+    double firstDelta = 0;
+    int calls = 0;
+} twoWaves;
+
+void SeeTwoWaves(FunctionParams& p) {
+    ++twoWaves.calls;
+    twoWaves.first = p.Wave(0);
+    twoWaves.second = p.Wave(1);
+    if (standin::Wave* w = standin::WaveOfHandle(twoWaves.first)) {
+        twoWaves.firstValues = w->Values();
+        twoWaves.firstUnits = w->Units(1);
+        twoWaves.firstDelta = w->Delta(1);
+    }
+}
+
+// Reads its first wave, then makes the second one point holding 42.
+int32_t ReadsAndWrites(FunctionParams& p) {
+    SeeTwoWaves(p);
+    const int32_t one[4] = {1, 0, 0, 0};
+    if (int32_t err = ResizeWaveDimensions(p.Wave(1), kKeepNumType, one)) return err;
+    const double answer = 42;
+    if (int32_t err = PutDoubleDataIntoWave(p.Wave(1), &answer)) return err;
+    if (standin::Wave* w = standin::WaveOfHandle(p.Wave(0))) twoWaves.firstAfterWrite = w->Values();
+    return 0;
+}
+
+int32_t WritesTwo(FunctionParams& p) {
+    SeeTwoWaves(p);
+    return 0;
+}
+
+int32_t ReadsTwoThenBreaks(FunctionParams& p) {
+    SeeTwoWaves(p);
+    throw std::bad_alloc();
+}
+
 constexpr FunctionTableEntry kTable[] = {
     {"probe", "WNWN", &Probe},
     {"not_built", "N", nullptr},
     {"runs_out_of_memory", "", &RunsOutOfMemory},
     {"breaks", "", &Breaks},
+    {"reads_and_writes", "RW", &ReadsAndWrites},
+    {"writes_two", "WW", &WritesTwo},
+    {"reads_two_then_breaks", "RR", &ReadsTwoThenBreaks},
 };
+constexpr int kReadsAndWrites = 4, kWritesTwo = 5, kReadsTwoThenBreaks = 6;
 
 void TestMain(Handle record) { orvik::analysis::StartFunctionPlugin(record, kTable); }
 
@@ -59,6 +109,7 @@ protected:
     void SetUp() override {
         TheHost().Reset();
         seen = {};
+        twoWaves = {};
     }
     void TearDown() override { TheHost().Reset(); }
 
@@ -122,7 +173,7 @@ TEST_F(Shell, AnIndexOutsideTheTableCallsNothingAndAnswers0) {
     standin::Plugin& p = Attach();
     std::vector<uint8_t> block(64, 0);
     int32_t address = int32_t(uintptr_t(block.data()));
-    for (int32_t index : {4, 17, -1, 65536})
+    for (int32_t index : {int32_t(std::size(kTable)), 17, -1, 65536})
         EXPECT_EQ(TheHost().Send(p, MessageCallFunction, {index, address}), 0) << index;
     EXPECT_EQ(seen.calls, 0);
 }
@@ -140,6 +191,111 @@ TEST_F(Shell, ExceptionsStopAtTheShellAsErrorCodes) {
     EXPECT_EQ(TheHost().HistoryText(), "");
     EXPECT_EQ(TheHost().CallFunction(p, 3, {}).error, 1);
     EXPECT_EQ(TheHost().HistoryText(), "BUG: breaks ended by an exception\r");
+}
+
+// ---- one wave for two parameters ----------------------------------------------
+
+// A 3 x 2 wave with scaling and units on both dimensions and on its data.
+standin::Wave& Matrix(const char* name) {
+    standin::Wave& w = standin::MakeWave(name, {1, 2, 3, 4, 5, 6}, standin::num_type::kFloat64, {3, 2, 0, 0});
+    w.SetScaling(1, 0.5, -2);
+    w.SetUnits(1, "Hz");
+    w.SetUnits(-1, "V");
+    w.SetFullScale(6, 1);
+    return w;
+}
+
+// Calls function `index` through message 14 with the two handles; the two
+// handles the parameter block holds after the call go to *after.
+int32_t CallWithTwoWaves(standin::Plugin& p, int index, Handle first, Handle second,
+                         std::array<Handle, 2>* after = nullptr) {
+    analysis_testing::ParamBlock block(p.functions.at(size_t(index)));
+    block.SetWave(0, first);
+    block.SetWave(1, second);
+    const int32_t error = TheHost().Send(p, MessageCallFunction, {index, int32_t(uintptr_t(block.Data()))});
+    if (after != nullptr) *after = {block.Wave(0), block.Wave(1)};
+    return error;
+}
+
+TEST_F(Shell, AWaveReadAndWrittenIsReadFromACopyMadeBeforeTheCall) {
+    standin::Plugin& p = Attach();
+    standin::Wave& w = Matrix("w");
+    std::array<Handle, 2> after{};
+    EXPECT_EQ(CallWithTwoWaves(p, kReadsAndWrites, w.Block(), w.Block(), &after), 0);
+    EXPECT_EQ(twoWaves.second, w.Block()) << "the written parameter keeps the wave";
+    EXPECT_NE(twoWaves.first, w.Block());
+    const std::vector<double> before = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(twoWaves.firstValues, before);
+    EXPECT_EQ(twoWaves.firstAfterWrite, before) << "the copy does not follow the written wave";
+    EXPECT_EQ(twoWaves.firstUnits, "Hz");
+    EXPECT_EQ(twoWaves.firstDelta, 0.5);
+    EXPECT_EQ(w.Values(), std::vector<double>{42});
+    EXPECT_EQ(after[0], w.Block()) << "the block names the caller's waves again";
+    EXPECT_EQ(after[1], w.Block());
+    ASSERT_EQ(TheHost().RootFolder().Waves().size(), 1u) << "the copy is gone";
+    EXPECT_TRUE(analysis_testing::AllReleased());
+}
+
+TEST_F(Shell, ACopyHoldsEverythingAFunctionReadsOfAWave) {
+    standin::Plugin& p = Attach();
+    standin::Wave& complexFloats = standin::MakeWave("complex", {1.5, -2, 0.25, 8},
+                                                     standin::num_type::kFloat32 | standin::num_type::kComplex);
+    complexFloats.SetUnits(0, "s");
+    standin::Wave& shorts = standin::MakeWave("shorts", {-3, 7, 30000}, standin::num_type::kInt16);
+    standin::Wave* source = nullptr;
+    // The copy, when it is deleted after the call, compared with the wave it
+    // copies.
+    TheHost().SetRequestHandler(44, [&](standin::RequestCall& call) {
+        standin::Wave* made = standin::WaveOfHandle(call.HandleItem(0));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Name().rfind("qel_wave_copy", 0), 0u) << made->Name();
+        EXPECT_EQ(made->NumType(), source->NumType());
+        EXPECT_EQ(made->Sizes(), source->Sizes());
+        EXPECT_EQ(made->Values(), source->Values());
+        EXPECT_EQ(made->ImaginaryValues(), source->ImaginaryValues());
+        for (int d = 0; d < 2; ++d) {
+            EXPECT_EQ(made->Delta(d), source->Delta(d)) << d;
+            EXPECT_EQ(made->Offset(d), source->Offset(d)) << d;
+        }
+        for (int d = -1; d < 2; ++d) EXPECT_EQ(made->Units(d), source->Units(d)) << d;
+        EXPECT_EQ(made->FullScaleTop(), source->FullScaleTop());
+        EXPECT_EQ(made->FullScaleBottom(), source->FullScaleBottom());
+        TheHost().RootFolder().KillWave(*made);
+    });
+    for (standin::Wave* w : {&Matrix("matrix"), &complexFloats, &shorts}) {
+        source = w;
+        twoWaves = {};
+        EXPECT_EQ(CallWithTwoWaves(p, kReadsTwoThenBreaks, w->Block(), w->Block()), 1) << w->Name();
+        EXPECT_EQ(twoWaves.calls, 1);
+        EXPECT_NE(twoWaves.first, twoWaves.second) << "each read parameter has a wave of its own";
+        EXPECT_EQ(TheHost().RootFolder().Waves().size(), 3u) << "the copy is gone after the exception too";
+    }
+}
+
+TEST_F(Shell, AWaveForTwoWrittenParametersIsRefusedUntouched) {
+    standin::Plugin& p = Attach();
+    standin::Wave& w = Matrix("w");
+    TheHost().ClearRequestLog();
+    EXPECT_EQ(CallWithTwoWaves(p, kWritesTwo, w.Block(), w.Block()), 10005);
+    EXPECT_EQ(twoWaves.calls, 0);
+    EXPECT_TRUE(TheHost().RequestLog().empty()) << "nothing asked of the host";
+    EXPECT_EQ(TheHost().ErrorText(&p, 10005),
+              "One wave cannot be passed for two parameters that the function changes.");
+}
+
+TEST_F(Shell, ACopyThatCannotBeMadeStopsTheCallWithTheHostsCode) {
+    for (int refused : {76, 77, 82, 83}) {  // a free name, the wave, reading and writing units
+        TheHost().Reset();
+        standin::Plugin& p = Attach();
+        standin::Wave& w = Matrix("w");
+        TheHost().SetRequestHandler(refused, [](standin::RequestCall& call) { call.result = 1; });
+        twoWaves = {};
+        EXPECT_EQ(CallWithTwoWaves(p, kReadsAndWrites, w.Block(), w.Block()), 1) << refused;
+        EXPECT_EQ(twoWaves.calls, 0) << refused;
+        EXPECT_EQ(w.Values(), (std::vector<double>{1, 2, 3, 4, 5, 6})) << refused;
+        EXPECT_EQ(TheHost().RootFolder().Waves().size(), 1u) << refused;
+        EXPECT_TRUE(analysis_testing::AllReleased()) << refused;
+    }
 }
 
 // The worked layout of qel_t2_svd (tau, ampin, std_dev, t2in, amp_out,

@@ -7,9 +7,9 @@
 // declares its entry with ORVIK_ANALYSIS_PLUGIN:
 //
 //     constexpr orvik::analysis::FunctionTableEntry kRelaxationFunctions[] = {
-//         {"qel_t2_l1", "WWWWWWNNW", &qel_t2_l1},
+//         {"qel_t2_l1", "RRRRWWNNW", &qel_t2_l1},
 //         ...
-//         {"qel_t2_sprd", "WWWWNWNNNWWWW", nullptr},  // not built yet
+//         {"qel_t2_sprd", "RRRRNWNNNWWWW", nullptr},  // not built yet
 //     };
 //     ORVIK_ANALYSIS_PLUGIN(kRelaxationFunctions);
 //
@@ -23,6 +23,12 @@
 //     }
 //
 // Declared parameters are counted from 0 in the order of the QelF entry.
+//
+// The signature also says which waves a function writes: the caller may pass
+// one wave for several wave parameters (an output that is also an input), and
+// the dispatch then gives every parameter but one a copy of that wave made
+// for the call, so that each reads and writes a wave of its own, as with
+// separate waves.
 #pragma once
 
 #include <orvik_host.h>
@@ -43,14 +49,23 @@ constexpr int32_t kMinimumHostVersion = 300;
 constexpr int32_t kErrHostTooOld = 10001;        // "Samplex requires Orvik 2.0 or later."
 constexpr int32_t kErrWaveDoesNotExist = 10002;  // listed, never returned
 constexpr int32_t kErrWrongDimensions = 10003;   // "This function requires a 3D wave."
+// "One wave cannot be passed for two parameters that the function changes.":
+// one wave for two written parameters, whose two results it cannot hold,
+// refused before anything changes.
+constexpr int32_t kErrSharedWrittenWave = 10005;
 // Host errors the functions return.
 constexpr int32_t kHostErrMissingWave = 2;
 constexpr int32_t kHostErrComplexWave = 101;
 constexpr int32_t kHostErrOutOfMemory = 1;
 
-// Parameter kinds in a signature text.
+// Parameter kinds in a signature text: a wave the function writes (its data,
+// size, scaling or units; it may read the wave as well), a wave it only
+// reads, a number.
 constexpr char kSigWave = 'W';
+constexpr char kSigReadWave = 'R';
 constexpr char kSigNumber = 'N';
+
+constexpr bool IsWaveKind(char kind) { return kind == kSigWave || kind == kSigReadWave; }
 
 // ---- parameter blocks ---------------------------------------------------------
 
@@ -61,8 +76,9 @@ constexpr char kSigNumber = 'N';
 // alignment.
 class FunctionParams {
 public:
-    // `signature`: one letter per declared parameter, 'W' a wave handle,
-    // 'N' a number (a double); the result is a number.
+    // `signature`: one letter per declared parameter, 'W' the handle of a
+    // wave the function writes, 'R' of a wave it only reads, 'N' a number (a
+    // double); the result is a number.
     FunctionParams(void* block, std::string_view signature);
 
     int Count() const { return int(signature_.size()); }
@@ -73,6 +89,10 @@ public:
     // the caller: it answers a null handle or NaN.
     Handle Wave(int i) const;
     double Number(int i) const;
+    // Puts another wave in the slot of wave parameter i.
+    void SetWave(int i, Handle wave);
+    // Whether parameter i is a wave the function writes.
+    bool Writes(int i) const { return i >= 0 && i < Count() && signature_[size_t(i)] == kSigWave; }
     // The result slot after the parameters.
     double Result() const;
     void SetResult(double value);
@@ -99,7 +119,7 @@ using FunctionBody = int32_t (*)(FunctionParams& params);
 
 struct FunctionTableEntry {
     const char* name;       // as in the plug-in's QelF list
-    const char* signature;  // 'W' and 'N' per declared parameter, in order
+    const char* signature;  // 'W', 'R' and 'N' per declared parameter, in order
     FunctionBody body;      // null: not built yet; the call prints a notice and gives 0
 };
 
@@ -119,8 +139,11 @@ void FunctionPluginEntry();
 int32_t FunctionAddressByIndex(int32_t index);
 
 // Runs function `index` of the table on the block. An index outside the
-// table answers 0 without a call. A body that throws std::bad_alloc answers
-// host error 1; any other exception prints a "BUG: " line and answers 1.
+// table answers 0 without a call. A wave passed for several wave parameters
+// is given to all but one of them as a copy (SharedWaveCopies); a wave passed
+// for two written parameters answers 10005 without a call. A body that
+// throws std::bad_alloc answers host error 1; any other exception prints a
+// "BUG: " line and answers 1.
 int32_t CallFunctionByIndex(int32_t index, void* block);
 
 // The table StartFunctionPlugin keeps (empty before it).

@@ -383,6 +383,40 @@ TEST_F(TrenelFunction, CrossCorrTimesCorrelatesDoubleTrains) {
     EXPECT_EQ(Floats("hist"), (std::vector<float>{1, 2}));
 }
 
+TEST_F(TrenelFunction, CrossCorrTimesWithItsHistogramAlsoATrainCountsTheTrainItWasGiven) {
+    // Two cycles of events 6 to 13 ms apart, correlated with themselves in
+    // a 40 ms window of 5 ms bins.
+    const std::vector<float> times = {0.100f, 0.107f, 0.118f, 0.131f, N, 0.200f, 0.206f, 0.217f, 0.229f, N};
+    for (bool secondGiven : {true, false}) {
+        SCOPED_TRACE(secondGiven ? "both trains given" : "the second train missing");
+        Handle separate = Train("tr", times), histogram = Train("hist", {});
+        CrossCorrTimesParams p{0, 0.005, 0.04, histogram, secondGiven ? separate : nullptr, separate, 0};
+        ASSERT_EQ(Call(p), 0);
+        const std::vector<float> counts = Floats("hist");
+        ASSERT_EQ(counts.size(), 8u);
+        EXPECT_EQ(counts[4], 8) << "every event with itself";
+
+        Handle tr = Train("tr", times);
+        ClearLog();
+        CrossCorrTimesParams q{0, 0.005, 0.04, tr, secondGiven ? tr : nullptr, tr, 0};
+        ASSERT_EQ(Call(q), 0);
+        EXPECT_EQ(q.result, p.result);
+        EXPECT_EQ(Floats("tr"), counts);
+        EXPECT_DOUBLE_EQ(Wave("tr").Delta(0), 0.005);
+        EXPECT_DOUBLE_EQ(Wave("tr").Offset(0), -0.02);
+        EXPECT_GE(Marks("tr"), 1);
+    }
+    // Without a block for the copy the call changes nothing.
+    Handle tr = Train("tr", times);
+    standin::TheHost().Memory().SetFailurePolicy(
+        [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewPtr; });
+    CrossCorrTimesParams q{0, 0.005, 0.04, tr, tr, tr, 0};
+    EXPECT_EQ(Call(q), 1);
+    standin::TheHost().Memory().SetFailurePolicy(nullptr);
+    EXPECT_TRUE(SameSeries(Floats("tr"), times));
+    EXPECT_EQ(Wave("tr").Delta(0), 1);
+}
+
 TEST_F(TrenelFunction, CrossCorrTimesRefusals) {
     Handle f = Train("f", {1}), d = Make("d", kFloat64, {1}), i = Make("i", kInt16, {1});
     Handle histogram = Train("hist", {7, 7, 7});

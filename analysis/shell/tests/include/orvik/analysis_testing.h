@@ -15,7 +15,8 @@
 namespace analysis_testing {
 
 // One expected QelF entry: name, category and the parameter kinds as a
-// signature text ('W' a wave, 'N' a number); the result is a number.
+// signature text ('N' a number, any other letter a wave); the result is a
+// number.
 struct ExpectedFunction {
     const char* name;
     uint16_t category;
@@ -37,6 +38,7 @@ class ParamBlock {
 public:
     explicit ParamBlock(const orvik::FunctionEntry& entry);
     void SetWave(size_t i, Handle wave);
+    Handle Wave(size_t i) const;
     void SetNumber(size_t i, double value);
     void SetResult(double value);
     double Result() const;
