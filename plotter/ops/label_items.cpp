@@ -195,10 +195,18 @@ void NumberLabel::Layout(const std::string& shown, int16_t* penH, int16_t* penV,
     const int32_t g = TruncateToInt32((a + d) * spacing);
     const int32_t m = (flags & 2) != 0 && !(value < 0) ? stringwidth("-0") - stringwidth("0") : 0;
     const int32_t x = TruncateToInt32(posX), y = TruncateToInt32(posY);
+    // Beside its tick a number must not read as signed: the tick is a short
+    // stroke at the height of the digits' middle, as a minus sign is. Left
+    // of the tick, the ink ends g + 1 pixels before the tick's end (the text
+    // ends g before it, and its last character cell ends in the blank column
+    // that spaces the characters); right of it the text starts past the
+    // tick's end pixel (the pen hangs right of the point) and past as wide a
+    // blank, so that the ink stands as far off on either side.
+    constexpr int32_t kTickEndPixel = 1, kCharacterSpacing = 1;
     int32_t h = x, v = y + a + g;
     switch (placement) {
         case kPlaceBelow: h = x - w / 2; v = y + a + g; break;
-        case kPlaceRight: h = x + g + m; v = y + a / 2; break;
+        case kPlaceRight: h = x + kTickEndPixel + kCharacterSpacing + g + m; v = y + a / 2; break;
         case kPlaceAbove: h = x - w / 2; v = y - g; break;
         case kPlaceLeft: h = x - w - g; v = y + a / 2; break;
         default: break;

@@ -63,7 +63,9 @@ TEST_F(LabelItems, ALineBreakAdvancesByFourThirdsOfTheAscent) {
 
 TEST_F(LabelItems, ANumberLabelsRectangleFollowsItsPlacement) {
     // "0.5" at size 12: W 21, A 10, D 2, gap (10 + 2) x 0.4 = 4; reference
-    // point (100, 80).
+    // point (100, 80). Right of the point the text starts 2 further, past
+    // the tick's end pixel and a character's blank column, so that its ink
+    // stands g + 1 off as the ink of a text left of the point does.
     const struct {
         const char* what;
         int32_t placement;
@@ -72,12 +74,12 @@ TEST_F(LabelItems, ANumberLabelsRectangleFollowsItsPlacement) {
         R rect;
     } cases[] = {
         {"0 below, centred", 0, 0.5, 0, {84, 90, 96, 111}},
-        {"1 right", 1, 0.5, 0, {75, 104, 87, 125}},
+        {"1 right", 1, 0.5, 0, {75, 106, 87, 127}},
         {"2 above, centred", 2, 0.5, 0, {66, 90, 78, 111}},
         {"-1 left", -1, 0.5, 0, {75, 75, 87, 96}},
         {"42 at the point", 42, 0.5, 0, {84, 100, 96, 121}},
-        {"1 right with room for a minus sign", 1, 0.5, 2, {75, 111, 87, 132}},
-        {"1 right, negative: no extra room", 1, -0.5, 2, {75, 104, 87, 132}},
+        {"1 right with room for a minus sign", 1, 0.5, 2, {75, 113, 87, 134}},
+        {"1 right, negative: no extra room", 1, -0.5, 2, {75, 106, 87, 134}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

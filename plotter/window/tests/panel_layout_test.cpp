@@ -7,14 +7,20 @@
 #include "buttons.h"
 #include "control.h"
 #include "display_controls.h"
+#include "panel_link.h"
 #include "plot_view.h"
+#include "text_edit_control.h"
 
 #include <standin/gfx.h>
 #include <standin/host_drawing.h>
+#include <standin/win32_gdi.h>
 #include <standin/win32_user.h>
 
+#include <limits>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dalvex_test {
@@ -253,6 +259,77 @@ TEST_F(PanelLayout, EveryViewShowsItsControlsAndTitlesWholeAndApart) {
                     << "controls " << shown[i].first << " " << Text(shown[i].second) << " and " << shown[j].first
                     << " " << Text(shown[j].second) << " overlap";
     }
+}
+
+// ---- the number fields ------------------------------------------------------------------
+
+// The black pixels of a snapshot inside a window's client area, less its
+// one-pixel frame, as offsets from the top-left corner of their box: the
+// ink of the text an edit field shows.
+std::set<std::pair<int, int>> TextInk(const gfx::Surface& shot, HWND parent, HWND edit) {
+    RECT r{};
+    GetClientRect(edit, &r);
+    MapWindowPoints(edit, parent, reinterpret_cast<POINT*>(&r), 2);
+    std::vector<std::pair<int, int>> ink;
+    for (int y = int(r.top) + 1; y < int(r.bottom) - 1; ++y)
+        for (int x = int(r.left) + 1; x < int(r.right) - 1; ++x)
+            if (shot.ColorAt(x, y) == gfx::Rgb{0, 0, 0}) ink.push_back({x, y});
+    std::set<std::pair<int, int>> offsets;
+    if (ink.empty()) return offsets;
+    int left = ink.front().first, top = ink.front().second;
+    for (const auto& [x, y] : ink) left = std::min(left, x), top = std::min(top, y);
+    for (const auto& [x, y] : ink) offsets.insert({x - left, y - top});
+    return offsets;
+}
+
+// The fields that show any number as "%g" text (the data limits, the
+// ranges, the scales) show the whole of the longest such texts in every view
+// that shows them, the same ink as a field wide enough for any text: a limit
+// of -1.23457e-06 is not read as -1.23457, nor one beyond 1e99 cut before
+// its exponent's last digit.
+TEST_F(PanelLayout, EveryViewShowsTheLongestNumbersWholeInItsNumberFields) {
+    const std::vector<int32_t> anyNumber = {10, 11, 17, 18, 19, 20, 21, 22, 23};
+    const struct {
+        double value;
+        const char* text;
+    } longest[] = {{-1.2345678e-06, "-1.23457e-06"}, {-std::numeric_limits<double>::max(), "-1.79769e+308"}};
+    PlotWindow* w = NewWindow();
+    // An edit field of the panel's fields' height and ample width, over the
+    // plot, shows the whole text.
+    auto* zMin = dynamic_cast<dalvex::NumberEditControl*>(w->rootControl->FindById(11));
+    ASSERT_NE(zMin, nullptr);
+    RECT fieldRect{};
+    GetClientRect(zMin->editRecord, &fieldRect);
+    HWND wide = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 300, 280,
+                                int(fieldRect.bottom), w->Hwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(wide, nullptr);
+
+    std::set<int32_t> checked;
+    for (const auto& number : longest) {
+        SCOPED_TRACE(number.text);
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", number.value);
+        ASSERT_STREQ(text, number.text);
+        SetWindowTextA(wide, text);
+        const auto whole = TextInk(standin::win32::SnapshotWindow(w->Hwnd()), w->Hwnd(), wide);
+        ASSERT_FALSE(whole.empty());
+        for (int32_t view = 1; view <= 6; ++view) {
+            SCOPED_TRACE("view " + std::to_string(view));
+            ASSERT_EQ(Run("ModifyVelmar setControlView=" + std::to_string(view)), 0);
+            for (int32_t id : anyNumber) {
+                auto* field = dynamic_cast<dalvex::NumberEditControl*>(w->rootControl->FindById(id));
+                if (field == nullptr || !field->visible) continue;
+                ASSERT_TRUE(dalvex::ShowPanelNumber(id, number.value));
+                const auto shown =
+                    TextInk(standin::win32::SnapshotWindow(w->Hwnd()), w->Hwnd(), field->editRecord);
+                EXPECT_TRUE(shown == whole) << "field " << id << " shows " << shown.size() << " of the "
+                                            << whole.size() << " pixels of " << text;
+                checked.insert(id);
+            }
+        }
+    }
+    EXPECT_EQ(checked, (std::set<int32_t>{10, 11, 17, 18, 19, 20, 22})) << "fields shown in no view";
+    DestroyWindow(wide);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include <orvik/waves.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace dalvex_test {
@@ -100,6 +102,55 @@ TEST_F(WindowOperations, ThePlotTypeIsMadeToFitTheSource) {
         EXPECT_EQ(w_->triangulationChanged, c.typeClass != 0 ? 1 : 0);
         EXPECT_EQ(w_->SourceUnsuitable(), 0);
     }
+}
+
+// The type follows the source from the command line too: a scattered type
+// given before its three waves is fitted to the new window's matrix type
+// (WireFrame) and then to the waves (Scatter); given after them it stays.
+TEST_F(WindowOperations, AScatteredTypeGivenBeforeItsWavesEndsAsScatter) {
+    ASSERT_EQ(Run("Make/N=20 px, py, pz; px = p; py = p * p; pz = sin(p)"), 0);
+    const struct {
+        const char* command;
+        int32_t type;
+    } cases[] = {
+        {"ModifyVelmar plotType=8, srcWave=(px, py, pz)", 16},
+        {"ModifyVelmar srcWave=(px, py, pz), plotType=8", 128},
+        {"ModifyVelmar plotType=7, srcWave=(px, py, pz)", 16},
+        {"ModifyVelmar srcWave=(px, py, pz), plotType=7", 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(Run("CreateVelmar"), 0);
+        ASSERT_EQ(Run(c.command), 0);
+        EXPECT_EQ(dalvex::CurrentWindow()->settings.plotType, c.type);
+    }
+}
+
+// The colours of a point cloud by height count when the plot is built from
+// its source: given before the source, or followed by a full update, they
+// give the same picture; given after it alone, another.
+TEST_F(WindowOperations, TheCloudsColoursCountWhenThePlotIsBuilt) {
+    ASSERT_EQ(Run("Make/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
+    auto plotPicture = [&](const std::vector<std::string>& commands) {
+        EXPECT_EQ(Run("CreateVelmar"), 0);
+        for (const std::string& command : commands) EXPECT_EQ(Run(command), 0) << command;
+        PlotWindow* w = dalvex::CurrentWindow();
+        UpdateWindow(w->Hwnd());
+        const gfx::Surface shot = standin::win32::SnapshotWindow(w->Hwnd());
+        const HostRect plot = w->plotView->innerRect;
+        std::vector<gfx::Rgb> pixels;
+        for (int y = plot.top; y < plot.bottom; ++y)
+            for (int x = plot.left; x < plot.right; ++x) pixels.push_back(shot.ColorAt(x, y));
+        return pixels;
+    };
+    const auto before = plotPicture({"ModifyVelmar plotType=1, cloudColor=2, srcWave=bump"});
+    const auto rebuilt = plotPicture({"ModifyVelmar srcWave=bump, plotType=1, cloudColor=2", "ModifyVelmar fullUpdate"});
+    const auto after = plotPicture({"ModifyVelmar srcWave=bump, plotType=1, cloudColor=2"});
+    std::set<std::tuple<int, int, int>> colours;
+    for (const gfx::Rgb& c : before) colours.insert({c.r, c.g, c.b});
+    EXPECT_GT(colours.size(), 10u) << "the cloud is not drawn in the colours of its heights";
+    EXPECT_TRUE(rebuilt == before);
+    EXPECT_FALSE(after == before);
 }
 
 TEST_F(WindowOperations, TheInfoTextNamesTheSourceAndTheInfoFieldShowsIt) {
