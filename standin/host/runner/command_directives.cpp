@@ -207,7 +207,7 @@ std::string ScriptRunner::RunCommand(const std::string& line) {
     }
     WaveStamps before;
     CollectStamps(host().RootFolder(), before);
-    const size_t requestsBefore = host().RequestLog().size();
+    const uint64_t requestsBefore = host().RequestsLogged();
     CommandOutcome outcome = host().Execute(line);
     lastResult = outcome.code;
     lastPlugin = OwnerOf(host(), outcome.code ? outcome.statement : line);
@@ -314,6 +314,8 @@ void ScriptRunner::RegisterCommandDirectives() {
         return {};
     };
     directives_["dump-history"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
+        if (uint64_t dropped = s.host().HistoryLinesDropped())
+            s.out() << "| (" << dropped << " earlier lines not kept)\n";
         for (const std::string& line : s.host().HistoryLines()) s.out() << "| " << line << "\n";
         return {};
     };
