@@ -98,6 +98,43 @@ TEST_F(ScanTest, ALongScanOrOneWithFlagsPollsForAbortAndKeepsWhatArrivedBeforeIt
     EXPECT_GE(CountRequests(48), 1);
 }
 
+// A scan started by an outside trigger that never comes waits until the
+// user stops it, however long that takes: the driver's and the host's logs
+// stay at their bounds meanwhile, and the stop at the 100000th poll ends it
+// with the waves zeroed (nothing arrived) and the board cleared.
+TEST_F(ScanTest, AScanWhoseTriggerNeverComesWaitsInFlatMemoryUntilTheUserStopsIt) {
+    nidaq::SetClockStepPerCheck(0);
+    standin::Wave& w0 = Wave("w0", 200);
+    standin::Wave& w1 = Wave("w1", 200);
+    for (int32_t p = 0; p < 200; ++p) w0.SetPoint(p, 7), w1.SetPoint(p, 7);
+    constexpr uint64_t kPolls = 100000;
+    TheHost().StopAtAbortPoll(kPolls);
+    TheHost().ClearRequestLog();
+    nidaq::ClearLog();
+    const FunctionResult r = Scan(Fn::fAcqor_ScanWaves, "w0,0;w1,1", -1);
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.number, 0);
+    EXPECT_EQ(AcqorError(), 0);
+    ExpectGenerated(w0, 0, 0);
+    ExpectGenerated(w1, 1, 0);
+    // Four calls start the scan (an outside trigger and conversion clock),
+    // one check a poll, four stop it.
+    EXPECT_EQ(nidaq::LogDropped() + nidaq::Log().size(), 4 + kPolls + 4);
+    EXPECT_LE(nidaq::Log().size(), standin::kCallLogLimit);
+    EXPECT_LE(TheHost().RequestLog().size(), standin::kRequestLogLimit);
+    // Only the last poll found the stop.
+    std::vector<int32_t> answers;
+    for (const standin::RequestLogEntry& e : TheHost().RequestLog())
+        if (e.code == 48) answers.push_back(e.result);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.back(), 1);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 0), std::ptrdiff_t(answers.size()) - 1);
+    EXPECT_EQ(nidaq::LogLines().back(), "DAQ_StopTrigger_Config(1, 0, 1000) -> 0");
+    EXPECT_TRUE(Logged("Clear_Acquisition(1) -> 0"));
+    EXPECT_EQ(Held("w0"), 0);
+    EXPECT_EQ(acqor::Scan.Scanning, 0);
+}
+
 // However short the scan, a board that never reports it done is no trap:
 // each check asks the host whether the user wants it stopped, and the
 // stop ends it as it ends a long scan.

@@ -48,7 +48,7 @@ Call::~Call() {
     std::snprintf(status, sizeof status, "0x%04X", unsigned(ibsta) & 0xFFFF);
     std::string line = std::string(routine_) + "(" + arguments_ + ") -> " + status;
     if (ibsta & kStatusErr) line += " error " + std::to_string(iberr);
-    TheBus().log.push_back(line);
+    TheBus().log.Add(line);
 }
 
 bool Call::Fault() {

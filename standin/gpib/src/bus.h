@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gpib_driver.h>
+#include <standin/bounded_log.h>
 #include <standin/gpib.h>
 
 #include <map>
@@ -31,7 +32,7 @@ struct Bus {
     int nextDescriptor = 1;
     std::map<std::string, std::pair<int, int>> faults;  // routine -> status, error
     std::map<std::string, long> counts;                 // routine -> count reported
-    std::vector<std::string> log;
+    BoundedLog<std::string> log{kCallLogLimit};
     std::vector<std::string> removedRoutines;
     bool libraryRemoved = false;
     // The talker ReceiveSetup addressed and the listeners SendSetup did.

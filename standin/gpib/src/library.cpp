@@ -112,7 +112,8 @@ int Status() { return ibsta; }
 int Error() { return iberr; }
 long Count() { return ibcntl; }
 
-const std::vector<std::string>& Log() { return TheBus().log; }
-void ClearLog() { TheBus().log.clear(); }
+const std::vector<std::string>& Log() { return TheBus().log.Records(); }
+uint64_t LogDropped() { return TheBus().log.Dropped(); }
+void ClearLog() { TheBus().log.Clear(); }
 
 }  // namespace standin::gpib

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 
 namespace {
 
@@ -123,6 +126,29 @@ TEST_F(GpibDriver, FilesAreReadAndWrittenThroughMappedDrives) {
     EXPECT_EQ(sg::FindInstrument(2)->received.back().bytes, std::string("\x01\x00\xff", 3));
     EXPECT_EQ(Routine<UdTextRoutine>("ibwrtf")(ud, "Q:\\none.bin") & kStatusErr, kStatusErr);
     EXPECT_EQ(Error(), kEfso);
+}
+
+// A plug-in that polls an instrument until it asks for service polls for as
+// long as the instrument keeps quiet: the log keeps the latest calls and
+// counts the others, so that the wait runs in flat memory.
+TEST_F(GpibDriver, AWaitWithoutEndKeepsTheLogAtItsBound) {
+    sg::AddInstrument(5);
+    const int ud = Routine<DevRoutine>("ibdev")(0, 5, 0, 13, 1, 0);
+    auto rsp = Routine<UdBytePointerRoutine>("ibrsp");
+    constexpr uint64_t kPolls = 1000000;
+    size_t largest = 0;
+    char spr = 1;
+    for (uint64_t i = 0; i < kPolls; ++i) {
+        rsp(ud, &spr);
+        largest = std::max(largest, sg::Log().size());
+    }
+    EXPECT_EQ(spr, 0);
+    EXPECT_LE(largest, standin::kCallLogLimit);
+    EXPECT_EQ(sg::LogDropped() + sg::Log().size(), kPolls + 1);  // ibdev and the polls
+    EXPECT_GE(sg::Log().size(), standin::kCallLogLimit / 2);
+    EXPECT_EQ(sg::Log().back(), "ibrsp(" + std::to_string(ud) + ") -> 0x0100");
+    sg::ClearLog();
+    EXPECT_EQ(sg::LogDropped(), 0u);
 }
 
 }  // namespace

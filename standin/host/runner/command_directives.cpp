@@ -88,10 +88,15 @@ const char* TypeName(int32_t numType) {
 
 std::string Quoted(const std::string& text) { return '"' + Printable(text) + '"'; }
 
+// A complex number as the dumps show it: "(real, imaginary)".
+std::string ComplexText(double real, double imaginary) {
+    return "(" + FormatNumber(real) + ", " + FormatNumber(imaginary) + ")";
+}
+
 std::string VariableText(const Variable& v) {
     switch (v.type) {
     case Variable::Type::String: return Quoted(v.text);
-    case Variable::Type::Complex: return "(" + FormatNumber(v.real) + ", " + FormatNumber(v.imaginary) + ")";
+    case Variable::Type::Complex: return ComplexText(v.real, v.imaginary);
     default: return FormatNumber(v.real);
     }
 }
@@ -106,17 +111,41 @@ std::string WaveText(const Wave& w) {
     text += ") = {";
     for (int32_t i = 0; i < w.PointCount() && i < kDumpedPoints; ++i) {
         if (i) text += ", ";
-        text += w.IsText() ? Quoted(w.Text(i)) : FormatNumber(w.Real(i));
+        if (w.IsText()) text += Quoted(w.Text(i));
+        else if (w.IsComplex()) text += ComplexText(w.Real(i), w.Imaginary(i));
+        else text += FormatNumber(w.Real(i));
     }
     if (w.PointCount() > kDumpedPoints) text += ", ...";
     return "(" + text + "}";
+}
+
+// A wave's scaling as the dumps show it: each dimension's start (the value
+// of its first index), delta and units, then the data's units and full
+// scale where set:
+// x: start 0, delta 1; y: start 10, delta -0.5, units "mm"; data: units "V", full scale -5 to 5
+std::string ScalingText(const Wave& w) {
+    static const char kDimensionNames[] = "xyzt";
+    std::string text;
+    for (int d = 0; d < w.DimensionCount(); ++d) {
+        if (d) text += "; ";
+        text += std::string(1, kDimensionNames[d]) + ": start " + FormatNumber(w.Offset(d)) + ", delta " +
+                FormatNumber(w.Delta(d));
+        if (const std::string units = w.Units(d); !units.empty()) text += ", units " + Quoted(units);
+    }
+    std::vector<std::string> data;
+    if (const std::string units = w.Units(-1); !units.empty()) data.push_back("units " + Quoted(units));
+    if (w.FullScaleBottom() != 0 || w.FullScaleTop() != 0)
+        data.push_back("full scale " + FormatNumber(w.FullScaleBottom()) + " to " + FormatNumber(w.FullScaleTop()));
+    for (size_t i = 0; i < data.size(); ++i) text += (i ? ", " : "; data: ") + data[i];
+    return text;
 }
 
 void DumpFolder(std::ostream& out, DataFolder& folder, bool variables, bool waves) {
     if (variables)
         for (const auto& v : folder.Variables()) out << folder.Path() << v->name << " = " << VariableText(*v) << "\n";
     if (waves)
-        for (const auto& w : folder.Waves()) out << folder.Path() << w->Name() << " " << WaveText(*w) << "\n";
+        for (const auto& w : folder.Waves())
+            out << folder.Path() << w->Name() << " " << WaveText(*w) << "\n  " << ScalingText(*w) << "\n";
     for (const auto& child : folder.Children()) DumpFolder(out, *child, variables, waves);
 }
 
@@ -207,7 +236,7 @@ std::string ScriptRunner::RunCommand(const std::string& line) {
     }
     WaveStamps before;
     CollectStamps(host().RootFolder(), before);
-    const size_t requestsBefore = host().RequestLog().size();
+    const uint64_t requestsBefore = host().RequestsLogged();
     CommandOutcome outcome = host().Execute(line);
     lastResult = outcome.code;
     lastPlugin = OwnerOf(host(), outcome.code ? outcome.statement : line);
@@ -314,6 +343,8 @@ void ScriptRunner::RegisterCommandDirectives() {
         return {};
     };
     directives_["dump-history"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
+        if (uint64_t dropped = s.host().HistoryLinesDropped())
+            s.out() << "| (" << dropped << " earlier lines not kept)\n";
         for (const std::string& line : s.host().HistoryLines()) s.out() << "| " << line << "\n";
         return {};
     };

@@ -171,7 +171,7 @@ void ScriptRunner::RegisterDaqDirectives() {
     };
     directives_["daq-log"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @daq-log";
-        for (const std::string& line : nidaq::LogLines()) s.out() << "| " << line << "\n";
+        PrintCallLog(s.out(), nidaq::LogLines(), nidaq::LogDropped());
         return {};
     };
     directives_["daq-clear-log"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {

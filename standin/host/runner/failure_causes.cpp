@@ -151,10 +151,9 @@ std::string BringerCause(Host& host, const std::vector<std::string>& directories
 }
 
 // 83: the last name the operation read before it refused it.
-std::string KeywordCause(Host& host, const std::string& statement, size_t requestsBefore) {
-    const auto& log = host.RequestLog();
-    size_t first = requestsBefore <= log.size() ? requestsBefore : 0;
-    for (size_t i = log.size(); i > first; --i) {
+std::string KeywordCause(Host& host, const std::string& statement, uint64_t requestsBefore) {
+    const std::span<const RequestLogEntry> log = host.RequestLogSince(requestsBefore);
+    for (size_t i = log.size(); i > 0; --i) {
         const RequestLogEntry& entry = log[i - 1];
         if (entry.code != kNameRequest) continue;
         if (entry.result != 0 || entry.note.empty()) return {};
@@ -193,7 +192,7 @@ std::string UnmappedDriveCause(const std::string& path) {
 }
 
 std::string FailureCause(Host& host, const std::vector<std::string>& pluginDirectories,
-                         const std::string& statement, int32_t code, size_t requestsBefore) {
+                         const std::string& statement, int32_t code, uint64_t requestsBefore) {
     if (code == kNotAKeyword) return KeywordCause(host, statement, requestsBefore);
     if (code == kExpectedNumber) return WaveWithoutIndexCause(statement);
     if (code == kUnknownOperation || code == kUnknownFunction) {

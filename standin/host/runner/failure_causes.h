@@ -13,10 +13,10 @@ namespace standin {
 
 // The culprit of `statement`'s failure with `code`, as a line of its own
 // (without indent or line end); empty when the runner has nothing to add.
-// `requestsBefore` is the size of the host's request log before the command
-// ran; the plug-in folders are those of --plugins.
+// `requestsBefore` is the count of requests the host had logged before the
+// command ran; the plug-in folders are those of --plugins.
 std::string FailureCause(Host& host, const std::vector<std::string>& pluginDirectories,
-                         const std::string& statement, int32_t code, size_t requestsBefore);
+                         const std::string& statement, int32_t code, uint64_t requestsBefore);
 
 // "drive Q: is not mapped ..." when `path` names a drive that no @map-drive
 // mapped; empty otherwise.

@@ -66,7 +66,7 @@ void ScriptRunner::RegisterGpibDirectives() {
     };
     directives_["gpib-log"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @gpib-log";
-        for (const std::string& line : gpib::Log()) s.out() << "| " << line << "\n";
+        PrintCallLog(s.out(), gpib::Log(), gpib::LogDropped());
         return {};
     };
     directives_["expect-gpib-received"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {

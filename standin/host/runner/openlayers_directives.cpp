@@ -76,7 +76,7 @@ void ScriptRunner::RegisterOpenLayersDirectives() {
     };
     directives_["ol-log"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @ol-log";
-        for (const std::string& line : openlayers::LogLines()) s.out() << "| " << line << "\n";
+        PrintCallLog(s.out(), openlayers::LogLines(), openlayers::LogDropped());
         return {};
     };
     directives_["ol-clear-log"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {

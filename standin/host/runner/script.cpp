@@ -79,6 +79,11 @@ std::string Expected(const std::string& what, const std::string& want, const std
     return "expected " + what + " " + want + ", got " + got;
 }
 
+void PrintCallLog(std::ostream& out, const std::vector<std::string>& calls, uint64_t dropped) {
+    if (dropped != 0) out << "| (" << dropped << " earlier calls not kept)\n";
+    for (const std::string& call : calls) out << "| " << call << "\n";
+}
+
 ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostream& out)
     : pluginDirectories_(std::move(pluginDirectories)), out_(out) {
     RegisterDirectives();
@@ -202,6 +207,15 @@ void ScriptRunner::RegisterDirectives() {
         long ticks;
         if (w.size() != 2 || !ParseInt(w[1], ticks) || ticks < 0) return "usage: @advance TICKS";
         s.host().AdvanceTicks(uint32_t(ticks));
+        return {};
+    };
+    // @stop-at-abort-poll N: the user asks to stop, as with Ctrl-Break, when
+    // a plug-in asks the host the Nth time from now on (request 48).
+    directives_["stop-at-abort-poll"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        long n;
+        if (w.size() != 2 || !ParseInt(w[1], n) || n < 1)
+            return "usage: @stop-at-abort-poll N (the poll that finds the stop, from 1)";
+        s.host().StopAtAbortPoll(uint64_t(n));
         return {};
     };
     directives_["expect-result"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {

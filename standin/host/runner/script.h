@@ -4,6 +4,7 @@
 
 #include <standin/host.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -109,5 +110,8 @@ bool ParseInt(const std::string& text, long& value);
 std::string Printable(const std::string& text);
 // "expected WHAT WANT, got GOT".
 std::string Expected(const std::string& what, const std::string& want, const std::string& got);
+// A stand-in's call log as its directive lists it: each call after "| ",
+// below a line that counts the earlier calls the log no longer keeps.
+void PrintCallLog(std::ostream& out, const std::vector<std::string>& calls, uint64_t dropped);
 
 }  // namespace standin

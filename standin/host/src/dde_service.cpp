@@ -126,10 +126,10 @@ int32_t StorePutObj(Host& host, std::span<const uint8_t> payload, std::string& s
 void RunCommands(Host& host, std::span<const uint8_t> payload) {
     const auto* text = reinterpret_cast<const char*>(payload.data());
     std::string command(text, strnlen(text, payload.size()));
-    size_t historyStart = host.HistoryText().size();
+    const uint64_t historyStart = host.HistoryMark();
     host.ReplyData().clear();
     int32_t code = host.Execute(command).code;
-    std::string history = host.HistoryText().substr(std::min(historyStart, host.HistoryText().size()));
+    std::string history = host.HistorySince(historyStart);
     std::string errorText = code != 0 ? host.ErrorText(nullptr, code) : "";
     Log("command \"" + OneLine(command) + "\": " +
         (code == 0 ? std::string("ok") : "error " + std::to_string(code) + ": " + errorText));

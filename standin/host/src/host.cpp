@@ -18,7 +18,6 @@ namespace standin {
 namespace {
 
 const char kHostProgramPath[] = "C:\\Program Files\\Orvik\\Orvik.exe";
-constexpr size_t kRequestLogLimit = 200000;
 
 HostRecord* RecordOf(Handle record) { return reinterpret_cast<HostRecord*>(*record); }
 
@@ -59,8 +58,8 @@ void Host::Reset() {
     frameWindow_ = clientWindow_ = nullptr;
     handlers_.clear();
     answers_.clear();
-    log_.clear();
-    history_.clear();
+    log_.Clear();
+    ClearHistory();
     hostModuleAvailable_ = true;
     callPath_ = FunctionCallPath::Auto;
     hostModule_ = win32::RegisterModule(kHostProgramPath, {});
@@ -206,13 +205,33 @@ void Host::HandleRequest(Handle record) {
     if (auto it = handlers_.find(call.code); it != handlers_.end()) it->second(call);
     // The record may have moved while the request ran.
     RecordOf(record)->result = call.result;
-    if (log_.size() >= kRequestLogLimit) log_.erase(log_.begin(), log_.begin() + kRequestLogLimit / 2);
-    log_.push_back({plugin->name, call.code, std::move(call.items), call.result, std::move(call.note)});
+    log_.Add({plugin->name, call.code, std::move(call.items), call.result, std::move(call.note)});
 }
 
 void Host::PrintToHistory(const std::string& text) {
     history_ += text;
+    if (history_.size() > kHistoryLimit) {
+        // Whole lines go, so that the first line kept reads as printed (a
+        // line longer than half the limit loses its start).
+        size_t cut = history_.size() - kHistoryLimit / 2;
+        const size_t lineEnd = history_.find('\r', cut - 1);
+        if (lineEnd != std::string::npos) cut = lineEnd + 1;
+        historyLinesDropped_ += uint64_t(std::count(history_.begin(), history_.begin() + std::ptrdiff_t(cut), '\r'));
+        historyDropped_ += cut;
+        history_.erase(0, cut);
+    }
     if (historyListener_) historyListener_(text);
+}
+
+std::string Host::HistorySince(uint64_t mark) const {
+    const uint64_t skip = mark > historyDropped_ ? mark - historyDropped_ : 0;
+    return skip < history_.size() ? history_.substr(size_t(skip)) : std::string();
+}
+
+void Host::ClearHistory() {
+    history_.clear();
+    historyDropped_ = 0;
+    historyLinesDropped_ = 0;
 }
 
 std::vector<std::string> Host::HistoryLines() const {

@@ -199,11 +199,14 @@ void RegisterNameRequests(Host& host) {
     OnRequest(host, 152, Cleanup, true);
     OnRequest(host, 173, FindFirst, false);
     OnRequest(host, 174, FindLast, false);
-    // 48: the scripted answers in order, then the scripted answer of 48.
+    // 48: the scripted answers in order, then the scripted answer of 48; the
+    // poll a script set the user's stop for answers 1 whatever these say.
     host.SetRequestHandler(48, [&host](RequestCall& call) {
-        if (host.AbortAnswers().empty()) return;
-        call.result = host.AbortAnswers().front();
-        host.AbortAnswers().pop_front();
+        if (!host.AbortAnswers().empty()) {
+            call.result = host.AbortAnswers().front();
+            host.AbortAnswers().pop_front();
+        }
+        if (host.CountAbortPoll()) call.result = 1;
     });
 }
 

@@ -38,6 +38,7 @@ void Host::ResetObjects() {
     current_ = root_.get();
     waveSettings_ = {};
     abortAnswers_.clear();
+    abortPollsToStop_ = 0;
     commands_ = {};
     scrap_ = {};
     preferences_.clear();

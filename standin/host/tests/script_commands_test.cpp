@@ -51,7 +51,36 @@ TestOp/A=3/B "s", w, {1,2,3}, (4,5), [6,7]
 )")) << failure_;
     EXPECT_NE(out_.str().find("> Display w\n"), std::string::npos) << out_.str();
     EXPECT_NE(out_.str().find("root:n = 3\nroot:s = \"<x>\"\n"), std::string::npos) << out_.str();
-    EXPECT_NE(out_.str().find("root:w (float64, 3) = {0, 1.5, 3}\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("root:w (float64, 3) = {0, 1.5, 3}\n  x: start 0, delta 1\n"), std::string::npos) << out_.str();
+}
+
+// What a user checks of a loaded wave without saving an experiment: complex
+// points whole, and the scaling and units of each dimension and of the data.
+TEST_F(ScriptCommandsTest, DumpedWavesShowComplexPointsWholeAndTheirScalingAndUnits) {
+    namespace num_type = standin::num_type;
+    standin::Wave& sound = standin::MakeWave("sound", {1, -2, 0.5, 0, -3, 4}, num_type::kInt16 | num_type::kComplex);
+    sound.SetScaling(0, 1.0 / 8000, 0.25);
+    sound.SetUnits(0, "s");
+    standin::Wave& grid = standin::MakeWave(":grid", {1.5, 2, -1, 0, 7, 8}, num_type::kFloat32 | num_type::kComplex,
+                                            {1, 3});
+    grid.SetScaling(1, -0.5, 10);
+    grid.SetUnits(1, "mm");
+    grid.SetUnits(-1, "V");
+    grid.SetFullScale(5, -5);
+    TheHost().RootFolder().AddChild("data");
+    standin::Wave& names = standin::MakeTextWave("root:data:names", {"a", "b c"});
+    names.SetUnits(-1, "label");
+    standin::MakeWave("root:data:empty", standin::num_type::kFloat64, {0});
+    ASSERT_TRUE(Run("@dump-waves\n")) << failure_;
+    EXPECT_EQ(out_.str(),
+              "root:sound (int16 complex, 3) = {(1, -2), (0, 0), (-3, 4)}\n"
+              "  x: start 0.25, delta 0.000125, units \"s\"\n"
+              "root:grid (float32 complex, 1x3) = {(1.5, 2), (-1, 0), (7, 8)}\n"
+              "  x: start 0, delta 1; y: start 10, delta -0.5, units \"mm\"; data: units \"V\", full scale -5 to 5\n"
+              "root:data:names (text, 2) = {\"a\", \"b c\"}\n"
+              "  x: start 0, delta 1; data: units \"label\"\n"
+              "root:data:empty (float64, 0) = {}\n"
+              "  x: start 0, delta 1\n");
 }
 
 TEST_F(ScriptCommandsTest, AFailingCommandMustBeExpectedOnTheNextLine) {

@@ -25,14 +25,13 @@ Call::Call(int ordinal, const char* routine, std::string arguments) {
     record.routine = routine;
     record.arguments = std::move(arguments);
     record.milliseconds = win32::ClockMilliseconds();
-    entry_ = s.log.size();
-    s.log.push_back(std::move(record));
+    entry_ = s.log.Add(std::move(record));
     auto found = s.injected.find(ordinal);
     if (found != s.injected.end()) injected_ = found->second;
 }
 
 int16_t Call::Finish(int16_t status) {
-    State().log[entry_].status = status;
+    if (CallRecord* record = State().log.Find(entry_)) record->status = status;
     return status;
 }
 
@@ -108,14 +107,16 @@ void InjectStatus(int ordinal, int16_t status) {
 
 void ClearInjectedStatuses() { State().injected.clear(); }
 
-const std::vector<CallRecord>& Log() { return State().log; }
+const std::vector<CallRecord>& Log() { return State().log.Records(); }
 
 std::vector<std::string> LogLines() {
     std::vector<std::string> lines;
-    for (const CallRecord& r : State().log) lines.push_back(r.Text());
+    for (const CallRecord& r : State().log.Records()) lines.push_back(r.Text());
     return lines;
 }
 
-void ClearLog() { State().log.clear(); }
+uint64_t LogDropped() { return State().log.Dropped(); }
+
+void ClearLog() { State().log.Clear(); }
 
 }  // namespace standin::nidaq

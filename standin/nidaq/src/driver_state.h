@@ -2,6 +2,7 @@
 // the log entry of the call, the injected status and the slot check.
 #pragma once
 
+#include <standin/bounded_log.h>
 #include <standin/nidaq.h>
 
 #include "io_state.h"
@@ -71,9 +72,9 @@ struct DriverState {
     std::array<std::optional<Board>, kLastSlot + 1> slots;  // index 0 unused
     uint32_t version = kDefaultDriverVersion;
     std::map<int, int16_t> injected;
-    std::vector<CallRecord> log;
-    uint32_t clockStepPerCheck = 0;
-    int16_t oldDriverStatus = 0;  // what the routines of newer drivers answer (0: they work)  // milliseconds each acquisition check moves the clock on
+    BoundedLog<CallRecord> log{kCallLogLimit};
+    uint32_t clockStepPerCheck = 0;  // milliseconds each acquisition check moves the clock on
+    int16_t oldDriverStatus = 0;  // what the routines of newer drivers answer (0: they work)
 };
 
 DriverState& State();
@@ -90,7 +91,7 @@ public:
     int16_t Finish(int16_t status);
 
 private:
-    size_t entry_;
+    uint64_t entry_;  // the call's number in the log
     int16_t injected_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,40 @@ TEST_F(SimulatedDriver, EveryCallIsLoggedWithItsArgumentsStatusAndTime) {
     EXPECT_EQ(log[1].milliseconds, 250u);
     nidaq::ClearLog();
     EXPECT_TRUE(nidaq::Log().empty());
+}
+
+// A scan that waits for an outside clock that never ticks is checked for as
+// long as the plug-in waits: the log keeps the latest calls and counts the
+// others, so that the wait runs in flat memory.
+TEST_F(SimulatedDriver, AWaitWithoutEndKeepsTheLogAtItsBound) {
+    nidaq::SetBoard(1, 204);
+    std::vector<int16_t> buffer(400, -1);
+    const int16_t channels[] = {0, 1}, gains[] = {1, 1};
+    ASSERT_EQ(SCAN_Setup(1, 2, channels, gains), 0);
+    ASSERT_EQ(SCAN_IntStart(1, buffer.data(), 400, 0, 0, 0, 0), 0);
+    constexpr uint64_t kChecks = 1000000;
+    size_t largest = 0;
+    int16_t stopped = 1;
+    uint32_t retrieved = 9;
+    for (uint64_t i = 0; i < kChecks; ++i) {
+        DAQ_Check(1, &stopped, &retrieved);
+        largest = std::max(largest, nidaq::Log().size());
+    }
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(retrieved, 0u);
+    EXPECT_LE(largest, standin::kCallLogLimit);
+    // The set-up and the checks, of which the latest are kept.
+    EXPECT_EQ(nidaq::LogDropped() + nidaq::Log().size(), kChecks + 2);
+    EXPECT_GE(nidaq::Log().size(), standin::kCallLogLimit / 2);
+    EXPECT_EQ(nidaq::Log().back().Text(), "DAQ_Check(1) -> 0");
+    EXPECT_EQ(nidaq::Log().front().Text(), "DAQ_Check(1) -> 0");
+    // The status of the call that finds the log full reaches its record.
+    while (nidaq::Log().size() < standin::kCallLogLimit) DAQ_Check(1, &stopped, &retrieved);
+    nidaq::InjectStatus(65, -10003);
+    DAQ_Check(1, &stopped, &retrieved);
+    EXPECT_EQ(nidaq::Log().back().Text(), "DAQ_Check(1) -> -10003");
+    nidaq::ClearLog();
+    EXPECT_EQ(nidaq::LogDropped(), 0u);
 }
 
 TEST_F(SimulatedDriver, ResetForgetsBoardsVersionStatusesAndLog) {

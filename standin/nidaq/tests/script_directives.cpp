@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -109,6 +110,24 @@ TEST_F(DaqDirectives, ShowClearAndCheckTheLog) {
                                "script"));
     EXPECT_EQ(out.str(), "| Init_Board(2) -> 0\n| Init_Board(5) -> -10401\n");
     EXPECT_TRUE(nidaq::Log().empty());
+}
+
+TEST_F(DaqDirectives, TheLogSaysHowManyCallsItNoLongerKeeps) {
+    std::ostringstream out;
+    standin::ScriptRunner runner({}, out);
+    ASSERT_TRUE(runner.RunText("@daq-board 2 204\n", "script"));
+    int16_t type;
+    for (size_t i = 0; i <= standin::kCallLogLimit; ++i) Init_Board(2, &type);
+    Init_Board(5, &type);
+    ASSERT_TRUE(runner.RunText("@daq-log\n"
+                               "@expect-daq-call \"Init_Board(5) -> -10401\"\n",
+                               "script"));
+    const std::string text = out.str();
+    const std::string dropped = "| (" + std::to_string(nidaq::LogDropped()) + " earlier calls not kept)\n";
+    EXPECT_GT(nidaq::LogDropped(), 0u);
+    EXPECT_EQ(text.substr(0, dropped.size() + 21), dropped + "| Init_Board(2) -> 0\n");
+    EXPECT_EQ(size_t(std::count(text.begin(), text.end(), '\n')), nidaq::Log().size() + 1);
+    EXPECT_TRUE(text.ends_with("| Init_Board(2) -> 0\n| Init_Board(5) -> -10401\n"));
 }
 
 TEST_F(DaqDirectives, StoreAConfigurationOfTheAcquisitionPlugin) {

@@ -65,8 +65,7 @@ Call::Call(const char* library, int ordinal, const char* routine, std::string ar
     record.routine = routine;
     record.arguments = std::move(arguments);
     record.milliseconds = win32::ClockMilliseconds();
-    entry_ = s.log.size();
-    s.log.push_back(std::move(record));
+    entry_ = s.log.Add(std::move(record));
     auto fault = s.faults.find(ordinal);
     if (fault != s.faults.end()) {
         injected_ = fault->second.status;
@@ -75,7 +74,7 @@ Call::Call(const char* library, int ordinal, const char* routine, std::string ar
 }
 
 OlStatus Call::Finish(OlStatus status) {
-    State().log[entry_].status = status;
+    if (CallRecord* record = State().log.Find(entry_)) record->status = status;
     return status;
 }
 
@@ -174,14 +173,16 @@ DeviceSettings Settings(int index) {
     return out;
 }
 
-const std::vector<CallRecord>& Log() { return State().log; }
+const std::vector<CallRecord>& Log() { return State().log.Records(); }
 
 std::vector<std::string> LogLines() {
     std::vector<std::string> lines;
-    for (const CallRecord& r : State().log) lines.push_back(r.Text());
+    for (const CallRecord& r : State().log.Records()) lines.push_back(r.Text());
     return lines;
 }
 
-void ClearLog() { State().log.clear(); }
+uint64_t LogDropped() { return State().log.Dropped(); }
+
+void ClearLog() { State().log.Clear(); }
 
 }  // namespace standin::openlayers

@@ -57,7 +57,7 @@ struct LibraryState {
     int frameWidth = 64, frameHeight = 48, frameBits = 8;
     std::map<std::pair<int, uint32_t>, uint32_t> queries;
     std::map<int, Fault> faults;
-    std::vector<CallRecord> log;
+    BoundedLog<CallRecord> log{kCallLogLimit};
     uint32_t nextFrameId = 0x00F00001;
     uint32_t nextPassthroughId = 0x00A00001;
 };
@@ -79,7 +79,7 @@ public:
     OlStatus Finish(OlStatus status);
 
 private:
-    size_t entry_;
+    uint64_t entry_;  // the call's number in the log
     OlStatus injected_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -282,6 +283,31 @@ TEST_F(OpenLayersTest, DrawingPutsTheFrameIntoTheWindowAsGreyLevels) {
     EXPECT_EQ(surface->ColorAt(8, 0), (gfx::Rgb{255, 255, 255}));
     DestroyWindow(window);
     EXPECT_EQ(OLFG32_DrawFrame(device_, window, frame_), ol::kBadArgument);
+}
+
+// A plug-in that asks the libraries the same question for as long as it
+// waits: the log keeps the latest calls and counts the others, so that the
+// wait runs in flat memory.
+TEST_F(OpenLayersTest, AWaitWithoutEndKeepsTheLogAtItsBound) {
+    Open();
+    constexpr uint64_t kQueries = 1000000;
+    size_t largest = 0;
+    uint32_t count = 0;
+    for (uint64_t i = 0; i < kQueries; ++i) {
+        OlImgGetDeviceCount(&count);
+        largest = std::max(largest, ol::Log().size());
+    }
+    EXPECT_EQ(count, 1u);
+    EXPECT_LE(largest, standin::kCallLogLimit);
+    EXPECT_EQ(ol::LogDropped() + ol::Log().size(), kQueries + 2);  // the opening, the frame and the queries
+    EXPECT_GE(ol::Log().size(), standin::kCallLogLimit / 2);
+    EXPECT_EQ(ol::Log().back().routine, "OlImgGetDeviceCount");
+    // The status of the call that finds the log full reaches its record.
+    while (ol::Log().size() < standin::kCallLogLimit) OlImgGetDeviceCount(&count);
+    EXPECT_EQ(OlImgGetDeviceCount(nullptr), ol::kBadArgument);
+    EXPECT_EQ(ol::Log().back().status, ol::kBadArgument);
+    ol::ClearLog();
+    EXPECT_EQ(ol::LogDropped(), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // never includes this header.
 #pragma once
 
+#include <standin/bounded_log.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -83,8 +85,13 @@ int Status();
 int Error();
 long Count();
 
-// Every call since the last Reset or ClearLog: "routine(arguments) -> 0xSTAT".
+// The calls since the last Reset or ClearLog, in order, as
+// "routine(arguments) -> 0xSTAT": the latest kCallLogLimit of them at most
+// (once that many are kept, the older half goes), so that a plug-in that
+// polls an instrument without end runs in flat memory. LogDropped counts the
+// calls no longer kept.
 const std::vector<std::string>& Log();
+uint64_t LogDropped();
 void ClearLog();
 
 // The time-out of a descriptor's setting (0 to 17) in milliseconds; 0 for

@@ -5,6 +5,7 @@
 
 #include <orvik_host.h>
 #include <orvik/resource_formats.h>
+#include <standin/bounded_log.h>
 #include <standin/data_folder.h>
 #include <standin/experiments.h>
 #include <standin/host_alerts.h>
@@ -205,6 +206,12 @@ struct UserFunction {
 
 // ---- the host -------------------------------------------------------------------
 
+// The requests the request log keeps at most, and the bytes of text the
+// history keeps at most: a plug-in that waits without end inside one message
+// asks the host again and again, and the host must run on in flat memory.
+constexpr size_t kRequestLogLimit = 200000;
+constexpr size_t kHistoryLimit = size_t(4) << 20;
+
 class Host {
 public:
     static Host& Instance();
@@ -247,15 +254,29 @@ public:
     // a request without a handler, and the result a handler starts from.
     void SetRequestHandler(int code, RequestHandler handler);
     void SetRequestAnswer(int code, int32_t answer);
-    const std::vector<RequestLogEntry>& RequestLog() const { return log_; }
-    void ClearRequestLog() { log_.clear(); }
+    // The log of requests since the last reset or clear: the latest
+    // kRequestLogLimit at most (once that many are kept, the older half
+    // goes). RequestsLogged counts every request logged, also those no
+    // longer kept; RequestLogSince gives those still kept of the requests
+    // from that count on.
+    const std::vector<RequestLogEntry>& RequestLog() const { return log_.Records(); }
+    uint64_t RequestsLogged() const { return log_.Added(); }
+    std::span<const RequestLogEntry> RequestLogSince(uint64_t first) const { return log_.Since(first); }
+    void ClearRequestLog() { log_.Clear(); }
     void HandleRequest(Handle record);
 
-    // History.
+    // History: the latest kHistoryLimit bytes of text at most (once over, the
+    // oldest whole lines go until half of that is left). HistoryMark counts
+    // every byte printed since the last reset or clear, also those no longer
+    // kept; HistorySince gives what is still kept of the text printed from
+    // that mark on. HistoryLinesDropped counts the lines no longer kept.
     void PrintToHistory(const std::string& text);
     const std::string& HistoryText() const { return history_; }
     std::vector<std::string> HistoryLines() const;
-    void ClearHistory() { history_.clear(); }
+    uint64_t HistoryMark() const { return historyDropped_ + history_.size(); }
+    std::string HistorySince(uint64_t mark) const;
+    uint64_t HistoryLinesDropped() const { return historyLinesDropped_; }
+    void ClearHistory();
     void SetHistoryListener(std::function<void(const std::string&)> listener) {
         historyListener_ = std::move(listener);
     }
@@ -286,6 +307,12 @@ public:
     // Answers of request 48 (has the user asked to stop?), taken one per
     // request in order; when none are left the scripted answer for 48 holds.
     std::deque<int32_t>& AbortAnswers() { return abortAnswers_; }
+    // The user asks to stop, as with Ctrl-Break, at the nth request 48 from
+    // now on (1: the next one): that one answers 1, whatever the answers
+    // above would have given; 0 takes the stop back. A reset takes it back.
+    void StopAtAbortPoll(uint64_t n) { abortPollsToStop_ = n; }
+    // Counts one request 48 against that: true for the one that stops.
+    bool CountAbortPoll() { return abortPollsToStop_ != 0 && --abortPollsToStop_ == 0; }
 
     // Command text the plug-ins handed over, in order.
     CommandTexts& Commands() { return commands_; }
@@ -359,8 +386,10 @@ private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
     std::unordered_map<int, RequestHandler> handlers_;
     std::unordered_map<int, int32_t> answers_;
-    std::vector<RequestLogEntry> log_;
+    BoundedLog<RequestLogEntry> log_{kRequestLogLimit};
     std::string history_;
+    uint64_t historyDropped_ = 0;       // bytes
+    uint64_t historyLinesDropped_ = 0;
     std::function<void(const std::string&)> historyListener_;
     HMODULE hostModule_ = nullptr;
     bool hostModuleAvailable_ = true;
@@ -371,6 +400,7 @@ private:
     DataFolder* current_ = nullptr;
     WaveSettings waveSettings_;
     std::deque<int32_t> abortAnswers_;
+    uint64_t abortPollsToStop_ = 0;
     CommandTexts commands_;
     Clipboard scrap_;
     std::map<std::string, std::vector<uint8_t>> preferences_;

@@ -5,6 +5,8 @@
 // this header.
 #pragma once
 
+#include <standin/bounded_log.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,9 +104,13 @@ void SetOldDriver(int16_t status);
 void InjectStatus(int ordinal, int16_t status);
 void ClearInjectedStatuses();
 
-// Every call since the last Reset or ClearLog, in order.
+// The calls since the last Reset or ClearLog, in order: the latest
+// kCallLogLimit of them at most (once that many are kept, the older half
+// goes), so that a plug-in that checks an acquisition without end runs in
+// flat memory. LogDropped counts the calls no longer kept.
 const std::vector<CallRecord>& Log();
 std::vector<std::string> LogLines();
+uint64_t LogDropped();
 void ClearLog();
 
 }  // namespace standin::nidaq

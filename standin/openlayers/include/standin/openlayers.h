@@ -7,6 +7,7 @@
 
 #include <olfg32.h>
 #include <olimg32.h>
+#include <standin/bounded_log.h>
 
 #include <cstdint>
 #include <map>
@@ -94,9 +95,13 @@ struct DeviceSettings {
 };
 DeviceSettings Settings(int index = 0);
 
-// Every call since the last Reset or ClearLog, in order.
+// The calls since the last Reset or ClearLog, in order: the latest
+// kCallLogLimit of them at most (once that many are kept, the older half
+// goes), so that a plug-in that asks the libraries without end runs in flat
+// memory. LogDropped counts the calls no longer kept.
 const std::vector<CallRecord>& Log();
 std::vector<std::string> LogLines();
+uint64_t LogDropped();
 void ClearLog();
 
 }  // namespace standin::openlayers
