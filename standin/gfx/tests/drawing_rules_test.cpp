@@ -109,6 +109,32 @@ TEST(DrawingRules, EachShapeCoversThePixelsTheRulesGive) {
     EXPECT_EQ(gfx::ShapeSpans(frame).PixelCount(), 36u);
 }
 
+// A line is the pen's rectangle hung at every point of the one-pixel line
+// between its ends, whatever its direction and the pen's size, and a pen
+// reaching past the surface draws what lies in it.
+TEST(DrawingRules, AThickLineIsThePenHungAtEveryPointOfTheThinLine) {
+    const Point ends[][2] = {{{3, 4}, {30, 9}},   {{30, 9}, {3, 4}},   {{5, 25}, {9, 2}},  {{20, 3}, {2, 21}},
+                             {{4, 4}, {4, 20}},   {{2, 15}, {35, 15}}, {{10, 10}, {10, 10}}, {{36, 1}, {1, 28}},
+                             {{-9, 40}, {50, -7}}};
+    const gfx::Pen pens[] = {{1, 1}, {2, 2}, {3, 7}, {9, 2}, {15, 15}, {50, 40}};
+    for (const auto& e : ends)
+        for (gfx::Pen pen : pens) {
+            SCOPED_TRACE(::testing::Message() << "(" << e[0].x << "," << e[0].y << ")-(" << e[1].x << "," << e[1].y
+                                              << ") pen " << pen.width << "x" << pen.height);
+            PixelSet expected;
+            for (const auto& [y, runs] : gfx::ShapeSpans(LineOp(e[0], e[1], {1, 1})).rows)
+                for (auto [x0, x1] : runs)
+                    for (int x = x0; x < x1; ++x)
+                        for (auto p : RectPixels({x, y, x + pen.width, y + pen.height}))
+                            if (p.first >= 0 && p.first < 40 && p.second >= 0 && p.second < 30) expected.insert(p);
+            gfx::Surface s(40, 30, 8);
+            gfx::SurfaceCanvas canvas(s);
+            canvas.FillRect(s.Bounds(), gfx::Paint{{255, 255, 255}});
+            canvas.Line(e[0], e[1], pen, gfx::Paint{{0, 0, 0}});
+            EXPECT_EQ(Painted(s, 0), expected);
+        }
+}
+
 TEST(DrawingRules, XorChangesEveryCoveredPixelOnceAndTheClipHoldsBack) {
     gfx::Surface s(10, 10, 8);
     gfx::SurfaceCanvas canvas(s);
