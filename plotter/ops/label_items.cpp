@@ -231,9 +231,11 @@ void NumberLabel::Draw(int32_t) {
 
 int32_t NumberLabel::TextWidth() const {
     UseFont();
-    int32_t w = stringwidth(Format(digits).c_str());
+    int64_t w = stringwidth(Format(digits).c_str());
     if ((flags & 2) != 0 && !(value < 0)) w += stringwidth("-");
-    return w + (size < 0 ? AutoLabelFontSize() : size);
+    // A margin in the port's 16-bit pixels: a font size beyond them asks
+    // for the widest margin there is.
+    return ClampToInt16(w + (size < 0 ? AutoLabelFontSize() : size));
 }
 
 void NumberLabel::Place(double x, double y, int32_t side) {
