@@ -8,6 +8,8 @@
 
 #include <orvik/module_window.h>
 
+#include <algorithm>
+
 namespace fotrel {
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 // System colour 22 plus one: the class's background brush.
 const HBRUSH kBackgroundBrush = reinterpret_cast<HBRUSH>(uintptr_t(0x17));
 constexpr int kPlaceLeft = 50, kPlaceTop = 50;
+constexpr LONG kLargestWindowSide = 32767;
 
 }  // namespace
 
@@ -88,8 +91,10 @@ void FrameGrabber::ResizeGrabberWindow(const RECT& rect) {
     RECT client{};
     GetClientRect(window_, &client);
     MapWindowPoints(window_, GetParent(window_), reinterpret_cast<POINT*>(&client), 2);
-    if (windowRect_.right > 0) client.right = client.left + windowRect_.right;
-    if (windowRect_.bottom > 0) client.bottom = client.top + windowRect_.bottom;
+    // A window is at most 32767 pixels a side: a larger frame asks for the
+    // largest window there is.
+    if (windowRect_.right > 0) client.right = client.left + std::min(windowRect_.right, kLargestWindowSide);
+    if (windowRect_.bottom > 0) client.bottom = client.top + std::min(windowRect_.bottom, kLargestWindowSide);
     AdjustWindowRectEx(&client, DWORD(GetWindowLongA(window_, GWL_STYLE)), FALSE,
                        DWORD(GetWindowLongA(window_, GWL_EXSTYLE)));
     MoveWindow(window_, client.left, client.top, client.right - client.left, client.bottom - client.top, TRUE);

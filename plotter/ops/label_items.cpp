@@ -132,16 +132,17 @@ void Annotation::Draw(int32_t measure) {
             RGBForeColor(&backColor);
             PaintRect(&rect);
         }
-        const int32_t x = TruncateToInt32(posX), y = TruncateToInt32(posY);
-        int32_t baseline = y + info.ascent;
-        MoveTo(int16_t(x), int16_t(baseline));
+        const Point corner = PenCorner();
+        const int32_t x = corner.h, y = corner.v;
+        int64_t baseline = y + info.ascent;
+        MoveTo(int16_t(x), ClampToInt16(baseline));
         RGBForeColor(&textColor);
         int32_t widest = x, breaks = 0;
         for (const char* c = text; *c != 0; ++c) {
             if (*c == '\r') {
                 ++breaks;
-                baseline = y + info.ascent + breaks * (info.ascent * 4 / 3);
-                MoveTo(int16_t(x), int16_t(baseline));
+                baseline = y + info.ascent + int64_t(breaks) * (info.ascent * 4 / 3);
+                MoveTo(int16_t(x), ClampToInt16(baseline));
                 continue;
             }
             QZDrawText(c, 0, 1);
@@ -150,8 +151,8 @@ void Annotation::Draw(int32_t measure) {
             widest = std::max<int32_t>(widest, port->pnLoc.h);
         }
         if (measure) {
-            rect.right = int16_t(widest + 1);
-            rect.bottom = int16_t(breaks == 0 ? rect.top + info.ascent + info.descent : baseline + info.descent);
+            rect.right = ClampToInt16(widest + 1);
+            rect.bottom = ClampToInt16(breaks == 0 ? rect.top + info.ascent + info.descent : baseline + info.descent);
             FollowFrame();
         }
     }
@@ -238,9 +239,11 @@ void NumberLabel::Draw(int32_t) {
 
 int32_t NumberLabel::TextWidth() const {
     UseFont();
-    int32_t w = stringwidth(Format(digits).c_str());
+    int64_t w = stringwidth(Format(digits).c_str());
     if ((flags & 2) != 0 && !(value < 0)) w += stringwidth("-");
-    return w + (size < 0 ? AutoLabelFontSize() : size);
+    // A margin in the port's 16-bit pixels: a font size beyond them asks
+    // for the widest margin there is.
+    return ClampToInt16(w + (size < 0 ? AutoLabelFontSize() : size));
 }
 
 void NumberLabel::Place(double x, double y, int32_t side) {

@@ -7,6 +7,7 @@
 #include <orvik/module_window.h>
 #include <orvik_host.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace dalvex {
@@ -19,6 +20,10 @@ extern ForegroundColorHook gSetForegroundColor;
 // The foreground colour of the current port (host RGBForeColor); installed
 // as the colour hook at start-up.
 void SetForegroundRGB(const RGB16* color);
+
+// A coordinate held to the host's 16-bit range, where it would otherwise
+// wrap round to the other side.
+inline int16_t ClampToInt16(int64_t value) { return int16_t(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
 // The number of bits up to and including the highest set bit (0 for 0): a
 // single-bit plot type gives its 1-based item (1 → 1, 2 → 2, 256 → 9).

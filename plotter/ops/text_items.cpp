@@ -13,6 +13,8 @@
 #include <orvik/text_utilities.h>
 #include <orvik/variables.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -32,11 +34,47 @@ bool SameName(const char* a, const char* b) {
     return std::strcmp(x, y) == 0;
 }
 
-void OffsetHostRect(HostRect* r, int32_t dh, int32_t dv) {
-    r->left = int16_t(r->left + dh);
-    r->right = int16_t(r->right + dh);
-    r->top = int16_t(r->top + dv);
-    r->bottom = int16_t(r->bottom + dv);
+// A position or distance in whole pixels, truncated. Beyond a million
+// pixels every distance already reaches past the host's 16-bit coordinates,
+// so larger values count as a million; NaN counts as 0.
+int64_t WholePixels(double v) {
+    constexpr double kFar = 1e6;
+    return std::isnan(v) ? 0 : TruncateToInt64(std::clamp(v, -kFar, kFar));
+}
+
+// The host's coordinates are 16-bit and an item's frame lies up to 2 pixels
+// round its rectangle: a rectangle stays between these edges.
+constexpr int64_t kLowestEdge = INT16_MIN + 2;
+constexpr int64_t kHighestEdge = INT16_MAX - 2;
+
+// Moves one side of a rectangle (its low and high edge) by the pixels
+// given, but not past the edges: there it stops with its size kept, rather
+// than wrapping round to the other side. Answers the distance moved.
+int64_t ShiftWithin(int16_t& low, int16_t& high, int64_t by) {
+    const int64_t from = std::min(low, high), to = std::max(low, high);
+    by = std::clamp<int64_t>(by, std::min<int64_t>(0, kLowestEdge - from), std::max<int64_t>(0, kHighestEdge - to));
+    low = int16_t(low + by);
+    high = int16_t(high + by);
+    return by;
+}
+
+// Puts the rectangle's top-left corner at the position, held as above.
+void PutRectAt(HostRect& rect, double x, double y) {
+    ShiftWithin(rect.left, rect.right, WholePixels(x) - rect.left);
+    ShiftWithin(rect.top, rect.bottom, WholePixels(y) - rect.top);
+}
+
+// Whether one side of a rectangle is held at an edge, where its position
+// may lie beyond.
+bool RectHeld(int16_t low, int16_t high) {
+    return std::min(low, high) == kLowestEdge || std::max(low, high) == kHighestEdge;
+}
+
+// The pixels a rectangle moves when its position moves from `from` by
+// `by`: the move's own, except that a rectangle held at an edge goes to
+// where the position now is, which it could not follow out there.
+int64_t RectStep(int16_t low, int16_t high, double from, double by) {
+    return RectHeld(low, high) ? WholePixels(from + by) - low : WholePixels(by);
 }
 
 // Keeps the clip region and gives it back when the scope ends.
@@ -74,7 +112,8 @@ bool PlotViewClip(HostRect* out) {
 }  // namespace
 
 void TextItem::FollowFrame() {
-    frameRect = {int16_t(rect.top - 2), int16_t(rect.left - 2), int16_t(rect.bottom + 2), int16_t(rect.right + 2)};
+    frameRect = {ClampToInt16(rect.top - 2), ClampToInt16(rect.left - 2), ClampToInt16(rect.bottom + 2),
+                 ClampToInt16(rect.right + 2)};
 }
 
 int32_t TextItem::SetName(const char* text) {
@@ -85,12 +124,20 @@ int32_t TextItem::SetName(const char* text) {
     return 0;
 }
 
+Point TextItem::PenCorner() const {
+    auto along = [](int16_t low, int16_t high, double position) {
+        if (RectHeld(low, high)) return low;
+        return int16_t(std::clamp(WholePixels(position), kLowestEdge, kHighestEdge));
+    };
+    return {along(rect.top, rect.bottom, posY), along(rect.left, rect.right, posX)};
+}
+
 void TextItem::GetName(char out[kTextItemNameSize]) const { std::memcpy(out, name, kTextItemNameSize); }
 
 void TextItem::SetPosition(double x, double y, const HostRect* plot) {
     posX = x;
     posY = y;
-    OffsetHostRect(&rect, TruncateToInt32(x) - rect.left, TruncateToInt32(y) - rect.top);
+    PutRectAt(rect, x, y);
     FollowFrame();
     if (plot != nullptr) {
         plotRect = *plot;
@@ -100,10 +147,12 @@ void TextItem::SetPosition(double x, double y, const HostRect* plot) {
 }
 
 void TextItem::MoveBy(double dx, double dy) {
+    const int64_t h = ShiftWithin(rect.left, rect.right, RectStep(rect.left, rect.right, posX, dx));
+    const int64_t v = ShiftWithin(rect.top, rect.bottom, RectStep(rect.top, rect.bottom, posY, dy));
     posX += dx;
     posY += dy;
-    OffsetHostRect(&rect, TruncateToInt32(dx), TruncateToInt32(dy));
-    OffsetHostRect(&frameRect, TruncateToInt32(dx), TruncateToInt32(dy));
+    frameRect = {ClampToInt16(frameRect.top + v), ClampToInt16(frameRect.left + h), ClampToInt16(frameRect.bottom + v),
+                 ClampToInt16(frameRect.right + h)};
     relX = (posX - plotRect.left) / double(plotRect.right - plotRect.left);
     relY = (posY - plotRect.top) / double(plotRect.bottom - plotRect.top);
 }
@@ -114,7 +163,7 @@ void TextItem::Replace(const HostRect& plot) {
     const double y = plot.top + relY * (plot.bottom - plot.top);
     posX = x;
     posY = y;
-    OffsetHostRect(&rect, TruncateToInt32(x) - rect.left, TruncateToInt32(y) - rect.top);
+    PutRectAt(rect, x, y);
     FollowFrame();
 }
 

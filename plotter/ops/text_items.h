@@ -78,8 +78,13 @@ public:
 
     // The anchor at (x, y); the rectangle's top-left follows (truncated) and
     // the frame rectangle is the rectangle grown by 2. With a plot rectangle
-    // it is stored and the relative position taken from it.
+    // it is stored and the relative position taken from it. The rectangle
+    // stays inside the host's 16-bit coordinates with room for its frame: an
+    // anchor beyond them leaves it held at their edge, its size kept.
     void SetPosition(double x, double y, const HostRect* plot);
+    // Where drawing the item starts: the anchor in whole pixels, or, while
+    // the rectangle is held at an edge of the coordinates, its corner there.
+    Point PenCorner() const;
     // The anchor back at its relative position in the new plot rectangle.
     void Replace(const HostRect& plot);
 

@@ -337,6 +337,10 @@ LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     } catch (int32_t) {
         // Codes of window messages are dropped: the window tells the user
         // itself where it must.
+    } catch (...) {
+        // Nothing thrown may leave a window procedure: Windows calls it from
+        // the host's message loop, which knows nothing of the plug-in's
+        // exceptions. A message whose work ran out of memory is dropped.
     }
     if (message != WM_DESTROY) SetCurrentWindow(previous);
     PassWindowMessageToHost(hwnd, message, wParam, lParam, 1);

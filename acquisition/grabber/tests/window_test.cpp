@@ -130,6 +130,45 @@ TEST_F(FotrelWindow, EachMoveShrinksTheWindowByItsFrame) {
     EXPECT_EQ(ClientSize(window).cy, 50);
 }
 
+// Frames and places beyond what a window can have: the window becomes the
+// largest there is (not 0 x 0) or goes as far as a window can, it has no
+// pixels to paint while that large, and the grabber goes on working once
+// the frame is an ordinary size again.
+TEST_F(FotrelWindow, FramesAndPlacesBeyondTheLargestWindowAreHeldToIt) {
+    ASSERT_EQ(Run("Grabber INIT"), 0);
+    HWND window = Window();
+    const RECT start = Placement(window);
+    struct Case {
+        const char* command;
+        LONG left, top, width, height;  // outer
+        bool pixels;                    // whether the client has pixels
+    } cases[] = {
+        {"Grabber SETFRAME={40000, 40000}", start.left, start.top, 32767, 32767, false},
+        {"Grabber SETFRAME={200, 100}", start.left, start.top, 208, 127, true},
+        {"Grabber SETFRAME={2147483647, 2147483647}", start.left, start.top, 32767, 32767, false},
+        {"Grabber MOVEWINDOW={-2147483648, 2147483647}", -32768, 32767, 32759, 32740, false},
+        {"Grabber MOVEWINDOW={2147483647, -2147483648}", 32767, -32768, 32751, 32713, false},
+        {"Grabber SETFRAME={200, 100}, MOVEWINDOW={10, 20}", 10, 20, 200, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(Run(c.command), 0);
+        // The paint the change asked for, and the host's idle time.
+        standin::win32::PumpMessages();
+        EXPECT_EQ(Send(2), 0);
+        const RECT r = Placement(window);
+        EXPECT_EQ(r.left, c.left);
+        EXPECT_EQ(r.top, c.top);
+        EXPECT_EQ(r.right - r.left, c.width);
+        EXPECT_EQ(r.bottom - r.top, c.height);
+        EXPECT_EQ(standin::win32::WindowSurface(window)->width(), c.pixels ? ClientSize(window).cx : 0);
+    }
+    ASSERT_EQ(Run("Grabber GRABFRAME, WINDOWINFO"), 0);
+    EXPECT_EQ(Variable("Grabber_windowWidth"), 200);
+    standin::win32::PumpMessages();
+    EXPECT_EQ(standin::win32::WindowSurface(window)->ColorAt(5, 5), (gfx::Rgb{255, 255, 255}));
+}
+
 TEST_F(FotrelWindow, SendBehindPutsItAtTheBottomWithoutActivatingIt) {
     ASSERT_EQ(Run("Grabber INIT"), 0);
     HWND grabber = Window();

@@ -443,5 +443,49 @@ TEST_F(DrawObjectKeywords, AnnotationKeywordsNameMoveAndCheckTheirItems) {
     EXPECT_EQ(List(), nullptr);
 }
 
+// Moves past the host's 16-bit coordinates: the item keeps the position it
+// was given, and its rectangle stops at the edge of the range (less the room
+// of its frame) with its size kept, on whichever side the move went; a move
+// back puts it where its position is again.
+TEST_F(DrawObjectKeywords, AnAnnotationMovedFarOutStopsAtTheEdgeOfTheCoordinates) {
+    ASSERT_EQ(Run("ModifyVelmar addAnnotation(A1)=\"far\""), 0);
+    dalvex::Annotation* a = Annotations().at(0);
+    const HostRect r = window_->plotView->plotRect;
+    const int width = a->rect.right - a->rect.left, height = a->rect.bottom - a->rect.top;
+    constexpr int16_t kLowest = INT16_MIN + 2, kHighest = INT16_MAX - 2;
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    const double nearLargest = 2147483640.0 - r.top;  // a position just short of the largest 32-bit integer
+    const struct {
+        std::string move;
+        double dx, dy;
+        int16_t left, top;  // where the rectangle ends
+    } cases[] = {
+        {"{0,-2147483649}", 0, -2147483649.0, int16_t(r.left), kLowest},
+        {"{2147483648,10}", 2147483648.0, 10, int16_t(kHighest - width), int16_t(r.top + 10)},
+        {"{-40000,40000}", -40000, 40000, kLowest, int16_t(kHighest - height)},
+        {"{30,20}", 30, 20, int16_t(r.left + 30), int16_t(r.top + 20)},
+        {"{0," + std::to_string(int64_t(nearLargest)) + "}", 0, nearLargest, int16_t(r.left), int16_t(kHighest - height)},
+        // Beyond a 64-bit integer (and past where a double keeps the
+        // pixels of a move back).
+        {"{-1e300,1e300}", -1e300, 1e300, kLowest, int16_t(kHighest - height)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        ASSERT_EQ(Run("ModifyVelmar moveAnnotation(A1)=" + c.move), 0);
+        EXPECT_DOUBLE_EQ(a->posX, r.left + c.dx);
+        EXPECT_DOUBLE_EQ(a->posY, r.top + c.dy);
+        EXPECT_EQ(a->rect.left, c.left);
+        EXPECT_EQ(a->rect.top, c.top);
+        EXPECT_EQ(a->rect.right - a->rect.left, width);
+        EXPECT_EQ(a->rect.bottom - a->rect.top, height);
+        // The frame goes with it, 2 pixels round it.
+        EXPECT_EQ(a->frameRect.left, a->rect.left - 2);
+        EXPECT_EQ(a->frameRect.top, a->rect.top - 2);
+        EXPECT_EQ(a->frameRect.right, a->rect.right + 2);
+        EXPECT_EQ(a->frameRect.bottom, a->rect.bottom + 2);
+    }
+}
+
 }  // namespace
 }  // namespace dalvex_test

@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(Run("NewDataFolder/O root:more; Make/N=5 root:more:levels"), 0);
     }
     void TearDown() override {
-        for (const char* f : {"/base.oex", "/with_block.oex"}) std::remove((dir_ + f).c_str());
+        for (const char* f : {"/base.oex", "/with_block.oex", "/huge.tif"}) std::remove((dir_ + f).c_str());
         rmdir(dir_.c_str());
         DalvexHost::TearDown();
     }
@@ -307,6 +307,40 @@ TEST_F(ExperimentRecords, AMissingSourceIsNotedAndAnEmptyRectangleLeavesTheWindo
             ASSERT_NE(Window(name), nullptr) << name;
             EXPECT_TRUE(IsIconic(Window(name)->Hwnd())) << name;
         }
+    }
+}
+
+// A record may place its window as far and as large as a host rectangle
+// reaches and ask for tick labels of any size: the window comes back, and
+// an ordinary size given afterwards leaves it with a plot whose TIFF export
+// works.
+TEST_F(ExperimentRecords, AWindowStoredAsFarAndLargeAsARectangleReachesComesBackUsable) {
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "other byte order" : "this byte order");
+        StoredWindow huge = Stored("huge", "Huge");
+        huge.rect = {INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX};
+        huge.settings.drawTicks = 1;
+        huge.settings.tickLabelSize = INT32_MAX;
+        HandOver(BuildExperimentBlock({huge}, big));
+        Idle();
+        PlotWindow* w = Window("huge");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->settings.tickLabelSize, INT32_MAX);
+        dalvex::SetCurrentWindow(w);
+        ASSERT_EQ(Run("ModifyVelmar windowWidth=600, windowHeight=400"), 0);
+        RECT client{};
+        GetClientRect(w->Hwnd(), &client);
+        EXPECT_EQ(client.right, 600);
+        EXPECT_EQ(client.bottom, 400);
+        ASSERT_EQ(Run("ModifyVelmar plotInfo"), 0);
+        EXPECT_GT(NumberVariable("V_right"), NumberVariable("V_left"));
+        EXPECT_GT(NumberVariable("V_bottom"), NumberVariable("V_top"));
+        ASSERT_EQ(Run("NewPath/O records, \"E:\""), 0);
+        ASSERT_EQ(Run("ExportVelmar/O/Q/P=records destination=3, fileName=\"huge.tif\""), 0);
+        std::ifstream tiff(dir_ + "/huge.tif", std::ios::binary);
+        char order[4] = {};
+        tiff.read(order, 4);
+        EXPECT_EQ(std::string(order, 4), std::string("II*\0", 4));
     }
 }
 

@@ -112,6 +112,12 @@ TEST_F(LabelItems, NumberTextShowsTheScaledValueAndWidthLeavesRoom) {
     EXPECT_EQ(n.TextWidth(), 21 + 7 + 12);
     n.value = -0.5;
     EXPECT_EQ(n.TextWidth(), 28 + 12);
+    // Sizes as large as the keyword lets them be: the widest margin the
+    // port's coordinates hold.
+    for (int32_t size : {32767, 40000, INT32_MAX}) {
+        n.size = size;
+        EXPECT_EQ(n.TextWidth(), INT16_MAX) << size;
+    }
 }
 
 TEST_F(LabelItems, ALeaderLabelPutsItsNumberAtTheEndBesideItForTheParallelStyle) {

@@ -352,6 +352,29 @@ TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKey
 namespace dalvex_test {
 namespace {
 
+// Tick labels as large as the keyword lets them be: the window's paint
+// measures them for the plot's margin without overflowing (their widths
+// are pinned with the labels' own), and a smaller size gives the labels
+// their room again.
+TEST_F(SettingsKeywords, TickLabelsOfTheLargestSizeLeaveAPlotThatASmallerSizeRestores) {
+    ASSERT_EQ(Run("Make/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    ASSERT_EQ(Run("ModifyVelmar plotType=3, srcWave=bump, drawTicks=1"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    ASSERT_NE(w->plotView->engine, nullptr);
+    EXPECT_EQ(Run("ModifyVelmar tickLabelSize=2147483647"), 0);
+    EXPECT_EQ(w->settings.tickLabelSize, INT32_MAX);
+    // The idle time shows the window, and its paint lays the plot out.
+    Send(2);
+    standin::win32::PumpMessages();
+    dalvex::PlotEngine* engine = w->plotView->engine;
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(Run("ModifyVelmar tickLabelSize=9"), 0);
+    EXPECT_EQ(Run("ModifyVelmar update"), 0);
+    EXPECT_GT(engine->widestXLabel, 9);
+    EXPECT_LT(engine->widestXLabel, 100);
+}
+
 // A label asked for by keyword stays through the engine's rebuilds; a value
 // outside the axis or a malformed list keeps nothing.
 TEST_F(SettingsKeywords, AddTickLabelPutsALabelOnTheEdgeThatRebuildsKeep) {

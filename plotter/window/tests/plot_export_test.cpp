@@ -13,6 +13,7 @@
 #include <standin/host_services.h>
 #include <standin/testing/scratch_drive.h>
 #include <standin/waves.h>
+#include <standin/win32_gdi.h>
 #include <standin/win32_user.h>
 
 #include <cstring>
@@ -275,6 +276,33 @@ TEST_F(PlotExport, AnUnwritablePathGivesTheHostsErrorWritesNothingAndKeepsTheWin
     EXPECT_EQ(std::memcmp(&before, &window_->settings, sizeof before), 0);
     EXPECT_NE(view_->engine, nullptr);
     EXPECT_EQ(dalvex::CurrentWindow(), window_);
+}
+
+// A window as large as the keywords make it has no pixels: it paints
+// nothing and its export fails with the offscreen image's -2, without
+// bringing anything down. Given an ordinary size again it has a plot, and
+// its TIFF export works.
+TEST_F(PlotExport, AWindowTooLargeForItsPixelsFailsItsExportUntilItIsMadeSmaller) {
+    ASSERT_EQ(Run("ModifyVelmar windowWidth=32767, windowHeight=32767"), 0);
+    standin::win32::PumpMessages();
+    RECT client{};
+    GetClientRect(window_->Hwnd(), &client);
+    EXPECT_GT(client.right, 32000);
+    EXPECT_GT(client.bottom, 32000);
+    EXPECT_FALSE(standin::win32::WindowSurface(window_->Hwnd())->made());
+    EXPECT_EQ(Run("ExportVelmar/P=out/Q destination=3, fileName=\"big.tif\""), dalvex::kOutOfMemory);
+
+    ASSERT_EQ(Run("ModifyVelmar windowWidth=600, windowHeight=400"), 0);
+    standin::win32::PumpMessages();
+    GetClientRect(window_->Hwnd(), &client);
+    EXPECT_EQ(client.right, 600);
+    EXPECT_EQ(client.bottom, 400);
+    EXPECT_TRUE(standin::win32::WindowSurface(window_->Hwnd())->made());
+    ASSERT_EQ(Run("ModifyVelmar plotInfo"), 0);
+    EXPECT_GT(NumberVariable("V_right"), NumberVariable("V_left"));
+    EXPECT_GT(NumberVariable("V_bottom"), NumberVariable("V_top"));
+    ASSERT_EQ(Run("ExportVelmar/P=out/Q destination=3, fileName=\"small.tif\""), 0);
+    EXPECT_EQ(PillowReads("out/small.tif").substr(0, 5), "TIFF ");
 }
 
 TEST_F(PlotExport, APointCloudMakesNoPicture) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 namespace gfx {
@@ -59,14 +60,29 @@ std::string PaintText(const Paint& p) {
 
 std::string PenText(Pen pen) { return "pen " + std::to_string(pen.width) + "x" + std::to_string(pen.height); }
 
-// Collects runs per row, then merges them.
+// Collects runs per row, then merges them. With a visible rectangle only
+// what lies in it is kept, and the shapes walk only its rows: a shape far
+// larger than the surface costs what its visible part costs.
 class SpanBuilder {
 public:
+    SpanBuilder() = default;
+    explicit SpanBuilder(const Rect* visible) {
+        if (visible != nullptr) visible_ = *visible;
+    }
+    const Rect& Visible() const { return visible_; }
+    // The first row from `top` on, and the end of the rows before `bottom`,
+    // that can be seen.
+    int FirstRow(int top) const { return std::max(top, visible_.top); }
+    int EndRow(int bottom) const { return std::min(bottom, visible_.bottom); }
+
     void Add(int y, int x0, int x1) {
+        if (y < visible_.top || y >= visible_.bottom) return;
+        x0 = std::max(x0, visible_.left);
+        x1 = std::min(x1, visible_.right);
         if (x1 > x0) rows_[y].push_back({x0, x1});
     }
     void AddRect(const Rect& r) {
-        for (int y = r.top; y < r.bottom; ++y) Add(y, r.left, r.right);
+        for (int y = FirstRow(r.top); y < EndRow(r.bottom); ++y) Add(y, r.left, r.right);
     }
     // Pixels x whose centres x + 0.5 lie in [from, to].
     void AddCentres(int y, double from, double to) {
@@ -91,6 +107,8 @@ public:
     }
 
 private:
+    Rect visible_{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                  std::numeric_limits<int>::max()};
     std::map<int, std::vector<std::pair<int, int>>> rows_;
 };
 
@@ -119,7 +137,7 @@ void OvalRows(SpanBuilder& out, const Rect& r) {
     if (r.Empty()) return;
     double xc = (r.left + r.right) / 2.0, yc = (r.top + r.bottom) / 2.0;
     double a = r.Width() / 2.0, b = r.Height() / 2.0;
-    for (int y = r.top; y < r.bottom; ++y) {
+    for (int y = out.FirstRow(r.top); y < out.EndRow(r.bottom); ++y) {
         double t = (y + 0.5 - yc) / b;
         if (std::fabs(t) > 1) continue;
         double h = a * std::sqrt(std::max(0.0, 1 - t * t));
@@ -135,7 +153,7 @@ void RoundRectRows(SpanBuilder& out, const Rect& r, int ovalWidth, int ovalHeigh
         out.AddRect(r);
         return;
     }
-    for (int y = r.top; y < r.bottom; ++y) {
+    for (int y = out.FirstRow(r.top); y < out.EndRow(r.bottom); ++y) {
         double cy = y + 0.5;
         double dy = 0;
         if (cy < r.top + b) dy = (r.top + b - cy) / b;
@@ -153,7 +171,7 @@ void PolygonRows(SpanBuilder& out, const std::vector<Point>& points) {
         bottom = std::max(bottom, p.y);
     }
     std::vector<double> crossings;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = out.FirstRow(top); y < out.EndRow(bottom); ++y) {
         double cy = y + 0.5;
         crossings.clear();
         for (size_t i = 0; i < points.size(); ++i) {
@@ -173,14 +191,32 @@ void PolygonRows(SpanBuilder& out, const std::vector<Point>& points) {
     }
 }
 
+// A line is the pen's rectangle at every point of it (Bresenham's). A step
+// moves at most one pixel across, so the pens that cover a row are those of
+// the points in the pen's height of line rows above it, and they join into
+// one run from the leftmost of those points to the rightmost plus the pen's
+// width. The rows are made one run each, and only those that can be seen:
+// a pen of any size costs what the visible rows cost.
 void LineRows(SpanBuilder& out, Point from, Point to, Pen pen) {
     if (pen.width <= 0 || pen.height <= 0) return;
+    const Rect& visible = out.Visible();
+    const int top = std::min(from.y, to.y), bottom = std::max(from.y, to.y);
+    // The line rows whose pen can reach a visible row.
+    const int64_t first = std::max<int64_t>(top, int64_t(visible.top) - pen.height + 1);
+    const int64_t last = std::min<int64_t>(bottom, int64_t(visible.bottom) - 1);
+    if (first > last) return;
+    // The leftmost and rightmost point of the line in each of those rows.
+    std::vector<std::pair<int, int>> across(size_t(last - first + 1),
+                                            {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
     int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
     int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
     int err = dx + dy;
     int x = from.x, y = from.y;
     for (;;) {
-        out.AddRect({x, y, x + pen.width, y + pen.height});
+        if (y >= first && y <= last) {
+            std::pair<int, int>& row = across[size_t(y - first)];
+            row = {std::min(row.first, x), std::max(row.second, x)};
+        }
         if (x == to.x && y == to.y) break;
         int e2 = 2 * err;
         if (e2 >= dy) {
@@ -191,6 +227,14 @@ void LineRows(SpanBuilder& out, Point from, Point to, Pen pen) {
             err += dx;
             y += sy;
         }
+    }
+    const int64_t end = std::min<int64_t>(int64_t(bottom) + pen.height, visible.bottom);
+    for (int64_t row = std::max(top, visible.top); row < end; ++row) {
+        // x runs one way along the line, so the extremes of a stretch of
+        // rows lie in its end rows.
+        const std::pair<int, int>& a = across[size_t(std::max<int64_t>(top, row - pen.height + 1) - first)];
+        const std::pair<int, int>& b = across[size_t(std::min<int64_t>(bottom, row) - first)];
+        out.Add(int(row), std::min(a.first, b.first), std::max(a.second, b.second) + pen.width);
     }
 }
 
@@ -218,13 +262,13 @@ bool Spans::Contains(int x, int y) const {
 }
 
 Spans ShapeSpans(const Op& op, const Rect* visible) {
-    SpanBuilder b;
+    SpanBuilder b(visible);
     using K = Op::Kind;
     switch (op.kind) {
     case K::FillRect: b.AddRect(op.rect); break;
     case K::FrameRect: {
         Rect inner = Inset(op.rect, op.pen.width, op.pen.height);
-        SpanBuilder hole;
+        SpanBuilder hole(visible);
         hole.AddRect(inner);
         b.AddRect(op.rect);
         return Minus(b.Build(), hole.Build());
@@ -234,14 +278,14 @@ Spans ShapeSpans(const Op& op, const Rect* visible) {
         break;
     case K::FillOval: OvalRows(b, op.rect); break;
     case K::FrameOval: {
-        SpanBuilder hole;
+        SpanBuilder hole(visible);
         OvalRows(hole, Inset(op.rect, op.pen.width, op.pen.height));
         OvalRows(b, op.rect);
         return Minus(b.Build(), hole.Build());
     }
     case K::FillRoundRect: RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight); break;
     case K::FrameRoundRect: {
-        SpanBuilder hole;
+        SpanBuilder hole(visible);
         RoundRectRows(hole, Inset(op.rect, op.pen.width, op.pen.height), op.ovalWidth - 2 * op.pen.width,
                       op.ovalHeight - 2 * op.pen.height);
         RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 
 namespace gfx {
 
@@ -10,7 +11,14 @@ namespace {
 
 std::atomic<uint32_t> nextSurfaceId{1};
 
-int StrideFor(int width, int depth) { return ((width * depth + 31) / 32) * 4; }
+// Sizes in 64 bits: a row of 32767 pixels at 32 bits times 32767 rows is
+// more than a 32-bit size_t holds.
+uint64_t StrideFor(int width, int depth) { return (uint64_t(width) * uint64_t(depth) + 31) / 32 * 4; }
+
+// A block of zeros of that many bytes (at least one), or none.
+std::unique_ptr<uint8_t[]> ZeroedBytes(uint64_t bytes) {
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(std::max<uint64_t>(bytes, 1))]());
+}
 
 }  // namespace
 
@@ -54,9 +62,18 @@ Surface::Surface(int width, int height, int depth, Palette palette, bool topDown
       topDown_(topDown),
       palette_(std::move(palette)),
       id_(nextSurfaceId++) {
-    stride_ = StrideFor(width_, depth_);
-    bits_ = std::make_unique<uint8_t[]>(std::max<size_t>(byteSize(), 1));
-    std::memset(bits_.get(), 0, std::max<size_t>(byteSize(), 1));
+    const uint64_t stride = StrideFor(width_, depth_);
+    const uint64_t bytes = stride * uint64_t(height_);
+    if (stride <= kMaxBytes && bytes <= kMaxBytes) bits_ = ZeroedBytes(bytes);
+    if (bits_ != nullptr) {
+        stride_ = int(stride);
+    } else {
+        // Not made: an empty surface, which drawing leaves alone.
+        made_ = false;
+        width_ = 0;
+        height_ = 0;
+        bits_ = ZeroedBytes(1);
+    }
     if (depth_ == 8 && palette_.colors.empty()) palette_ = GreyPalette();
     if (depth_ == 1 && palette_.colors.empty()) palette_ = MonochromePalette();
     if (depth_ == 32) palette_ = {};
@@ -128,7 +145,8 @@ uint32_t Surface::Inverse(uint32_t value) const {
 
 Surface Surface::Clone() const {
     Surface copy(width_, height_, depth_, palette_, topDown_);
-    std::memcpy(copy.bits_.get(), bits_.get(), byteSize());
+    copy.made_ = copy.made_ && made_;
+    if (copy.made_) std::memcpy(copy.bits_.get(), bits_.get(), byteSize());
     copy.name = name;
     return copy;
 }
@@ -138,12 +156,13 @@ void Surface::Resize(int width, int height, uint32_t fill) {
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
     Surface resized(width, height, depth_, palette_, topDown_);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < resized.height_; ++y)
+        for (int x = 0; x < resized.width_; ++x)
             resized.SetPixel(x, y, x < width_ && y < height_ ? Pixel(x, y) : fill);
-    width_ = width;
-    height_ = height;
+    width_ = resized.width_;
+    height_ = resized.height_;
     stride_ = resized.stride_;
+    made_ = resized.made_;
     bits_ = std::move(resized.bits_);
 }
 

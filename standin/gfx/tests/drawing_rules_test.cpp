@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <set>
 
 namespace {
@@ -106,6 +107,32 @@ TEST(DrawingRules, EachShapeCoversThePixelsTheRulesGive) {
     frame.kind = Op::Kind::FrameRect;
     frame.rect = {10, 10, 20, 20};
     EXPECT_EQ(gfx::ShapeSpans(frame).PixelCount(), 36u);
+}
+
+// A line is the pen's rectangle hung at every point of the one-pixel line
+// between its ends, whatever its direction and the pen's size, and a pen
+// reaching past the surface draws what lies in it.
+TEST(DrawingRules, AThickLineIsThePenHungAtEveryPointOfTheThinLine) {
+    const Point ends[][2] = {{{3, 4}, {30, 9}},   {{30, 9}, {3, 4}},   {{5, 25}, {9, 2}},  {{20, 3}, {2, 21}},
+                             {{4, 4}, {4, 20}},   {{2, 15}, {35, 15}}, {{10, 10}, {10, 10}}, {{36, 1}, {1, 28}},
+                             {{-9, 40}, {50, -7}}};
+    const gfx::Pen pens[] = {{1, 1}, {2, 2}, {3, 7}, {9, 2}, {15, 15}, {50, 40}};
+    for (const auto& e : ends)
+        for (gfx::Pen pen : pens) {
+            SCOPED_TRACE(::testing::Message() << "(" << e[0].x << "," << e[0].y << ")-(" << e[1].x << "," << e[1].y
+                                              << ") pen " << pen.width << "x" << pen.height);
+            PixelSet expected;
+            for (const auto& [y, runs] : gfx::ShapeSpans(LineOp(e[0], e[1], {1, 1})).rows)
+                for (auto [x0, x1] : runs)
+                    for (int x = x0; x < x1; ++x)
+                        for (auto p : RectPixels({x, y, x + pen.width, y + pen.height}))
+                            if (p.first >= 0 && p.first < 40 && p.second >= 0 && p.second < 30) expected.insert(p);
+            gfx::Surface s(40, 30, 8);
+            gfx::SurfaceCanvas canvas(s);
+            canvas.FillRect(s.Bounds(), gfx::Paint{{255, 255, 255}});
+            canvas.Line(e[0], e[1], pen, gfx::Paint{{0, 0, 0}});
+            EXPECT_EQ(Painted(s, 0), expected);
+        }
 }
 
 TEST(DrawingRules, XorChangesEveryCoveredPixelOnceAndTheClipHoldsBack) {
@@ -242,6 +269,49 @@ TEST(Surfaces, RowsLieBottomUpUnlessTopDown) {
     EXPECT_EQ(mono.stride(), 4);
     EXPECT_EQ(mono.bits()[1], 0x80);
     EXPECT_EQ(mono.ColorAt(8, 0), (gfx::Rgb{255, 255, 255}));
+}
+
+// A surface whose pixels a 32-bit process cannot hold is not made, whatever
+// its byte count comes to in 32 bits: it is empty, drawing into it changes
+// nothing, and a copy of it is not made either.
+TEST(Surfaces, ASurfaceLargerThanTheAddressSpaceIsNotMade) {
+    constexpr int kLongest = std::numeric_limits<int>::max();
+    struct Case {
+        int width, height, depth;
+    } cases[] = {
+        {40000, 40000, 32},    // 6.4 GB, 2.1 GB once wrapped to 32 bits
+        {32767, 32767, 32},    // 4 GB
+        {32767, 32767, 8},     // 1 GB
+        {kLongest, 2, 8},      // one row longer than the address space
+        {kLongest, 1, 32},     // a row whose byte count wraps an int
+        {2, kLongest, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " x " << c.depth);
+        gfx::Surface s(c.width, c.height, c.depth);
+        EXPECT_FALSE(s.made());
+        EXPECT_EQ(s.width(), 0);
+        EXPECT_EQ(s.height(), 0);
+        EXPECT_EQ(s.byteSize(), 0u);
+        gfx::SurfaceCanvas canvas(s);
+        canvas.FillRect({0, 0, c.width, c.height}, gfx::Paint{{255, 255, 255}});
+        canvas.Line({0, 0}, {100, 100}, {32767, 32767}, gfx::Paint{{255, 0, 0}});
+        s.SetPixel(1, 1, 7);
+        EXPECT_EQ(s.Pixel(1, 1), 0u);
+        EXPECT_FALSE(s.Clone().made());
+    }
+    // One that fits is made; resized past the limit it is empty and not
+    // made, and resized back it is made again with the fill colour.
+    gfx::Surface s(300, 200, 32);
+    EXPECT_TRUE(s.made());
+    EXPECT_EQ(s.byteSize(), 300u * 200u * 4u);
+    s.Resize(32767, 32767, 0);
+    EXPECT_FALSE(s.made());
+    EXPECT_TRUE(s.Bounds().Empty());
+    s.Resize(30, 20, 0xABCDEF);
+    EXPECT_TRUE(s.made());
+    EXPECT_EQ(s.width(), 30);
+    EXPECT_EQ(s.Pixel(29, 19), 0xABCDEFu);
 }
 
 TEST(Record, EveryCallIsWrittenDownWhileOn) {

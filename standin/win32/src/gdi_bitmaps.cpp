@@ -58,11 +58,13 @@ gfx::Palette ColorsOf(const BITMAPINFO* info, const DibShape& shape, UINT usage,
     return p;
 }
 
-// A copy of DIB bits as a surface (24-bit rows become 32-bit pixels).
+// A copy of DIB bits as a surface (24-bit rows become 32-bit pixels); none
+// when a surface of that size cannot be made.
 std::shared_ptr<gfx::Surface> SurfaceFromBits(const void* bits, const BITMAPINFO* info, const DibShape& shape,
                                               UINT usage, HDC dc) {
     int depth = shape.bits >= 24 ? 32 : shape.bits;
     auto s = std::make_shared<gfx::Surface>(shape.width, shape.height, depth, ColorsOf(info, shape, usage, dc));
+    if (!s->made()) return nullptr;
     size_t stride = size_t(((shape.width * shape.bits + 31) / 32) * 4);
     const uint8_t* data = static_cast<const uint8_t*>(bits);
     for (int y = 0; y < shape.height; ++y) {
@@ -109,6 +111,11 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
     o->kind = GdiKind::Bitmap;
     o->surface = std::make_shared<gfx::Surface>(shape.width, shape.height, shape.bits, ColorsOf(info, shape, usage, dc),
                                                 shape.topDown);
+    if (!o->surface->made()) {
+        if (bits) *bits = nullptr;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (bits) *bits = o->surface->bits();
     return reinterpret_cast<HBITMAP>(AddObject(std::move(o)));
 }
@@ -122,6 +129,7 @@ int WINAPI StretchDIBits(HDC dc, int xDest, int yDest, int widthDest, int height
         widthSrc <= 0 || heightSrc <= 0)
         return 0;
     auto source = SurfaceFromBits(bits, info, shape, usage, dc);
+    if (source == nullptr) return 0;
     // The source rectangle of a bottom-up DIB is counted from its last row.
     int top = shape.topDown ? ySrc : shape.height - ySrc - heightSrc;
     canvas->DrawImage(source, {xSrc, top, xSrc + widthSrc, top + heightSrc},

@@ -58,6 +58,11 @@ int Metric(int index) {
 // Top-level windows are minimized out of sight, as Windows parks them.
 constexpr int kMinimizedPosition = -32000;
 
+// Windows keeps a window's position and size in 16 bits: a position asked
+// for is held to -32768..32767 and a size to 0..32767.
+constexpr int kLowestCoordinate = -32768;
+constexpr int kHighestCoordinate = 32767;
+
 int Width(const RECT& r) { return int(r.right - r.left); }
 int Height(const RECT& r) { return int(r.bottom - r.top); }
 
@@ -279,14 +284,16 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
     if ((w = Live(window)) == nullptr) return TRUE;
     RECT rect = w->rect;
     if (!(flags & SWP_NOMOVE)) {
+        x = std::clamp(x, kLowestCoordinate, kHighestCoordinate);
+        y = std::clamp(y, kLowestCoordinate, kHighestCoordinate);
         rect.right += x - rect.left;
         rect.bottom += y - rect.top;
         rect.left = x;
         rect.top = y;
     }
     if (!(flags & SWP_NOSIZE)) {
-        rect.right = rect.left + std::max(cx, 0);
-        rect.bottom = rect.top + std::max(cy, 0);
+        rect.right = rect.left + std::clamp(cx, 0, kHighestCoordinate);
+        rect.bottom = rect.top + std::clamp(cy, 0, kHighestCoordinate);
     }
     PlaceWindow(window, rect);
     return TRUE;

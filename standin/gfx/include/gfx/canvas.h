@@ -139,8 +139,9 @@ private:
 };
 
 // The pixels a shape covers, as runs [x0, x1) per row; exposed for tests and
-// for hit testing. A text's, whose size has no bound, are made only where
-// they meet `visible` when it is given.
+// for hit testing. When `visible` is given they are made only where they
+// meet it, so that a shape or a pen of any size costs what its visible part
+// costs.
 struct Spans {
     std::vector<std::pair<int, std::vector<std::pair<int, int>>>> rows;  // by row, runs sorted
     size_t PixelCount() const;

@@ -55,13 +55,23 @@ struct Palette {
 
 class Surface {
 public:
-    // depth 1, 8 or 32; a negative or zero size makes an empty surface.
+    // The most pixel memory one surface may hold. A 32-bit process has no
+    // room for much more; a window or image that would need more is refused,
+    // as the platform refuses a bitmap it cannot make, rather than tried and
+    // left to fail somewhere in the middle of the address space.
+    static constexpr uint64_t kMaxBytes = uint64_t(1) << 28;
+
+    // depth 1, 8 or 32; a negative or zero size makes an empty surface. A
+    // surface whose pixels would take more than kMaxBytes, or whose memory
+    // cannot be had, is not made: it is empty and made() tells.
     Surface(int width, int height, int depth, Palette palette = {}, bool topDown = false);
 
     int width() const { return width_; }
     int height() const { return height_; }
     int depth() const { return depth_; }
     bool topDown() const { return topDown_; }
+    // False when the pixels asked for could not be made (see above).
+    bool made() const { return made_; }
     // Bytes from one row to the next in memory (a multiple of 4).
     int stride() const { return stride_; }
     Rect Bounds() const { return {0, 0, width_, height_}; }
@@ -98,7 +108,8 @@ public:
     Surface Clone() const;
 
     // Resizes, keeping the pixels that remain at their place counted from the
-    // top-left corner; new pixels are `fill`. The memory moves.
+    // top-left corner; new pixels are `fill`. The memory moves. A size that
+    // cannot be made leaves the surface empty and not made.
     void Resize(int width, int height, uint32_t fill);
 
 private:
@@ -106,6 +117,7 @@ private:
     int height_ = 0;
     int depth_ = 8;
     bool topDown_ = false;
+    bool made_ = true;
     int stride_ = 0;
     std::unique_ptr<uint8_t[]> bits_;
     Palette palette_;

@@ -14,7 +14,21 @@ using namespace user_test;
 namespace win32 = standin::win32;
 namespace graphics = standin::graphics;
 
-class GdiTest : public UserTest {};
+class GdiTest : public UserTest {
+protected:
+    // A visible 200 x 100 window of a class of its own whose background
+    // brush is white.
+    HWND WhiteWindow(const char* className) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = module;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = className;
+        EXPECT_NE(RegisterClassA(&wc), 0);
+        return CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                               nullptr, module, nullptr);
+    }
+};
 
 TEST_F(GdiTest, TheScreenIs1024By768At96DotsPerInchAt32Or8Bits) {
     struct {
@@ -137,6 +151,49 @@ TEST_F(GdiTest, DibSectionsCopyOneToOneAndStretchedWithTheirColours) {
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
+// Pixels a 32-bit process cannot hold: a DIB section of that size is
+// refused with the out-of-memory error, and a window that large has no
+// pixels (its paint and its drawing show nothing) until it is made smaller.
+TEST_F(GdiTest, PixelsLargerThanTheAddressSpaceAreRefusedWithoutACrash) {
+    for (int screen : {32, 8}) {
+        SCOPED_TRACE(::testing::Message() << screen << "-bit screen");
+        graphics::SetScreenDepth(screen);
+        std::vector<uint8_t> block(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+        auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
+        HDC memory = CreateCompatibleDC(nullptr);
+        for (WORD bits : {WORD(32), WORD(8)}) {
+            info->bmiHeader = {40, 32767, 32767, 1, bits, BI_RGB, 0, 3780, 3780, 0, 0};
+            void* pixels = &block;
+            SetLastError(0);
+            EXPECT_EQ(CreateDIBSection(memory, info, DIB_RGB_COLORS, &pixels, nullptr, 0), nullptr) << bits;
+            EXPECT_EQ(pixels, nullptr);
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+        }
+        DeleteDC(memory);
+
+        HWND window = WhiteWindow(screen == 32 ? "Huge32" : "Huge8");
+        ASSERT_TRUE(MoveWindow(window, 0, 0, 32767, 32767, TRUE));
+        win32::PumpMessages();
+        HDC dc = GetDC(window);
+        RECT all{0, 0, 32767, 32767};
+        EXPECT_NE(FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+        EXPECT_FALSE(win32::WindowSurface(window)->made());
+        EXPECT_EQ(win32::WindowSurface(window)->width(), 0);
+        EXPECT_EQ(win32::SnapshotWindow(window).width(), 0);
+
+        ASSERT_TRUE(MoveWindow(window, 0, 0, 200, 100, TRUE));
+        win32::PumpMessages();
+        FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        auto surface = win32::WindowSurface(window);
+        EXPECT_TRUE(surface->made());
+        RECT client{};
+        GetClientRect(window, &client);
+        EXPECT_EQ(surface->width(), client.right);
+        EXPECT_EQ(surface->ColorAt(client.right - 1, client.bottom - 1), (gfx::Rgb{0, 0, 0}));
+        ReleaseDC(window, dc);
+    }
+}
+
 TEST_F(GdiTest, TextMetricsComeFromTheBitmapFont) {
     HWND window = Recorder();
     HDC dc = GetDC(window);
@@ -190,14 +247,7 @@ TEST_F(GdiTest, BrushesFillAndFrameAndTheRecordHoldsEachCall) {
 // BeginPaint erases only what was invalidated with erasing, with the class's
 // brush, in client coordinates whatever origin the window's DC was given.
 TEST_F(GdiTest, BeginPaintErasesTheUpdateRegionOnly) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = module;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = "Erased";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND window = CreateWindowExA(0, "Erased", "erased", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
-                                  nullptr, module, nullptr);
+    HWND window = WhiteWindow("Erased");
     win32::PumpMessages();
     HDC dc = GetDC(window);
     RECT all{0, 0, 100, 50};

@@ -1,5 +1,7 @@
 #include "user_test_support.h"
 
+#include <limits>
+
 namespace {
 
 using namespace standin::win32;
@@ -36,6 +38,42 @@ TEST_F(GeometryTest, MovingAndSizingSendWmMoveAndWmSizeAtOnce) {
     EXPECT_TRUE(Log().empty());  // nothing changed
     SetWindowPos(child, nullptr, 0, 0, 120, 50, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(MessagesOf(child), std::vector<UINT>{WM_SIZE});
+}
+
+// Windows keeps a window's place and size in 16 bits: whatever 32-bit
+// values are asked for, the place is held to -32768..32767 and the size to
+// 0..32767.
+TEST_F(GeometryTest, PlacesAndSizesAreHeldToSixteenBits) {
+    constexpr int kLowest = std::numeric_limits<int>::min(), kHighest = std::numeric_limits<int>::max();
+    HWND child = Recorder(WS_CHILD | WS_VISIBLE | WS_BORDER, host.client, 1);
+    struct Case {
+        int x, y, width, height;
+        RECT placed;
+    } cases[] = {
+        {kLowest, kHighest, 100, 50, {-32768, 32767, -32668, 32817}},
+        {kHighest, kLowest, kHighest, kHighest, {32767, -32768, 65534, -1}},
+        {40000, -40000, 40000, -5, {32767, -32768, 65534, -32768}},
+        {-32768, 32767, 32767, 32767, {-32768, 32767, -1, 65534}},
+        {10, 20, kLowest, kLowest, {10, 20, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << ", " << c.width << " x " << c.height);
+        ASSERT_TRUE(MoveWindow(child, c.x, c.y, c.width, c.height, TRUE));
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        ASSERT_TRUE(GetWindowPlacement(child, &placement));
+        EXPECT_EQ(placement.rcNormalPosition.left, c.placed.left);
+        EXPECT_EQ(placement.rcNormalPosition.top, c.placed.top);
+        EXPECT_EQ(placement.rcNormalPosition.right, c.placed.right);
+        EXPECT_EQ(placement.rcNormalPosition.bottom, c.placed.bottom);
+    }
+    // A move alone keeps the size.
+    ASSERT_TRUE(MoveWindow(child, 0, 0, 32767, 32767, TRUE));
+    ASSERT_TRUE(SetWindowPos(child, nullptr, kLowest, kLowest, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    RECT r{};
+    GetClientRect(child, &r);
+    EXPECT_EQ(r.right, 32767 - 2);
+    EXPECT_EQ(r.bottom, 32767 - 2);
 }
 
 TEST_F(GeometryTest, RectanglesAndPointsConvertBetweenWindowsAndTheScreen) {
