@@ -9,6 +9,7 @@
 #include "panel_link.h"
 #include "plot_window.h"
 #include "screen_resolution.h"
+#include "shared_routines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +29,6 @@ constexpr double kPlotHeightPart = 0.9;
 // pane) cannot be laid out.
 constexpr int32_t kSmallestPlot = 2;
 constexpr int32_t kFirstPointType = 5;
-
-int16_t ClampToInt16(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 // Lines of a decimated dimension: every step-th point, the last one
 // included when a remainder is left.

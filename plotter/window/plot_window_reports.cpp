@@ -25,21 +25,23 @@ namespace dalvex {
 namespace {
 
 // The four rectangle variables; the rectangle in the window's port, reported
-// in screen coordinates.
+// in screen coordinates. The port's origin is found on the screen and added
+// in 32 bits: a corner of the largest window lies beyond the 16-bit points
+// that LocalToGlobal converts.
 int32_t ReportRect(GrafPtr port, HostRect rect) {
     GrafPtr saved;
     GetPort(&saved);
     SetPort(port);
-    Point topLeft = {rect.top, rect.left};
-    Point bottomRight = {rect.bottom, rect.right};
-    LocalToGlobal(&topLeft);
-    LocalToGlobal(&bottomRight);
+    Point origin = {0, 0};
+    LocalToGlobal(&origin);
     SetPort(saved);
     const struct {
         const char* name;
         int32_t value;
-    } values[] = {{"V_Left", topLeft.h}, {"V_Top", topLeft.v}, {"V_Right", bottomRight.h},
-                  {"V_Bottom", bottomRight.v}};
+    } values[] = {{"V_Left", origin.h + rect.left},
+                  {"V_Top", origin.v + rect.top},
+                  {"V_Right", origin.h + rect.right},
+                  {"V_Bottom", origin.v + rect.bottom}};
     for (const auto& v : values)
         if (const int32_t code = SetOrMakeNumericVariableDouble(v.name, v.value, 0)) return code;
     return 0;

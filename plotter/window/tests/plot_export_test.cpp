@@ -290,6 +290,11 @@ TEST_F(PlotExport, AWindowTooLargeForItsPixelsFailsItsExportUntilItIsMadeSmaller
     EXPECT_GT(client.right, 32000);
     EXPECT_GT(client.bottom, 32000);
     EXPECT_FALSE(standin::win32::WindowSurface(window_->Hwnd())->made());
+    // The controls grow with the window up to the edge of the 16-bit
+    // coordinates; none wraps round to the other side.
+    ASSERT_EQ(Run("ModifyVelmar plotInfo"), 0);
+    EXPECT_GT(NumberVariable("V_right"), NumberVariable("V_left"));
+    EXPECT_GT(NumberVariable("V_bottom"), NumberVariable("V_top"));
     EXPECT_EQ(Run("ExportVelmar/P=out/Q destination=3, fileName=\"big.tif\""), dalvex::kOutOfMemory);
 
     ASSERT_EQ(Run("ModifyVelmar windowWidth=600, windowHeight=400"), 0);
