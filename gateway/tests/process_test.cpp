@@ -99,7 +99,7 @@ struct ProcessCase {
     const char* name;
     std::vector<std::string> variables;
     std::string input;
-    std::string page;
+    std::string page;  // as the C runtime's text mode writes it
 };
 
 TEST(OrvikCgiProcess, WritesTheExpectedPageByteForByte) {
@@ -109,43 +109,37 @@ TEST(OrvikCgiProcess, WritesTheExpectedPageByteForByte) {
         {"a GET with no host and no way to wait",
          {"REQUEST_METHOD=GET", "QUERY_STRING=a=1&DEBUG=1"},
          "",
-         "Content-Type: text/html\n"
-         "Status: 500\n\n"
-         "<HTML><HEAD><TITLE>Error 500 in OrvikCGI</TITLE></HEAD>\n"
-         "<BODY>\n"
-         "<H1>Error 500: Server application OrvikCGI error. Contact this site's administrator.</H1>\n"
-         "<P>Current date and time: 26/12/13  8:05:09\n"
-         "</BODY></HTML>\n"},
+         kGenericPage},
         {"a GET that asked not to wait",
          {"REQUEST_METHOD=GET", "QUERY_STRING=DELAY=5&x=%3C", "SCRIPT_NAME=/cgi-bin/orvikcgi"},
          "",
-         "Content-Type: text/html\n"
-         "Status: 200\n\n"
-         "<HTML><HEAD><TITLE>Starting Server Program OrvikCGI</TITLE>"
-         "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"5; URL=/cgi-bin/orvikcgi?DELAY=5&amp;x=%3C\"></HEAD>\n"
-         "<BODY>\n"
-         "<H1>OrvikCGI is starting up.</H1>\n"
-         "<P>Please <A HREF=\"/cgi-bin/orvikcgi?DELAY=5&amp;x=%3C\">click here to try again.</A></P>\n"
-         "<P>(After 5 seconds, most browsers will automatically take you there.)</P>\n"
-         "</BODY></HTML>\n"},
+         TextMode("Content-Type: text/html\n"
+                  "Status: 200\n\n"
+                  "<HTML><HEAD><TITLE>Starting Server Program OrvikCGI</TITLE>"
+                  "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"5; URL=/cgi-bin/orvikcgi?DELAY=5&amp;x=%3C\"></HEAD>\n"
+                  "<BODY>\n"
+                  "<H1>OrvikCGI is starting up.</H1>\n"
+                  "<P>Please <A HREF=\"/cgi-bin/orvikcgi?DELAY=5&amp;x=%3C\">click here to try again.</A></P>\n"
+                  "<P>(After 5 seconds, most browsers will automatically take you there.)</P>\n"
+                  "</BODY></HTML>\n")},
         {"a POST body that asked not to wait",
          {"REQUEST_METHOD=POST", "CONTENT_LENGTH=16", "HTTP_REFERER=http://localhost/form.html"},
          "DELAY=ON&v=a b c",
-         "Content-Type: text/html\n"
-         "Status: 200\n\n"
-         "<HTML><HEAD><TITLE>Starting Server Program OrvikCGI</TITLE></HEAD>\n"
-         "<BODY>\n"
-         "<H1>OrvikCGI is starting up.</H1>\n"
-         "<P>Please <A HREF=\"http://localhost/form.html\">click here to go back</A>, and try again.</P>\n"
-         "<P>(Or click your Back button.)</P>\n"
-         "</BODY></HTML>\n"},
+         TextMode("Content-Type: text/html\n"
+                  "Status: 200\n\n"
+                  "<HTML><HEAD><TITLE>Starting Server Program OrvikCGI</TITLE></HEAD>\n"
+                  "<BODY>\n"
+                  "<H1>OrvikCGI is starting up.</H1>\n"
+                  "<P>Please <A HREF=\"http://localhost/form.html\">click here to go back</A>, and try again.</P>\n"
+                  "<P>(Or click your Back button.)</P>\n"
+                  "</BODY></HTML>\n")},
     };
     Rendezvous rendezvous;
     for (const ProcessCase& c : cases) {
         ProgramRun run = RunProgram(kProgram, {}, WithFixedClock(c.variables, rendezvous), c.input);
         ASSERT_TRUE(run.started) << c.name;
         EXPECT_EQ(run.exitCode, 0) << c.name;
-        EXPECT_EQ(run.output, TextMode(c.page)) << c.name;
+        EXPECT_EQ(run.output, c.page) << c.name;
     }
 }
 

@@ -138,7 +138,7 @@ TEST_F(DesktopWindowsTest, AWindowIsNoLongerFoundOnceItsProgramHasEndedHoweverIt
         ending.end(*holder);
         EXPECT_EQ(FindWindowA(kProbeClass, "theirs"), nullptr) << ending.name;
         EXPECT_FALSE(IsWindow(theirs)) << ending.name;
-        EXPECT_EQ(ListedPrograms(), 0u) << ending.name << ": the list of a program that has ended goes at the next look";
+        EXPECT_EQ(ListedPrograms(), 0u) << ending.name << ": an ended program's list goes at the next look";
     }
 }
 

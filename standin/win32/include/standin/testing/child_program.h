@@ -82,7 +82,8 @@ public:
                 pending_.erase(0, end + 1);
                 return true;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                              std::chrono::steady_clock::now());
             if (output_ < 0 || left.count() <= 0) return false;
             pollfd p{output_, POLLIN, 0};
             int ready = poll(&p, 1, int(left.count()));
