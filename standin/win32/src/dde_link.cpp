@@ -273,7 +273,8 @@ HWND ProxyFor(Link* link, uint32_t remote) {
         wc.lpszClassName = kRemoteDdeWindowClass;
         r.classRegistered = RegisterClassA(&wc) != 0;
     }
-    HWND proxy = CreateWindowExA(0, kRemoteDdeWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    HWND proxy =
+        CreateWindowExA(0, kRemoteDdeWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (proxy == nullptr) return nullptr;
     // Posted messages reach the proxy (and so the link) whenever this
     // process looks at its queue, as another program's window would get them.

@@ -91,18 +91,21 @@ protected:
 
 TEST_F(DesktopWindowsTest, AnotherProgramsWindowStandsInTheZOrderByWhenItWasMade) {
     ASSERT_TRUE(JoinDesktop());
-    HWND older = Make("older");
+    HWND oldest = Make("oldest");
     auto holder = StartHolder("theirs");
-    HWND newer = Make("newer");
+    HWND middle = Make("middle");
+    auto later = StartHolder("later");
+    HWND newest = Make("newest");
 
     std::vector<HWND> probes = Probes();
-    ASSERT_EQ(probes.size(), 3u);
-    EXPECT_EQ(probes[0], newer);
-    EXPECT_EQ(probes[2], older);
-    HWND theirs = probes[1];
+    ASSERT_EQ(probes.size(), 5u);
+    EXPECT_EQ(probes[0], newest);
+    EXPECT_EQ(probes[1], FindWindowA(kProbeClass, "later"));
+    EXPECT_EQ(probes[2], middle);
+    EXPECT_EQ(probes[4], oldest);
+    HWND theirs = probes[3];
     EXPECT_NE(theirs, nullptr);
-    EXPECT_NE(theirs, newer);
-    EXPECT_NE(theirs, older);
+    EXPECT_NE(theirs, probes[1]);
     EXPECT_EQ(FindWindowA("probe", "THEIRS"), theirs) << "class names and captions compare without case";
     EXPECT_EQ(FindWindowA(nullptr, "theirs"), theirs);
     EXPECT_TRUE(IsWindow(theirs));
@@ -161,6 +164,23 @@ TEST_F(DesktopWindowsTest, AProgramOffTheDesktopFindsOnlyItsOwnWindowsAndListsNo
     Make("again");
     EXPECT_EQ(ListedPrograms(), 2u);
     ResetAll();
+    EXPECT_EQ(ListedPrograms(), 1u);
+}
+
+TEST_F(DesktopWindowsTest, WithAParentFindWindowExAWalksThatWindowsChildrenOnly) {
+    ASSERT_TRUE(JoinDesktop());
+    HWND parent = Make("parent");
+    auto child = [&](const char* caption) {
+        return CreateWindowExA(0, kProbeClass, caption, WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    };
+    HWND first = child("one");
+    HWND second = child("two");
+    EXPECT_EQ(FindWindowExA(parent, nullptr, kProbeClass, nullptr), first);
+    EXPECT_EQ(FindWindowExA(parent, first, kProbeClass, nullptr), second);
+    EXPECT_EQ(FindWindowExA(parent, second, kProbeClass, nullptr), nullptr);
+    EXPECT_EQ(FindWindowExA(parent, nullptr, nullptr, "TWO"), second);
+    EXPECT_EQ(FindWindowA(kProbeClass, "one"), nullptr) << "a child is no top-level window";
+    EXPECT_EQ(Probes(), std::vector<HWND>{parent});
     EXPECT_EQ(ListedPrograms(), 1u);
 }
 
