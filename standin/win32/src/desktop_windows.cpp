@@ -58,7 +58,7 @@ using OtherKey = std::pair<std::string, uint32_t>;
 struct Desktop {
     bool joined = false;
     bool unusable = false;  // the rendezvous directory could not be made
-    std::string folder;     // made on first use
+    std::string folder;     // made when first needed
     std::string ownName;    // this process's list file
     int ownFd = -1;         // open (and locked) while the file exists
     // This process's windows on the list, with their stamps.
@@ -310,15 +310,14 @@ void Publish(const std::vector<HWND>& windows) {
 
 }  // namespace
 
-bool JoinDesktop() {
+void JoinDesktop() {
     Desktop& d = D();
-    if (d.joined) return Ready();
+    if (d.joined) return;
     d.joined = true;
     std::random_device random;
     char name[64];
     std::snprintf(name, sizeof name, "%d-%08x%08x%s", int(getpid()), random(), random(), kListSuffix);
     d.ownName = name;
-    if (!Ready()) return false;
     // The windows made before, bottom first, so that their stamps keep their
     // order.
     std::vector<HWND> windows;
@@ -326,7 +325,6 @@ bool JoinDesktop() {
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         if (Window* w = Live(*it); w != nullptr && Listed(*w)) windows.push_back(*it);
     Publish(windows);
-    return true;
 }
 
 void LeaveDesktop() {

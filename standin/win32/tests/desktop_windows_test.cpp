@@ -90,7 +90,7 @@ protected:
 };
 
 TEST_F(DesktopWindowsTest, AnotherProgramsWindowStandsInTheZOrderByWhenItWasMade) {
-    ASSERT_TRUE(JoinDesktop());
+    JoinDesktop();
     HWND oldest = Make("oldest");
     auto holder = StartHolder("theirs");
     HWND middle = Make("middle");
@@ -132,7 +132,7 @@ TEST_F(DesktopWindowsTest, AWindowIsNoLongerFoundOnceItsProgramHasEndedHoweverIt
              EXPECT_EQ(p.Wait(), 0);
          }},
     };
-    ASSERT_TRUE(JoinDesktop());
+    JoinDesktop();
     for (const Ending& ending : endings) {
         auto holder = StartHolder("theirs");
         HWND theirs = FindWindowA(kProbeClass, "theirs");
@@ -153,7 +153,7 @@ TEST_F(DesktopWindowsTest, AProgramOffTheDesktopFindsOnlyItsOwnWindowsAndListsNo
     EXPECT_EQ(ListedPrograms(), 1u);
 
     // Joining lists the windows made before and finds the others'.
-    ASSERT_TRUE(JoinDesktop());
+    JoinDesktop();
     EXPECT_EQ(ListedPrograms(), 2u);
     EXPECT_NE(FindWindowA(kProbeClass, "theirs"), nullptr);
     EXPECT_EQ(Probes().size(), 2u);
@@ -168,7 +168,7 @@ TEST_F(DesktopWindowsTest, AProgramOffTheDesktopFindsOnlyItsOwnWindowsAndListsNo
 }
 
 TEST_F(DesktopWindowsTest, WithAParentFindWindowExAWalksThatWindowsChildrenOnly) {
-    ASSERT_TRUE(JoinDesktop());
+    JoinDesktop();
     HWND parent = Make("parent");
     auto child = [&](const char* caption) {
         return CreateWindowExA(0, kProbeClass, caption, WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);

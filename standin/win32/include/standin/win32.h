@@ -90,9 +90,10 @@ std::string DdeRendezvousDirectory();
 // directory: from now on its top-level windows are on the desktop's list
 // there, and FindWindowA and FindWindowExA also find those of the other
 // processes on it. The start-up of a Windows program and
-// ServeDdeToOtherProcesses join; a fresh process (ResetAll) has not. False
-// when the directory cannot be used (the process's windows stay its own).
-bool JoinDesktop();
+// ServeDdeToOtherProcesses join; a fresh process (ResetAll) has not. The
+// directory is made when first needed; when it cannot be used, the
+// process's windows stay its own.
+void JoinDesktop();
 
 // Back to the state of a fresh process (modules, failures, clock).
 void ResetAll();
