@@ -34,13 +34,12 @@ int GatewayMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     g.debug = GetQueryFlag("DEBUG", g.requestText) && IsLocalRequest();
     g.delay = GetQueryFlag("DELAY", g.requestText);
 
-    g.statusWindow = CreateStatusWindow(instance);
-    if (g.statusWindow == nullptr) {
-        if (StatusWindowExists())
-            return WriteErrorPage(kServerErrorStatus,
-                                  "Server application OrvikCGI is busy. Please try again after a little while.");
-        return WriteGenericErrorPage();
-    }
+    bool busy = false;
+    g.statusWindow = CreateStatusWindow(instance, busy);
+    if (busy)
+        return WriteErrorPage(kServerErrorStatus,
+                              "Server application OrvikCGI is busy. Please try again after a little while.");
+    if (g.statusWindow == nullptr) return WriteGenericErrorPage();
     g.environmentList = BuildEnvironmentList(environ);
     if (g.debug) ShowWindow(g.statusWindow, show);
 

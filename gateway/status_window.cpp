@@ -62,7 +62,7 @@ void AcceptInitiateAnswer(HWND window, HWND host, LPARAM lParam) {
 
 }  // namespace
 
-HWND CreateStatusWindow(HINSTANCE instance) {
+HWND CreateStatusWindow(HINSTANCE instance, bool& busy) {
     WNDCLASSA windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = StatusWindowProc;
@@ -74,9 +74,19 @@ HWND CreateStatusWindow(HINSTANCE instance) {
     windowClass.lpszClassName = kWindowClassName;
     // Registered already (by an earlier window of this program) is fine.
     RegisterClassA(&windowClass);
-    if (StatusWindowExists()) return nullptr;
+    busy = StatusWindowExists();
+    if (busy) return nullptr;
     // No dialog procedure: the class's window procedure runs the dialog.
-    return CreateDialogParamA(instance, kDialogTemplateName, nullptr, nullptr, 0);
+    HWND window = CreateDialogParamA(instance, kDialogTemplateName, nullptr, nullptr, 0);
+    // Two gateways started together may both have looked before either
+    // window existed. The one whose window came first (it stands below the
+    // other in the z-order) goes on; the later one steps back as busy.
+    if (window != nullptr && FindWindowExA(nullptr, window, kWindowClassName, kWindowCaption) != nullptr) {
+        DestroyWindow(window);
+        busy = true;
+        return nullptr;
+    }
+    return window;
 }
 
 bool StatusWindowExists() { return FindWindowA(kWindowClassName, kWindowCaption) != nullptr; }

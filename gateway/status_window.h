@@ -17,9 +17,9 @@ enum RequestState : WPARAM {
 };
 
 // Registers the window class and creates the status dialog; null when
-// another gateway's status window exists already (or the dialog cannot be
-// made).
-HWND CreateStatusWindow(HINSTANCE instance);
+// another gateway's status window exists already (busy is then set) or the
+// dialog cannot be made.
+HWND CreateStatusWindow(HINSTANCE instance, bool& busy);
 // True when a gateway's status window exists.
 bool StatusWindowExists();
 

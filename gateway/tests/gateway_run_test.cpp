@@ -11,24 +11,6 @@ using namespace orvikcgi;
 using namespace gateway_test;
 using standin::win32::WinExecCalls;
 
-const std::string kGenericPage = TextMode(
-    "Content-Type: text/html\n"
-    "Status: 500\n\n"
-    "<HTML><HEAD><TITLE>Error 500 in OrvikCGI</TITLE></HEAD>\n"
-    "<BODY>\n"
-    "<H1>Error 500: Server application OrvikCGI error. Contact this site's administrator.</H1>\n"
-    "<P>Current date and time: 26/12/13  8:05:09\n"
-    "</BODY></HTML>\n");
-
-const std::string kBusyPage = TextMode(
-    "Content-Type: text/html\n"
-    "Status: 500\n\n"
-    "<HTML><HEAD><TITLE>Error 500 in OrvikCGI</TITLE></HEAD>\n"
-    "<BODY>\n"
-    "<H1>Error 500: Server application OrvikCGI is busy. Please try again after a little while.</H1>\n"
-    "<P>Current date and time: 26/12/13  8:05:09\n"
-    "</BODY></HTML>\n");
-
 class GatewayRun : public GatewayTest {
 protected:
     void SetUp() override {
@@ -49,6 +31,21 @@ TEST_F(GatewayRun, ASecondGatewayGetsTheBusyPageAndLeavesTheFirstAlone) {
     EXPECT_EQ(host.initiates, 0) << "the second gateway talked to no host";
     EXPECT_TRUE(WinExecCalls().empty());
     EXPECT_TRUE(standin::win32::QueuedMessages().empty());
+}
+
+TEST_F(GatewayRun, AGatewayThatSteppedBackIsBusyEvenWhenTheOtherHasEndedMeanwhile) {
+    environment.Set({"REQUEST_METHOD=GET", "QUERY_STRING=a=1"});
+    Interleaving interleaving(instance());
+    // The other gateway looked at the same moment and made its window first;
+    // it ends while this one takes its own window down again.
+    HWND other = interleaving.MakeOtherWindow("");
+    interleaving.whenMade = [&] { SetWindowTextA(other, "Orvik CGI Status"); };
+    interleaving.whenDestroyed = [&] { DestroyWindow(other); };
+    ScriptedHost host(instance());
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Output(), kBusyPage);
+    EXPECT_FALSE(IsWindow(other));
+    EXPECT_EQ(host.initiates, 0) << "the gateway that stepped back talked to no host";
 }
 
 TEST_F(GatewayRun, ANormalRequestLogsItsStepsInOrderAndHandsTheHostBothTexts) {

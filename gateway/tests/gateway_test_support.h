@@ -13,9 +13,11 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" const uint8_t orvik_resources_begin[];
@@ -114,13 +116,78 @@ inline std::string TextMode(const std::string& text) {
     return out;
 }
 
+// The two error pages of a remote request, dated by the fixed clock.
+inline const std::string kGenericPage = TextMode(
+    "Content-Type: text/html\n"
+    "Status: 500\n\n"
+    "<HTML><HEAD><TITLE>Error 500 in OrvikCGI</TITLE></HEAD>\n"
+    "<BODY>\n"
+    "<H1>Error 500: Server application OrvikCGI error. Contact this site's administrator.</H1>\n"
+    "<P>Current date and time: 26/12/13  8:05:09\n"
+    "</BODY></HTML>\n");
+
+inline const std::string kBusyPage = TextMode(
+    "Content-Type: text/html\n"
+    "Status: 500\n\n"
+    "<HTML><HEAD><TITLE>Error 500 in OrvikCGI</TITLE></HEAD>\n"
+    "<BODY>\n"
+    "<H1>Error 500: Server application OrvikCGI is busy. Please try again after a little while.</H1>\n"
+    "<P>Current date and time: 26/12/13  8:05:09\n"
+    "</BODY></HTML>\n");
+
 }  // namespace gateway_test
 
 namespace gateway_test {
 
+// Another gateway's window coming about or going while this gateway's
+// status window is made or destroyed, as a gateway started at the same
+// moment in another process would do it. The class is registered first
+// with the test's own procedure, so that it runs the status dialog (the
+// gateway's own registration is refused) and acts at those moments, once.
+class Interleaving {
+public:
+    explicit Interleaving(HINSTANCE instance) : instance_(instance) {
+        Current() = this;
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.cbWndExtra = DLGWINDOWEXTRA;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = "OrvikCGI";
+        EXPECT_NE(RegisterClassA(&windowClass), 0);
+    }
+    ~Interleaving() { Current() = nullptr; }
+    Interleaving(const Interleaving&) = delete;
+    Interleaving& operator=(const Interleaving&) = delete;
+
+    // The other gateway's window, of the status window's class.
+    HWND MakeOtherWindow(const char* caption) const {
+        return CreateWindowExA(0, "OrvikCGI", caption, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance_, nullptr);
+    }
+
+    std::function<void()> whenMade;
+    std::function<void()> whenDestroyed;
+
+private:
+    static Interleaving*& Current() {
+        static Interleaving* current = nullptr;
+        return current;
+    }
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (Interleaving* i = Current()) {
+            std::function<void()>* action =
+                message == WM_CREATE ? &i->whenMade : message == WM_DESTROY ? &i->whenDestroyed : nullptr;
+            if (action != nullptr && *action) std::exchange(*action, nullptr)();
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    HINSTANCE instance_;
+};
+
 // A gateway with its status window open, as the request states find it.
 inline HWND OpenGateway(HINSTANCE instance) {
-    HWND window = orvikcgi::CreateStatusWindow(instance);
+    bool busy = false;
+    HWND window = orvikcgi::CreateStatusWindow(instance, busy);
     orvikcgi::Gateway().statusWindow = window;
     return window;
 }

@@ -38,9 +38,39 @@ TEST_F(StatusWindow, IsTheHiddenDialogOfClassOrvikCgiWithItsLogEdit) {
 TEST_F(StatusWindow, ASecondStatusWindowIsRefusedWhileTheFirstExists) {
     HWND first = OpenGateway(instance());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(CreateStatusWindow(instance()), nullptr);
+    bool busy = false;
+    EXPECT_EQ(CreateStatusWindow(instance(), busy), nullptr);
+    EXPECT_TRUE(busy);
     DestroyWindow(first);
-    EXPECT_NE(CreateStatusWindow(instance()), nullptr);
+    EXPECT_NE(CreateStatusWindow(instance(), busy), nullptr);
+    EXPECT_FALSE(busy);
+}
+
+TEST_F(StatusWindow, OfTwoGatewaysThatLookedAtOnceTheOneWhoseWindowCameFirstGoesOn) {
+    Interleaving interleaving(instance());
+    auto makeOther = [&](const char* caption) { return interleaving.MakeOtherWindow(caption); };
+
+    // An older gateway's window gets its caption only after this one looked:
+    // the older one goes on, this one steps back as busy.
+    HWND older = makeOther("");
+    interleaving.whenMade = [&] { SetWindowTextA(older, "Orvik CGI Status"); };
+    bool busy = false;
+    EXPECT_EQ(CreateStatusWindow(instance(), busy), nullptr);
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(IsWindow(older));
+    EXPECT_EQ(FindWindowA("OrvikCGI", "Orvik CGI Status"), older) << "the gateway left its own window open";
+    EXPECT_EQ(FindWindowExA(nullptr, older, "OrvikCGI", "Orvik CGI Status"), nullptr);
+    DestroyWindow(older);
+
+    // A window made after this one's stands above it: this one goes on.
+    HWND newer = nullptr;
+    interleaving.whenMade = [&] { newer = makeOther("Orvik CGI Status"); };
+    HWND window = CreateStatusWindow(instance(), busy);
+    EXPECT_NE(window, nullptr);
+    EXPECT_FALSE(busy);
+    EXPECT_NE(newer, nullptr);
+    EXPECT_EQ(FindWindowA("OrvikCGI", "Orvik CGI Status"), newer);
+    EXPECT_EQ(FindWindowExA(nullptr, newer, "OrvikCGI", "Orvik CGI Status"), window);
 }
 
 TEST_F(StatusWindow, TheLogIsShownInItsEditWithTheCaretAtTheEnd) {

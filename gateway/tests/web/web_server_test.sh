@@ -182,6 +182,37 @@ check "the environment carries a header, encoded" grep -q "HTTP_X_TEST=a+b%26c%3
 check "the environment leaves the query out" bash -c '! grep -qi "QUERY_STRING=" <<<"$1"' _ "$environment"
 stop_hosts
 
+# Requests at the same time: one gateway talks to the host at a time, and
+# every other one that meets it gets the busy page at once. Whatever order
+# they run in, each reply is the host's answer to that very request or the
+# busy page, never the generic error page, and at least one is answered.
+start_host "$here/echo_host.orvik"
+kConcurrent=8
+clients=()
+for i in $(seq "$kConcurrent"); do
+    curl -s --max-time $((kStartSeconds * 2)) -D "$work/headers.$i" -o "$work/body.$i" \
+        "http://127.0.0.1:$port/cgi-bin/orvikcgi?request=$i" &
+    clients+=($!)
+done
+wait "${clients[@]}"
+answered=0
+busy=0
+for i in $(seq "$kConcurrent"); do
+    code=$(head -n1 "$work/headers.$i" 2>/dev/null | cut -d' ' -f2)
+    if [ "$code" = 200 ] && [ "$(head -n1 "$work/body.$i" | tr -d '\r')" = "request=$i" ]; then
+        answered=$((answered + 1))
+    elif [ "$code" = 500 ] &&
+        grep -q "Server application OrvikCGI is busy. Please try again after a little while." "$work/body.$i"; then
+        busy=$((busy + 1))
+    else
+        echo "request $i of $kConcurrent at once: status ${code:-none}"; cat "$work/body.$i" 2>/dev/null; echo
+    fi
+done
+echo "$kConcurrent requests at once: $answered answered by the host, $busy busy"
+check "of requests at once, at least one is answered by the host" [ "$answered" -ge 1 ]
+check "of requests at once, each other one gets the busy page" [ $((answered + busy)) -eq "$kConcurrent" ]
+stop_hosts
+
 # No host, and the registry names a program that starts one: with DELAY the
 # starting page at once, and the started host answers the next request.
 printf 'key "HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\Orvik.exe"\nvalue "" sz "C:\\\\Orvik\\\\Orvik.exe"\n' >"$registry"

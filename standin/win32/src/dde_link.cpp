@@ -36,8 +36,11 @@ namespace standin::win32 {
 
 namespace {
 
-// How long a broadcast waits for one other process to answer an initiate.
-constexpr int kInitiateWaitMs = 2000;
+// How long a broadcast waits for one other process to answer an initiate:
+// as long as a DDE client waits for any answer of its conversation, so that a
+// process slowed down by a busy machine is not passed over (Windows itself
+// waits for every window a broadcast reaches).
+constexpr int kInitiateWaitMs = 30000;
 // The largest frame accepted from a link; more means a broken peer.
 constexpr uint32_t kMaxFrameSize = 64u << 20;
 // A global block's handle given as "none".
@@ -45,7 +48,6 @@ constexpr uint32_t kNoBlock = 0xFFFFFFFF;
 // The release bit of a DDE data header: the receiver frees the block.
 constexpr uint16_t kDdeRelease = 0x2000;
 constexpr UINT kProxyThread = 0x5244;  // the thread the proxy windows live on
-constexpr char kProxyClass[] = "OrvikRemoteDdeWindow";
 
 enum FrameKind : uint32_t {
     kPosted = 1,          // a posted DDE message
@@ -112,16 +114,6 @@ std::string RendezvousDirectory() {
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr && *run)
         return std::string(run) + "/orvik-dde";
     return "/tmp/orvik-dde-" + std::to_string(getuid());
-}
-
-// The directory, made private to this user; refused when another user owns
-// it or others may write to it (they could pose as a host).
-bool PrepareDirectory(std::string& dir) {
-    dir = RendezvousDirectory();
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return st.st_uid == getuid() && (st.st_mode & 0077) == 0;
 }
 
 // ---- frames ---------------------------------------------------------------------
@@ -278,10 +270,11 @@ HWND ProxyFor(Link* link, uint32_t remote) {
     if (!r.classRegistered) {
         WNDCLASSA wc{};
         wc.lpfnWndProc = ProxyProc;
-        wc.lpszClassName = kProxyClass;
+        wc.lpszClassName = kRemoteDdeWindowClass;
         r.classRegistered = RegisterClassA(&wc) != 0;
     }
-    HWND proxy = CreateWindowExA(0, kProxyClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    HWND proxy =
+        CreateWindowExA(0, kRemoteDdeWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (proxy == nullptr) return nullptr;
     // Posted messages reach the proxy (and so the link) whenever this
     // process looks at its queue, as another program's window would get them.
@@ -445,9 +438,17 @@ void OnTerminationSignal(int signal) {
 
 std::string DdeRendezvousDirectory() { return RendezvousDirectory(); }
 
+bool PrepareRendezvousDirectory(std::string& dir) {
+    dir = RendezvousDirectory();
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return st.st_uid == getuid() && (st.st_mode & 0077) == 0;
+}
+
 bool ServeDdeToOtherProcesses(HWND window) {
     std::string dir;
-    if (!IsWindow(window) || !PrepareDirectory(dir)) return false;
+    if (!IsWindow(window) || !PrepareRendezvousDirectory(dir)) return false;
     Listener l;
     l.window = window;
     l.path = dir + "/" + std::to_string(getpid()) + "-" + std::to_string(uintptr_t(window)) + ".sock";
@@ -468,12 +469,14 @@ bool ServeDdeToOtherProcesses(HWND window) {
         signal(SIGINT, OnTerminationSignal);
     }
     R().listeners.push_back(l);
+    // A program others talk DDE to is one of the desktop's programs.
+    JoinDesktop();
     return true;
 }
 
 void BroadcastInitiateToOtherProcesses(HWND client, LPARAM lParam) {
     std::string dir;
-    if (!PrepareDirectory(dir)) return;
+    if (!PrepareRendezvousDirectory(dir)) return;
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) return;
     std::vector<std::string> sockets;

@@ -5,8 +5,18 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 namespace standin::win32 {
+
+// The class of the windows that stand here for another process's DDE
+// windows: they belong to that process, not to this one's desktop list.
+constexpr char kRemoteDdeWindowClass[] = "OrvikRemoteDdeWindow";
+
+// The user's rendezvous directory, made private to this user; false when it
+// cannot be made, another user owns it or others may write to it (they could
+// pose as one of this user's programs).
+bool PrepareRendezvousDirectory(std::string& dir);
 
 // After an initiate broadcast reached this process's windows: carries it to
 // every process serving DDE and lets their answers reach `client`.

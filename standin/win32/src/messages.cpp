@@ -3,6 +3,7 @@
 // timers post WM_TIMER when the virtual clock reaches them. Nothing here ever
 // blocks: a GetMessageA with nothing that could ever arrive ends the loop.
 #include "dde_link.h"
+#include "desktop_windows.h"
 #include "gdi_state.h"
 #include "user32_state.h"
 
@@ -211,6 +212,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        DesktopWindowRenamed(window);
         return TRUE;
     case WM_GETTEXT: {
         if (wParam == 0 || lParam == 0) return 0;

@@ -1,6 +1,7 @@
 // Modules and their resources: the kernel32 and user32 calls that read a
 // module's resource image.
 #include "dde_link.h"
+#include "desktop_windows.h"
 #include "gdi_state.h"
 #include "state.h"
 #include "system_services.h"
@@ -60,6 +61,7 @@ void ResetAll() {
     s.drives.clear();
     ResetSystemServices();
     CloseRemoteLinks();
+    LeaveDesktop();
     ResetUser32();
     ResetGdi();
     standin::graphics::Reset();

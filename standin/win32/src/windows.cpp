@@ -1,5 +1,6 @@
 // Window objects: creation and destruction, the parent, owner and z-order
 // lists, window longs, text, visibility, enabling and the keyboard focus.
+#include "desktop_windows.h"
 #include "gdi_state.h"
 #include "user32_state.h"
 
@@ -54,6 +55,7 @@ void FinishDestroy(HWND window) {
     Send(window, WM_NCDESTROY, 0, 0);
     if ((w = Live(window)) == nullptr) return;
     Unlink(*w);
+    DesktopWindowGone(window);
     ForgetWindowDrawing(window);
     KillTimersOf(window);
     RemovePostedMessagesFor(window);
@@ -196,6 +198,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     // A window made visible waits for its first paint, as one shown later.
     if (Window* made = Live(handle); made != nullptr && (made->style & WS_VISIBLE)) InvalidateWhole(handle);
     MdiChildCreated(handle);
+    DesktopWindowMade(handle);
     return Live(handle) ? handle : nullptr;
 }
 
@@ -219,7 +222,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
     return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND window) { return Live(window) != nullptr; }
+BOOL WINAPI IsWindow(HWND window) { return Live(window) != nullptr || IsOtherProcessWindow(window); }
 
 BOOL WINAPI IsChild(HWND parent, HWND window) { return Live(parent) && IsDescendant(parent, window); }
 
@@ -276,21 +279,44 @@ HWND WINAPI GetTopWindow(HWND window) {
     return (w && !w->children.empty()) ? w->children.front() : nullptr;
 }
 
-HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
-    std::shared_ptr<WindowClass> wanted;
-    if (className) {
-        wanted = FindClass(className, nullptr);
-        if (!wanted) return nullptr;
+HWND WINAPI FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
+    // A class named by its atom is one of this process's classes.
+    std::string wantedClass;
+    if (className != nullptr && IS_INTRESOURCE(className)) {
+        auto c = FindClass(className, nullptr);
+        if (!c) return nullptr;
+        wantedClass = c->name;
+    } else if (className != nullptr) {
+        wantedClass = className;
     }
-    for (HWND top : U().topLevel) {
-        Window* w = Live(top);
-        if (w == nullptr) continue;
-        if (wanted && !(strcasecmp(w->windowClass->name.c_str(), wanted->name.c_str()) == 0))
-            continue;
-        if (windowName && strcasecmp(w->text.c_str(), windowName) != 0) continue;
-        return top;
+    // The desktop's windows, those of other processes included, or a
+    // window's children.
+    std::vector<DesktopWindow> candidates;
+    if (parent == nullptr) {
+        candidates = DesktopTopLevelWindows();
+    } else {
+        Window* p = LiveOrError(parent);
+        if (p == nullptr) return nullptr;
+        for (HWND child : p->children)
+            if (Window* c = Live(child)) candidates.push_back({child, c->windowClass->name, c->text});
+    }
+    auto from = candidates.begin();
+    if (childAfter != nullptr) {
+        from = std::find_if(candidates.begin(), candidates.end(),
+                            [&](const DesktopWindow& w) { return w.handle == childAfter; });
+        if (from == candidates.end()) return nullptr;
+        ++from;
+    }
+    for (auto it = from; it != candidates.end(); ++it) {
+        if (className != nullptr && strcasecmp(it->className.c_str(), wantedClass.c_str()) != 0) continue;
+        if (windowName != nullptr && strcasecmp(it->caption.c_str(), windowName) != 0) continue;
+        return it->handle;
     }
     return nullptr;
+}
+
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
+    return FindWindowExA(nullptr, nullptr, className, windowName);
 }
 
 BOOL WINAPI EnumWindows(WNDENUMPROC enumProc, LPARAM lParam) {

@@ -67,6 +67,9 @@ int main(int, char** argv) {
         resources = {orvik_resources_begin, size_t(orvik_resources_end - orvik_resources_begin)};
     HMODULE module = RegisterModule(kProgramDirectory + ProgramName(argv[0]), resources);
     MapDrivesFromEnvironment();
+    // Its top-level windows are found from the user's other programs, and
+    // theirs from it, as on one Windows desktop.
+    JoinDesktop();
     // WinExec starts real programs only when asked to: a program run by a
     // test must not start whatever its registry names.
     if (const char* start = std::getenv("ORVIK_START_PROGRAMS"); start != nullptr && std::string(start) == "1")

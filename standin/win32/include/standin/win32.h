@@ -84,6 +84,17 @@ bool ServeDdeToOtherProcesses(HWND window);
 // /tmp/orvik-dde-UID.
 std::string DdeRendezvousDirectory();
 
+// ---- the desktop's windows across processes --------------------------------------
+
+// Puts this process on the desktop the user's programs share through that
+// directory: from now on its top-level windows are on the desktop's list
+// there, and FindWindowA and FindWindowExA also find those of the other
+// processes on it. The start-up of a Windows program and
+// ServeDdeToOtherProcesses join; a fresh process (ResetAll) has not. The
+// directory is made when first needed; when it cannot be used, the
+// process's windows stay its own.
+void JoinDesktop();
+
 // Back to the state of a fresh process (modules, failures, clock).
 void ResetAll();
 

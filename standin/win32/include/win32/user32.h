@@ -661,6 +661,7 @@ HWND WINAPI GetAncestor(HWND window, UINT flags);
 HWND WINAPI GetWindow(HWND window, UINT command);
 HWND WINAPI GetTopWindow(HWND window);
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
+HWND WINAPI FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
 BOOL WINAPI EnumWindows(WNDENUMPROC enumProc, LPARAM lParam);
 BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC enumProc, LPARAM lParam);
 
@@ -757,6 +758,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 #define GetClassName GetClassNameA
 #define CreateWindowEx CreateWindowExA
 #define FindWindow FindWindowA
+#define FindWindowEx FindWindowExA
 #define GetWindowLong GetWindowLongA
 #define SetWindowLong SetWindowLongA
 #define GetWindowLongPtr GetWindowLongA
