@@ -1,6 +1,7 @@
 // The C runtime's standard streams: text-mode output and its switch to
 // binary, fed standard input, and a Windows program's start-up.
 #include <io.h>
+#include <standin/testing/child_program.h>
 #include <standin/win32.h>
 #include <windows.h>
 
@@ -8,8 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -75,32 +74,15 @@ TEST_F(CrtTest, FedStandardInputEndsWhereItsBytesEnd) {
     EXPECT_NE(stdin, nullptr);
 }
 
-// Runs a program and answers its exit code and standard output.
+// Runs the program with the test's environment: its exit code and what it
+// wrote to its standard output.
 int RunProgram(const std::vector<std::string>& arguments, std::string& output) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
-        return -1;
-    }
-    char chunk[256];
-    ssize_t n;
-    while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) output.append(chunk, size_t(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    standin::testing::ChildProgram program(arguments.front(), {arguments.begin() + 1, arguments.end()}, environment);
+    if (!program.started()) return -1;
+    output = program.Communicate("");
+    return program.Wait();
 }
 
 TEST_F(CrtTest, AWindowsProgramStartsWithTextModeOutputAndItsArgumentsAfterItsName) {
