@@ -283,6 +283,12 @@ TEST_F(PlotExport, AnUnwritablePathGivesTheHostsErrorWritesNothingAndKeepsTheWin
 // bringing anything down. Given an ordinary size again it has a plot, and
 // its TIFF export works.
 TEST_F(PlotExport, AWindowTooLargeForItsPixelsFailsItsExportUntilItIsMadeSmaller) {
+    // The plot rectangle as reported, its corners in their right order.
+    const auto expectPlotRectangle = [this] {
+        ASSERT_EQ(Run("ModifyVelmar plotInfo"), 0);
+        EXPECT_GT(NumberVariable("V_right"), NumberVariable("V_left"));
+        EXPECT_GT(NumberVariable("V_bottom"), NumberVariable("V_top"));
+    };
     ASSERT_EQ(Run("ModifyVelmar windowWidth=32767, windowHeight=32767"), 0);
     standin::win32::PumpMessages();
     RECT client{};
@@ -290,11 +296,9 @@ TEST_F(PlotExport, AWindowTooLargeForItsPixelsFailsItsExportUntilItIsMadeSmaller
     EXPECT_GT(client.right, 32000);
     EXPECT_GT(client.bottom, 32000);
     EXPECT_FALSE(standin::win32::WindowSurface(window_->Hwnd())->made());
-    // The controls grow with the window up to the edge of the 16-bit
-    // coordinates; none wraps round to the other side.
-    ASSERT_EQ(Run("ModifyVelmar plotInfo"), 0);
-    EXPECT_GT(NumberVariable("V_right"), NumberVariable("V_left"));
-    EXPECT_GT(NumberVariable("V_bottom"), NumberVariable("V_top"));
+    // Its plot's corners lie beyond the 16-bit points on the screen and are
+    // reported whole, not wrapped round to the other side.
+    expectPlotRectangle();
     EXPECT_EQ(Run("ExportVelmar/P=out/Q destination=3, fileName=\"big.tif\""), dalvex::kOutOfMemory);
 
     ASSERT_EQ(Run("ModifyVelmar windowWidth=600, windowHeight=400"), 0);
@@ -303,9 +307,7 @@ TEST_F(PlotExport, AWindowTooLargeForItsPixelsFailsItsExportUntilItIsMadeSmaller
     EXPECT_EQ(client.right, 600);
     EXPECT_EQ(client.bottom, 400);
     EXPECT_TRUE(standin::win32::WindowSurface(window_->Hwnd())->made());
-    ASSERT_EQ(Run("ModifyVelmar plotInfo"), 0);
-    EXPECT_GT(NumberVariable("V_right"), NumberVariable("V_left"));
-    EXPECT_GT(NumberVariable("V_bottom"), NumberVariable("V_top"));
+    expectPlotRectangle();
     ASSERT_EQ(Run("ExportVelmar/P=out/Q destination=3, fileName=\"small.tif\""), 0);
     EXPECT_EQ(PillowReads("out/small.tif").substr(0, 5), "TIFF ");
 }
