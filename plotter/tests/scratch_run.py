@@ -25,9 +25,14 @@ def run_in_folder(standin, plugins, script, work, timeout=120):
         print("the script does not map drive T to a scratch folder", file=sys.stderr)
         return False
     text = text.replace(SCRATCH_DRIVE, "@map-drive T " + work)
-    # The script runs from WORK: its other drives keep naming the folders
-    # beside the script.
-    here = os.path.dirname(os.path.abspath(script))
+    return run_text(standin, plugins, text, os.path.dirname(os.path.abspath(script)), work, timeout)
+
+
+def run_text(standin, plugins, text, here, work, timeout=120):
+    """Runs the script TEXT from WORK, its snapshots there too, as if it
+    stood in the folder HERE: its relative drives keep naming the folders
+    beside HERE. Passes its output on and answers whether it ran without a
+    failure."""
     lines = []
     for line in text.split("\n"):
         words = line.split(" ", 2)
@@ -45,7 +50,7 @@ def run_script(standin, plugins, script, snapshots, timeout=120):
     answers whether it ran without a failure."""
     env = dict(os.environ, TZ="UTC", LC_ALL="C")
     run = subprocess.run([standin, "--plugins", plugins, "--snapshots", snapshots, script],
-                         capture_output=True, text=True, env=env, timeout=timeout)
+                         capture_output=True, text=True, errors="replace", env=env, timeout=timeout)
     sys.stdout.write(run.stdout)
     sys.stderr.write(run.stderr)
     if run.returncode != 0:
