@@ -1,16 +1,18 @@
 #!/usr/bin/python3
 """Checks the examples of the reference pages (every README.md of the source
-tree) as a reader meets them: each indented block that follows a paragraph
-naming an example script (`examples/NAME.orvik`) is taken from that script,
+tree) as a reader meets them:
 
-- its lines standing in the script in the same order, so that the script's
-  own test runs what the page shows;
-- and, where the block loads a plug-in (an `@load` line), it is a whole
-  script a reader can run as written: it runs through the host stand-in in
-  a folder of its own, its relative drives naming the folders beside the
-  example scripts, and passes.
+- each indented block that follows a paragraph naming a script of the tree
+  (`examples/NAME.orvik`, `gateway/tests/web/NAME.orvik`) is taken from
+  that script, its lines standing in the script in the same order, so that
+  the script's own test runs what the page shows;
+- every block that loads a plug-in (an `@load` line) is a whole script a
+  reader can run as written: it runs through the host stand-in in a folder
+  of its own and passes, its relative drives naming the folders beside the
+  script it is taken from; a block of no script stands in that folder, its
+  relative drives made there first, as a reader makes them.
 
-    page_examples_probe.py ORVIK_STANDIN PLUGIN_DIR SOURCE_DIR
+    page_examples_probe.py ORVIK_STANDIN SOURCE_DIR PLUGIN_DIR...
 """
 import os
 import re
@@ -20,7 +22,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "plotter", "tests"))
 import scratch_run  # noqa: E402
 
-SCRIPT_NAME = re.compile(r"`examples/([\w.]+\.orvik)`")
+SCRIPT_PATH = re.compile(r"`((?:[\w.-]+/)+[\w.-]+\.orvik)`")
 
 
 def pages(source):
@@ -33,8 +35,8 @@ def pages(source):
 
 
 def examples(page):
-    """(line, script name, block lines) for each indented block of PAGE that
-    follows a paragraph naming an example script; the first name counts."""
+    """(line, script path or None, block lines) for each indented block of
+    PAGE, the script being the first one its paragraph names."""
     with open(page) as f:
         lines = f.read().split("\n")
     at = 0
@@ -45,7 +47,7 @@ def examples(page):
         end = at
         while end < len(lines) and lines[end].strip() and not lines[end].startswith("    "):
             end += 1
-        names = SCRIPT_NAME.findall(" ".join(lines[at:end]))
+        names = SCRIPT_PATH.findall(" ".join(lines[at:end]))
         block_at = end
         while block_at < len(lines) and not lines[block_at].strip():
             block_at += 1
@@ -54,8 +56,8 @@ def examples(page):
             if lines[block_at].strip():
                 block.append(lines[block_at][4:])
             block_at += 1
-        if names and block:
-            yield at + 1, names[0], block
+        if block:
+            yield at + 1, names[0] if names else None, block
         at = end
 
 
@@ -74,30 +76,38 @@ def missing_from(block, script):
 
 
 def main():
-    standin, plugins, source = sys.argv[1:4]
-    folder = os.path.abspath(os.path.join(source, "examples"))
-    failures, checked = [], 0
+    standin, source, plugins = sys.argv[1], sys.argv[2], sys.argv[3:]
+    failures, from_scripts, run = [], 0, 0
     for page in pages(source):
         for line, name, block in examples(page):
-            where = "%s:%d (examples/%s)" % (os.path.relpath(page, source), line, name)
-            checked += 1
-            script = os.path.join(folder, name)
-            if not os.path.exists(script):
-                failures.append("%s: no such example script" % where)
-                continue
-            missing = missing_from(block, script)
-            if missing is not None:
-                failures.append("%s: the line %r does not stand in the script in this order" % (where, missing))
+            where = "%s:%d" % (os.path.relpath(page, source), line)
+            here = None
+            if name is not None:
+                where += " (%s)" % name
+                from_scripts += 1
+                script = os.path.join(source, name)
+                if not os.path.exists(script):
+                    failures.append("%s: no such script" % where)
+                    continue
+                here = os.path.dirname(os.path.abspath(script))
+                missing = missing_from(block, script)
+                if missing is not None:
+                    failures.append("%s: the line %r does not stand in the script in this order" % (where, missing))
             if any(l.startswith("@load ") for l in block):
+                run += 1
                 print("== %s, run as written" % where)
                 with tempfile.TemporaryDirectory(prefix="page_example_") as work:
-                    if not scratch_run.run_text(standin, plugins, "\n".join(block) + "\n", folder, work):
+                    if here is None:
+                        here = work
+                        for folder in filter(None, map(scratch_run.relative_drive, block)):
+                            os.makedirs(os.path.join(work, folder), exist_ok=True)
+                    if not scratch_run.run_text(standin, plugins, "\n".join(block) + "\n", here, work):
                         failures.append("%s: the page's script fails as written" % where)
-    if checked == 0:
-        failures.append("no page shows a block from an example script")
+    if from_scripts == 0 or run == 0:
+        failures.append("no page shows a block from a script, or none that runs")
     for failure in failures:
         print(failure, file=sys.stderr)
-    print("%d page examples checked, %d failures" % (checked, len(failures)))
+    print("%d page examples from scripts, %d run as written, %d failures" % (from_scripts, run, len(failures)))
     return 1 if failures else 0
 
 

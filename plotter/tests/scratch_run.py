@@ -35,9 +35,9 @@ def run_text(standin, plugins, text, here, work, timeout=120):
     failure."""
     lines = []
     for line in text.split("\n"):
-        words = line.split(" ", 2)
-        if words[0] == "@map-drive" and len(words) == 3 and not os.path.isabs(words[2]):
-            line = "@map-drive %s %s" % (words[1], os.path.join(here, words[2]))
+        folder = relative_drive(line)
+        if folder is not None:
+            line = "@map-drive %s %s" % (line.split(" ")[1], os.path.join(here, folder))
         lines.append(line)
     local = os.path.join(work, "script.orvik")
     with open(local, "w") as f:
@@ -45,11 +45,22 @@ def run_text(standin, plugins, text, here, work, timeout=120):
     return run_script(standin, plugins, local, work, timeout)
 
 
+def relative_drive(line):
+    """The relative folder that an @map-drive LINE names, or None."""
+    words = line.split(" ", 2)
+    if words[0] == "@map-drive" and len(words) == 3 and not os.path.isabs(words[2]):
+        return words[2]
+    return None
+
+
 def run_script(standin, plugins, script, snapshots, timeout=120):
-    """Runs SCRIPT with its snapshots in SNAPSHOTS; passes its output on and
-    answers whether it ran without a failure."""
+    """Runs SCRIPT with the plug-ins of PLUGINS (a folder, or a list of
+    them) and its snapshots in SNAPSHOTS; passes its output on and answers
+    whether it ran without a failure."""
     env = dict(os.environ, TZ="UTC", LC_ALL="C")
-    run = subprocess.run([standin, "--plugins", plugins, "--snapshots", snapshots, script],
+    folders = [plugins] if isinstance(plugins, str) else plugins
+    options = [word for folder in folders for word in ("--plugins", folder)]
+    run = subprocess.run([standin] + options + ["--snapshots", snapshots, script],
                          capture_output=True, text=True, errors="replace", env=env, timeout=timeout)
     sys.stdout.write(run.stdout)
     sys.stderr.write(run.stderr)
