@@ -75,7 +75,9 @@ protected:
     size_t ListedPrograms() const {
         size_t count = 0;
         if (DIR* dir = opendir((rendezvous_ + "/windows").c_str())) {
-            while (dirent* e = readdir(dir)) {
+            // The 64-bit form, as the layer reads the folder: large inode
+            // numbers end a 32-bit readdir early.
+            while (dirent64* e = readdir64(dir)) {
                 std::string name = e->d_name;
                 if (name.size() > 5 && name.compare(name.size() - 5, 5, ".list") == 0) ++count;
             }
