@@ -236,11 +236,13 @@ int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptio
                 CopyName(columns[i].name,
                          DefaultColumnName(options.firstColumn + int32_t(i)).c_str());
             if (flags & kFlagNamesRow) {
-                error = ReadNameRow(stream, sheet, options, columns);
-                if (error == kRowNotFound) {
+                // A names row the sheet does not have leaves the default
+                // names: the load goes on.
+                const int32_t namesRow = ReadNameRow(stream, sheet, options, columns);
+                if (namesRow == kRowNotFound) {
                     if (!Quiet(flags)) HistoryPrint("name row not defined\r");
-                } else if (error != 0) {
-                    return error;
+                } else if (namesRow != 0) {
+                    return namesRow;
                 }
             }
             UniqueColumnName(options, columns, flags);
