@@ -78,11 +78,16 @@ int32_t FreeWaveName(DataFolderHandle folder, const std::string& wished, char* n
     return CreateValidDataObjectName(folder, base, name, &suffix, kObjectWave, 1, 0, 0, 0, &changed, &overwrite);
 }
 
-// The colour-map wave's name: unchanged unless it clashes with another kind
-// of object.
+// The colour-map wave's name: the wished one while no object of the folder
+// holds it and the host keeps it for nothing else, else the host's unique
+// name made from it. The host's conflict check alone answers only for names
+// no object of the folder holds: a wave of that name would be overwritten.
 int32_t ColorMapName(DataFolderHandle folder, const std::string& wished, char* name) {
     std::snprintf(name, kObjectNameBufferSize, "%s", wished.c_str());
-    if (CheckNameConflict(folder, kObjectWave, name) == 0) return 0;
+    int32_t kind = 0;
+    const bool taken = LookUpFolderObject(folder, name, &kind, 0) == 0 ||
+                       CheckNameConflict(folder, kObjectWave, name) != 0;
+    if (!taken) return 0;
     int32_t suffix = 0;
     char base[kObjectNameBufferSize];
     std::snprintf(base, sizeof base, "%s", name);
