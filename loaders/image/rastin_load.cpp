@@ -13,9 +13,12 @@
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <span>
+#include <vector>
 
 namespace rastin {
 
@@ -158,13 +161,27 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
     SunRasterReader reader(file, HostOutput());
     if (int32_t error = reader.ReadHeader()) return error;
 
-    if (reader.ColorMapEntries() > 0) {
+    // The colour map and the rows are read whole before a wave is made, so
+    // that a file cut short leaves no wave of data it does not hold.
+    std::vector<uint16_t> map;
+    std::vector<int8_t> pixels;
+    try {
+        map.resize(size_t(reader.ColorMapEntries()) * 3);
+        pixels.resize(size_t(reader.ImageShape().Points()));
+    } catch (const std::bad_alloc&) {
+        return kRowBufferFailed;
+    }
+    if (!map.empty())
+        if (int32_t error = reader.ReadColorMap(map)) return error;
+    if (int32_t error = reader.ReadImage(pixels)) return error;
+
+    if (!map.empty()) {
         char mapName[kObjectNameBufferSize];
         if (int32_t error = FreeWaveName(folder, baseName + "_CMap", mapName)) return error;
         *waveCount = 1;
-        FilledWave map;
-        if (int32_t error = map.Make(mapName, folder, reader.ColorMapShape())) return error;
-        if (int32_t error = reader.ReadColorMap(map.Data<uint16_t>())) return error;
+        FilledWave wave;
+        if (int32_t error = wave.Make(mapName, folder, reader.ColorMapShape())) return error;
+        std::copy(map.begin(), map.end(), wave.Data<uint16_t>().begin());
     }
 
     char name[kObjectNameBufferSize];
@@ -173,7 +190,8 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
     FilledWave image;
     if (int32_t error = image.Make(name, folder, reader.ImageShape())) return error;
     ++*waveCount;
-    return reader.ReadImage(image.Data<int8_t>());
+    std::copy(pixels.begin(), pixels.end(), image.Data<int8_t>().begin());
+    return 0;
 }
 
 int32_t LoadImageFile(const char* fileName, int16_t pathReference, std::string& baseName, int32_t flags,
@@ -210,7 +228,7 @@ int32_t LoadImageFile(const char* fileName, int16_t pathReference, std::string& 
         if (result == 0) {
             waveCount = 1;
             std::string names = SunWaveList(baseName);
-            if (!(flags & kFlagQuiet)) HistoryPrint(SunWavesCreatedLine(names).c_str());
+            if (!(flags & kFlagQuiet)) HistoryPrint(WavesCreatedLine(names).c_str());
             list = NewHandle(0);
             if (list == nullptr || PtrAndHand(names.c_str(), list, Size(names.size() + 1)) != noErr)
                 result = kOutOfMemory;
@@ -222,6 +240,10 @@ int32_t LoadImageFile(const char* fileName, int16_t pathReference, std::string& 
         HistoryPrint(kTiffReadingErrorLine);
         result = 0;
     }
+    // The whole images a failed TIFF load made stay, while the output
+    // variables say nothing was loaded: the history names them.
+    if (result != 0 && kind == ImageKind::Tiff && waveCount > 0 && !(flags & kFlagQuiet))
+        HistoryPrint(WavesCreatedLine(HandleText(list)).c_str());
     FSClose(fileReference);
     SetNormalCursor();
     LastLoadState().wavesMade = waveCount;
