@@ -159,7 +159,7 @@ int32_t LoadSoundData(SoundFile* file, const char* path, const char* baseName, i
         error = MakeSoundWave(file, load, name, flags, &wave);
         if (error == 0) {
             MarkWaveModified(wave);
-            if (!(flags & kLoadQuiet) && load.framesAnnounced > 0) {
+            if (!(flags & kLoadQuiet) && load.framesAnnounced > file->frames) {
                 char line[128];
                 std::snprintf(line, sizeof line, "The file ends inside its sound data: %lld of %lld frames are there\r",
                               static_cast<long long>(file->frames), static_cast<long long>(load.framesAnnounced));
