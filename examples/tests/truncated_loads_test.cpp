@@ -77,7 +77,7 @@ const std::vector<Row>& Rows() {
          .load = "Sonel/O/N=s \"@:stereo16.wav\"",
          .loadedLine = kSonelLoaded,
          .cuts = {{30, 10001, {}}, {4001, 0, {"s0"}}, {8863, 0, {"s0"}}}},
-        // IMA ADPCM in blocks of 256 bytes: only whole blocks decode.
+        // Stereo IMA ADPCM in blocks of 512 bytes: only whole blocks decode.
         {.loader = "sonel",
          .files = {"loaders/sound/tests/fixtures/ima_adpcm.wav"},
          .load = "Sonel/O/N=a \"@:ima_adpcm.wav\"",
@@ -128,8 +128,8 @@ const std::vector<Row>& Rows() {
          .loadedLine = kTabrinLoaded,
          .cuts = {{512, 10001, {}}, {2600, 10001, {}}, {5000, 10001, {}}}},
         // The same cells as a BIFF2 worksheet, a plain stream of records with
-        // a row index: cut in its ROW records, in the cells of rows 2, 3 and
-        // 4 (the names are row 0) and before its end record.
+        // a row index: cut in the names row (row 0), in the cells of rows 1,
+        // 3 and 4 and inside its end record.
         {.loader = "tabrin",
          .files = {"loaders/spreadsheet/tests/fixtures/biff2_demo.xls"},
          .load = "Tabrin/O/W=1/C=\"2N1T\" \"@:biff2_demo.xls\"",
