@@ -283,14 +283,14 @@ int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptio
         // sheet the file cuts short, or any other failed read, leaves every
         // wave as it was.
         const int32_t points = options.lastRow - options.firstRow + 1;
-        std::vector<std::vector<uint64_t>> numbers(columns.size());
+        std::vector<std::vector<uint8_t>> numbers(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
             ColumnInfo& column = columns[i];
             column.points = points;
             if (column.waveType == kTextWave) {
                 column.texts.assign(size_t(points), std::string());
             } else {
-                numbers[i].assign(size_t(points), 0);
+                numbers[i].assign(size_t(points) * (column.waveType == kFloat64Wave ? 8 : 4), 0);
                 column.data = numbers[i].data();
                 FillWithBlanks(column);
             }
