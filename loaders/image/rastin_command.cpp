@@ -49,7 +49,7 @@ std::string LoadLineText(ImageKind kind, const std::string& fileName) {
 
 std::string SunWaveList(const std::string& imageWaveName) { return imageWaveName + ";"; }
 
-std::string SunWavesCreatedLine(const std::string& list) { return "Waves created: " + list + "\r"; }
+std::string WavesCreatedLine(const std::string& list) { return "Waves created: " + list + "\r"; }
 
 std::vector<std::string> DisplayCommands(const std::string& baseName, int32_t wavesMade,
                                          const std::string& lastColorMapWave) {

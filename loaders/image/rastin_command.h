@@ -55,9 +55,11 @@ extern const char kChooseImagePrompt[];
 
 // "TIFF load from: " or "SUN Raster load from: " and the quoted name.
 std::string LoadLineText(ImageKind kind, const std::string& fileName);
-// A Sun raster load's list of wave names, and its history line.
+// A Sun raster load's list of wave names, and the history line that names
+// the waves a load made (a Sun raster load's, or those a failed TIFF load
+// leaves).
 std::string SunWaveList(const std::string& imageWaveName);
-std::string SunWavesCreatedLine(const std::string& list);
+std::string WavesCreatedLine(const std::string& list);
 // The line that stands for an image without a wave layout.
 extern const char kTiffReadingErrorLine[];
 

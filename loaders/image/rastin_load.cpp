@@ -13,9 +13,12 @@
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <span>
+#include <vector>
 
 namespace rastin {
 
@@ -78,11 +81,16 @@ int32_t FreeWaveName(DataFolderHandle folder, const std::string& wished, char* n
     return CreateValidDataObjectName(folder, base, name, &suffix, kObjectWave, 1, 0, 0, 0, &changed, &overwrite);
 }
 
-// The colour-map wave's name: unchanged unless it clashes with another kind
-// of object.
+// The colour-map wave's name: the wished one while no object of the folder
+// holds it and the host keeps it for nothing else, else the host's unique
+// name made from it. The host's conflict check alone answers only for names
+// no object of the folder holds: a wave of that name would be overwritten.
 int32_t ColorMapName(DataFolderHandle folder, const std::string& wished, char* name) {
     std::snprintf(name, kObjectNameBufferSize, "%s", wished.c_str());
-    if (CheckNameConflict(folder, kObjectWave, name) == 0) return 0;
+    int32_t kind = 0;
+    const bool taken = LookUpFolderObject(folder, name, &kind, 0) == 0 ||
+                       CheckNameConflict(folder, kObjectWave, name) != 0;
+    if (!taken) return 0;
     int32_t suffix = 0;
     char base[kObjectNameBufferSize];
     std::snprintf(base, sizeof base, "%s", name);
@@ -153,13 +161,27 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
     SunRasterReader reader(file, HostOutput());
     if (int32_t error = reader.ReadHeader()) return error;
 
-    if (reader.ColorMapEntries() > 0) {
+    // The colour map and the rows are read whole before a wave is made, so
+    // that a file cut short leaves no wave of data it does not hold.
+    std::vector<uint16_t> map;
+    std::vector<int8_t> pixels;
+    try {
+        map.resize(size_t(reader.ColorMapEntries()) * 3);
+        pixels.resize(size_t(reader.ImageShape().Points()));
+    } catch (const std::bad_alloc&) {
+        return kRowBufferFailed;
+    }
+    if (!map.empty())
+        if (int32_t error = reader.ReadColorMap(map)) return error;
+    if (int32_t error = reader.ReadImage(pixels)) return error;
+
+    if (!map.empty()) {
         char mapName[kObjectNameBufferSize];
         if (int32_t error = FreeWaveName(folder, baseName + "_CMap", mapName)) return error;
         *waveCount = 1;
-        FilledWave map;
-        if (int32_t error = map.Make(mapName, folder, reader.ColorMapShape())) return error;
-        if (int32_t error = reader.ReadColorMap(map.Data<uint16_t>())) return error;
+        FilledWave wave;
+        if (int32_t error = wave.Make(mapName, folder, reader.ColorMapShape())) return error;
+        std::copy(map.begin(), map.end(), wave.Data<uint16_t>().begin());
     }
 
     char name[kObjectNameBufferSize];
@@ -168,7 +190,8 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
     FilledWave image;
     if (int32_t error = image.Make(name, folder, reader.ImageShape())) return error;
     ++*waveCount;
-    return reader.ReadImage(image.Data<int8_t>());
+    std::copy(pixels.begin(), pixels.end(), image.Data<int8_t>().begin());
+    return 0;
 }
 
 int32_t LoadImageFile(const char* fileName, int16_t pathReference, std::string& baseName, int32_t flags,
@@ -205,7 +228,7 @@ int32_t LoadImageFile(const char* fileName, int16_t pathReference, std::string& 
         if (result == 0) {
             waveCount = 1;
             std::string names = SunWaveList(baseName);
-            if (!(flags & kFlagQuiet)) HistoryPrint(SunWavesCreatedLine(names).c_str());
+            if (!(flags & kFlagQuiet)) HistoryPrint(WavesCreatedLine(names).c_str());
             list = NewHandle(0);
             if (list == nullptr || PtrAndHand(names.c_str(), list, Size(names.size() + 1)) != noErr)
                 result = kOutOfMemory;
@@ -217,6 +240,10 @@ int32_t LoadImageFile(const char* fileName, int16_t pathReference, std::string& 
         HistoryPrint(kTiffReadingErrorLine);
         result = 0;
     }
+    // The whole images a failed TIFF load made stay, while the output
+    // variables say nothing was loaded: the history names them.
+    if (result != 0 && kind == ImageKind::Tiff && waveCount > 0 && !(flags & kFlagQuiet))
+        HistoryPrint(WavesCreatedLine(HandleText(list)).c_str());
     FSClose(fileReference);
     SetNormalCursor();
     LastLoadState().wavesMade = waveCount;

@@ -229,7 +229,10 @@ int32_t SunRasterReader::ReadImage(std::span<int8_t> waveData) {
     for (uint32_t y = 0; y < h.height; ++y) {
         if (y % 32 == 0) output_.Busy();
         if (h.type == kSunByteEncoded) {
-            if (DecodeSunRleRow(row.data(), rowLength_, y == 0) < rowLength_) return 0;
+            // Encoded rows that end with the file are a file cut short, as
+            // plain ones are: the rows not there are no part of the image.
+            if (DecodeSunRleRow(row.data(), rowLength_, y == 0) < rowLength_)
+                return pendingError_ != 0 ? pendingError_ : kEndOfFileError;
         } else if (int32_t error = ReadNext(rowLength_, row.data())) {
             return error;
         }

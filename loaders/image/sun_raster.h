@@ -71,8 +71,9 @@ public:
     int32_t ReadColorMap(std::span<uint16_t> waveData);
 
     WaveShape ImageShape() const;
-    // Reads the rows into the image wave's data; on a read error the rows
-    // read before it stay stored.
+    // Reads the rows into the image's data → 0, or the read error of a
+    // plain row or of an encoded row that ends with the file (-39 at its
+    // end); the rows read before it stay stored.
     int32_t ReadImage(std::span<int8_t> waveData);
 
     // One byte-encoded row of length bytes: the number of bytes produced

@@ -6,11 +6,14 @@
 #include "sound_conversion.h"
 #include "sound_loading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace sonel {
 
@@ -64,28 +67,68 @@ std::string HandleText(Handle h) {
     return h == nullptr ? std::string() : std::string(*h, size_t(GetHandleSize(h)));
 }
 
-// Makes the wave and fills it → 0 or the error of creating, filling or
+// Bytes of one value of a real number type of the sound waves.
+size_t ValueBytes(int32_t realNumType) {
+    switch (realNumType & ~kNumUnsigned) {
+    case kNumInt8: return 1;
+    case kNumInt16: return 2;
+    case kNumFloat64: return 8;
+    default: return 4;
+    }
+}
+
+// The samples of the load, converted before any wave is made; the first
+// `frames` rows of each column hold what the conversion delivered.
+struct ConvertedSound {
+    std::vector<uint8_t> data;  // columns of load.rows values each
+    int64_t frames = 0;
+};
+
+int32_t ConvertSound(SoundFile* file, const SoundLoad& load, ConvertedSound* sound) {
+    const bool complex = (load.numType & kNumComplex) != 0;
+    const size_t columns = size_t(std::max(load.columns, 1));
+    const size_t values = size_t(load.rows) * columns * (complex ? 2 : 1);
+    try {
+        sound->data.assign(values * ValueBytes(load.RealNumType()), 0);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    SoundWaveEntry entry;
+    entry.data = sound->data.data();
+    entry.capacity = load.rows * (complex ? 2 : 1);
+    int32_t error = ConvertSoundData(file, load.RealNumType(), load.Pcm(), load.bytesPerSample, &entry, load.rows,
+                                     load.channels, load.first, load.last);
+    sound->frames = entry.writePosition / (complex ? 2 : 1);
+    return error;
+}
+
+// Makes the wave from the converted samples, of the frames the conversion
+// delivered, and gives it its x scaling → 0 or the error of making or
 // scaling it; a wave that did not exist before is deleted again on an error.
+// The samples are converted first so that a file whose samples cannot be
+// had leaves a wave of that name as it was.
 int32_t MakeSoundWave(SoundFile* file, const SoundLoad& load, const char* name, int32_t flags,
                       Handle* made) {
+    *made = nullptr;
+    ConvertedSound sound;
+    if (int32_t error = ConvertSound(file, load, &sound)) return error;
+    if (sound.frames < 1) return kNoSoundData;
+
     const bool existed = FindWave(name) != nullptr;
-    const int32_t sizes[4] = {int32_t(load.rows), load.columns, 0, 0};
+    const int32_t sizes[4] = {int32_t(sound.frames), load.columns, 0, 0};
     Handle wave = nullptr;
     int32_t error = CreateWaveWithDimensions(&wave, name, nullptr, sizes, load.numType, flags & kLoadOverwrite);
     if (error == 0) {
+        // Each column keeps the frames delivered, one after the other.
+        const size_t rowBytes = ValueBytes(load.RealNumType()) * ((load.numType & kNumComplex) ? 2 : 1);
+        const size_t kept = size_t(sound.frames) * rowBytes, stride = size_t(load.rows) * rowBytes;
         SignedByte state = LockHandleHigh(wave);
-        SoundWaveEntry entry;
-        std::snprintf(entry.name, sizeof entry.name, "%s", name);
-        entry.wave = wave;
-        entry.data = GetWaveDataPointer(wave);
-        entry.capacity = load.rows * ((load.numType & kNumComplex) ? 2 : 1);
-        error = ConvertSoundData(file, load.RealNumType(), load.Pcm(), load.bytesPerSample, &entry, load.rows,
-                                 load.channels, load.first, load.last);
+        char* data = static_cast<char*>(GetWaveDataPointer(wave));
+        for (size_t column = 0; column < size_t(std::max(load.columns, 1)); ++column)
+            std::memcpy(data + column * kept, sound.data.data() + column * stride, kept);
         HSetState(wave, state);
-        if (error == 0) {
-            const double delta = 1.0 / load.Pcm().nSamplesPerSec;
-            error = WriteDimensionScaling(wave, 0, delta, double(load.first) * delta);
-        }
+        const double delta = 1.0 / load.Pcm().nSamplesPerSec;
+        error = WriteDimensionScaling(wave, 0, delta, double(load.first) * delta);
     }
     if (error != 0 && wave != nullptr && !existed) DeleteWave(wave);
     *made = error == 0 ? wave : nullptr;
@@ -116,6 +159,12 @@ int32_t LoadSoundData(SoundFile* file, const char* path, const char* baseName, i
         error = MakeSoundWave(file, load, name, flags, &wave);
         if (error == 0) {
             MarkWaveModified(wave);
+            if (!(flags & kLoadQuiet) && load.framesAnnounced > file->frames) {
+                char line[128];
+                std::snprintf(line, sizeof line, "The file ends inside its sound data: %lld of %lld frames are there\r",
+                              static_cast<long long>(file->frames), static_cast<long long>(load.framesAnnounced));
+                HistoryPrint(line);
+            }
             if (!(flags & kLoadQuiet)) {
                 char line[128];
                 std::snprintf(line, sizeof line, "%s loaded, %ld points\r", name, long(GetWavePointCount(wave)));

@@ -131,6 +131,7 @@ int32_t wioFileOpen(SoundFile* file, const char* path, DWORD mode) {
         } else if (chunk.ckid == kDataChunk && file->dataSize == 0) {
             // Only the samples the file really holds count.
             file->dataSize = std::min<uint32_t>(chunk.cksize, BytesFrom(*file, chunk.dwDataOffset));
+            file->dataAnnounced = chunk.cksize;
             file->dataOffset = chunk.dwDataOffset;
         } else if (chunk.ckid == kFactChunk && file->frames == -1) {
             ReadFact(file, chunk);

@@ -25,7 +25,8 @@ struct SoundFile {
     DWORD mode = 0;
     HMMIO mmio = nullptr;
     uint32_t dataOffset = 0;
-    uint32_t dataSize = 0;
+    uint32_t dataSize = 0;       // the data chunk's bytes that the file holds
+    uint32_t dataAnnounced = 0;  // its size as its header gives it
     int64_t frames = -1;       // sample frames; -1 until a fact chunk or the PCM rule gives it
     uint32_t factOffset = 0;   // offset of the fact chunk's data, 0 when there is none
     uint32_t fileSize = 0;

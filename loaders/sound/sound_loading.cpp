@@ -20,6 +20,13 @@ int32_t PlanSoundLoad(SoundFile* file, int32_t flags, double start, double end, 
     const WAVEFORMATEX& pcm = load->Pcm();
     load->bytesPerSample = pcm.wBitsPerSample == 0 ? 2 : (pcm.wBitsPerSample + 7) / 8;
 
+    // A file that ends inside its data chunk: what its header announced, in
+    // frames, for the history (the fact chunk's count for formats that have
+    // one).
+    if (file->dataAnnounced > file->dataSize && format.nBlockAlign != 0)
+        load->framesAnnounced =
+            format.wFormatTag == WAVE_FORMAT_PCM ? file->dataAnnounced / format.nBlockAlign : file->frames;
+
     auto noSoundData = [&] { return file->frames < 1 || format.nChannels == 0 || load->bytesPerSample < 1; };
     if (noSoundData()) return kNoSoundData;
     // A format the manager cannot convert fails before any wave is made for

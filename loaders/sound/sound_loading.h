@@ -18,6 +18,9 @@ struct SoundLoad {
     int32_t channels = 0;            // columns the conversion fills (1 for complex)
     int64_t rows = 0;                // first dimension: last - first + 1
     int32_t columns = 0;             // second dimension, 0 for none
+    // Frames the header announces, when the file ends inside its data chunk
+    // (0 when the data chunk is whole).
+    int64_t framesAnnounced = 0;
 
     const WAVEFORMATEX& Pcm() const { return *reinterpret_cast<const WAVEFORMATEX*>(pcmFormat.data()); }
     int32_t RealNumType() const { return numType & ~1; }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes the WAVE files of examples/sonel_wav.orvik with sox from eight known
-# 16-bit samples: a plain PCM file and a mu-law one. Run once; the outputs are
-# committed.
+# 16-bit samples: a plain PCM file and a mu-law one; tone-cut.wav is the PCM
+# file cut inside its samples (its header and 3 frames and a half). Run once;
+# the outputs are committed.
 set -eu
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -10,3 +11,4 @@ trap 'rm -rf "$work"' EXIT
 printf '\000\000\350\003\030\374\320\007\060\370\377\177\000\200\005\000' > "$work/tone.s16"
 sox -D -t s16 -r 8000 -c 1 -L "$work/tone.s16" -t wavpcm tone.wav
 sox -D -t s16 -r 8000 -c 1 -L "$work/tone.s16" -e mu-law -t wavpcm tone-mulaw.wav
+head -c 50 tone.wav > tone-cut.wav

@@ -68,7 +68,7 @@ TEST(RastinCommand, FileTypesTextTiffAndSunAreAccepted) {
 TEST(RastinCommand, HistoryLines) {
     EXPECT_EQ(LoadLineText(ImageKind::Tiff, "pic.tif"), "TIFF load from:  \"pic.tif\"\r");
     EXPECT_EQ(LoadLineText(ImageKind::SunRaster, "photo.ras"), "SUN Raster load from:  \"photo.ras\"\r");
-    EXPECT_EQ(SunWavesCreatedLine(SunWaveList("photo")), "Waves created: photo;\r");
+    EXPECT_EQ(WavesCreatedLine(SunWaveList("photo")), "Waves created: photo;\r");
 }
 
 TEST(RastinCommand, DisplayCommandsShowTheImageAndItsColourMap) {

@@ -181,6 +181,36 @@ TEST_F(RastinOperation, APaletteImageGivesItsImageAndAColourMapWave) {
     EXPECT_EQ(Number("V_flag"), 2);
 }
 
+TEST_F(RastinOperation, AColourMapWhoseNameHoldsAWaveGoesToAFreeNameAndTheWaveStays) {
+    // Pillow's palette image: entry k of its map is (k, 255 - k, 2 k mod 256)
+    // in 16 bits.
+    std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/examples/data/rastin/palette.tif",
+                               scratch_ / "pal.tif");
+    ASSERT_EQ(Run("Make/N=3/D qCMap = {1,2,3}"), 0);
+    ASSERT_EQ(Run("ReadTiff/N=q \"D:pal.tif\""), 0);
+    standin::Wave* mine = WaveNamed("qCMap");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->NumType(), 4);
+    EXPECT_EQ(mine->Values(), (std::vector<double>{1, 2, 3}));
+
+    const std::string list = Text("S_waveNames");
+    ASSERT_EQ(list.rfind("q;", 0), 0u) << list;
+    const std::string mapName = list.substr(2, list.size() - 3);
+    ASSERT_EQ(list.back(), ';');
+    EXPECT_NE(mapName, "qCMap");
+    standin::Wave* map = WaveNamed(mapName);
+    ASSERT_NE(map, nullptr) << list;
+    EXPECT_EQ(map->NumType(), 80);
+    ASSERT_EQ(map->Sizes()[0], 256);
+    EXPECT_EQ(map->Sizes()[1], 3);
+    for (int k : {0, 1, 200, 255}) {
+        EXPECT_EQ(map->Real(k), k * 256) << k;
+        EXPECT_EQ(map->Real(256 + k), (255 - k) * 256) << k;
+        EXPECT_EQ(map->Real(512 + k), (2 * k % 256) * 256) << k;
+    }
+    EXPECT_EQ(Number("V_flag"), 2);
+}
+
 TEST_F(RastinOperation, DisplayFlagShowsThePaletteImageWithItsColourMap) {
     ASSERT_EQ(Run("ReadTiff/Q/G/N=pal \"C:palette-lzw-B-r5.tif\""), 0);
     EXPECT_EQ(standin::TheHost().WindowCommands(),

@@ -170,11 +170,18 @@ TEST(SunRaster, ByteEncodedRowsFollowTheirRuns) {
     }
 }
 
-TEST(SunRaster, ShortByteEncodedDataEndsTheReadingQuietly) {
-    // Two rows announced, one row's bytes given.
-    SunLoad load = LoadSun(SunFile({kMagic, 2, 2, 8, 0, 2, 0, 0}, {3, 4}));
-    EXPECT_EQ(load.error, 0);
-    EXPECT_EQ(load.image, (std::vector<int8_t>{3, 4, 0, 0}));
+TEST(SunRaster, ShortByteEncodedDataIsTheEndOfTheFileAfterTheRowsRead) {
+    // Two rows announced, one row's bytes given; then a run cut after its
+    // marker, and one cut after its count.
+    const struct {
+        std::vector<uint8_t> data;
+        std::vector<int8_t> image;
+    } cases[] = {{{3, 4}, {3, 4, 0, 0}}, {{3, 4, 0x80}, {3, 4, 0, 0}}, {{3, 4, 0x80, 5}, {3, 4, 0, 0}}};
+    for (const auto& c : cases) {
+        SunLoad load = LoadSun(SunFile({kMagic, 2, 2, 8, 0, 2, 0, 0}, c.data));
+        EXPECT_EQ(load.error, kEndOfFileError) << c.data.size();
+        EXPECT_EQ(load.image, c.image) << c.data.size();
+    }
 }
 
 TEST(SunRaster, ShortPlainDataIsAReadErrorAfterTheRowsRead) {

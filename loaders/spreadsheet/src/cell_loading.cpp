@@ -35,32 +35,11 @@ float ToFloat32(double value) {
     return float(value);
 }
 
-// Hands one text to the host as a point of the column's text wave, through
-// the block that carries texts (resized to the text, without terminator).
-int32_t StoreText(ColumnInfo& column, int32_t point, const char* text, int32_t length,
-                  Handle carrier) {
-    if (column.wave == nullptr || point < 0 || point >= column.points) return 0;
-    SetHandleSize(carrier, length);
-    if (MemError() != 0) return kOutOfMemory;
-    if (length > 0) std::memcpy(*carrier, text, size_t(length));
-    const int32_t indices[4] = {point, 0, 0, 0};
-    return WriteTextWaveElement(column.wave, indices, carrier);
+// Keeps one text as a point of the column's texts.
+void StoreText(ColumnInfo& column, int32_t point, const char* text, int32_t length) {
+    if (point < 0 || size_t(point) >= column.texts.size()) return;
+    column.texts[size_t(point)].assign(text, size_t(length));
 }
-
-// The carrier block lives for one load.
-class TextCarrier {
-public:
-    TextCarrier() : block_(NewHandle(0)) {}
-    ~TextCarrier() {
-        if (block_ != nullptr) DisposeHandle(block_);
-    }
-    TextCarrier(const TextCarrier&) = delete;
-    TextCarrier& operator=(const TextCarrier&) = delete;
-    Handle get() const { return block_; }
-
-private:
-    Handle block_;
-};
 
 void StorePoint(ColumnInfo& column, int32_t point, double value) {
     if (column.data == nullptr || point < 0 || point >= column.points) return;
@@ -105,8 +84,6 @@ int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOption
         const int32_t rangeLast = options.firstColumn + int32_t(columns.size()) - 1;
         std::vector<double> values(columns.size());
         std::vector<char> text(kLoadTextMax + 1);
-        TextCarrier carrier;
-        if (carrier.get() == nullptr) return kOutOfMemory;
         const bool traceCells = (Command().diagnosticBits & kTraceCells) != 0;
         int32_t position = 0;
         int32_t e = GetBiffPosition(stream, position);
@@ -197,8 +174,7 @@ int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOption
                             out = number;
                         }
                         const int32_t n = int32_t(std::strlen(out));
-                        int32_t we = StoreText(column, point, out, n, carrier.get());
-                        if (we != 0) return we;
+                        StoreText(column, point, out, n);
                         nonBlank = n > 0;
                     }
                     if (nonBlank) column.lastNonBlank = std::max(column.lastNonBlank, point);

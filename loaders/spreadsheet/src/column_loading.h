@@ -10,6 +10,7 @@
 #include <orvik_host.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tabrin {
@@ -24,16 +25,20 @@ enum DateKind : int32_t {
 
 constexpr int32_t kColumnNameSize = 32;
 
-// One column of the range and its wave.
+// One column of the range and its wave. The loading loop writes the cells
+// into the column itself: a numeric column's values where `data` points (in
+// the wave's own float type), a text column's into `texts` (one per point);
+// the wave is made from them once the cells are read.
 struct ColumnInfo {
     char name[kColumnNameSize];
     int32_t waveType;  // kTextWave, kFloat32Wave or kFloat64Wave
     Handle wave;
     int32_t lockState;
-    void* data;  // a numeric wave's data while its block is locked
+    void* data;
     int32_t dateKind;
     int32_t lastNonBlank;
     int32_t points;
+    std::vector<std::string> texts;
 };
 
 using ColumnTable = std::vector<ColumnInfo>;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tabrin {
 
@@ -96,18 +97,48 @@ void FillWithBlanks(ColumnInfo& column) {
     }
 }
 
-void Unlock(ColumnInfo& column) {
-    if (column.wave != nullptr && column.waveType != kTextWave && column.data != nullptr) {
-        HSetState(column.wave, SignedByte(column.lockState));
-        column.data = nullptr;
+// The block that carries one text at a time to the host, for one load.
+class TextCarrier {
+public:
+    TextCarrier() : block_(NewHandle(0)) {}
+    ~TextCarrier() {
+        if (block_ != nullptr) DisposeHandle(block_);
     }
+    TextCarrier(const TextCarrier&) = delete;
+    TextCarrier& operator=(const TextCarrier&) = delete;
+    Handle get() const { return block_; }
+
+private:
+    Handle block_;
+};
+
+// Puts the column's values into its new wave: the numbers as one block into
+// the locked data, the texts point by point (a new text wave's points are
+// empty already).
+int32_t FillColumnWave(ColumnInfo& column, Handle carrier) {
+    if (column.waveType != kTextWave) {
+        const size_t bytes = size_t(column.points) * (column.waveType == kFloat64Wave ? 8 : 4);
+        column.lockState = LockHandleHigh(column.wave);
+        std::memcpy(GetWaveDataPointer(column.wave), column.data, bytes);
+        HSetState(column.wave, SignedByte(column.lockState));
+        return 0;
+    }
+    for (size_t point = 0; point < column.texts.size(); ++point) {
+        const std::string& text = column.texts[point];
+        if (text.empty()) continue;
+        SetHandleSize(carrier, Size(text.size()));
+        if (MemError() != 0) return kOutOfMemory;
+        std::memcpy(*carrier, text.data(), text.size());
+        const int32_t indices[4] = {int32_t(point), 0, 0, 0};
+        if (int32_t error = WriteTextWaveElement(column.wave, indices, carrier)) return error;
+    }
+    return 0;
 }
 
 // Removes the waves made so far for this load.
 void DeleteMadeWaves(ColumnTable& columns) {
     for (ColumnInfo& column : columns) {
         if (column.wave == nullptr) continue;
-        Unlock(column);
         DeleteWave(column.wave);
         column.wave = nullptr;
     }
@@ -236,20 +267,40 @@ int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptio
                 CopyName(columns[i].name,
                          DefaultColumnName(options.firstColumn + int32_t(i)).c_str());
             if (flags & kFlagNamesRow) {
-                error = ReadNameRow(stream, sheet, options, columns);
-                if (error == kRowNotFound) {
+                // A names row the sheet does not have leaves the default
+                // names: the load goes on.
+                const int32_t namesRow = ReadNameRow(stream, sheet, options, columns);
+                if (namesRow == kRowNotFound) {
                     if (!Quiet(flags)) HistoryPrint("name row not defined\r");
-                } else if (error != 0) {
-                    return error;
+                } else if (namesRow != 0) {
+                    return namesRow;
                 }
             }
             UniqueColumnName(options, columns, flags);
         }
 
+        // The cells are read into the columns before any wave is made: a
+        // sheet the file cuts short, or any other failed read, leaves every
+        // wave as it was.
         const int32_t points = options.lastRow - options.firstRow + 1;
+        std::vector<std::vector<uint8_t>> numbers(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
             ColumnInfo& column = columns[i];
             column.points = points;
+            if (column.waveType == kTextWave) {
+                column.texts.assign(size_t(points), std::string());
+            } else {
+                numbers[i].assign(size_t(points) * (column.waveType == kFloat64Wave ? 8 : 4), 0);
+                column.data = numbers[i].data();
+                FillWithBlanks(column);
+            }
+        }
+        if (int32_t result = LoadCellData(stream, sheet, options, flags, columns)) return result;
+
+        TextCarrier carrier;
+        if (carrier.get() == nullptr) return kOutOfMemory;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            ColumnInfo& column = columns[i];
             if (useBase) {
                 if (flags & kFlagOverwrite) {
                     char numbered[256];
@@ -262,24 +313,16 @@ int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptio
                 }
             }
             if (error == 0) error = MakeColumnWave(column.name, column.waveType, flags, column.wave, points);
+            if (error == 0 && column.dateKind != kNoDate) WriteWaveUnits(column.wave, nullptr, "dat");
+            if (error == 0) error = FillColumnWave(column, carrier.get());
             if (error != 0) {
                 DeleteMadeWaves(columns);
                 return error;
             }
-            if (column.dateKind != kNoDate) WriteWaveUnits(column.wave, nullptr, "dat");
-            // A text wave is made with empty texts; a numeric one is filled
-            // with blanks and held in place for the loading loop.
-            if (column.waveType != kTextWave) {
-                column.lockState = LockHandleHigh(column.wave);
-                column.data = GetWaveDataPointer(column.wave);
-                FillWithBlanks(column);
-            }
         }
 
-        int32_t result = LoadCellData(stream, sheet, options, flags, columns);
-
+        int32_t result = 0;
         for (ColumnInfo& column : columns) {
-            Unlock(column);
             int32_t trimmed =
                 TrimColumnWaves(column, LastPointIndex(column, flags), options.minimumPoints, flags);
             if (result == 0) result = trimmed;

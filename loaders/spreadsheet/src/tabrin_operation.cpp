@@ -238,7 +238,14 @@ int32_t TabrinOperation() {
         if (ChooseExcelFile(startDirectory, path) != 0) return kCancelled;
     }
 
-    if (int32_t error = DetectBiffVersion(path, Command().version)) return error;
+    if (int32_t error = DetectBiffVersion(path, Command().version)) {
+        // A file that is no workbook, or one cut short before its first
+        // record, is a failed load like any other: the output variables say
+        // nothing was loaded, not what the previous load left (the record
+        // dump sets none).
+        if (diagnosticBits != kRecordDumpBits) SetLoadVariables(path, 0, "", LoadVariablesForm::WithPath);
+        return error;
+    }
     if (diagnosticBits == kRecordDumpBits) {
         Command().diagnosticBits = kTraceHeaders | kTraceStructuralOnly;
         return DumpBiffFile(path);

@@ -182,8 +182,7 @@ protected:
             columns[i].points = points;
             columns[i].data = numbers[i].data();
         }
-        error = MakeTextColumnWaves(columns);
-        if (error != 0) return error;
+        PrepareTextColumns(columns);
         return LoadCellData(book_.stream, book_.catalog[0], options, flags, columns);
     }
     OpenWorkbook book_;
@@ -218,10 +217,10 @@ TEST_F(LoadingTest, NumbersInATextColumnAreWrittenWithFifteenDigits) {
     std::vector<std::vector<double>> numbers;
     ColumnTable columns;
     ASSERT_EQ(Load(options, 0, numbers, columns), 0);
-    EXPECT_EQ(TextPoint("c0", 0), "0.1");
-    EXPECT_EQ(TextPoint("c0", 1), "1e+20");
-    EXPECT_EQ(TextPoint("c0", 2), "-2.5");
-    EXPECT_EQ(TextPoint("c0", 3), "0.333333333333333");
+    EXPECT_EQ(TextPoint(columns[0], 0), "0.1");
+    EXPECT_EQ(TextPoint(columns[0], 1), "1e+20");
+    EXPECT_EQ(TextPoint(columns[0], 2), "-2.5");
+    EXPECT_EQ(TextPoint(columns[0], 3), "0.333333333333333");
     EXPECT_EQ(numbers[0][0], -1) << "a text column's data are not touched";
 }
 

@@ -8,6 +8,8 @@
 
 #include <standin/waves.h>
 
+#include <cmath>
+
 namespace tabrin::test {
 namespace {
 
@@ -118,6 +120,32 @@ TEST_F(TabrinOperationTest, NamesFromTheNamesRowAreMadeLegalAndApart) {
     EXPECT_TRUE(HasHistory("Name conflict making Temp, name changed to Temp0"));
     EXPECT_EQ(TableCommands(),
               (std::vector<std::string>{"Edit Temp0, B_temp, X1st_run as \"Names\""}));
+}
+
+TEST_F(TabrinOperationTest, ANamesRowBeyondTheSheetLeavesTheDefaultNamesAndTheLoadGoesOn) {
+    // The demo workbook (BIFF8, written by Gnumeric) and the same cells as
+    // an Excel 2.1 worksheet (BIFF2): a names row 50 lies beyond both.
+    fs::copy_file(fs::path(TABRIN_FIXTURES) / "../../../../examples/data/tabrin_demo.xls", Dir() / "demo.xls");
+    fs::copy_file(FixturePath("biff2_demo.xls"), Dir() / "demo2.xls");
+    const double times[] = {0, 1.5, 3, 4.5}, temperatures[] = {20.5, 21.25, 19.75, 22};
+    for (const char* file : {"demo.xls", "demo2.xls"}) {
+        SCOPED_TRACE(file);
+        standin::TheHost().ClearHistory();
+        ASSERT_EQ(Run(std::string("Tabrin/W=50 \"C:\\") + file + "\""), 0) << Dump();
+        EXPECT_TRUE(HasHistory("name row not defined")) << Dump();
+        // Column A's first point is its heading, a text in a numeric column.
+        const std::vector<double> a = WaveValues("ColumnA"), b = WaveValues("ColumnB");
+        ASSERT_EQ(a.size(), 5u) << Dump();
+        ASSERT_EQ(b.size(), 5u) << Dump();
+        EXPECT_TRUE(std::isnan(a[0]));
+        EXPECT_EQ(std::vector<double>(a.begin() + 1, a.end()), std::vector<double>(times, times + 4));
+        EXPECT_EQ(std::vector<double>(b.begin() + 1, b.end()),
+                  std::vector<double>(temperatures, temperatures + 4));
+        EXPECT_TRUE(HasHistory("ColumnC not loaded, has less than 2 points"));
+        EXPECT_EQ(StringVariable("S_waveNames"), "ColumnA;ColumnB;");
+        EXPECT_EQ(NumberVariable("V_flag"), 2);
+        Run("KillWaves ColumnA, ColumnB");
+    }
 }
 
 TEST_F(TabrinOperationTest, CommandErrorsComeBeforeTheFileIsRead) {

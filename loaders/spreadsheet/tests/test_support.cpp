@@ -213,19 +213,14 @@ int TabrinTest::OleAlerts() {
 }
 int TabrinTest::Beeps() { return int(standin::win32::Beeps().size()); }
 
-int32_t MakeTextColumnWaves(ColumnTable& columns) {
-    for (ColumnInfo& c : columns) {
-        if (c.waveType != kTextWave) continue;
-        int32_t error = CreateWave(&c.wave, c.name, c.points, kTextWave, 1);
-        if (error != 0) return error;
-    }
-    return 0;
+void PrepareTextColumns(ColumnTable& columns) {
+    for (ColumnInfo& c : columns)
+        if (c.waveType == kTextWave) c.texts.assign(size_t(c.points), std::string());
 }
 
-std::string TextPoint(const char* wave, int32_t point) {
-    standin::Wave* w = standin::LookUpWave(wave);
-    if (w == nullptr || !w->IsText() || point < 0 || point >= w->PointCount()) return "<none>";
-    return w->Text(point);
+std::string TextPoint(const ColumnInfo& column, int32_t point) {
+    if (point < 0 || size_t(point) >= column.texts.size()) return "<none>";
+    return column.texts[size_t(point)];
 }
 
 SheetContents LoadSheet(BiffStream& stream, const SheetInfo& sheet, int32_t mode,
@@ -254,18 +249,14 @@ SheetContents LoadSheet(BiffStream& stream, const SheetInfo& sheet, int32_t mode
         c.points = points;
         c.data = out.numbers[i].data();
     }
-    out.error = MakeTextColumnWaves(columns);
-    if (out.error != 0) return out;
+    PrepareTextColumns(columns);
     out.error = LoadCellData(stream, sheet, options, flags, columns);
     out.firstRow = options.firstRow;
     out.firstColumn = options.firstColumn;
     for (size_t i = 0; i < count; ++i) {
         const ColumnInfo& c = columns[i];
         if (c.waveType != kTextWave) continue;
-        standin::Wave* w = standin::WaveOfHandle(c.wave);
-        if (w == nullptr) continue;
-        for (int32_t p = 0; p < points && p < w->PointCount(); ++p) out.texts[i][size_t(p)] = w->Text(p);
-        DeleteWave(c.wave);
+        for (int32_t p = 0; p < points; ++p) out.texts[i][size_t(p)] = TextPoint(c, p);
     }
     return out;
 }

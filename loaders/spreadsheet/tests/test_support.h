@@ -102,12 +102,12 @@ private:
     fs::path dir_;
 };
 
-// Makes the host's text wave of every text column (named as the column,
-// with its points); 0 or the host's error.
-int32_t MakeTextColumnWaves(ColumnTable& columns);
-// The text of a point of a text wave of the current folder ("<none>" when
-// there is no such point).
-std::string TextPoint(const char* wave, int32_t point);
+// Gives every text column its points' texts, empty, for the loading loop
+// to write.
+void PrepareTextColumns(ColumnTable& columns);
+// The text of a point of a text column ("<none>" when there is no such
+// point).
+std::string TextPoint(const ColumnInfo& column, int32_t point);
 
 // Reads every cell of a sheet's used range with the load loop: per column,
 // values (mode 1, doubles) or texts (mode 3), or converted dates (mode 2).

@@ -348,7 +348,20 @@ TEST_F(LoaderMutation, Tabrin) {
     for (const std::string& f : FilesIn("loaders/spreadsheet/tests/fixtures", {".xls"}))
         subjects.push_back({{f}, f, fs::path(f).filename().string(),
                             {"Tabrin/O/Q/W=1 \"%s\"", "Tabrin/O/Q/C=2/V=0 \"%s\""}});
-    ExpectErrorOrWave(Run("tabrin", 144, subjects));
+    // A range whose every column holds fewer points than the minimum (a
+    // damaged row number can end the cells at once): Tabrin makes the
+    // columns' waves, discards each again as too short and reports V_flag 0
+    // (and, without /Q, a "not loaded" line for each).
+    ExpectErrorOrWave(Run("tabrin", 144, subjects, [](standin::Host& host) {
+        constexpr int kCreateWave = 42, kDeleteWave = 44;
+        int made = 0, discarded = 0;
+        for (const standin::RequestLogEntry& request : host.RequestLog()) {
+            if (request.result != 0) continue;
+            made += request.code == kCreateWave;
+            discarded += request.code == kDeleteWave;
+        }
+        return made > 0 && discarded == made;
+    }));
 }
 
 TEST_F(LoaderMutation, Marvo) {

@@ -6,6 +6,7 @@
 #include <standin/win32.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace soundtest {
 namespace {
@@ -144,6 +145,38 @@ TEST_F(SonelLoad, TheCorruptFileQuestionDecidesWhetherTheFileLoads) {
     standin::Wave* w = WaveNamed("data_longer_than_riff");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Sizes()[0], 2205);  // the frames that are really there
+}
+
+TEST_F(SonelLoad, AFileThatEndsInsideItsSamplesLoadsTheWholeFramesThereAndSaysSo) {
+    // stereo16.wav holds 2205 frames of 4 bytes after a 44-byte header; the
+    // copy keeps 989 whole frames and one byte more.
+    std::vector<uint8_t> bytes = ReadAll(Fx("stereo16.wav"));
+    bytes.resize(44 + 989 * 4 + 1);
+    {
+        std::ofstream cut(Fx("cut.wav"), std::ios::binary);
+        cut.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // Over a wave of the whole file, with /O.
+    ASSERT_EQ(Run("Sonel/Q/N=s \"C:fx:stereo16.wav\""), 0);
+    ASSERT_EQ(Run("Sonel/O/N=s \"C:fx:cut.wav\""), 0);
+    standin::Wave* w = WaveNamed("s0");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Sizes()[0], 989);
+    std::vector<int16_t> sox = Int16s(SoxSamples(Fx("stereo16.wav"), "s16"));
+    for (int32_t c = 0; c < 2; ++c) {
+        std::vector<double> expected;
+        for (size_t frame = 0; frame < 989; ++frame) expected.push_back(sox[2 * frame + size_t(c)]);
+        EXPECT_EQ(Column(*w, c), expected) << "channel " << c;
+    }
+    EXPECT_TRUE(HistoryHas("The file ends inside its sound data: 989 of 2205 frames are there"));
+    EXPECT_TRUE(HistoryHas("s0 loaded, 1978 points"));
+    EXPECT_EQ(Text("S_info"), "SOURCE:cut.wav;CHANNELS:2;BITS:16;SAMPLES:989;RATE:22050;FORMAT:1");
+    EXPECT_EQ(Number("V_flag"), 1);
+    // A whole file says nothing of the kind.
+    standin::TheHost().ClearHistory();
+    ASSERT_EQ(Run("Sonel/O/N=s \"C:fx:stereo16.wav\""), 0);
+    for (const std::string& line : standin::TheHost().HistoryLines())
+        EXPECT_EQ(line.find("ends inside"), std::string::npos) << line;
 }
 
 TEST_F(SonelLoad, AMissingFileBringsTheOpenDialogWhoseCancelGivesMinusOne) {

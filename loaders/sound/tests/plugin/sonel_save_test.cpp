@@ -4,6 +4,9 @@
 
 #include <standin/win32.h>
 
+#include <cmath>
+#include <fstream>
+
 namespace soundtest {
 namespace {
 
@@ -117,6 +120,43 @@ TEST_F(SonelSave, AppendingStereoToAMonoFileGives10008) {
     MakeSoundWave("s", {1, 2, 3, 4, 5, 6}, 16 | 1, {3, 0, 0, 0});
     EXPECT_EQ(Run("Sonelsave/Q/A s \"C:fx:mono.wav\""), 10008);
     EXPECT_EQ(Soxi(Fx("mono.wav"), 's'), "3");
+}
+
+TEST_F(SonelSave, AppendingToAFileThatIsNoEightOrSixteenBitPcmWaveGivesItsCodeAndLeavesItAlone) {
+    MakeSoundWave("w", {1, 2, 3}, 16);
+    {
+        std::ofstream text(Fx("x.wav"), std::ios::binary);
+        text << "plain text, not a sound\r\n";
+    }
+    struct Case {
+        const char* file;
+        int32_t code;
+    } cases[] = {
+        {"x.wav", 13},             // no RIFF WAVE file at all
+        {"mulaw.wav", 10007},      // another format: mu-law, A-law, ADPCM, floats ...
+        {"alaw.wav", 10007},
+        {"ima_adpcm.wav", 10007},
+        {"float32.wav", 10007},
+        {"ext_pcm16.wav", 10007},  // 16-bit PCM, but under the extensible format tag
+        {"pcm24.wav", 10007},      // PCM of another depth
+        {"ext_pcm8.wav", 10007},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> before = ReadAll(Fx(c.file));
+        EXPECT_EQ(Run(std::string("Sonelsave/Q/A w \"C:fx:") + c.file + "\""), c.code) << c.file;
+        EXPECT_EQ(ReadAll(Fx(c.file)), before) << c.file;
+        EXPECT_EQ(Number("V_flag"), 0) << c.file;
+    }
+}
+
+TEST_F(SonelSave, ValuesAreCutTowardZeroAndHeldToTheSampleRange) {
+    MakeSoundWave("f", {1.6, -1.6, 40000, -40000, 0.4, 127.9, 200, std::nan("")}, 4);
+    ASSERT_EQ(Run("Sonelsave/Q/B=16 f \"C:fx:held16.wav\""), 0);
+    EXPECT_EQ(Doubles(Int16s(SoxSamples(Fx("held16.wav"), "s16"))),
+              (std::vector<double>{1, -1, 32767, -32768, 0, 127, 200, 0}));
+    // Eight bits: the signed value plus 128.
+    ASSERT_EQ(Run("Sonelsave/Q/B=8 f \"C:fx:held8.wav\""), 0);
+    EXPECT_EQ(SoxSamples(Fx("held8.wav"), "u8"), (std::vector<uint8_t>{129, 127, 255, 0, 128, 255, 255, 128}));
 }
 
 TEST_F(SonelSave, SavedFilesLoadBackAsTheSameWave) {
