@@ -49,6 +49,10 @@ struct Row {
 const char kSonelLoaded[] = R"(^(\S+) loaded, \d+ points$)";
 const char kRastinLoaded[] = R"(^Waves created: (.*)$)";
 const char kTabrinLoaded[] = R"(^(\S+) loaded, (numeric|numeric date/time|text) wave, \d+ points$)";
+const char kMarvoLoaded[] = R"(^(?:Data length: \d+, (?:waves|text wave): |Created wave )(.+?)(?:, data length: .*)?$)";
+const char kKedraLoaded[] =
+    R"(^(?:Raw Data|Leak Data|Second Trace|Fura|Stimulus Template|LockIn) (.+?) (?:loaded|calculated))";
+const char kTavrinLoaded[] = R"(^Wave (\S+) loaded from ")";
 
 // The host's codes for a file that ends too soon: the end of the file (a
 // read past it) and the end of the data (a record cut short).
@@ -139,6 +143,113 @@ const std::vector<Row>& Rows() {
                   {300, kEndOfData, {}},
                   {370, kEndOfData, {}},
                   {388, kEndOfData, {}}}},
+
+        // Level-5 MAT-files (scipy) through the MAT-file libraries: seven 2 x
+        // 2 matrices of one column each way, two 1 x 1 ones and an empty
+        // one. A file that ends inside an array loads the arrays before it
+        // and answers 10013; one cut in its header is no MAT-file (10012).
+        {.loader = "marvo",
+         .files = {"loaders/matrix/tests/fixtures/m5-kinds.mat"},
+         .load = "Marvo/O \"@:m5-kinds.mat\"",
+         .loadedLine = kMarvoLoaded,
+         .cuts = {{100, 10012, {}},
+                  {300, 10013, {"i80", "i81", "u80", "u81"}},
+                  {520, 10013, {"i80", "i81", "u80", "u81", "i160", "i161", "u160", "u161", "i320", "i321", "u320", "u321"}},
+                  {770, 10013, {"i80", "i81", "u80", "u81", "i160", "i161", "u160", "u161", "i320", "i321", "u320",
+                                "u321", "sgl0", "sgl1"}}},
+         .countVariable = ""},
+        // The same, compressed: a cut at the end of an array (392) leaves a
+        // shorter file that loads without an error.
+        {.loader = "marvo",
+         .files = {"loaders/matrix/tests/fixtures/m5-kinds-z.mat"},
+         .load = "Marvo/O \"@:m5-kinds-z.mat\"",
+         .loadedLine = kMarvoLoaded,
+         .cuts = {{300, 10013, {"i80", "i81", "u80", "u81", "i160", "i161"}},
+                  {392, 0, {"i80", "i81", "u80", "u81", "i160", "i161", "u160", "u161", "i320", "i321"}},
+                  {650, 10013, {"i80", "i81", "u80", "u81", "i160", "i161", "u160", "u161", "i320", "i321", "u320",
+                                "u321", "sgl0", "sgl1"}}},
+         .countVariable = ""},
+        // A 2 x 3 x 4 array into one matrix wave, and character arrays into
+        // text waves.
+        {.loader = "marvo",
+         .files = {"loaders/matrix/tests/fixtures/m5-cube.mat"},
+         .load = "Marvo/O/M=2 \"@:m5-cube.mat\"",
+         .loadedLine = kMarvoLoaded,
+         .cuts = {{150, 10013, {}}, {250, 10013, {}}},
+         .countVariable = ""},
+        {.loader = "marvo",
+         .files = {"loaders/matrix/tests/fixtures/m5-text.mat"},
+         .load = "Marvo/O/S=3 \"@:m5-text.mat\"",
+         .loadedLine = kMarvoLoaded,
+         .cuts = {{200, 10013, {}}, {300, 10013, {"s"}}, {360, 10013, {"s", "w"}}},
+         .countVariable = ""},
+        // Level-4 MAT-files through Marvo's own reader: a matrix the file
+        // does not hold whole is refused before anything is made (10001);
+        // fewer than 20 bytes after the last whole matrix are too few for a
+        // header and are ignored.
+        {.loader = "marvo",
+         .files = {"loaders/matrix/tests/fixtures/m4-double.mat"},
+         .load = "Marvo/O/D=0 \"@:m4-double.mat\"",
+         .loadedLine = kMarvoLoaded,
+         .cuts = {{10, 0, {}}, {21, 10001, {}}, {60, 10001, {}}, {117, 10001, {}}},
+         .countVariable = ""},
+        {.loader = "marvo",
+         .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
+         .load = "Marvo/O/D=0 \"@:m4-kinds.mat\"",
+         .loadedLine = kMarvoLoaded,
+         .cuts = {{100, 10001, {}}, {229, 0, {"c0", "c1"}}, {265, 10001, {"c0", "c1", "u0", "u1", "u2"}}},
+         .countVariable = ""},
+
+        // A Pulse experiment (its trees and data file written from a table
+        // of fields): sweep (1, 1, 1) with its leak and second traces of 40
+        // bytes each from the data file's start; each trace is read whole
+        // before its wave is made.
+        {.loader = "kedra",
+         .files = {"loaders/pulse/tests/fixtures/Tree/data/exp1.dat", "loaders/pulse/tests/fixtures/Tree/data/exp1.pgf",
+                   "loaders/pulse/tests/fixtures/Tree/data/exp1.pul"},
+         .load = "Kedra/O/L/S/A=1/B=1/C=1 \"@:exp1.dat\"",
+         .loadedLine = kKedraLoaded,
+         .cuts = {{30, kEndOfData, {}},
+                  {60, kEndOfData, {"Pulse_1_1_1"}},
+                  {100, kEndOfData, {"Pulse_1_1_1", "Pulse_1_1_1_leak"}}},
+         .countVariable = ""},
+        // A recording or stimulus tree cut short loads nothing.
+        {.loader = "kedra",
+         .files = {"loaders/pulse/tests/fixtures/Tree/data/exp1.pul", "loaders/pulse/tests/fixtures/Tree/data/exp1.pgf",
+                   "loaders/pulse/tests/fixtures/Tree/data/exp1.dat"},
+         .load = "Kedra/O/L/S/A=1/B=1/C=1 \"@:exp1.dat\"",
+         .loadedLine = kKedraLoaded,
+         .cuts = {{100, kEndOfData, {}}, {4000, kEndOfData, {}}},
+         .countVariable = ""},
+        {.loader = "kedra",
+         .files = {"loaders/pulse/tests/fixtures/Tree/data/exp1.pgf", "loaders/pulse/tests/fixtures/Tree/data/exp1.pul",
+                   "loaders/pulse/tests/fixtures/Tree/data/exp1.dat"},
+         .load = "Kedra/O/L/S/A=1/B=1/C=1 \"@:exp1.dat\"",
+         .loadedLine = kKedraLoaded,
+         .cuts = {{100, kEndOfData, {}}, {3000, kEndOfData, {}}},
+         .countVariable = ""},
+
+        // An X-Chart recording (written from a table of fields): group 1's
+        // sample file holds, per trace, a flag byte and 8 float32 samples
+        // (33 bytes); /A keeps the trace on no axis (Vm). Each trace is read
+        // whole before its wave is made.
+        {.loader = "tavrin",
+         .files = {"loaders/chart/tests/fixtures/TreeBE/run1.grp", "loaders/chart/tests/fixtures/TreeBE/run1.tree"},
+         .load = "Tavrin/O/A \"@:run1.tree\"",
+         .loadedLine = kTavrinLoaded,
+         .cuts = {{20, kEndOfData, {}},
+                  {50, kEndOfData, {"XC_t"}},
+                  {100, kEndOfData, {"XC_t", "XC_Imem1", "XC_Vm"}},
+                  {215, kEndOfData, {"XC_t", "XC_Imem1", "XC_Vm", "XC_Vcmd", "XC_Gs", "XC_Iu"}},
+                  {260, kEndOfData, {"XC_t", "XC_Imem1", "XC_Vm", "XC_Vcmd", "XC_Gs", "XC_Iu", "XC_ABCDEFGHIJKL"}}},
+         .countVariable = ""},
+        // The tree cut in its header and in its root, before group 1.
+        {.loader = "tavrin",
+         .files = {"loaders/chart/tests/fixtures/TreeBE/run1.tree", "loaders/chart/tests/fixtures/TreeBE/run1.grp"},
+         .load = "Tavrin/O/A \"@:run1.tree\"",
+         .loadedLine = kTavrinLoaded,
+         .cuts = {{10, kEndOfData, {}}, {400, kEndOfData, {}}},
+         .countVariable = ""},
     };
     return rows;
 }

@@ -199,6 +199,8 @@ public:
     }
 
     bool EndedEarly() const { return endedEarly_; }
+    // The host's answer for the wave that could not be made, 0 when none.
+    int32_t CreateError() const { return createError_; }
 
     // The traces of the group; the number of waves loaded.
     int32_t LoadTraces() {
@@ -219,12 +221,12 @@ public:
             if (!trace.Active() || flag == 0) continue;
             bool complete = true;
             int32_t loaded = LoadTrace(i, trace, complete);
-            if (loaded < 0) break;
-            count += loaded;
             if (!complete) {
                 ShortFile(i);
                 break;
             }
+            if (loaded < 0) break;
+            count += loaded;
         }
         return count;
     }
@@ -235,35 +237,46 @@ private:
         endedEarly_ = true;
     }
 
-    // 1 when the wave stays, 0 when it was deleted, -1 when it could not be made.
+    // 1 when the wave stays, 0 when it was deleted or the file ends inside
+    // its samples (`complete` false), -1 when it could not be made.
     int32_t LoadTrace(int i, ChartTrace& trace, bool& complete) {
         char traceName[13];
         trace.Name(traceName);
         const std::string name = MakeChartWaveName(options_, traceName);
         const int32_t points = gChartGroup.PointsPerTrace();
-        if (points < 0 || host_.CreateWave(name.c_str(), points, kFloat32Type, options_.overwrite) != 0) {
+        // The samples are read before the wave is made: a trace the file
+        // cuts short neither makes a wave nor replaces one that is there.
+        std::vector<float> values;
+        if (points >= 0) {
+            const int64_t wanted = int64_t(points) * 4;
+            const int64_t here = std::ftell(samples_);
+            if (here < 0 || wanted > sampleLength_ - here) {
+                complete = false;
+                return 0;
+            }
+            std::vector<uint8_t> raw(static_cast<size_t>(wanted));
+            if (wanted > 0 && std::fread(raw.data(), 1, raw.size(), samples_) != raw.size()) {
+                complete = false;
+                return 0;
+            }
+            values.resize(size_t(points));
+            const bool reverse = !gChartGroup.LittleEndianSamples();
+            for (size_t k = 0; k < values.size(); ++k) {
+                uint8_t b[4];
+                std::memcpy(b, raw.data() + k * 4, 4);
+                if (reverse) std::reverse(b, b + 4);
+                uint32_t bits;
+                std::memcpy(&bits, b, 4);
+                float v;
+                std::memcpy(&v, b, 4);
+                values[k] = bits == kNoDataPattern ? NaNFloat32() : v;
+            }
+        }
+        if (int32_t error = host_.CreateWave(name.c_str(), points, kFloat32Type, options_.overwrite)) {
             host_.HistoryPrint(FormatText("Unable to create wave %s (Number of Points %d)\r", name.c_str(),
                                       int(points)).c_str());
+            createError_ = error;
             return -1;
-        }
-        // Only the samples the file holds are read; the rest are NaN.
-        const int64_t here = std::ftell(samples_);
-        const int64_t wanted = int64_t(points) * 4;
-        const int64_t available = std::max<int64_t>(0, std::min(wanted, sampleLength_ - here));
-        std::vector<uint8_t> raw(static_cast<size_t>(available));
-        size_t got = available > 0 ? std::fread(raw.data(), 1, raw.size(), samples_) : 0;
-        complete = int64_t(got) == wanted;
-        std::vector<float> values(size_t(points), NaNFloat32());
-        const bool reverse = !gChartGroup.LittleEndianSamples();
-        for (size_t k = 0; k + 4 <= got; k += 4) {
-            uint8_t b[4];
-            std::memcpy(b, raw.data() + k, 4);
-            if (reverse) std::reverse(b, b + 4);
-            uint32_t bits;
-            std::memcpy(&bits, b, 4);
-            float v;
-            std::memcpy(&v, b, 4);
-            values[k / 4] = bits == kNoDataPattern ? NaNFloat32() : v;
         }
         {
             LockedWaveData data(host_, name.c_str());
@@ -299,11 +312,14 @@ private:
     FILE* samples_;
     int64_t sampleLength_ = 0;
     bool endedEarly_ = false;
+    int32_t createError_ = 0;
 };
 
 }  // namespace
 
-int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k) {
+int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k,
+                        bool* tracesRead) {
+    if (tracesRead != nullptr) *tracesRead = false;
     char treePath[kChartPathSize], samplePath[kChartPathSize];
     if (k < 1 || !SiblingPath(path, "tree", treePath) || !SiblingPath(path, "grp", samplePath))
         return kFileNotFound;
@@ -333,5 +349,7 @@ int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const cha
     if (!options.quiet) host.HistoryPrint(FormatText("Total Number of Waves loaded: %d\r", int(count)).c_str());
     std::fclose(tree);
     std::fclose(samples);
-    return wholeTable && !load.EndedEarly() ? 0 : kUnexpectedEndOfFile;
+    if (tracesRead != nullptr) *tracesRead = true;
+    if (!wholeTable || load.EndedEarly()) return kUnexpectedEndOfFile;
+    return load.CreateError();
 }

@@ -71,8 +71,13 @@ double UnitPrefixFactor(const char* unit, const char** rest);
 
 // The three reads of a load: 0, the host's code for a file that cannot be
 // opened (fnfErr for a path that names none), or 610 for a file that ends
-// before what it promises, each after its history line. The traces keep
-// what the sample file held.
+// before what it promises, each after its history line. The traces read
+// whole before the end stay; a trace the file cuts short makes no wave and
+// leaves the wave of its name as it was. The traces also answer the host's
+// error for a wave it would not make, after "Unable to create wave", and
+// tell through `tracesRead` whether the trace loop ran (its note and total
+// written), so that the graph follows.
 int32_t ReadChartHeader(LoaderHost& host, const char* path);
 int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k);
-int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k);
+int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k,
+                        bool* tracesRead = nullptr);

@@ -20,9 +20,10 @@ int32_t RunChartLoad(CommandReader& reader, LoaderHost& host) {
 int32_t LoadChartFiles(LoaderHost& host, const ChartOptions& options, const char* path) {
     if (int32_t error = ReadChartHeader(host, path)) return error;
     if (int32_t error = ReadChartGroup(host, options, path, options.group)) return error;
-    const int32_t traces = ReadChartTraces(host, options, path, options.group);
-    // A sample file that ends early still leaves the traces it held.
-    if (traces != 0 && traces != kUnexpectedEndOfFile) return traces;
-    if (options.plot) MakeChartGraph(host, options);
+    bool tracesRead = false;
+    const int32_t traces = ReadChartTraces(host, options, path, options.group, &tracesRead);
+    // A sample file that ends early, or a wave that could not be made, still
+    // leaves the traces loaded before it, and the graph shows them.
+    if (tracesRead && options.plot) MakeChartGraph(host, options);
     return traces;
 }

@@ -1,7 +1,8 @@
 // The Kedra plug-in: start-up and the message entry. There is no host
 // version gate and no mode flag. The operation reports its problems in the
-// history, and answers the host with the error of a file it could not read,
-// so that a script sees it.
+// history, and answers the host with the error of a load that failed (a
+// file it could not read or that ends early, a wave it could not make), so
+// that a script sees it.
 #include "kedra_operation.h"
 
 #include <loaders/support_loader_host.h>

@@ -85,11 +85,16 @@ void DrawStimTemplate(std::span<float> points, const SweepRecord& sweep, int32_t
 }
 
 bool MakeStimTemplate(LoaderHost& host, const char* waveName, const SeriesRecord& series,
-                      const SweepRecord& sweep, int32_t n, double xOffset, bool overwrite) {
+                      const SweepRecord& sweep, int32_t n, double xOffset, bool overwrite,
+                      int32_t* createError) {
     const StimulationEntry* stim = FindStimulation(n);
     if (stim == nullptr) return false;
     int32_t count = stim->UsesOwnPointCount() ? stim->OwnPointCount() : sweep.PointCount();
-    if (count < 0 || host.CreateWave(waveName, count, kFloat32Type, overwrite) != 0) return false;
+    if (count < 0) return false;
+    if (int32_t error = host.CreateWave(waveName, count, kFloat32Type, overwrite)) {
+        if (createError != nullptr) *createError = error;
+        return false;
+    }
     {
         LockedWaveData data(host, waveName);
         std::span<uint8_t> bytes = data.bytes();

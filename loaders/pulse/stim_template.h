@@ -25,6 +25,8 @@ void DrawStimTemplate(std::span<float> points, const SweepRecord& sweep, int32_t
                       const SeriesRecord& series);
 
 // Makes the float32 template wave and draws it; false when the stimulation
-// is missing or the wave cannot be made.
+// is missing or the wave cannot be made (the host's answer in
+// `createError` when asked for).
 bool MakeStimTemplate(LoaderHost& host, const char* waveName, const SeriesRecord& series,
-                      const SweepRecord& sweep, int32_t n, double xOffset, bool overwrite);
+                      const SweepRecord& sweep, int32_t n, double xOffset, bool overwrite,
+                      int32_t* createError = nullptr);

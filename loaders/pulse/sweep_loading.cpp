@@ -106,8 +106,12 @@ void AddLeakSamples(uint8_t* samples, const uint8_t* leak, int32_t n, int32_t fo
 
 bool MakeTraceWave(LoaderHost& host, const char* waveName, int32_t n, int32_t format,
                    const uint8_t* samples, double scale, double xOffset, double xDelta,
-                   const char* unit, bool overwrite) {
-    if (n < 0 || host.CreateWave(waveName, n, kFloat32Type, overwrite) != 0) return false;
+                   const char* unit, bool overwrite, int32_t* createError) {
+    if (n < 0) return false;
+    if (int32_t error = host.CreateWave(waveName, n, kFloat32Type, overwrite)) {
+        if (createError != nullptr) *createError = error;
+        return false;
+    }
     {
         LockedWaveData data(host, waveName);
         std::span<uint8_t> bytes = data.bytes();
@@ -123,12 +127,23 @@ bool MakeTraceWave(LoaderHost& host, const char* waveName, int32_t n, int32_t fo
 }
 
 bool LoadFuraTrace(LoaderHost& host, FILE* file, const char* sweepName,
-                   const StimulationEntry& stim, int32_t i, double xOffset) {
+                   const StimulationEntry& stim, int32_t i, double xOffset, bool* endedEarly,
+                   int32_t* createError) {
     std::string name = FormatText("%s_F%d", sweepName, i);
     int32_t p = stim.FuraPoints();
-    if (p < 0 || host.CreateWave(name.c_str(), p, kFloat32Type, true) != 0) return false;
+    if (p < 0) return false;
+    // The samples are read before the wave is made: a trace the file cuts
+    // short neither makes a wave nor replaces the one that is there.
     std::vector<uint8_t> raw(size_t(p) * 4);
     size_t got = p > 0 ? std::fread(raw.data(), 4, size_t(p), file) : 0;
+    if (got < size_t(p)) {
+        if (endedEarly != nullptr) *endedEarly = true;
+        return false;
+    }
+    if (int32_t error = host.CreateWave(name.c_str(), p, kFloat32Type, true)) {
+        if (createError != nullptr) *createError = error;
+        return false;
+    }
     std::vector<float> values(size_t(p), 0.0f);
     for (size_t k = 0; k < got; ++k) values[k] = Load<float>(raw.data() + k * 4, SamplesSwapped());
     {
@@ -136,7 +151,6 @@ bool LoadFuraTrace(LoaderHost& host, FILE* file, const char* sweepName,
         size_t bytes = std::min(data.bytes().size(), got * 4);
         if (bytes > 0) std::memcpy(data.bytes().data(), values.data(), bytes);
     }
-    if (got < size_t(p)) return false;
     const double zero = 0;
     host.WriteWaveXScaling(name.c_str(), stim.FuraInterval(), stim.FuraOffset() + xOffset, &zero, &zero);
     host.WriteWaveUnits(name.c_str(), "s", "V");
@@ -160,19 +174,49 @@ struct SweepLoad {
     FILE* file = nullptr;
     int64_t length = 0;
     std::vector<uint8_t> buffer;
-    // 610 once a trace was found to run past the end of the data file.
+    // The first thing that went wrong: 610 for a trace that runs past the
+    // end of the data file, or the host's answer for a wave it would not make.
     int32_t problem = 0;
 
     bool Overwrite() const { return (flags & kOverwrite) != 0; }
     int64_t Offset() const { return sweep.record.DataOffset(); }
+
+    void Note(int32_t code) {
+        if (problem == 0) problem = code;
+    }
+
+    void PastEnd(const std::string& wave) {
+        PrintPastEnd(host, wave);
+        Note(kUnexpectedEndOfFile);
+    }
+
+    // A wave the host would not make: the wave of that name stays as it was.
+    void NotMade(const std::string& wave, int32_t error) {
+        if (!Overwrite() && host.FindWave(wave.c_str()))
+            host.HistoryPrint(FormatText("%s not loaded: a wave of that name exists (/O overwrites it)\r",
+                                     wave.c_str()).c_str());
+        else
+            host.HistoryPrint(FormatText("%s not loaded: the wave could not be made\r", wave.c_str()).c_str());
+        Note(error);
+    }
 
     // A trace of this sweep at `offset` into the first or second half of
     // the buffer; false, with a line, when the file does not hold it.
     bool Read(int64_t offset, size_t half, const std::string& wave) {
         if (ReadTrace(file, length, offset, traceBytes, buffer.data() + half * size_t(traceBytes)))
             return true;
-        PrintPastEnd(host, wave);
-        problem = kUnexpectedEndOfFile;
+        PastEnd(wave);
+        return false;
+    }
+
+    // The trace's wave from the samples read; false, with a line, when the
+    // host would not make it.
+    bool Make(const std::string& wave, size_t half, double scale, const char* unit) {
+        int32_t error = 0;
+        if (MakeTraceWave(host, wave.c_str(), n, format, buffer.data() + half * size_t(traceBytes), scale,
+                          xOffset, stim.SampleInterval(), unit, Overwrite(), &error))
+            return true;
+        if (error != 0) NotMade(wave, error);
         return false;
     }
 
@@ -180,9 +224,7 @@ struct SweepLoad {
         char unit[3];
         stim.MainUnit(unit);
         if (!Read(Offset(), 0, name)) return;
-        if (!MakeTraceWave(host, name, n, format, buffer.data(), sweep.record.Scale(), xOffset,
-                           stim.SampleInterval(), unit, Overwrite()))
-            return;
+        if (!Make(name, 0, sweep.record.Scale(), unit)) return;
         host.SetOrMakeStringVariable("vmkLastPulseWave", name);
         host.HistoryPrint(FormatText("Raw Data %s loaded, %5ld samples\r", name, long(n)).c_str());
         if ((flags & kLockIn) == 0 || !HasSineSegment(sweep.record.Stimulation())) return;
@@ -210,8 +252,7 @@ struct SweepLoad {
         char unit[3];
         stim.MainUnit(unit);
         if (!Read(Offset() + traceBytes, 1, leak)) return;
-        if (MakeTraceWave(host, leak.c_str(), n, format, buffer.data() + traceBytes,
-                          sweep.record.Scale(), xOffset, stim.SampleInterval(), unit, Overwrite()))
+        if (Make(leak, 1, sweep.record.Scale(), unit))
             host.HistoryPrint(FormatText("Leak Data %s loaded\r", leak.c_str()).c_str());
     }
 
@@ -222,10 +263,7 @@ struct SweepLoad {
         stim.SecondUnit(unit);
         int64_t at = Offset() + traceBytes * (sweep.record.HasLeakTrace() ? 2 : 1);
         if (!Read(at, 1, second)) return;
-        if (!MakeTraceWave(host, second.c_str(), n, format, buffer.data() + traceBytes,
-                           sweep.record.SecondScale(), xOffset, stim.SampleInterval(), unit,
-                           Overwrite()))
-            return;
+        if (!Make(second, 1, sweep.record.SecondScale(), unit)) return;
         AppendWaveNote(host, second.c_str(), FormatText("FILENAME:%s;", dataPath).c_str());
         host.HistoryPrint(FormatText("Second Trace %s loaded\r", second.c_str()).c_str());
     }
@@ -235,34 +273,41 @@ struct SweepLoad {
         int64_t at = Offset() + traceBytes * (1 + (sweep.record.HasLeakTrace() ? 1 : 0) +
                                               (sweep.record.HasSecondTrace() ? 1 : 0));
         if (at < 0 || at > length || at > LONG_MAX || std::fseek(file, long(at), SEEK_SET) != 0) {
-            PrintPastEnd(host, FormatText("%s_F1", name));
-            problem = kUnexpectedEndOfFile;
+            PastEnd(FormatText("%s_F1", name));
             return;
         }
-        bool ok = false;
-        for (int32_t i = 1; i <= kFuraTraces; ++i) {
-            ok = LoadFuraTrace(host, file, name, stim, i, xOffset);
-            if (!ok) {
-                // A Fura wave that cannot be made, or the file ends inside it.
-                if (std::feof(file)) {
-                    PrintPastEnd(host, FormatText("%s_F%d", name, int(i)));
-                    problem = kUnexpectedEndOfFile;
-                }
-                break;
-            }
-        }
-        if (ok)
+        int32_t loaded = 0;
+        bool endedEarly = false;
+        int32_t error = 0;
+        while (loaded < kFuraTraces &&
+               LoadFuraTrace(host, file, name, stim, loaded + 1, xOffset, &endedEarly, &error))
+            ++loaded;
+        if (loaded == kFuraTraces) {
             host.HistoryPrint(FormatText("Fura %s_F1, %s_F2, %s_F3 loaded, KEff = %.2f, RMin = %.2f, "
                                      "RMax = %.2f\r", name, name, name, series.record.FuraKEff(),
                                      series.record.FuraRMin(), series.record.FuraRMax()).c_str());
+            return;
+        }
+        if (loaded > 0) {
+            // The Fura traces read whole before the one that failed stay.
+            std::string names = FormatText("%s_F1", name);
+            for (int32_t i = 2; i <= loaded; ++i) names += FormatText(", %s_F%d", name, int(i));
+            host.HistoryPrint(FormatText("Fura %s loaded\r", names.c_str()).c_str());
+        }
+        const std::string failed = FormatText("%s_F%d", name, int(loaded + 1));
+        if (endedEarly) PastEnd(failed);
+        else if (error != 0) NotMade(failed, error);
     }
 
     void Template() {
         if ((flags & kStimTemplate) == 0) return;
         std::string stimName = FormatText("%s_stim", name);
+        int32_t error = 0;
         if (MakeStimTemplate(host, stimName.c_str(), series.record, sweep.record,
-                             sweep.record.Stimulation(), xOffset, Overwrite()))
+                             sweep.record.Stimulation(), xOffset, Overwrite(), &error))
             host.HistoryPrint(FormatText("Stimulus Template %s loaded\r", stimName.c_str()).c_str());
+        else if (error != 0)
+            NotMade(stimName, error);
     }
 };
 

@@ -23,20 +23,27 @@ void ConvertTraceSamples(const uint8_t* samples, int32_t n, int32_t format, bool
 void AddLeakSamples(uint8_t* samples, const uint8_t* leak, int32_t n, int32_t format);
 
 // One float32 wave from samples (byte order by the samples-swapped flag),
-// with its x scaling, full scale and units; false when it cannot be made.
+// with its x scaling, full scale and units; false when it cannot be made,
+// with the host's answer in `createError` when asked for.
 bool MakeTraceWave(LoaderHost& host, const char* waveName, int32_t n, int32_t format,
                    const uint8_t* samples, double scale, double xOffset, double xDelta,
-                   const char* unit, bool overwrite);
+                   const char* unit, bool overwrite, int32_t* createError = nullptr);
 
-// The i-th Fura wave ("%s_F%d") read from the file's position; false when
-// it cannot be made or the file ends first (the wave then stays).
+// The i-th Fura wave ("%s_F%d") read from the file's position, always
+// overwriting; false when the file ends first (no wave is made or changed
+// then, and `endedEarly` is set) or the wave cannot be made (the host's
+// answer in `createError`).
 bool LoadFuraTrace(LoaderHost& host, FILE* file, const char* sweepName,
-                   const StimulationEntry& stim, int32_t i, double xOffset);
+                   const StimulationEntry& stim, int32_t i, double xOffset,
+                   bool* endedEarly = nullptr, int32_t* createError = nullptr);
 
 // Loads sweep (g, s, w) of the trees in memory from the data file; false
 // when the sweep cannot be loaded, which ends the caller's range. What went
 // wrong on the way is kept in `problem` when it is still 0: the host's code
 // for a data file that cannot be opened, 610 when a trace runs past the end
-// of the file (the traces before it stay), 1 when memory ran out.
+// of the file (the traces before it stay), the host's answer for a wave it
+// would not make (a wave of that name exists and /O is not given), 1 when
+// memory ran out. A trace the file cuts short, or whose wave cannot be made,
+// leaves the wave of its name as it was, and its history line says so.
 bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int32_t g, int32_t s,
                int32_t w, uint16_t flags, int32_t* problem = nullptr);

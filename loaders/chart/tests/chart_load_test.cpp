@@ -186,26 +186,29 @@ TEST(ChartHistory, EachMissingPieceHasItsLine) {
 TEST(ChartHistory, AWaveThatCannotBeMadeEndsTheTracesButTheNoteAndTotalFollow) {
     FakeLoaderHost host;
     host.refuse.insert("XC_Vcmd");
-    RunTavrin(host, "", Run1("TreeLE"));
+    // The command answers the host's error for the wave it could not make.
+    EXPECT_EQ(RunTavrin(host, "", Run1("TreeLE")), FakeLoaderHost::kNoMemory);
     EXPECT_TRUE(host.HasLine("Unable to create wave XC_Vcmd (Number of Points 8)\r"));
     EXPECT_FALSE(host.FindWave("XC_Gs"));
     EXPECT_TRUE(host.HasLine("Total Number of Waves loaded: 2\r"));
     EXPECT_NE(host.Wave("XC_t").Note().find("SEC_TIME:"), std::string::npos);
 }
 
-TEST(ChartDamage, AShortSampleFileLeavesNaNAndEndsTheTraces) {
+TEST(ChartDamage, AShortSampleFileMakesNoWaveForTheTraceItCutsAndEndsTheTraces) {
     std::string tree = Copy("TreeLE", "shortgrp");
     std::string grp = tree.substr(0, tree.size() - 4) + "grp";
     std::vector<uint8_t> bytes = ReadAll(grp);
     bytes.resize(1 + 32 + 1 + 12);  // trace 1 has 3 of its 8 samples
     WriteAll(grp, bytes);
     FakeLoaderHost host;
-    // What was read stays; the command answers the end of file.
+    // The trace read whole stays; the one cut short is not made, and the
+    // command answers the end of file.
     EXPECT_EQ(RunTavrin(host, "", tree), 610);
-    const FakeWave& w = host.Wave("XC_Imem1");
-    EXPECT_EQ(w.F32(0), 110.0f);
-    for (int k = 3; k < 8; ++k) EXPECT_TRUE(std::isnan(w.F32(size_t(k))));
+    EXPECT_EQ(host.Wave("XC_t").F32(7), 103.5f);
+    EXPECT_FALSE(host.FindWave("XC_Imem1"));
+    EXPECT_FALSE(host.HasLine("Wave XC_Imem1 loaded from \"I-mem 1\"\r"));
     EXPECT_TRUE(host.HasLine("X-Chart Data ends before the samples of trace 1\r"));
+    EXPECT_TRUE(host.HasLine("Total Number of Waves loaded: 1\r"));
     EXPECT_FALSE(host.FindWave("XC_Vcmd"));
 }
 

@@ -209,4 +209,100 @@ TEST_F(TavrinPlugin, TruncatedCopiesOfEachFileNeverReadPastTheirEnd) {
     }
 }
 
+
+// Group 1 of run1: each kept trace's wave, its trace number and its name in
+// the file (the nameless trace 7 is always dropped).
+struct GroupOneTrace {
+    const char* wave;
+    int index;
+    const char* trace;
+};
+const GroupOneTrace kGroupOne[] = {{"XC_t", 0, "t"},       {"XC_Imem1", 1, "I-mem 1"},
+                                   {"XC_Vm", 2, "Vm"},     {"XC_Vcmd", 3, "V-cmd"},
+                                   {"XC_Gs", 4, "Gs"},     {"XC_Iu", 5, "Iu"},
+                                   {"XC_ABCDEFGHIJKL", 6, "ABCDEFGHIJKL"}};
+
+// What the file holds for a trace of group 1: 100 + 10 i + k / 2, and the
+// "no data" sample 3 of trace 1.
+bool HoldsTheFilesSamples(const GroupOneTrace& t, const std::vector<double>& values) {
+    if (values.size() != 8) return false;
+    for (size_t k = 0; k < values.size(); ++k) {
+        if (t.index == 1 && k == 3) {
+            if (!std::isnan(values[k])) return false;
+        } else if (values[k] != 100 + 10 * t.index + 0.5 * double(k)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HoldsOnly(const std::vector<double>& values, double v) {
+    return !values.empty() && std::all_of(values.begin(), values.end(), [v](double x) { return x == v; });
+}
+
+TEST_F(TavrinPlugin, ASampleFileCutShortLeavesEveryWaveWithItsOldDataOrTheFilesAndSaysWhich) {
+    loaders_test::ScratchFolder scratch("tavrin_cut_overwrite");
+    const std::string dir = scratch.path();
+    const std::vector<uint8_t> grp = ReadAll(FixtureDir() + "TreeBE/run1.grp");
+    WriteAll(dir + "/run1.tree", ReadAll(FixtureDir() + "TreeBE/run1.tree"));
+    // Each trace of group 1 is a flag byte and 8 float32 samples (33 bytes):
+    // cuts before any trace, inside the first, on a trace's end, inside
+    // trace 3 (V-cmd, at 100), and inside the last kept trace.
+    for (size_t cut : {size_t(0), size_t(1), size_t(20), size_t(33), size_t(34), size_t(100), size_t(132),
+                       size_t(215)}) {
+        host().Reset();
+        WriteAll(dir + "/run1.grp", grp);
+        ASSERT_EQ(Run(dir, "Tavrin/A \"C:run1.tree\"").code, 0);
+        // The earlier data, told apart from the file's.
+        for (const GroupOneTrace& t : kGroupOne) host().Execute(std::string(t.wave) + " = -1");
+        host().ClearHistory();
+        WriteAll(dir + "/run1.grp", {grp.begin(), grp.begin() + std::ptrdiff_t(cut)});
+        EXPECT_EQ(Run(dir, "Tavrin/A/O \"C:run1.tree\"").code, 610) << "cut at " << cut;
+        const std::vector<std::string> lines = host().HistoryLines();
+        int fromFile = 0;
+        for (const GroupOneTrace& t : kGroupOne) {
+            standin::Wave* w = host().CurrentFolder().FindWave(t.wave);
+            ASSERT_NE(w, nullptr) << t.wave << " cut at " << cut;
+            const std::vector<double> values = w->Values();
+            const bool loaded = HoldsTheFilesSamples(t, values);
+            EXPECT_TRUE(loaded || HoldsOnly(values, -1)) << t.wave << " cut at " << cut;
+            // A trace is named loaded exactly when its wave holds the file's samples.
+            const std::string line = std::string("Wave ") + t.wave + " loaded from \"" + t.trace + "\"";
+            const bool said = std::any_of(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(line, 0) == 0; });
+            EXPECT_EQ(said, loaded) << t.wave << " cut at " << cut;
+            fromFile += loaded ? 1 : 0;
+        }
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "Total Number of Waves loaded: " + std::to_string(fromFile)),
+                  lines.end())
+            << "cut at " << cut;
+        if (cut == 100) {
+            // Trace 3 (V-cmd) is the one cut short: its wave and its
+            // autozero variable keep what the earlier load left.
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "X-Chart Data ends before the samples of trace 3"),
+                      lines.end());
+            EXPECT_EQ(fromFile, 3);
+            EXPECT_EQ(host().CurrentFolder().FindWave("XC_Vcmd")->Note(), "AUTOZERO:0.5;");
+        }
+    }
+}
+
+TEST_F(TavrinPlugin, AnExistingWaveWithoutOverwriteEndsTheTracesAndAnswersTheHostsError) {
+    ASSERT_EQ(Run(FixtureDir() + "TreeBE", "Tavrin \"C:run1.tree\"").code, 0);
+    host().Execute("XC_Imem1 = -1");
+    host().ClearHistory();
+    // The first trace's wave is there: nothing more is made, the total and
+    // the time note follow, and the command answers "name in use".
+    const standin::CommandOutcome again = Run(FixtureDir() + "TreeBE", "Tavrin/P \"C:run1.tree\"");
+    EXPECT_EQ(again.code, 730);
+    const std::vector<std::string> lines = host().HistoryLines();
+    EXPECT_EQ(lines, (std::vector<std::string>{"New Variable vmkXChartTime = 1e+09",
+                                               "Unable to create wave XC_t (Number of Points 8)",
+                                               "Total Number of Waves loaded: 0"}));
+    EXPECT_TRUE(HoldsOnly(host().CurrentFolder().FindWave("XC_Imem1")->Values(), -1));
+    // The graph of what is there is still drawn.
+    EXPECT_FALSE(Matching("AppendToGraph").empty());
+}
+
 }  // namespace

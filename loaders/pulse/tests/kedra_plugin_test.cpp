@@ -296,4 +296,90 @@ TEST_F(KedraPlugin, TruncatedCopiesOfEachFileLoadWhatTheyHoldAndNothingMore) {
     }
 }
 
+
+// The history line that names a wave of a sweep as loaded.
+bool SaysLoaded(const std::vector<std::string>& lines, const std::string& wave) {
+    for (const std::string& l : lines) {
+        if (l.rfind("Raw Data " + wave + " loaded,", 0) == 0 || l == "Leak Data " + wave + " loaded" ||
+            l == "Second Trace " + wave + " loaded" || l == "Stimulus Template " + wave + " loaded")
+            return true;
+        if (l.rfind("Fura ", 0) == 0 && l.find(" loaded") != std::string::npos) {
+            // "Fura A_F1, A_F2, A_F3 loaded, ..." or "Fura A_F1 loaded".
+            const std::string names = l.substr(5, l.find(" loaded") - 5);
+            size_t at = 0;
+            while (at <= names.size()) {
+                size_t end = names.find(", ", at);
+                if (names.substr(at, end == std::string::npos ? std::string::npos : end - at) == wave) return true;
+                if (end == std::string::npos) break;
+                at = end + 2;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(KedraPlugin, ADataFileCutShortLeavesEveryWaveWithItsOldDataOrTheFilesAndSaysWhich) {
+    namespace fs = std::filesystem;
+    const std::string command = "Kedra/L/S/F/A=1 \"x:data:exp1.dat\"";
+    // The waves of group 1 as the whole data file gives them.
+    Run("Tree", command);
+    std::map<std::string, std::vector<double>> whole;
+    for (const auto& wave : host().CurrentFolder().Waves()) whole[wave->Name()] = wave->Values();
+    ASSERT_EQ(whole.count("Pulse_1_4_1_F3"), 1u);
+    loaders_test::ScratchFolder scratch("kedra_cut_overwrite");
+    const std::string dir = scratch.path();
+    fs::create_directories(dir + "/data");
+    for (const char* ext : {"pgf", "pul"})
+        fs::copy_file(FixtureDir("Tree") + "/data/exp1." + ext, dir + "/data/exp1." + ext);
+    const std::vector<uint8_t> data = ReadAll(FixtureDir("Tree") + "/data/exp1.dat");
+    // Inside sweep 1's main, leak and second traces; inside sweep (1, 4, 1)'s
+    // main trace (from 20520) and each of its three Fura traces of 20 bytes
+    // (from 20540); after them, inside the last sweep of the group (1, 5, 1).
+    for (size_t cut : {size_t(30), size_t(60), size_t(100), size_t(20530), size_t(20550), size_t(20570),
+                       size_t(20590), size_t(20600), size_t(20610)}) {
+        host().Reset();
+        WriteAll(dir + "/data/exp1.dat", data);
+        Load();
+        standin::win32::MapDrive('X', dir);
+        ASSERT_EQ(host().Execute(command).code, 0);
+        // The earlier data, told apart from the file's.
+        for (const auto& w : whole) host().Execute(w.first + " = -1");
+        host().ClearHistory();
+        WriteAll(dir + "/data/exp1.dat", {data.begin(), data.begin() + std::ptrdiff_t(cut)});
+        EXPECT_EQ(host().Execute("Kedra/L/S/F/O/A=1 \"x:data:exp1.dat\"").code, 610) << "cut at " << cut;
+        const std::vector<std::string> lines = host().HistoryLines();
+        for (const auto& w : whole) {
+            standin::Wave* wave = Wave(w.first);
+            ASSERT_NE(wave, nullptr) << w.first << " cut at " << cut;
+            const std::vector<double> values = wave->Values();
+            const bool fromFile = values == w.second;
+            const bool old = std::all_of(values.begin(), values.end(), [](double v) { return v == -1; });
+            EXPECT_TRUE(fromFile || old) << w.first << " cut at " << cut;
+            EXPECT_EQ(SaysLoaded(lines, w.first), fromFile) << w.first << " cut at " << cut;
+        }
+    }
+}
+
+TEST_F(KedraPlugin, ASweepWhoseWavesExistWithoutOverwriteIsNamedAndAnswersTheHostsError) {
+    const std::string command = "Kedra/L/S/A=1/B=1/C=1/R=2 \"x:data:exp1.dat\"";
+    ASSERT_EQ(Run("Tree", command).code, 0);
+    host().Execute("Pulse_1_1_2 = -1");
+    host().Execute("KillWaves Pulse_1_1_1_2nd");
+    host().ClearHistory();
+    // Each wave that is there stays as it is and is named; the one that is
+    // not is made; the command answers "name in use".
+    EXPECT_EQ(Run("Tree", command).code, 730);
+    EXPECT_TRUE(HasLine("Pulse_1_1_1 not loaded: a wave of that name exists (/O overwrites it)"));
+    EXPECT_TRUE(HasLine("Pulse_1_1_1_leak not loaded: a wave of that name exists (/O overwrites it)"));
+    EXPECT_TRUE(HasLine("Second Trace Pulse_1_1_1_2nd loaded"));
+    EXPECT_TRUE(HasLine("Pulse_1_1_2 not loaded: a wave of that name exists (/O overwrites it)"));
+    EXPECT_TRUE(HasLine("Loading took 0.00 seconds."));
+    const std::vector<double> kept = Wave("Pulse_1_1_2")->Values();
+    EXPECT_TRUE(std::all_of(kept.begin(), kept.end(), [](double v) { return v == -1; }));
+    // With /O the same command loads them all.
+    host().ClearHistory();
+    EXPECT_EQ(Run("Tree", "Kedra/O/L/S/A=1/B=1/C=1/R=2 \"x:data:exp1.dat\"").code, 0);
+    EXPECT_TRUE(HasLine("Raw Data Pulse_1_1_2 loaded,    20 samples"));
+}
+
 }  // namespace
