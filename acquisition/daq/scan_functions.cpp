@@ -182,6 +182,13 @@ void StopThenRun(const std::string& command) {
     RunCommand(command);
 }
 
+// The waves the current set-up listed are no longer held; those an earlier
+// failed set-up left stay until the next stop.
+void ReleaseListedWaves() {
+    for (ScanWaveEntry& entry : Scan.ScanWaveTable)
+        if (ListedWave(entry) != nullptr) entry.wave = nullptr;
+}
+
 void DisposeAcquisitionBuffer() {
     if (Scan.AcquisitionBuffer == nullptr) return;
     HUnlock(Scan.AcquisitionBuffer);
@@ -583,7 +590,10 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     // rounded list of device 263 may have more of).
     const int32_t samples = 2 * std::max<int32_t>(channels, kScanTableSize);
     Handle block = NewHandle(Size(samples) * 2);
-    if (block == nullptr) return Fail(params, kErrMemory, 0, 1);
+    if (block == nullptr) {
+        ReleaseListedWaves();
+        return Fail(params, kErrMemory, 0, 1);
+    }
     std::memset(*block, 0, size_t(samples) * 2);
     LockHandleHigh(block);
     int16_t* buffer = reinterpret_cast<int16_t*>(*block);
@@ -630,6 +640,9 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
             entry.wave = nullptr;
         }
     }
+    // The scan ran to its end inside this call, however it ended: a scan
+    // that failed or that the user stopped holds none of its waves either.
+    ReleaseListedWaves();
     HUnlock(block);
     DisposeHandle(block);
     return 0;

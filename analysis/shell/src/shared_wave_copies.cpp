@@ -18,6 +18,24 @@ constexpr int32_t kNumTypeComplexBit = 1;
 // Units are read into buffers of the host's size.
 constexpr size_t kUnitsBufferSize = 32;
 
+// The scaling and units of the data (-1) and of every dimension, whatever
+// the wave's sizes: a wave of no points has no dimension by its sizes, but
+// its x scaling and units are there all the same. A dimension the source's
+// header has no room for (380) has nothing to copy.
+int32_t CopyScalingAndUnits(WaveHandle source, WaveHandle copy) {
+    for (int32_t d = kDataDimension; d < kMaxWaveDimensions; ++d) {
+        double first = 0, second = 0;
+        const int32_t err = ReadDimensionScaling(source, d, &first, &second);
+        if (err == kErrBadDimension) continue;
+        if (err != 0) return err;
+        if (int32_t werr = WriteDimensionScaling(copy, d, first, second)) return werr;
+        char units[kUnitsBufferSize] = "";
+        if (int32_t uerr = ReadDimensionUnits(source, d, units)) return uerr;
+        if (int32_t uerr = WriteDimensionUnits(copy, d, units)) return uerr;
+    }
+    return 0;
+}
+
 // A new wave with the type, sizes, scaling, units and numbers of `source`:
 // everything the functions read of a wave. A text wave's texts are not
 // copied: no function reads them.
@@ -36,15 +54,7 @@ int32_t MakeCopy(WaveHandle source, WaveHandle* copy) {
     int32_t suffix = 0;
     if (int32_t err = MakeUniqueName(kNameSpaceWaves, kCopyBaseName, name, &suffix)) return err;
     if (int32_t err = CreateWaveWithDimensions(copy, name, nullptr, copySizes, type, 0)) return err;
-    // The data dimension (-1: full scale and data units), then each dimension.
-    for (int32_t d = kDataDimension; d < dimensions && d < kMaxWaveDimensions; ++d) {
-        double first = 0, second = 0;
-        if (int32_t err = ReadDimensionScaling(source, d, &first, &second)) return err;
-        if (int32_t err = WriteDimensionScaling(*copy, d, first, second)) return err;
-        char units[kUnitsBufferSize] = "";
-        if (int32_t err = ReadDimensionUnits(source, d, units)) return err;
-        if (int32_t err = WriteDimensionUnits(*copy, d, units)) return err;
-    }
+    if (int32_t err = CopyScalingAndUnits(source, *copy)) return err;
     if (type == kNumTypeText || points == 0) return 0;
     std::vector<double> values(size_t(points) * ((type & kNumTypeComplexBit) ? 2 : 1));
     if (int32_t err = GetWaveDataAsDouble(source, values.data())) return err;

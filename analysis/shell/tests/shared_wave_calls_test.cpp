@@ -373,6 +373,18 @@ Outcome CallWith(standin::Plugin& plugin, const FunctionFixture& fixture, size_t
 
 bool SameNumber(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
+// The fixture with every wave emptied to 0 points, its number type, scaling
+// and units kept.
+FunctionFixture Emptied(const FunctionFixture& f) {
+    FunctionFixture emptied = f;
+    for (Param& p : emptied.params) {
+        if (!p.wave) continue;
+        p.wave->sizes = {0, 0, 0, 0};
+        p.wave->values.clear();
+    }
+    return emptied;
+}
+
 // The plug-ins, each with the code it refuses a wave given for two written
 // parameters with (0: it has no function that writes two waves).
 struct PluginCase {
@@ -420,6 +432,61 @@ protected:
         return targets;
     }
 
+    // Each wave parameter of the function lends its wave to each other one:
+    // the call gives the result of separate waves of the same contents, or
+    // for two written parameters is refused with nothing changed.
+    void CheckEveryPairing(const FunctionFixture& f, const std::vector<size_t>& waves) {
+        for (size_t from : waves) {
+            for (size_t to : waves) {
+                if (from == to) continue;
+                SCOPED_TRACE(std::string(f.name) + ": the wave of parameter " + std::to_string(from) +
+                             " passed for parameter " + std::to_string(to) + " too");
+                const Use fromUse = f.params[from].wave->use, toUse = f.params[to].wave->use;
+                const Outcome separate = CallWith(*plugin_, f, from, to, false);
+                const Outcome shared = CallWith(*plugin_, f, from, to, true);
+                std::vector<std::string> made = separate.folder;
+                std::erase(made, "w" + std::to_string(to));
+                EXPECT_EQ(shared.folder, made) << "a wave made for the call is left behind";
+                EXPECT_TRUE(shared.released);
+                if (fromUse == Use::Written && toUse == Use::Written) {
+                    ASSERT_NE(GetParam().refusal, 0) << "the plug-in has no code to refuse this call with";
+                    EXPECT_EQ(shared.error, GetParam().refusal);
+                    EXPECT_EQ(TheHost().ErrorText(plugin_, GetParam().refusal), kRefusalText);
+                    EXPECT_EQ(shared.history, "");
+                    // Nothing changed: compare with a run that is not called.
+                    ClearFolder();
+                    for (size_t i : waves) {
+                        if (i == to) continue;
+                        const Handle h = MakeFixtureWave("w" + std::to_string(i), *f.params[i].wave);
+                        TheHost().ClearRequestLog();
+                        EXPECT_EQ(shared.waves[i], StateOf(h)) << "parameter " << i;
+                    }
+                    continue;
+                }
+                // The inputs of the separate call are as they were, so that
+                // the fixture's uses are the function's.
+                for (size_t i : waves) {
+                    if (f.params[i].wave->use != Use::Read) continue;
+                    const WaveFixture& given = *f.params[i == to ? from : i].wave;
+                    ClearFolder();
+                    const Handle h = MakeFixtureWave("x", given);
+                    TheHost().ClearRequestLog();
+                    EXPECT_EQ(separate.waves[i], StateOf(h)) << "the separate call changed its input " << i;
+                }
+                EXPECT_EQ(shared.error, separate.error);
+                EXPECT_TRUE(SameNumber(shared.result, separate.result))
+                    << shared.result << " where separate waves give " << separate.result;
+                EXPECT_EQ(shared.history, separate.history);
+                // The shared wave ends as the written one of the two did.
+                const size_t kept = toUse == Use::Written ? to : from;
+                for (size_t i : waves) {
+                    const size_t expected = (i == from || i == to) ? kept : i;
+                    EXPECT_EQ(shared.waves[i], separate.waves[expected]) << "parameter " << i;
+                }
+            }
+        }
+    }
+
     standin::Plugin* plugin_ = nullptr;
 };
 
@@ -438,58 +505,14 @@ TEST_P(SharedWaveCalls, FixturesAreCallsThatWriteEveryOutput) {
 }
 
 TEST_P(SharedWaveCalls, GiveTheResultOfSeparateWavesOrAreRefusedUnchanged) {
-    for (const Target& t : Targets()) {
-        const FunctionFixture& f = *t.fixture;
-        for (size_t from : t.waves) {
-            for (size_t to : t.waves) {
-                if (from == to) continue;
-                SCOPED_TRACE(std::string(f.name) + ": the wave of parameter " + std::to_string(from) +
-                             " passed for parameter " + std::to_string(to) + " too");
-                const Use fromUse = f.params[from].wave->use, toUse = f.params[to].wave->use;
-                const Outcome separate = CallWith(*plugin_, f, from, to, false);
-                const Outcome shared = CallWith(*plugin_, f, from, to, true);
-                std::vector<std::string> made = separate.folder;
-                std::erase(made, "w" + std::to_string(to));
-                EXPECT_EQ(shared.folder, made) << "a wave made for the call is left behind";
-                EXPECT_TRUE(shared.released);
-                if (fromUse == Use::Written && toUse == Use::Written) {
-                    ASSERT_NE(GetParam().refusal, 0) << "the plug-in has no code to refuse this call with";
-                    EXPECT_EQ(shared.error, GetParam().refusal);
-                    EXPECT_EQ(TheHost().ErrorText(plugin_, GetParam().refusal), kRefusalText);
-                    EXPECT_EQ(shared.history, "");
-                    // Nothing changed: compare with a run that is not called.
-                    ClearFolder();
-                    for (size_t i : t.waves) {
-                        if (i == to) continue;
-                        const Handle h = MakeFixtureWave("w" + std::to_string(i), *f.params[i].wave);
-                        TheHost().ClearRequestLog();
-                        EXPECT_EQ(shared.waves[i], StateOf(h)) << "parameter " << i;
-                    }
-                    continue;
-                }
-                // The inputs of the separate call are as they were, so that
-                // the fixture's uses are the function's.
-                for (size_t i : t.waves) {
-                    if (f.params[i].wave->use != Use::Read) continue;
-                    const WaveFixture& given = *f.params[i == to ? from : i].wave;
-                    ClearFolder();
-                    const Handle h = MakeFixtureWave("x", given);
-                    TheHost().ClearRequestLog();
-                    EXPECT_EQ(separate.waves[i], StateOf(h)) << "the separate call changed its input " << i;
-                }
-                EXPECT_EQ(shared.error, separate.error);
-                EXPECT_TRUE(SameNumber(shared.result, separate.result))
-                    << shared.result << " where separate waves give " << separate.result;
-                EXPECT_EQ(shared.history, separate.history);
-                // The shared wave ends as the written one of the two did.
-                const size_t kept = toUse == Use::Written ? to : from;
-                for (size_t i : t.waves) {
-                    const size_t expected = (i == from || i == to) ? kept : i;
-                    EXPECT_EQ(shared.waves[i], separate.waves[expected]) << "parameter " << i;
-                }
-            }
-        }
-    }
+    for (const Target& t : Targets()) CheckEveryPairing(*t.fixture, t.waves);
+}
+
+// Waves without points keep their type, scaling and units: a copy of one
+// must too, or a function that checks units (a decay's times in s) tells
+// the shared call from the separate one.
+TEST_P(SharedWaveCalls, ZeroPointWavesGiveTheResultOfSeparateWavesToo) {
+    for (const Target& t : Targets()) CheckEveryPairing(Emptied(*t.fixture), t.waves);
 }
 
 INSTANTIATE_TEST_SUITE_P(Analysis, SharedWaveCalls,

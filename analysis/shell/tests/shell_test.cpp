@@ -236,12 +236,24 @@ TEST_F(Shell, AWaveReadAndWrittenIsReadFromACopyMadeBeforeTheCall) {
     EXPECT_TRUE(analysis_testing::AllReleased());
 }
 
-TEST_F(Shell, ACopyHoldsEverythingAFunctionReadsOfAWave) {
+// Every property of every dimension, whatever the wave's size: a wave of no
+// points has its scaling and units as any other.
+TEST_F(Shell, ACopyHoldsEveryPropertyOfTheWaveWhateverItsSize) {
     standin::Plugin& p = Attach();
     standin::Wave& complexFloats = standin::MakeWave("complex", {1.5, -2, 0.25, 8},
                                                      standin::num_type::kFloat32 | standin::num_type::kComplex);
     complexFloats.SetUnits(0, "s");
     standin::Wave& shorts = standin::MakeWave("shorts", {-3, 7, 30000}, standin::num_type::kInt16);
+    standin::Wave& empty = standin::MakeWave("empty", {}, standin::num_type::kFloat64, {0, 0, 0, 0});
+    empty.SetScaling(0, 0.001, 2);
+    empty.SetUnits(0, "s");
+    empty.SetUnits(-1, "V");
+    empty.SetFullScale(5, -5);
+    standin::Wave& everyDimension = Matrix("every");
+    for (int d = 2; d < 4; ++d) {
+        everyDimension.SetScaling(d, 0.25 * d, -d);
+        everyDimension.SetUnits(d, d == 2 ? "m" : "K");
+    }
     standin::Wave* source = nullptr;
     // The copy, when it is deleted after the call, compared with the wave it
     // copies.
@@ -253,22 +265,22 @@ TEST_F(Shell, ACopyHoldsEverythingAFunctionReadsOfAWave) {
         EXPECT_EQ(made->Sizes(), source->Sizes());
         EXPECT_EQ(made->Values(), source->Values());
         EXPECT_EQ(made->ImaginaryValues(), source->ImaginaryValues());
-        for (int d = 0; d < 2; ++d) {
-            EXPECT_EQ(made->Delta(d), source->Delta(d)) << d;
-            EXPECT_EQ(made->Offset(d), source->Offset(d)) << d;
+        for (int d = 0; d < 4; ++d) {
+            EXPECT_EQ(made->Delta(d), source->Delta(d)) << source->Name() << " " << d;
+            EXPECT_EQ(made->Offset(d), source->Offset(d)) << source->Name() << " " << d;
         }
-        for (int d = -1; d < 2; ++d) EXPECT_EQ(made->Units(d), source->Units(d)) << d;
+        for (int d = -1; d < 4; ++d) EXPECT_EQ(made->Units(d), source->Units(d)) << source->Name() << " " << d;
         EXPECT_EQ(made->FullScaleTop(), source->FullScaleTop());
         EXPECT_EQ(made->FullScaleBottom(), source->FullScaleBottom());
         TheHost().RootFolder().KillWave(*made);
     });
-    for (standin::Wave* w : {&Matrix("matrix"), &complexFloats, &shorts}) {
+    for (standin::Wave* w : {&Matrix("matrix"), &complexFloats, &shorts, &empty, &everyDimension}) {
         source = w;
         twoWaves = {};
         EXPECT_EQ(CallWithTwoWaves(p, kReadsTwoThenBreaks, w->Block(), w->Block()), 1) << w->Name();
         EXPECT_EQ(twoWaves.calls, 1);
         EXPECT_NE(twoWaves.first, twoWaves.second) << "each read parameter has a wave of its own";
-        EXPECT_EQ(TheHost().RootFolder().Waves().size(), 3u) << "the copy is gone after the exception too";
+        EXPECT_EQ(TheHost().RootFolder().Waves().size(), 5u) << "the copy is gone after the exception too";
     }
 }
 

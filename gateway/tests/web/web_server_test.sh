@@ -164,6 +164,20 @@ fetch "page=1"
 check "a function that failed after its header answers 500" [ "$(status)" = 500 ]
 check "with the generic error page" grep -q "Server application OrvikCGI error" "$work/body"
 check "and none of the page it began" bash -c '! grep -q "never sent" "$1"' _ "$work/body"
+# The gateway run by hand in debug mode, from the server's own machine: its
+# status log ("Send commands failed ...") reaches neither the page nor its
+# standard output or error; the host's output names the failed command.
+env -i PATH="$PATH" ORVIK_DDE_DIR="$work/dde" ASAN_OPTIONS="${ASAN_OPTIONS:-}" REQUEST_METHOD=GET \
+    QUERY_STRING="DEBUG=1&page=1" LOCAL_ADDR=127.0.0.1 REMOTE_ADDR=127.0.0.1 \
+    "$cgi" >"$work/debug.out" 2>"$work/debug.err"
+check "in debug mode the failed function gets the generic error page" \
+    grep -q "Server application OrvikCGI error" "$work/debug.out"
+check "with the request text, as for a local request" grep -q "DEBUG=1&amp;page=1" "$work/debug.out"
+check "the status log is not on the page or standard output" \
+    bash -c '! grep -q "Send commands failed" "$1"' _ "$work/debug.out"
+check "nor on standard error" bash -c '! grep -q "Send commands failed" "$1"' _ "$work/debug.err"
+check "the host's output names the failed command with its code and text" \
+    grep -qF 'command "QZ_CGI(QZ_QueryString,QZ_EnvironmentList)": error 704: Unknown operation.' "$work/host.log"
 stop_hosts
 start_host "$here/text_host.orvik"
 fetch "page=text"

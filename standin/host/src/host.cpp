@@ -211,11 +211,12 @@ void Host::HandleRequest(Handle record) {
 void Host::PrintToHistory(const std::string& text) {
     history_ += text;
     if (history_.size() > kHistoryLimit) {
-        // Whole lines go, so that the first line kept reads as printed (a
-        // line longer than half the limit loses its start).
+        // Whole lines go, so that the first line kept reads as printed; but
+        // the newest line, when it alone is longer than half the limit, loses
+        // its start and keeps its end: what was printed last stays readable.
         size_t cut = history_.size() - kHistoryLimit / 2;
         const size_t lineEnd = history_.find('\r', cut - 1);
-        if (lineEnd != std::string::npos) cut = lineEnd + 1;
+        if (lineEnd != std::string::npos && lineEnd + 1 < history_.size()) cut = lineEnd + 1;
         historyLinesDropped_ += uint64_t(std::count(history_.begin(), history_.begin() + std::ptrdiff_t(cut), '\r'));
         historyDropped_ += cut;
         history_.erase(0, cut);

@@ -92,6 +92,34 @@ TEST_F(LongWaitTest, TheHistoryKeepsTheLatestWholeLines) {
     EXPECT_EQ(TheHost().HistoryLinesDropped(), 0u);
 }
 
+// A line longer than half the bound, printed last, loses its start and
+// keeps its end: the newest text is what a user looks for.
+TEST_F(LongWaitTest, TheNewestLineKeepsItsEndHoweverLong) {
+    // Two lines of 1 MiB, then one of 4 MiB that ends in "END".
+    std::string script = "String s = \"0123456789abcdef\"\n";
+    for (int i = 0; i < 16; ++i) script += "s = s + s\n";
+    script += "Print s\nPrint s\ns = s + s + s + s + \"END\"\nPrint s\n@dump-history\n";
+    ASSERT_TRUE(Run(script)) << failure_;
+    const size_t longLine = (size_t(4) << 20) + 3;
+    const std::vector<std::string> lines = TheHost().HistoryLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(TheHost().HistoryLinesDropped(), 2u);
+    EXPECT_EQ(lines[0].size(), standin::kHistoryLimit / 2 - 1);
+    EXPECT_TRUE(lines[0].ends_with("cdef0123456789abcdefEND"));
+    EXPECT_EQ(TheHost().HistoryMark(), 2 * ((size_t(1) << 20) + 1) + longLine + 1);
+    const std::string listing = out_.str();
+    const size_t dump = listing.rfind("| (2 earlier lines not kept)\n| ");
+    ASSERT_NE(dump, std::string::npos);
+    EXPECT_TRUE(listing.ends_with("abcdefEND\n"));
+
+    // Older lines still go whole: a short line that passes the bound cuts
+    // through the long line before it, which goes with everything older.
+    TheHost().PrintToHistory(std::string(standin::kHistoryLimit / 2 - 2, 'x') + "\r");
+    TheHost().PrintToHistory("last\r");
+    EXPECT_EQ(TheHost().HistoryLines(), std::vector<std::string>{"last"});
+    EXPECT_EQ(TheHost().HistoryLinesDropped(), 4u);
+}
+
 TEST_F(LongWaitTest, AScriptStopsTheWaitAtTheNthPoll) {
     struct Case {
         const char* script;

@@ -61,6 +61,11 @@ int16_t Refusal(const Call& call, int16_t device) {
     return 0;
 }
 
+// badChanError for an analog input the board does not have, else 0.
+int16_t ChannelRefusal(const Board& board, int channel) {
+    return standin::nidaq::HasAnalogInput(board, channel) ? 0 : standin::nidaq::kBadChannelError;
+}
+
 std::string Pointer(const void* p) { return p == nullptr ? "null" : "buffer"; }
 
 int16_t Begin(Board& board, int16_t* buffer, uint32_t count, std::vector<int16_t> order, double scanPeriod) {
@@ -108,6 +113,7 @@ int16_t DAQ_Start(int16_t device, int16_t channel, int16_t gain, int16_t* buffer
     Call call(62, "DAQ_Start",
               Args({device, channel, gain}) + ", " + Pointer(buffer) + ", " + Args({count, timebase, sampleInterval}));
     if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    if (int16_t refused = ChannelRefusal(*BoardIn(device), channel)) return call.Finish(refused);
     return call.Finish(Begin(*BoardIn(device), buffer, count, {channel}, Unit(timebase) * sampleInterval));
 }
 
@@ -118,6 +124,8 @@ int16_t SCAN_Setup(int16_t device, int16_t channels, const int16_t* channelList,
     Call call(63, "SCAN_Setup", Args({device, channels}) + ", [" + list + "]");
     if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
     if (channels < 1 || channelList == nullptr || gainList == nullptr) return call.Finish(-10003);
+    for (int16_t i = 0; i < channels; ++i)
+        if (int16_t refused = ChannelRefusal(*BoardIn(device), channelList[i])) return call.Finish(refused);
     BoardIn(device)->scanList.assign(channelList, channelList + channels);
     return call.Finish(0);
 }
@@ -142,6 +150,7 @@ int16_t Lab_ISCAN_Start(int16_t device, int16_t channels, int16_t gain, int16_t*
                   Args({count, timebase, sampleInterval, scanInterval}));
     if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
     if (channels < 1) return call.Finish(-10003);
+    if (int16_t refused = ChannelRefusal(*BoardIn(device), channels - 1)) return call.Finish(refused);
     // These boards scan from the highest channel down to 0.
     std::vector<int16_t> order;
     for (int16_t c = int16_t(channels - 1); c >= 0; --c) order.push_back(c);

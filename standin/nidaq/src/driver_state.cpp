@@ -50,6 +50,12 @@ std::string Arg(double value) {
     return text;
 }
 
+bool HasAnalogInput(const Board& board, int channel) {
+    auto found = board.info.find(kAnalogInputCountItem);
+    const uint32_t inputs = found != board.info.end() ? found->second : 0;
+    return channel >= 0 && uint32_t(channel) < inputs;
+}
+
 int16_t NextCode(Board& board, int channel) {
     auto found = board.channels.find(channel);
     if (found == board.channels.end() || found->second.codes.empty()) return 0;
@@ -70,6 +76,7 @@ void SetBoard(int slot, int16_t deviceTypeCode) {
     Board board;
     board.typeCode = deviceTypeCode;
     board.info[kDeviceTypeCodeItem] = uint32_t(int32_t(deviceTypeCode));
+    board.info[kAnalogInputCountItem] = kDefaultAnalogInputs;
     State().slots[size_t(slot)] = std::move(board);
 }
 

@@ -103,6 +103,10 @@ std::string Arg(double value);
 // Writes what the acquisition has produced up to the virtual clock's time.
 void CatchUp(Board& board);
 
+// Whether the board has that analog input: 0 to its ND_AI_CHANNEL_COUNT
+// item - 1.
+bool HasAnalogInput(const Board& board, int channel);
+
 // The channel's next code of its scripted codes, 0 when it has none.
 int16_t NextCode(Board& board, int channel);
 

@@ -26,6 +26,14 @@ int16_t Refusal(const Call& call, int16_t device) {
     return 0;
 }
 
+// The same for a routine that addresses one analog input of the board:
+// then badChanError for an input the board does not have.
+int16_t InputRefusal(const Call& call, int16_t device, int16_t channel) {
+    if (int16_t refused = Refusal(call, device)) return refused;
+    if (!standin::nidaq::HasAnalogInput(*BoardIn(device), channel)) return standin::nidaq::kBadChannelError;
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -51,14 +59,14 @@ int16_t Clear_Conversions(int16_t device) {
 
 int16_t Read_Channel(int16_t device, int16_t channel, int16_t gain, int16_t* reading) {
     Call call(16, "Read_Channel", Args({device, channel, gain}));
-    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    if (int16_t refused = InputRefusal(call, device, channel)) return call.Finish(refused);
     *reading = standin::nidaq::NextCode(*BoardIn(device), channel);
     return call.Finish(0);
 }
 
 int16_t Arm_Conversion(int16_t device, int16_t channel, int16_t gain) {
     Call call(18, "Arm_Conversion", Args({device, channel, gain}));
-    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    if (int16_t refused = InputRefusal(call, device, channel)) return call.Finish(refused);
     Board* board = BoardIn(device);
     board->conversion = {true, channel, board->conversionChecks};
     return call.Finish(0);
@@ -95,7 +103,7 @@ int16_t Reading_To_Volts(int16_t device, int16_t channel, int16_t gain, double g
     Call call(157, "Reading_To_Volts",
               Args({device, channel, gain}) + ", " + standin::nidaq::Arg(gainAdjustment) + ", " +
                   standin::nidaq::Arg(offset) + ", " + std::to_string(reading));
-    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    if (int16_t refused = InputRefusal(call, device, channel)) return call.Finish(refused);
     const Board* board = BoardIn(device);
     const double code = board->inputUnipolar ? double(uint16_t(reading)) : double(reading);
     const double factor = gain == -1 ? 0.5 : gain < 1 ? 1.0 : double(gain);
@@ -106,7 +114,9 @@ int16_t Reading_To_Volts(int16_t device, int16_t channel, int16_t gain, double g
 int16_t Configure_Inputs(int16_t device, int16_t channel, int16_t mode, int16_t span, int16_t polarity,
                          int16_t driveAisense) {
     Call call(158, "Configure_Inputs", Args({device, channel, mode, span, polarity, driveAisense}));
-    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    // -1 configures every input.
+    const int16_t refused = channel == -1 ? Refusal(call, device) : InputRefusal(call, device, channel);
+    if (refused != 0) return call.Finish(refused);
     Board* board = BoardIn(device);
     board->inputSpan = span;
     board->inputUnipolar = polarity != 0;

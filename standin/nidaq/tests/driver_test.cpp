@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,80 @@ TEST_F(SimulatedDriver, ReadingsCycleThroughEachChannelsCodes) {
     int16_t r = 9;
     EXPECT_EQ(Read_Channel(2, 0, 10, &r), -10401);
     EXPECT_EQ(r, 9);
+}
+
+// A board has the analog inputs its ND_AI_CHANNEL_COUNT item gives, 8
+// unless set otherwise: a routine given an input the board does not have
+// answers badChanError and writes nothing, as the driver of a real board
+// does.
+TEST_F(SimulatedDriver, AnalogInputsTheBoardDoesNotHaveAreRefused) {
+    constexpr int16_t kBadChannel = -10007;
+    nidaq::SetBoard(1, 204);
+    nidaq::SetBoard(2, 204);
+    nidaq::SetDeviceInfo(2, nidaq::kAnalogInputCountItem, 16);
+    nidaq::SetChannelCodes(2, 12, {1234});
+    std::vector<int16_t> buffer(4, -1);
+    struct Case {
+        const char* call;
+        std::function<int16_t(int16_t slot, int16_t channel)> make;
+    };
+    const Case routines[] = {
+        {"Read_Channel",
+         [](int16_t slot, int16_t channel) {
+             int16_t reading = -9;
+             const int16_t status = Read_Channel(slot, channel, 1, &reading);
+             EXPECT_EQ(reading == -9, status != 0);
+             return status;
+         }},
+        {"Arm_Conversion", [](int16_t slot, int16_t channel) { return Arm_Conversion(slot, channel, 1); }},
+        {"Reading_To_Volts",
+         [](int16_t slot, int16_t channel) {
+             double volts = -9;
+             const int16_t status = Reading_To_Volts(slot, channel, 1, 1, 0, 100, &volts);
+             EXPECT_EQ(volts == -9, status != 0);
+             return status;
+         }},
+        {"Configure_Inputs", [](int16_t slot, int16_t channel) { return Configure_Inputs(slot, channel, 0, 20, 0, 0); }},
+        {"DAQ_Start",
+         [&](int16_t slot, int16_t channel) {
+             const int16_t status = DAQ_Start(slot, channel, 1, buffer.data(), 4, 4, 1);
+             Clear_Acquisition(slot);
+             return status;
+         }},
+        {"SCAN_Setup",
+         [](int16_t slot, int16_t channel) {
+             const int16_t channels[] = {0, channel}, gains[] = {1, 1};
+             return SCAN_Setup(slot, 2, channels, gains);
+         }},
+    };
+    const struct {
+        int16_t slot, channel, status;
+    } cases[] = {{1, 0, 0},  {1, 7, 0},          {1, 8, kBadChannel}, {1, 42, kBadChannel}, {1, -2, kBadChannel},
+                 {2, 15, 0}, {2, 16, kBadChannel}};
+    for (const Case& r : routines) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(r.make(c.slot, c.channel), c.status) << r.call << " slot " << c.slot << " channel " << c.channel;
+        }
+    }
+    // A scan of every input from the highest down: no more inputs than the
+    // board has.
+    for (const auto& c : {std::array<int16_t, 3>{1, 8, 0}, {1, 9, kBadChannel}, {2, 16, 0}, {2, 17, kBadChannel}}) {
+        EXPECT_EQ(Lab_ISCAN_Start(c[0], c[1], 1, buffer.data(), 4, 4, 1, 0), c[2]) << c[0] << " " << c[1];
+        Clear_Acquisition(c[0]);
+    }
+    // -1 stands for every input where an input is configured.
+    EXPECT_EQ(Configure_Inputs(1, -1, 0, 20, 0, 0), 0);
+    int16_t reading = 0;
+    EXPECT_EQ(Read_Channel(2, 12, 1, &reading), 0);
+    EXPECT_EQ(reading, 1234);
+    // The check comes after the slot's: an empty slot is still unknown.
+    EXPECT_EQ(Read_Channel(3, 42, 1, &reading), -10401);
+    // Setting the board anew gives it its 8 inputs again.
+    nidaq::SetBoard(2, 204);
+    uint32_t inputs = 0;
+    EXPECT_EQ(Get_DAQ_Device_Info(2, nidaq::kAnalogInputCountItem, &inputs), 0);
+    EXPECT_EQ(inputs, 8u);
+    EXPECT_EQ(Read_Channel(2, 12, 1, &reading), kBadChannel);
 }
 
 TEST_F(SimulatedDriver, ReadingsScaleByTheConfiguredSpanPolarityAndGain) {

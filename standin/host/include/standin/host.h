@@ -266,7 +266,8 @@ public:
     void HandleRequest(Handle record);
 
     // History: the latest kHistoryLimit bytes of text at most (once over, the
-    // oldest whole lines go until half of that is left). HistoryMark counts
+    // oldest whole lines go until half of that is left; a newest line longer
+    // than that half keeps its end and loses its start). HistoryMark counts
     // every byte printed since the last reset or clear, also those no longer
     // kept; HistorySince gives what is still kept of the text printed from
     // that mark on. HistoryLinesDropped counts the lines no longer kept.

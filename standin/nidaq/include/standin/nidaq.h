@@ -21,6 +21,7 @@ constexpr uint32_t kDefaultDriverVersion = 0x0610;
 // Statuses the simulated driver gives of its own accord.
 constexpr int16_t kUnknownDeviceError = -10401;  // no board in the slot
 constexpr int16_t kInvalidValueError = -10003;   // an information item it does not know
+constexpr int16_t kBadChannelError = -10007;     // an analog input the board does not have
 constexpr int16_t kNoSetupError = -10600;        // a check with nothing armed
 constexpr int16_t kNoTransferInProgressError = -10608;  // a stop or check with nothing running
 constexpr int16_t kDataNotAvailableError = -10802;       // the monitor has too few new samples
@@ -28,6 +29,10 @@ constexpr int16_t kOverWriteError = -10846;              // the monitor fell a b
 
 // The device information item that names the board's type.
 constexpr uint32_t kDeviceTypeCodeItem = 15300;
+// The device information item that counts the board's analog inputs
+// (ND_AI_CHANNEL_COUNT), and what a board is given when it is set.
+constexpr uint32_t kAnalogInputCountItem = 11060;
+constexpr uint32_t kDefaultAnalogInputs = 8;
 
 // One call of a driver routine, as it was made.
 struct CallRecord {
@@ -47,7 +52,9 @@ void Reset();
 
 // A board of that device type code in the slot (1 to 16), replacing one
 // that was there; its device information gives the code under
-// ND_DEVICE_TYPE_CODE. RemoveBoard empties the slot.
+// ND_DEVICE_TYPE_CODE and kDefaultAnalogInputs under ND_AI_CHANNEL_COUNT,
+// the inputs its routines take (others answer kBadChannelError).
+// RemoveBoard empties the slot.
 void SetBoard(int slot, int16_t deviceTypeCode);
 void RemoveBoard(int slot);
 bool HasBoard(int slot);
