@@ -131,26 +131,26 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
     }
     const int32_t count = std::min(colourCount, kColorArraySize);
     if (colorArray == nullptr || count < 1) return;
-    if (smooth) {
-        PaintSmoothQuad(p1, p2, p3, p4, z1, z2, z3, z4);
-        return;
-    }
 
     // The index before truncation: a cell is inside the table when its
     // truncation is, which keeps huge values from wrapping back into it.
+    // Smoother Fill's base is one of a single height, Fill's one of the sum.
     const double sum = z1 + z2 + z3 + z4;
     double t;
     if (settings.colorScale) {
         t = count * 0.125 * (sum + 4.0);
         if (t >= count && t < count + 1) t = count - 1;  // all four corners at the top
     } else {
-        t = count * 0.25 * (sum - colourBase) / colourSpan;
+        t = count * (smooth ? 0.25 * sum - colourBase : 0.25 * (sum - colourBase)) / colourSpan;
         if (settings.colorClip == 0 && !std::isnan(t)) t = std::clamp(t, 0.0, double(count - 1));
     }
     const bool inside = t > -1.0 && t < count;
 
-    const bool frameIt = settings.fillFrame != 0 && (inside || settings.colorClip == 2);
-    if (!inside && !frameIt) return;
+    const bool frameIt = !smooth && settings.fillFrame != 0 && (inside || settings.colorClip == 2);
+    if (!inside && !frameIt) {
+        if (smooth) PaintSmoothQuad(p1, p2, p3, p4, z1, z2, z3, z4);
+        return;
+    }
 
     PolyHandle poly = OpenPoly();
     auto x = [&](const FillPoint& p) { return ToPolyPixel(p.h * inverseMask + originH); };
@@ -161,10 +161,25 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
     QZLineTo(x(p4), y(p4));
     QZLineTo(x(p1), y(p1));
     ClosePoly();
-    if (poly == nullptr) return;
+    if (poly == nullptr) {
+        if (smooth) PaintSmoothQuad(p1, p2, p3, p4, z1, z2, z3, z4);
+        return;
+    }
     if (inside) {
         gSetForegroundColor(&colorArray->colors[Truncate(t)]);
         PaintPoly(poly);
+    }
+    if (smooth) {
+        // Smoother Fill paints the cell as Fill does, in the colour of its
+        // mean height, under its bands, which are not widened: bands whose
+        // corners were moved half a pixel from their middle along h and v
+        // each on its own could leave pixels just inside the cell's edge
+        // uncovered, showing the background through the surface, and reach
+        // past the surface's outer edge. The cell's paint covers every
+        // pixel Fill covers, and the bands stay on it.
+        KillPoly(poly);
+        PaintSmoothQuad(p1, p2, p3, p4, z1, z2, z3, z4);
+        return;
     }
     if (frameIt) {
         gSetForegroundColor(&settings.fillFrameRGB);
@@ -186,10 +201,10 @@ void PlotEngine::PaintSmoothQuad(const FillPoint& p1, const FillPoint& p2, const
     }
     double th[3] = {h[0], h[1], h[2]}, tv[3] = {v[0], v[1], v[2]};
     const double first[3] = {z1, z2, z3};
-    GraduatedTriangleFill(th, tv, first, colourBase, colourSpan);
+    GraduatedTriangleFill(th, tv, first, colourBase, colourSpan, false);
     double sh[3] = {h[3], h[0], h[2]}, sv[3] = {v[3], v[0], v[2]};
     const double second[3] = {z4, z1, z3};
-    GraduatedTriangleFill(sh, sv, second, colourBase, colourSpan);
+    GraduatedTriangleFill(sh, sv, second, colourBase, colourSpan, false);
     if (settings.fillFrame == 0) return;
     if (settings.colorScale == 0 && settings.colorClip == 1) {
         const int32_t count = std::min(colourCount, kColorArraySize);

@@ -195,6 +195,10 @@ void PlotEngine::DrawBackFrameEdges() {
 void PlotEngine::DrawFrontFrameEdges() {
     const PlotSettings& settings = EngineSettings();
     UpdateViewTrig();
+    // In the frame's colour, as the back edges: a black frame is near black
+    // in front of the plot too. The overlays go on in the axes' colour.
+    const RGB16 colour = FrameColour(settings);
+    gSetForegroundColor(&colour);
     const std::vector<int32_t> front = FrontFrameEdges(theta, settings.frame);
     size_t next = 0;
     // The two side verticals first, whatever theta is.
@@ -203,6 +207,7 @@ void PlotEngine::DrawFrontFrameEdges() {
     if (settings.plotTypeItem >= 1 && settings.plotTypeItem <= 4 && !fill)
         for (int32_t edge : BackFrameEdges(theta, settings.frame)) DrawEdge(edge, true);
     for (; next < front.size(); ++next) DrawEdge(front[next], false);
+    gSetForegroundColor(&settings.axesRGB);
 }
 
 }  // namespace dalvex

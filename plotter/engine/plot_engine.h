@@ -312,8 +312,12 @@ public:
     // One triangle: plot-unit corners, normalised Z, its record, a shade
     // (negative: none).
     void DrawTriangle(const double h[3], const double v[3], const double z[3], int32_t record, double shade);
-    // Bands of equal Z over one triangle in pixel corners.
-    void GraduatedTriangleFill(double h[3], double v[3], const double z[3], double base, double extent);
+    // Bands of equal Z over one triangle in pixel corners. Each band is
+    // widened by half a pixel round its middle to close the seams between
+    // triangles, unless `widen` is false: Smoother Fill paints its cells
+    // under their bands, and widened bands would reach past the cell's edge.
+    void GraduatedTriangleFill(double h[3], double v[3], const double z[3], double base, double extent,
+                               bool widen = true);
     void ReleaseTriangleBuffers();
     // The painter's order of the listed triangles; 0, or 1 without memory.
     int32_t OrderTriangles(int32_t count);

@@ -439,7 +439,8 @@ double TriangleShade(const double x[3], const double y[3], const double w[3], co
     return s > 0.01 ? s : 0.01;
 }
 
-void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[3], double base, double extent) {
+void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[3], double base, double extent,
+                                       bool widen) {
     const PlotSettings& settings = EngineSettings();
     const int32_t count = std::min(colourCount, kColorArraySize);
     if (colorArray == nullptr || count < 1) return;
@@ -515,13 +516,15 @@ void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[
         if (lowerLevel <= zMid && upperLevel > zMid) add(h[mid], v[mid]);
         add(lowerCutH, lowerCutV);
         // Every corner half a pixel out from the middle closes the seams.
-        double ch = 0, cv = 0;
-        for (int32_t k = 0; k < corners; ++k) ch += ph[k], cv += pv[k];
-        ch /= corners;
-        cv /= corners;
-        for (int32_t k = 0; k < corners; ++k) {
-            ph[k] += ph[k] > ch ? 0.5 : -0.5;
-            pv[k] += pv[k] > cv ? 0.5 : -0.5;
+        if (widen) {
+            double ch = 0, cv = 0;
+            for (int32_t k = 0; k < corners; ++k) ch += ph[k], cv += pv[k];
+            ch /= corners;
+            cv /= corners;
+            for (int32_t k = 0; k < corners; ++k) {
+                ph[k] += ph[k] > ch ? 0.5 : -0.5;
+                pv[k] += pv[k] > cv ? 0.5 : -0.5;
+            }
         }
         paintBand(ph, pv, corners, (b * step + zLo - base) * count / extent);
         lowerLongH = upperLongH, lowerLongV = upperLongV;

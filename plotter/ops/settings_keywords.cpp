@@ -152,6 +152,69 @@ void Store(PlotSettings& settings, const PlainSetting& s, double number, int32_t
 // A 32-bit float field holds the number as a finite value.
 bool FitsSingle(double value) { return std::isfinite(float(value)); }
 
+// The number a field holds, as a double.
+double Load(const PlotSettings& settings, Field field, size_t offset) {
+    const char* at = reinterpret_cast<const char*>(&settings) + offset;
+    switch (field) {
+    case Field::Int32:
+    case Field::Low16: {
+        int32_t v;
+        std::memcpy(&v, at, 4);
+        return v;
+    }
+    case Field::Int16: {
+        int16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    case Field::UInt8: return uint8_t(*at);
+    case Field::Double: {
+        double v;
+        std::memcpy(&v, at, 8);
+        return v;
+    }
+    case Field::Float: {
+        float v;
+        std::memcpy(&v, at, 4);
+        return v;
+    }
+    }
+    return 0;
+}
+
+// The range of a field that a keyword with its own rules sets: a switch
+// the keyword makes 0 or 1, a count it takes only from 0 or 1 on, a depth
+// of the three it knows.
+struct HeldSetting {
+    Field field;
+    size_t offset;
+    double low;
+    double high;
+};
+
+#define AT(member) offsetof(PlotSettings, member)
+
+constexpr HeldSetting kHeldSettings[] = {
+    {Field::Int32, AT(drawBox), 0, 1},
+    {Field::Int16, AT(drawFrame), 0, 1},
+    {Field::Int32, AT(drawTicks), 0, 1},
+    {Field::UInt8, AT(colorScale), 0, 1},
+    {Field::Int16, AT(reverseColorMap), 0, 1},
+    {Field::Int32, AT(xStep), 1, kAny},
+    {Field::Int32, AT(yStep), 1, kAny},
+    {Field::Int32, AT(idleEventRotation), 0, kAny},
+    {Field::Int16, AT(contour), 0, kAny},
+    {Field::Int16, AT(numContourLevels), 0, kAny},
+    {Field::Int16, AT(dropLines), 0, kAny},
+    {Field::Int16, AT(forceColorWave), 0, kAny},
+};
+
+#undef AT
+
+// The nearest number of the range: a switch above 0 is on, as its keyword
+// takes it.
+double Held(double value, double low, double high) { return value < low ? low : value > high ? high : value; }
+
 using Special = int32_t (*)(KeywordParse& parse, int32_t index);
 
 // A limit takes NaN, which stands for none; an infinity it refuses like
@@ -601,6 +664,30 @@ constexpr SpecialSetting kSpecialSettings[] = {
 };
 
 }  // namespace
+
+void HoldSettingsToRanges(PlotSettings& settings) {
+    // A field's factory value stands whatever the keyword takes: the tick
+    // labels' size -1 (automatic) is set by no keyword.
+    auto factory = [](size_t offset, double value) {
+        for (const SettingsField& f : SettingsFields())
+            if (f.offset == offset) return f.fill == FieldDefault::Number && f.number == value;
+        return false;
+    };
+    for (const PlainSetting& p : kPlainSettings) {
+        const double value = Load(settings, p.field, p.offset);
+        const double held = Held(value, p.low, p.high);
+        if (held != value && !factory(p.offset, value)) Store(settings, p, held, int32_t(held));
+    }
+    for (const HeldSetting& h : kHeldSettings) {
+        const double value = Load(settings, h.field, h.offset);
+        const double held = Held(value, h.low, h.high);
+        if (held == value) continue;
+        const PlainSetting as{0, Reader::Integer, h.field, h.offset, h.low, h.high, kNoMarks};
+        Store(settings, as, held, int32_t(held));
+    }
+    // The image depth is one of the three BPP takes, else the factory one.
+    if (settings.BPP != 1 && settings.BPP != 8 && settings.BPP != 32) settings.BPP = 8;
+}
 
 int32_t ReadFiniteNumber(double* value) {
     if (const int32_t code = GetNumberArgument(value)) return code;

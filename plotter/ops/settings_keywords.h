@@ -21,6 +21,14 @@ bool RunSpecialSetting(KeywordParse& parse, int32_t index, int32_t* code);
 // True for the keywords of either kind above.
 bool IsSettingsKeyword(int32_t index);
 
+// Holds every field that a keyword keeps within a range to that range, as
+// the keyword would (a switch above 0 is 1, a step below 1 is 1, a count
+// below 0 is 0, a depth none of 1, 8 and 32 is 8): settings read from a
+// block (an experiment's window record, the preferences) may hold any
+// number, and the panel and the engine count on the ranges. Run after
+// KeepSettingsFinite, whose finite numbers it expects.
+void HoldSettingsToRanges(PlotSettings& settings);
+
 // A number as every number keyword takes it: the host reader's code for a
 // value of the wrong form, 3 for NaN or an infinity, which no setting may
 // hold and no recreation macro could write back.

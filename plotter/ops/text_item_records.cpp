@@ -17,6 +17,7 @@
 #include <orvik_host.h>
 #include <orvik_host_drawing.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,13 @@ T Load(const uint8_t* at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
+}
+
+// A place in whole pixels, held to the 32-bit range (NaN, which no place
+// is, to 0).
+int32_t HeldToInt32(double position) {
+    if (!(position == position)) return 0;
+    return int32_t(std::trunc(std::clamp(position, double(INT32_MIN), double(INT32_MAX))));
 }
 
 // Relative positions beyond this many plot widths are damage.
@@ -238,9 +246,13 @@ int32_t Annotation::RecreationText(std::string* out) {
     const std::string n = CommandName(name);
     std::string font;
     EscapeText(fontName, INT32_MAX, &font, kLongestCommandString);
-    *out = "AddAnnotation(" + n + ")=\"" + escaped + "\",MoveAnnotation(" + n + ")={" +
-           std::to_string(TruncateToInt32(posX) - inner.left) + "," + std::to_string(TruncateToInt32(posY) - inner.top) +
-           "},";
+    // The place is held to the 32-bit range first and the offset taken in
+    // 64 bits: a place as far out as a number can move it is written as the
+    // nearest one a place holds, and the macro puts it back there.
+    const int64_t x = int64_t(HeldToInt32(posX)) - inner.left;
+    const int64_t y = int64_t(HeldToInt32(posY)) - inner.top;
+    *out = "AddAnnotation(" + n + ")=\"" + escaped + "\",MoveAnnotation(" + n + ")={" + std::to_string(x) + "," +
+           std::to_string(y) + "},";
     *out += "AnnotationSize(" + n + ")=" + std::to_string(size) + ",AnnotationFont(" + n + ")=\"" + font + "\",";
     *out += "AnnotationColorMode(" + n + ")=" + std::to_string(flags) + ",";
     *out += "AnnotationBackRGB(" + n + ")=" + ColorText(backColor) + ",";

@@ -66,27 +66,39 @@ int32_t TiffWriter::Put(const void* bytes, int32_t count) {
     return FSWrite(fileRef, &n, bytes);
 }
 
-int32_t TiffWriter::Write(int16_t ref) {
-    fileRef = ref;
-    OffscreenImage* image = nullptr;
+TiffWriter::~TiffWriter() { delete image; }
+
+int32_t TiffWriter::Render() {
+    delete image;
+    image = nullptr;
     try {
         HostRect rect{};
         view->RenderOffscreen(&image, &rect);
         // The file holds exactly the rendered image.
         SetImageSize(rect);
-        if (int32_t code = SetEOF(fileRef, RoundUpToGrowStep(int64_t(width) * height + 1024))) throw code;
-        RGB16 palette[256];
-        if (int32_t code = image->GetPaletteColors(palette)) throw code;
-        const uint8_t* top = reinterpret_cast<const uint8_t*>(image->GetPixelBase());
-        const int32_t step = image->RowBytes();
-        if (top == nullptr) throw int32_t(kOutOfMemory);
-        const int32_t code = WriteImage(fileRef, top, step, step < 0 ? -step : step, palette, 256);
-        delete image;
-        return code;
+        if (image->GetPixelBase() == nullptr) throw int32_t(kOutOfMemory);
+        return 0;
     } catch (int32_t code) {
         delete image;
+        image = nullptr;
         return code;
     }
+}
+
+int32_t TiffWriter::Write(int16_t ref) {
+    fileRef = ref;
+    if (image == nullptr)
+        if (int32_t code = Render()) return code;
+    if (int32_t code = SetEOF(fileRef, RoundUpToGrowStep(int64_t(width) * height + 1024))) return code;
+    RGB16 palette[256];
+    if (int32_t code = image->GetPaletteColors(palette)) return code;
+    const uint8_t* top = reinterpret_cast<const uint8_t*>(image->GetPixelBase());
+    const int32_t step = image->RowBytes();
+    if (top == nullptr) return kOutOfMemory;
+    const int32_t code = WriteImage(fileRef, top, step, step < 0 ? -step : step, palette, 256);
+    delete image;
+    image = nullptr;
+    return code;
 }
 
 int32_t TiffWriter::WriteImage(int16_t ref, const uint8_t* topRow, int32_t rowStep, int32_t rowBytes,
@@ -220,6 +232,9 @@ int32_t PlotView::ExportTiff(const char* requestedName) {
         writer = new TiffWriter(0, this);
         if (writer == nullptr) throw int32_t(kOutOfMemory);
         writer->SetImageSize(GetImageRect());
+        // The picture first: a plot that has no image writes no file and
+        // leaves one of that name as it was.
+        if (int32_t code = writer->Render()) throw code;
         if (settings.flags & kExportOverwrite) fsdelete(name, pathRef);
         if (int32_t code = create(name, pathRef, kTiffCreator, kTiffType)) throw code;
         if (int32_t code = fsopen(name, pathRef, &ref)) throw code;

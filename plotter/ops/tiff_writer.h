@@ -23,11 +23,19 @@ public:
     DALVEX_HOST_ALLOCATED
 
     TiffWriter(int16_t fileRef, PlotView* view) : fileRef(fileRef), view(view) {}
+    ~TiffWriter();
+    TiffWriter(const TiffWriter&) = delete;
+    TiffWriter& operator=(const TiffWriter&) = delete;
 
     // W and H from the rectangle; little-endian, one 8-bit sample, palette.
     void SetImageSize(const HostRect& rect);
-    // Renders the plot view offscreen and writes the whole file: 0 or the
-    // first error (a host file code, -2, 10033).
+    // Renders the plot view offscreen and keeps the image for Write: 0, or
+    // -2 when the image cannot be made. The export renders before it makes
+    // the file, so that a plot with no image writes no file.
+    int32_t Render();
+    // Writes the whole file from the rendered image (rendering first when
+    // Render was not called): 0 or the first error (a host file code, -2,
+    // 10033).
     int32_t Write(int16_t fileRef);
     // Writes an image of W x H colour indices whose top row starts at
     // `topRow`, the next row `rowStep` bytes on (negative for an image that
@@ -58,6 +66,7 @@ private:
     int32_t WriteDirectory(int32_t directoryOffset, const uint32_t* offsets, const uint32_t* counts);
 
     PlotView* view;
+    class OffscreenImage* image = nullptr;
 };
 
 // The room for the path of an exported file: the save dialog answers up to

@@ -67,7 +67,11 @@ bool SameTextIgnoringCase(const char* a, const char* b) {
 
 }  // namespace
 
-int32_t FrameItem(const PlotSettings& settings) { return settings.drawFrame + 2 * settings.drawBox + 1; }
+// Both are switches; any other number counts as on above 0, as the keywords
+// take it, so that no stored number can reach past the popup's four items.
+int32_t FrameItem(const PlotSettings& settings) {
+    return (settings.drawFrame > 0 ? 1 : 0) + 2 * (settings.drawBox > 0 ? 1 : 0) + 1;
+}
 
 void SetFrameFromItem(PlotSettings& settings, int32_t item) {
     if (item < 1 || item > 4) return;

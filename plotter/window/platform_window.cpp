@@ -6,6 +6,7 @@
 #include "dalvex_entry.h"
 #include "plot_window.h"
 #include "plot_window_manager.h"
+#include "shared_routines.h"
 
 #include <orvik/history.h>
 #include <orvik/module_window.h>
@@ -158,7 +159,9 @@ void PlatformWindow::MoveTo(int32_t h, int32_t v) {
         if (h < 0) h = origin.h;
         if (v < 0) v = origin.v;
     }
-    QZMoveWindow(port, int16_t(h), int16_t(v), 0);
+    // Windows keeps a window's place in 16 bits: a place beyond is held to
+    // the nearest one there, as SetWindowPos holds it, not wrapped round.
+    QZMoveWindow(port, ClampToInt16(h), ClampToInt16(v), 0);
 }
 
 void PlatformWindow::Resize(int32_t width, int32_t height) {
@@ -167,7 +170,8 @@ void PlatformWindow::Resize(int32_t width, int32_t height) {
     if (height < 0) height = PortHeight();
     {
         ResizingByProgram own;
-        SizeWindow(port, int16_t(width), int16_t(height), 0);
+        // Sizes too: a width beyond 32767 gives the widest window.
+        SizeWindow(port, ClampToInt16(width), ClampToInt16(height), 0);
     }
     SetPort(port);
     ClipToPort();

@@ -22,6 +22,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -231,13 +232,18 @@ PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
     if (engine == nullptr || (window != nullptr && window->settings.pointCloudMode)) return nullptr;
     const int32_t pictureKind = HostPictureKind(kind);
     const int32_t resolution = factor * PhysicalScreenDpi();
+    // The picture's frame is a 16-bit rectangle: a plot that, scaled, would
+    // reach past it has no picture, rather than one of a wrapped size.
+    const int64_t right = plotRect.left + int64_t(factor) * (plotRect.right - plotRect.left + 1);
+    const int64_t bottom = plotRect.top + int64_t(factor) * (plotRect.bottom - plotRect.top + 1);
+    if (right > INT16_MAX || bottom > INT16_MAX) return nullptr;
     if (pictureKind == kPictureMetafile) engine->Draw(kRenderIntoPort, nullptr);
 
     PicHandle overlays = RecordOverlays(resolution);
     engine->SetPaneRectScaledUniform(plotRect, factor);
     HostRect frame = plotRect;
-    frame.bottom = int16_t(frame.top + factor * (plotRect.bottom - plotRect.top + 1));
-    frame.right = int16_t(frame.left + factor * (plotRect.right - plotRect.left + 1));
+    frame.bottom = int16_t(bottom);
+    frame.right = int16_t(right);
     PicHandle picture =
         QZOpenPicture(&frame, pictureKind, resolution, 0, window != nullptr ? window->palette : nullptr);
     if (picture != nullptr) {

@@ -1,6 +1,7 @@
 // The plot window: construction, the host's window messages, idle work,
 // defaults and preferences, name and title.
 #include "plot_window.h"
+#include "settings_keywords.h"
 
 #include "control.h"
 #include "dalvex_errors.h"
@@ -260,6 +261,7 @@ int32_t PlotWindow::LoadPreferences() {
             std::memcpy(&settings, *record + offsetof(PreferencesRecord, settings), sizeof settings);
             // A record stored by an older build may hold them.
             KeepSettingsFinite(settings);
+            HoldSettingsToRanges(settings);
         }
     }
     // The side block is taken whatever the settings' version word says.

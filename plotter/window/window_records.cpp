@@ -3,6 +3,7 @@
 // experiments may hold is read into the current layout first; every count,
 // size and offset is checked against the queued copy before use.
 #include "plot_window.h"
+#include "settings_keywords.h"
 
 #include "control.h"
 #include "dalvex_errors.h"
@@ -308,6 +309,9 @@ void PlotWindow::ReadRecord(Handle record, int32_t show) {
     // A record may hold NaN or infinities where numbers belong, as the
     // preferences may: the window takes the factory values instead.
     if (decoded.hasSettings) KeepSettingsFinite(settings);
+    // Numbers past what the keywords take would reach the panel's and the
+    // engine's arithmetic: each is held to its keyword's range.
+    if (decoded.hasSettings) HoldSettingsToRanges(settings);
     // The window keeps the name it was made with when none was stored,
     // another window bears the stored one, or it is no standard name.
     if (!IsStandardName(settings.name) || !NameIsOwn(settings.name))

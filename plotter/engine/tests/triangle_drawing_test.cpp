@@ -208,13 +208,21 @@ TEST_F(Triangles, SmootherFillPaintsACellAsTwoGraduatedTriangles) {
     e.SetFillColourRange();
     const int32_t n = std::min(e.colourCount, dalvex::kColorArraySize);
     const dalvex::FillPoint p1{0, 0}, p2{400, 0}, p3{400, 400}, p4{0, 400};
-    // From -1 to 1 across the cell: each triangle in 2n bands; a flat cell
-    // is two polygons of one colour.
-    EXPECT_EQ(CallsWith(RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, -1, 0, 1, 0); }), "FillPolygon").size(),
-              size_t(4 * n));
+    // The cell first, as Fill paints it, then from -1 to 1 across it each
+    // triangle in 2n bands; a flat cell is the cell and its two triangles,
+    // these of one colour.
+    const auto sloped = CallsWith(RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, -1, 0, 1, 0); }), "FillPolygon");
+    ASSERT_EQ(sloped.size(), size_t(4 * n + 1));
     const auto flat = CallsWith(RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, 0.5, 0.5, 0.5, 0.5); }), "FillPolygon");
-    ASSERT_EQ(flat.size(), 2u);
-    EXPECT_EQ(flat[0].substr(flat[0].find('#')), flat[1].substr(flat[1].find('#')));
+    ASSERT_EQ(flat.size(), 3u);
+    EXPECT_EQ(flat[1].substr(flat[1].find('#')), flat[2].substr(flat[2].find('#')));
+    // The cell's own polygon is the one Fill paints, in the same colour.
+    S().smoothFill = 0;
+    e.ReadPanelSettings();
+    e.SetFillColourRange();
+    const auto plain = CallsWith(RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, 0.5, 0.5, 0.5, 0.5); }), "FillPolygon");
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(flat[0], plain[0]);
 }
 
 TEST_F(Triangles, TheShadeIsNeverLessThanOneHundredthNorANaN) {

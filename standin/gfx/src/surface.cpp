@@ -55,6 +55,11 @@ Palette GreyPalette() {
 
 Palette MonochromePalette() { return Palette{{{0, 0, 0}, {255, 255, 255}}, {}}; }
 
+bool Surface::Fits(int width, int height, int depth) {
+    const uint64_t stride = StrideFor(std::max(width, 0), depth == 1 || depth == 32 ? depth : 8);
+    return stride <= kMaxBytes && stride * uint64_t(std::max(height, 0)) <= kMaxBytes;
+}
+
 Surface::Surface(int width, int height, int depth, Palette palette, bool topDown)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),

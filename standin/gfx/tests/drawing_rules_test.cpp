@@ -288,6 +288,7 @@ TEST(Surfaces, ASurfaceLargerThanTheAddressSpaceIsNotMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " x " << c.depth);
+        EXPECT_FALSE(gfx::Surface::Fits(c.width, c.height, c.depth));
         gfx::Surface s(c.width, c.height, c.depth);
         EXPECT_FALSE(s.made());
         EXPECT_EQ(s.width(), 0);
@@ -302,6 +303,9 @@ TEST(Surfaces, ASurfaceLargerThanTheAddressSpaceIsNotMade) {
     }
     // One that fits is made; resized past the limit it is empty and not
     // made, and resized back it is made again with the fill colour.
+    EXPECT_TRUE(gfx::Surface::Fits(300, 200, 32));
+    EXPECT_TRUE(gfx::Surface::Fits(16384, 16384, 8));  // exactly the limit
+    EXPECT_FALSE(gfx::Surface::Fits(16384, 16385, 8));
     gfx::Surface s(300, 200, 32);
     EXPECT_TRUE(s.made());
     EXPECT_EQ(s.byteSize(), 300u * 200u * 4u);

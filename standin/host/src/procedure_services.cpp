@@ -5,6 +5,7 @@
 
 #include "lang/lang_errors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace standin {
@@ -24,7 +25,17 @@ double ScreenDpi(int which) {
     return dpi > 0 ? dpi : kPointsPerInch;
 }
 
-LONG ToPixels(double points, double dpi) { return LONG(dpi * (points / kPointsPerInch) + 0.5); }
+// Windows keeps a window's place and size in 16 bits: SetWindowPos holds a
+// place to -32768..32767 and a size to 0..32767. A placement asked for in
+// points is held the same way while it is still a number of pixels in a
+// double, so that no number of points, however large, overflows.
+constexpr double kLowestCoordinate = -32768;
+constexpr double kHighestCoordinate = 32767;
+
+double ToPixels(double points, double dpi) { return std::trunc(dpi * (points / kPointsPerInch) + 0.5); }
+
+// NaN, which no window place can be, is held to the low end.
+double Held(double pixels, double low, double high) { return pixels >= low ? std::min(pixels, high) : low; }
 
 // The front plug-in window: the MDI client's active child, else (when none
 // is active) the topmost MDI child.
@@ -67,8 +78,15 @@ int32_t HostEnvironment::MoveFrontWindow(double left, double top, double right, 
     int frameX = GetSystemMetrics(SM_CXFRAME), frameY = GetSystemMetrics(SM_CYFRAME);
     int caption = GetSystemMetrics(SM_CYCAPTION);
     double dpiX = ScreenDpi(LOGPIXELSX), dpiY = ScreenDpi(LOGPIXELSY);
-    RECT r{ToPixels(left, dpiX) - frameX, ToPixels(top - kVerticalOffsetPoints, dpiY) - frameY - caption,
-           ToPixels(right, dpiX) + frameX, ToPixels(bottom - kVerticalOffsetPoints, dpiY) + frameY};
+    const double outerLeft = ToPixels(left, dpiX) - frameX;
+    const double outerTop = ToPixels(top - kVerticalOffsetPoints, dpiY) - frameY - caption;
+    const double outerRight = ToPixels(right, dpiX) + frameX;
+    const double outerBottom = ToPixels(bottom - kVerticalOffsetPoints, dpiY) + frameY;
+    const double x = Held(outerLeft, kLowestCoordinate, kHighestCoordinate);
+    const double y = Held(outerTop, kLowestCoordinate, kHighestCoordinate);
+    const double width = Held(outerRight - outerLeft, 0, kHighestCoordinate);
+    const double height = Held(outerBottom - outerTop, 0, kHighestCoordinate);
+    RECT r{LONG(x), LONG(y), LONG(x + width), LONG(y + height)};
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     GetWindowPlacement(window, &placement);

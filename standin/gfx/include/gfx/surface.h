@@ -66,6 +66,10 @@ public:
     // cannot be had, is not made: it is empty and made() tells.
     Surface(int width, int height, int depth, Palette palette = {}, bool topDown = false);
 
+    // Whether a surface of that size and depth stays within kMaxBytes, so
+    // that a caller can refuse what could never be made before it begins.
+    static bool Fits(int width, int height, int depth);
+
     int width() const { return width_; }
     int height() const { return height_; }
     int depth() const { return depth_; }

@@ -41,7 +41,10 @@ int32_t NewInitOSPortWin(OffscreenPortRecord* record, const HostRect* rect, HWND
     if (depth <= 8) {
         size_t colors = size_t(1) << depth;
         std::vector<PALETTEENTRY> entries(colors, PALETTEENTRY{0, 0, 0, 0});
-        UINT have = palette ? GetPaletteEntries(palette, 0, UINT(colors), entries.data()) : 0;
+        // A one-bit image is black and white, as the host's one-bit ports
+        // are, whatever palette the plot has: the first two entries of a
+        // colour table would make it any two colours.
+        UINT have = palette && depth > 1 ? GetPaletteEntries(palette, 0, UINT(colors), entries.data()) : 0;
         if (have == 0) {
             const gfx::Palette& system = depth == 1 ? gfx::MonochromePalette() : standin::graphics::SystemPalette();
             for (size_t i = 0; i < colors && i < system.size(); ++i)

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int16_t kPictureHeader = 10;  // size and frame
 
+// The kinds WritePICT and CopyGraphics write: a metafile, a bitmap, a PNG.
+bool IsImagePictureKind(int32_t kind) { return kind == 2 || kind == 6 || kind == 7; }
+
 HostPicture* Lookup(PicHandle picture) {
     auto& pictures = D().pictures;
     auto it = pictures.find(reinterpret_cast<Handle>(picture));
@@ -37,6 +40,13 @@ PicHandle QZOpenPicture(const HostRect* frame, int32_t kind, int32_t resolution,
     DrawingState& d = D();
     // One picture records at a time.
     if (frame == nullptr || d.recording != nullptr) return nullptr;
+    // A picture of a kind that files and the clipboard take is written as an
+    // image of its frame (in the palette's 8 bits, else in 32): one whose
+    // image could never be made is refused now, as a bitmap that cannot be
+    // had is, not when it is written.
+    if (IsImagePictureKind(kind) &&
+        !gfx::Surface::Fits(frame->right - frame->left, frame->bottom - frame->top, palette ? 8 : 32))
+        return nullptr;
     Handle h = TheHost().Memory().NewHandle(kPictureHeader);
     if (h == nullptr) return nullptr;
     auto* header = reinterpret_cast<Picture*>(*h);
