@@ -13,6 +13,8 @@
 #include <standin/host_drawing.h>
 #include <standin/win32_user.h>
 
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -68,6 +70,16 @@ protected:
         return "@key-down VK_MENU\n" + ClickOn(name, id) + "@key-up VK_MENU\n";
     }
 
+    // Types the text into the field, in place of all it holds: a click at
+    // its start, a Shift-click at its end, the text and Return.
+    std::string TypeInto(const std::string& name, int32_t id, const std::string& text) {
+        Control* c = Window(name)->rootControl->FindById(id);
+        const int32_t y = (c->bounds.top + c->bounds.bottom) / 2;
+        return "@click " + name + " " + std::to_string(c->bounds.left + 4) + " " + std::to_string(y) +
+               "\n@key-down VK_SHIFT\n@click " + name + " " + std::to_string(c->bounds.right - 3) + " " +
+               std::to_string(y) + "\n@key-up VK_SHIFT\n@type \"" + text + "\\n\"\n";
+    }
+
     // The text a panel field shows.
     std::string FieldText(const std::string& name, int32_t id) {
         PlotWindow* w = Window(name);
@@ -110,6 +122,8 @@ protected:
 // X, Y, Z rows for a triangulated surface.
 constexpr char kSources[] =
     "Make/N=(20,20) m = sin(p/3)*cos(q/4)\n"
+    "SetScale/P x 5, 2, \"\", m\n"
+    "SetScale/P y -3, 0.5, \"\", m\n"
     "Make/N=60 x, y, z\n"
     "x = sqrt(p / 60) * cos(p * 2.399963)\n"
     "y = sqrt(p / 60) * sin(p * 2.399963)\n"
@@ -168,6 +182,169 @@ TEST_F(PanelClicks, ThePlotPopupOffersThePlotTypesOfTheSourceAndItsChoiceChanges
         EXPECT_EQ(out.find("nothing chosen"), std::string::npos) << out;
         EXPECT_EQ(w->settings.plotType, 1 << (c.choice - 1));
         EXPECT_TRUE(PlotPicture("v") != before) << "the picture stayed as it was";
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+}
+
+// ---- every control that takes the panel's commands hears them ---------------------------
+
+// The texts a field-text command carried last, slot by slo
+std::vector<std::string> LastTexts(PlotWindow* w, int32_t code) {
+    std::vector<std::string> texts;
+    if (const dalvex::PanelRecordEntry* e = w->panelRecord.LastCommand(code))
+        for (const auto& slot : e->texts.text) texts.push_back(slot);
+    return texts;
+}
+
+struct Receiver {
+    const char* what;
+    // The view the panel shows, the source the window starts from and the
+    // user's doing, through the runner.
+    const char* view;
+    const char* source;
+    std::function<std::string()> doing;
+    // What the controls that take the commands show afterwards.
+    std::function<void(PlotWindow*)> check;
+};
+
+TEST_F(PanelClicks, EveryControlThatTakesPanelCommandsHearsThemWhenTheUserWorksThePanel) {
+    Script(kSources);
+    // Field-text commands and the fields that show their slots.
+    const struct {
+        int32_t code;
+        std::vector<int32_t> fields;
+    } fieldTexts[] = {{8199, {12, 13}}, {8204, {23, 21, 22}}, {8205, {33, 34}},
+                      {8217, {17, 18}}, {8218, {19, 20}},     {8208, {11, 10}}};
+    auto fieldsShow = [&](PlotWindow* w, int32_t code) {
+        for (const auto& f : fieldTexts) {
+            if (f.code != code) continue;
+            const std::vector<std::string> texts = LastTexts(w, code);
+            ASSERT_FALSE(texts.empty()) << "command " << code << " was not sent";
+            for (size_t k = 0; k < f.fields.size(); ++k)
+                EXPECT_EQ(FieldText("v", f.fields[k]), texts[k]) << "field " << f.fields[k] << ", command " << code;
+        }
+    };
+    // The colour bar's left and right ends, as the screen shows them.
+    auto barEnds = [&](PlotWindow* w) {
+        auto surface = standin::PortSurface(w->Port());
+        const HostRect r = w->rootControl->FindById(dalvex::kControlColorBar)->bounds;
+        const int y = (r.top + r.bottom) / 2;
+        return std::make_pair(surface->ColorAt(r.left + 3, y), surface->ColorAt(r.right - 4, y));
+    };
+    std::pair<gfx::Rgb, gfx::Rgb> barBefore;
+    std::map<int32_t, std::string> textsBefore;
+    std::vector<gfx::Rgb> pictureBefore;
+
+    const Receiver receivers[] = {
+        {"+180: the Theta and Phi fields (8199)", "showParams", "m",
+         [&]() { return ClickOn("v", 28); },
+         [&](PlotWindow* w) {
+             EXPECT_EQ(FieldText("v", 12), "213.0");
+             fieldsShow(w, 8199);
+         }},
+        {"+90: the Phi field (8199)", "showParams", "m", [&]() { return ClickOn("v", 35); },
+         [&](PlotWindow*) { EXPECT_EQ(FieldText("v", 13), "123.0"); }},
+        {"Alt-click of Source in a window without a source: the plot view and the Plot popup (8194), the "
+         "scale, step, range and Z fields (8204, 8205, 8217, 8218, 8208)",
+         "showParams", "",
+         [&]() {
+             for (int32_t id : {10, 11, 17, 18, 19, 20, 21, 22, 23, 33, 34}) textsBefore[id] = FieldText("v", id);
+             return AltClickOn("v", dalvex::kControlSourceButton);
+         },
+         [&](PlotWindow* w) {
+             ASSERT_NE(w->plotView->engine, nullptr);
+             EXPECT_EQ(w->settings.srcType, 1);
+             // The matrix's ranges along its scaled dimensions.
+             EXPECT_EQ(FieldText("v", 17), "5");
+             EXPECT_EQ(FieldText("v", 18), "43");
+             EXPECT_EQ(FieldText("v", 19), "-3");
+             EXPECT_EQ(FieldText("v", 20), "6.5");
+             for (int32_t code : {8204, 8205, 8217, 8218, 8208}) fieldsShow(w, code);
+             // Fields whose new text only the commands brought. (Z Scale
+             // and the steps show what their keywords already put there.)
+             for (int32_t id : {10, 11, 17, 18, 19, 20, 21, 23})
+                 EXPECT_NE(FieldText("v", id), textsBefore[id]) << "field " << id << " kept its text";
+             Script("ModifyVelmar showSettings\n@idle\n");
+             Script("@answer-popup 0\n" + ClickOn("v", dalvex::kControlPlotTypePopup));
+             EXPECT_EQ(EnabledItemsOfLastPopup(), (std::set<int32_t>{1, 2, 3, 4}));
+         }},
+        {"Home: the plot view (8212) and the angle fields", "showTools", "m",
+         [&]() { return "ModifyVelmar theta=70, phi=80\n" + ClickOn("v", dalvex::kControlHomeButton); },
+         [&](PlotWindow* w) {
+             double theta = 0, phi = 0;
+             w->plotView->engine->GetViewAngles(&theta, &phi);
+             EXPECT_EQ(theta, 33);
+             EXPECT_EQ(phi, 33);
+             EXPECT_EQ(FieldText("v", 12), "33.0");
+             EXPECT_EQ(FieldText("v", 13), "33.0");
+         }},
+        {"Clear: the plot view (8202)", "showTools", "m",
+         [&]() { return "@answer-message-box ok\n" + ClickOn("v", dalvex::kControlClearButton); },
+         [&](PlotWindow* w) { EXPECT_EQ(w->plotView->engine, nullptr); }},
+        {"Update: the plot view (8196)", "showTools", "m",
+         [&]() {
+             Script("ModifyVelmar update=0\nModifyVelmar theta=80\n@idle\n");
+             pictureBefore = PlotPicture("v");
+             return ClickOn("v", dalvex::kControlUpdateButton) + "@idle\n";
+         },
+         [&](PlotWindow* w) {
+             EXPECT_EQ(w->plotView->engine->redrawPending, 0);
+             EXPECT_TRUE(PlotPicture("v") != pictureBefore) << "Update drew nothing";
+         }},
+        {"Alt-click of Rotate: the plot view (8203)", "showTools", "m",
+         [&]() { return "@press-at-button-poll 5\n" + AltClickOn("v", dalvex::kControlRotateButton); },
+         [&](PlotWindow* w) {
+             double theta = 0, phi = 0;
+             w->plotView->engine->GetViewAngles(&theta, &phi);
+             EXPECT_EQ(phi, 43);
+         }},
+        {"Frame popup: the plot view (8201)", "showSettings", "m",
+         [&]() {
+             pictureBefore = PlotPicture("v");
+             return "@answer-popup 2\n" + ClickOn("v", dalvex::kControlFramePopup) + "@idle\n";
+         },
+         [&](PlotWindow* w) {
+             EXPECT_EQ(w->settings.drawFrame, 1);
+             EXPECT_TRUE(PlotPicture("v") != pictureBefore) << "the frame was not drawn";
+         }},
+        {"Z-Max typed: the plot view (8224)", "showParams", "m",
+         [&]() { return TypeInto("v", dalvex::kControlZMax, "0.25"); },
+         [&](PlotWindow* w) { EXPECT_EQ(w->settings.zMax, 0.25); }},
+        {"X-Labels typed: the plot view (8215)", "showLabels", "m",
+         [&]() { return TypeInto("v", dalvex::kControlXLabels, "7"); },
+         [&](PlotWindow* w) { EXPECT_EQ(w->settings.numXTicks, 7); }},
+        {"Ctab popup: the plot view and the colour bar (8213)", "showColors", "m, plotType=3",
+         [&]() {
+             Script("@idle\n");
+             barBefore = barEnds(Window("v"));
+             pictureBefore = PlotPicture("v");
+             return "@answer-popup \"Rainbow\"\n" + ClickOn("v", dalvex::kControlColorTablePopup) + "@idle\n";
+         },
+         [&](PlotWindow* w) {
+             EXPECT_NE(barEnds(w), barBefore);
+             EXPECT_TRUE(PlotPicture("v") != pictureBefore) << "the plot kept its colours";
+         }},
+        {"Reverse Ctab: the colour bar (8223)", "showColors", "m",
+         [&]() {
+             Script("@idle\n");
+             barBefore = barEnds(Window("v"));
+             return ClickOn("v", dalvex::kControlReverseColorTable) + "@idle\n";
+         },
+         [&](PlotWindow* w) {
+             EXPECT_EQ(barEnds(w), std::make_pair(barBefore.second, barBefore.first));
+         }},
+    };
+    for (const Receiver& r : receivers) {
+        SCOPED_TRACE(r.what);
+        // Each case starts from the factory settings, not from the window
+        // the case before closed.
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, ") + r.view +
+               (*r.source != '\0' ? std::string(", srcWave=") + r.source : std::string()) + "\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        w->panelRecord.Clear();
+        Script(r.doing());
+        r.check(w);
         ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
     }
 }
