@@ -349,5 +349,72 @@ TEST_F(PanelClicks, EveryControlThatTakesPanelCommandsHearsThemWhenTheUserWorksT
     }
 }
 
+// ---- the fields take typing after every dialog of the panel ------------------------------
+
+TEST_F(PanelClicks, AfterEveryDialogOfThePanelEndsItsNumberFieldsTakeTyping) {
+    Script(kSources);
+    const struct {
+        const char* dialog;
+        // The window's source, the view that shows the button, the button.
+        const char* source;
+        const char* view;
+        int32_t button;
+        // How the dialog is answered for "Do It" and for "Cancel".
+        const char* doIt;
+        const char* cancel;
+    } dialogs[] = {
+        {"Source Selection", "m", "showParams", dalvex::kControlSourceButton, "@answer-dialog 1119 click 1",
+         "@answer-dialog 1119 click 2"},
+        {"Export", "m", "showTools", dalvex::kControlExportButton, "@answer-dialog 1103 click 1",
+         "@answer-dialog 1103 click 2"},
+        {"Rotation", "m", "showTools", dalvex::kControlRotateButton,
+         "@press-at-button-poll 2\n@answer-dialog 1112 click 1", "@press-at-button-poll 2\n@answer-dialog 1112 click 2"},
+        {"Clear's question", "m", "showTools", dalvex::kControlClearButton, "@answer-message-box ok",
+         "@answer-message-box cancel"},
+        {"Scatter Settings", "(x,y,z)", "showSettings", dalvex::kControlScatterButton, "@answer-dialog 1120 click 1",
+         "@answer-dialog 1120 click 2"},
+        {"Contour Settings", "m", "showSettings", dalvex::kControlContourButton, "@answer-dialog 1122 click 1",
+         "@answer-dialog 1122 click 2"},
+        {"Triangle Prefs", "(x,y,z), plotType=8", "showSettings", dalvex::kControlTriangleButton,
+         "@answer-dialog 1123 click 1", "@answer-dialog 1123 click 2"},
+        {"Image Settings", "m", "showSettings", dalvex::kControlImageSettingsButton, "@answer-dialog 1125 click 1",
+         "@answer-dialog 1125 click 2"},
+        {"Selecting Axes", "m", "showAxes", dalvex::kControlSelectAxesButton, "@answer-dialog 1116 click 1",
+         "@answer-dialog 1116 click 2"},
+        {"Label Scaling", "m", "showAxes", dalvex::kControlLabelScalingButton, "@answer-dialog 1117 click 1",
+         "@answer-dialog 1117 click 2"},
+        {"Axes Labels", "m", "showAxes", dalvex::kControlAxesLabelsButton, "@answer-dialog 1124 click 1",
+         "@answer-dialog 1124 click 2"},
+        {"Annotation Editing", "m", "showLabels", dalvex::kControlAnnotationButton, "@answer-dialog 1113 click 1",
+         "@answer-dialog 1113 click 2"},
+        // The font dialog can only be cancelled from a script.
+        {"the font dialog", "m", "showLabels", dalvex::kControlFontButton, "", ""},
+    };
+    int32_t angle = 40;
+    for (const auto& d : dialogs) {
+        for (const char* answer : {d.doIt, d.cancel}) {
+            SCOPED_TRACE(std::string(d.dialog) + (answer == d.doIt ? ", Do It" : ", Cancel"));
+            Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, srcWave=") +
+                   d.source + ", " + d.view + "\n@idle\n");
+            PlotWindow* w = Window("v");
+            ASSERT_NE(w, nullptr);
+            Script(std::string(answer) + "\n" + ClickOn("v", d.button) + "@idle\n");
+            EXPECT_EQ(standin::win32::PendingAnswers(), 0u) << "the dialog did not come";
+            Script("ModifyVelmar showParams\n@idle\n");
+            // The Theta field, clicked and typed into.
+            ++angle;
+            Script(TypeInto("v", dalvex::kControlTheta, std::to_string(angle)));
+            EXPECT_EQ(FieldText("v", dalvex::kControlTheta), std::to_string(angle));
+            if (w->plotView->engine != nullptr) {
+                double theta = 0, phi = 0;
+                w->plotView->engine->GetViewAngles(&theta, &phi);
+                EXPECT_EQ(theta, angle);
+            }
+            ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+            if (*d.doIt == '\0') break;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dalvex_test
