@@ -416,5 +416,57 @@ TEST_F(PanelClicks, AfterEveryDialogOfThePanelEndsItsNumberFieldsTakeTyping) {
     }
 }
 
+// ---- the angle fields follow a spin --------------------------------------------------------
+
+TEST_F(PanelClicks, AfterASpinTheAngleFieldsShowTheAnglesAndLaterControlsKeepThem) {
+    Script(kSources);
+    const struct {
+        const char* how;
+        std::function<std::string()> spin;
+    } spins[] = {
+        {"Alt-click of Rotate", [&] { return AltClickOn("v", dalvex::kControlRotateButton); }},
+        {"the Rotation dialog's OK",
+         [&] { return "@answer-dialog 1112 click 1\n" + ClickOn("v", dalvex::kControlRotateButton); }},
+        {"the Rotation dialog's Cancel",
+         [&] { return "@answer-dialog 1112 click 2\n" + ClickOn("v", dalvex::kControlRotateButton); }},
+        {"the rotateCloud keyword", [] { return std::string("ModifyVelmar rotateCloud\n"); }},
+    };
+    // Controls that apply the panel's fields to the plot afterwards.
+    const struct {
+        const char* what;
+        const char* view;
+        std::function<std::string()> doing;
+    } laterControls[] = {
+        {"the Frame popup's Edges", "showSettings",
+         [&] { return "@answer-popup 2\n" + ClickOn("v", dalvex::kControlFramePopup); }},
+        {"Update", "showTools", [&] { return ClickOn("v", dalvex::kControlUpdateButton); }},
+        {"Return in the Z Scale field", "showParams", [&] { return TypeInto("v", dalvex::kControlZScale, "1"); }},
+    };
+    for (const auto& s : spins) {
+        for (const auto& later : laterControls) {
+            SCOPED_TRACE(std::string(s.how) + ", then " + later.what);
+            Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar srcWave=m, showTools\n@idle\n");
+            PlotWindow* w = Window("v");
+            ASSERT_NE(w, nullptr);
+            // Ten frames of 2 degrees each.
+            Script("@press-at-button-poll 10\n" + s.spin() + "@idle\n");
+            double theta = 0, phi = 0;
+            w->plotView->engine->GetViewAngles(&theta, &phi);
+            EXPECT_EQ(theta, 33);
+            EXPECT_EQ(phi, 53);
+            EXPECT_EQ(FieldText("v", dalvex::kControlTheta), "33.0");
+            EXPECT_EQ(FieldText("v", dalvex::kControlPhi), "53.0");
+
+            Script(std::string("ModifyVelmar ") + later.view + "\n@idle\n");
+            Script(later.doing() + "@idle\n");
+            w->plotView->engine->GetViewAngles(&theta, &phi);
+            EXPECT_EQ(theta, 33);
+            EXPECT_EQ(phi, 53);
+            Script("GetVelmar angleInfo\n@expect-variable V_Theta 33\n@expect-variable V_Phi 53\n");
+            ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dalvex_test
