@@ -468,5 +468,59 @@ TEST_F(PanelClicks, AfterASpinTheAngleFieldsShowTheAnglesAndLaterControlsKeepThe
     }
 }
 
+// ---- a drag to a full turn keeps 360 degrees ---------------------------------------------
+
+TEST_F(PanelClicks, ADragThatEndsAtAFullTurnKeeps360Degrees) {
+    Script(kSources);
+    const struct {
+        const char* angles;
+        int dh, dv;
+        const char* theta;
+        const char* phi;
+    } cases[] = {
+        // Half the horizontal move turns phi, the vertical move theta.
+        {"theta=33, phi=350", 20, 0, "33", "360"},
+        {"theta=350, phi=33", 0, 10, "360", "33"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angles);
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, srcWave=m, ") +
+               c.angles + ", showSettings\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        // The press in the middle of the plot, held while the window and the
+        // plot take their first looks, the move in two steps (each seen
+        // twice), and a rest before the release, so that nothing is thrown.
+        const HostRect r = w->plotView->bounds;
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(w->Hwnd(), &at);
+        std::string drag;
+        auto sample = [&](int dh, int dv, const char* button, int times) {
+            for (int i = 0; i < times; ++i)
+                drag += "@mouse " + std::to_string(at.x + dh) + " " + std::to_string(at.y + dv) + button + "\n";
+        };
+        sample(0, 0, " down", 1);
+        sample(0, 0, "", 3);
+        sample(c.dh / 2, c.dv / 2, "", 2);
+        sample(c.dh, c.dv, "", 8);
+        sample(c.dh, c.dv, " up", 1);
+        Script(drag + "@idle\n");
+        const std::string expect = std::string("@expect-variable V_Theta ") + c.theta + "\n@expect-variable V_Phi " +
+                                   c.phi + "\n";
+        Script("GetVelmar angleInfo\n" + expect);
+        EXPECT_EQ(FieldText("v", dalvex::kControlTheta), std::string(c.theta) + ".0");
+        EXPECT_EQ(FieldText("v", dalvex::kControlPhi), std::string(c.phi) + ".0");
+        // A control that reads the fields into the plot keeps the angles.
+        Script("@answer-popup 2\n" + ClickOn("v", dalvex::kControlFramePopup) + "@idle\n");
+        Script("GetVelmar angleInfo\n" + expect);
+        // A full turn is drawn as no turn at all.
+        const std::vector<gfx::Rgb> turned = PlotPicture("v");
+        Script(std::string("ModifyVelmar theta=") + (c.dv != 0 ? "0" : c.theta) + ", phi=" + (c.dh != 0 ? "0" : c.phi) +
+               "\n@idle\n");
+        EXPECT_TRUE(PlotPicture("v") == turned) << "360 degrees are drawn otherwise than 0";
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+}
+
 }  // namespace
 }  // namespace dalvex_test
