@@ -5,7 +5,9 @@
 
 #include "panel_link.h"
 #include "plot_engine.h"
+#include "label_items.h"
 #include "popup_menu_control.h"
+#include "text_items.h"
 #include "text_edit_control.h"
 
 #include <script.h>
@@ -519,6 +521,61 @@ TEST_F(PanelClicks, ADragThatEndsAtAFullTurnKeeps360Degrees) {
                "\n@idle\n");
         EXPECT_TRUE(PlotPicture("v") == turned) << "360 degrees are drawn otherwise than 0";
         ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+}
+
+// ---- an annotation's font set by keyword survives its dialog ------------------------------
+
+// The annotation of that name in window c.
+dalvex::Annotation* AnnotationNamed(PlotWindow* w, const char* name) {
+    for (dalvex::TextItemNode* n = w->plotView->textItems->First(); n != nullptr; n = n->next)
+        if (std::string(n->item->name) == name) return dynamic_cast<dalvex::Annotation*>(n->item);
+    return nullptr;
+}
+
+TEST_F(PanelClicks, DoItInTheAnnotationDialogKeepsTheFontTheKeywordsGave) {
+    Script(kSources);
+    const struct {
+        const char* keywords;
+        int32_t size;
+        const char* font;
+    } cases[] = {
+        {"annotationSize(t1)=12, annotationFont(t1)=\"Times\"", 12, "Times"},
+        {"annotationFont(t1)=\"Courier\", annotationSize(t1)=10", 10, "Courier"},
+        {"annotationSize(t1)=13", 13, "Geneva"},
+        {"annotationSize(t1)=7, annotationFont(t1)=\"Arial\"", 7, "Arial"},
+        {"annotationSize=14, annotationFont=\"Helvetica\"", 14, "Helvetica"},
+        {"annotationSize(t1)=36", 36, "Geneva"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keywords);
+        const std::string kept = "AnnotationSize(t1)=" + std::to_string(c.size) + ",AnnotationFont(t1)=\"" +
+                                 c.font + "\"";
+        Script("@map-scratch-drive T\nCreateVelmar/N=c\nModifyVelmar srcWave=m, addAnnotation(t1)=\"A\\rB\", " +
+               std::string(c.keywords) + "\n@idle\n");
+        // Opened twice and closed with Do It, nothing changed: once in the
+        // window the keywords made, once in the window the saved
+        // experiment brings back.
+        for (const char* window : {"made by keywords", "reopened"}) {
+            SCOPED_TRACE(window);
+            PlotWindow* w = Window("c");
+            ASSERT_NE(w, nullptr);
+            dalvex::Annotation* a = AnnotationNamed(w, "t1");
+            ASSERT_NE(a, nullptr);
+            const std::string at = std::to_string((a->rect.left + a->rect.right) / 2) + " " +
+                                   std::to_string((a->rect.top + a->rect.bottom) / 2);
+            Script("@answer-dialog 1113 click 1\n@click c " + at + "\n@click c " + at + "\n@idle\n");
+            EXPECT_EQ(standin::win32::PendingAnswers(), 0u) << "the double click opened no dialog";
+            a = AnnotationNamed(w, "t1");
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->size, c.size);
+            EXPECT_EQ(a->font, getfnum(c.font));
+            EXPECT_STREQ(a->Text(), "A\rB");
+            const std::string macro = MacroOf(w);
+            EXPECT_NE(macro.find(kept), std::string::npos) << macro;
+            Script("@save-experiment T:\\kept.oxp\n@new-experiment\n@load-experiment T:\\kept.oxp\n@idle\n");
+        }
+        ASSERT_EQ(Run("ModifyVelmar/N=c quit"), 0);
     }
 }
 
