@@ -272,16 +272,15 @@ void PlotEngine::Spin(double phiStep, double thetaStep) {
             // The steps keep their sign whatever theta is.
             phi = std::fmod(phi + phiStep, 360.0);
             theta = std::fmod(theta + thetaStep, 360.0);
-            if (markers)
+            if (markers) {
                 DrawMarkerFrame(nullptr);
-            else if (cloud)
+                continue;
+            }
+            if (cloud) {
                 DrawPointCloudFrame();
-            else
-                DrawFullFrame(scratch, kRenderIntoTarget, 0, &kWhite);
-            // The panel's angle fields follow every frame, as they follow a
-            // drag: whatever reads them next (an edited field, Update, any
-            // control that recomputes the plot) keeps the angles spun to.
-            ShowRotationStep(*this);
+                continue;
+            }
+            DrawFullFrame(scratch, kRenderIntoTarget, 0, &kWhite);
         }
     } catch (int32_t) {
         // An image that cannot be made or a frame that cannot be drawn ends

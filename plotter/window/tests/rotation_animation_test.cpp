@@ -75,8 +75,8 @@ TEST_F(RotationAnimation, ForegroundAndBackgroundTurnPhiOppositeWaysAtTheta120) 
     EXPECT_DOUBLE_EQ(Phi(e), 44);
     EXPECT_EQ(window_->ready, 1);
     EXPECT_EQ(RotateTitle(), "Rotate");
-    // Each frame of the spin shows its angles.
-    EXPECT_EQ(Sent(dalvex::kCommandShowAngles), 2);
+    // The spin shows the angles it ended at.
+    EXPECT_EQ(Sent(dalvex::kCommandShowAngles), 1);
     const dalvex::PanelRecordEntry* shown = window_->panelRecord.LastCommand(dalvex::kCommandShowAngles);
     ASSERT_NE(shown, nullptr);
     EXPECT_STREQ(shown->texts.text[0], "120.0");
@@ -178,8 +178,8 @@ TEST_F(RotationAnimation, RotateCloudSpinsAfterTheOtherKeywords) {
     double theta = 0, phi = 0;
     e.GetViewAngles(&theta, &phi);
     EXPECT_DOUBLE_EQ(theta, 50);
-    // The new angles were shown before the spin was asked for, and each of
-    // its two frames showed its own.
+    // The new angles were shown before the spin was asked for, and the
+    // spin showed those it ended at.
     const auto& entries = window_->panelRecord.Entries();
     const auto spin = std::find_if(entries.begin(), entries.end(), [](const dalvex::PanelRecordEntry& entry) {
         return entry.code == dalvex::kCommandApplyAngles;
@@ -193,7 +193,7 @@ TEST_F(RotationAnimation, RotateCloudSpinsAfterTheOtherKeywords) {
     std::vector<std::string> shownAfter;
     for (auto it = spin; it != entries.end(); ++it)
         if (it->code == dalvex::kCommandShowAngles) shownAfter.push_back(it->texts.text[1]);
-    EXPECT_EQ(shownAfter, (std::vector<std::string>{"38.0", "43.0"}));
+    EXPECT_EQ(shownAfter, (std::vector<std::string>{"43.0"}));
 }
 
 }  // namespace
