@@ -29,7 +29,7 @@ using dalvex::Control;
 using dalvex::PlotWindow;
 
 // Items of the Plot popup.
-enum : int32_t { kFill = 3, kSmootherFill = 4, kScatter = 5, kPath = 6, kTriangleSurface = 8 };
+enum : int32_t { kFill = 3, kSmootherFill = 4, kPath = 6, kTriangleSurface = 8 };
 
 class PanelClicks : public DalvexHost {
 protected:
@@ -160,8 +160,10 @@ TEST_F(PanelClicks, ThePlotPopupOffersThePlotTypesOfTheSourceAndItsChoiceChanges
     for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.how);
         const bool matrix = c.enabled == surfaces;
-        Script(std::string("CreateVelmar/N=v\nModifyVelmar update=1, showSettings, srcWave=") +
-               (matrix ? "(x,y,z)" : "m") + "\n@idle\n");
+        // Each case starts from the factory settings, not from the window
+        // the case before closed.
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\n") +
+               "ModifyVelmar update=1, showSettings, srcWave=" + (matrix ? "(x,y,z)" : "m") + "\n@idle\n");
         PlotWindow* w = Window("v");
         ASSERT_NE(w, nullptr);
         const std::string dialogLine = c.lines.rfind("@answer-dialog", 0) == 0 ? c.lines : "";
