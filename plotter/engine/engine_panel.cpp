@@ -25,7 +25,9 @@ FieldTexts Texts(const char* format, double a, double b) {
     return t;
 }
 
-double ReduceForShow(double angle) { return std::fmod(angle, 360.0); }
+// The angle modulo 360, except that a full turn, which the angles keep
+// (NormalizeAngles), shows as 360.0: the field is read back into the plot.
+double ReduceForShow(double angle) { return angle == 360.0 ? angle : std::fmod(angle, 360.0); }
 
 // The four line colours as the panel's swatches show them, which are their
 // latest word (a keyword or a colour dialog sets the swatch, and the

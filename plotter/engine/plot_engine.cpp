@@ -516,13 +516,14 @@ void PlotEngine::DrawFrontObjects() {
 
 namespace {
 
-// An angle in 0..360 (360 itself becomes 0), so that its quarter turn is
-// always 0 to 3.
+// An angle in 0..360: below 0 the remainder of a full turn plus 360, above
+// 360 the remainder; 0 and 360 stay as they are, so that a drag ending at a
+// full turn reads 360 (the drawing takes quarter 4 of 360 as quarter 0).
 double ReduceAngle(double angle) {
-    double r = std::fmod(angle, 360.0);
-    if (r < 0) r += 360.0;
-    if (r >= 360.0) r -= 360.0;
-    return r;
+    if (angle < 0) return std::fmod(angle, 360.0) + 360.0;
+    if (angle > 360.0) return std::fmod(angle, 360.0);
+    // No negative zero, which would be shown as -0.0.
+    return angle == 0 ? 0.0 : angle;
 }
 
 }  // namespace

@@ -63,6 +63,25 @@ Annotation::Annotation() {
     MakeFontDescription();
 }
 
+namespace {
+
+// The LOGFONT height of a size in points at the screen's horizontal
+// resolution: the pixels rounded away from zero (not cut), so that the
+// dialog's way back, which cuts the points, gives the same size again (10
+// points are 13.3 pixels at 96 dots per inch: 14, which reads 10.5, cut to
+// 10; 13 would read 9.75, cut to 9). Negative: the character height, as
+// the font chooser writes it. Held to what a LONG holds.
+LONG LogFontHeight(int32_t size) {
+    // The horizontal resolution is the upper half.
+    const int64_t dpi = int64_t(uint32_t(GetScreenDpi()) >> 16);
+    const int64_t points = size;
+    int64_t pixels = points >= 0 ? (points * dpi + 71) / 72 : -((-points * dpi + 71) / 72);
+    pixels = std::clamp<int64_t>(pixels, -INT32_MAX, INT32_MAX);
+    return LONG(-pixels);
+}
+
+}  // namespace
+
 void Annotation::MakeFontDescription() {
     // The default character set and the clip precision the font chooser
     // expects of a screen font.
@@ -71,9 +90,23 @@ void Annotation::MakeFontDescription() {
     std::memset(&fontDescription, 0, sizeof fontDescription);
     fontDescription.lfCharSet = kDefaultCharSet;
     fontDescription.lfClipPrecision = kClipPrecision;
-    // The horizontal resolution is the upper half.
-    const int32_t dpi = int32_t(uint32_t(GetScreenDpi()) >> 16);
-    HostFontToLogFont(&fontDescription, font, int32_t(int64_t(size) * dpi / 72), style);
+    HostFontToLogFont(&fontDescription, font, 0, style);
+    fontDescription.lfHeight = LogFontHeight(size);
+}
+
+void Annotation::SetFontNumber(int32_t fontNumber) {
+    font = fontNumber;
+    // Only the face changes: a font chosen in the dialog keeps its weight,
+    // character set and the rest. The face is the host's name of the
+    // number, Geneva's for a number without one, as a new annotation's.
+    LOGFONTA face{};
+    HostFontToLogFont(&face, font, 0, 0);
+    std::memcpy(fontDescription.lfFaceName, face.lfFaceName, sizeof face.lfFaceName);
+}
+
+void Annotation::SetFontSize(int32_t fontSize) {
+    size = fontSize;
+    fontDescription.lfHeight = LogFontHeight(size);
 }
 
 Annotation::~Annotation() { delete[] text; }

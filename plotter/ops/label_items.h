@@ -87,6 +87,11 @@ public:
     // LOGFONT is made anew.
     void SetFont(int32_t fontNumber, int32_t fontSize, int32_t fontStyle, const RGBColor* textColour,
                  const RGBColor* backColour);
+    // The font number or the size alone, the LOGFONT the edit dialog starts
+    // from following it (its face name, its height), so that "Do It" with
+    // nothing changed gives the item its font and size back.
+    void SetFontNumber(int32_t fontNumber);
+    void SetFontSize(int32_t fontSize);
     void SetTextColor(const RGBColor& c) { textColor = c; }
     void SetBackColor(const RGBColor& c) { backColor = c; }
     void SetSideFlags(int32_t f) { flags = f; }
@@ -102,7 +107,8 @@ public:
     RGBColor textColor{0, 0, 0};
     RGBColor backColor{0xFFFF, 0xFFFF, 0xFFFF};
     // The font as Windows describes it, for the edit dialog: made from the
-    // font, size and style by the constructor and by SetFont.
+    // font, size and style by the constructor and by SetFont, and kept in
+    // step by SetFontNumber and SetFontSize.
     LOGFONTA fontDescription{};
 
 protected:

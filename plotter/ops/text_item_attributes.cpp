@@ -82,11 +82,11 @@ int32_t TextItemList::SetAttribute(const char* name, int32_t code, const TextIte
             case 1: a->backColor = data.colour; break;
             case 2: a->textColor = data.colour; break;
             case 3:
-                a->font = getfnum(data.text.c_str());
+                a->SetFontNumber(getfnum(data.text.c_str()));
                 a->Draw(1);
                 break;
             case 4:
-                a->size = TruncateToInt32(data.values[0]);
+                a->SetFontSize(TruncateToInt32(data.values[0]));
                 a->Draw(1);
                 break;
             case 5: {

@@ -26,6 +26,10 @@ void SpinPlotView(PlotView& view) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr || view.engine == nullptr) return;
     view.engine->Spin(window->settings.phiIncrement, window->settings.thetaIncrement);
+    // The panel's angle fields show where the spin ended, as after a drag:
+    // whatever reads them next (an edited field, Update, any control that
+    // recomputes the plot) keeps the angles spun to.
+    view.engine->ShowAngles();
     view.Draw();
 }
 

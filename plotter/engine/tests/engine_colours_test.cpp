@@ -143,6 +143,11 @@ TEST_F(EngineColours, RangesScalesStepsAndAnglesGoToThePanelAsFieldTexts) {
     e.SetViewAngles(400, -30.25, 3);
     e.ShowAngles();
     EXPECT_EQ(Texts(8199), (std::vector<std::string>{"40.0", "329.8", ""}));
+    // A full turn, which the angles keep, is shown as one.
+    e.theta = 360;
+    e.phi = 360;
+    e.ShowAngles();
+    EXPECT_EQ(Texts(8199), (std::vector<std::string>{"360.0", "360.0", ""}));
     // A window without a panel keeps the last commands only.
     for (int i = 0; i < 100; ++i) e.ShowAngles();
     EXPECT_EQ(window_->panelRecord.Entries().size(), dalvex::kPanelRecordSize);

@@ -137,7 +137,11 @@ TEST_F(ViewGeometry, AnglesAreKeptBetween0And360) {
     PlotEngine& e = Engine(Matrix("m", 4, 4, [](int i, int j) { return double(i + j); }));
     const struct {
         double in, kept;
-    } cases[] = {{-10, 350}, {370, 10}, {-30, 330}, {720, 0}, {360, 0}, {0, 0}, {-360, 0}, {359.5, 359.5}, {-725, 355}};
+    } cases[] = {
+        // Below 0: the remainder plus 360; above 360: the remainder; 0 and
+        // 360 themselves stay (a full turn reached by a drag reads 360).
+        {-10, 350},  {370, 10},   {-30, 330}, {720, 0},       {360, 360},   {0, 0},    {-0.0, 0},
+        {-360, 360}, {-720, 360}, {1080, 0},  {360.5, 0.5},   {359.5, 359.5}, {-725, 355}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         // A drag step leaves the angles anywhere; they are normalised after.
@@ -146,6 +150,9 @@ TEST_F(ViewGeometry, AnglesAreKeptBetween0And360) {
         e.NormalizeAngles();
         EXPECT_DOUBLE_EQ(e.phi, c.kept);
         EXPECT_DOUBLE_EQ(e.theta, c.kept);
+        // No negative zero: the panel would show it as -0.0.
+        EXPECT_FALSE(std::signbit(e.phi));
+        EXPECT_FALSE(std::signbit(e.theta));
         // Angles given to the engine are kept the same way.
         e.SetViewAngles(c.in, c.in, 3);
         EXPECT_DOUBLE_EQ(e.phi, c.kept);

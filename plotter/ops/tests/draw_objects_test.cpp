@@ -410,6 +410,34 @@ TEST_F(DrawObjectKeywords, AnObjectThatCannotBeHadGivesOneAndTheListStaysAsItWas
     EXPECT_EQ(AllSpecs(), before);
 }
 
+// The LOGFONT the edit dialog starts from follows the font and size
+// keywords; what else a font chosen in the dialog set stays.
+TEST_F(DrawObjectKeywords, AnnotationFontKeywordsKeepTheDialogsFontInStep) {
+    ASSERT_EQ(Run("ModifyVelmar addAnnotation(A1)=\"one\""), 0);
+    auto notes = Annotations();
+    ASSERT_EQ(notes.size(), 1u);
+    dalvex::Annotation* a = notes[0];
+    a->fontDescription.lfWeight = 600;
+    a->fontDescription.lfCharSet = 0;
+    EXPECT_EQ(Run("ModifyVelmar annotationFont(A1)=\"Courier New\", annotationSize(A1)=10"), 0);
+    EXPECT_STREQ(a->fontDescription.lfFaceName, "Courier New");
+    // 10 points at 96 dots per inch: 13.3 pixels, rounded away from zero.
+    EXPECT_EQ(a->fontDescription.lfHeight, -14);
+    EXPECT_EQ(a->fontDescription.lfWeight, 600);
+    EXPECT_EQ(a->fontDescription.lfCharSet, 0);
+    // A name the host has no font for gives number 0, shown as Geneva.
+    EXPECT_EQ(Run("ModifyVelmar annotationFont(A1)=\"No Such Face\""), 0);
+    EXPECT_EQ(a->font, 0);
+    EXPECT_STREQ(a->fontDescription.lfFaceName, "Geneva");
+    // Sizes at the ends of the range are held to what a height holds.
+    EXPECT_EQ(Run("ModifyVelmar annotationSize(A1)=2147483647"), 0);
+    EXPECT_EQ(a->fontDescription.lfHeight, -INT32_MAX);
+    EXPECT_EQ(Run("ModifyVelmar annotationSize(A1)=-2147483648"), 0);
+    EXPECT_EQ(a->fontDescription.lfHeight, INT32_MAX);
+    EXPECT_EQ(Run("ModifyVelmar annotationSize(A1)=-9"), 0);
+    EXPECT_EQ(a->fontDescription.lfHeight, 12);
+}
+
 TEST_F(DrawObjectKeywords, AnnotationKeywordsNameMoveAndCheckTheirItems) {
     ASSERT_EQ(Run("ModifyVelmar addAnnotation(A1)=\"one\", addAnnotation \"x\\ty\""), 0);
     auto notes = Annotations();

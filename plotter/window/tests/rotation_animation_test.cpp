@@ -15,6 +15,7 @@
 #include <standin/waves.h>
 #include <standin/win32_user.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -69,11 +70,19 @@ TEST_F(RotationAnimation, ForegroundAndBackgroundTurnPhiOppositeWaysAtTheta120) 
     window_->settings.rotationType = 0;
     // Two frames, then a press.
     standin::win32::QueueMouseSamples({{0, 0, false, false}, {0, 0, false, false}, {0, 0, true, false}});
+    window_->panelRecord.Clear();
     dalvex::SpinPlotView(*window_->plotView);
     EXPECT_DOUBLE_EQ(Phi(e), 44);
     EXPECT_EQ(window_->ready, 1);
     EXPECT_EQ(RotateTitle(), "Rotate");
+    // The spin shows the angles it ended at.
+    EXPECT_EQ(Sent(dalvex::kCommandShowAngles), 1);
+    const dalvex::PanelRecordEntry* shown = window_->panelRecord.LastCommand(dalvex::kCommandShowAngles);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown->texts.text[0], "120.0");
+    EXPECT_STREQ(shown->texts.text[1], "44.0");
 
+    window_->panelRecord.Clear();
     window_->settings.idleEventRotation = 1;
     window_->Idle();
     window_->Idle();
@@ -169,11 +178,22 @@ TEST_F(RotationAnimation, RotateCloudSpinsAfterTheOtherKeywords) {
     double theta = 0, phi = 0;
     e.GetViewAngles(&theta, &phi);
     EXPECT_DOUBLE_EQ(theta, 50);
+    // The new angles were shown before the spin was asked for, and the
+    // spin showed those it ended at.
     const auto& entries = window_->panelRecord.Entries();
-    ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.back().code, dalvex::kCommandApplyAngles);
+    const auto spin = std::find_if(entries.begin(), entries.end(), [](const dalvex::PanelRecordEntry& entry) {
+        return entry.code == dalvex::kCommandApplyAngles;
+    });
+    ASSERT_NE(spin, entries.end());
     EXPECT_EQ(Sent(dalvex::kCommandApplyAngles), 1);
-    EXPECT_GE(Sent(dalvex::kCommandShowAngles), 1);
+    const auto shownBefore = std::count_if(entries.begin(), spin, [](const dalvex::PanelRecordEntry& entry) {
+        return entry.code == dalvex::kCommandShowAngles;
+    });
+    EXPECT_GE(shownBefore, 1);
+    std::vector<std::string> shownAfter;
+    for (auto it = spin; it != entries.end(); ++it)
+        if (it->code == dalvex::kCommandShowAngles) shownAfter.push_back(it->texts.text[1]);
+    EXPECT_EQ(shownAfter, (std::vector<std::string>{"43.0"}));
 }
 
 }  // namespace

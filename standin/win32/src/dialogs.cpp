@@ -367,6 +367,9 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     TemplateRef ref = IS_INTRESOURCE(templateName) ? TemplateRef(int(uintptr_t(templateName)))
                                                    : TemplateRef(std::string(templateName));
     auto script = TakeAnswer(Interaction::Dialog, "dialog " + name, &ref);
+    // The window that had the keyboard gets it back when the dialog ends, as
+    // the owner, enabled and activated again, gives it back on Windows.
+    HWND focus = GetFocus();
     HWND dialog = CreateDialogFrom(*t, instance, templateName, owner, dialogProc, initParam, true);
     if (dialog == nullptr) {
         U().dialogs.push_back({instance, name, t->caption, true, -1, script != nullptr});
@@ -380,6 +383,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     INT_PTR result = RunModalLoop(dialog, script.get());
     if (Live(dialog)) DestroyWindow(dialog);
     if (reenable && Live(ownerTop)) EnableWindow(ownerTop, TRUE);
+    if (GetFocus() == nullptr && focus && Live(focus) && IsWindowEnabled(focus)) SetFocus(focus);
     U().dialogs.push_back({instance, name, t->caption, true, result, script != nullptr});
     return result;
 }

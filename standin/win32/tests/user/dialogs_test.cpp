@@ -381,6 +381,47 @@ TEST_F(DialogsTest, ScriptsThatDoNotEndTheDialogAreReportedAndCancelled) {
     }
 }
 
+TEST_F(DialogsTest, TheWindowThatHadTheFocusHasItAgainWhenTheModalDialogEnds) {
+    // A window inside the owner's frame types into its own child.
+    HWND document = Recorder(WS_CHILD | WS_VISIBLE, host.client, 1);
+    HWND field = Recorder(WS_CHILD | WS_VISIBLE, document, 2);
+    ASSERT_NE(field, nullptr);
+    struct Case {
+        const char* how;
+        std::vector<DialogAction> actions;  // none: no answer, cancelled
+        INT_PTR result;
+    } cases[] = {
+        {"OK", {DialogAction::Click(IDOK)}, IDOK},
+        {"Cancel", {DialogAction::Click(IDCANCEL)}, IDCANCEL},
+        {"the close box", {DialogAction::CloseBox()}, IDCANCEL},
+        {"no answer", {}, IDCANCEL},
+    };
+    for (HWND focused : {field, document}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.how) + (focused == field ? " (the child)" : " (the window)"));
+            SetFocus(focused);
+            user_test::Log().clear();
+            if (!c.actions.empty()) AnswerDialog(100, c.actions);
+            EXPECT_EQ(DialogBoxParamA(module, MAKEINTRESOURCE(100), host.client, TestDialogProc, 0), c.result);
+            EXPECT_EQ(GetFocus(), focused);
+            // It lost the focus to the dialog and was told it has it back.
+            EXPECT_EQ(user_test::MessagesOf(focused).back(), UINT(WM_SETFOCUS));
+        }
+    }
+    // A window that went away meanwhile gets nothing; nor does one that had
+    // no focus to lose.
+    log.onCommand = [&](HWND, int id, int) {
+        if (id == IDCANCEL) DestroyWindow(field);
+    };
+    SetFocus(field);
+    EXPECT_EQ(DialogBoxParamA(module, MAKEINTRESOURCE(100), host.client, TestDialogProc, 0), IDCANCEL);
+    EXPECT_EQ(GetFocus(), nullptr);
+    log.onCommand = nullptr;
+    SetFocus(nullptr);
+    EXPECT_EQ(DialogBoxParamA(module, MAKEINTRESOURCE(100), host.client, TestDialogProc, 0), IDCANCEL);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
 TEST_F(DialogsTest, TheCloseBoxOfADialogIsCancel) {
     AnswerDialog(100, {DialogAction::CloseBox()});
     EXPECT_EQ(DialogBoxParamA(module, MAKEINTRESOURCE(100), host.client, TestDialogProc, 0), IDCANCEL);

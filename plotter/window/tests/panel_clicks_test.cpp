@@ -1,0 +1,585 @@
+// The panel worked as a user works it: scripts run through the script runner
+// (clicks, popup and dialog answers, typing) against the plug-in attached
+// from this program, and the panel's controls looked at from inside.
+#include "dalvex_test_host.h"
+
+#include "panel_link.h"
+#include "plot_engine.h"
+#include "label_items.h"
+#include "popup_menu_control.h"
+#include "text_items.h"
+#include "text_edit_control.h"
+
+#include <script.h>
+#include <standin/gfx.h>
+#include <standin/host_drawing.h>
+#include <standin/win32_user.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dalvex_test {
+namespace {
+
+using dalvex::Control;
+using dalvex::PlotWindow;
+
+// Items of the Plot popup.
+enum : int32_t { kFill = 3, kSmootherFill = 4, kPath = 6, kTriangleSurface = 8 };
+
+class PanelClicks : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+    }
+    void TearDown() override {
+        standin::win32::SetKeyDown(VK_MENU, false);
+        standin::win32::SetKeyDown(VK_SHIFT, false);
+        while (standin::win32::PendingMouseSamples() > 0) Button();
+        standin::graphics::Reset();
+        dalvex::SetCurrentWindow(nullptr);
+        DalvexHost::TearDown();
+    }
+
+    // Runs the lines as orvik-standin runs a script; what the runner printed.
+    // A line that fails fails the test, with the runner's report.
+    std::string Script(const std::string& text) {
+        std::ostringstream out;
+        standin::ScriptRunner runner({}, out);
+        std::string failure;
+        const bool ok = runner.RunTextCapturingFailure(text, "panel", &failure);
+        EXPECT_TRUE(ok) << failure << "\n" << out.str();
+        return out.str();
+    }
+
+    // A click at the middle of the control, as "@click NAME X Y".
+    std::string ClickOn(const std::string& name, int32_t id) {
+        PlotWindow* w = Window(name);
+        Control* c = w != nullptr && w->rootControl != nullptr ? w->rootControl->FindById(id) : nullptr;
+        EXPECT_NE(c, nullptr) << "control " << id;
+        if (c == nullptr) return "";
+        EXPECT_TRUE(c->visible) << "control " << id << " is not shown";
+        return "@click " + name + " " + std::to_string((c->bounds.left + c->bounds.right) / 2) + " " +
+               std::to_string((c->bounds.top + c->bounds.bottom) / 2) + "\n";
+    }
+    // The same with Alt held.
+    std::string AltClickOn(const std::string& name, int32_t id) {
+        return "@key-down VK_MENU\n" + ClickOn(name, id) + "@key-up VK_MENU\n";
+    }
+
+    // Types the text into the field, in place of all it holds: a click at
+    // its start, a Shift-click at its end, the text and Return.
+    std::string TypeInto(const std::string& name, int32_t id, const std::string& text) {
+        Control* c = Window(name)->rootControl->FindById(id);
+        const int32_t y = (c->bounds.top + c->bounds.bottom) / 2;
+        return "@click " + name + " " + std::to_string(c->bounds.left + 4) + " " + std::to_string(y) +
+               "\n@key-down VK_SHIFT\n@click " + name + " " + std::to_string(c->bounds.right - 3) + " " +
+               std::to_string(y) + "\n@key-up VK_SHIFT\n@type \"" + text + "\\n\"\n";
+    }
+
+    // The text a panel field shows.
+    std::string FieldText(const std::string& name, int32_t id) {
+        PlotWindow* w = Window(name);
+        auto* field = dynamic_cast<dalvex::TextEditControl*>(w->rootControl->FindById(id));
+        EXPECT_NE(field, nullptr) << "field " << id;
+        if (field == nullptr) return "";
+        char text[256] = "";
+        GetWindowTextA(reinterpret_cast<HWND>(field->editRecord), text, sizeof text);
+        return text;
+    }
+
+    // The items the last popup offered enabled (1-based).
+    std::set<int32_t> EnabledItemsOfLastPopup() {
+        std::set<int32_t> items;
+        const auto& shown = host().Toolbox().popups.shown;
+        EXPECT_FALSE(shown.empty());
+        if (shown.empty()) return items;
+        for (size_t i = 0; i < shown.back().items.size(); ++i)
+            if (shown.back().items[i].enabled) items.insert(int32_t(i) + 1);
+        return items;
+    }
+
+    // The window's plot view as the screen shows it.
+    std::vector<gfx::Rgb> PlotPicture(const std::string& name) {
+        std::vector<gfx::Rgb> pixels;
+        PlotWindow* w = Window(name);
+        auto surface = standin::PortSurface(w->Port());
+        EXPECT_NE(surface, nullptr);
+        if (surface == nullptr) return pixels;
+        const HostRect r = w->plotView->bounds;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) pixels.push_back(surface->ColorAt(x, y));
+        return pixels;
+    }
+};
+
+// ---- the Plot popup follows the source ---------------------------------------------------------
+
+// Waves for every kind of source: a Z matrix, three waves and a matrix of
+// X, Y, Z rows for a triangulated surface.
+constexpr char kSources[] =
+    "Make/N=(20,20) m = sin(p/3)*cos(q/4)\n"
+    "SetScale/P x 5, 2, \"\", m\n"
+    "SetScale/P y -3, 0.5, \"\", m\n"
+    "Make/N=60 x, y, z\n"
+    "x = sqrt(p / 60) * cos(p * 2.399963)\n"
+    "y = sqrt(p / 60) * sin(p * 2.399963)\n"
+    "z = cos(3 * x) * cos(2 * y)\n"
+    "Make/N=(60,3) xyz = (1 - (q != 0)) * x[p] + (1 - (q != 1)) * y[p] + (1 - (q != 2)) * z[p]\n";
+
+struct SourceCase {
+    const char* how;
+    // Sets the source of window v, whose panel shows its Display Settings.
+    std::string lines;
+    std::set<int32_t> enabled;
+    int32_t choice;
+};
+
+TEST_F(PanelClicks, ThePlotPopupOffersThePlotTypesOfTheSourceAndItsChoiceChangesThePlot) {
+    const std::set<int32_t> surfaces{1, 2, 3, 4}, waves{5, 6}, triangles{1, 5, 6, 7, 8, 9};
+    Script(kSources);
+    // The window starts from another kind of source, so that every case
+    // changes what the popup offers.
+    const SourceCase cases[] = {
+        {"matrix by keyword", "ModifyVelmar srcWave=m\n", surfaces, kFill},
+        {"waves by keyword", "ModifyVelmar srcWave=(x,y,z)\n", waves, kPath},
+        {"triangles by keyword", "ModifyVelmar srcWave=xyz, srcType=2\n", triangles, kTriangleSurface},
+        {"matrix by the Source dialog", "@answer-dialog 1119 choose 3 0 choose 4 \"m\" click 1\n", surfaces,
+         kSmootherFill},
+        {"waves by the Source dialog",
+         "@answer-dialog 1119 choose 3 2 choose 4 \"x\" choose 5 \"y\" choose 6 \"z\" click 1\n", waves, kPath},
+        {"triangles by the Source dialog", "@answer-dialog 1119 choose 3 1 choose 4 \"xyz\" click 1\n", triangles,
+         kTriangleSurface},
+        {"matrix by Alt-click of Source", "", surfaces, kFill},
+    };
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        const bool matrix = c.enabled == surfaces;
+        // Each case starts from the factory settings, not from the window
+        // the case before closed.
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\n") +
+               "ModifyVelmar update=1, showSettings, srcWave=" + (matrix ? "(x,y,z)" : "m") + "\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        const std::string dialogLine = c.lines.rfind("@answer-dialog", 0) == 0 ? c.lines : "";
+        if (c.lines.empty())
+            Script(AltClickOn("v", dalvex::kControlSourceButton));
+        else if (!dialogLine.empty())
+            Script(dialogLine + ClickOn("v", dalvex::kControlSourceButton));
+        else
+            Script(c.lines);
+        Script("@idle\n");
+
+        // Nothing chosen: what the popup offers.
+        Script("@answer-popup 0\n" + ClickOn("v", dalvex::kControlPlotTypePopup));
+        EXPECT_EQ(EnabledItemsOfLastPopup(), c.enabled);
+
+        const std::vector<gfx::Rgb> before = PlotPicture("v");
+        const std::string out =
+            Script("@answer-popup " + std::to_string(c.choice) + "\n" + ClickOn("v", dalvex::kControlPlotTypePopup) +
+                   "@idle\n");
+        EXPECT_EQ(out.find("nothing chosen"), std::string::npos) << out;
+        EXPECT_EQ(w->settings.plotType, 1 << (c.choice - 1));
+        EXPECT_TRUE(PlotPicture("v") != before) << "the picture stayed as it was";
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+}
+
+// ---- every control that takes the panel's commands hears them ---------------------------
+
+// The texts a field-text command carried last, slot by slo
+std::vector<std::string> LastTexts(PlotWindow* w, int32_t code) {
+    std::vector<std::string> texts;
+    if (const dalvex::PanelRecordEntry* e = w->panelRecord.LastCommand(code))
+        for (const auto& slot : e->texts.text) texts.push_back(slot);
+    return texts;
+}
+
+struct Receiver {
+    const char* what;
+    // The view the panel shows, the source the window starts from and the
+    // user's doing, through the runner.
+    const char* view;
+    const char* source;
+    std::function<std::string()> doing;
+    // What the controls that take the commands show afterwards.
+    std::function<void(PlotWindow*)> check;
+};
+
+TEST_F(PanelClicks, EveryControlThatTakesPanelCommandsHearsThemWhenTheUserWorksThePanel) {
+    Script(kSources);
+    // Field-text commands and the fields that show their slots.
+    const struct {
+        int32_t code;
+        std::vector<int32_t> fields;
+    } fieldTexts[] = {{8199, {12, 13}}, {8204, {23, 21, 22}}, {8205, {33, 34}},
+                      {8217, {17, 18}}, {8218, {19, 20}},     {8208, {11, 10}}};
+    auto fieldsShow = [&](PlotWindow* w, int32_t code) {
+        for (const auto& f : fieldTexts) {
+            if (f.code != code) continue;
+            const std::vector<std::string> texts = LastTexts(w, code);
+            ASSERT_FALSE(texts.empty()) << "command " << code << " was not sent";
+            for (size_t k = 0; k < f.fields.size(); ++k)
+                EXPECT_EQ(FieldText("v", f.fields[k]), texts[k]) << "field " << f.fields[k] << ", command " << code;
+        }
+    };
+    // The colour bar's left and right ends, as the screen shows them.
+    auto barEnds = [&](PlotWindow* w) {
+        auto surface = standin::PortSurface(w->Port());
+        const HostRect r = w->rootControl->FindById(dalvex::kControlColorBar)->bounds;
+        const int y = (r.top + r.bottom) / 2;
+        return std::make_pair(surface->ColorAt(r.left + 3, y), surface->ColorAt(r.right - 4, y));
+    };
+    std::pair<gfx::Rgb, gfx::Rgb> barBefore;
+    std::map<int32_t, std::string> textsBefore;
+    std::vector<gfx::Rgb> pictureBefore;
+
+    const Receiver receivers[] = {
+        {"+180: the Theta and Phi fields (8199)", "showParams", "m",
+         [&]() { return ClickOn("v", 28); },
+         [&](PlotWindow* w) {
+             EXPECT_EQ(FieldText("v", 12), "213.0");
+             fieldsShow(w, 8199);
+         }},
+        {"+90: the Phi field (8199)", "showParams", "m", [&]() { return ClickOn("v", 35); },
+         [&](PlotWindow*) { EXPECT_EQ(FieldText("v", 13), "123.0"); }},
+        {"Alt-click of Source in a window without a source: the plot view and the Plot popup (8194), the "
+         "scale, step, range and Z fields (8204, 8205, 8217, 8218, 8208)",
+         "showParams", "",
+         [&]() {
+             for (int32_t id : {10, 11, 17, 18, 19, 20, 21, 22, 23, 33, 34}) textsBefore[id] = FieldText("v", id);
+             return AltClickOn("v", dalvex::kControlSourceButton);
+         },
+         [&](PlotWindow* w) {
+             ASSERT_NE(w->plotView->engine, nullptr);
+             EXPECT_EQ(w->settings.srcType, 1);
+             // The matrix's ranges along its scaled dimensions.
+             EXPECT_EQ(FieldText("v", 17), "5");
+             EXPECT_EQ(FieldText("v", 18), "43");
+             EXPECT_EQ(FieldText("v", 19), "-3");
+             EXPECT_EQ(FieldText("v", 20), "6.5");
+             for (int32_t code : {8204, 8205, 8217, 8218, 8208}) fieldsShow(w, code);
+             // Fields whose new text only the commands brought. (Z Scale
+             // and the steps show what their keywords already put there.)
+             for (int32_t id : {10, 11, 17, 18, 19, 20, 21, 23})
+                 EXPECT_NE(FieldText("v", id), textsBefore[id]) << "field " << id << " kept its text";
+             Script("ModifyVelmar showSettings\n@idle\n");
+             Script("@answer-popup 0\n" + ClickOn("v", dalvex::kControlPlotTypePopup));
+             EXPECT_EQ(EnabledItemsOfLastPopup(), (std::set<int32_t>{1, 2, 3, 4}));
+         }},
+        {"Home: the plot view (8212) and the angle fields", "showTools", "m",
+         [&]() { return "ModifyVelmar theta=70, phi=80\n" + ClickOn("v", dalvex::kControlHomeButton); },
+         [&](PlotWindow* w) {
+             double theta = 0, phi = 0;
+             w->plotView->engine->GetViewAngles(&theta, &phi);
+             EXPECT_EQ(theta, 33);
+             EXPECT_EQ(phi, 33);
+             EXPECT_EQ(FieldText("v", 12), "33.0");
+             EXPECT_EQ(FieldText("v", 13), "33.0");
+         }},
+        {"Clear: the plot view (8202)", "showTools", "m",
+         [&]() { return "@answer-message-box ok\n" + ClickOn("v", dalvex::kControlClearButton); },
+         [&](PlotWindow* w) { EXPECT_EQ(w->plotView->engine, nullptr); }},
+        {"Update: the plot view (8196)", "showTools", "m",
+         [&]() {
+             Script("ModifyVelmar update=0\nModifyVelmar theta=80\n@idle\n");
+             pictureBefore = PlotPicture("v");
+             return ClickOn("v", dalvex::kControlUpdateButton) + "@idle\n";
+         },
+         [&](PlotWindow* w) {
+             EXPECT_EQ(w->plotView->engine->redrawPending, 0);
+             EXPECT_TRUE(PlotPicture("v") != pictureBefore) << "Update drew nothing";
+         }},
+        {"Alt-click of Rotate: the plot view (8203)", "showTools", "m",
+         [&]() { return "@press-at-button-poll 5\n" + AltClickOn("v", dalvex::kControlRotateButton); },
+         [&](PlotWindow* w) {
+             double theta = 0, phi = 0;
+             w->plotView->engine->GetViewAngles(&theta, &phi);
+             EXPECT_EQ(phi, 43);
+         }},
+        {"Frame popup: the plot view (8201)", "showSettings", "m",
+         [&]() {
+             pictureBefore = PlotPicture("v");
+             return "@answer-popup 2\n" + ClickOn("v", dalvex::kControlFramePopup) + "@idle\n";
+         },
+         [&](PlotWindow* w) {
+             EXPECT_EQ(w->settings.drawFrame, 1);
+             EXPECT_TRUE(PlotPicture("v") != pictureBefore) << "the frame was not drawn";
+         }},
+        {"Z-Max typed: the plot view (8224)", "showParams", "m",
+         [&]() { return TypeInto("v", dalvex::kControlZMax, "0.25"); },
+         [&](PlotWindow* w) { EXPECT_EQ(w->settings.zMax, 0.25); }},
+        {"X-Labels typed: the plot view (8215)", "showLabels", "m",
+         [&]() { return TypeInto("v", dalvex::kControlXLabels, "7"); },
+         [&](PlotWindow* w) { EXPECT_EQ(w->settings.numXTicks, 7); }},
+        {"Ctab popup: the plot view and the colour bar (8213)", "showColors", "m, plotType=3",
+         [&]() {
+             Script("@idle\n");
+             barBefore = barEnds(Window("v"));
+             pictureBefore = PlotPicture("v");
+             return "@answer-popup \"Rainbow\"\n" + ClickOn("v", dalvex::kControlColorTablePopup) + "@idle\n";
+         },
+         [&](PlotWindow* w) {
+             EXPECT_NE(barEnds(w), barBefore);
+             EXPECT_TRUE(PlotPicture("v") != pictureBefore) << "the plot kept its colours";
+         }},
+        {"Reverse Ctab: the colour bar (8223)", "showColors", "m",
+         [&]() {
+             Script("@idle\n");
+             barBefore = barEnds(Window("v"));
+             return ClickOn("v", dalvex::kControlReverseColorTable) + "@idle\n";
+         },
+         [&](PlotWindow* w) {
+             EXPECT_EQ(barEnds(w), std::make_pair(barBefore.second, barBefore.first));
+         }},
+    };
+    for (const Receiver& r : receivers) {
+        SCOPED_TRACE(r.what);
+        // Each case starts from the factory settings, not from the window
+        // the case before closed.
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, ") + r.view +
+               (*r.source != '\0' ? std::string(", srcWave=") + r.source : std::string()) + "\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        w->panelRecord.Clear();
+        Script(r.doing());
+        r.check(w);
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+}
+
+// ---- the fields take typing after every dialog of the panel ------------------------------
+
+TEST_F(PanelClicks, AfterEveryDialogOfThePanelEndsItsNumberFieldsTakeTyping) {
+    Script(kSources);
+    const struct {
+        const char* dialog;
+        // The window's source, the view that shows the button, the button.
+        const char* source;
+        const char* view;
+        int32_t button;
+        // How the dialog is answered for "Do It" and for "Cancel".
+        const char* doIt;
+        const char* cancel;
+    } dialogs[] = {
+        {"Source Selection", "m", "showParams", dalvex::kControlSourceButton, "@answer-dialog 1119 click 1",
+         "@answer-dialog 1119 click 2"},
+        {"Export", "m", "showTools", dalvex::kControlExportButton, "@answer-dialog 1103 click 1",
+         "@answer-dialog 1103 click 2"},
+        {"Rotation", "m", "showTools", dalvex::kControlRotateButton,
+         "@press-at-button-poll 2\n@answer-dialog 1112 click 1", "@press-at-button-poll 2\n@answer-dialog 1112 click 2"},
+        {"Clear's question", "m", "showTools", dalvex::kControlClearButton, "@answer-message-box ok",
+         "@answer-message-box cancel"},
+        {"Scatter Settings", "(x,y,z)", "showSettings", dalvex::kControlScatterButton, "@answer-dialog 1120 click 1",
+         "@answer-dialog 1120 click 2"},
+        {"Contour Settings", "m", "showSettings", dalvex::kControlContourButton, "@answer-dialog 1122 click 1",
+         "@answer-dialog 1122 click 2"},
+        {"Triangle Prefs", "(x,y,z), plotType=8", "showSettings", dalvex::kControlTriangleButton,
+         "@answer-dialog 1123 click 1", "@answer-dialog 1123 click 2"},
+        {"Image Settings", "m", "showSettings", dalvex::kControlImageSettingsButton, "@answer-dialog 1125 click 1",
+         "@answer-dialog 1125 click 2"},
+        {"Selecting Axes", "m", "showAxes", dalvex::kControlSelectAxesButton, "@answer-dialog 1116 click 1",
+         "@answer-dialog 1116 click 2"},
+        {"Label Scaling", "m", "showAxes", dalvex::kControlLabelScalingButton, "@answer-dialog 1117 click 1",
+         "@answer-dialog 1117 click 2"},
+        {"Axes Labels", "m", "showAxes", dalvex::kControlAxesLabelsButton, "@answer-dialog 1124 click 1",
+         "@answer-dialog 1124 click 2"},
+        {"Annotation Editing", "m", "showLabels", dalvex::kControlAnnotationButton, "@answer-dialog 1113 click 1",
+         "@answer-dialog 1113 click 2"},
+        // The font dialog can only be cancelled from a script.
+        {"the font dialog", "m", "showLabels", dalvex::kControlFontButton, "", ""},
+    };
+    int32_t angle = 40;
+    for (const auto& d : dialogs) {
+        for (const char* answer : {d.doIt, d.cancel}) {
+            SCOPED_TRACE(std::string(d.dialog) + (answer == d.doIt ? ", Do It" : ", Cancel"));
+            Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, srcWave=") +
+                   d.source + ", " + d.view + "\n@idle\n");
+            PlotWindow* w = Window("v");
+            ASSERT_NE(w, nullptr);
+            Script(std::string(answer) + "\n" + ClickOn("v", d.button) + "@idle\n");
+            EXPECT_EQ(standin::win32::PendingAnswers(), 0u) << "the dialog did not come";
+            Script("ModifyVelmar showParams\n@idle\n");
+            // The Theta field, clicked and typed into.
+            ++angle;
+            Script(TypeInto("v", dalvex::kControlTheta, std::to_string(angle)));
+            EXPECT_EQ(FieldText("v", dalvex::kControlTheta), std::to_string(angle));
+            if (w->plotView->engine != nullptr) {
+                double theta = 0, phi = 0;
+                w->plotView->engine->GetViewAngles(&theta, &phi);
+                EXPECT_EQ(theta, angle);
+            }
+            ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+            if (*d.doIt == '\0') break;
+        }
+    }
+}
+
+// ---- the angle fields follow a spin --------------------------------------------------------
+
+TEST_F(PanelClicks, AfterASpinTheAngleFieldsShowTheAnglesAndLaterControlsKeepThem) {
+    Script(kSources);
+    const struct {
+        const char* how;
+        std::function<std::string()> spin;
+    } spins[] = {
+        {"Alt-click of Rotate", [&] { return AltClickOn("v", dalvex::kControlRotateButton); }},
+        {"the Rotation dialog's OK",
+         [&] { return "@answer-dialog 1112 click 1\n" + ClickOn("v", dalvex::kControlRotateButton); }},
+        {"the Rotation dialog's Cancel",
+         [&] { return "@answer-dialog 1112 click 2\n" + ClickOn("v", dalvex::kControlRotateButton); }},
+        {"the rotateCloud keyword", [] { return std::string("ModifyVelmar rotateCloud\n"); }},
+    };
+    // Controls that apply the panel's fields to the plot afterwards.
+    const struct {
+        const char* what;
+        const char* view;
+        std::function<std::string()> doing;
+    } laterControls[] = {
+        {"the Frame popup's Edges", "showSettings",
+         [&] { return "@answer-popup 2\n" + ClickOn("v", dalvex::kControlFramePopup); }},
+        {"Update", "showTools", [&] { return ClickOn("v", dalvex::kControlUpdateButton); }},
+        {"Return in the Z Scale field", "showParams", [&] { return TypeInto("v", dalvex::kControlZScale, "1"); }},
+    };
+    for (const auto& s : spins) {
+        for (const auto& later : laterControls) {
+            SCOPED_TRACE(std::string(s.how) + ", then " + later.what);
+            Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar srcWave=m, showTools\n@idle\n");
+            PlotWindow* w = Window("v");
+            ASSERT_NE(w, nullptr);
+            // Ten frames of 2 degrees each.
+            Script("@press-at-button-poll 10\n" + s.spin() + "@idle\n");
+            double theta = 0, phi = 0;
+            w->plotView->engine->GetViewAngles(&theta, &phi);
+            EXPECT_EQ(theta, 33);
+            EXPECT_EQ(phi, 53);
+            EXPECT_EQ(FieldText("v", dalvex::kControlTheta), "33.0");
+            EXPECT_EQ(FieldText("v", dalvex::kControlPhi), "53.0");
+
+            Script(std::string("ModifyVelmar ") + later.view + "\n@idle\n");
+            Script(later.doing() + "@idle\n");
+            w->plotView->engine->GetViewAngles(&theta, &phi);
+            EXPECT_EQ(theta, 33);
+            EXPECT_EQ(phi, 53);
+            Script("GetVelmar angleInfo\n@expect-variable V_Theta 33\n@expect-variable V_Phi 53\n");
+            ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+        }
+    }
+}
+
+// ---- a drag to a full turn keeps 360 degrees ---------------------------------------------
+
+TEST_F(PanelClicks, ADragThatEndsAtAFullTurnKeeps360Degrees) {
+    Script(kSources);
+    const struct {
+        const char* angles;
+        int dh, dv;
+        const char* theta;
+        const char* phi;
+    } cases[] = {
+        // Half the horizontal move turns phi, the vertical move theta.
+        {"theta=33, phi=350", 20, 0, "33", "360"},
+        {"theta=350, phi=33", 0, 10, "360", "33"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angles);
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, srcWave=m, ") +
+               c.angles + ", showSettings\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        // The press in the middle of the plot, held while the window and the
+        // plot take their first looks, the move in two steps (each seen
+        // twice), and a rest before the release, so that nothing is thrown.
+        const HostRect r = w->plotView->bounds;
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(w->Hwnd(), &at);
+        std::string drag;
+        auto sample = [&](int dh, int dv, const char* button, int times) {
+            for (int i = 0; i < times; ++i)
+                drag += "@mouse " + std::to_string(at.x + dh) + " " + std::to_string(at.y + dv) + button + "\n";
+        };
+        sample(0, 0, " down", 1);
+        sample(0, 0, "", 3);
+        sample(c.dh / 2, c.dv / 2, "", 2);
+        sample(c.dh, c.dv, "", 8);
+        sample(c.dh, c.dv, " up", 1);
+        Script(drag + "@idle\n");
+        const std::string expect = std::string("@expect-variable V_Theta ") + c.theta + "\n@expect-variable V_Phi " +
+                                   c.phi + "\n";
+        Script("GetVelmar angleInfo\n" + expect);
+        EXPECT_EQ(FieldText("v", dalvex::kControlTheta), std::string(c.theta) + ".0");
+        EXPECT_EQ(FieldText("v", dalvex::kControlPhi), std::string(c.phi) + ".0");
+        // A control that reads the fields into the plot keeps the angles.
+        Script("@answer-popup 2\n" + ClickOn("v", dalvex::kControlFramePopup) + "@idle\n");
+        Script("GetVelmar angleInfo\n" + expect);
+        // A full turn is drawn as no turn at all.
+        const std::vector<gfx::Rgb> turned = PlotPicture("v");
+        Script(std::string("ModifyVelmar theta=") + (c.dv != 0 ? "0" : c.theta) + ", phi=" + (c.dh != 0 ? "0" : c.phi) +
+               "\n@idle\n");
+        EXPECT_TRUE(PlotPicture("v") == turned) << "360 degrees are drawn otherwise than 0";
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+}
+
+// ---- an annotation's font set by keyword survives its dialog ------------------------------
+
+// The annotation of that name in window c.
+dalvex::Annotation* AnnotationNamed(PlotWindow* w, const char* name) {
+    for (dalvex::TextItemNode* n = w->plotView->textItems->First(); n != nullptr; n = n->next)
+        if (std::string(n->item->name) == name) return dynamic_cast<dalvex::Annotation*>(n->item);
+    return nullptr;
+}
+
+TEST_F(PanelClicks, DoItInTheAnnotationDialogKeepsTheFontTheKeywordsGave) {
+    Script(kSources);
+    const struct {
+        const char* keywords;
+        int32_t size;
+        const char* font;
+    } cases[] = {
+        {"annotationSize(t1)=12, annotationFont(t1)=\"Times\"", 12, "Times"},
+        {"annotationFont(t1)=\"Courier\", annotationSize(t1)=10", 10, "Courier"},
+        {"annotationSize(t1)=13", 13, "Geneva"},
+        {"annotationSize(t1)=7, annotationFont(t1)=\"Arial\"", 7, "Arial"},
+        {"annotationSize=14, annotationFont=\"Helvetica\"", 14, "Helvetica"},
+        {"annotationSize(t1)=36", 36, "Geneva"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keywords);
+        const std::string kept = "AnnotationSize(t1)=" + std::to_string(c.size) + ",AnnotationFont(t1)=\"" +
+                                 c.font + "\"";
+        Script("@map-scratch-drive T\nCreateVelmar/N=c\nModifyVelmar srcWave=m, addAnnotation(t1)=\"A\\rB\", " +
+               std::string(c.keywords) + "\n@idle\n");
+        // Opened twice and closed with Do It, nothing changed: once in the
+        // window the keywords made, once in the window the saved
+        // experiment brings back.
+        for (const char* window : {"made by keywords", "reopened"}) {
+            SCOPED_TRACE(window);
+            PlotWindow* w = Window("c");
+            ASSERT_NE(w, nullptr);
+            dalvex::Annotation* a = AnnotationNamed(w, "t1");
+            ASSERT_NE(a, nullptr);
+            const std::string at = std::to_string((a->rect.left + a->rect.right) / 2) + " " +
+                                   std::to_string((a->rect.top + a->rect.bottom) / 2);
+            Script("@answer-dialog 1113 click 1\n@click c " + at + "\n@click c " + at + "\n@idle\n");
+            EXPECT_EQ(standin::win32::PendingAnswers(), 0u) << "the double click opened no dialog";
+            a = AnnotationNamed(w, "t1");
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->size, c.size);
+            EXPECT_EQ(a->font, getfnum(c.font));
+            EXPECT_STREQ(a->Text(), "A\rB");
+            const std::string macro = MacroOf(w);
+            EXPECT_NE(macro.find(kept), std::string::npos) << macro;
+            Script("@save-experiment T:\\kept.oxp\n@new-experiment\n@load-experiment T:\\kept.oxp\n@idle\n");
+        }
+        ASSERT_EQ(Run("ModifyVelmar/N=c quit"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace dalvex_test
