@@ -66,16 +66,16 @@ Annotation::Annotation() {
 namespace {
 
 // The LOGFONT height of a size in points at the screen's horizontal
-// resolution: the pixels rounded away from zero (not cut), so that the
-// dialog's way back, which cuts the points, gives the same size again (10
-// points are 13.3 pixels at 96 dots per inch: 14, which reads 10.5, cut to
-// 10; 13 would read 9.75, cut to 9). Negative: the character height, as
-// the font chooser writes it. Held to what a LONG holds.
+// resolution: the nearest whole pixels, as the font chooser gives them, so
+// that the dialog's way back, which rounds to the nearest point, gives the
+// same size again (10 points are 13.3 pixels at 96 dots per inch: 13, which
+// reads 9.75, 10). Negative: the character height, as the font chooser
+// writes it. Held to what a LONG holds.
 LONG LogFontHeight(int32_t size) {
     // The horizontal resolution is the upper half.
     const int64_t dpi = int64_t(uint32_t(GetScreenDpi()) >> 16);
     const int64_t points = size;
-    int64_t pixels = points >= 0 ? (points * dpi + 71) / 72 : -((-points * dpi + 71) / 72);
+    int64_t pixels = points >= 0 ? (points * dpi + 36) / 72 : -((-points * dpi + 36) / 72);
     pixels = std::clamp<int64_t>(pixels, -INT32_MAX, INT32_MAX);
     return LONG(-pixels);
 }

@@ -421,8 +421,8 @@ TEST_F(DrawObjectKeywords, AnnotationFontKeywordsKeepTheDialogsFontInStep) {
     a->fontDescription.lfCharSet = 0;
     EXPECT_EQ(Run("ModifyVelmar annotationFont(A1)=\"Courier New\", annotationSize(A1)=10"), 0);
     EXPECT_STREQ(a->fontDescription.lfFaceName, "Courier New");
-    // 10 points at 96 dots per inch: 13.3 pixels, rounded away from zero.
-    EXPECT_EQ(a->fontDescription.lfHeight, -14);
+    // 10 points at 96 dots per inch: 13.3 pixels, the nearest 13.
+    EXPECT_EQ(a->fontDescription.lfHeight, -13);
     EXPECT_EQ(a->fontDescription.lfWeight, 600);
     EXPECT_EQ(a->fontDescription.lfCharSet, 0);
     // A name the host has no font for gives number 0, shown as Geneva.

@@ -36,7 +36,15 @@ int32_t LogFontToHostFont(const LOGFONTA* logFont, int32_t* fontNumber, int32_t*
 int32_t LogFontToHostFontAt(const LOGFONTA* logFont, int32_t dotsPerInch, int32_t* fontNumber, int32_t* size,
                             int32_t* style) {
     if (logFont == nullptr) return -1;
-    *size = dotsPerInch > 0 ? int32_t(-int64_t(logFont->lfHeight) * 72 / dotsPerInch) : 0;
+    // Rounded to the nearest point, not cut: the font chooser gives the
+    // nearest whole pixels of the size chosen (10 points are 13 pixels at 96
+    // dots per inch), and a cut would read them back a point smaller (9.75:
+    // 9). At 72 dots per inch or more every size comes back as chosen.
+    *size = 0;
+    if (dotsPerInch > 0) {
+        const int64_t twice = -int64_t(logFont->lfHeight) * 72 * 2 / dotsPerInch;
+        *size = int32_t(twice >= 0 ? (twice + 1) / 2 : -((-twice + 1) / 2));
+    }
     *style = (logFont->lfWeight == kBoldFontWeight ? kHostFontBold : 0) | (logFont->lfItalic ? kHostFontItalic : 0) |
              (logFont->lfUnderline ? kHostFontUnderline : 0);
     // The face name is used up to its terminator or its 32nd byte.

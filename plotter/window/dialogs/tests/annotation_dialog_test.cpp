@@ -218,6 +218,14 @@ TEST_F(AnnotationDialog, TheFontChooserGivesTheItemItsFont) {
     EXPECT_EQ(fonts[1].pointSizeTenths, 80);
     EXPECT_EQ(fonts[1].faceName, "Geneva");
     EXPECT_EQ(fonts[1].flags, DWORD(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_USESTYLE | CF_FORCEFONTEXIST));
+
+    // 10 points: 13 pixels, which read back as 10 points, not 9.
+    win32::AnswerDialog(kAnnotationDialog, {DialogAction::Click(kFontButton), DialogAction::Click(IDOK)});
+    win32::AnswerChooseFont(win32::FontAnswer::Choose("Courier New", 100, 400, false, "Regular"));
+    EXPECT_EQ(item_.EditDialog(), 1);
+    EXPECT_EQ(item_.fontDescription.lfHeight, -13);
+    EXPECT_EQ(item_.size, 10);
+    EXPECT_EQ(item_.style, 0);
 }
 
 TEST_F(AnnotationDialog, ADoubleClickOnAnAnnotationEditsIt) {
@@ -341,6 +349,21 @@ TEST_F(FontConversion, HostFontsBecomeLogFontsAndBack) {
 
     EXPECT_EQ(dalvex::HostFontToLogFont(nullptr, courier, 12, 0), -1);
     EXPECT_EQ(dalvex::LogFontToHostFont(nullptr, &number, &size, &style), -1);
+}
+
+// The font chooser gives a size in the nearest whole pixels; read back, the
+// size is the one chosen (10 points at 96 dots per inch are 13 pixels, 9.75
+// points, which must not read as 9).
+TEST_F(FontConversion, ASizeChosenInTheFontChooserComesBackAsChosen) {
+    for (int32_t dpi : {72, 96, 120, 144}) {
+        for (int32_t chosen = 1; chosen <= 400; ++chosen) {
+            LOGFONTA font{};
+            font.lfHeight = -LONG((chosen * dpi + 36) / 72);
+            int32_t number = 0, size = 0, style = 0;
+            ASSERT_EQ(dalvex::LogFontToHostFontAt(&font, dpi, &number, &size, &style), 0);
+            EXPECT_EQ(size, chosen) << dpi << " dots per inch, height " << font.lfHeight;
+        }
+    }
 }
 
 }  // namespace
