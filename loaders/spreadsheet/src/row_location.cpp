@@ -101,6 +101,35 @@ int32_t FindRowRecord(BiffStream& stream, int32_t row, RowRecord& found, int32_t
     return kRowNotFound;
 }
 
+// Reads the records from position on, one after another, up to the first
+// cell record of the row or of a later one, and gives its position. A cell of
+// a later row means the row has no cells: the load starts from that cell.
+int32_t ScanForRowCells(BiffStream& stream, int32_t row, int32_t& position) {
+    for (;;) {
+        int32_t error = SeekBiffStream(stream, kFromStart, position);
+        if (error != 0) return error;
+        uint16_t type;
+        int32_t length, cellRow, cellColumn;
+        bool isCell;
+        error = ReadCellHeader(stream, type, length, isCell, cellRow, cellColumn);
+        if (error != 0) return error;
+        if (type == kEof || IsBof(type)) return kRowNotFound;
+        if (isCell && cellRow >= row) return 0;
+        position += 4 + length;
+    }
+}
+
+// True when the record at position is a cell record of the row.
+bool IsCellOfRow(BiffStream& stream, int32_t row, int64_t position) {
+    if (position < 0 || position > INT32_MAX) return false;
+    if (SeekBiffStream(stream, kFromStart, int32_t(position)) != 0) return false;
+    uint16_t type;
+    int32_t length, cellRow, cellColumn;
+    bool isCell;
+    return ReadCellHeader(stream, type, length, isCell, cellRow, cellColumn) == 0 && isCell &&
+           cellRow == row;
+}
+
 int32_t LocateRowByIndex(BiffStream& stream, const SheetInfo& sheet, int32_t row,
                          int32_t& firstColumn, int32_t& lastColumn) {
     const size_t block = size_t((row - sheet.firstRow) / kRowsPerBlock);
@@ -114,21 +143,9 @@ int32_t LocateRowByIndex(BiffStream& stream, const SheetInfo& sheet, int32_t row
     error = FindRowRecord(stream, row, found, index, afterFirst, position, anyZero);
     if (error != 0) return error;
     if (anyZero) {
-        // Offsets of 0 say nothing: scan the cell records from there for the
-        // row. A cell of a later row means the row has no cells; the load
-        // starts from that cell.
-        for (;;) {
-            error = SeekBiffStream(stream, kFromStart, position);
-            if (error != 0) return error;
-            uint16_t type;
-            int32_t length, cellRow, cellColumn;
-            bool isCell;
-            error = ReadCellHeader(stream, type, length, isCell, cellRow, cellColumn);
-            if (error != 0) return error;
-            if (type == kEof || IsBof(type)) return kRowNotFound;
-            if (isCell && cellRow >= row) break;
-            position += 4 + length;
-        }
+        // Offsets of 0 say nothing: scan the cell records from there.
+        error = ScanForRowCells(stream, row, position);
+        if (error != 0) return error;
     }
     firstColumn = found.firstColumn;
     lastColumn = found.lastColumn;
@@ -182,11 +199,22 @@ int32_t LocateRowByDbcell(BiffStream& stream, const SheetInfo& sheet, int32_t ro
     error = FindRowRecord(stream, row, found, index, afterFirst, ignored, anyZero);
     if (error != 0) return error;
     if (size_t(index) >= cache.cellOffsets.size()) return kRowNotFound;
-    int64_t position = firstRowPosition + kRowRecordSize;
-    for (int32_t i = 0; i <= index; ++i) position += cache.cellOffsets[size_t(i)];
+    int64_t offsetPosition = firstRowPosition + kRowRecordSize;
+    for (int32_t i = 0; i <= index; ++i) offsetPosition += cache.cellOffsets[size_t(i)];
     firstColumn = found.firstColumn;
     lastColumn = found.lastColumn;
-    return SeekBiffStream(stream, kFromStart, int32_t(position));
+    // Some writers (Gnumeric among them) fill DBCELL records with offsets
+    // that lead elsewhere; Excel itself does not read them. Where the offsets
+    // do not reach a cell of the row, the block's records are read from its
+    // first ROW record on.
+    int32_t position = int32_t(firstRowPosition);
+    if (IsCellOfRow(stream, row, offsetPosition)) {
+        position = int32_t(offsetPosition);
+    } else {
+        error = ScanForRowCells(stream, row, position);
+        if (error != 0) return error;
+    }
+    return SeekBiffStream(stream, kFromStart, position);
 }
 
 int32_t LocateRowByRebuiltIndex(BiffStream& stream, const SheetInfo& sheet, int32_t row,

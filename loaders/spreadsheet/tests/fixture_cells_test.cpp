@@ -147,6 +147,62 @@ TEST_P(FixtureCells, EveryCellReadsAsXlrdReadsIt) {
     EXPECT_EQ(longLabels, fixture.version == 5 ? 2 : 0);
 }
 
+// A range that starts below a sheet's first row is found through the
+// sheet's row index: every cell from that row on reads as xlrd reads it.
+// Gnumeric's DBCELL records do not point at the rows' cells, so its files
+// are found by the ROW records and the cells themselves.
+TEST_P(FixtureCells, ARangeMayStartAtAnyRowOfTheSheet) {
+    const FixtureCase& fixture = GetParam();
+    const std::string path = CopyFixture(fixture.file);
+    const XlrdBook reference = ReadWithXlrd(Dir() / fixture.file);
+    ASSERT_TRUE(reference.ok) << "python3-xlrd could not read " << fixture.file;
+    OpenWorkbook book;
+    Open(path, book);
+    ASSERT_EQ(book.error, 0);
+    ASSERT_EQ(book.catalog.size(), reference.sheets.size());
+    size_t rangesLoaded = 0;
+    for (size_t s = 0; s < book.catalog.size(); ++s) {
+        const SheetInfo& sheet = book.catalog[s];
+        const XlrdSheet& ref = reference.sheets[s];
+        if (ref.cells.empty()) continue;
+        for (int32_t from = sheet.firstRow + 1; from <= sheet.lastRow; ++from) {
+            const std::string where = std::string(sheet.name) + " from row " + std::to_string(from);
+            SheetContents got = LoadSheet(book.stream, sheet, kAllText, 0, INT32_MAX, from);
+            if (got.error == kRowNotFound) {
+                // Only a range whose rows hold no cell at all finds none.
+                for (const auto& [place, cell] : ref.cells) {
+                    EXPECT_LT(place.first, from) << where;
+                }
+                continue;
+            }
+            ASSERT_EQ(got.error, 0) << where;
+            ++rangesLoaded;
+            // The load starts at the first row from there that has cells.
+            for (const auto& [place, cell] : ref.cells) {
+                if (place.first >= from) {
+                    EXPECT_GE(place.first, got.firstRow) << where;
+                }
+            }
+            for (size_t c = 0; c < got.texts.size(); ++c) {
+                for (size_t p = 0; p < got.texts[c].size(); ++p) {
+                    const int row = got.firstRow + int(p), column = got.firstColumn + int(c);
+                    if (row > sheet.lastRow) continue;
+                    auto it = ref.cells.find({row, column});
+                    std::string expected;
+                    if (it != ref.cells.end() && it->second.type == 1) expected = it->second.text;
+                    if (it != ref.cells.end() && (it->second.type == 2 || it->second.type == 3))
+                        expected = NumberText(it->second.number);
+                    // A BIFF5 label longer than its record: see below.
+                    if (expected.size() > 255 && got.texts[c][p].compare(0, expected.size(), expected) == 0)
+                        continue;
+                    EXPECT_EQ(got.texts[c][p], expected) << where << ": row " << row << " column " << column;
+                }
+            }
+        }
+    }
+    EXPECT_GT(rangesLoaded, 5u);
+}
+
 TEST_F(TabrinTest, ABiff5LabelLongerThanItsRecordGoesOnInTheContinueRecord) {
     OpenWorkbook book;
     Open(CopyFixture("gnumeric_biff5.xls"), book);

@@ -148,6 +148,44 @@ TEST_F(TabrinOperationTest, ANamesRowBeyondTheSheetLeavesTheDefaultNamesAndTheLo
     }
 }
 
+TEST_F(TabrinOperationTest, TypesRowsRangesAndNamesRowsBelowTheFirstRowOfTheDemoWorkbook) {
+    // The demo workbook was written by Gnumeric, whose DBCELL records do not
+    // point at the rows' cells: rows below the first are found all the same.
+    fs::copy_file(fs::path(TABRIN_FIXTURES) / "../../../../examples/data/tabrin_demo.xls", Dir() / "demo.xls");
+    const std::vector<std::string> sites = {"north", "south", "east", "west"};
+    for (int row = 2; row <= 5; ++row) {
+        const std::string command = "Tabrin/O/W=1/C=" + std::to_string(row) + " \"C:\\demo.xls\"";
+        SCOPED_TRACE(command);
+        ASSERT_EQ(Run(command), 0) << Dump();
+        EXPECT_EQ(StringVariable("S_waveNames"), "Time;Temp;Site;") << Dump();
+        standin::Wave* site = standin::LookUpWave("Site");
+        ASSERT_NE(site, nullptr) << Dump();
+        ASSERT_TRUE(site->IsText());
+        EXPECT_EQ(site->Texts(), sites);
+        EXPECT_EQ(WaveValues("Temp"), (std::vector<double>{20.5, 21.25, 19.75, 22}));
+        Run("KillWaves Time, Temp, Site");
+    }
+    struct Case {
+        const char* flags;
+        std::vector<double> a;
+        std::vector<double> b;
+    } cases[] = {
+        {"/R=(A3,B5)", {1.5, 3, 4.5}, {21.25, 19.75, 22}},
+        {"/R=(A4,B5)", {3, 4.5}, {19.75, 22}},
+        {"/R=(A2,B5)", {0, 1.5, 3, 4.5}, {20.5, 21.25, 19.75, 22}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        ASSERT_EQ(Run(std::string("Tabrin/O") + c.flags + " \"C:\\demo.xls\""), 0) << Dump();
+        EXPECT_EQ(WaveValues("ColumnA"), c.a) << Dump();
+        EXPECT_EQ(WaveValues("ColumnB"), c.b) << Dump();
+    }
+    // Row 3 as the names row: its numbers give no names, so the columns keep
+    // the default ones, and the load starts below it.
+    ASSERT_EQ(Run("Tabrin/O/W=3/R=(A3,B5) \"C:\\demo.xls\""), 0) << Dump();
+    EXPECT_EQ(WaveValues("ColumnA"), (std::vector<double>{1.5, 3, 4.5})) << Dump();
+}
+
 TEST_F(TabrinOperationTest, CommandErrorsComeBeforeTheFileIsRead) {
     WriteSmallBook("small.xls");
     struct Case {

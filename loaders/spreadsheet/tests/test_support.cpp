@@ -224,12 +224,13 @@ std::string TextPoint(const ColumnInfo& column, int32_t point) {
 }
 
 SheetContents LoadSheet(BiffStream& stream, const SheetInfo& sheet, int32_t mode,
-                        int32_t extraFlags, int32_t maxRows) {
+                        int32_t extraFlags, int32_t maxRows, int32_t fromRow) {
     SheetContents out;
     SheetLoadOptions options;
     SetTabrinDefaults(options);
     options.columnTypeMode = mode;
     ClipRangeToSheet(options, sheet);
+    if (fromRow >= 0) options.firstRow = fromRow;
     if (options.lastRow - options.firstRow >= maxRows) options.lastRow = options.firstRow + maxRows - 1;
     if (options.lastRow < options.firstRow || options.lastColumn < options.firstColumn) {
         out.error = -2;  // nothing to load

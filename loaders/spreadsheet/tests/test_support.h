@@ -118,9 +118,11 @@ struct SheetContents {
     std::vector<std::vector<double>> numbers;     // [column][point]
     std::vector<std::vector<std::string>> texts;  // [column][point]
 };
-// maxRows limits the rows read (damaged files may claim 65536 of them).
+// maxRows limits the rows read (damaged files may claim 65536 of them);
+// fromRow, when not -1, is the range's first row (counted from 0).
 SheetContents LoadSheet(BiffStream& stream, const SheetInfo& sheet, int32_t mode,
-                        int32_t extraFlags = 0, int32_t maxRows = INT32_MAX);
+                        int32_t extraFlags = 0, int32_t maxRows = INT32_MAX,
+                        int32_t fromRow = -1);
 
 // Detects the version, opens the stream and builds the catalog.
 struct OpenWorkbook {
