@@ -88,12 +88,15 @@ const std::vector<Row>& Rows() {
          .loadedLine = kSonelLoaded,
          .cuts = {{70, 10002, {}}, {1000, 0, {"a0"}}, {3100, 0, {"a0"}}}},
 
-        // An LZW TIFF whose directory comes after its strips (libtiff).
+        // An LZW TIFF whose directory comes after its strips (libtiff), at
+        // 280: cut in the strips, in the directory's entry count, in its
+        // entries, and in the values after it.
         {.loader = "rastin",
          .files = {"examples/data/rastin/ramp.tif"},
          .load = "ReadTiff/O/N=img \"@:ramp.tif\"",
          .loadedLine = kRastinLoaded,
-         .cuts = {{4, 10007, {}}, {100, kEndOfFile, {}}, {300, 10006, {}}, {480, kEndOfFile, {}}}},
+         .cuts = {{4, 10007, {}}, {100, kEndOfFile, {}}, {281, kEndOfFile, {}}, {300, 10006, {}},
+                  {480, kEndOfFile, {}}}},
         // A palette TIFF whose directory comes first (Pillow): cut in the
         // directory, in the colour map's values and in the pixels.
         {.loader = "rastin",
@@ -243,12 +246,16 @@ const std::vector<Row>& Rows() {
                   {215, kEndOfData, {"XC_t", "XC_Imem1", "XC_Vm", "XC_Vcmd", "XC_Gs", "XC_Iu"}},
                   {260, kEndOfData, {"XC_t", "XC_Imem1", "XC_Vm", "XC_Vcmd", "XC_Gs", "XC_Iu", "XC_ABCDEFGHIJKL"}}},
          .countVariable = ""},
-        // The tree cut in its header and in its root, before group 1.
+        // The tree cut in its header, in its root, in group 1's record, and
+        // in group 1's trace table: the traces whose records are whole load.
         {.loader = "tavrin",
          .files = {"loaders/chart/tests/fixtures/TreeBE/run1.tree", "loaders/chart/tests/fixtures/TreeBE/run1.grp"},
          .load = "Tavrin/O/A \"@:run1.tree\"",
          .loadedLine = kTavrinLoaded,
-         .cuts = {{10, kEndOfData, {}}, {400, kEndOfData, {}}},
+         .cuts = {{10, kEndOfData, {}},
+                  {400, kEndOfData, {}},
+                  {1800, kEndOfData, {}},
+                  {2500, kEndOfData, {"XC_t", "XC_Imem1", "XC_Vm"}}},
          .countVariable = ""},
     };
     return rows;
@@ -429,8 +436,10 @@ TEST(TruncatedLoads, EveryWaveHoldsItsOldDataOrDataTheFileHoldsAndTheHistorySays
             for (size_t f = 0; f < row.files.size(); ++f) {
                 const std::string name = fs::path(row.files[f]).filename().string();
                 std::string bytes = scratch.Read(whole + "/" + name);
-                ASSERT_LT(cut.bytes, long(bytes.size())) << row.files[f] << " is no longer than the cut";
-                if (f == 0) bytes.resize(size_t(cut.bytes));
+                if (f == 0) {
+                    ASSERT_LT(cut.bytes, long(bytes.size())) << row.files[f] << " is no longer than the cut";
+                    bytes.resize(size_t(cut.bytes));
+                }
                 scratch.Write(folder + "/" + name, bytes);
             }
             std::string script = "@map-drive D " + scratch.Native(whole) + "\n@map-drive E " +
