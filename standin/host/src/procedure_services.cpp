@@ -82,8 +82,16 @@ int32_t HostEnvironment::MoveFrontWindow(double left, double top, double right, 
     const double outerTop = ToPixels(top - kVerticalOffsetPoints, dpiY) - frameY - caption;
     const double outerRight = ToPixels(right, dpiX) + frameX;
     const double outerBottom = ToPixels(bottom - kVerticalOffsetPoints, dpiY) + frameY;
-    const double x = Held(outerLeft, kLowestCoordinate, kHighestCoordinate);
-    const double y = Held(outerTop, kLowestCoordinate, kHighestCoordinate);
+    // The content's origin on the screen, which windows keep in 16 bits
+    // too, is held there as well: a window placed far right or far down
+    // has its content at 32767.
+    RECT margins{0, 0, 0, 0};
+    AdjustWindowRectEx(&margins, DWORD(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongA(window, GWL_EXSTYLE)));
+    POINT parent{0, 0};
+    ClientToScreen(GetParent(window), &parent);
+    const double x = Held(outerLeft, kLowestCoordinate, kHighestCoordinate + margins.left - parent.x);
+    const double y = Held(outerTop, kLowestCoordinate, kHighestCoordinate + margins.top - parent.y);
     const double width = Held(outerRight - outerLeft, 0, kHighestCoordinate);
     const double height = Held(outerBottom - outerTop, 0, kHighestCoordinate);
     RECT r{LONG(x), LONG(y), LONG(x + width), LONG(y + height)};
