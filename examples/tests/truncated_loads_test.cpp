@@ -68,7 +68,7 @@ const std::vector<Row>& Rows() {
          .files = {"examples/data/sonel/tone.wav"},
          .load = "Sonel/O/N=t \"@:tone.wav\"",
          .loadedLine = kSonelLoaded,
-         .cuts = {{20, 10001, {}}, {44, 10002, {}}, {50, 0, {"t0"}}, {59, 0, {"t0"}}}},
+         .cuts = {{20, 10001, {}}, {35, 10001, {}}, {40, 10002, {}}, {44, 10002, {}}, {50, 0, {"t0"}}, {59, 0, {"t0"}}}},
         // The same sound in mu-law, with a fact chunk that counts 8 frames.
         {.loader = "sonel",
          .files = {"examples/data/sonel/tone-mulaw.wav"},

@@ -466,6 +466,11 @@ TEST_F(PanelClicks, AfterASpinTheAngleFieldsShowTheAnglesAndLaterControlsKeepThe
             w->plotView->engine->GetViewAngles(&theta, &phi);
             EXPECT_EQ(theta, 33);
             EXPECT_EQ(phi, 53);
+            // The fields still hold the angles spun to: with one decimal as the
+            // plot showed them, or plainly ("33") once a field's Return has
+            // redrawn the number fields.
+            EXPECT_EQ(std::stod(FieldText("v", dalvex::kControlTheta)), 33);
+            EXPECT_EQ(std::stod(FieldText("v", dalvex::kControlPhi)), 53);
             Script("GetVelmar angleInfo\n@expect-variable V_Theta 33\n@expect-variable V_Phi 53\n");
             ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
         }
