@@ -171,12 +171,14 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
     }
     if (smooth) {
         // Smoother Fill paints the cell as Fill does, in the colour of its
-        // mean height, under its bands, which are not widened: bands whose
-        // corners were moved half a pixel from their middle along h and v
-        // each on its own could leave pixels just inside the cell's edge
-        // uncovered, showing the background through the surface, and reach
-        // past the surface's outer edge. The cell's paint covers every
-        // pixel Fill covers, and the bands stay on it.
+        // mean height, under its bands, which are neither widened nor
+        // framed: bands whose corners were moved half a pixel from their
+        // middle along h and v each on its own could leave pixels just
+        // inside the cell's edge uncovered, showing the background through
+        // the surface, and a band's frame hangs a pixel out of the cell on
+        // its right and lower sides, leaving notches of background along the
+        // surface's edge. The cell's paint covers every pixel Fill covers
+        // and shows in any seam between bands, and the bands stay on it.
         KillPoly(poly);
         PaintSmoothQuad(p1, p2, p3, p4, z1, z2, z3, z4);
         return;
