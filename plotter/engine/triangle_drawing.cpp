@@ -440,7 +440,7 @@ double TriangleShade(const double x[3], const double y[3], const double w[3], co
 }
 
 void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[3], double base, double extent,
-                                       bool closeSeams) {
+                                       bool widen, bool frame) {
     const PlotSettings& settings = EngineSettings();
     const int32_t count = std::min(colourCount, kColorArraySize);
     if (colorArray == nullptr || count < 1) return;
@@ -464,7 +464,7 @@ void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[
         if (poly == nullptr) return;
         gSetForegroundColor(&colorArray->colors[u]);
         PaintPoly(poly);
-        if (closeSeams) FramePoly(poly);
+        if (frame) FramePoly(poly);
         KillPoly(poly);
     };
 
@@ -516,7 +516,7 @@ void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[
         if (lowerLevel <= zMid && upperLevel > zMid) add(h[mid], v[mid]);
         add(lowerCutH, lowerCutV);
         // Every corner half a pixel out from the middle closes the seams.
-        if (closeSeams) {
+        if (widen) {
             double ch = 0, cv = 0;
             for (int32_t k = 0; k < corners; ++k) ch += ph[k], cv += pv[k];
             ch /= corners;
