@@ -174,9 +174,11 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
         // mean height, under its bands, which are not widened: bands whose
         // corners were moved half a pixel from their middle along h and v
         // each on its own could leave pixels just inside the cell's edge
-        // uncovered, showing the background through the surface, and reach
-        // past the surface's outer edge. The cell's paint covers every
-        // pixel Fill covers, and the bands stay on it.
+        // uncovered, showing the background through the surface. A band's
+        // frame hangs a pixel out of the cell on its right and lower sides,
+        // as a cell's frame does: the bands are framed only with the cells,
+        // else the frames would notch the surface's edge, and the cell's
+        // paint shows in any seam between bands.
         KillPoly(poly);
         PaintSmoothQuad(p1, p2, p3, p4, z1, z2, z3, z4);
         return;
@@ -201,10 +203,11 @@ void PlotEngine::PaintSmoothQuad(const FillPoint& p1, const FillPoint& p2, const
     }
     double th[3] = {h[0], h[1], h[2]}, tv[3] = {v[0], v[1], v[2]};
     const double first[3] = {z1, z2, z3};
-    GraduatedTriangleFill(th, tv, first, colourBase, colourSpan, false);
+    const bool framed = settings.fillFrame != 0;
+    GraduatedTriangleFill(th, tv, first, colourBase, colourSpan, false, framed);
     double sh[3] = {h[3], h[0], h[2]}, sv[3] = {v[3], v[0], v[2]};
     const double second[3] = {z4, z1, z3};
-    GraduatedTriangleFill(sh, sv, second, colourBase, colourSpan, false);
+    GraduatedTriangleFill(sh, sv, second, colourBase, colourSpan, false, framed);
     if (settings.fillFrame == 0) return;
     if (settings.colorScale == 0 && settings.colorClip == 1) {
         const int32_t count = std::min(colourCount, kColorArraySize);

@@ -18,8 +18,6 @@ namespace {
 
 constexpr RGB16 kBlack = {0, 0, 0};
 constexpr RGB16 kWhite = {65535, 65535, 65535};
-// A black frame would vanish into a black background: it is drawn in this
-// near black instead.
 constexpr RGB16 kFrameNearBlack = {4095, 255, 255};
 constexpr RGB16 kZDot = {0, 0, 65535};
 constexpr RGB16 kYDot = {0, 65535, 0};
@@ -27,9 +25,7 @@ constexpr RGB16 kXDot = {65535, 0, 0};
 
 bool SameRGB(const RGB16& a, const RGB16& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
-RGB16 FrameColour(const PlotSettings& settings) {
-    return SameRGB(settings.axesRGB, kBlack) ? kFrameNearBlack : settings.axesRGB;
-}
+RGB16 FrameColour(const PlotSettings& settings) { return FrameLineColour(settings.axesRGB); }
 
 std::vector<int32_t> Selected(std::initializer_list<int32_t> edges, int32_t frame) {
     std::vector<int32_t> out;
@@ -45,6 +41,8 @@ void ForegroundBlackOnWhite() {
 }
 
 }  // namespace
+
+RGB16 FrameLineColour(const RGB16& axes) { return SameRGB(axes, kBlack) ? kFrameNearBlack : axes; }
 
 std::vector<int32_t> BackFrameEdges(double theta, int32_t frame) {
     if (theta <= 90) return Selected({4, 1, 2}, frame);

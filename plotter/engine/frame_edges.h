@@ -4,6 +4,8 @@
 // bits are set in FRAME.
 #pragma once
 
+#include "plot_settings.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,11 @@ enum FrameEdge : int32_t {
     kCentreXAxis = 16384,
 };
 constexpr int32_t kFrameLines = 15;
+
+// The colour the frame's edges and centre axes are drawn in for AXESRGB: a
+// black frame would vanish into a black background, so black becomes the
+// near black (4095, 255, 255).
+RGB16 FrameLineColour(const RGB16& axes);
 
 // The edges behind the plot for theta, in drawing order.
 std::vector<int32_t> BackFrameEdges(double theta, int32_t frame);

@@ -313,11 +313,15 @@ public:
     // (negative: none).
     void DrawTriangle(const double h[3], const double v[3], const double z[3], int32_t record, double shade);
     // Bands of equal Z over one triangle in pixel corners. Each band is
-    // widened by half a pixel round its middle to close the seams between
-    // triangles, unless `widen` is false: Smoother Fill paints its cells
-    // under their bands, and widened bands would reach past the cell's edge.
+    // widened by half a pixel round its middle, unless `widen` is false, and
+    // framed in its colour, unless `frame` is false, to close the seams
+    // between bands and triangles. Smoother Fill paints its cells under their
+    // bands, which shows in any seam: its bands are never widened, which
+    // would reach past the cell's edge, and framed only where the cells are
+    // (a band's frame, like a cell's, hangs a pixel out to the right and
+    // below, which without cell frames would notch the surface's edge).
     void GraduatedTriangleFill(double h[3], double v[3], const double z[3], double base, double extent,
-                               bool widen = true);
+                               bool widen = true, bool frame = true);
     void ReleaseTriangleBuffers();
     // The painter's order of the listed triangles; 0, or 1 without memory.
     int32_t OrderTriangles(int32_t count);

@@ -440,7 +440,7 @@ double TriangleShade(const double x[3], const double y[3], const double w[3], co
 }
 
 void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[3], double base, double extent,
-                                       bool widen) {
+                                       bool widen, bool frame) {
     const PlotSettings& settings = EngineSettings();
     const int32_t count = std::min(colourCount, kColorArraySize);
     if (colorArray == nullptr || count < 1) return;
@@ -464,7 +464,7 @@ void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[
         if (poly == nullptr) return;
         gSetForegroundColor(&colorArray->colors[u]);
         PaintPoly(poly);
-        FramePoly(poly);
+        if (frame) FramePoly(poly);
         KillPoly(poly);
     };
 

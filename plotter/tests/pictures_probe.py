@@ -2,25 +2,34 @@
 """Runs the pictures script through the host stand-in in a folder of its own
 and looks at its pictures with Pillow (see scripts/pictures.orvik):
 
-- frame_black.png: a black frame is drawn in the near black (4095, 255, 255),
-  (15, 0, 0) in 8 bits, in front of the plot as behind it: the plot area
-  holds that colour and no pure black;
+- frame_black.png, frame_black_8.png, frame_black_8_rainbow.png: a black
+  frame is drawn in the near black (4095, 255, 255), (15, 0, 0) in 8 bits,
+  in front of the plot as behind it, at 32 bits and at 8 bits whatever the
+  palette: the plot area holds no pure black, and as many near black pixels
+  in each picture (the same edges over the same surface);
 - one_bit.png: a one-bit image shows the plot in black on white: only those
   two colours, white the background, the wire-frame's lines black;
-- smoother.png and fill.png: no pixel of the background is enclosed by the
+- smoother.png and fill.png, with cell frames, and smoother_unframed.png and
+  fill_unframed.png, without: no pixel of the background is enclosed by the
   surface (a set of background pixels that does not reach the plot area's
-  edge is a hole in it).
+  edge is a hole in it), and Smoother Fill leaves no background pixel shut
+  in between its four neighbours that Fill leaves open: no notch along its
+  edge.
 
 The pictures are copied into KEEP_DIR for a person to look at.
 
     pictures_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT KEEP_DIR
 """
+import os
 import sys
 import tempfile
 
 import scratch_run
 
-PICTURES = ["frame_black.png", "one_bit.png", "smoother.png", "fill.png"]
+FRAMES = ["frame_black.png", "frame_black_8.png", "frame_black_8_rainbow.png"]
+# Each Smoother Fill picture with the Fill picture of the same scene.
+SURFACES = [("smoother.png", "fill.png"), ("smoother_unframed.png", "fill_unframed.png")]
+PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair]
 NEAR_BLACK = (15, 0, 0)
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
@@ -34,10 +43,9 @@ def colours(area):
     return {colour: n for n, colour in area.getcolors(1 << 24)}
 
 
-def enclosed(area, colour):
+def enclosed(area, colour, steps):
     """The pixels of COLOUR in AREA that no path of such pixels joins to
-    AREA's edge. A path may step to any of the 8 neighbours: a line drawn
-    step by step leaves the pixel beside its corners open on the diagonal."""
+    AREA's edge, a path stepping to the neighbours STEPS."""
     width, height = area.size
     pixels = area.load()
     reached = set()
@@ -47,12 +55,19 @@ def enclosed(area, colour):
     reached.update(todo)
     while todo:
         x, y = todo.pop()
-        for n in ((x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+        for n in ((x + dx, y + dy) for dx, dy in steps):
             if 0 <= n[0] < width and 0 <= n[1] < height and n not in reached and pixels[n] == colour:
                 reached.add(n)
                 todo.append(n)
     return [(x, y) for y in range(height) for x in range(width)
             if pixels[x, y] == colour and (x, y) not in reached]
+
+
+# A hole: a path may step to any of the 8 neighbours, as a line drawn step by
+# step leaves the pixel beside its corners open on the diagonal.
+ALL_ROUND = [(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
+# A notch: only the 4 neighbours across the pixel's sides lead out.
+ACROSS_SIDES = [(1, 0), (-1, 0), (0, 1), (0, -1)]
 
 
 def main():
@@ -64,15 +79,20 @@ def main():
         found = scratch_run.outputs(work, *PICTURES)
         if found is None:
             return 1
-        frame, one_bit, smoother, fill = (scratch_run.plot_area(path) for path in found)
+        areas = {os.path.basename(path): scratch_run.plot_area(path) for path in found}
 
-        seen = colours(frame)
-        if seen.get(BLACK, 0) > 0:
-            failures.append("frame_black.png: %d pixels of the frame are pure black" % seen[BLACK])
-        if seen.get(NEAR_BLACK, 0) == 0:
-            failures.append("frame_black.png: no pixel of the frame is near black")
+        near_black = {}
+        for name in FRAMES:
+            seen = colours(areas[name])
+            near_black[name] = seen.get(NEAR_BLACK, 0)
+            if seen.get(BLACK, 0) > 0:
+                failures.append("%s: %d pixels of the frame are pure black" % (name, seen[BLACK]))
+            if near_black[name] == 0:
+                failures.append("%s: no pixel of the frame is near black" % name)
+        if len(set(near_black.values())) > 1:
+            failures.append("the frames differ in their near black pixels: %s" % sorted(near_black.items()))
 
-        seen = colours(one_bit)
+        seen = colours(areas["one_bit.png"])
         others = {c: n for c, n in seen.items() if c not in (BLACK, WHITE)}
         if others:
             failures.append("one_bit.png: colours other than black and white: %s" % sorted(others.items())[:5])
@@ -81,11 +101,17 @@ def main():
         if seen.get(BLACK, 0) < LEAST_LINE_PIXELS:
             failures.append("one_bit.png: the plot is not drawn in black (%d pixels)" % seen.get(BLACK, 0))
 
-        for name, area in (("smoother.png", smoother), ("fill.png", fill)):
-            holes = enclosed(area, BACKGROUND)
-            if holes:
-                failures.append("%s: %d background pixels enclosed by the surface, e.g. %s"
-                                % (name, len(holes), holes[:5]))
+        for smoother, fill in SURFACES:
+            for name in (smoother, fill):
+                holes = enclosed(areas[name], BACKGROUND, ALL_ROUND)
+                if holes:
+                    failures.append("%s: %d background pixels enclosed by the surface, e.g. %s"
+                                    % (name, len(holes), holes[:5]))
+            shut_in_fill = set(enclosed(areas[fill], BACKGROUND, ACROSS_SIDES))
+            notches = [p for p in enclosed(areas[smoother], BACKGROUND, ACROSS_SIDES) if p not in shut_in_fill]
+            if notches:
+                failures.append("%s: %d background pixels shut in by the surface where %s leaves them open, e.g. %s"
+                                % (smoother, len(notches), fill, notches[:5]))
         return scratch_run.keep_and_report(found, keep, failures)
 
 

@@ -3,6 +3,7 @@
 
 #include "data_source.h"
 #include "engine_context.h"
+#include "frame_edges.h"
 #include "plot_window.h"
 
 #include <orvik/history.h>
@@ -83,7 +84,9 @@ void FillPlotColorTable(ColorTable table, ColorTable palette) {
         {kEntryDropLines, s.dropLinesRGB},
         {kEntryGrid, s.gridRGB},
         {kEntryLabels, s.labelsRGB},
-        {kEntryAxes, s.axesRGB},
+        // The frame's own colour, so that an image of 8 bits draws it in
+        // that colour and not in the palette colour nearest to it.
+        {kEntryAxes, FrameLineColour(s.axesRGB)},
         {kEntryFillFrame, s.fillFrameRGB},
         {kEntryBackground, s.backRGB},
         {kEntryGrey, {0x9999, 0x9999, 0x9999}},

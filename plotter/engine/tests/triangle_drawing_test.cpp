@@ -210,9 +210,19 @@ TEST_F(Triangles, SmootherFillPaintsACellAsTwoGraduatedTriangles) {
     const dalvex::FillPoint p1{0, 0}, p2{400, 0}, p3{400, 400}, p4{0, 400};
     // The cell first, as Fill paints it, then from -1 to 1 across it each
     // triangle in 2n bands; a flat cell is the cell and its two triangles,
-    // these of one colour.
-    const auto sloped = CallsWith(RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, -1, 0, 1, 0); }), "FillPolygon");
+    // these of one colour. Without cell frames nothing is framed: a band's
+    // frame would hang out of the cell; with them each band is framed too,
+    // and the cell.
+    const auto calls = RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, -1, 0, 1, 0); });
+    const auto sloped = CallsWith(calls, "FillPolygon");
     ASSERT_EQ(sloped.size(), size_t(4 * n + 1));
+    EXPECT_TRUE(CallsWith(calls, "FramePolygon").empty());
+    S().fillFrame = 1;
+    e.ReadPanelSettings();
+    EXPECT_EQ(CallsWith(RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, -1, 0, 1, 0); }), "FramePolygon").size(),
+              size_t(4 * n + 1));
+    S().fillFrame = 0;
+    e.ReadPanelSettings();
     const auto flat = CallsWith(RecordedDrawing([&] { e.PaintQuad(p1, p2, p3, p4, 0.5, 0.5, 0.5, 0.5); }), "FillPolygon");
     ASSERT_EQ(flat.size(), 3u);
     EXPECT_EQ(flat[1].substr(flat[1].find('#')), flat[2].substr(flat[2].find('#')));
