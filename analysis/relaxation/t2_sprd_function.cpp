@@ -8,6 +8,7 @@
 #include <orvik/numerics/one_based_arrays.h>
 #include <orvik/numerics/sorting.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -105,6 +106,18 @@ int32_t qel_t2_sprd(FunctionParams& p) {
         PrintNotice("\tqel_t2_sprd: t2in has to have at least one point!!!\r");
         return 0;
     }
+    // The spread is weighed around the target rate 1/t2_target, and the
+    // noise term is one the minimisation keeps small: a target without a
+    // rate, or a weight that would reward noise, leaves nothing to analyse.
+    const double t2Target = p.Number(kT2Target), noiseWeight = p.Number(kNoiseWeight);
+    if (!(std::isfinite(t2Target) && t2Target > 0.0)) {
+        PrintNotice("\tqel_t2_sprd: t2_target has to be a finite number above 0!!!\r");
+        return 0;
+    }
+    if (!(std::isfinite(noiseWeight) && noiseWeight >= 0.0)) {
+        PrintNotice("\tqel_t2_sprd: noise_weight has to be a finite number of 0 or above!!!\r");
+        return 0;
+    }
 
     orvik::Result<TradeoffPlan> plan = PlanTradeoff(tradeoff, *count);
     if (!plan) return plan.error();
@@ -145,8 +158,8 @@ int32_t qel_t2_sprd(FunctionParams& p) {
     problem.stddev = stdDevValues.data();
     problem.m = *m;
     problem.t2in = t2inValues.data();
-    problem.t2Target = p.Number(kT2Target);
-    problem.noiseWeight = p.Number(kNoiseWeight);
+    problem.t2Target = t2Target;
+    problem.noiseWeight = noiseWeight;
     problem.ratio = p.Number(kRatio);
     problem.showEigenvalues = relaxation::TruncateNumber(p.Number(kShowEigen)) != 0;
     relaxation::ResolutionResults results;

@@ -5,8 +5,13 @@
 #include "function_waves.h"
 #include "relaxation_functions.h"
 
+#include <orvik/analysis_shell.h>
+
+#include <cmath>
+
 namespace {
 
+using orvik::analysis::PrintNotice;
 using relaxation::LockedWave;
 
 enum : int { kTau, kAmpin, kStdDev, kT2In, kAmpOut, kUseRidge, kChiGoal, kRatio, kResults };
@@ -32,6 +37,14 @@ int32_t qel_t2_svd(FunctionParams& p) {
     orvik::Result<relaxation::DecayShape> shape =
         relaxation::CheckDecayWaves(tau, ampin, stdDev, t2in, kTexts);
     if (!shape) return shape.error();
+    // Ridge regression looks for the parameter whose misfit is chi_goal, in
+    // logarithm: only a finite misfit above 0 can be met.
+    const int32_t useRidge = relaxation::TruncateNumber(p.Number(kUseRidge));
+    const double chiGoal = p.Number(kChiGoal);
+    if (useRidge == relaxation::kUseRidge && !(std::isfinite(chiGoal) && chiGoal > 0.0)) {
+        PrintNotice("\tqel_t2_svd: chi_goal has to be a finite number above 0 for ridge regression!!!\r");
+        return 0;
+    }
 
     relaxation::SvdInversion inversion(shape->nDat, shape->nt2);
     if (!inversion.Allocate()) return 0;
@@ -42,8 +55,7 @@ int32_t qel_t2_svd(FunctionParams& p) {
     LockedWave ampOutData, resultsData;
     if (int32_t err = relaxation::LockAll({{ampOut, &ampOutData}, {results, &resultsData}})) return err;
 
-    inversion.Run(inputs.Data(), inputs.Grid(), relaxation::TruncateNumber(p.Number(kUseRidge)),
-                  p.Number(kChiGoal), p.Number(kRatio));
+    inversion.Run(inputs.Data(), inputs.Grid(), useRidge, chiGoal, p.Number(kRatio));
     const relaxation::SvdOutcome o = inversion.Outcome();
     ampOutData.Write(o.amplitudes + 1, shape->nt2);
     resultsData.Write(&o.chi2, kResultCount);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,85 @@ TEST_F(RelaxationFits, TheInversionWritesChi2AndItsHistory) {
         EXPECT_EQ(lines[2], Line("chi2 = %8g", Values("results").at(0)));
         EXPECT_EQ(Values("amp_out").size(), grid_.size());
     }
+}
+
+// A chi goal is a misfit to meet: ridge regression takes its logarithm, so
+// a goal that is not a finite number above 0 is refused with one notice
+// before anything is fitted or changed. The rank cut by the goal keeps its
+// meaning for any goal (all components when none lies below it).
+TEST_F(RelaxationFits, RidgeRegressionRefusesAChiGoalThatIsNoMisfit) {
+    const char* kNotice = "\tqel_t2_svd: chi_goal has to be a finite number above 0 for ridge regression!!!\r";
+    const double kInf = std::numeric_limits<double>::infinity();
+    for (double goal : {0.0, -5.0, -0.0, std::nan(""), kInf}) {
+        SCOPED_TRACE(goal);
+        Doubles("amp_out", {7});
+        Doubles("results", {7});
+        TheHost().ClearHistory();
+        ClearLog();
+        ASSERT_EQ(Call("qel_t2_svd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(1), N(goal),
+                                      N(0), W("results")}),
+                  0);
+        EXPECT_EQ(History(), kNotice);
+        EXPECT_EQ(Values("amp_out"), (std::vector<double>{7}));
+        EXPECT_EQ(Values("results"), (std::vector<double>{7}));
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_TRUE(AllReleased());
+    }
+    for (double goal : {0.0, -5.0}) {
+        TheHost().ClearHistory();
+        ASSERT_EQ(Call("qel_t2_svd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(0), N(goal),
+                                      N(0), W("results")}),
+                  0);
+        const std::vector<std::string> lines = HistoryLines();
+        ASSERT_EQ(lines.size(), 3u) << History();
+        EXPECT_EQ(lines[1], Line("Usable rank (based on chi_goal) = %.0f", double(grid_.size())));
+    }
+}
+
+// The target T2 gives the target rate 1/t2_target around which the spread
+// is weighed, and noise_weight weighs the noise that the minimisation keeps
+// small: a target that is not a finite number of seconds above 0 has no
+// rate, and a weight below 0 (or not a finite number) turns the
+// minimisation into a search for the noisiest function. Each is refused
+// with one notice before the trade-off list is touched, instead of a flood
+// of failed exponential integrals or outputs that are not numbers.
+TEST_F(RelaxationFits, TheResolutionAnalysisRefusesATargetOrWeightWithoutMeaning) {
+    const char* kTarget = "\tqel_t2_sprd: t2_target has to be a finite number above 0!!!\r";
+    const char* kWeight = "\tqel_t2_sprd: noise_weight has to be a finite number of 0 or above!!!\r";
+    const double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double target, noiseWeight;
+        const char* notice;
+    } const kCases[] = {
+        {0.0, 1e7, kTarget},   {-0.02, 1e7, kTarget},  {std::nan(""), 1e7, kTarget},
+        {kInf, 1e7, kTarget},  {-kInf, 1e7, kTarget},  {0.05, -1.0, kWeight},
+        {0.05, -1e7, kWeight}, {0.05, std::nan(""), kWeight}, {0.05, kInf, kWeight},
+        {0.0, -1.0, kTarget},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.target << " " << c.noiseWeight);
+        Doubles("tradeoff", {0.5, 0.25, 0.75});
+        for (const char* out : {"width", "estimate", "noise", "avg"}) Doubles(out, {7});
+        TheHost().ClearHistory();
+        ClearLog();
+        ASSERT_EQ(Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(c.target), W("tradeoff"),
+                                       N(c.noiseWeight), N(1e-12), N(0), W("width"), W("estimate"), W("noise"),
+                                       W("avg")}),
+                  0);
+        EXPECT_TRUE(History().find("memory allocation") == std::string::npos);
+        EXPECT_EQ(HistoryLines(), (std::vector<std::string>{std::string(c.notice, std::strlen(c.notice) - 1)}));
+        EXPECT_EQ(Values("tradeoff"), (std::vector<double>{0.5, 0.25, 0.75}));
+        for (const char* out : {"width", "estimate", "noise", "avg"}) EXPECT_EQ(Values(out), (std::vector<double>{7}));
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_TRUE(AllReleased());
+    }
+    // A weight of 0 asks for resolution alone, and is taken.
+    TheHost().ClearHistory();
+    ASSERT_EQ(Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(0),
+                                   N(1e-12), N(0), W("width"), W("estimate"), W("noise"), W("avg")}),
+              0);
+    EXPECT_EQ(HistoryLines().at(0).rfind("\tUsing ", 0), 0u) << History();
+    EXPECT_EQ(Values("estimate").size(), 3u);
 }
 
 // Given trade-off values are sorted in place; a zero after the first place
