@@ -10,6 +10,7 @@
 #include <orvik/analysis_waves.h>
 #include <orvik/waves.h>
 
+#include <cmath>
 #include <vector>
 
 namespace quenlo {
@@ -125,6 +126,12 @@ int32_t qel_depake_svd_f(FunctionParams& p) {
     p.SetResult(0);
     LinearCall call;
     if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Svd, call)) return *stop;
+    // Ridge regression looks for the parameter whose misfit is chi_goal, in
+    // logarithm: only a finite misfit above 0 can be met.
+    if (use_ridge == 1 && !(std::isfinite(chi_goal) && chi_goal > 0.0)) {
+        PrintNotice("qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!\r");
+        return 0;
+    }
     SvdDepake solver;
     if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
     return SolveAndWrite(call, 1, [&](const LinearProblem& problem, double* x) {

@@ -545,6 +545,40 @@ TEST_F(QuenloPlugin, LinearDepakeSignsAndResultCounts) {
     EXPECT_NE(History().find("\tDCL1 failure!!!  No feasible solution!!!\r"), std::string::npos) << History();
 }
 
+// Ridge regression looks for the parameter whose misfit is chi_goal, in
+// logarithm: a goal that is not a finite number above 0 is refused with one
+// notice, and nothing is solved or changed. The rank cut by the goal takes
+// any goal.
+TEST_F(QuenloPlugin, DepakeSvdRefusesARidgeGoalThatIsNoMisfit) {
+    std::vector<double> oriented(16, 0.0);
+    oriented[11] = 1.0;
+    Spectrum("oriented", oriented, 100.0, 8);
+    Spectrum("powder", std::vector<double>(48, 0.0), 50.0, 24);
+    ASSERT_EQ(Call("qel_pake_f_nomue", {W("oriented"), W("powder")}), 0);
+    Plain("sd", std::vector<double>(48, 0.01));
+    for (double goal : {0.0, -5.0, std::nan(""), HUGE_VAL}) {
+        SCOPED_TRACE(goal);
+        Spectrum("out", std::vector<double>(16, 5.0), 100.0, 8);
+        Plain("results", {1, 2});
+        Clear();
+        double result = 7;
+        ASSERT_EQ(Call("qel_depake_svd_f", {W("powder"), W("out"), W("sd"), N(1), N(goal), N(0), W("results")}, 7.0,
+                       &result),
+                  0);
+        EXPECT_EQ(result, 0.0);
+        EXPECT_EQ(Lines(), (std::vector<std::string>{
+                               "qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!"}));
+        EXPECT_EQ(Values("out"), std::vector<double>(16, 5.0));
+        EXPECT_EQ(Values("results"), (std::vector<double>{1, 2}));
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_TRUE(AllReleased());
+    }
+    Clear();
+    ASSERT_EQ(Call("qel_depake_svd_f", {W("powder"), W("out"), W("sd"), N(0), N(-5), N(0), W("results")}), 0);
+    ASSERT_EQ(Lines().size(), 3u) << History();
+    EXPECT_EQ(Lines()[1], "Usable rank (based on chi_goal) = 16");
+}
+
 // A decomposition that does not converge leaves nothing to solve from: the
 // answer is no solution and a chi2 that is not a number, as qel_t2_svd gives.
 TEST_F(QuenloPlugin, DepakeSvdSolvesNothingAfterAFailedDecomposition) {
