@@ -91,11 +91,12 @@ int32_t qel_nnls(FunctionParams& p) {
 
 // qel_prob2chi2(deg_free, probab): the chi-square value whose lower-tail
 // probability with deg_free degrees of freedom is probab. Out of range
-// arguments leave the result as the host passed it.
+// arguments leave the result as the host passed it; a value that is not a
+// number lies in no range and is refused as out of it.
 int32_t qel_prob2chi2(FunctionParams& p) {
     const double degFree = p.Number(0);
     const double probab = p.Number(1);
-    if (probab < 0.0) {
+    if (!(probab >= 0.0)) {
         PrintNotice("\tProbab has to be >= 0.0!!!\r");
         return 0;
     }
@@ -107,7 +108,7 @@ int32_t qel_prob2chi2(FunctionParams& p) {
         p.SetResult(std::numeric_limits<double>::infinity());  // 1 / (1 - probab)
         return 0;
     }
-    if (degFree < 1.0) {
+    if (!(degFree >= 1.0)) {
         PrintNotice("\tdeg_free has to be >= 1!!!\r");
         return 0;
     }

@@ -156,6 +156,29 @@ TEST_F(RelaxationFunctions, TheGeneralFunctionsAnswerThroughThePlugIn) {
     EXPECT_EQ(result, std::numeric_limits<double>::infinity());
 }
 
+// A probability or a count of degrees of freedom that is not a number lies
+// in no range: it gets the range's notice and leaves the result as the
+// host passed it, instead of a root finder's failure.
+TEST_F(RelaxationFunctions, Prob2chi2RefusesValuesOutOfRangeWithTheirNotice) {
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double degFree, probab;
+        const char* notice;
+    } const kCases[] = {
+        {1, -0.1, "\tProbab has to be >= 0.0!!!\r"}, {1, kNaN, "\tProbab has to be >= 0.0!!!\r"},
+        {1, 1.5, "\tProbab has to be <= 1.0!!!\r"},  {0.5, 0.5, "\tdeg_free has to be >= 1!!!\r"},
+        {kNaN, 0.5, "\tdeg_free has to be >= 1!!!\r"}, {kNaN, kNaN, "\tProbab has to be >= 0.0!!!\r"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.degFree << " " << c.probab);
+        TheHost().ClearHistory();
+        double result = 0;
+        ASSERT_EQ(Call("qel_prob2chi2", {N(c.degFree), N(c.probab)}, 7, &result), 0);
+        EXPECT_EQ(History(), c.notice);
+        EXPECT_EQ(result, 7);
+    }
+}
+
 TEST_F(RelaxationFunctions, NnlsWithVecbAlsoAsXOutSolvesForTheVecbItWasGiven) {
     // The twelve-row problem whose answer scipy.optimize.nnls gives as
     // x = (1.9243467, 0, 0, 0, 0); x_out, resized to the five columns, is
