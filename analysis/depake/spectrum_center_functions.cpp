@@ -11,6 +11,8 @@
 #include <orvik/numerics/point_index.h>
 #include <orvik/waves.h>
 
+#include <cmath>
+
 namespace quenlo {
 
 namespace {
@@ -96,6 +98,11 @@ int32_t qel_make_spec_center(FunctionParams& p) {
     if (Stop stop = MissingWave({spectrum})) return *stop;
     Spectrum s;
     if (Stop stop = OpenSpectrum(spectrum, nullptr, NothingToAllocate, PrintPakeUnitsNotice, s)) return *stop;
+    // A centre that is no finite frequency would leave the axis nowhere.
+    if (!std::isfinite(centerHz)) {
+        PrintNotice("qel_make_spec_center requires a center that is a finite number!!!\r");
+        return 0;
+    }
     // Only the axis moves: the given frequency becomes 0 Hz.
     if (int32_t err = WriteAxis(spectrum, 0, {s.axis.delta, s.axis.offset - centerHz})) return err;
     MarkWaveModified(spectrum);

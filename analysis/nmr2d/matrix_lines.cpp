@@ -45,6 +45,11 @@ int32_t TruncateToInt32(double v) {
     return int32_t(t);
 }
 
+int32_t LinePosition(double v) {
+    if (std::isnan(v)) return std::numeric_limits<int32_t>::min();
+    return TruncateToInt32(v);
+}
+
 bool StopRequested(int64_t index, int32_t every) {
     return abort_polling != 0 && index % every == 0 && PollHostAbort() != 0;
 }

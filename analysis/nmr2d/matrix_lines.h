@@ -47,6 +47,10 @@ Line LineOf(const Matrix& m, Along along, int32_t k);
 // A count or index given as a number: truncated toward zero, not-a-number as
 // 0, held inside the 32-bit range.
 int32_t TruncateToInt32(double v);
+// A point number, count or shift along a line: as TruncateToInt32, except
+// that not-a-number names no point and gives the lowest value, which every
+// range test of the line refuses.
+int32_t LinePosition(double v);
 
 // The host is asked whether to stop before every 16th line of a pass and
 // every 4096th element of an element-wise pass.

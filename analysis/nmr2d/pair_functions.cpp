@@ -55,8 +55,8 @@ PairCall PairOf(const FunctionParams& p) { return {p.Wave(kRealPart), p.Wave(kIm
 // qel_mbc(real part, imaginary part, ends, dimension, a, b)
 int32_t qel_mbc(FunctionParams& p) {
     p.SetResult(0);
-    const int32_t a = TruncateToInt32(p.Number(4));
-    const int32_t b = TruncateToInt32(p.Number(5));
+    const int32_t a = LinePosition(p.Number(4));
+    const int32_t b = LinePosition(p.Number(5));
     const int32_t first = a < b ? a : b;
     const int32_t last = a < b ? b : a;
     const int32_t ends = TruncateToInt32(p.Number(2));
@@ -122,7 +122,7 @@ int32_t qel_mbr(FunctionParams& p) {
 int32_t qel_mef(FunctionParams& p) {
     p.SetResult(0);
     const Along along = AlongOf(p.Number(2));
-    const int32_t n = TruncateToInt32(p.Number(3));
+    const int32_t n = LinePosition(p.Number(3));
     PairCall call = PairOf(p);
 
     if (Stop stop = CheckPairTypes(call)) return *stop;
@@ -149,7 +149,7 @@ int32_t qel_mef(FunctionParams& p) {
 int32_t qel_mls(FunctionParams& p) {
     p.SetResult(0);
     const Along along = AlongOf(p.Number(2));
-    const int32_t k = TruncateToInt32(p.Number(3));
+    const int32_t k = LinePosition(p.Number(3));
     PairCall call = PairOf(p);
 
     if (Stop stop = CheckPairTypes(call)) return *stop;

@@ -143,7 +143,7 @@ TEST_F(SpecialFunctionsTest, RoundingGoesHalfAwayFromZero) {
         int32_t want;
     } cases[] = {{2.5, 3},   {-2.5, -3},        {-0.4, 0},          {0.4, 0},
                  {1.49, 1},  {-1.5, -2},        {0.0, 0},           {1e12, 2147483647},
-                 {-1e12, -2147483647 - 1},      {kNaN, 0}};
+                 {-1e12, -2147483647 - 1},      {kNaN, -2147483647 - 1}};
     for (const Case& c : cases) EXPECT_EQ(round_to_int(c.v), c.want) << c.v;
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -356,6 +357,44 @@ TEST_F(QuenloPlugin, ClicksNeedOneToHundredCarbons) {
     ASSERT_EQ(Call("qel_clicks", {W("spectrum"), W("clicks"), N(-1), N(-2.0), N(-0.5), N(0.5), N(2.0), N(1), N(1)}), 0);
     EXPECT_DOUBLE_EQ(Values("clicks")[0], -position[0] / 125250.0);
     EXPECT_EQ(Get("clicks").Units(-1), "");
+}
+
+// A frequency that is not a number names no point of the spectrum: a region
+// with such an end lies within no wave, and a centre that is no finite
+// frequency would leave the axis nowhere. Each is refused with its notice,
+// nothing changed.
+TEST_F(QuenloPlugin, FrequenciesThatAreNoNumbersNameNoPoint) {
+    std::vector<double> spectrum(64, 0.0);
+    for (int i = 8; i < 56; ++i) spectrum[size_t(i)] = 1.0 + 0.1 * std::abs(2 * i - 63);
+    Spectrum("spectrum", spectrum, 100.0, 32);
+    const double kNaN = std::nan("");
+    const double regions[4][4] = {
+        {kNaN, -0.5, 0.5, 2.0}, {-2.0, kNaN, 0.5, 2.0}, {-2.0, -0.5, kNaN, 2.0}, {-2.0, -0.5, 0.5, kNaN}};
+    for (const auto& r : regions) {
+        Plain("clicks", {7.0});
+        Clear();
+        ASSERT_EQ(Call("qel_clicks", {W("spectrum"), W("clicks"), N(0), N(r[0]), N(r[1]), N(r[2]), N(r[3]), N(0), N(3)}),
+                  0);
+        EXPECT_EQ(History(), "qel_clicks requires each region to run upward and, with 2 points beyond its inner end, "
+                             "to lie within the wave!!!\r");
+        EXPECT_EQ(Values("clicks"), (std::vector<double>{7.0}));
+        EXPECT_TRUE(Marked().empty());
+    }
+    for (const auto& ends : {std::pair{kNaN, 0.8}, std::pair{-0.8, kNaN}}) {
+        Clear();
+        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(ends.first), N(ends.second)}), 0);
+        EXPECT_EQ(History(), "qel_find_spec_center requires region_from <= region_to and the region, with 5 points "
+                             "on either side, to lie within the wave!!!\r");
+    }
+    for (double centre : {kNaN, HUGE_VAL, -HUGE_VAL}) {
+        Clear();
+        ASSERT_EQ(Call("qel_make_spec_center", {W("spectrum"), N(centre)}), 0);
+        EXPECT_EQ(History(), "qel_make_spec_center requires a center that is a finite number!!!\r");
+        EXPECT_EQ(Get("spectrum").Offset(0), -3200.0);
+        EXPECT_TRUE(Marked().empty());
+    }
+    EXPECT_EQ(Values("spectrum"), spectrum);
+    EXPECT_TRUE(AllReleased());
 }
 
 // ---- 2-D exchange simulations ---------------------------------------------------------

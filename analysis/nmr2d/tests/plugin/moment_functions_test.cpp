@@ -121,5 +121,21 @@ TEST_F(BidimPlugin, TheRingSumWithMZeroIsOneAndTheSquareDisplayKeepsItsWindow) {
             EXPECT_EQ(ones.Real(j + i * kN), (i >= 27 && i <= 37 && j >= 27 && j <= 37) ? 1.0 : 0.0);
 }
 
+// A half width or radius that is not a number holds no point: the window is
+// empty (no point of its own at the axis's start), and its display leaves
+// nothing.
+TEST_F(BidimPlugin, AWindowOfNoWidthThatIsANumberHoldsNoPoint) {
+    standin::Wave& s = Spectrum("s", kN, kN, Varied(), kDelta);
+    for (const char* function : {"qel_delta_sq", "qel_delta_ci"}) {
+        EXPECT_EQ(Call(function, {W(s), N(std::nan("")), N(0), N(0)}).number, 0.0) << function;
+        EXPECT_TRUE(std::isnan(Call(function, {W(s), N(std::nan("")), N(2), N(0)}).number)) << function;
+    }
+    for (const char* function : {"qel_rw_sq_show", "qel_rw_ci_show"}) {
+        standin::Wave& ones = Spectrum("ones", kN, kN, std::vector<double>(kN * kN, 1.0), kDelta);
+        ASSERT_EQ(Call(function, {W(ones), N(std::nan("")), N(0), N(0)}).error, 0);
+        EXPECT_EQ(ones.Values(), std::vector<double>(kN * kN, 0.0)) << function;
+    }
+}
+
 }  // namespace
 }  // namespace bidim_test

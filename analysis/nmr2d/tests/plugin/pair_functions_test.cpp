@@ -64,6 +64,11 @@ TEST_F(BidimPlugin, RangesOutsideTheLineAreRefusedWithANotice) {
         {"qel_mls", {1, 65}, "qel_mls needs a shift from 0 to 64!!!\r"},
         {"qel_mls", {2, -1}, "qel_mls needs a shift from 0 to 4!!!\r"},
         {"qel_mef", {1, 0.5}, "qel_mef needs  points > 0!!!\r"},
+        // A point number that is not a number lies on no line.
+        {"qel_mbc", {3, 1, std::nan(""), 5}, "qel_mbc needs range ends from 0 to 63!!!\r"},
+        {"qel_mbc", {3, 1, 5, std::nan("")}, "qel_mbc needs range ends from 0 to 63!!!\r"},
+        {"qel_mls", {1, std::nan("")}, "qel_mls needs a shift from 0 to 64!!!\r"},
+        {"qel_mef", {1, std::nan("")}, "qel_mef needs  points > 0!!!\r"},
     };
     const std::vector<double> values = Rows(4, 64);
     standin::Wave& re = Matrix("re", 4, 64, values);

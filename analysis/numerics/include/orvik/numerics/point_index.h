@@ -10,5 +10,7 @@ inline double x_from_index(double i, double x0, double dx) { return x0 + i * dx;
 inline double index_from_x(double x, double x0, double dx) { return (x - x0) / dx; }
 
 // The nearest 32-bit integer, halves away from zero. Values beyond the 32-bit
-// range give its ends; not-a-number gives 0.
+// range give its ends. Not-a-number has no nearest point: it gives the
+// lowest value, which lies before every axis, so that no range or window
+// built from it holds a point.
 int32_t round_to_int(double v);
