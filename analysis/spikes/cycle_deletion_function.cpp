@@ -7,6 +7,8 @@
 #include "trenel_functions.h"
 #include "trenel_host.h"
 
+#include <cmath>
+
 namespace trenel {
 
 namespace {
@@ -75,6 +77,11 @@ int32_t DeleteCycles(DeleteCyclesParams* p) {
     if (int32_t err = GetWaveName(train, name)) return (flags & kDeleteQuiet) ? 0 : err;
     if (GetWaveNumType(train) != kNumTypeFloat32) return (flags & kDeleteQuiet) ? 0 : kErrWrongNumType;
 
+    // A cycle number that is not a number names no cycle: nothing goes.
+    if (std::isnan(p->first) || std::isnan(p->last)) {
+        p->result = TrainSeparatorCount(train);
+        return 0;
+    }
     // The train is the wave passed, wherever it lives; its companions are
     // found by name.
     if (DeleteFromWave(train, CompanionKind::Train, run)) MarkWaveModified(train);

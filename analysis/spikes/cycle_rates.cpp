@@ -88,7 +88,9 @@ CycleRate WindowModeRate(const WaveFloat* t, int32_t s, int32_t k, float w) {
             }
         }
     }
-    return {latency, float(best) / w};
+    // A window of no length (or of one that is not a number) holds no time
+    // to measure a rate over.
+    return {latency, w > 0 ? float(best) / w : 0.0f};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trenel {
@@ -217,6 +218,20 @@ TEST_F(TrenelFunction, EventFreqFillsItsThreeOutputsPerCycle) {
     for (const char* name : {"train_Spk", "train_Lat", "train_Frq"}) EXPECT_EQ(Marks(name), 1);
 }
 
+// A window of no length, or of one that is not a number, holds no time to
+// measure a rate over: its frequencies are 0, not the count over 0; the
+// counts and latencies are those of any window.
+TEST_F(TrenelFunction, EventFreqInAWindowOfNoLengthGivesNoFrequency) {
+    for (double w : {0.0, -0.2, NaN}) {
+        EventFreqParams p{7, 1, w, Train("train", kWorkedTrain), 0};
+        EXPECT_EQ(Call(p), 0);
+        EXPECT_EQ(p.result, 3);
+        EXPECT_TRUE(SameSeries(Floats("train_Frq"), {0, 0, 0})) << w;
+        EXPECT_TRUE(SameSeries(Floats("train_Spk"), {4, 1, 0})) << w;
+        EXPECT_TRUE(SameSeries(Floats("train_Lat"), {1.0f, 2.0f, N})) << w;
+    }
+}
+
 TEST_F(TrenelFunction, EventFreqMakesOnlyTheOutputsItsBitsAsk) {
     EventFreqParams p{2, 1, 0.2, Train("train", kWorkedTrain), 0};
     EXPECT_EQ(Call(p), 0);
@@ -290,6 +305,23 @@ TEST_F(TrenelFunction, DeleteCyclesKeepsTheCompanionWavesInStep) {
     EXPECT_EQ(Values("x_p"), (std::vector<double>{1, 2, 0, 3, 0, 4, 0}));
     for (const char* name : {"x", "x_c", "x_Lat", "x_Frq"}) EXPECT_EQ(Marks(name), 1) << name;
     EXPECT_EQ(Marks("x_p"), 0);
+}
+
+// A cycle number that is not a number names no cycle: nothing is deleted,
+// rather than the first cycles.
+TEST_F(TrenelFunction, DeleteCyclesWithACycleNumberThatIsNoNumberDeletesNothing) {
+    for (const auto& run : {std::pair{NaN, NaN}, std::pair{NaN, 1.0}, std::pair{0.0, NaN}}) {
+        Handle train = Train("x", {0.1f, 0.2f, N, 0.3f, N, 0.4f, N});
+        Train("x_Lat", {1, 2, 3});
+        ClearLog();
+        DeleteCyclesParams p{1, run.second, run.first, train, 99};
+        EXPECT_EQ(Call(p), 0);
+        EXPECT_EQ(p.result, 3);
+        EXPECT_TRUE(SameSeries(Floats("x"), {0.1f, 0.2f, N, 0.3f, N, 0.4f, N}));
+        EXPECT_TRUE(SameSeries(Floats("x_Lat"), {1, 2, 3}));
+        EXPECT_EQ(Marks("x"), 0);
+        EXPECT_EQ(Marks("x_Lat"), 0);
+    }
 }
 
 TEST_F(TrenelFunction, DeleteCyclesWithoutBit0LeavesTheCompanionsAlone) {
