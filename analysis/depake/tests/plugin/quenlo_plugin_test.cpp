@@ -522,6 +522,44 @@ TEST_F(QuenloPlugin, TheExchangeSumWithoutAGridIsTheLimitOfTheGridSum) {
     EXPECT_LE(diff, 0.1 * largest);
 }
 
+// The sum without a grid is the grid sum's limit only approximately: the
+// two differ at the scale of one point, whatever the orientation count. For
+// one line shape on 16, 32 and 64 points of the same Hz range, the largest
+// difference (against the largest value) lies within 10 to 25% on 16
+// points, about half that on 32 and a quarter or less on 64; 501 and 4001
+// orientations give the same.
+TEST_F(QuenloPlugin, TheExchangeSumWithoutAGridDiffersFromTheGridSumByAbout1Point) {
+    auto largestGap = [&](int32_t m, double n) {
+        const double dx = 1600.0 / m;
+        std::vector<double> s(static_cast<size_t>(m));
+        for (int32_t i = 0; i < m; ++i) {
+            const double f = (i - m / 2) * dx - 600.0;
+            s[size_t(i)] = std::exp(-f * f / (70.0 * 70.0));
+        }
+        Spectrum("line", s, dx, m / 2);
+        Plain("grid", {0.0});
+        Plain("exact", {0.0});
+        EXPECT_EQ(Call("qel_sim2d_ft", {W("grid"), W("line"), W("line"), N(2), N(n), N(0.05)}), 0);
+        EXPECT_EQ(Call("qel_sim2d_ft_nomue", {W("exact"), W("line"), W("line"), N(2), N(0.05)}), 0);
+        const std::vector<double> grid = Values("grid"), exact = Values("exact");
+        double largest = 0, gap = 0;
+        for (size_t k = 0; k < exact.size(); ++k) {
+            largest = std::max(largest, std::fabs(exact[k]));
+            gap = std::max(gap, std::fabs(grid[k] * n * n - exact[k]));
+        }
+        return gap / largest;
+    };
+    const double gap16 = largestGap(16, 501);
+    EXPECT_GE(gap16, 0.10);
+    EXPECT_LE(gap16, 0.25);
+    EXPECT_NEAR(largestGap(16, 4001), gap16, 1e-3);
+    const double gap32 = largestGap(32, 501), gap64 = largestGap(64, 501);
+    EXPECT_GT(gap32, 0.35 * gap16);
+    EXPECT_LT(gap32, 0.65 * gap16);
+    EXPECT_GT(gap64, 0.15 * gap16);
+    EXPECT_LT(gap64, 0.4 * gap16);
+}
+
 // ---- linear de-Pake-ing -----------------------------------------------------------------
 
 TEST_F(QuenloPlugin, LinearDepakeSignsAndResultCounts) {
