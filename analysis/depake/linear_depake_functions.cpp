@@ -168,6 +168,12 @@ int32_t qel_depake_nnls_sml_f(FunctionParams& p) {
     p.SetResult(0);
     LinearCall call;
     if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Nnls, call)) return *stop;
+    // The search ends when chi2 lies in the window: one that is no window
+    // could never be met.
+    if (!(chi2_min <= chi2_max)) {
+        PrintNotice("qel_depake_nnls_sml_f: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!\r");
+        return 0;
+    }
     NnlsSmoothDepake solver;
     if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
     return SolveAndWrite(call, 3, [&](const LinearProblem& problem, double* x) {
@@ -181,6 +187,11 @@ int32_t qel_depake_dcl1_flt_f(FunctionParams& p) {
     p.SetResult(0);
     LinearCall call;
     if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Nnls, call)) return *stop;
+    // A bound that is not a number bounds nothing the solver can hold.
+    if (std::isnan(chi1_max)) {
+        PrintNotice("qel_depake_dcl1_flt_f: chi1_max has to be a number!!!\r");
+        return 0;
+    }
     Dcl1FlatDepake solver;
     if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
     return SolveAndWrite(call, 3, [&](const LinearProblem& problem, double* x) {

@@ -10,6 +10,7 @@
 
 #include <orvik/analysis_shell.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -28,6 +29,8 @@ constexpr relaxation::DecayTexts kTexts = {
     "\tqel_t2_l2_sml: tau and ampin waves have to have same length!!!\r",
     "\tqel_t2_l2_sml: tau and std_dev waves have to have same length!!!\r",
 };
+constexpr const char* kWindowNotice =
+    "\tqel_t2_l2_sml: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!\r";
 }  // namespace sml
 
 // ---- the linear programs ------------------------------------------------------------
@@ -40,6 +43,7 @@ constexpr relaxation::DecayTexts kTexts = {
     "\tqel_t2_l1_flt: tau and ampin waves have to have same length!!!\r",
     "\tqel_t2_l1_flt: tau and std_dev waves have to have same length!!!\r",
 };
+constexpr const char* kChi1MaxNotice = "\tqel_t2_l1_flt: chi1_max has to be a number!!!\r";
 }  // namespace flt
 
 namespace mm {
@@ -48,6 +52,8 @@ enum : int { kTau, kAmpin, kStdDev, kT2, kAmpOut, kWt, kMaximize, kChi1Max, kVar
 struct Texts {
     relaxation::DecayTexts decay;
     const char* wtLength;
+    const char* chi1Max;
+    const char* varSumMax;
 };
 constexpr Texts kMinMaxTexts = {
     {
@@ -57,6 +63,8 @@ constexpr Texts kMinMaxTexts = {
         "\tqel_t2_l1_mm: std_dev and tau waves have to have same length!!!\r",
     },
     "\tqel_t2_l1_mm: t2 and wt waves have to have same length!!!\r",
+    "\tqel_t2_l1_mm: chi1_max has to be a number!!!\r",
+    nullptr,
 };
 constexpr Texts kBoundedTexts = {
     {
@@ -66,6 +74,8 @@ constexpr Texts kBoundedTexts = {
         "\tqel_t2_l1_mm_bv: std_dev and tau waves have to have same length!!!\r",
     },
     "\tqel_t2_l1_mm_bv: t2 and wt waves have to have same length!!!\r",
+    "\tqel_t2_l1_mm_bv: chi1_max has to be a number!!!\r",
+    "\tqel_t2_l1_mm_bv: var_sum_max has to be a number!!!\r",
 };
 }  // namespace mm
 
@@ -117,22 +127,31 @@ int32_t RunLinearProgram(FunctionParams& p, relaxation::LinearProgram program) {
         }
     }
 
+    // A bound that is not a number bounds nothing the solver can hold.
+    relaxation::LinearProgramBounds bounds;
+    bounds.chi1Max = flattest ? p.Number(flt::kChi1Max) : p.Number(mm::kChi1Max);
+    if (bounded) bounds.varSumMax = p.Number(mm::kVarSumMax);
+    const mm::Texts& texts = bounded ? mm::kBoundedTexts : mm::kMinMaxTexts;
+    if (std::isnan(bounds.chi1Max)) {
+        PrintNotice("%s", flattest ? flt::kChi1MaxNotice : texts.chi1Max);
+        return 0;
+    }
+    if (bounded && std::isnan(bounds.varSumMax)) {
+        PrintNotice("%s", texts.varSumMax);
+        return 0;
+    }
+
     relaxation::LinearProgramFit fit(program, shape->nDat, shape->nt2);
     if (!fit.Allocate()) return 0;
     relaxation::LockedDecay inputs;
     if (int32_t err = inputs.Lock(tau, ampin, t2, stdDev, *shape)) return err;
     std::vector<double> weights;
-    relaxation::LinearProgramBounds bounds;
     if (!flattest) {
         LockedWave wtData;
         if (int32_t err = wtData.Lock(wt)) return err;
         weights = wtData.Read(shape->nt2);
         bounds.wt = weights.data();
         bounds.maximize = relaxation::TruncateNumber(p.Number(mm::kMaximize));
-        bounds.chi1Max = p.Number(mm::kChi1Max);
-        if (bounded) bounds.varSumMax = p.Number(mm::kVarSumMax);
-    } else {
-        bounds.chi1Max = p.Number(flt::kChi1Max);
     }
 
     fit.Run(inputs.Data(), inputs.Grid(), bounds);
@@ -175,14 +194,21 @@ int32_t qel_t2_l2_sml(FunctionParams& p) {
     orvik::Result<relaxation::DecayShape> shape =
         relaxation::CheckDecayWaves(tau, ampin, stdDev, t2in, sml::kTexts);
     if (!shape) return shape.error();
+    // The search ends when chi2 lies in the window: one that is no window
+    // could never be met.
+    const double chi2Min = p.Number(sml::kChi2Min), chi2Max = p.Number(sml::kChi2Max);
+    if (!(chi2Min <= chi2Max)) {
+        PrintNotice("%s", sml::kWindowNotice);
+        return 0;
+    }
 
     relaxation::SmoothedFit fit(shape->nDat, shape->nt2);
     if (!fit.Allocate()) return 0;
     relaxation::LockedDecay inputs;
     if (int32_t err = inputs.Lock(tau, ampin, t2in, stdDev, *shape)) return err;
 
-    fit.Run(inputs.Data(), inputs.Grid(), relaxation::TruncateNumber(p.Number(sml::kNIterMax)),
-            p.Number(sml::kChi2Min), p.Number(sml::kChi2Max));
+    fit.Run(inputs.Data(), inputs.Grid(), relaxation::TruncateNumber(p.Number(sml::kNIterMax)), chi2Min,
+            chi2Max);
     const relaxation::SmoothedOutcome o = fit.Outcome();
 
     OutputWaves out{ampOut, results, {}, {}};

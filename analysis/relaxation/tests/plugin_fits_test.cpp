@@ -16,6 +16,7 @@ namespace {
 using relaxation_test::LogGrid;
 using relaxation_test::MakeDecay;
 using relaxation_test::RelaxationPlugin;
+using standin::FunctionArg;
 using standin::TheHost;
 
 class RelaxationFits : public RelaxationPlugin {
@@ -114,6 +115,52 @@ TEST_F(RelaxationFits, TheSmoothedFitSearchesItsWindow) {
     EXPECT_EQ(HistoryLines().at(0), "\tNNLS failure!!!  Maximum iterations used!!!");
     EXPECT_EQ(HistoryLines().at(3), "\tn_iter = \t5");
     EXPECT_EQ(Values("amp_out").size(), grid_.size());
+}
+
+// A bound that is not a number bounds nothing the solver can hold, and a
+// chi2 window that is not one (an end that is not a number, or its lower end
+// above its upper) can never be met: each is refused with one notice before
+// anything is fitted, instead of outputs that are not numbers or a search
+// that runs all its steps.
+TEST_F(RelaxationFits, BoundsAndWindowsThatAreNoNumbersAreRefused) {
+    const double kNaN = std::nan("");
+    Doubles("wt", std::vector<double>(grid_.size(), 1.0));
+    auto decay = [&](std::vector<FunctionArg> rest) {
+        std::vector<FunctionArg> args{W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out")};
+        args.insert(args.end(), rest.begin(), rest.end());
+        args.push_back(W("results"));
+        return args;
+    };
+    struct Case {
+        const char* function;
+        std::vector<FunctionArg> args;
+        const char* notice;
+    } const kCases[] = {
+        {"qel_t2_l1_flt", decay({N(kNaN)}), "\tqel_t2_l1_flt: chi1_max has to be a number!!!"},
+        {"qel_t2_l1_mm", decay({W("wt"), N(1), N(kNaN)}), "\tqel_t2_l1_mm: chi1_max has to be a number!!!"},
+        {"qel_t2_l1_mm_bv", decay({W("wt"), N(1), N(kNaN), N(10)}), "\tqel_t2_l1_mm_bv: chi1_max has to be a number!!!"},
+        {"qel_t2_l1_mm_bv", decay({W("wt"), N(1), N(50), N(kNaN)}),
+         "\tqel_t2_l1_mm_bv: var_sum_max has to be a number!!!"},
+        {"qel_t2_l2_sml", decay({N(8), N(kNaN), N(1e30)}),
+         "\tqel_t2_l2_sml: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!"},
+        {"qel_t2_l2_sml", decay({N(8), N(0), N(kNaN)}),
+         "\tqel_t2_l2_sml: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!"},
+        {"qel_t2_l2_sml", decay({N(8), N(20), N(10)}),
+         "\tqel_t2_l2_sml: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.notice);
+        Doubles("amp_out", {7});
+        Doubles("results", {7});
+        TheHost().ClearHistory();
+        ClearLog();
+        ASSERT_EQ(Call(c.function, c.args), 0);
+        EXPECT_EQ(HistoryLines(), (std::vector<std::string>{c.notice}));
+        EXPECT_EQ(Values("amp_out"), (std::vector<double>{7}));
+        EXPECT_EQ(Values("results"), (std::vector<double>{7}));
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_TRUE(AllReleased());
+    }
 }
 
 // Weights all 1 and maximize 1: the largest total amplitude the misfit bound

@@ -656,6 +656,45 @@ TEST_F(QuenloPlugin, DepakeSvdRefusesARidgeGoalThatIsNoMisfit) {
     EXPECT_EQ(Lines()[1], "Usable rank (based on chi_goal) = 16");
 }
 
+// A bound that is not a number bounds nothing the solver can hold, and a
+// chi2 window that is not one can never be met: each is refused with one
+// notice, nothing solved or changed.
+TEST_F(QuenloPlugin, DepakeBoundsAndWindowsThatAreNoNumbersAreRefused) {
+    std::vector<double> oriented(16, 0.0);
+    oriented[11] = 1.0;
+    Spectrum("oriented", oriented, 100.0, 8);
+    Spectrum("powder", std::vector<double>(48, 0.0), 50.0, 24);
+    ASSERT_EQ(Call("qel_pake_f_nomue", {W("oriented"), W("powder")}), 0);
+    Plain("sd", std::vector<double>(48, 0.01));
+    const double kNaN = std::nan("");
+    const char* kWindow = "qel_depake_nnls_sml_f: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!";
+    struct Case {
+        const char* function;
+        std::vector<FunctionArg> numbers;
+        const char* notice;
+    } const kCases[] = {
+        {"qel_depake_dcl1_flt_f", {N(kNaN)}, "qel_depake_dcl1_flt_f: chi1_max has to be a number!!!"},
+        {"qel_depake_nnls_sml_f", {N(5), N(kNaN), N(1e9)}, kWindow},
+        {"qel_depake_nnls_sml_f", {N(5), N(0), N(kNaN)}, kWindow},
+        {"qel_depake_nnls_sml_f", {N(5), N(20), N(10)}, kWindow},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.notice);
+        Spectrum("out", std::vector<double>(16, 5.0), 100.0, 8);
+        Plain("results", {1, 2});
+        Clear();
+        std::vector<FunctionArg> args = {W("powder"), W("out"), W("sd")};
+        args.insert(args.end(), c.numbers.begin(), c.numbers.end());
+        args.push_back(W("results"));
+        ASSERT_EQ(Call(c.function, args), 0);
+        EXPECT_EQ(Lines(), (std::vector<std::string>{c.notice}));
+        EXPECT_EQ(Values("out"), std::vector<double>(16, 5.0));
+        EXPECT_EQ(Values("results"), (std::vector<double>{1, 2}));
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
 // A decomposition that does not converge leaves nothing to solve from: the
 // answer is no solution and a chi2 that is not a number, as qel_t2_svd gives.
 TEST_F(QuenloPlugin, DepakeSvdSolvesNothingAfterAFailedDecomposition) {
