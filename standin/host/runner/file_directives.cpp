@@ -1,6 +1,7 @@
 // Directives of the file side: answers for the next file dialogs and
 // message boxes, experiments, and the expectations about what the host
 // showed.
+#include "failure_causes.h"
 #include "script.h"
 
 #include <standin/win32.h>
@@ -75,13 +76,19 @@ std::string MakeScratchDirectory() {
     return pattern;
 }
 
-std::string ExperimentOutcome(ScriptRunner& s, const std::string& what, int32_t result) {
+// The host's answer to an experiment command of its menu: printed, and a
+// failure of the line unless the next line expects it. `path` is the file the
+// command named (none for a new experiment).
+std::string ExperimentOutcome(ScriptRunner& s, const std::string& what, const std::string& path, int32_t result) {
     s.lastPlugin = nullptr;
     s.lastResult = result;
     s.out() << "[host] " << what << " result " << result;
     std::string text = s.host().ErrorText(nullptr, result);
     if (!text.empty()) s.out() << ": " << text;
     s.out() << "\n";
+    if (result != 0)
+        s.DeferFailure(what + " failed with result " + std::to_string(result) + (text.empty() ? "" : ": " + text),
+                       UnmappedDriveCause(path));
     return {};
 }
 
@@ -123,15 +130,15 @@ void ScriptRunner::RegisterFileDirectives() {
     };
     directives_["new-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @new-experiment";
-        return ExperimentOutcome(s, "new experiment", s.host().NewExperiment());
+        return ExperimentOutcome(s, "new experiment", {}, s.host().NewExperiment());
     };
     directives_["save-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 2) return "usage: @save-experiment WINDOWS-PATH";
-        return ExperimentOutcome(s, "save experiment " + w[1], s.host().SaveExperiment(w[1]));
+        return ExperimentOutcome(s, "save experiment " + w[1], w[1], s.host().SaveExperiment(w[1]));
     };
     directives_["load-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 2) return "usage: @load-experiment WINDOWS-PATH";
-        return ExperimentOutcome(s, "load experiment " + w[1], s.host().LoadExperiment(w[1]));
+        return ExperimentOutcome(s, "load experiment " + w[1], w[1], s.host().LoadExperiment(w[1]));
     };
     directives_["expect-alert"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         long code;
