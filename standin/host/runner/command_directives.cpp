@@ -321,6 +321,14 @@ void ScriptRunner::RegisterCommandDirectives() {
             s.lastResult = choice.result;
             s.out() << "[" << choice.plugin->name << "] menu " << id << " item " << item << " result "
                     << choice.result << "\n";
+            // An error the host would show fails the line, as a command's
+            // does, unless the next line expects it; -1 is the user's cancel
+            // of the dialog the item opened, which the host shows nothing for.
+            if (choice.result != 0 && choice.result != -1) {
+                std::string text = s.host().ErrorText(choice.plugin, choice.result);
+                s.DeferFailure("the menu item failed with error " + std::to_string(choice.result) +
+                               (text.empty() ? "" : ": " + text));
+            }
             return {};
         case MenuChoice::HostItem:
             s.out() << "menu " << id << " item " << item << ": an item of the host's own\n";
