@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,12 +31,6 @@ std::string FormatNumber(double v) {
     char text[40];
     std::snprintf(text, sizeof text, "%g", v);
     return text;
-}
-
-bool ParseNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0';
 }
 
 // The plug-in whose operation the statement starts with, or null.
@@ -154,7 +149,8 @@ bool SameNumber(double a, double b) { return FormatNumber(a) == FormatNumber(b);
 
 HostMenu* MenuNamed(Host& host, const std::string& word) {
     long id;
-    if (ParseInt(word, id)) return host.Menus().Find(int16_t(id));
+    // Menu ids are 16 bits: a larger number names no menu.
+    if (ParseInt(word, id)) return id >= INT16_MIN && id <= INT16_MAX ? host.Menus().Find(int16_t(id)) : nullptr;
     return host.Menus().FindByTitle(word);
 }
 
@@ -255,7 +251,7 @@ std::string ScriptRunner::RunCommand(const std::string& line) {
     // Printed when the next line shows whether the script expects it.
     pendingReport_ = failure;
     pendingCause_ = FailureCause(host(), pluginDirectories_, outcome.statement.empty() ? line : outcome.statement,
-                                 outcome.code, requestsBefore);
+                                 outcome.code, requestsBefore, lastPlugin);
     if (outcome.statement != line) failure += " (in \"" + outcome.statement + "\")";
     if (!pendingCause_.empty()) failure += "\n  " + pendingCause_;
     return "the command failed with " + failure;
@@ -325,6 +321,14 @@ void ScriptRunner::RegisterCommandDirectives() {
             s.lastResult = choice.result;
             s.out() << "[" << choice.plugin->name << "] menu " << id << " item " << item << " result "
                     << choice.result << "\n";
+            // An error the host would show fails the line, as a command's
+            // does, unless the next line expects it; -1 is the user's cancel
+            // of the dialog the item opened, which the host shows nothing for.
+            if (choice.result != 0 && choice.result != -1) {
+                std::string text = s.host().ErrorText(choice.plugin, choice.result);
+                s.DeferFailure("the menu item failed with error " + std::to_string(choice.result) +
+                               (text.empty() ? "" : ": " + text));
+            }
             return {};
         case MenuChoice::HostItem:
             s.out() << "menu " << id << " item " << item << ": an item of the host's own\n";

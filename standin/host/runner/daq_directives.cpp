@@ -6,6 +6,7 @@
 #include <standin/fifos.h>
 #include <standin/nidaq.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,7 +210,7 @@ void ScriptRunner::RegisterDaqDirectives() {
         char* end = nullptr;
         if (w.size() < 5 || w[1].empty() || !ParseUint32(w[2], bytes) || bytes > 0x1000000) return usage;
         const double interval = std::strtod(w[3].c_str(), &end);
-        if (end == w[3].c_str() || *end != '\0' || !(interval > 0)) return usage;
+        if (end == w[3].c_str() || *end != '\0' || !(interval > 0) || !std::isfinite(interval)) return usage;
         std::vector<int32_t> types;
         for (size_t i = 4; i < w.size(); ++i) {
             int32_t type;

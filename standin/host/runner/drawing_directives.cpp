@@ -121,7 +121,10 @@ void ScriptRunner::RegisterDrawingDirectives() {
         if (path.is_relative() && !s.snapshotDirectory.empty()) path = std::filesystem::path(s.snapshotDirectory) / path;
         std::error_code ignored;
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-        if (std::string error = gfx::WritePng(shot, path.string()); !error.empty()) return error;
+        // Written by its absolute path: the Windows layer's C runtime takes a
+        // relative one for a Windows name.
+        const std::string target = std::filesystem::absolute(path, ignored).string();
+        if (std::string error = gfx::WritePng(shot, target); !error.empty()) return error;
         s.out() << "[snapshot] " << w[1] << " -> " << path.string() << " (" << shot.width() << " x " << shot.height()
                 << ")\n";
         return {};

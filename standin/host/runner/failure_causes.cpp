@@ -3,12 +3,17 @@
 #include <orvik/resource_formats.h>
 #include <standin/win32.h>
 
+#include <windows.h>
+
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string_view>
 
 namespace standin {
 
@@ -16,8 +21,13 @@ namespace {
 
 // Request 14: a name read from the command line (the log's note holds it).
 constexpr int kNameRequest = 14;
-// The host's codes this file explains: "Not a keyword of this operation.",
-// "Expected a numeric expression.", "Unknown operation.", "Unknown function.".
+// Requests 13, 16 and 60: a flag's number, a numeric expression, a number
+// before its delimiter (the log's note holds the number read).
+constexpr int kNumberRequests[] = {13, 16, 60};
+// The host's codes this file explains: 'Expected "=" after the keyword.',
+// "Not a keyword of this operation.", "Expected a numeric expression.",
+// "Unknown operation.", "Unknown function.".
+constexpr int32_t kExpectedEquals = 3;
 constexpr int32_t kNotAKeyword = 83;
 constexpr int32_t kExpectedNumber = 702;
 constexpr int32_t kUnknownOperation = 704;
@@ -181,7 +191,235 @@ std::string WaveWithoutIndexCause(const std::string& statement) {
     return {};
 }
 
+// 3: the keyword whose value, the last number the operation read after the
+// keyword's name, is NaN or infinite.
+std::string NotANumberCause(const Host& host, const std::string& statement, uint64_t requestsBefore) {
+    const std::span<const RequestLogEntry> log = host.RequestLogSince(requestsBefore);
+    std::string number;
+    for (size_t i = log.size(); i > 0; --i) {
+        const RequestLogEntry& entry = log[i - 1];
+        const bool read = std::find(std::begin(kNumberRequests), std::end(kNumberRequests), entry.code) !=
+                          std::end(kNumberRequests);
+        if (read && entry.result == 0 && number.empty()) number = entry.note;
+        if (entry.code != kNameRequest) continue;
+        if (entry.result != 0 || entry.note.empty()) return {};
+        const bool nan = number == "NaN", infinite = number == "Inf" || number == "-Inf";
+        if (!nan && !infinite) return {};
+        std::vector<Word> words;
+        Scan(statement, &words, nullptr);
+        std::string operation = words.empty() ? std::string("the operation") : words.front().name;
+        return operation + " refused the keyword " + entry.note + ": its value is " + number +
+               (nan ? ", not a number" : ", not a finite number");
+    }
+    return {};
+}
+
+// ---- a plug-in's codes --------------------------------------------------------------
+
+// Whether the plug-in owns a window among the host's document windows.
+bool OwnsWindow(Host& host, const Plugin& plugin) {
+    for (HWND w = GetTopWindow(host.ClientWindow()); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+        if (reinterpret_cast<HMODULE>(uintptr_t(uint32_t(GetWindowLongA(w, GWL_HINSTANCE)))) == plugin.module)
+            return true;
+    return false;
+}
+
+// A plug-in's code for an operation that works on its window, given when it
+// has none.
+struct NoWindowCode {
+    const char* plugin;  // as @load names it
+    int32_t code;
+    const char* maker;   // the operation that makes a window
+    const char* line;
+};
+constexpr NoWindowCode kNoWindowCodes[] = {
+    {"dalvex", 10004, "CreateVelmar", "no Dalvex window exists: CreateVelmar makes one"},
+};
+
+// Kinds of file by their first bytes.
+bool StartsWith(std::string_view head, std::string_view bytes) { return head.substr(0, bytes.size()) == bytes; }
+
+bool IsWav(std::string_view head) { return StartsWith(head, "RIFF") && head.size() >= 12 && head.substr(8, 4) == "WAVE"; }
+
+bool IsTiff(std::string_view head) {
+    return StartsWith(head, std::string_view("II*\0", 4)) || StartsWith(head, std::string_view("MM\0*", 4));
+}
+
+bool IsSunRaster(std::string_view head) { return StartsWith(head, "\x59\xA6\x6A\x95"); }
+
+bool IsCompoundDocument(std::string_view head) { return StartsWith(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"); }
+
+bool IsPng(std::string_view head) { return StartsWith(head, "\x89PNG\r\n"); }
+
+uint32_t Word32(std::string_view head, size_t at, bool bigEndian) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        uint32_t byte = uint8_t(head[at + (bigEndian ? i : 3 - i)]);
+        value = value << 8 | byte;
+    }
+    return value;
+}
+
+// A level-5 MAT-file: a 116-byte text, then the version 0x0100 and the
+// byte-order mark "IM" or "MI" at 124. A level-4 one starts with a matrix
+// header: its type MOPT (machine 0 to 4, O 0, precision 0 to 5, text 0 to 2),
+// rows, columns, the imaginary flag (0 or 1) and a name length of at least 1.
+bool IsMatFile(std::string_view head) {
+    if (head.size() >= 128 && (head.substr(126, 2) == "IM" || head.substr(126, 2) == "MI")) return true;
+    if (head.size() < 20) return false;
+    for (bool big : {false, true}) {
+        const uint32_t type = Word32(head, 0, big), imaginary = Word32(head, 12, big), name = Word32(head, 16, big);
+        const bool fits = type < 5000 && type / 10 % 10 <= 5 && type / 100 % 10 == 0 && type % 10 <= 2 &&
+                          int32_t(Word32(head, 4, big)) >= 0 && int32_t(Word32(head, 8, big)) >= 0 && imaginary <= 1 &&
+                          name >= 1 && name < 4096;
+        if (fits) return true;
+    }
+    return false;
+}
+
+struct FileKind {
+    const char* name;
+    bool (*is)(std::string_view head);
+};
+constexpr FileKind kFileKinds[] = {
+    {"a WAV sound file", IsWav},          {"a TIFF image", IsTiff},      {"a Sun raster image", IsSunRaster},
+    {"a MAT-file", IsMatFile},            {"a PNG image", IsPng},
+    {"a compound document (an Excel workbook, for one)", IsCompoundDocument},
+};
+
+// A plug-in's code for a file it could not read, which a file of another
+// kind gives.
+struct WrongKindCode {
+    const char* plugin;
+    int32_t code;
+    const char* kind;  // the kind of file the loader reads
+    bool (*is)(std::string_view head);
+};
+constexpr WrongKindCode kWrongKindCodes[] = {
+    {"marvo", 10012, "a MAT-file", IsMatFile},
+    {"rastin", 10008, "a TIFF image", IsTiff},
+};
+
+// ---- the file a statement offered its operation -------------------------------------
+
+// The name of the statement's /P flag (before its first string); empty
+// without one.
+std::string SymbolicPathFlag(const std::string& statement) {
+    const std::string flags = statement.substr(0, statement.find('"'));
+    for (size_t at = flags.find('/'); at != std::string::npos; at = flags.find('/', at + 1)) {
+        if (at + 2 >= flags.size() || std::toupper(uint8_t(flags[at + 1])) != 'P' || flags[at + 2] != '=') continue;
+        size_t end = at + 3;
+        while (end < flags.size() && IsNameChar(flags[end])) ++end;
+        return flags.substr(at + 3, end - at - 3);
+    }
+    return {};
+}
+
+// A string of the command language as written between its quotes, with
+// its escapes taken.
+std::string Unescaped(const std::string& written) {
+    std::string text;
+    for (size_t k = 0; k < written.size(); ++k) {
+        char c = written[k];
+        if (c == '\\' && k + 1 < written.size()) {
+            char e = written[++k];
+            c = e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+        }
+        text.push_back(c);
+    }
+    return text;
+}
+
+// A Windows path made full by the Windows layer (against its current
+// directory); nothing when it cannot be.
+std::optional<std::string> FullPath(const std::string& windows) {
+    char full[MAX_PATH];
+    DWORD length = GetFullPathNameA(windows.c_str(), sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) return std::nullopt;
+    return std::string(full, length);
+}
+
+// The full Windows paths where a loader looks for the file the statement
+// offered: the name as given (a name without a drive in the Windows current
+// folder), then, for a name without a drive, the folder of the /P path.
+std::vector<std::string> OfferedFileLocations(Host& host, const std::string& statement) {
+    const std::string written = Unescaped(OfferedPath(statement));
+    if (written.empty()) return {};
+    orvik::Result<std::string> windows = WindowsPathFromHost(written);
+    if (!windows) return {};
+    std::vector<std::string> locations;
+    if (std::optional<std::string> full = FullPath(*windows)) locations.push_back(*full);
+    const bool relative = windows->size() < 2 || (*windows)[1] != ':';
+    const std::string path = SymbolicPathFlag(statement);
+    if (const SymbolicPath* p = path.empty() ? nullptr : host.Files().FindSymbolicPath(path); p && relative)
+        if (std::optional<std::string> full = FullPath(p->directory + *windows)) locations.push_back(*full);
+    return locations;
+}
+
+// The first bytes of a file of this machine; nothing when it cannot be read.
+std::optional<std::string> FileHead(const std::string& native) {
+    std::error_code error;
+    if (native.empty() || !std::filesystem::is_regular_file(native, error)) return std::nullopt;
+    std::ifstream in(native, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string head(128, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    return head;
+}
+
+std::string WrongKindCause(Host& host, const std::string& statement, const WrongKindCode& wanted) {
+    for (const std::string& location : OfferedFileLocations(host, statement)) {
+        std::optional<std::string> head = FileHead(win32::NativePath(location));
+        if (!head) continue;
+        if (wanted.is(*head)) return {};
+        std::vector<Word> words;
+        Scan(statement, &words, nullptr);
+        const std::string operation = words.empty() ? std::string("the operation") : words.front().name;
+        const std::string offered = '"' + OfferedPath(statement) + '"';
+        const std::string reads = ", the kind of file " + operation + " reads";
+        for (const FileKind& kind : kFileKinds)
+            if (kind.is(*head)) return offered + " is " + kind.name + ", not " + wanted.kind + reads;
+        return offered + " is not " + wanted.kind + reads + " (its first bytes are not " + wanted.kind + "'s)";
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string OfferedPath(const std::string& statement) {
+    std::string offered;
+    for (size_t i = 0; i < statement.size(); ++i) {
+        if (statement[i] != '"') continue;
+        bool flagValue = i > 0 && statement[i - 1] == '=';
+        size_t end = i + 1;
+        while (end < statement.size() && statement[end] != '"') end += statement[end] == '\\' ? 2 : 1;
+        if (!flagValue) offered = statement.substr(i + 1, std::min(end, statement.size()) - i - 1);
+        i = end;
+    }
+    return offered;
+}
+
+std::string MissingFileCause(Host& host, const std::string& statement) {
+    std::string missing;
+    char drive = 0;
+    for (const std::string& location : OfferedFileLocations(host, statement)) {
+        const std::string native = win32::NativePath(location);
+        if (native.empty()) return {};  // an unmapped drive: told at the failure
+        std::error_code error;
+        if (std::filesystem::exists(native, error)) return {};
+        const std::string root = win32::NativePath(location.substr(0, 2) + "\\");
+        if (drive != 0 && drive != location[0]) return {};
+        drive = location[0];
+        std::string below = native.size() > root.size() ? native.substr(root.size()) : native;
+        missing += (missing.empty() ? "" : " and no ") + below;
+    }
+    if (missing.empty()) return {};
+    std::string root = win32::NativePath(std::string(1, drive) + ":\\");
+    if (root.size() > 1 && root.back() == '/') root.pop_back();
+    return '"' + OfferedPath(statement) + "\" does not exist: drive " + drive + ": is mapped to " + root +
+           ", which has no " + missing;
+}
 
 std::string UnmappedDriveCause(const std::string& path) {
     if (path.size() < 2 || !std::isalpha(uint8_t(path[0])) || path[1] != ':') return {};
@@ -192,8 +430,20 @@ std::string UnmappedDriveCause(const std::string& path) {
 }
 
 std::string FailureCause(Host& host, const std::vector<std::string>& pluginDirectories,
-                         const std::string& statement, int32_t code, uint64_t requestsBefore) {
+                         const std::string& statement, int32_t code, uint64_t requestsBefore, const Plugin* owner) {
     if (code == kNotAKeyword) return KeywordCause(host, statement, requestsBefore);
+    if (code == kExpectedEquals) return NotANumberCause(host, statement, requestsBefore);
+    if (owner != nullptr) {
+        std::vector<Word> words;
+        Scan(statement, &words, nullptr);
+        const std::string operation = words.empty() ? std::string() : words.front().name;
+        for (const NoWindowCode& c : kNoWindowCodes)
+            if (SameName(owner->name, c.plugin) && code == c.code && !SameName(operation, c.maker) &&
+                !OwnsWindow(host, *owner))
+                return c.line;
+        for (const WrongKindCode& c : kWrongKindCodes)
+            if (SameName(owner->name, c.plugin) && code == c.code) return WrongKindCause(host, statement, c);
+    }
     if (code == kExpectedNumber) return WaveWithoutIndexCause(statement);
     if (code == kUnknownOperation || code == kUnknownFunction) {
         std::vector<Word> words;

@@ -1,6 +1,7 @@
 // Directives of the file side: answers for the next file dialogs and
 // message boxes, experiments, and the expectations about what the host
 // showed.
+#include "failure_causes.h"
 #include "script.h"
 
 #include <standin/win32.h>
@@ -75,13 +76,25 @@ std::string MakeScratchDirectory() {
     return pattern;
 }
 
-std::string ExperimentOutcome(ScriptRunner& s, const std::string& what, int32_t result) {
+// The host's answer to an experiment command of its menu: printed with the
+// alerts the host showed meanwhile (a recreation macro that failed), and a
+// failure of the line unless the next line expects it. `path` is the file the
+// command named (none for a new experiment); `alertsBefore` the count of
+// alerts before the command.
+std::string ExperimentOutcome(ScriptRunner& s, const std::string& what, const std::string& path, int32_t result,
+                              size_t alertsBefore) {
     s.lastPlugin = nullptr;
     s.lastResult = result;
     s.out() << "[host] " << what << " result " << result;
     std::string text = s.host().ErrorText(nullptr, result);
     if (!text.empty()) s.out() << ": " << text;
     s.out() << "\n";
+    const std::vector<HostAlert>& alerts = s.host().Alerts();
+    for (size_t i = alertsBefore; i < alerts.size(); ++i)
+        s.out() << "  alert \"" << alerts[i].title << "\": error " << alerts[i].code << ": " << alerts[i].text << "\n";
+    if (result != 0)
+        s.DeferFailure(what + " failed with result " + std::to_string(result) + (text.empty() ? "" : ": " + text),
+                       UnmappedDriveCause(path));
     return {};
 }
 
@@ -123,15 +136,18 @@ void ScriptRunner::RegisterFileDirectives() {
     };
     directives_["new-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @new-experiment";
-        return ExperimentOutcome(s, "new experiment", s.host().NewExperiment());
+        const size_t alerts = s.host().Alerts().size();
+        return ExperimentOutcome(s, "new experiment", {}, s.host().NewExperiment(), alerts);
     };
     directives_["save-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 2) return "usage: @save-experiment WINDOWS-PATH";
-        return ExperimentOutcome(s, "save experiment " + w[1], s.host().SaveExperiment(w[1]));
+        const size_t alerts = s.host().Alerts().size();
+        return ExperimentOutcome(s, "save experiment " + w[1], w[1], s.host().SaveExperiment(w[1]), alerts);
     };
     directives_["load-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 2) return "usage: @load-experiment WINDOWS-PATH";
-        return ExperimentOutcome(s, "load experiment " + w[1], s.host().LoadExperiment(w[1]));
+        const size_t alerts = s.host().Alerts().size();
+        return ExperimentOutcome(s, "load experiment " + w[1], w[1], s.host().LoadExperiment(w[1]), alerts);
     };
     directives_["expect-alert"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         long code;

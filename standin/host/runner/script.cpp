@@ -1,3 +1,4 @@
+#include "failure_causes.h"
 #include "script.h"
 
 #include <orvik/host_record.h>
@@ -5,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +62,16 @@ std::vector<std::string> SplitWords(const std::string& line, std::string& error)
 
 bool ParseInt(const std::string& text, long& value) {
     char* end = nullptr;
+    errno = 0;
     value = std::strtol(text.c_str(), &end, 0);
+    // A number past what a long holds is no number of a directive's: strtol
+    // would give its largest instead.
+    return !text.empty() && *end == '\0' && errno != ERANGE;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
     return !text.empty() && *end == '\0';
 }
 
@@ -119,10 +130,20 @@ Plugin* ScriptRunner::RequirePlugin(const std::string& name, std::string& error)
 
 void ScriptRunner::RegisterDirectives() {
     directives_["host-version"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
-        unsigned a = 0, b = 0, c = 0;
-        if (w.size() != 2 || std::sscanf(w[1].c_str(), "%u.%u.%u", &a, &b, &c) != 3)
-            return "usage: @host-version MAJOR.MINOR.THIRD";
-        s.host().SetVersion(uint16_t(a), uint16_t(b), uint16_t(c));
+        const char* usage = "usage: @host-version MAJOR.MINOR.THIRD (each from 0 to 65535)";
+        if (w.size() != 2) return usage;
+        // Each part is a 16-bit field of the version resource.
+        long parts[3];
+        size_t start = 0;
+        for (int i = 0; i < 3; ++i) {
+            size_t dot = i < 2 ? w[1].find('.', start) : w[1].size();
+            if (dot == std::string::npos) return usage;
+            std::string part = w[1].substr(start, dot - start);
+            if (part.empty() || !std::isdigit(uint8_t(part[0])) || !ParseInt(part, parts[i]) || parts[i] > 65535)
+                return usage;
+            start = dot + 1;
+        }
+        s.host().SetVersion(uint16_t(parts[0]), uint16_t(parts[1]), uint16_t(parts[2]));
         return {};
     };
     directives_["load"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
@@ -166,7 +187,8 @@ void ScriptRunner::RegisterDirectives() {
         if (p == nullptr) return error;
         long message;
         std::vector<int32_t> items;
-        if (!ParseInt(w[2], message)) return "bad message code " + w[2];
+        // The record's message field holds 16 bits.
+        if (!ParseInt(w[2], message) || message < INT16_MIN || message > INT16_MAX) return "bad message code " + w[2];
         for (size_t i = 3; i < w.size(); ++i) {
             long v;
             if (!ParseInt(w[i], v)) return "bad item " + w[i];
@@ -191,9 +213,15 @@ void ScriptRunner::RegisterDirectives() {
         std::vector<FunctionArg> args;
         for (size_t i = 0; i < f.paramTypes.size(); ++i) {
             const std::string& a = w[3 + i];
-            if (f.paramTypes[i] == orvik::ParamNumber) args.push_back(FunctionArg::Num(std::atof(a.c_str())));
-            else if (f.paramTypes[i] == orvik::ParamText) args.push_back(FunctionArg::Str(a));
-            else return "wave arguments need the command language";
+            double number;
+            if (f.paramTypes[i] == orvik::ParamNumber) {
+                if (!ParseNumber(a, number)) return "argument " + std::to_string(i + 1) + " is not a number: " + a;
+                args.push_back(FunctionArg::Num(number));
+            } else if (f.paramTypes[i] == orvik::ParamText) {
+                args.push_back(FunctionArg::Str(a));
+            } else {
+                return "wave arguments need the command language";
+            }
         }
         FunctionResult r = s.host().CallFunction(*p, index, args);
         s.lastPlugin = p;
@@ -201,6 +229,12 @@ void ScriptRunner::RegisterDirectives() {
         s.out() << "[" << p->name << "] " << w[2] << " -> error " << r.error << ", result ";
         if (r.isText) s.out() << '"' << Printable(r.text) << "\"\n";
         else s.out() << r.number << "\n";
+        // An error fails the line, as a command's does, unless the next line
+        // expects it.
+        if (r.error != 0) {
+            std::string text = r.error == -1 ? "cancelled" : s.host().ErrorText(p, r.error);
+            s.DeferFailure("the call failed with error " + std::to_string(r.error) + (text.empty() ? "" : ": " + text));
+        }
         return {};
     };
     directives_["advance"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
@@ -228,6 +262,28 @@ void ScriptRunner::RegisterDirectives() {
         if (w.size() != 2) return "usage: @expect-text \"TEXT\"";
         std::string got = s.host().ErrorText(s.lastPlugin, s.lastResult);
         if (got != w[1]) return Expected("error text", '"' + w[1] + '"', '"' + got + '"');
+        return {};
+    };
+    // @dump-error-texts [PLUGIN] CODE...: the text the host shows for each
+    // code (a plug-in's own codes from the plug-in named first).
+    directives_["dump-error-texts"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        const char* usage = "usage: @dump-error-texts [PLUGIN] CODE...";
+        size_t first = 1;
+        Plugin* plugin = nullptr;
+        long code;
+        if (w.size() > 1 && !ParseInt(w[1], code)) {
+            std::string error;
+            plugin = s.RequirePlugin(w[1], error);
+            if (plugin == nullptr) return error;
+            first = 2;
+        }
+        if (w.size() <= first) return usage;
+        for (size_t i = first; i < w.size(); ++i)
+            if (!ParseInt(w[i], code)) return "not a code: " + w[i];
+        for (size_t i = first; i < w.size(); ++i) {
+            ParseInt(w[i], code);
+            s.out() << "| " << code << ": " << s.host().ErrorText(plugin, int32_t(code)) << "\n";
+        }
         return {};
     };
     directives_["expect-mode"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
@@ -300,21 +356,6 @@ int BlockStep(const std::string& line) {
     return 0;
 }
 
-// The file a command offered its operation: its last string argument (a
-// string right after "=" is a flag's value), as written; empty for none.
-std::string OfferedPath(const std::string& command) {
-    std::string offered;
-    for (size_t i = 0; i < command.size(); ++i) {
-        if (command[i] != '"') continue;
-        bool flagValue = i > 0 && command[i - 1] == '=';
-        size_t end = i + 1;
-        while (end < command.size() && command[end] != '"') end += command[end] == '\\' ? 2 : 1;
-        if (!flagValue) offered = command.substr(i + 1, std::min(end, command.size()) - i - 1);
-        i = end;
-    }
-    return offered;
-}
-
 }  // namespace
 
 void ScriptRunner::ReportUnansweredDialogs(const std::string& command) {
@@ -322,6 +363,11 @@ void ScriptRunner::ReportUnansweredDialogs(const std::string& command) {
     for (size_t i = fileDialogsSeen_; i < dialogs.size(); ++i) {
         const win32::FileDialogRecord& d = dialogs[i];
         if (d.scripted) continue;
+        // A file the command named that is not there comes first: it is why
+        // a loader asks for one.
+        if (!d.save && !command.empty())
+            if (std::string missing = MissingFileCause(host(), command); !missing.empty())
+                out_ << "  " << missing << "\n";
         // The file the command offered (which the plug-in did not take), else
         // the name the dialog proposed, else the folder it opened in.
         std::string offered = OfferedPath(command);
@@ -369,8 +415,11 @@ bool ScriptRunner::RunTextCapturingFailure(const std::string& text, const std::s
 }
 
 bool ScriptRunner::RunText(const std::string& text, const std::string& scriptName) {
-    // Printed pages go where the snapshots go.
-    if (!snapshotDirectory.empty()) host().Toolbox().printing.pageDirectory = snapshotDirectory;
+    // Printed pages go where the snapshots go, by an absolute path: the
+    // Windows layer's C runtime takes a relative one for a Windows name.
+    std::error_code error;
+    if (!snapshotDirectory.empty())
+        host().Toolbox().printing.pageDirectory = std::filesystem::absolute(snapshotDirectory, error).string();
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -441,10 +490,13 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
             failure = RunLine(line);
             if (!deferred_.empty() && failure.empty()) {
                 pending = std::move(deferred_);
+                pendingCause_ = std::move(deferredCause_);
+                if (!pendingCause_.empty()) pending += "\n  " + pendingCause_;
                 pendingLine = number;
                 pendingText = line;
             }
             deferred_.clear();
+            deferredCause_.clear();
             ReportUnansweredDialogs({});
         } else {
             pending = RunCommand(line);
@@ -477,7 +529,9 @@ bool ScriptRunner::RunFile(const std::string& path) {
         std::cerr << path << ": is a directory, not a script\n";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    // Read by its absolute path: the Windows layer's C runtime takes a
+    // relative one for a Windows name.
+    std::ifstream in(std::filesystem::absolute(path, error), std::ios::binary);
     std::stringstream text;
     if (in) text << in.rdbuf();
     if (!in || in.bad()) {

@@ -59,8 +59,13 @@ public:
     std::string snapshotDirectory;
 
     // A failure of the directive's line that the next line may still expect
-    // (with @expect-result or @expect-text), as a failed command's.
-    void DeferFailure(std::string failure) { deferred_ = std::move(failure); }
+    // (with @expect-result or @expect-text), as a failed command's; `cause`
+    // is the runner's own line naming the culprit (failure_causes.h), shown
+    // under it when the script fails there.
+    void DeferFailure(std::string failure, std::string cause = {}) {
+        deferred_ = std::move(failure);
+        deferredCause_ = std::move(cause);
+    }
 
 private:
     void RegisterDirectives();
@@ -88,6 +93,7 @@ private:
     std::function<bool(const std::string&)> collector_;
     std::string currentLine_;
     std::string deferred_;
+    std::string deferredCause_;
     // The outcome line of the failed command whose result the next line may
     // expect: printed as "expected ..." when it does.
     std::string pendingReport_;
@@ -104,8 +110,10 @@ private:
 // \\ \" \t \r \n.
 std::vector<std::string> SplitWords(const std::string& line, std::string& error);
 
-// A whole decimal, hexadecimal (0x) or octal integer.
+// A whole decimal, hexadecimal (0x) or octal integer that a long holds.
 bool ParseInt(const std::string& text, long& value);
+// A whole number as strtod reads it (NaN and infinities included).
+bool ParseNumber(const std::string& text, double& value);
 // The text with CR, LF and tab written as \r, \n, \t.
 std::string Printable(const std::string& text);
 // "expected WHAT WANT, got GOT".

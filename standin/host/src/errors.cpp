@@ -21,6 +21,7 @@ struct HostErrorText {
 // The host's own texts. The real host's list is its own business; this one
 // holds the codes the system produces or relies on.
 constexpr HostErrorText kHostErrors[] = {
+    {-2, "Out of memory."},
     {memFullErr, "Out of memory."},
     {nilHandleErr, "Not a memory handle of the host."},
     {memWZErr, "Not a memory pointer of the host."},
@@ -39,12 +40,16 @@ constexpr HostErrorText kHostErrors[] = {
     {60, "Text line longer than the buffer."},
     {74, "Expected \"as\" before the file name."},
     {79, "Expected \")\"."},
+    {62, "Name longer than 31 characters."},
+    {77, "Expected the end of the command."},
     {83, "Not a keyword of this operation."},
-    {95, "Unknown name."},
+    {94, "Expected the name of a numeric variable."},
+    {95, "Expected the name of a string variable."},
     {98, "Expected \"(\"."},
     {101, "Complex waves are not allowed here."},
     {114, "Expected \"(\" or \"[\"."},
     {145, "A range limit is NaN."},
+    {150, "Expected \"{\"."},
     {163, "This feature needs a newer version of Orvik."},
     {190, "Unknown number type."},
     // What a wave must be to be saved as sound.
@@ -67,7 +72,9 @@ constexpr HostErrorText kHostErrors[] = {
     {607, "Error closing the file."},
     {609, "The file already exists."},
     {610, "Unexpected end of file."},
+    {1004, "Expected \")\" after the name."},
     {2003, "The plug-in has no operation, function or menu item of that number."},
+    {2006, "The text is too long for its buffer."},
     {2011, "Not a legal name."},
     // The file side's (host_files.h, orvik_host.h).
     {dskFulErr, "The disk is full."},

@@ -138,6 +138,25 @@ Result<std::string> ReadWholeFile(const std::string& windowsPath) {
     return text;
 }
 
+// The loaded plug-in whose operation a recreation macro runs (the one that
+// handed it over), for the text of the macro's error; null for none.
+Plugin* MacroOwner(Host& host, const std::string& macro) {
+    for (size_t at = 0; at < macro.size();) {
+        if (!std::isalpha(uint8_t(macro[at]))) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < macro.size() && (std::isalnum(uint8_t(macro[end])) || macro[end] == '_')) ++end;
+        const std::string word = macro.substr(at, end - at);
+        for (Plugin* p : host.Plugins())
+            for (const auto& op : p->operations)
+                if (SameName(op.name, word)) return p;
+        at = end;
+    }
+    return nullptr;
+}
+
 int32_t WriteWholeFile(const std::string& windowsPath, const std::string& text) {
     HANDLE h = CreateFileA(windowsPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -239,8 +258,14 @@ int32_t Host::LoadExperiment(const std::string& windowsPath) {
     // The windows come back from their recreation macros once the plug-ins
     // have their settings: each macro's procedures are defined and run. A
     // macro whose operation is not there fails on its own and the others
-    // still run.
-    for (const auto& [name, macro] : content->macros) RunStoredMacro(*this, macro);
+    // still run; the host shows its alert for the code under the macro's
+    // name (nothing for a cancel).
+    for (const auto& [name, macro] : content->macros) {
+        const int32_t code = RunStoredMacro(*this, macro);
+        if (code == 0 || code == -1) continue;
+        Plugin* owner = MacroOwner(*this, macro);
+        alerts_.push_back({owner != nullptr ? owner->name : std::string(), name, code, ErrorText(owner, code)});
+    }
     return 0;
 }
 

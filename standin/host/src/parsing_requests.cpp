@@ -8,6 +8,8 @@
 #include "lang/interpreter.h"
 #include "lang/lang_errors.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace standin {
@@ -39,6 +41,16 @@ void Store(RequestCall& call, size_t item, const T& value) {
     if (T* out = call.Pointer<T>(item)) *out = value;
 }
 
+// A number read, as the request log notes it: "%.17g", NaN and the
+// infinities by their names.
+std::string NumberNote(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
 }  // namespace
 
 void RegisterParsingRequests(Host& host) {
@@ -54,7 +66,9 @@ void RegisterParsingRequests(Host& host) {
     Parsing(host, 13, [](Host&, lang::Cursor& c, RequestCall& call) {
         double value;
         call.result = c.FlagNumber(value);
-        if (call.result == 0) Store(call, 0, value);
+        if (call.result != 0) return;
+        Store(call, 0, value);
+        call.note = NumberNote(value);
     });
     // 14: a name into a 32-byte buffer.
     Parsing(host, 14, [](Host&, lang::Cursor& c, RequestCall& call) {
@@ -68,7 +82,9 @@ void RegisterParsingRequests(Host& host) {
     Parsing(host, 16, [](Host&, lang::Cursor& c, RequestCall& call) {
         double value;
         call.result = c.Number(value);
-        if (call.result == 0) Store(call, 0, value);
+        if (call.result != 0) return;
+        Store(call, 0, value);
+        call.note = NumberNote(value);
     });
     Parsing(host, 17, [](Host&, lang::Cursor& c, RequestCall& call) {
         int32_t value;
@@ -94,7 +110,9 @@ void RegisterParsingRequests(Host& host) {
     Parsing(host, 60, [](Host&, lang::Cursor& c, RequestCall& call) {
         double value;
         call.result = c.DelimitedNumber(value, call.Int(1));
-        if (call.result == 0) Store(call, 0, value);
+        if (call.result != 0) return;
+        Store(call, 0, value);
+        call.note = NumberNote(value);
     });
     // 73: a string expression of any length as a new block without
     // terminator, which the plug-in disposes; no handle on an error.

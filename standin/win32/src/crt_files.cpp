@@ -1,9 +1,12 @@
 // The C runtime's fopen on Windows paths. Plug-ins open files with fopen on
-// the full Windows paths that dialogs and the host give them; this layer
-// takes fopen's place in the process, sends "X:\..." paths through the drive
-// map and leaves every other path to the C library as it is. An open handle
-// that shares no reading or writing keeps fopen out, as on Windows, where
-// the runtime opens files sharing both.
+// the Windows paths that dialogs, the host and their users give them; this
+// layer takes fopen's place in the process and resolves each such path as
+// every file routine of the layer does: a name without a drive, or without a
+// folder, starts from the current directory, then the drive map leads to the
+// machine's file. A path that starts with '/' is the machine's own (the
+// stand-ins' files, and what tests hand over) and goes to the C library as it
+// is. An open handle that shares no reading or writing keeps fopen out, as on
+// Windows, where the runtime opens files sharing both.
 #include "system_services.h"
 
 #include <standin/win32.h>
@@ -37,7 +40,7 @@ FILE* OpenMapped(OpenFunction next, const char* path, const char* mode) {
         errno = ENOSYS;
         return nullptr;
     }
-    if (!IsDriveRootedPath(path)) return next(path, mode);
+    if (path == nullptr || path[0] == '/') return next(path, mode);
     ResolvedPath resolved;
     if (ResolvePath(path, resolved) != 0) {
         errno = ENOENT;

@@ -5,11 +5,17 @@
 #include <standin/win32.h>
 
 #include <cctype>
+#include <filesystem>
 
 namespace standin::win32 {
 
 void MapDrive(char letter, const std::string& directory) {
-    std::string dir = directory;
+    // Kept absolute, so that a file a drive names stays the same file
+    // whatever directory the process works in, and every machine path the
+    // map gives starts with '/'.
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(directory.empty() ? "." : directory, error);
+    std::string dir = error ? directory : absolute.lexically_normal().string();
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (dir.empty()) dir = ".";
     TheState().drives[char(std::toupper(uint8_t(letter)))] = dir;
@@ -17,17 +23,19 @@ void MapDrive(char letter, const std::string& directory) {
 
 void UnmapDrives() { TheState().drives.clear(); }
 
-std::string NativePath(const std::string& windowsPath) {
-    if (windowsPath.size() < 2 || windowsPath[1] != ':' || !std::isalpha(uint8_t(windowsPath[0])))
-        return {};
+std::string MappedDirectory(char letter) {
     auto& drives = TheState().drives;
-    auto it = drives.find(char(std::toupper(uint8_t(windowsPath[0]))));
-    if (it == drives.end()) return {};
-    std::string rest = windowsPath.substr(2);
-    if (!rest.empty() && rest[0] != '\\' && rest[0] != '/') return {};
-    // Names compare without case, as on Windows (the exact spelling first).
-    if (rest.empty()) return it->second;
-    return MatchComponentsWithoutCase(it->second, rest);
+    auto it = drives.find(char(std::toupper(uint8_t(letter))));
+    return it == drives.end() ? std::string() : it->second;
+}
+
+std::string NativePath(const std::string& windowsPath) {
+    ResolvedPath resolved;
+    if (ResolvePath(windowsPath.c_str(), resolved) != 0) return {};
+    // A folder named with its separator keeps it ("X:\" included).
+    const char last = windowsPath.back();
+    if ((last == '\\' || last == '/') && resolved.native.back() != '/') resolved.native += '/';
+    return resolved.native;
 }
 
 }  // namespace standin::win32

@@ -140,7 +140,7 @@ std::string MatchComponentsWithoutCase(const std::string& root, std::string_view
 
 DWORD ResolvePath(const char* path, ResolvedPath& out) {
     if (DWORD error = FullWindowsPath(path, out.windows)) return error;
-    std::string root = NativePath(out.windows.substr(0, 2));
+    std::string root = MappedDirectory(out.windows[0]);
     if (root.empty()) return ERROR_PATH_NOT_FOUND;  // the drive is not mapped
     std::string rest = out.windows.substr(2);
     // The root itself ("X:\\") names the mapped directory as it is.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -43,12 +44,15 @@ void AddRoots(RegistryKeys& keys) {
 }
 
 void Load(Registry& r, const std::string& path) {
-    r.file = path;
+    // The machine's path, made absolute: this layer's C runtime takes a
+    // relative one for a Windows name.
+    std::error_code error;
+    r.file = path.empty() ? path : std::filesystem::absolute(path, error).string();
     r.fileUsable = true;
     r.fileError.clear();
     r.keys.clear();
     if (!path.empty()) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(r.file, std::ios::binary);
         if (in) {
             std::stringstream text;
             text << in.rdbuf();

@@ -46,6 +46,10 @@ DWORD ResolvePath(const char* path, ResolvedPath& out);
 // separator of `rest` is kept.
 std::string MatchComponentsWithoutCase(const std::string& root, std::string_view rest);
 
+// The directory of this machine that drive `letter` is mapped to; empty when
+// it is not mapped.
+std::string MappedDirectory(char letter);
+
 // True for "X:\..." and "X:/...": paths that name a file on a drive.
 bool IsDriveRootedPath(const char* path);
 

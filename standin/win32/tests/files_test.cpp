@@ -363,6 +363,58 @@ TEST_F(FilesTest, FopenTakesWindowsPathsThroughTheDriveMap) {
     std::fclose(native);
 }
 
+// What the attributes say exists, fopen opens: a name without a drive (or a
+// folder) starts from the current directory, as in every file routine.
+TEST_F(FilesTest, FopenResolvesRelativeNamesAsTheFileRoutinesDo) {
+    scratch_.Write("c/tone.txt", "root");
+    scratch_.Write("c/sub/tone.txt", "sub");
+    scratch_.Write("d/sub/tone.txt", "other drive");
+    auto read = [](const char* name) {
+        FILE* in = std::fopen(name, "rb");
+        if (in == nullptr) return std::string("(not opened)");
+        char buffer[32];
+        size_t n = std::fread(buffer, 1, sizeof buffer, in);
+        std::fclose(in);
+        return std::string(buffer, n);
+    };
+    struct Case {
+        const char* current;
+        const char* name;
+        const char* contents;
+    } cases[] = {
+        {"C:\\", "tone.txt", "root"},
+        {"C:\\", "sub\\tone.txt", "sub"},
+        {"C:\\", "sub/tone.txt", "sub"},
+        {"C:\\", ".\\sub\\..\\tone.txt", "root"},
+        {"C:\\sub", "tone.txt", "sub"},
+        {"C:\\sub", "..\\tone.txt", "root"},
+        {"C:\\sub", "\\tone.txt", "root"},
+        {"C:\\sub", "D:sub\\tone.txt", "other drive"},
+        {"D:\\sub", "tone.txt", "other drive"},
+        {"D:\\sub", "C:tone.txt", "root"},
+        {"C:\\", "none.txt", "(not opened)"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetCurrentDirectoryA(c.current)) << c.current;
+        const bool exists = GetFileAttributesA(c.name) != INVALID_FILE_ATTRIBUTES;
+        EXPECT_EQ(exists, std::string(c.contents) != "(not opened)") << c.current << " " << c.name;
+        EXPECT_EQ(read(c.name), c.contents) << c.current << " " << c.name;
+        EXPECT_EQ(NativePath(c.name).empty(), false) << c.name;
+    }
+    // A name written on a relative name's behalf lands where it is read.
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\sub"));
+    FILE* out = std::fopen("made.txt", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("made", out);
+    std::fclose(out);
+    EXPECT_EQ(scratch_.Read("c/sub/made.txt"), "made");
+    // With the current drive not mapped a relative name names no file.
+    UnmapDrives();
+    errno = 0;
+    EXPECT_EQ(std::fopen("made.txt", "rb"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+}
+
 TEST_F(FilesTest, CopyAndMoveKeepContentsAndRefuseToOverwrite) {
     scratch_.Write("c/a.txt", "alpha");
     scratch_.Write("c/b.txt", "beta");

@@ -90,8 +90,12 @@ TEST(DriveMapTest, WindowsPathsLeadToMappedDirectories) {
         {"C:\\", "/tmp/cdrive/"},
         {"C:", "/tmp/cdrive"},
         {"D:\\data", ""},     // not mapped
-        {"C:data", ""},       // drive-relative: not a full path
-        {"data\\x.wav", ""},
+        // Relative names start from the current directory, C:\ after a reset.
+        {"C:data", "/tmp/cdrive/data"},
+        {"data\\x.wav", "/tmp/cdrive/data/x.wav"},
+        {"\\data\\x.wav", "/tmp/cdrive/data/x.wav"},
+        // ".." never leaves the drive's directory.
+        {"C:\\data\\..\\..\\x.wav", "/tmp/cdrive/x.wav"},
     };
     for (const Case& c : cases) EXPECT_EQ(standin::win32::NativePath(c.in), c.out) << c.in;
     standin::win32::ResetAll();
