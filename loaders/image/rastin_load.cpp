@@ -55,7 +55,8 @@ public:
         // not move meanwhile.
         state_ = LockHandleHigh(wave_);
         data_ = reinterpret_cast<uint8_t*>(*wave_) + offset;
-        bytes_ = size_t(shape.Points()) * shape.ElementBytes();
+        // The data the wave holds is what the host made, whatever was asked.
+        bytes_ = size_t(std::max(GetWavePointCount(wave_), int32_t(0))) * shape.ElementBytes();
         return 0;
     }
 
@@ -95,6 +96,12 @@ int32_t ColorMapName(DataFolderHandle folder, const std::string& wished, char* n
     char base[kObjectNameBufferSize];
     std::snprintf(base, sizeof base, "%s", name);
     return MakeUniqueName(kNameSpaceWaves, base, name, &suffix);
+}
+
+// Decoded values into a wave's data, never past its end.
+template <class T>
+void CopyInto(const std::vector<T>& values, std::span<T> waveData) {
+    std::copy_n(values.begin(), std::min(values.size(), waveData.size()), waveData.begin());
 }
 
 std::string HandleText(Handle list) {
@@ -181,7 +188,7 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
         *waveCount = 1;
         FilledWave wave;
         if (int32_t error = wave.Make(mapName, folder, reader.ColorMapShape())) return error;
-        std::copy(map.begin(), map.end(), wave.Data<uint16_t>().begin());
+        CopyInto(map, wave.Data<uint16_t>());
     }
 
     char name[kObjectNameBufferSize];
@@ -190,7 +197,7 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
     FilledWave image;
     if (int32_t error = image.Make(name, folder, reader.ImageShape())) return error;
     ++*waveCount;
-    std::copy(pixels.begin(), pixels.end(), image.Data<int8_t>().begin());
+    CopyInto(pixels, image.Data<int8_t>());
     return 0;
 }
 

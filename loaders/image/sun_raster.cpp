@@ -72,6 +72,9 @@ int32_t SunRasterReader::ReadHeader() {
         output_.Print(line);
         return kUnsupportedSunFormat;
     }
+    // An image without a row or a pixel in its rows has no wave to go into:
+    // the host cannot make a dimension of size 0.
+    if (h.width == 0 || h.height == 0) return kUnsupportedSunFormat;
     // Rows and the wave must be countable in the host's 32-bit sizes.
     uint64_t rowLength = (uint64_t(h.width) * h.depth + 15) / 16 * 2;
     uint64_t planes = h.depth >= 24 ? 3 : 1;

@@ -37,10 +37,14 @@ int32_t TiffImageWalk::Next(TiffImage& image, bool& done) {
         }
         ++index_;
 
-        if (int32_t error = decoder_.DecodeImagePixels(image.pixels)) return error;
         int32_t flags = 0;
         decoder_.GetImageInfo(image.width, image.height, image.bitsPerSample, image.samplesPerPixel,
                               flags);
+        // An image without a row or a pixel in its rows (or a directory
+        // without the two sizes) has nothing a wave could hold: the host
+        // cannot make a dimension of size 0.
+        if (image.width == 0 || image.height == 0) return kMissingHeaderData;
+        if (int32_t error = decoder_.DecodeImagePixels(image.pixels)) return error;
         image.index = i;
         image.waveName = baseName_;
         if (decoder_.NextDirectory() != 0 || i > 0) image.waveName += std::to_string(i);

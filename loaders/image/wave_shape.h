@@ -17,7 +17,9 @@ struct WaveShape {
     int32_t dims[4] = {0, 0, 0, 0};  // 0: no such dimension
     int32_t numType = 0;
 
+    // A first size of 0 is a wave of no points, not a wave of one.
     uint64_t Points() const {
+        if (dims[0] == 0) return 0;
         uint64_t n = 1;
         for (int32_t d : dims) {
             if (d == 0) break;

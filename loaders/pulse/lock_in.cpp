@@ -218,8 +218,8 @@ int32_t Analysis::Run(double phaseOffset) {
         if (k > a) break;
         double level = SegmentLevel(j, k, n, &series_);
         double d = SegmentDuration(j, k, n);
-        const std::optional<int64_t> count = EvenPointCount(std::trunc(d / dx + 1));
-        const std::optional<int64_t> first = EvenPointCount(std::trunc(t / dx + 1));
+        const std::optional<int64_t> count = EvenPointCount(std::trunc(SampleQuotient(d, dx) + 1));
+        const std::optional<int64_t> first = EvenPointCount(std::trunc(SampleQuotient(t, dx) + 1));
         // Beyond any trace: the segments from here on have no cycles to analyse.
         if (!count || !first) break;
         const int64_t m = *count, s = *first;

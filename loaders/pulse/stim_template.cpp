@@ -12,6 +12,10 @@ namespace {
 
 constexpr double kTwoPi = 6.2831853;  // the recorder's own value
 constexpr int32_t kFloat32Type = 2;
+// Far above the rounding of a quotient of two decimal fractions (a few
+// parts in 10^16, a little more once durations are summed), far below a
+// sample in any count a wave can hold.
+constexpr double kWholeTolerance = 1e-9;
 
 }  // namespace
 
@@ -22,8 +26,16 @@ std::optional<int64_t> EvenPointCount(double v) {
     return 2 * int64_t(half);
 }
 
+double SampleQuotient(double duration, double sampleInterval) {
+    const double q = duration / sampleInterval;
+    const double whole = std::nearbyint(q);
+    // NaN and infinities fail the comparison and stay as they are.
+    if (std::fabs(q - whole) <= kWholeTolerance * std::max(1.0, std::fabs(whole))) return whole;
+    return q;
+}
+
 int64_t CyclePoints(double cycleDuration, double sampleInterval) {
-    double p = std::trunc(cycleDuration / sampleInterval);
+    double p = std::trunc(SampleQuotient(cycleDuration, sampleInterval));
     if (!(p >= 1) || p > double(INT32_MAX)) return 0;
     return int64_t(p);
 }
@@ -50,8 +62,8 @@ void DrawStimTemplate(std::span<float> points, const SweepRecord& sweep, int32_t
             prev = level;
             continue;
         }
-        const std::optional<int64_t> count = EvenPointCount(d / dx);
-        const std::optional<int64_t> first = EvenPointCount(t / dx);
+        const std::optional<int64_t> count = EvenPointCount(SampleQuotient(d, dx));
+        const std::optional<int64_t> first = EvenPointCount(SampleQuotient(t, dx));
         // A segment without a count of points or a start a wave can hold
         // ends the drawing, as a missing segment does.
         if (!count || !first) break;

@@ -10,8 +10,14 @@
 #include <optional>
 #include <span>
 
-// Points per stimulus cycle, trunc(cycle / dx); 0 when there is not one
-// whole sample per cycle (or the fields are not numbers).
+// A duration divided by the sample interval: the samples it lasts, before
+// any cut to whole samples. Durations and intervals are decimal fractions
+// that doubles hold only nearly (0.01 / 1e-5 is 999.9999999999999), so a
+// quotient within a billionth of a whole number is that whole number.
+double SampleQuotient(double duration, double sampleInterval);
+
+// Points per stimulus cycle, trunc(cycle / dx) of the quotient above; 0 when
+// there is not one whole sample per cycle (or the fields are not numbers).
 int64_t CyclePoints(double cycleDuration, double sampleInterval);
 
 // The even part of a count of points, 2 x trunc(v x 0.5), when it is one a

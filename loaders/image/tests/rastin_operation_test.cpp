@@ -62,6 +62,12 @@ protected:
     void CopyToScratch(const std::string& fixture, const std::string& name) {
         std::filesystem::copy_file(FixturePath(fixture), scratch_ / name);
     }
+    void WriteScratch(const std::string& name, const std::vector<uint8_t>& bytes) {
+        FILE* out = std::fopen((scratch_ / name).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
 
     standin::Plugin* plugin_ = nullptr;
     std::filesystem::path scratch_;
@@ -292,6 +298,99 @@ TEST_F(RastinOperation, RefusedSunRasterFilesGiveTheirCodes) {
     EXPECT_TRUE(WaveNames().empty());
     EXPECT_EQ(Number("V_flag"), 0);
     EXPECT_EQ(Text("S_fileName"), "sun-bad-magic.ras");
+}
+
+// The fixture's bytes with one field of its first TIFF directory (ImageWidth
+// 256, ImageLength 257) made a LONG of the value, in the file's byte order.
+std::vector<uint8_t> WithTiffField(std::vector<uint8_t> bytes, uint16_t tag, uint32_t value) {
+    const bool big = bytes.at(0) == 'M';
+    auto u16 = [&](size_t p) { return big ? bytes.at(p) << 8 | bytes.at(p + 1) : bytes.at(p + 1) << 8 | bytes.at(p); };
+    auto u32 = [&](size_t p) { return big ? uint32_t(u16(p)) << 16 | u16(p + 2) : uint32_t(u16(p + 2)) << 16 | u16(p); };
+    auto put = [&](size_t p, uint32_t v, int size) {
+        for (int k = 0; k < size; ++k) bytes.at(p + size_t(k)) = uint8_t(v >> (8 * (big ? size - 1 - k : k)));
+    };
+    const size_t ifd = u32(4);
+    for (size_t i = 0, n = size_t(u16(ifd)); i < n; ++i) {
+        const size_t entry = ifd + 2 + 12 * i;
+        if (u16(entry) != tag) continue;
+        put(entry + 2, 4, 2);  // LONG
+        put(entry + 4, 1, 4);  // one value
+        put(entry + 8, value, 4);
+        return bytes;
+    }
+    ADD_FAILURE() << "no field " << tag << " in the first directory";
+    return bytes;
+}
+
+TEST_F(RastinOperation, AnImageWithAWidthOrHeightOfZeroIsRefusedWithoutAWave) {
+    auto expectRefused = [&](const std::string& command, int32_t code, const std::string& what) {
+        EXPECT_EQ(Run(command), code) << what;
+        EXPECT_TRUE(WaveNames().empty()) << what;
+        EXPECT_EQ(Number("V_flag"), 0) << what;
+        EXPECT_TRUE(standin::TheHost().Files().OpenFiles().empty()) << what;
+        for (const std::string& name : WaveNames()) Run("KillWaves '" + name + "'");
+    };
+    int sunFiles = 0, tiffFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FixturePath(""))) {
+        const std::string fixture = entry.path().filename().string();
+        if (fixture.ends_with(".ras") && fixture != "sun-bad-magic.ras" && fixture != "sun-depth4.ras") {
+            ++sunFiles;
+            // The header's width (bytes 4-7), height (8-11) or both; a 0
+            // reads the same in either byte order.
+            for (auto [first, last] : {std::pair{4, 8}, std::pair{8, 12}, std::pair{4, 12}}) {
+                std::vector<uint8_t> bytes = ReadFixture(fixture);
+                for (int k = first; k < last; ++k) bytes.at(size_t(k)) = 0;
+                WriteScratch("zero.ras", bytes);
+                expectRefused("ReadSunRaster/Q/N=z \"D:zero.ras\"", kUnsupportedSunFormat,
+                              fixture + " bytes " + std::to_string(first) + "-" + std::to_string(last - 1));
+            }
+        } else if (fixture.ends_with(".tif")) {
+            ++tiffFiles;
+            for (uint16_t tag : {uint16_t(256), uint16_t(257)}) {
+                WriteScratch("zero.tif", WithTiffField(ReadFixture(fixture), tag, 0));
+                expectRefused("ReadTiff/Q/N=z \"D:zero.tif\"", kMissingHeaderData,
+                              fixture + " field " + std::to_string(tag));
+            }
+        }
+    }
+    EXPECT_GT(sunFiles, 10);
+    EXPECT_GT(tiffFiles, 60);
+}
+
+TEST_F(RastinOperation, ImagesBeyondMemoryAndEmptyDirectoriesGiveTheirCodesWithoutAWave) {
+    auto sunOfSize = [](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> bytes = ReadFixture("sun-grey-std.ras");
+        for (int k = 0; k < 4; ++k) {
+            bytes.at(size_t(4 + k)) = uint8_t(width >> (24 - 8 * k));
+            bytes.at(size_t(8 + k)) = uint8_t(height >> (24 - 8 * k));
+        }
+        return bytes;
+    };
+    std::vector<uint8_t> emptyDirectory = ReadFixture("grey8-none-L.tif");
+    const size_t ifd = size_t(emptyDirectory[4] | emptyDirectory[5] << 8 | emptyDirectory[6] << 16 | emptyDirectory[7] << 24);
+    emptyDirectory.at(ifd) = emptyDirectory.at(ifd + 1) = 0;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool tiff;
+        int32_t code;
+    } cases[] = {
+        // Pixels beyond what a host block holds (2^31 - 1 bytes).
+        {"60000 x 60000 grey", WithTiffField(WithTiffField(ReadFixture("grey8-none-L.tif"), 256, 60000), 257, 60000),
+         true, kOutOfMemory},
+        {"RGB of height 2^30", WithTiffField(ReadFixture("rgb-none-L.tif"), 257, 1u << 30), true, kOutOfMemory},
+        {"a directory of no entries", emptyDirectory, true, kBadNumberOfEntries},
+        // A Sun raster image beyond the host's 32-bit counts is no format
+        // this reader takes.
+        {"Sun raster 60000 x 60000", sunOfSize(60000, 60000), false, kUnsupportedSunFormat},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.tiff ? "big.tif" : "big.ras";
+        WriteScratch(name, c.bytes);
+        EXPECT_EQ(Run(std::string(c.tiff ? "ReadTiff" : "ReadSunRaster") + "/Q/N=b \"D:" + name + "\""), c.code) << c.what;
+        EXPECT_TRUE(WaveNames().empty()) << c.what;
+        EXPECT_EQ(Number("V_flag"), 0) << c.what;
+    }
 }
 
 TEST_F(RastinOperation, AFileOfAnotherHostTypeIsRefusedBeforeItIsOpened) {

@@ -10,6 +10,10 @@
 #include <orvik/resource_formats.h>
 #include <standin/host.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace marvo::testing {
 namespace {
 
@@ -71,6 +75,41 @@ TEST_F(MarvoPlugin, AHostOlderThan300MakesMainAnswer10003) {
         standin::Plugin& p = Load();
         EXPECT_EQ(p.startupResult, c.result) << c.major << "." << c.minor << "." << c.third;
         EXPECT_EQ(p.ModeFlags(), 0);
+    }
+}
+
+// m4-wrap.mat and m5-wrap.mat (scipy) hold one column of doubles: 70000,
+// -1, NaN, Inf, -Inf, 2.7, -2.7, 3e10 and 65536. An integer type of /Y takes
+// each value's whole part modulo 2^bits: values past the type wrap, and NaN
+// and the infinities become 0.
+TEST_F(MarvoPlugin, IntegerTypesOfYCutTowardZeroAndWrapValuesPastTheirRange) {
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        int type;
+        std::vector<double> values;
+    } cases[] = {
+        {8, {112, -1, 0, 0, 0, 2, -2, 0, 0}},
+        {16, {4464, -1, 0, 0, 0, 2, -2, -21504, 0}},
+        {32, {70000, -1, 0, 0, 0, 2, -2, -64771072, 65536}},
+        {72, {112, 255, 0, 0, 0, 2, 254, 0, 0}},
+        {80, {4464, 65535, 0, 0, 0, 2, 65534, 44032, 0}},
+        {96, {70000, 4294967295.0, 0, 0, 0, 2, 4294967294.0, 4230196224.0, 65536}},
+        {4, {70000, -1, nan, inf, -inf, 2.7, -2.7, 3e10, 65536}},
+    };
+    const std::string folder = std::string(ORVIK_SOURCE_DIR) + "/loaders/matrix/tests/fixtures";
+    for (const char* reader : {"/D=0 \"x:m4-wrap.mat\"", " \"x:m5-wrap.mat\""}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reader) + " /Y=" + std::to_string(c.type));
+            ASSERT_EQ(RunOnDrive('X', folder, "Marvo/Q/M/O/N=v/Y=" + std::to_string(c.type) + reader).code, 0);
+            standin::Wave* v = host().CurrentFolder().FindWave("v");
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->NumType(), c.type);
+            const std::vector<double> values = v->Values();
+            ASSERT_EQ(values.size(), c.values.size());
+            for (size_t i = 0; i < values.size(); ++i)
+                EXPECT_TRUE(values[i] == c.values[i] || (std::isnan(values[i]) && std::isnan(c.values[i])))
+                    << "point " << i << ": " << values[i] << ", not " << c.values[i];
+        }
     }
 }
 

@@ -236,6 +236,116 @@ TEST_F(KedraPlugin, ASegmentNoWaveCouldHoldEndsTheTemplateBeforeIt) {
     }
 }
 
+// Series 3's sweep: 10 ms at -0.08 V, a 50 ms sine of amplitude 0.01 and a
+// cycle of 1 ms, 10 ms at -0.08 V, sampled every 10 us (7000 points). In
+// double precision 0.01 / 1e-5 is 999.99999..., just short of the 1000
+// points the segment lasts.
+TEST_F(KedraPlugin, EverySegmentOfTheTemplateHoldsItsLevelUpToItsLastPoint) {
+    constexpr double kLevel = -0.08, kAmplitude = 0.01;
+    auto sine = [&](int q, int cycle) { return float(kLevel + kAmplitude * std::sin(6.2831853 * (q % cycle) / cycle)); };
+    for (const char* magic : {"Tree", "eerT"}) {
+        SCOPED_TRACE(magic);
+        host().Reset();
+        ASSERT_EQ(Run(magic, "Kedra/I/A=1/B=3 \"x:data:exp1.dat\"").code, 0);
+        standin::Wave* stim = Wave("Pulse_1_3_1_stim");
+        ASSERT_NE(stim, nullptr);
+        ASSERT_EQ(stim->PointCount(), 7000);
+        // The first and last two points of each segment.
+        struct Point {
+            int index;
+            float value;
+        } points[] = {{0, float(kLevel)},           {1, float(kLevel)},
+                      {998, float(kLevel)},         {999, float(kLevel)},
+                      {1000, sine(0, 100)},         {1001, sine(1, 100)},
+                      {5998, sine(4998, 100)},      {5999, sine(4999, 100)},
+                      {6000, float(kLevel)},        {6001, float(kLevel)},
+                      {6998, float(kLevel)},        {6999, float(kLevel)}};
+        for (const Point& p : points) EXPECT_EQ(float(stim->Real(p.index)), p.value) << "point " << p.index;
+        // The segments' durations add up to the template: no point is left
+        // at the value the wave was made with.
+        const std::vector<double> values = stim->Values();
+        EXPECT_EQ(std::count(values.begin(), values.end(), 0.0), 0);
+    }
+}
+
+// Fields of stimulation 3 (series 3's sweep) in exp1.pgf.
+constexpr size_t kStim3CycleDuration = 1394;  // the record's f64 at 244
+constexpr size_t kStim3FirstDuration = 1564;  // its first segment's duration
+
+// Copies the experiment of that byte order into the scratch folder's data
+// folder with the f64 at the offset of its stimulus tree changed from the
+// value the fixture holds there to the new one.
+void CopyWithStimulusField(const std::string& magic, const loaders_test::ScratchFolder& scratch, size_t offset,
+                           double old, double value) {
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(scratch.path().empty());
+    fs::create_directories(scratch / "data");
+    for (const char* ext : {"pgf", "pul", "dat"})
+        fs::copy_file(FixtureDir(magic) + "/data/exp1." + ext, scratch / ("data/exp1." + std::string(ext)));
+    std::vector<uint8_t> pgf = ReadAll(scratch / "data/exp1.pgf");
+    ASSERT_GE(pgf.size(), offset + 8);
+    uint8_t bytes[8];
+    std::memcpy(bytes, pgf.data() + offset, 8);
+    if (magic == "Tree") std::reverse(bytes, bytes + 8);
+    double stored = 0;
+    std::memcpy(&stored, bytes, 8);
+    ASSERT_EQ(stored, old) << "the fixture no longer holds this field at byte " << offset;
+    std::memcpy(bytes, &value, 8);
+    if (magic == "Tree") std::reverse(bytes, bytes + 8);
+    std::memcpy(pgf.data() + offset, bytes, 8);
+    WriteAll(scratch / "data/exp1.pgf", pgf);
+}
+
+// The same sweep with a sine cycle of 0.3 ms: 0.0003 / 1e-5 is
+// 29.999999999999996 in double precision, a cycle of 30 points.
+TEST_F(KedraPlugin, ACycleOfAWholeNumberOfSamplesRepeatsAfterThatManyPoints) {
+    for (const char* magic : {"Tree", "eerT"}) {
+        SCOPED_TRACE(magic);
+        loaders_test::ScratchFolder scratch("kedra_cycle");
+        CopyWithStimulusField(magic, scratch, kStim3CycleDuration, 0.001, 0.0003);
+        host().Reset();
+        ASSERT_EQ(RunOnDrive('X', scratch.path(), "Kedra/I/G/A=1/B=3 \"x:data:exp1.dat\"").code, 0);
+        standin::Wave* stim = Wave("Pulse_1_3_1_stim");
+        ASSERT_NE(stim, nullptr);
+        for (int q = 0; q < 60; ++q)
+            EXPECT_EQ(float(stim->Real(1000 + q)), float(-0.08 + 0.01 * std::sin(6.2831853 * (q % 30) / 30)))
+                << "point " << 1000 + q;
+        // One analysis point per cycle of the sweep's 7000 samples.
+        standin::Wave* cm = Wave("Pulse_1_3_1_Cm");
+        ASSERT_NE(cm, nullptr);
+        EXPECT_EQ(cm->PointCount(), 7000 / 30);
+    }
+}
+
+// A first segment of 0.01001 s (1000.9999999999999 samples in double
+// precision) and one of the next double up (1001.0000000000001 samples)
+// both last 1001 samples: the template and the analysis come out the same.
+TEST_F(KedraPlugin, DurationsWithinRoundingOfOneWholeNumberOfSamplesGiveTheSameTemplateAndAnalysis) {
+    const double below = 0.01001, above = std::nextafter(0.01001, 1.0);
+    ASSERT_LT(below / 1e-5, 1001.0);
+    ASSERT_GT(above / 1e-5, 1001.0);
+    std::map<std::string, std::vector<double>> first;
+    for (double duration : {below, above}) {
+        loaders_test::ScratchFolder scratch("kedra_duration");
+        CopyWithStimulusField("eerT", scratch, kStim3FirstDuration, 0.01, duration);
+        host().Reset();
+        ASSERT_EQ(RunOnDrive('X', scratch.path(), "Kedra/I/G/A=1/B=3 \"x:data:exp1.dat\"").code, 0);
+        for (const char* name : {"Pulse_1_3_1_stim", "Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}) {
+            standin::Wave* wave = Wave(name);
+            ASSERT_NE(wave, nullptr) << name;
+            if (duration == below) {
+                first[name] = wave->Values();
+                continue;
+            }
+            const std::vector<double> values = wave->Values();
+            ASSERT_EQ(values.size(), first[name].size()) << name;
+            for (size_t i = 0; i < values.size(); ++i)
+                ASSERT_TRUE(values[i] == first[name][i] || (std::isnan(values[i]) && std::isnan(first[name][i])))
+                    << name << " point " << i << ": " << values[i] << " and " << first[name][i];
+        }
+    }
+}
+
 TEST_F(KedraPlugin, TruncatedCopiesOfEachFileLoadWhatTheyHoldAndNothingMore) {
     namespace fs = std::filesystem;
     const std::string command = "Kedra/G/I/L/S/F/T \"x:data:exp1.dat\"";

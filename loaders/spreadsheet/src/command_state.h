@@ -2,6 +2,8 @@
 // menu-item message resets before it does anything else.
 #pragma once
 
+#include "workbook_catalog.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +20,14 @@ struct DbcellCache {
     std::vector<uint16_t> cellOffsets;
 };
 
+// The row index of a sheet rebuilt from its records, for a sheet whose own
+// row index led astray: built once per command, on first need.
+struct RecordsIndexCache {
+    int32_t sheetOffset = -1;  // the sheet's stream offset; -1: nothing held
+    int32_t error = 0;         // what rebuilding it gave
+    SheetInfo sheet;           // the sheet with the rebuilt index and no INDEX
+};
+
 struct CommandState {
     int32_t waveCount = 0;
     int32_t diagnosticBits = 0;
@@ -25,6 +35,7 @@ struct CommandState {
     int32_t codePage = 0;  // the workbook's CODEPAGE record; 0 when it has none
     std::string waveNames;  // "name;" for every wave kept
     DbcellCache dbcell;
+    RecordsIndexCache recordsIndex;
 };
 
 CommandState& Command();

@@ -130,22 +130,34 @@ bool IsCellOfRow(BiffStream& stream, int32_t row, int64_t position) {
            cellRow == row;
 }
 
+// True when a position lies among the sheet's own records, after its BOF
+// record and before the next sheet starts.
+bool InsideSheet(const SheetInfo& sheet, int64_t position) {
+    return position > sheet.streamOffset && position < sheet.recordsEnd;
+}
+
+// The answer of a row index that led astray: the position is no ROW or
+// DBCELL record of this sheet's block, or the block holds no ROW record of
+// the row. The caller then reads the sheet's records instead.
+constexpr int32_t kIndexAstray = -1;
+
 int32_t LocateRowByIndex(BiffStream& stream, const SheetInfo& sheet, int32_t row,
                          int32_t& firstColumn, int32_t& lastColumn) {
     const size_t block = size_t((row - sheet.firstRow) / kRowsPerBlock);
     if (block >= sheet.blockOffsets.size()) return kRowNotFound;
-    int32_t error =
-        SeekBiffStream(stream, kFromStart, sheet.blockOffsets[block] + sheet.streamOffset);
-    if (error != 0) return error;
+    const int64_t blockPosition = int64_t(sheet.blockOffsets[block]) + sheet.streamOffset;
+    if (!InsideSheet(sheet, blockPosition)) return kIndexAstray;
+    if (SeekBiffStream(stream, kFromStart, int32_t(blockPosition)) != 0) return kIndexAstray;
     RowRecord found;
     int32_t index = 0, afterFirst = 0, position = 0;
     bool anyZero = false;
-    error = FindRowRecord(stream, row, found, index, afterFirst, position, anyZero);
-    if (error != 0) return error;
-    if (anyZero) {
-        // Offsets of 0 say nothing: scan the cell records from there.
-        error = ScanForRowCells(stream, row, position);
-        if (error != 0) return error;
+    if (FindRowRecord(stream, row, found, index, afterFirst, position, anyZero) != 0) return kIndexAstray;
+    // Offsets of 0 say nothing, and offsets that do not reach a cell of the
+    // row are wrong: the cell records are read from the block's first ROW
+    // record on.
+    if (anyZero || !IsCellOfRow(stream, row, position)) {
+        position = int32_t(blockPosition);
+        if (ScanForRowCells(stream, row, position) != 0) return kIndexAstray;
     }
     firstColumn = found.firstColumn;
     lastColumn = found.lastColumn;
@@ -162,7 +174,7 @@ int32_t ReadDbcell(BiffStream& stream, int32_t block, int32_t position) {
     int32_t length;
     error = ReadRecordHeader(stream, type, length);
     if (error != 0) return error;
-    if (length < 4) return kRowNotFound;
+    if (type != kDbCell || length < 4) return kRowNotFound;
     std::vector<uint8_t> data(static_cast<size_t>(length));
     error = ReadExact(stream, data.data(), length);
     if (error != 0) return error;
@@ -182,25 +194,24 @@ int32_t LocateRowByDbcell(BiffStream& stream, const SheetInfo& sheet, int32_t ro
     const int32_t block = (row - sheet.firstRow) / kRowsPerBlock;
     if (size_t(block) >= sheet.blockOffsets.size()) return kRowNotFound;
     const int32_t dbcellPosition = sheet.blockOffsets[size_t(block)];
+    if (!InsideSheet(sheet, dbcellPosition)) return kIndexAstray;
     DbcellCache& cache = Command().dbcell;
     // The cache is known by the DBCELL record's position, which also tells
     // apart equal block numbers of different sheets.
     if (cache.block != block || cache.position != dbcellPosition) {
-        int32_t error = ReadDbcell(stream, block, dbcellPosition);
-        if (error != 0) return error;
+        if (ReadDbcell(stream, block, dbcellPosition) != 0) return kIndexAstray;
     }
+    // The block's ROW records come before its DBCELL record, inside the sheet.
     const int64_t firstRowPosition = int64_t(dbcellPosition) - cache.firstRowOffset;
-    if (firstRowPosition < 0 || firstRowPosition > INT32_MAX) return kRowNotFound;
-    int32_t error = SeekBiffStream(stream, kFromStart, int32_t(firstRowPosition));
-    if (error != 0) return error;
+    if (!InsideSheet(sheet, firstRowPosition) || firstRowPosition >= dbcellPosition) return kIndexAstray;
+    if (SeekBiffStream(stream, kFromStart, int32_t(firstRowPosition)) != 0) return kIndexAstray;
     RowRecord found;
     int32_t index = 0, afterFirst = 0, ignored = 0;
     bool anyZero = false;
-    error = FindRowRecord(stream, row, found, index, afterFirst, ignored, anyZero);
-    if (error != 0) return error;
-    if (size_t(index) >= cache.cellOffsets.size()) return kRowNotFound;
+    if (FindRowRecord(stream, row, found, index, afterFirst, ignored, anyZero) != 0) return kIndexAstray;
     int64_t offsetPosition = firstRowPosition + kRowRecordSize;
-    for (int32_t i = 0; i <= index; ++i) offsetPosition += cache.cellOffsets[size_t(i)];
+    if (size_t(index) < cache.cellOffsets.size())
+        for (int32_t i = 0; i <= index; ++i) offsetPosition += cache.cellOffsets[size_t(i)];
     firstColumn = found.firstColumn;
     lastColumn = found.lastColumn;
     // Some writers (Gnumeric among them) fill DBCELL records with offsets
@@ -208,11 +219,10 @@ int32_t LocateRowByDbcell(BiffStream& stream, const SheetInfo& sheet, int32_t ro
     // do not reach a cell of the row, the block's records are read from its
     // first ROW record on.
     int32_t position = int32_t(firstRowPosition);
-    if (IsCellOfRow(stream, row, offsetPosition)) {
+    if (size_t(index) < cache.cellOffsets.size() && IsCellOfRow(stream, row, offsetPosition)) {
         position = int32_t(offsetPosition);
-    } else {
-        error = ScanForRowCells(stream, row, position);
-        if (error != 0) return error;
+    } else if (ScanForRowCells(stream, row, position) != 0) {
+        return kIndexAstray;
     }
     return SeekBiffStream(stream, kFromStart, position);
 }
@@ -228,6 +238,20 @@ int32_t LocateRowByRebuiltIndex(BiffStream& stream, const SheetInfo& sheet, int3
     const int32_t position = sheet.rowPositions[size_t(at)];
     if (position == 0) return kRowNotFound;
     return SeekBiffStream(stream, kFromStart, position);
+}
+
+int32_t LocateRowByRecords(BiffStream& stream, const SheetInfo& sheet, int32_t row,
+                           int32_t& firstColumn, int32_t& lastColumn) {
+    RecordsIndexCache& cache = Command().recordsIndex;
+    if (cache.sheetOffset != sheet.streamOffset) {
+        cache.sheet = sheet;
+        cache.sheet.blockOffsets.clear();
+        cache.sheet.rowPositions.clear();
+        cache.error = RebuildRowIndex(stream, sheet.dimensionsPosition, cache.sheet);
+        cache.sheetOffset = sheet.streamOffset;
+    }
+    if (cache.error != 0) return cache.error;
+    return LocateRowByRebuiltIndex(stream, cache.sheet, row, firstColumn, lastColumn);
 }
 
 }  // namespace
@@ -274,9 +298,14 @@ int32_t LocateRow(BiffStream& stream, const SheetInfo& sheet, int32_t row, int32
         return LocateRowByRebuiltIndex(stream, sheet, row, firstColumn, lastColumn);
     }
     return GuardMemory([&] {
-        return Command().version >= 5
-                   ? LocateRowByDbcell(stream, sheet, row, firstColumn, lastColumn)
-                   : LocateRowByIndex(stream, sheet, row, firstColumn, lastColumn);
+        int32_t error = Command().version >= 5
+                            ? LocateRowByDbcell(stream, sheet, row, firstColumn, lastColumn)
+                            : LocateRowByIndex(stream, sheet, row, firstColumn, lastColumn);
+        if (error != kIndexAstray) return error;
+        // The row index does not lead to the row: whether the row is there
+        // at all, and where, is what the sheet's own records say, read in
+        // turn as for a sheet without INDEX.
+        return LocateRowByRecords(stream, sheet, row, firstColumn, lastColumn);
     });
 }
 

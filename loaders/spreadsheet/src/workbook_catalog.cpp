@@ -184,6 +184,7 @@ int32_t CatalogBundles(BiffStream& stream, int32_t firstBundle, int32_t date1904
         // forever.
         int64_t next = int64_t(nameEnd) + bundleLength;
         if (next <= bundle || next > INT32_MAX) return 0;
+        sheet->recordsEnd = int32_t(next);
         error = SkipTo(stream, int32_t(next));
         if (error != 0) return error;
     }
@@ -230,7 +231,8 @@ int32_t CatalogBiff4File(BiffStream& stream, const char* fileName, Catalog& cata
     }
 }
 
-int32_t ReadBoundSheet(BiffStream& stream, int32_t length, int32_t date1904, Catalog& catalog) {
+int32_t ReadBoundSheet(BiffStream& stream, int32_t length, int32_t date1904, Catalog& catalog,
+                       std::vector<int32_t>& sheetStarts) {
     const int32_t version = Command().version;
     if (version < 5) return kUnexpectedRecord;
     const int32_t fixed = version == 8 ? 8 : 7;
@@ -254,6 +256,7 @@ int32_t ReadBoundSheet(BiffStream& stream, int32_t length, int32_t date1904, Cat
         error = ReadByteString(stream, name, nameLength, kMaxBoundSheetName);
     }
     if (error != 0) return error;
+    sheetStarts.push_back(bofPosition);
     const int sheetType = (options & kSheetTypeMask) >> 8;
     if (sheetType != 0 && sheetType != 2) return 0;  // macro sheets and modules
     error = SkipTo(stream, bofPosition);
@@ -266,11 +269,21 @@ int32_t ReadBoundSheet(BiffStream& stream, int32_t length, int32_t date1904, Cat
     return 0;
 }
 
+// Each sheet's records end where the next sheet in the stream starts.
+void SetRecordsEnds(Catalog& catalog, const std::vector<int32_t>& sheetStarts) {
+    for (SheetInfo& sheet : catalog) {
+        sheet.recordsEnd = INT32_MAX;
+        for (int32_t start : sheetStarts)
+            if (start > sheet.streamOffset) sheet.recordsEnd = std::min(sheet.recordsEnd, start);
+    }
+}
+
 int32_t CatalogWorkbookGlobals(BiffStream& stream, Catalog& catalog, int32_t flags) {
     int32_t error = SkipTo(stream, 0);
     if (error != 0) return error;
     int32_t date1904 = 0;
     bool first = true;
+    std::vector<int32_t> sheetStarts;  // of every sheet, macro sheets and charts too
     for (;;) {
         int32_t start = 0;
         error = Position(stream, start);
@@ -302,7 +315,7 @@ int32_t CatalogWorkbookGlobals(BiffStream& stream, Catalog& catalog, int32_t fla
             if (error != 0) return error;
             Command().codePage = value;
         } else if (type == kBoundSheet) {
-            error = ReadBoundSheet(stream, length, date1904, catalog);
+            error = ReadBoundSheet(stream, length, date1904, catalog, sheetStarts);
             if (error != 0) return error;
         } else if (type == kSst) {
             if (Command().version != 8) return kUnexpectedRecord;
@@ -319,7 +332,9 @@ int32_t CatalogWorkbookGlobals(BiffStream& stream, Catalog& catalog, int32_t fla
                 }
             }
         } else if (type == kEof) {
-            return catalog.empty() ? kNoWorksheets : 0;
+            if (catalog.empty()) return kNoWorksheets;
+            SetRecordsEnds(catalog, sheetStarts);
+            return 0;
         }
         first = false;
         error = SkipTo(stream, start + 4 + length);
@@ -363,6 +378,7 @@ int32_t FindDimensionsAndIndex(BiffStream& stream, SheetInfo& sheet) {
         case kDimensions:
             if (!haveDimensions) {
                 dimensionsPosition = start;
+                sheet.dimensionsPosition = start;
                 error = ReadDimensions(stream, sheet);
             }
             haveDimensions = true;

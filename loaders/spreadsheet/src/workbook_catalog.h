@@ -5,6 +5,7 @@
 
 #include "biff_stream.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,6 +25,14 @@ using SharedStringTable = std::vector<SharedStringEntry>;
 struct SheetInfo {
     char name[kSheetNameSize] = {};
     int32_t streamOffset = 0;
+    // Where the sheet's records certainly end: the next sheet's or bundle's
+    // start; INT32_MAX when the sheet runs to the end of the stream or no
+    // later start is known. Row positions outside the sheet's records belong
+    // to another sheet.
+    int32_t recordsEnd = INT32_MAX;
+    // The DIMENSIONS record's position: the sheet's records are read from
+    // there when its row index cannot be trusted.
+    int32_t dimensionsPosition = 0;
     int32_t firstRow = 0;
     int32_t lastRow = 0;
     int32_t firstColumn = 0;

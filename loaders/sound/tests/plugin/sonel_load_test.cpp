@@ -228,6 +228,42 @@ TEST_F(SonelLoad, ALoadOverAnExistingWaveNeedsOverwriteOrGetsAFreeName) {
     EXPECT_EQ(WaveNamed("mono16")->PointCount(), 10);
 }
 
+// Sources of more than 24 bits pass through 24-bit PCM: 32-bit PCM and IEEE
+// float (plain or extensible) load as 32-bit floats holding the 24-bit
+// samples sox gives for them, 32-bit PCM divided by 256 and floats times
+// 2^23; /D and /S change the number type only. S_info keeps the file's own
+// sample size.
+TEST_F(SonelLoad, ThirtyTwoBitPcmAndFloatSourcesLoadOnTheTwentyFourBitScale) {
+    struct Case {
+        const char* file;
+        size_t channels;
+        const char* info;
+    } cases[] = {
+        {"float32.wav", 2, "CHANNELS:2;BITS:32;SAMPLES:800;RATE:8000;FORMAT:3"},
+        {"ext_float32.wav", 3, "CHANNELS:3;BITS:32;SAMPLES:160;RATE:8000;FORMAT:65534"},
+        {"ext_pcm32.wav", 2, "CHANNELS:2;BITS:32;SAMPLES:160;RATE:8000;FORMAT:65534"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<double> sox = Doubles(Int24s(SoxSamples(Fx(c.file), "s24")));
+        for (auto [flag, type] : {std::pair{"", 2}, std::pair{"/D", 4}, std::pair{"/S", 2}}) {
+            ASSERT_EQ(Run(std::string("Sonel/Q/O/N=w") + flag + " \"C:fx:" + c.file + "\""), 0);
+            standin::Wave* w = WaveNamed("w0");
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->NumType(), type) << flag;
+            // Frames by channels: the wave's columns are the channels, sox's
+            // samples interleave them.
+            const std::vector<double> values = w->Values();
+            ASSERT_EQ(values.size(), sox.size()) << flag;
+            const size_t frames = values.size() / c.channels;
+            for (size_t f = 0; f < frames; ++f)
+                for (size_t ch = 0; ch < c.channels; ++ch)
+                    ASSERT_EQ(values[ch * frames + f], sox[c.channels * f + ch]) << flag << " frame " << f;
+            EXPECT_EQ(Text("S_info"), std::string("SOURCE:") + c.file + ";" + c.info);
+        }
+    }
+}
+
 TEST_F(SonelLoad, TheLoadMenuItemLoadsTheChosenFileAfterItsName) {
     AnswerOpenFile(FileAnswer::Choose("C:\\fx\\pcm24.wav"));
     standin::MenuChoice choice = standin::TheHost().ChooseMenuItem(50, 3);
