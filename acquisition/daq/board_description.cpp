@@ -30,6 +30,22 @@ bool SlotMatches(FunctionParams& params, double failedResult) {
 
 int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.Number(i)); }
 
+// A number truncated toward zero, as the Set functions store their values,
+// when that lies from `lowest` to `highest`; no number and infinities do
+// not.
+bool WholeWithin(double value, int32_t lowest, int32_t highest, int32_t& whole) {
+    if (!(value > lowest - 1.0 && value < highest + 1.0)) return false;
+    whole = int32_t(value);
+    return true;
+}
+
+// A value the board cannot have: 10003, result 1, nothing stored.
+int32_t Refuse(FunctionParams& params) {
+    SetAcqorError(kErrBadValue, 0);
+    params.SetResult(1);
+    return 0;
+}
+
 }  // namespace
 
 void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType) {
@@ -55,11 +71,18 @@ void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceTyp
     board.possibleCounterConflict = 0;
 }
 
-// (slot, channels, resolution bits, gain per channel, interval scanning OK)
+// (slot, channels, resolution bits, gain per channel, interval scanning OK).
+// A count of inputs no board has, or a resolution no converter has, is
+// refused before anything is stored: the scans size their lists and
+// buffers from the count and scale their codes by the resolution.
 int32_t fAcqor_SetInputChans(FunctionParams& params) {
     if (!SlotMatches(params, 1)) return 0;
-    Board.analogInputChannels = TruncToInt32(params.Number(1));
-    Board.AI_NBitsResolution = Short(params, 2);
+    int32_t channels = 0, bits = 0;
+    if (!WholeWithin(params.Number(1), 0, kInputChannelCount, channels) ||
+        !WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits))
+        return Refuse(params);
+    Board.analogInputChannels = channels;
+    Board.AI_NBitsResolution = int16_t(bits);
     Board.AI_GainPerChan = Short(params, 3);
     Board.intervalScanningOK = Short(params, 4);
     return 0;
@@ -78,19 +101,17 @@ int32_t fAcqor_SetInputTrigger(FunctionParams& params) {
 }
 
 // (slot, channels, resolution bits, code offset, two values not used). The
-// board description has room for 16 output channels: a larger count (or no
-// number at all) is refused before anything is stored.
+// board description has room for 16 output channels, and the converters'
+// counts are 16-bit values: another count or resolution (or no number at
+// all) is refused before anything is stored.
 int32_t fAcqor_SetOutputChans(FunctionParams& params) {
     if (!SlotMatches(params, 1)) return 0;
-    const double count = params.Number(1);
-    if (!(count < kOutputChannelCount + 1)) {
-        SetAcqorError(kErrChannelOutOfRange, 0);
-        params.SetResult(1);
-        return 0;
-    }
-    const int32_t channels = TruncToInt32(count);
+    int32_t channels = 0, bits = 0;
+    if (!WholeWithin(params.Number(1), 0, kOutputChannelCount, channels) ||
+        !WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits))
+        return Refuse(params);
     Board.analogOutputChannels = int16_t(channels);
-    Board.analogOutputResolution = Short(params, 2);
+    Board.analogOutputResolution = int16_t(bits);
     const int16_t offset = Short(params, 3);
     for (int32_t c = 0; c < channels; ++c) Board.outputChannels[c].codeOffset = offset;
     return 0;

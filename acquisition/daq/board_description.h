@@ -11,6 +11,13 @@
 namespace acqor {
 
 constexpr int kOutputChannelCount = 16;
+// The most analog inputs a board has (a 64-input board), one scan table
+// entry each.
+constexpr int kInputChannelCount = 64;
+// The resolutions of the boards' converters, in bits: their counts are
+// 16-bit values.
+constexpr int kLowestResolution = 1;
+constexpr int kHighestResolution = 16;
 
 struct OutputChannelSettings {
     int32_t unipolar = 0;        // 1 unipolar, 0 bipolar

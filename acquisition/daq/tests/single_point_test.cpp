@@ -126,6 +126,41 @@ TEST_F(SinglePoint, OutputConfigurationGivesTheCountsAndWritesAreLimitedToThem) 
     }
 }
 
+// The boards' output converters have 1 to 16 bits, which a 16-bit count
+// holds. Another resolution is refused with 10003 and the channels keep
+// counting at the resolution they had: half of a 0-10 V or +-10 V range and
+// the full range write the counts of that resolution.
+TEST_F(SinglePoint, AnOutputResolutionBeyondSixteenBitsIsRefusedAndTheCountsStayRight) {
+    struct Case {
+        double bits;
+        double polarity;
+        int half, full;  // the counts written for 5 V and for 10 V
+    };
+    // A unipolar 16-bit converter takes counts above 32767 as their 16 bits.
+    const Case cases[] = {
+        {12, 0, 1024, 2047},  {12, 1, 2048, 4095},   {16, 0, 16384, 32767}, {16, 1, -32768, -1},
+        {31, 0, 16384, 32767}, {31, 1, -32768, -1},  {32, 0, 16384, 32767}, {32, 1, -32768, -1},
+        {33, 0, 16384, 32767}, {33, 1, -32768, -1},  {0, 0, 16384, 32767},  {-1, 1, -32768, -1},
+        {kNaN, 0, 16384, 32767}, {1e30, 1, -32768, -1}, {1, 0, 0, 0},       {1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("bits " + std::to_string(c.bits) + " polarity " + std::to_string(int(c.polarity)));
+        const double before = Number(Fn::fAcqor_AnalogOutputRes, {1});
+        const bool taken = c.bits >= 1 && c.bits <= 16;
+        EXPECT_EQ(Number(Fn::fAcqor_SetOutputChans, {1, 2, c.bits, 0, 0, 0}), taken ? 0 : 1);
+        EXPECT_EQ(AcqorError(), taken ? 0 : 10003);
+        EXPECT_EQ(Number(Fn::fAcqor_AnalogOutputRes, {1}), taken ? c.bits : before);
+        ASSERT_EQ(Number(Fn::fAcqor_OutputConfig, {1, 0, c.polarity, 10}), 0);
+        nidaq::ClearLog();
+        EXPECT_EQ(Number(Fn::fAcqor_WriteChan, {1, 0, 5}), 0);
+        EXPECT_EQ(Number(Fn::fAcqor_WriteChan, {1, 0, 10}), 0);
+        EXPECT_EQ(nidaq::LogLines(), (std::vector<std::string>{
+                                         "Write_Channel(1, 0, " + std::to_string(c.half) + ") -> 0",
+                                         "Write_Channel(1, 0, " + std::to_string(c.full) + ") -> 0",
+                                     }));
+    }
+}
+
 TEST_F(SinglePoint, RefusedOutputCallsChangeNothingAndWriteNothing) {
     ASSERT_EQ(Number(Fn::fAcqor_OutputConfig, {1, 0, 0, 10}), 0);
     const acqor::OutputChannelSettings before = acqor::Board.outputChannels[0];
