@@ -7,6 +7,7 @@
 #include "driver_calls.h"
 #include "scan_parameters.h"
 #include "scan_state.h"
+#include "timebases.h"
 
 #include <orvik/history.h>
 #include <orvik/numeric_conversion.h>
@@ -513,6 +514,10 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
         Scan.WhichChan = int16_t(Scan.FifoChannelList[0]);
         if (Scan.DoMIO != 0) Scan.Gain = Scan.MIO_GainList[0];
     }
+    // The list as the start will scan it (a board of device type 263 adds
+    // positions): every transfer, and the buffer it goes into, holds whole
+    // scans of that list.
+    RoundScanList();
     const int64_t samples = int64_t(Scan.NumChans) * Scan.ScansPerTransfer;
     const uint32_t dataSize = Field<uint32_t>(fifo, record::kDataSize);
     Scan.FifoChannelCount = entries;

@@ -433,11 +433,14 @@ int32_t fAcqor_ScanWavesRepeat(FunctionParams& params) {
     int32_t entries = 0;
     if (!SetUpScan(params, 2, 4, SetupOrder::TextFirst, entries)) return 0;
 
-    const int32_t perFill = Scan.NumChans * Scan.ScanPoints;
+    // The list as the start will scan it (a board of device type 263 adds
+    // positions): the driver's buffer and each fill hold whole scans of it.
+    RoundScanList();
+    // Counted in 64 bits: a buffer the memory cannot address is no memory.
+    const int64_t perFill = int64_t(Scan.NumChans) * Scan.ScanPoints;
     int32_t multiple = Scan.ScanPoints > 0 ? (kFillSamples / Scan.ScanPoints) * Scan.NumChans : 0;
     multiple = std::max(multiple, kMinimumFillMultiple);
-    // Counted in 64 bits: a buffer the memory cannot address is no memory.
-    const int64_t bufferCount = int64_t(perFill) * multiple;
+    const int64_t bufferCount = perFill * multiple;
     if (perFill <= 0 || bufferCount > int64_t(UINT32_MAX)) return Fail(params, kErrMemory, 0, 1);
     int32_t status = 0;
     if (int32_t err = StartDoubleBufferScan(int16_t(Scan.Device), status, uint32_t(bufferCount),

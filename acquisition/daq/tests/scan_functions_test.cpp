@@ -345,6 +345,50 @@ TEST_F(ScanTest, ARepeatedFillKeepsSeveralFillsInTheDriverAndTransfersEachOne) {
     EXPECT_EQ(AcqorError(), 10051);
 }
 
+// A board of device type 263 scans 3 channels as 4 positions, 5 as 8 and
+// 9 as 16: the driver's buffer and each fill hold whole scans of that list,
+// and each wave gets its own channel.
+TEST_F(ScanTest, ARepeatedFillOnABoardThatRoundsItsScanListFillsEachWaveFromItsChannel) {
+    nidaq::SetClockStepPerCheck(0);
+    nidaq::SetBoard(1, 263);
+    nidaq::SetDeviceInfo(1, 11060, 16);
+    ASSERT_EQ(Call(Fn::fAcqor_BoardReset, {1}).error, 0);
+    struct Case {
+        int channels, positions;
+    };
+    for (double gainPerChannel : {1.0, 0.0}) {
+        ASSERT_EQ(Number(Fn::fAcqor_SetInputChans, {1, 16, 16, gainPerChannel, 1}), 0);
+        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+        for (const Case& c : {Case{3, 4}, Case{5, 8}, Case{9, 16}}) {
+            SCOPED_TRACE(std::to_string(c.channels) + (gainPerChannel != 0 ? " gains per channel" : " one gain"));
+            std::string text;
+            std::vector<standin::Wave*> waves;
+            for (int ch = 0; ch < c.channels; ++ch) {
+                const std::string name = "w" + std::to_string(ch);
+                waves.push_back(&Wave(name.c_str(), 10));
+                text += (ch ? ";" : "") + name + "," + std::to_string(ch);
+            }
+            nidaq::ClearLog();
+            ASSERT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, text).number, 0);
+            ASSERT_EQ(AcqorError(), 0);
+            // 4000 / 10 points x the positions fills of 10 scans.
+            const std::string count = std::to_string(c.positions * 10 * (400 * c.positions)) + ",";
+            bool started = false;
+            for (const std::string& line : nidaq::LogLines())
+                started |= line.find("Start(1, ") != std::string::npos && line.find(", " + count) != std::string::npos;
+            EXPECT_TRUE(started);
+            win32::AdvanceClock(15);
+            Idle();
+            for (int ch = 0; ch < c.channels; ++ch) ExpectGenerated(*waves[size_t(ch)], ch, 10);
+            bool monitored = false;
+            for (const std::string& line : nidaq::LogLines())
+                monitored |= line.rfind("DAQ_Monitor(1, -1, 1, " + std::to_string(c.positions * 10) + ")", 0) == 0;
+            EXPECT_TRUE(monitored);
+            EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 0);
+        }
+    }
+}
+
 TEST_F(ScanTest, ADriverFailureInTheBackgroundIsRecordedAndRunsTheErrorCommand) {
     nidaq::SetClockStepPerCheck(0);
     UseBoardWithOneGain();
