@@ -19,6 +19,7 @@
 #include <orvik/waves.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -587,6 +588,13 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     if (!SetUpScan(params, 3, -1, SetupOrder::TextFirst, entries, true)) return 0;
     const int16_t slot = int16_t(Scan.Device);
     const int32_t flags = Flags(params, 4);
+    // An index that is no number names no point: nothing is scanned. Any
+    // other is held within each wave below, also beyond 32 bits.
+    const double index = params.Number(2);
+    if (std::isnan(index)) {
+        ReleaseListedWaves();
+        return Fail(params, kErrBadValue, 0, 1);
+    }
     const int32_t channels = std::clamp<int32_t>(Board.analogInputChannels, 1, kScanTableSize);
 
     // Two samples per input channel (and per scan-list position, which a
@@ -619,7 +627,7 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
 
     if (!failed) {
         const bool isUnsigned = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
-        int32_t point = TruncToInt32(params.Number(2));
+        int32_t point = int32_t(std::clamp(std::trunc(index), double(INT32_MIN), double(INT32_MAX)));
         const int32_t positions = Scan.DoMIO != 0 ? std::min<int32_t>(Scan.NumChans, kScanTableSize) : channels;
         for (int32_t i = 0; i < positions; ++i) {
             const int32_t channel = Scan.DoMIO != 0 ? Scan.MIO_ChanList[i] : Scan.FinalScanOrder[i];

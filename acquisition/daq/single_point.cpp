@@ -21,6 +21,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kDefaultUpdateLimit = 0.0001;
+// Input spans are whole volts below this, as a 16-bit integer holds them.
+constexpr double kSpanLimit = 32768;
 
 int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.Number(i)); }
 
@@ -46,12 +48,16 @@ bool IsOutputChannel(int16_t channel) { return channel >= 0 && channel < Board.a
 
 }  // namespace
 
-// (slot, unipolar, input mode, span in volts)
+// (slot, unipolar, input mode, span in volts). The span reaches the driver
+// as a 16-bit integer: a span that is no number, below 1 V or beyond 16
+// bits would make every reading 0 or wrap round to another span, so it is
+// refused before anything changes.
 int32_t fAcqor_InputConfig(FunctionParams& params) {
     if (!Begin(params, 0, 1)) return 0;
     const int16_t slot = Short(params, 0);
     const int16_t unipolar = Short(params, 1);
     const int16_t mode = Short(params, 2);
+    if (!(params.Number(3) >= 1 && params.Number(3) < kSpanLimit)) return Fail(params, kErrBadValue, 0, 1);
     const int16_t span = Short(params, 3);
     Board.AI_Unipolar = unipolar;
     Board.AI_SingleEnded = mode != 0;

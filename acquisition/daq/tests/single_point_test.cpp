@@ -68,6 +68,35 @@ TEST_F(SinglePoint, InputConfigurationSetsTheRangeTheFactorAndTellsTheDriver) {
     }
 }
 
+// The span reaches the driver as a 16-bit integer of volts: a span that is
+// no number, below 1 V or beyond 32767 V would make every reading 0 or wrap
+// round to another span. It is refused with 10003 before the driver is
+// asked, and the inputs keep their range.
+TEST_F(SinglePoint, AnInputSpanNoBoardHasIsRefusedAndTheRangeStays) {
+    ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+    nidaq::ClearLog();
+    for (double span : {kNaN, 0.0, 0.9, -20.0, 32768.0, 70000.0, 1e30, -std::numeric_limits<double>::infinity()}) {
+        for (double unipolar : {0.0, 1.0}) {
+            SCOPED_TRACE(std::to_string(span) + (unipolar != 0 ? " unipolar" : " bipolar"));
+            EXPECT_EQ(Number(Fn::fAcqor_InputConfig, {1, unipolar, 1, span}), 1);
+            EXPECT_EQ(AcqorError(), 10003);
+            EXPECT_EQ(Number(Fn::fAcqor_InputLowV, {1}), -10);
+            EXPECT_EQ(Number(Fn::fAcqor_InputHighV, {1}), 10);
+            EXPECT_EQ(Number(Fn::fAcqor_InputConversionFactor, {1}), 20.0 / 65536);
+            EXPECT_EQ(acqor::Board.AI_Unipolar, 0);
+            EXPECT_EQ(acqor::Board.AI_SingleEnded, 0);
+        }
+    }
+    EXPECT_TRUE(nidaq::LogLines().empty());
+    // The widest span the driver takes, and the narrowest.
+    EXPECT_EQ(Number(Fn::fAcqor_InputConfig, {1, 1, 0, 32767.5}), 0);
+    EXPECT_EQ(Number(Fn::fAcqor_InputHighV, {1}), 32767);
+    EXPECT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 1}), 0);
+    EXPECT_EQ(Number(Fn::fAcqor_InputHighV, {1}), 0.5);
+    EXPECT_EQ(nidaq::LogLines(), (std::vector<std::string>{"Configure_Inputs(1, -1, 0, 32767, 1, 0) -> 0",
+                                                            "Configure_Inputs(1, -1, 0, 1, 0, 0) -> 0"}));
+}
+
 TEST_F(SinglePoint, AFailedInputConfigurationKeepsTheRange) {
     ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
     nidaq::InjectStatus(158, -10403);
