@@ -57,6 +57,10 @@ struct BoardDescription {
 
 extern BoardDescription Board;
 
+// Whether a slot argument names the configured slot. The number is
+// compared whole: 65537 is not slot 1, and no number is no slot.
+bool IsConfiguredSlot(double slot);
+
 // The fields a board reset writes; the others keep their values.
 void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType);
 

@@ -106,9 +106,11 @@ TEST_F(ResetBoard, TheSetFunctionsStoreTruncatedValuesForTheConfiguredSlotOnly) 
     EXPECT_EQ(AcqorError(), 10055);
     ExpectQueries(configured);
     EXPECT_EQ(acqor::Board.generalPurposeCounters, 1);
-    // A 16-bit slot that wraps to the configured one is that slot.
-    EXPECT_EQ(Number(Fn::fAcqor_SetInputChans, {65538, 4, 12, 0, 1}), 0);
-    EXPECT_EQ(Number(Fn::fAcqor_NumAnalogInputChans, {2}), 4);
+    // The slot is compared whole: one whose low 16 bits are the configured
+    // slot is another.
+    EXPECT_EQ(Number(Fn::fAcqor_SetInputChans, {65538, 4, 12, 0, 1}), 1);
+    EXPECT_EQ(AcqorError(), 10055);
+    ExpectQueries(configured);
 }
 
 TEST_F(ResetBoard, QueriesOfAnotherSlotGiveNaNAnd10055) {

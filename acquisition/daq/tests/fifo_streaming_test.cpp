@@ -102,7 +102,12 @@ TEST_F(FifoStreaming, RefusedFifosAndChannelTextsLeaveTheFifoAlone) {
         {"two; {0}} , 1", 10, 10058},
         {"two; 0, 1234", 10, 10003},             // a fourth channel digit
         {"two; 0, {1, 1234567}", 10, 10019},     // a seventh gain character
-        {"two; 0, {1, 123456}", 10, 0},          // six are read
+        {"two; 0, {1, 032767}", 10, 0},          // six are read
+        {"two; 0, {1, 123456}", 10, 10019},      // gains no amplifier has
+        {"two; 0, {1, 0}", 10, 10019},
+        {"two; {0, -2}, 1", 10, 10019},
+        {"two; 0, {1, 32768}", 10, 10019},
+        {"two; 0, {1, -}", 10, 10019},
         {"two;", 10, 10044},
         {"two; 0, 1", 0, 10003},                 // scans per transfer
         {"two; 0, 1", std::nan(""), 10003},
