@@ -27,8 +27,10 @@ enum AcqorError : int32_t {
     kErrDriverTooOld = 10067,
 };
 
-// A number no channel can take (NaN, or reference volts of 0 or below)
-// shares the text of a channel out of range.
+// A number that has no place where it goes (no number, one beyond the width
+// of the driver's parameter or the board description's field, a gain no
+// amplifier has, reference volts of 0 or below) shares the text of a channel
+// out of range.
 constexpr int32_t kErrBadValue = kErrChannelOutOfRange;
 
 // Host codes the plug-in answers itself.

@@ -79,6 +79,9 @@ int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigge
     status = 0;
     if (slot != Board.SlotNumber) return kErrWrongSlot;
     RoundScanList();
+    // The driver counts the pretrigger in samples of 32 bits.
+    if (Scan.PretriggerScans < 0 || int64_t(Scan.NumChans) * Scan.PretriggerScans > int64_t(UINT32_MAX))
+        return kErrBadValue;
     if (int32_t err = SelectScanIntervals(conversionCode)) return err;
 
     // Counted in 64 bits: a buffer the memory cannot address is no memory.

@@ -2,7 +2,9 @@
 
 #include "acqor_common.h"
 #include "error_state.h"
+#include "number_arguments.h"
 
+#include <cmath>
 #include <limits>
 
 namespace acqor {
@@ -22,15 +24,22 @@ constexpr OutputChannelSettings kResetOutputChannel{0, 20, -4096, 4095, 204.8, 0
 bool SlotMatches(FunctionParams& params, double failedResult) {
     SetAcqorError(0, 0);
     params.SetResult(0);
-    if (TruncToInt16(params.Number(0)) == Board.SlotNumber) return true;
+    if (IsConfiguredSlot(params.Number(0))) return true;
     SetAcqorError(kErrWrongSlot, 0);
     params.SetResult(failedResult);
     return false;
 }
 
-int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.Number(i)); }
+// A value the board cannot have: 10003, result 1, nothing stored.
+int32_t Refuse(FunctionParams& params) {
+    SetAcqorError(kErrBadValue, 0);
+    params.SetResult(1);
+    return 0;
+}
 
 }  // namespace
+
+bool IsConfiguredSlot(double slot) { return std::trunc(slot) == Board.SlotNumber; }
 
 void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType) {
     board.boardReset = 1;
@@ -55,60 +64,80 @@ void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceTyp
     board.possibleCounterConflict = 0;
 }
 
-// (slot, channels, resolution bits, gain per channel, interval scanning OK)
+// (slot, channels, resolution bits, gain per channel, interval scanning OK).
+// A count of inputs no board has, or a resolution no converter has, is
+// refused before anything is stored: the scans size their lists and
+// buffers from the count and scale their codes by the resolution. The two
+// flags are 16-bit fields.
 int32_t fAcqor_SetInputChans(FunctionParams& params) {
     if (!SlotMatches(params, 1)) return 0;
-    Board.analogInputChannels = TruncToInt32(params.Number(1));
-    Board.AI_NBitsResolution = Short(params, 2);
-    Board.AI_GainPerChan = Short(params, 3);
-    Board.intervalScanningOK = Short(params, 4);
+    int64_t channels = 0, bits = 0;
+    NumberArguments numbers(params);
+    const int16_t gainPerChannel = numbers.Short(3);
+    const int16_t intervalScanning = numbers.Short(4);
+    if (!WholeWithin(params.Number(1), 0, kInputChannelCount, channels) ||
+        !WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits) || !numbers.Fit())
+        return Refuse(params);
+    Board.analogInputChannels = int32_t(channels);
+    Board.AI_NBitsResolution = int16_t(bits);
+    Board.AI_GainPerChan = gainPerChannel;
+    Board.intervalScanningOK = intervalScanning;
     return 0;
 }
 
 // (slot, external gate, external trigger, external timebase, multiple
-// external options OK, external scan clock)
+// external options OK, external scan clock), five 16-bit flags.
 int32_t fAcqor_SetInputTrigger(FunctionParams& params) {
     if (!SlotMatches(params, 1)) return 0;
-    Board.hasExternalGate = Short(params, 1);
-    Board.hasExternalTrigger = Short(params, 2);
-    Board.hasExternalTimebase = Short(params, 3);
-    Board.multipleExternalOptionsOK = Short(params, 4);
-    Board.hasExternalScanClock = Short(params, 5);
+    NumberArguments numbers(params);
+    int16_t flags[5];
+    for (int i = 0; i < 5; ++i) flags[i] = numbers.Short(i + 1);
+    if (!numbers.Fit()) return Refuse(params);
+    Board.hasExternalGate = flags[0];
+    Board.hasExternalTrigger = flags[1];
+    Board.hasExternalTimebase = flags[2];
+    Board.multipleExternalOptionsOK = flags[3];
+    Board.hasExternalScanClock = flags[4];
     return 0;
 }
 
 // (slot, channels, resolution bits, code offset, two values not used). The
-// board description has room for 16 output channels: a larger count (or no
-// number at all) is refused before anything is stored.
+// board description has room for 16 output channels, and the converters'
+// counts are 16-bit values: another count or resolution (or no number at
+// all) is refused before anything is stored, as is a code offset that is no
+// 16-bit value.
 int32_t fAcqor_SetOutputChans(FunctionParams& params) {
     if (!SlotMatches(params, 1)) return 0;
-    const double count = params.Number(1);
-    if (!(count < kOutputChannelCount + 1)) {
-        SetAcqorError(kErrChannelOutOfRange, 0);
-        params.SetResult(1);
-        return 0;
-    }
-    const int32_t channels = TruncToInt32(count);
+    int64_t channels = 0, bits = 0;
+    NumberArguments numbers(params);
+    const int16_t offset = numbers.Short(3);
+    if (!WholeWithin(params.Number(1), 0, kOutputChannelCount, channels) ||
+        !WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits) || !numbers.Fit())
+        return Refuse(params);
     Board.analogOutputChannels = int16_t(channels);
-    Board.analogOutputResolution = Short(params, 2);
-    const int16_t offset = Short(params, 3);
-    for (int32_t c = 0; c < channels; ++c) Board.outputChannels[c].codeOffset = offset;
+    Board.analogOutputResolution = int16_t(bits);
+    for (int64_t c = 0; c < channels; ++c) Board.outputChannels[c].codeOffset = offset;
     return 0;
 }
 
-// (slot, counter type, possible counter conflict, a value not used)
+// (slot, counter type, possible counter conflict, a value not used). Any
+// counter type but 0 and 2 stands for interval counters; no number is no
+// type.
 int32_t fAcqor_SetCounters(FunctionParams& params) {
     if (!SlotMatches(params, 1)) return 0;
     struct CounterKind {
         int16_t interval, generalPurpose, eSeries;
     };
     constexpr CounterKind kEvent{0, 0, 0}, kInterval{1, 0, 0}, kGeneralPurpose{0, 1, 1};
-    const int32_t type = TruncToInt32(params.Number(1));
+    const double type = std::trunc(params.Number(1));
+    NumberArguments numbers(params);
+    const int16_t conflict = numbers.Short(2);
+    if (std::isnan(type) || !numbers.Fit()) return Refuse(params);
     const CounterKind kind = type == 0 ? kEvent : type == 2 ? kGeneralPurpose : kInterval;
     Board.intervalCounters = kind.interval;
     Board.generalPurposeCounters = kind.generalPurpose;
     Board.ESeries = kind.eSeries;
-    Board.possibleCounterConflict = Short(params, 2);
+    Board.possibleCounterConflict = conflict;
     return 0;
 }
 

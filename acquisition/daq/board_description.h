@@ -11,6 +11,13 @@
 namespace acqor {
 
 constexpr int kOutputChannelCount = 16;
+// The most analog inputs a board has (a 64-input board), one scan table
+// entry each.
+constexpr int kInputChannelCount = 64;
+// The resolutions of the boards' converters, in bits: their counts are
+// 16-bit values.
+constexpr int kLowestResolution = 1;
+constexpr int kHighestResolution = 16;
 
 struct OutputChannelSettings {
     int32_t unipolar = 0;        // 1 unipolar, 0 bipolar
@@ -49,6 +56,10 @@ struct BoardDescription {
 };
 
 extern BoardDescription Board;
+
+// Whether a slot argument names the configured slot. The number is
+// compared whole: 65537 is not slot 1, and no number is no slot.
+bool IsConfiguredSlot(double slot);
 
 // The fields a board reset writes; the others keep their values.
 void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType);

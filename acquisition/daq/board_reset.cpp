@@ -4,12 +4,15 @@
 #include "auto_configuration.h"
 #include "board_description.h"
 #include "error_state.h"
+#include "number_arguments.h"
 #include "waveform_state.h"
 
 #include <orvik/alerts.h>
 #include <orvik/history.h>
 
 #include <nidaq_driver.h>
+
+#include <cmath>
 
 namespace acqor {
 
@@ -53,11 +56,15 @@ int32_t ResetBoard(int16_t slot) {
 }
 
 // (slot): result 0, or 10009 with the same answer to the host, whose text
-// then says that the driver failed.
+// then says that the driver failed. A slot number that is no 16-bit value
+// resets nothing (its low bits could name another board, or slot 0, which
+// replays the stored configuration): 10003 is recorded on the same path.
 int32_t fAcqor_BoardReset(FunctionParams& params) {
     params.SetResult(0);
     SetAcqorError(0, 0);
-    const int32_t failure = ResetBoard(TruncToInt16(params.Number(0)));
+    NumberArguments numbers(params);
+    const int16_t slot = numbers.Short(0);
+    const int32_t failure = numbers.Fit() ? ResetBoard(slot) : kErrBadValue;
     if (failure == 0) return 0;
     params.SetResult(kErrDriver);
     if (failure < 0) SetAcqorError(kErrDriver, failure);
@@ -66,11 +73,18 @@ int32_t fAcqor_BoardReset(FunctionParams& params) {
     return kErrDriver;
 }
 
-// (on): the integer part switches demo mode.
+// (on): the integer part switches demo mode, any but 0 on. No number is
+// refused with 10003 and result 1, and the mode stays as it was.
 int32_t fAcqor_SetDemoMode(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
-    DemoMode = TruncToInt32(params.Number(0));
+    const double on = params.Number(0);
+    if (std::isnan(on)) {
+        SetAcqorError(kErrBadValue, 0);
+        params.SetResult(1);
+        return 0;
+    }
+    DemoMode = TruncToInt32(on);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "board_description.h"
 #include "board_reset.h"
 #include "error_state.h"
+#include "number_arguments.h"
 
 #include <nidaq_driver.h>
 
@@ -129,9 +130,10 @@ int32_t GetDeviceType(int16_t slot, int32_t* type) {
     return status;
 }
 
-int32_t BoardNameOf(int16_t slot, char* buffer) {
-    int32_t type = 0;
-    const int32_t status = GetDeviceType(slot, &type);
+namespace {
+
+// The name of the board the driver answered `status` and `type` for.
+void NameBoard(int32_t status, int32_t type, char* buffer) {
     if (status == kStatusUnknownDevice) {
         std::strcpy(buffer, "Not a known National Instruments DAQ Board");
     } else if (status != 0) {
@@ -141,6 +143,14 @@ int32_t BoardNameOf(int16_t slot, char* buffer) {
         while (row->code != kBoardTypeEnd && row->code != type) ++row;
         std::strcpy(buffer, row->name);
     }
+}
+
+}  // namespace
+
+int32_t BoardNameOf(int16_t slot, char* buffer) {
+    int32_t type = 0;
+    const int32_t status = GetDeviceType(slot, &type);
+    NameBoard(status, type, buffer);
     return status;
 }
 
@@ -166,21 +176,30 @@ int32_t fAcqor_ListBoards(FunctionParams& params) {
     return text == nullptr ? 1 : 0;
 }
 
-// (slot) -> text; leaves the error state as it is.
+// (slot) -> text; leaves the error state as it is. A slot number that is no
+// 16-bit value names no slot: the driver is not asked (its low bits could
+// name another board), and the name is that of a slot without a board.
 int32_t fAcqor_BoardName(FunctionParams& params) {
     char name[kBoardNameSize];
+    NumberArguments numbers(params);
+    const int16_t slot = numbers.Short(0);
     if (DemoMode != 0) std::strcpy(name, "DEMO_MODE");
-    else BoardNameOf(TruncToInt16(params.Number(0)), name);
+    else if (!numbers.Fit()) NameBoard(kStatusUnknownDevice, -1, name);
+    else BoardNameOf(slot, name);
     params.SetTextResult(NewTextHandle(name, std::strlen(name)));
     return 0;
 }
 
 // (slot) -> the device type code, -1 when the driver refuses (not an error)
+// or the slot number is no 16-bit value.
 int32_t fAcqor_BoardID(FunctionParams& params) {
     SetAcqorError(0, 0);
+    NumberArguments numbers(params);
+    const int16_t slot = numbers.Short(0);
+    double id = -1;
     uint32_t value = 0;
-    const int16_t status = Get_DAQ_Device_Info(TruncToInt16(params.Number(0)), kDeviceTypeCodeItem, &value);
-    params.SetResult(status != 0 ? -1.0 : double(value));
+    if (numbers.Fit() && Get_DAQ_Device_Info(slot, kDeviceTypeCodeItem, &value) == 0) id = value;
+    params.SetResult(id);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "configuration_commands.h"
 
+#include "board_description.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cerrno>
@@ -42,6 +44,16 @@ std::string DeviceText(const ConfigurationDialogState& state) {
 }
 
 bool DeviceMissing(const ConfigurationDialogState& state) { return state.device < 1 || state.device > 16; }
+
+std::vector<const char*> RefusedSettings(const ConfigurationDialogState& state) {
+    // The ranges fAcqor_SetInputChans and fAcqor_SetOutputChans take.
+    auto outside = [](int32_t value, int32_t lowest, int32_t highest) { return value < lowest || value > highest; };
+    std::vector<const char*> lines;
+    if (outside(state.inputChannels, 0, kInputChannelCount)) lines.push_back(kBadInputChannels);
+    if (outside(state.inputResolution, kLowestResolution, kHighestResolution)) lines.push_back(kBadInputResolution);
+    if (outside(state.outputResolution, kLowestResolution, kHighestResolution)) lines.push_back(kBadOutputResolution);
+    return lines;
+}
 
 namespace {
 
@@ -120,7 +132,12 @@ constexpr char kDemoOff[] = "fAcqor_SetDemoMode(0)";
 std::string BuildConfigurationCommands(const ConfigurationDialogState& state, const BuildOptions& options) {
     CommandBuilder b(options.separator, options.limit);
     const bool delivered = options.button == kButtonToCmdLine || options.button == kButtonToClip;
-    b.Start(DeviceMissing(state) && !delivered ? std::string(kMissingDevice) + options.separator : "");
+    std::string notes;
+    if (!delivered) {
+        if (DeviceMissing(state)) notes += std::string(kMissingDevice) + options.separator;
+        for (const char* line : RefusedSettings(state)) notes += std::string(line) + options.separator;
+    }
+    b.Start(notes);
     const std::string device = DeviceText(state);
 
     if (options.wrapInMode) {

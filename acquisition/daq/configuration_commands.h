@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace acqor {
 
@@ -71,6 +72,11 @@ int32_t RangeChoiceOf(int32_t polarity, double volts);
 
 constexpr size_t kCommandLimit = 999;
 constexpr char kMissingDevice[] = "*** Missing Device Number ***";
+// Numbers typed into the dialog that no board has, which the commands
+// would refuse.
+constexpr char kBadInputChannels[] = "*** Input Channels must be 0 to 64 ***";
+constexpr char kBadInputResolution[] = "*** Input Resolution must be 1 to 16 Bits ***";
+constexpr char kBadOutputResolution[] = "*** Output Resolution must be 1 to 16 Bits ***";
 constexpr char kTooManyCommands[] = "****** Too many commands: please contact technical support";
 
 enum ConfigurationButton : int32_t {
@@ -91,6 +97,10 @@ struct BuildOptions {
 // The device number as the device list shows it: empty when it is missing.
 std::string DeviceText(const ConfigurationDialogState& state);
 bool DeviceMissing(const ConfigurationDialogState& state);
+// The lines that say which typed numbers no board has, one per number, in
+// the order of the controls; empty when the board can take them all. Like
+// a missing device number they keep Do It from running the commands.
+std::vector<const char*> RefusedSettings(const ConfigurationDialogState& state);
 
 // The command text of the settings, each command followed by the separator
 // but the last.

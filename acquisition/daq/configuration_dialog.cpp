@@ -193,7 +193,7 @@ void ShowCommands(HWND dialog) {
     gFilling = true;
     SetDialogItemText(dialog, CFG_COMMANDS, text.c_str());
     gFilling = false;
-    SetDialogItemEnabled(dialog, CFG_DO_IT, !DeviceMissing(DialogState));
+    SetDialogItemEnabled(dialog, CFG_DO_IT, !DeviceMissing(DialogState) && RefusedSettings(DialogState).empty());
 }
 
 void InitConfigurationDialog(HWND dialog) {

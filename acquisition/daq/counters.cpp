@@ -10,6 +10,8 @@
 
 #include <nidaq_driver.h>
 
+#include <cmath>
+
 namespace acqor {
 
 uint32_t DemoEventCount = 0;
@@ -63,9 +65,12 @@ int32_t EventCounterResult(FunctionParams& params, int16_t status) {
 // ---- general-purpose counters -------------------------------------------------------
 
 // ND_COUNTER_0 or ND_COUNTER_1's buffer record; null for another counter.
-CounterBuffer* BufferOf(uint32_t counter) {
-    if (counter == kCounter0) return &CounterBuffers[0];
-    if (counter == kCounter1) return &CounterBuffers[1];
+// The number is compared whole, so that one whose low 16 bits name a counter
+// (78836) is not taken for it.
+CounterBuffer* BufferOf(double counter) {
+    const double whole = std::trunc(counter);
+    if (whole == kCounter0) return &CounterBuffers[0];
+    if (whole == kCounter1) return &CounterBuffers[1];
     return nullptr;
 }
 
@@ -89,25 +94,36 @@ void FillDemoValues(CounterBuffer& buffer) {
 
 }  // namespace
 
+// Each event-counter function reads its numbers after the common start,
+// all as 16-bit values.
+
 // (slot, counter, edge mode, gate mode, output type, output polarity)
 int32_t fAcqor_CTR_Config(FunctionParams& params) {
-    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params, CTR_Config(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2),
-                                                 ShortParam(params, 3), ShortParam(params, 4),
-                                                 ShortParam(params, 5)));
+    if (!BeginEventCounter(params, 1)) return 0;
+    NumberArguments n(params);
+    int16_t values[6];
+    for (int i = 0; i < 6; ++i) values[i] = n.Short(i);
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params,
+                              CTR_Config(values[0], values[1], values[2], values[3], values[4], values[5]));
 }
 
 // (slot, counter, timebase, continuous)
 int32_t fAcqor_CTR_EvCount(FunctionParams& params) {
-    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params, CTR_EvCount(ShortParam(params, 0), ShortParam(params, 1),
-                                                  ShortParam(params, 2), ShortParam(params, 3)));
+    if (!BeginEventCounter(params, 1)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1), timebase = n.Short(2), continuous = n.Short(3);
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_EvCount(slot, counter, timebase, continuous));
 }
 
 // (slot, counter) -> the count, also after a driver failure (0 when the
 // driver gave none); Acqor_MIOEvCntOverFlow is the overflow flag.
 int32_t fAcqor_CTR_EvRead(FunctionParams& params) {
     if (!BeginEventCounter(params, kNaNResult)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1);
+    if (!NumbersFit(params, n, kNaNResult)) return 0;
     if (DemoMode != 0) {
         int16_t overflow = 0;
         if (DemoEventCount > 65535) {
@@ -121,7 +137,7 @@ int32_t fAcqor_CTR_EvRead(FunctionParams& params) {
     }
     int16_t overflow = 0;
     uint16_t count = 0;
-    const int16_t status = CTR_EvRead(ShortParam(params, 0), ShortParam(params, 1), &overflow, &count);
+    const int16_t status = CTR_EvRead(slot, counter, &overflow, &count);
     SetAcqorNumber("Acqor_MIOEvCntOverFlow", overflow);
     params.SetResult(count);
     if (status != 0) SetAcqorError(kErrDriver, status);
@@ -129,70 +145,86 @@ int32_t fAcqor_CTR_EvRead(FunctionParams& params) {
 }
 
 // (slot, port, mode, timebase, division): only port 1 has a frequency
-// output; mode 0 turns it off, with timebase and division 1.
+// output; mode 0 turns it off, with timebase and division 1 (the two
+// numbers given are then not used).
 int32_t fAcqor_CTR_FOUT_Config(FunctionParams& params) {
     if (!BeginEventCounter(params, 1)) return 0;
-    const int16_t port = ShortParam(params, 1);
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), port = n.Short(1), mode = n.Short(2);
+    const int16_t timebase = mode != 0 ? n.Short(3) : 1;
+    const int16_t division = mode != 0 ? n.Short(4) : 1;
+    if (!NumbersFit(params, n, 1)) return 0;
     if (port != kFoutPort) return FailCall(params, kErrFoutPort, 1);
     if (DemoMode != 0) return 0;
-    const int16_t mode = ShortParam(params, 2);
-    const int16_t timebase = mode != 0 ? ShortParam(params, 3) : 1;
-    const int16_t division = mode != 0 ? ShortParam(params, 4) : 1;
-    return EventCounterResult(params, CTR_FOUT_Config(ShortParam(params, 0), port, mode, timebase, division));
+    return EventCounterResult(params, CTR_FOUT_Config(slot, port, mode, timebase, division));
 }
 
 // (slot, counter, timebase): neither the slot nor the board's counters are
 // checked.
 int32_t fAcqor_CTR_Period(FunctionParams& params) {
     BeginEventCounter(params, 1, false);
-    if (DemoMode != 0) return 0;
-    return EventCounterResult(params,
-                              CTR_Period(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2)));
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1), timebase = n.Short(2);
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_Period(slot, counter, timebase));
 }
 
-// (slot, counter, timebase, delay, width)
+// (slot, counter, timebase, delay, width); delay and width up to 65535.
 int32_t fAcqor_CTR_Pulse(FunctionParams& params) {
-    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params, CTR_Pulse(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2),
-                                                uint16_t(ShortParam(params, 3)), uint16_t(ShortParam(params, 4))));
+    if (!BeginEventCounter(params, 1)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1), timebase = n.Short(2);
+    const uint16_t delay = uint16_t(n.Short(3)), width = uint16_t(n.Short(4));
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_Pulse(slot, counter, timebase, delay, width));
 }
 
 // (slot, counter, output state); in demo mode the demo count starts again.
 int32_t fAcqor_CTR_Reset(FunctionParams& params) {
     if (!BeginEventCounter(params, 1)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1), state = n.Short(2);
+    if (!NumbersFit(params, n, 1)) return 0;
     if (DemoMode != 0) {
         DemoEventCount = 0;
         return 0;
     }
-    return EventCounterResult(params,
-                              CTR_Reset(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2)));
+    return EventCounterResult(params, CTR_Reset(slot, counter, state));
 }
 
 // (slot, counter)
 int32_t fAcqor_CTR_Restart(FunctionParams& params) {
-    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params, CTR_Restart(ShortParam(params, 0), ShortParam(params, 1)));
+    if (!BeginEventCounter(params, 1)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1);
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_Restart(slot, counter));
 }
 
-// (slot, counter, timebase, period 1, period 2)
+// (slot, counter, timebase, period 1, period 2); periods up to 65535.
 int32_t fAcqor_CTR_Square(FunctionParams& params) {
-    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params,
-                              CTR_Square(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2),
-                                         uint16_t(ShortParam(params, 3)), uint16_t(ShortParam(params, 4))));
+    if (!BeginEventCounter(params, 1)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1), timebase = n.Short(2);
+    const uint16_t period1 = uint16_t(n.Short(3)), period2 = uint16_t(n.Short(4));
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_Square(slot, counter, timebase, period1, period2));
 }
 
 // (slot, counter) -> the output state; in demo mode the lowest bit of the
 // demo count, which then grows.
 int32_t fAcqor_CTR_State(FunctionParams& params) {
     if (!BeginEventCounter(params, kNaNResult)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1);
+    if (!NumbersFit(params, n, kNaNResult)) return 0;
     if (DemoMode != 0) {
         params.SetResult(DemoEventCount & 1);
         ++DemoEventCount;
         return 0;
     }
     int16_t state = 0;
-    const int16_t status = CTR_State(ShortParam(params, 0), ShortParam(params, 1), &state);
+    const int16_t status = CTR_State(slot, counter, &state);
     if (status != 0) return DriverFailed(params, status, kNaNResult);
     params.SetResult(uint16_t(state));
     return 0;
@@ -200,17 +232,26 @@ int32_t fAcqor_CTR_State(FunctionParams& params) {
 
 // (slot, counter)
 int32_t fAcqor_CTR_Stop(FunctionParams& params) {
-    if (!BeginEventCounter(params, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params, CTR_Stop(ShortParam(params, 0), ShortParam(params, 1)));
+    if (!BeginEventCounter(params, 1)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1);
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return EventCounterResult(params, CTR_Stop(slot, counter));
 }
 
-// (slot, counter, parameter id, value); id and value as 32-bit integers.
+// The general-purpose counter functions take the counter and the constants
+// as 16-bit values read without sign, and a parameter's id and value as
+// 32-bit ones.
+
+// (slot, counter, parameter id, value)
 int32_t fAcqor_GPCTR_Change_Parameter(FunctionParams& params) {
     BeginCall(params, 0);
-    if (!SlotIsConfigured(params, 1) || DemoMode != 0) return 0;
-    return GeneralPurposeResult(params, GPCTR_Change_Parameter(ShortParam(params, 0), ConstantParam(params, 1),
-                                                               uint32_t(LongParam(params, 2)),
-                                                               uint32_t(LongParam(params, 3))));
+    if (!SlotIsConfigured(params, 1)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0);
+    const uint32_t counter = uint16_t(n.Short(1)), id = n.Long(2), value = n.Long(3);
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return GeneralPurposeResult(params, GPCTR_Change_Parameter(slot, counter, id, value));
 }
 
 // (slot, counter, reserved, points): the counter's buffer of `points`
@@ -221,7 +262,7 @@ int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, 1)) return 0;
     const uint32_t counter = ConstantParam(params, 1);
-    CounterBuffer* buffer = BufferOf(counter);
+    CounterBuffer* buffer = BufferOf(params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
     const int32_t points = LongParam(params, 3);
     if (points < 1 || points > kMaxCounterPoints) return FailCall(params, kErrMemory, 1);
@@ -243,17 +284,22 @@ int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
 // (slot, counter, action)
 int32_t fAcqor_GPCTR_Control(FunctionParams& params) {
     BeginCall(params, 0);
-    if (!SlotIsConfigured(params, 1) || DemoMode != 0) return 0;
-    return GeneralPurposeResult(
-        params, Counter_Control(ShortParam(params, 0), ConstantParam(params, 1), ConstantParam(params, 2)));
+    if (!SlotIsConfigured(params, 1)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0);
+    const uint32_t counter = uint16_t(n.Short(1)), action = uint16_t(n.Short(2));
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return GeneralPurposeResult(params, Counter_Control(slot, counter, action));
 }
 
 // (slot, counter, application): the slot is not compared.
 int32_t fAcqor_GPCTR_Set_Application(FunctionParams& params) {
     BeginCall(params, 0);
-    if (DemoMode != 0) return 0;
-    return GeneralPurposeResult(params, GPCTR_Set_Application(ShortParam(params, 0), ConstantParam(params, 1),
-                                                              ConstantParam(params, 2)));
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0);
+    const uint32_t counter = uint16_t(n.Short(1)), application = uint16_t(n.Short(2));
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    return GeneralPurposeResult(params, GPCTR_Set_Application(slot, counter, application));
 }
 
 // (slot, counter, entity) -> its value. In demo mode counting is over at
@@ -261,8 +307,10 @@ int32_t fAcqor_GPCTR_Set_Application(FunctionParams& params) {
 int32_t fAcqor_GPCTR_Watch(FunctionParams& params) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, kNaNResult)) return 0;
-    const uint32_t counter = ConstantParam(params, 1);
-    const uint32_t entity = ConstantParam(params, 2);
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0);
+    const uint32_t counter = uint16_t(n.Short(1)), entity = uint16_t(n.Short(2));
+    if (!NumbersFit(params, n, kNaNResult)) return 0;
     if (DemoMode != 0) {
         const CounterBuffer& buffer = counter == kCounter0 ? CounterBuffers[0] : CounterBuffers[1];
         switch (entity) {
@@ -287,7 +335,7 @@ int32_t fAcqor_GPCTR_Watch(FunctionParams& params) {
         return 0;
     }
     uint32_t value = 0;
-    const int16_t status = GPCTR_Watch(ShortParam(params, 0), counter, entity, &value);
+    const int16_t status = GPCTR_Watch(slot, counter, entity, &value);
     if (status != 0) return GeneralPurposeResult(params, status, kNaNResult);
     params.SetResult(value);
     return 0;
@@ -302,7 +350,7 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
     if (!SlotIsConfigured(params, 1)) return 0;
     const int16_t slot = ShortParam(params, 0);
     const uint32_t counter = ConstantParam(params, 1);
-    CounterBuffer* buffer = BufferOf(counter);
+    CounterBuffer* buffer = BufferOf(params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
     if (buffer->data == nullptr) return FailCall(params, kErrNoCounterBuffer, 1);
     const WaveHandle wave = params.Wave(2);
@@ -358,7 +406,7 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
 int32_t fAcqor_GPCTR_Counting_Finished(FunctionParams& params) {
     if (!SlotIsConfigured(params, 1)) return 0;
     const uint32_t counter = ConstantParam(params, 1);
-    CounterBuffer* buffer = BufferOf(counter);
+    CounterBuffer* buffer = BufferOf(params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
     if (DemoMode == 0) Counter_Control(ShortParam(params, 0), counter, kCounterReset);
     FreeBuffer(*buffer);

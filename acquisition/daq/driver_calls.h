@@ -7,6 +7,7 @@
 #include "board_description.h"
 #include "error_state.h"
 #include "function_table.h"
+#include "number_arguments.h"
 
 #include <cstdint>
 #include <limits>
@@ -34,7 +35,7 @@ inline void BeginCall(FunctionParams& params, double result) {
 // The slot compared with the configured one: 10055 and the failed result
 // when it differs.
 inline bool SlotIsConfigured(FunctionParams& params, double failedResult) {
-    if (ShortParam(params, 0) == Board.SlotNumber) return true;
+    if (IsConfiguredSlot(params.Number(0))) return true;
     SetAcqorError(kErrWrongSlot, 0);
     params.SetResult(failedResult);
     return false;
@@ -45,6 +46,14 @@ inline int32_t FailCall(FunctionParams& params, int32_t code, double result, int
     SetAcqorError(code, status);
     params.SetResult(result);
     return 0;
+}
+
+// Whether the numbers read had their places; else 10003 and the failed
+// result are recorded, and the driver is not called.
+inline bool NumbersFit(FunctionParams& params, const NumberArguments& numbers, double failedResult) {
+    if (numbers.Fit()) return true;
+    FailCall(params, kErrBadValue, failedResult);
+    return false;
 }
 
 // A non-zero driver status recorded as error 10009 with the failed result.

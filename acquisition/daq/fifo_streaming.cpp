@@ -7,6 +7,7 @@
 #include "driver_calls.h"
 #include "scan_parameters.h"
 #include "scan_state.h"
+#include "timebases.h"
 
 #include <orvik/history.h>
 #include <orvik/numeric_conversion.h>
@@ -257,6 +258,8 @@ int32_t ParseFifoChannel(const char* text, size_t position, int32_t defaultGain,
                 gain += c;
             } else if (c == '}') {
                 entry.gain = int32_t(std::strtol(gain.c_str(), nullptr, 10));
+                // A gain no amplifier has (0 also for an empty gain).
+                if (!IsGain(entry.gain)) return kErrBadGain;
                 state = State::AfterBrace;
             } else {
                 return kErrNoClosingBrace;
@@ -475,15 +478,22 @@ int32_t IdleFIFO(int16_t slot) {
 int32_t fAcqor_ScanFIFO(FunctionParams& params) {
     BeginCall(params, 0);
     const int16_t slot = ShortParam(params, 0);
-    const int32_t gain = LongParam(params, 1);
+    NumberArguments numbers(params);
+    const int32_t gain = numbers.Gain(1);
+    const int32_t flags = int32_t(numbers.Long(4));
     if (Scan.Scanning != 0) {
         params.DisposeTexts();
         return FailCall(params, kErrScanning, 1);
     }
     EndLeftOverAcquisition();
-    if (slot != Board.SlotNumber) {
+    if (!IsConfiguredSlot(params.Number(0))) {
         params.DisposeTexts();
         return FailCall(params, kErrWrongSlot, 1);
+    }
+    // A gain no amplifier has, or flags that are no 32-bit number.
+    if (!numbers.Fit()) {
+        params.DisposeTexts();
+        return FailCall(params, kErrBadValue, 1);
     }
     ResetScanTables(slot, gain);
     Scan.DoMIO = Board.AI_GainPerChan;
@@ -513,6 +523,10 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
         Scan.WhichChan = int16_t(Scan.FifoChannelList[0]);
         if (Scan.DoMIO != 0) Scan.Gain = Scan.MIO_GainList[0];
     }
+    // The list as the start will scan it (a board of device type 263 adds
+    // positions): every transfer, and the buffer it goes into, holds whole
+    // scans of that list.
+    RoundScanList();
     const int64_t samples = int64_t(Scan.NumChans) * Scan.ScansPerTransfer;
     const uint32_t dataSize = Field<uint32_t>(fifo, record::kDataSize);
     Scan.FifoChannelCount = entries;
@@ -527,7 +541,6 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
     Scan.FifoHandle = fifo;
     Scan.ScanInterval = Field<double>(Description(fifo), record::kInterval);
 
-    const int32_t flags = LongParam(params, 4);
     Scan.FifoOneTransferPerIdle = (flags & kFlagOneTransferPerIdle) != 0 ? 1 : 0;
     int16_t conversion = (flags & kFlagConversion1) != 0 ? 1 : 0;
     if ((flags & kFlagConversion2) != 0) conversion = int16_t(conversion + 2);
@@ -554,7 +567,11 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
 // (slot)
 int32_t fAcqor_ScanFIFOStop(FunctionParams& params) {
     BeginCall(params, 0);
-    const int16_t slot = ShortParam(params, 0);
+    // The slot is not compared, but handed to the stop: a number that is no
+    // 16-bit value would stop as slot 0 does, without telling the driver.
+    NumberArguments numbers(params);
+    const int16_t slot = numbers.Short(0);
+    if (!numbers.Fit()) return FailCall(params, kErrBadValue, 1);
     if (Scan.Scanning != 0 && Scan.FifoMode != 0) {
         UnmarkFedFifo();
     } else {

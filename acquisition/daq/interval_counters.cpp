@@ -22,21 +22,25 @@ int32_t fAcqor_ICTR_Setup(FunctionParams& params) {
     BeginCall(params, 0);
     const int32_t count = LongParam(params, 3);  // no number converts to the lowest integer
     if (count < 0 || count > 65535 || count == 1) return FailCall(params, kErrCounterSetting, 1);
-    if (DemoMode != 0) return 0;
-    const int16_t status = ICTR_Setup(ShortParam(params, 0), ShortParam(params, 1), ShortParam(params, 2),
-                                      uint16_t(count), ShortParam(params, 4));
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1), mode = n.Short(2), setting = n.Short(4);
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    const int16_t status = ICTR_Setup(slot, counter, mode, uint16_t(count), setting);
     return status != 0 ? DriverFailed(params, status, 1) : 0;
 }
 
 // (slot, counter) -> the count
 int32_t fAcqor_ICTR_Read(FunctionParams& params) {
     BeginCall(params, 0);
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1);
+    if (!NumbersFit(params, n, kNaNResult)) return 0;
     if (DemoMode != 0) {
         params.SetResult(kDemoCount);
         return 0;
     }
     uint32_t count = 0;
-    const int16_t status = ICTR_Read(ShortParam(params, 0), ShortParam(params, 1), &count);
+    const int16_t status = ICTR_Read(slot, counter, &count);
     if (status != 0) return DriverFailed(params, status, kNaNResult);
     params.SetResult(count);
     return 0;
@@ -45,9 +49,10 @@ int32_t fAcqor_ICTR_Read(FunctionParams& params) {
 // (slot, counter, state): any state but 0 is passed as 1.
 int32_t fAcqor_ICTR_Reset(FunctionParams& params) {
     BeginCall(params, 0);
-    if (DemoMode != 0) return 0;
-    const int16_t state = params.Number(2) != 0 ? 1 : 0;
-    const int16_t status = ICTR_Reset(ShortParam(params, 0), ShortParam(params, 1), state);
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), counter = n.Short(1), state = n.Switch(2);
+    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    const int16_t status = ICTR_Reset(slot, counter, state);
     return status != 0 ? DriverFailed(params, status, 1) : 0;
 }
 

@@ -12,6 +12,7 @@
 #include "error_state.h"
 #include "fifo_streaming.h"
 #include "function_dispatch.h"
+#include "number_arguments.h"
 #include "scan_functions.h"
 #include "scan_state.h"
 #include "single_point.h"
@@ -150,12 +151,16 @@ void AcqorMessageEntry() {
 
 int32_t Acqor_Test(int32_t index) {
     if (index != 0) return kErrUnknownOperation;
-    double slot = 0;
-    if (int32_t err = GetNumberArgument(&slot)) return err;
+    double number = 0;
+    if (int32_t err = GetNumberArgument(&number)) return err;
+    // A slot that is no 16-bit number would read another board (65538 as
+    // slot 2) or none: the command fails before anything is read.
+    int64_t slot = 0;
+    if (!WholeWithin(number, -32768, 65535, slot)) return kErrBadValue;
     int16_t reading = 0;
     int16_t status = 0;
     if (DemoMode != 0) reading = kDemoReading;
-    else status = Read_Channel(TruncToInt16(slot), kTestChannel, kTestGainCode, &reading);
+    else status = Read_Channel(int16_t(uint16_t(slot)), kTestChannel, kTestGainCode, &reading);
     char line[64];
     std::snprintf(line, sizeof line, "err= %d; reading= %d\r", int(status), int(reading));
     HistoryPrint(line);

@@ -6,6 +6,7 @@
 #include "board_reset.h"
 #include "demo_samples.h"
 #include "error_state.h"
+#include "number_arguments.h"
 #include "scan_parameters.h"
 #include "scan_state.h"
 #include "timebases.h"
@@ -19,6 +20,7 @@
 #include <orvik/waves.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -49,7 +51,6 @@ constexpr int32_t kFillSamples = 4000;
 constexpr int32_t kMinimumFillMultiple = 4;
 
 int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.Number(i)); }
-int32_t Flags(const FunctionParams& params, int i) { return TruncToInt32(params.Number(i)); }
 
 int16_t StartTrigger(int32_t flags) { return (flags & kFlagStartTrigger) != 0 ? 1 : 0; }
 int16_t ConversionCode(int32_t flags, bool second) {
@@ -197,16 +198,21 @@ void DisposeAcquisitionBuffer() {
 }
 
 // What the functions that set a scan up share, up to the parse: the scan
-// text taken over, the tables reset, the slot compared, the command texts
-// (from parameter `commands`, none when negative) taken over and the list
-// parsed. The order of the steps differs between the functions as the
-// `order` says. Answers false after recording a failure.
+// text taken over, the tables reset, the slot compared, the gain and the
+// flags (parameter `flagsParam`) read, the command texts (from parameter
+// `commands`, none when negative) taken over and the list parsed. The order
+// of the steps differs between the functions as the `order` says. Answers
+// false after recording a failure.
 enum class SetupOrder { ResetFirst, TextFirst };
 
-bool SetUpScan(FunctionParams& params, int textParam, int commands, SetupOrder order, int32_t& entries,
-               bool anyLength = false) {
+bool SetUpScan(FunctionParams& params, int textParam, int flagsParam, int commands, SetupOrder order,
+               int32_t& entries, int32_t& flags, bool anyLength = false) {
     const int16_t slot = Short(params, 0);
-    const int32_t gain = TruncToInt32(params.Number(1));
+    // A gain no amplifier has, or flags that are no 32-bit number, are
+    // refused once the slot is known to be the board's.
+    NumberArguments numbers(params);
+    const int32_t gain = numbers.Gain(1);
+    flags = int32_t(numbers.Long(flagsParam));
     if (Scan.Scanning != 0) {
         params.DisposeTexts();
         Fail(params, kErrScanning, 0, 1);
@@ -223,9 +229,14 @@ bool SetUpScan(FunctionParams& params, int textParam, int commands, SetupOrder o
         return false;
     }
     if (order == SetupOrder::TextFirst) ResetScanTables(slot, gain);
-    if (slot != Board.SlotNumber) {
+    if (!IsConfiguredSlot(params.Number(0))) {
         if (commands >= 0) DisposeTextsFrom(params, commands);
         Fail(params, kErrWrongSlot, 0, 1);
+        return false;
+    }
+    if (!numbers.Fit()) {
+        if (commands >= 0) DisposeTextsFrom(params, commands);
+        Fail(params, kErrBadValue, 0, 1);
         return false;
     }
     if (commands >= 0) {
@@ -247,9 +258,8 @@ bool SetUpScan(FunctionParams& params, int textParam, int commands, SetupOrder o
 int32_t fAcqor_ScanWaves(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
-    int32_t entries = 0;
-    if (!SetUpScan(params, 2, -1, SetupOrder::TextFirst, entries)) return 0;
-    const int32_t flags = Flags(params, 3);
+    int32_t entries = 0, flags = 0;
+    if (!SetUpScan(params, 2, 3, -1, SetupOrder::TextFirst, entries, flags)) return 0;
     if (entries == 1 && Scan.DoMIO != 0) Scan.Gain = Scan.MIO_GainList[0];
 
     int32_t status = 0;
@@ -292,9 +302,8 @@ int32_t fAcqor_ScanWaves(FunctionParams& params) {
 int32_t fAcqor_ScanAsyncStart(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
-    int32_t entries = 0;
-    if (!SetUpScan(params, 2, 4, SetupOrder::ResetFirst, entries)) return 0;
-    const int32_t flags = Flags(params, 3);
+    int32_t entries = 0, flags = 0;
+    if (!SetUpScan(params, 2, 3, 4, SetupOrder::ResetFirst, entries, flags)) return 0;
     int32_t status = 0;
     if (int32_t err = StartSingleBufferScan(int16_t(Scan.Device), status, StartTrigger(flags),
                                             ConversionCode(flags, true), Scan.DoMIO)) {
@@ -380,7 +389,7 @@ int32_t fAcqor_ScanWavesCheck(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (slot != Board.SlotNumber) return Fail(params, kErrWrongSlot, 0, -1);
+    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, -1);
     if (Scan.Scanning == 0 || Scan.ManualCheck == 0) return Fail(params, kErrNoScan, 0, -1);
     int16_t stopped = 0;
     uint32_t retrieved = 0;
@@ -411,7 +420,7 @@ int32_t fAcqor_ScanCheckandGet(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (slot != Board.SlotNumber) return Fail(params, kErrWrongSlot, 0, 1);
+    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, 1);
     if (Scan.Scanning == 0 || Scan.ManualCheck == 0) return Fail(params, kErrNoScan, 0, -1);
     int32_t errorCode = 0, status = 0;
     params.SetResult(IdleAsyncScan(slot, false, errorCode, status));
@@ -428,16 +437,18 @@ int32_t fAcqor_ScanWavesRepeat(FunctionParams& params) {
         params.DisposeTexts();
         return Fail(params, kErrScanning, 0, 1);
     }
-    const int32_t flags = Flags(params, 3);
+    int32_t entries = 0, flags = 0;
+    if (!SetUpScan(params, 2, 3, 4, SetupOrder::TextFirst, entries, flags)) return 0;
     Scan.RepeatMonitorMode = (flags & kFlagNewestBlock) != 0 ? 1 : 0;
-    int32_t entries = 0;
-    if (!SetUpScan(params, 2, 4, SetupOrder::TextFirst, entries)) return 0;
 
-    const int32_t perFill = Scan.NumChans * Scan.ScanPoints;
+    // The list as the start will scan it (a board of device type 263 adds
+    // positions): the driver's buffer and each fill hold whole scans of it.
+    RoundScanList();
+    // Counted in 64 bits: a buffer the memory cannot address is no memory.
+    const int64_t perFill = int64_t(Scan.NumChans) * Scan.ScanPoints;
     int32_t multiple = Scan.ScanPoints > 0 ? (kFillSamples / Scan.ScanPoints) * Scan.NumChans : 0;
     multiple = std::max(multiple, kMinimumFillMultiple);
-    // Counted in 64 bits: a buffer the memory cannot address is no memory.
-    const int64_t bufferCount = int64_t(perFill) * multiple;
+    const int64_t bufferCount = perFill * multiple;
     if (perFill <= 0 || bufferCount > int64_t(UINT32_MAX)) return Fail(params, kErrMemory, 0, 1);
     int32_t status = 0;
     if (int32_t err = StartDoubleBufferScan(int16_t(Scan.Device), status, uint32_t(bufferCount),
@@ -494,7 +505,7 @@ int32_t fAcqor_StopFillRepeat(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (slot != Board.SlotNumber) return Fail(params, kErrWrongSlot, 0, 1);
+    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, 1);
     if (Scan.Scanning == 0 || Scan.RepeatMode == 0) Fail(params, kErrNoScan, 0, 1);
     if (int32_t status = StopAcquisition(slot)) Fail(params, kErrDriver, status, 1);
     return 0;
@@ -505,7 +516,7 @@ int32_t fAcqor_ResetScan(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (slot != Board.SlotNumber) return Fail(params, kErrWrongSlot, 0, 1);
+    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, 1);
     if (int32_t status = StopAcquisition(slot)) Fail(params, kErrDriver, status, 1);
     return 0;
 }
@@ -580,10 +591,16 @@ int32_t AcquireOneScan(int16_t slot, int16_t* buffer, int32_t channels, int32_t 
 int32_t fAcqor_ScanOnce(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
-    int32_t entries = 0;
-    if (!SetUpScan(params, 3, -1, SetupOrder::TextFirst, entries, true)) return 0;
+    int32_t entries = 0, flags = 0;
+    if (!SetUpScan(params, 3, 4, -1, SetupOrder::TextFirst, entries, flags, true)) return 0;
     const int16_t slot = int16_t(Scan.Device);
-    const int32_t flags = Flags(params, 4);
+    // An index that is no number names no point: nothing is scanned. Any
+    // other is held within each wave below, also beyond 32 bits.
+    const double index = params.Number(2);
+    if (std::isnan(index)) {
+        ReleaseListedWaves();
+        return Fail(params, kErrBadValue, 0, 1);
+    }
     const int32_t channels = std::clamp<int32_t>(Board.analogInputChannels, 1, kScanTableSize);
 
     // Two samples per input channel (and per scan-list position, which a
@@ -616,7 +633,7 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
 
     if (!failed) {
         const bool isUnsigned = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
-        int32_t point = TruncToInt32(params.Number(2));
+        int32_t point = int32_t(std::clamp(std::trunc(index), double(INT32_MIN), double(INT32_MAX)));
         const int32_t positions = Scan.DoMIO != 0 ? std::min<int32_t>(Scan.NumChans, kScanTableSize) : channels;
         for (int32_t i = 0; i < positions; ++i) {
             const int32_t channel = Scan.DoMIO != 0 ? Scan.MIO_ChanList[i] : Scan.FinalScanOrder[i];

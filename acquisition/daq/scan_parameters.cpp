@@ -2,6 +2,7 @@
 
 #include "acqor_common.h"
 #include "error_state.h"
+#include "number_arguments.h"
 
 #include <orvik/data_folders.h>
 #include <orvik/numeric_conversion.h>
@@ -214,6 +215,9 @@ int32_t ParseScanEntry(const char* text, size_t position, ScanEntryText& entry) 
             if (!EndsList(c) && c != ';' && !IsBlank(c)) return kErrBadGain;
             digits[digitCount] = '\0';
             entry.gain = int32_t(std::strtol(digits, nullptr, 10));
+            // Six characters hold gains no amplifier has: 0 (also "-" and
+            // "-0"), below -1, or beyond the driver's 16-bit gain code.
+            if (!IsGain(entry.gain)) return kErrBadGain;
             entry.hasGain = true;
             if (EndsList(c)) return endList(i);
             state = c == ';' ? State::AfterEntry : State::AfterGain;

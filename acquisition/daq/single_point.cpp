@@ -5,6 +5,7 @@
 #include "board_reset.h"
 #include "demo_samples.h"
 #include "error_state.h"
+#include "number_arguments.h"
 #include "scan_state.h"
 #include "waveform_state.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kDefaultUpdateLimit = 0.0001;
+// Input spans are whole volts below this, as a 16-bit integer holds them.
+constexpr double kSpanLimit = 32768;
 
 int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.Number(i)); }
 
@@ -29,7 +32,7 @@ int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.
 bool Begin(FunctionParams& params, double result, double failedResult) {
     SetAcqorError(0, 0);
     params.SetResult(result);
-    if (Short(params, 0) == Board.SlotNumber) return true;
+    if (IsConfiguredSlot(params.Number(0))) return true;
     SetAcqorError(kErrWrongSlot, 0);
     params.SetResult(failedResult);
     return false;
@@ -42,16 +45,29 @@ int32_t Fail(FunctionParams& params, int32_t code, int32_t status, double result
     return 0;
 }
 
-bool IsOutputChannel(int16_t channel) { return channel >= 0 && channel < Board.analogOutputChannels; }
+// An output channel of the board, the number compared whole (no number, and
+// 65536 or the like, are no channel rather than channel 0).
+bool IsOutputChannel(double number, int16_t& channel) {
+    int64_t whole = 0;
+    if (!WholeWithin(number, 0, Board.analogOutputChannels - 1, whole)) return false;
+    channel = int16_t(whole);
+    return true;
+}
 
 }  // namespace
 
-// (slot, unipolar, input mode, span in volts)
+// (slot, unipolar, input mode, span in volts). The span reaches the driver
+// as a 16-bit integer: a span that is no number, below 1 V or beyond 16
+// bits would make every reading 0 or wrap round to another span, so it is
+// refused before anything changes.
 int32_t fAcqor_InputConfig(FunctionParams& params) {
     if (!Begin(params, 0, 1)) return 0;
     const int16_t slot = Short(params, 0);
-    const int16_t unipolar = Short(params, 1);
-    const int16_t mode = Short(params, 2);
+    NumberArguments numbers(params);
+    const int16_t unipolar = numbers.Short(1);
+    const int16_t mode = numbers.Short(2);
+    if (!numbers.Fit() || !(params.Number(3) >= 1 && params.Number(3) < kSpanLimit))
+        return Fail(params, kErrBadValue, 0, 1);
     const int16_t span = Short(params, 3);
     Board.AI_Unipolar = unipolar;
     Board.AI_SingleEnded = mode != 0;
@@ -78,11 +94,12 @@ int32_t fAcqor_InputConfig(FunctionParams& params) {
 int32_t fAcqor_OutputConfig(FunctionParams& params) {
     if (!Begin(params, 0, 1)) return 0;
     const int16_t slot = Short(params, 0);
-    const int16_t channel = Short(params, 1);
-    const int16_t code = Short(params, 2);
+    int16_t channel = 0;
+    if (!IsOutputChannel(params.Number(1), channel)) return Fail(params, kErrChannelOutOfRange, 0, 1);
+    NumberArguments numbers(params);
+    const int16_t code = numbers.Short(2);
     const double volts = params.Number(3);
-    if (!IsOutputChannel(channel)) return Fail(params, kErrChannelOutOfRange, 0, 1);
-    if (!(volts > 0) || volts >= 2147483648.0) return Fail(params, kErrBadValue, 0, 1);
+    if (!numbers.Fit() || !(volts > 0) || volts >= 2147483648.0) return Fail(params, kErrBadValue, 0, 1);
     OutputChannelSettings& out = Board.outputChannels[channel];
     out.codeOffset = 0;
     out.unipolar = code & 1;
@@ -110,8 +127,10 @@ int32_t fAcqor_OutputConfig(FunctionParams& params) {
 int32_t fAcqor_ReadChan(FunctionParams& params) {
     if (!Begin(params, kNaN, kNaN)) return 0;
     const int16_t slot = Short(params, 0);
-    const int16_t channel = Short(params, 1);
-    const int16_t gain = Short(params, 2);
+    NumberArguments numbers(params);
+    const int16_t channel = numbers.Short(1);
+    const int16_t gain = numbers.Gain(2);
+    if (!numbers.Fit()) return Fail(params, kErrBadValue, 0, kNaN);
     if (DemoMode != 0) {
         const int16_t reading = DemoSampleCode(channel);
         AdvanceDemoTime();
@@ -133,8 +152,8 @@ int32_t fAcqor_ReadChan(FunctionParams& params) {
 int32_t fAcqor_WriteChan(FunctionParams& params) {
     if (!Begin(params, 0, 1)) return 0;
     const int16_t slot = Short(params, 0);
-    const int16_t channel = Short(params, 1);
-    if (!IsOutputChannel(channel)) return Fail(params, kErrChannelOutOfRange, 0, 1);
+    int16_t channel = 0;
+    if (!IsOutputChannel(params.Number(1), channel)) return Fail(params, kErrChannelOutOfRange, 0, 1);
     if (Waveform.running != 0) return Fail(params, kErrWaveformRunning, 0, 1);
     const OutputChannelSettings& out = Board.outputChannels[channel];
     const double wanted = double(float(params.Number(2))) * out.countsPerVolt;
@@ -150,12 +169,14 @@ int32_t fAcqor_WriteChan(FunctionParams& params) {
 }
 
 // (slot, channel, gain code): arms one reading that fAcqor_ReadCheck
-// collects.
+// collects, and divides by the gain in demo mode.
 int32_t fAcqor_ReadTrig(FunctionParams& params) {
     if (!Begin(params, 0, 1)) return 0;
     const int16_t slot = Short(params, 0);
-    const int16_t channel = Short(params, 1);
-    const int16_t gain = Short(params, 2);
+    NumberArguments numbers(params);
+    const int16_t channel = numbers.Short(1);
+    const int16_t gain = numbers.Gain(2);
+    if (!numbers.Fit()) return Fail(params, kErrBadValue, 0, 1);
     if (Scan.Scanning != 0) return Fail(params, kErrScanning, 0, 1);
     if (DemoMode == 0) {
         if (int16_t status = Arm_Conversion(slot, channel, gain)) return Fail(params, kErrDriver, status, 1);
@@ -209,10 +230,13 @@ int32_t fAcqor_ReadCheck(FunctionParams& params) {
 }
 
 // (limit in seconds) -> the limit before the call; 0 stores the default.
+// No number would turn the check off, since no interval compares below it:
+// it is refused with 10003 and NaN, and the limit stays.
 int32_t fAcqor_SetUpdateLimit(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(UpdateLimit);
     const double limit = params.Number(0);
+    if (std::isnan(limit)) return Fail(params, kErrBadValue, 0, kNaN);
     UpdateLimit = limit != 0 ? limit : kDefaultUpdateLimit;
     return 0;
 }

@@ -40,7 +40,9 @@ int32_t ESeriesScanTimebases(double& scanInterval, int16_t& scanTimebase, int32_
                              double& sampleInterval);
 
 // A board of device type 263 scans 1, 2, 4, 8 or 16 positions: the list
-// grows by repeating its last channel and gain. Updates the scan state.
+// grows by repeating its last channel and gain. Updates the scan state; a
+// list already rounded stays as it is, so that a set-up may round the list
+// before it sizes its buffers and the start round it again.
 void RoundScanList();
 
 // The scan's intervals for the conversion code (3: none), published in

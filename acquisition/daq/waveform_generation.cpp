@@ -101,8 +101,15 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         params.DisposeTexts();
         return FailCall(params, kErrWaveformRunning, 1);
     }
+    // Flags that are no 32-bit number would choose options the caller never
+    // gave: nothing starts.
+    NumberArguments n(params);
+    const int32_t flags = int32_t(n.Long(2));
+    if (!NumbersFit(params, n, 1)) {
+        params.DisposeTexts();
+        return 0;
+    }
     Waveform.slot = slot;
-    const int32_t flags = LongParam(params, 2);
     const bool externalClock = (flags & kFlagExternalClock) != 0;
     Waveform.singlePass = (flags & kFlagSinglePass) != 0 ? 1 : 0;
 
@@ -212,10 +219,13 @@ int32_t fAcqor_WFReset(FunctionParams& params) {
 int32_t fAcqor_WF_Check(FunctionParams& params) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, 1)) return 0;
+    NumberArguments n(params);
+    const int16_t slot = n.Short(0), channel = n.Short(1);
+    if (!NumbersFit(params, n, 1)) return 0;
     int16_t done = 0;
     uint32_t iterations = 0, points = 0;
     int16_t status = 0;
-    if (DemoMode == 0) status = WFM_Check(ShortParam(params, 0), ShortParam(params, 1), &done, &iterations, &points);
+    if (DemoMode == 0) status = WFM_Check(slot, channel, &done, &iterations, &points);
     SetAcqorNumber("Acqor_WFItersDone", iterations);
     SetAcqorNumber("Acqor_WFPointsDone", points);
     SetAcqorNumber("Acqor_WFStatus", done);

@@ -9,6 +9,7 @@ namespace busmo {
 // Item n + 1 of the list names driver error n, for n from 0 to 30.
 constexpr int32_t kFirstDriverErrorCode = 10001;
 constexpr int32_t kLastKnownDriverError = 30;
+constexpr int32_t kInvalidArgumentCode = 10005;  // EARG
 constexpr int32_t kTimedOutCode = 10007;  // EABO
 constexpr int32_t kHostTooOld = 10032;
 constexpr int32_t kNoDevice = 10033;

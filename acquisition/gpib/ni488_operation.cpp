@@ -15,6 +15,7 @@
 #include <orvik/waves.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -99,11 +100,22 @@ int32_t ReadCount(int32_t* count) {
     return *count < 0 ? kBadByteCount : 0;
 }
 
+// An address's 16 bits, read with or without sign; false for a number that
+// has more (its low bits would address another device, 65541 device 5) or
+// none (NaN would be device 0).
+bool AddressBits(double value, Address* address) {
+    const double whole = std::trunc(value);
+    if (!(whole >= -32768.0 && whole <= 65535.0)) return false;
+    *address = Address(int32_t(whole));
+    return true;
+}
+
+// An address argument: one that is no 16-bit value is an invalid argument
+// (EARG), refused before any call.
 int32_t ReadAddress(Address* address) {
     int32_t value = 0;
     if (int32_t error = GetLongArgument(&value)) return error;
-    *address = Address(value);
-    return 0;
+    return AddressBits(value, address) ? 0 : kInvalidArgumentCode;
 }
 
 // A real numeric wave, else `error`.
@@ -115,8 +127,8 @@ int32_t ReadRealWave(WaveHandle* wave, int32_t error) {
     return 0;
 }
 
-// The addresses of a wave, truncated to 16 bits, up to a -1, with the end
-// mark after them.
+// The addresses of a wave, up to a -1, with the end mark after them. A
+// value that is no 16-bit address makes it no list of addresses.
 int32_t ReadAddressList(std::vector<Address>* list) {
     WaveHandle wave = nullptr;
     if (int32_t error = ReadRealWave(&wave, kExpectedAddressWave)) return error;
@@ -127,10 +139,11 @@ int32_t ReadAddressList(std::vector<Address>* list) {
     for (int32_t i = 0; i < points; ++i) {
         double value[2] = {};
         ReadPointAsDouble(type, data, i, value);
-        const int16_t address = int16_t(TruncateToInt32(value[0]));
-        if (address == -1) break;
+        Address address = 0;
+        if (!AddressBits(value[0], &address)) return kExpectedAddressWave;
+        if (address == kNoAddress) break;
         if (int(list->size()) == kMaxAddresses) return kAddressListTooLong;
-        list->push_back(Address(address));
+        list->push_back(address);
     }
     list->push_back(kNoAddress);
     return 0;

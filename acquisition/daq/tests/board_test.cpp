@@ -6,6 +6,8 @@
 #include "board_description.h"
 #include "waveform_state.h"
 
+#include <standin/waves.h>
+
 #include <cmath>
 
 namespace acqor_test {
@@ -104,9 +106,11 @@ TEST_F(ResetBoard, TheSetFunctionsStoreTruncatedValuesForTheConfiguredSlotOnly) 
     EXPECT_EQ(AcqorError(), 10055);
     ExpectQueries(configured);
     EXPECT_EQ(acqor::Board.generalPurposeCounters, 1);
-    // A 16-bit slot that wraps to the configured one is that slot.
-    EXPECT_EQ(Number(Fn::fAcqor_SetInputChans, {65538, 4, 12, 0, 1}), 0);
-    EXPECT_EQ(Number(Fn::fAcqor_NumAnalogInputChans, {2}), 4);
+    // The slot is compared whole: one whose low 16 bits are the configured
+    // slot is another.
+    EXPECT_EQ(Number(Fn::fAcqor_SetInputChans, {65538, 4, 12, 0, 1}), 1);
+    EXPECT_EQ(AcqorError(), 10055);
+    ExpectQueries(configured);
 }
 
 TEST_F(ResetBoard, QueriesOfAnotherSlotGiveNaNAnd10055) {
@@ -135,6 +139,73 @@ TEST_F(ResetBoard, OutputChannelsTakeTheCodeOffsetAndNeverMoreThanSixteen) {
     EXPECT_EQ(Number(Fn::fAcqor_NumAnalogOutputChans, {2}), 16);
     EXPECT_EQ(Number(Fn::fAcqor_AnalogOutputRes, {2}), 16);
     for (int c = 0; c < 16; ++c) EXPECT_EQ(acqor::Board.outputChannels[c].codeOffset, 3) << c;
+}
+
+// A count of channels no board has (no number, negative, or more than the
+// 64 inputs or 16 outputs a board can have) is refused with 10003 and
+// nothing of the call is stored, so that the scan or write after it works
+// on the channels the board was given before.
+TEST_F(ResetBoard, ChannelCountsNoBoardHasAreRefusedAndStoreNothing) {
+    nidaq::SetDeviceInfo(2, 11060, 64);
+    nidaq::SetClockStepPerCheck(100);
+    ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {2, 0, 0, 20}), 0);
+    standin::MakeWave("w0", standin::num_type::kFloat64, {4}).SetScaling(0, 1e-3, 0);
+    auto scan = [&](int channel) {
+        const FunctionResult r = Call(Fn::fAcqor_ScanWaves, {FunctionArg::Num(2), FunctionArg::Num(1),
+                                                             FunctionArg::Str("w0," + std::to_string(channel)),
+                                                             FunctionArg::Num(0)});
+        EXPECT_EQ(r.error, 0);
+        return std::make_pair(r.number, AcqorError().value_or(-1));
+    };
+    const double nan = std::nan("");
+    struct Case {
+        double count;
+        bool taken;
+    };
+    const Case inputs[] = {{nan, false}, {-1e30, false}, {-3, false}, {1e30, false},
+                           {0, true},    {64, true},     {65, false}, {5.7, true}};
+    double inputCount = 8;
+    ASSERT_EQ(Number(Fn::fAcqor_SetInputChans, {2, inputCount, 16, 1, 1}), 0);
+    for (const Case& c : inputs) {
+        SCOPED_TRACE("inputs " + std::to_string(c.count));
+        EXPECT_EQ(Number(Fn::fAcqor_SetInputChans, {2, c.count, c.taken ? 16.0 : 12.0, 1, c.taken ? 1.0 : 0.0}),
+                  c.taken ? 0 : 1);
+        EXPECT_EQ(AcqorError(), c.taken ? 0 : 10003);
+        if (c.taken) inputCount = std::trunc(c.count);
+        EXPECT_EQ(Number(Fn::fAcqor_NumAnalogInputChans, {2}), inputCount);
+        EXPECT_EQ(Number(Fn::fAcqor_AnalogInputRes, {2}), 16);
+        EXPECT_EQ(Number(Fn::fAcqor_IntervalScanningOK, {2}), 1);
+        if (inputCount > 0) {
+            EXPECT_EQ(scan(int(inputCount) - 1), std::make_pair(0.0, 0.0));
+            EXPECT_FLOAT_EQ(float(standin::LookUpWave("w0")->Real(3)), float((100 * (inputCount - 1) + 3) * 20 / 65536));
+        }
+        EXPECT_EQ(scan(int(inputCount)), std::make_pair(1.0, 10003.0));
+    }
+
+    const Case outputs[] = {{nan, false}, {-1e30, false}, {-3, false}, {1e30, false},
+                            {0, true},    {16, true},     {17, false}, {2.5, true}};
+    double outputCount = 2;
+    for (const Case& c : outputs) {
+        SCOPED_TRACE("outputs " + std::to_string(c.count));
+        EXPECT_EQ(Number(Fn::fAcqor_SetOutputChans, {2, c.count, c.taken ? 12.0 : 16.0, 0, 0, 0}), c.taken ? 0 : 1);
+        EXPECT_EQ(AcqorError(), c.taken ? 0 : 10003);
+        if (c.taken) outputCount = std::trunc(c.count);
+        EXPECT_EQ(Number(Fn::fAcqor_NumAnalogOutputChans, {2}), outputCount);
+        EXPECT_EQ(Number(Fn::fAcqor_AnalogOutputRes, {2}), 12);
+        nidaq::ClearLog();
+        if (outputCount > 0) {
+            const double last = outputCount - 1;
+            EXPECT_EQ(Number(Fn::fAcqor_OutputConfig, {2, last, 0, 10}), 0);
+            EXPECT_EQ(Number(Fn::fAcqor_WriteChan, {2, last, 5}), 0);
+            const std::vector<std::string> log = nidaq::LogLines();
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back(), "Write_Channel(2, " + std::to_string(int(last)) + ", 1024) -> 0");
+        }
+        nidaq::ClearLog();
+        EXPECT_EQ(Number(Fn::fAcqor_WriteChan, {2, outputCount, 5}), 1);
+        EXPECT_EQ(AcqorError(), 10003);
+        EXPECT_TRUE(nidaq::LogLines().empty());
+    }
 }
 
 TEST_F(ResetBoard, CounterTypesChooseTheKindOfCounters) {

@@ -238,6 +238,66 @@ TEST_F(ConfigurationDialog, AMissingDeviceDisablesDoItAndStaysOutOfWhatIsDeliver
     EXPECT_TRUE(doIt.enabled);
 }
 
+// A number typed into the dialog that no board has (a resolution outside 1
+// to 16 bits, more than 64 inputs) is named at the top of the commands
+// shown and keeps Do It disabled, as a missing device number does: the
+// commands would be refused, and "Current" would keep them for every later
+// start.
+TEST_F(ConfigurationDialog, NumbersNoBoardHasAreNamedAndKeepDoItFromRunning) {
+    struct Case {
+        int box;
+        const char* typed;
+        const char* note;  // null: taken
+    };
+    const Case cases[] = {
+        {CFG_OUTPUT_RESOLUTION, "12", nullptr},
+        {CFG_OUTPUT_RESOLUTION, "16", nullptr},
+        {CFG_OUTPUT_RESOLUTION, "31", "*** Output Resolution must be 1 to 16 Bits ***"},
+        {CFG_OUTPUT_RESOLUTION, "32", "*** Output Resolution must be 1 to 16 Bits ***"},
+        {CFG_OUTPUT_RESOLUTION, "33", "*** Output Resolution must be 1 to 16 Bits ***"},
+        {CFG_OUTPUT_RESOLUTION, "0", "*** Output Resolution must be 1 to 16 Bits ***"},
+        {CFG_INPUT_RESOLUTION, "32", "*** Input Resolution must be 1 to 16 Bits ***"},
+        {CFG_INPUT_RESOLUTION, "-3", "*** Input Resolution must be 1 to 16 Bits ***"},
+        {CFG_INPUT_CHANNELS, "64", nullptr},
+        {CFG_INPUT_CHANNELS, "65", "*** Input Channels must be 0 to 64 ***"},
+        {CFG_INPUT_CHANNELS, "-1", "*** Input Channels must be 0 to 64 ***"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        TheHost().Commands().handed.clear();
+        TheHost().Preferences()["acqor"].clear();
+        win32::ControlState commands, doIt;
+        std::vector<DialogAction> actions = {
+            DialogAction::Type(c.box, c.typed),
+            DialogAction::Call([&](HWND d) {
+                commands = Control(d, CFG_COMMANDS);
+                doIt = Control(d, CFG_DO_IT);
+            }),
+            DialogAction::Click(CFG_DO_IT),
+        };
+        // A disabled Do It leaves the dialog open.
+        if (c.note != nullptr) actions.push_back(DialogAction::Click(CFG_CANCEL));
+        const int32_t result = RunDialog(std::move(actions));
+        EXPECT_EQ(doIt.enabled, c.note == nullptr);
+        if (c.note != nullptr) {
+            EXPECT_EQ(commands.text.substr(0, commands.text.find("\r\n")), c.note);
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(Handed49(3).empty());
+            EXPECT_TRUE(TheHost().Preferences()["acqor"].empty());
+        } else {
+            EXPECT_EQ(commands.text.substr(0, 20), "fAcqor_BoardReset(1)");
+            EXPECT_EQ(result, 0);
+            ASSERT_EQ(Handed49(3).size(), 1u);
+            EXPECT_FALSE(Stored().empty());
+            EXPECT_EQ(AcqorError(), 0);
+            if (c.box == CFG_OUTPUT_RESOLUTION)
+                EXPECT_EQ(Number(Fn::fAcqor_AnalogOutputRes, {1}), std::atof(c.typed));
+            else
+                EXPECT_EQ(Number(Fn::fAcqor_NumAnalogInputChans, {1}), std::atof(c.typed));
+        }
+    }
+}
+
 TEST_F(ConfigurationDialog, AFailingBoardResetAlertsOnceSkipsTheRestAndEndsInMode0) {
     EXPECT_EQ(RunDialog({
                             DialogAction::ChooseByMouse(CFG_DEVICE, "2"),

@@ -62,7 +62,7 @@ TEST_F(AcqorTest, TextArgumentsOfAFunctionThatDoesNotRunAreDisposed) {
     Call(Fn::fAcqor_CurrentSlot);  // the package folder and its variables exist from here on
     standin::MemoryManager& memory = TheHost().Memory();
     const size_t handles = memory.LiveHandleCount();
-    const std::vector<FunctionArg> scan = {FunctionArg::Num(1), FunctionArg::Num(0), FunctionArg::Str("w,0"),
+    const std::vector<FunctionArg> scan = {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Str("w,0"),
                                            FunctionArg::Num(0)};
     EXPECT_EQ(Call(Fn::fAcqor_ScanWaves, scan).error, 10047);
     EXPECT_EQ(memory.LiveHandleCount(), handles);
@@ -71,6 +71,14 @@ TEST_F(AcqorTest, TextArgumentsOfAFunctionThatDoesNotRunAreDisposed) {
     ResetBoardIn(1);
     EXPECT_EQ(Call(Fn::fAcqor_ScanWaves, scan).error, 0);
     EXPECT_EQ(AcqorError(), 10013);
+    EXPECT_EQ(memory.LiveHandleCount(), handles);
+    // Refused for a gain no amplifier has, before the text is read.
+    EXPECT_EQ(Call(Fn::fAcqor_ScanAsyncStart, {FunctionArg::Num(1), FunctionArg::Num(0), FunctionArg::Str("w,0"),
+                                                FunctionArg::Num(0), FunctionArg::Str("a"), FunctionArg::Str("b"),
+                                                FunctionArg::Str("c")})
+                  .error,
+              0);
+    EXPECT_EQ(AcqorError(), 10003);
     EXPECT_EQ(memory.LiveHandleCount(), handles);
 
     Call(Fn::fAcqor_Mode, {1});

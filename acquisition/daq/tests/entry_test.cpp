@@ -76,6 +76,23 @@ TEST_F(AcqorTest, TheTestOperationReadsChannel0WithGainCode10) {
     EXPECT_TRUE(nidaq::Log().empty());
 }
 
+// A slot that is no 16-bit number would read another board (65538 is slot
+// 2) or none: the command fails with 10003 and reads nothing.
+TEST_F(AcqorTest, TheTestOperationRefusesASlotThatIsNoSixteenBitNumber) {
+    StartAndIdle();
+    ResetBoardIn(2);
+    for (bool demo : {false, true}) {
+        Call(Fn::fAcqor_SetDemoMode, {demo ? 1.0 : 0.0});
+        for (const char* command : {"Acqor_Test 65538", "Acqor_Test NaN", "Acqor_Test -Inf", "Acqor_Test 1e10"}) {
+            nidaq::ClearLog();
+            TheHost().ClearHistory();
+            EXPECT_EQ(TheHost().Execute(command).code, 10003) << command;
+            EXPECT_EQ(TheHost().HistoryLines(), std::vector<std::string>{}) << command;
+            EXPECT_TRUE(nidaq::Log().empty()) << command;
+        }
+    }
+}
+
 TEST_F(AcqorTest, AWaveInTheScanTableIsInUseAndCannotBeKilled) {
     StartAndIdle();
     auto made = TheHost().RootFolder().MakeWave("held", 4, {10, 0, 0, 0}, false);

@@ -102,7 +102,12 @@ TEST_F(FifoStreaming, RefusedFifosAndChannelTextsLeaveTheFifoAlone) {
         {"two; {0}} , 1", 10, 10058},
         {"two; 0, 1234", 10, 10003},             // a fourth channel digit
         {"two; 0, {1, 1234567}", 10, 10019},     // a seventh gain character
-        {"two; 0, {1, 123456}", 10, 0},          // six are read
+        {"two; 0, {1, 032767}", 10, 0},          // six are read
+        {"two; 0, {1, 123456}", 10, 10019},      // gains no amplifier has
+        {"two; 0, {1, 0}", 10, 10019},
+        {"two; {0, -2}, 1", 10, 10019},
+        {"two; 0, {1, 32768}", 10, 10019},
+        {"two; 0, {1, -}", 10, 10019},
         {"two;", 10, 10044},
         {"two; 0, 1", 0, 10003},                 // scans per transfer
         {"two; 0, 1", std::nan(""), 10003},
@@ -299,6 +304,58 @@ TEST_F(FifoStreaming, AFifoMadeAgainUnderTheStreamEndsItWithoutWritingEitherReco
         EXPECT_EQ(standin::FifoField32(again, L::kWriteOffset), 0);
         AdvanceAndIdle(20);
         EXPECT_EQ(Written(again), 0);
+    }
+}
+
+// A board of device type 263 scans lists of 1, 2, 4, 8 or 16 positions:
+// 3 channels are scanned as 4, 5 as 8 and 9 as 16, the added positions
+// repeating the last channel (on boards with gains per channel) or taking
+// the channels above the highest (with one gain). Each transfer takes whole
+// scans of the list the board runs, and the FIFO gets its own channels only:
+// channel c of scan k reads 100 c + k.
+TEST_F(FifoStreaming, ABoardThatRoundsItsScanListStreamsWholeScansOfIt) {
+    nidaq::SetBoard(1, 263);
+    nidaq::SetDeviceInfo(1, 11060, 16);
+    nidaq::SetGenerator(1, 100, 1, 0);
+    ASSERT_EQ(Call(Fn::fAcqor_BoardReset, {1}).error, 0);
+    struct Case {
+        const char* channels;
+        std::vector<int> listed;
+        int positions;
+    };
+    const Case cases[] = {
+        {"2, 0, 1", {2, 0, 1}, 4},
+        {"4, 0, 1, 2, 3", {4, 0, 1, 2, 3}, 8},
+        {"8, 0, 1, 2, 3, 4, 5, 6, 7", {8, 0, 1, 2, 3, 4, 5, 6, 7}, 16},
+    };
+    for (double gainPerChannel : {1.0, 0.0}) {
+        ASSERT_EQ(Number(Fn::fAcqor_SetInputChans, {1, 16, 16, gainPerChannel, 1}), 0);
+        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.channels) + (gainPerChannel != 0 ? ", gains per channel" : ", one gain"));
+            const size_t n = c.listed.size();
+            Handle fifo = standin::MakeFifo("f", 60000, std::vector<int32_t>(n, num_type::kInt16), 1e-3);
+            nidaq::ClearLog();
+            ASSERT_EQ(Stream("f; " + std::string(c.channels), 5, 0x40).number, 0);
+            EXPECT_EQ(AcqorError(), 0);
+            AdvanceAndIdle(20);
+            AdvanceAndIdle(0);
+            const std::string monitor = "DAQ_Monitor(1, -1, 1, " + std::to_string(5 * c.positions) + ")";
+            size_t monitors = 0;
+            for (const std::string& line : nidaq::LogLines()) {
+                if (line.rfind("DAQ_Monitor(", 0) != 0) continue;
+                ++monitors;
+                EXPECT_EQ(line.substr(0, monitor.size()), monitor);
+            }
+            EXPECT_EQ(monitors, 2u);
+            const auto scans = standin::ReadFifoScans(fifo, 100, true);
+            ASSERT_EQ(scans.size(), 10u);
+            for (size_t k = 0; k < scans.size(); ++k) {
+                ASSERT_EQ(scans[k].size(), n);
+                for (size_t i = 0; i < n; ++i) EXPECT_EQ(scans[k][i], 100.0 * c.listed[i] + double(k)) << k << " " << i;
+            }
+            ASSERT_EQ(Number(Fn::fAcqor_ScanFIFOStop, {1}), 0);
+        }
     }
 }
 

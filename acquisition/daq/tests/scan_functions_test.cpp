@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace acqor_test {
 namespace {
@@ -345,6 +346,50 @@ TEST_F(ScanTest, ARepeatedFillKeepsSeveralFillsInTheDriverAndTransfersEachOne) {
     EXPECT_EQ(AcqorError(), 10051);
 }
 
+// A board of device type 263 scans 3 channels as 4 positions, 5 as 8 and
+// 9 as 16: the driver's buffer and each fill hold whole scans of that list,
+// and each wave gets its own channel.
+TEST_F(ScanTest, ARepeatedFillOnABoardThatRoundsItsScanListFillsEachWaveFromItsChannel) {
+    nidaq::SetClockStepPerCheck(0);
+    nidaq::SetBoard(1, 263);
+    nidaq::SetDeviceInfo(1, 11060, 16);
+    ASSERT_EQ(Call(Fn::fAcqor_BoardReset, {1}).error, 0);
+    struct Case {
+        int channels, positions;
+    };
+    for (double gainPerChannel : {1.0, 0.0}) {
+        ASSERT_EQ(Number(Fn::fAcqor_SetInputChans, {1, 16, 16, gainPerChannel, 1}), 0);
+        ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+        for (const Case& c : {Case{3, 4}, Case{5, 8}, Case{9, 16}}) {
+            SCOPED_TRACE(std::to_string(c.channels) + (gainPerChannel != 0 ? " gains per channel" : " one gain"));
+            std::string text;
+            std::vector<standin::Wave*> waves;
+            for (int ch = 0; ch < c.channels; ++ch) {
+                const std::string name = "w" + std::to_string(ch);
+                waves.push_back(&Wave(name.c_str(), 10));
+                text += (ch ? ";" : "") + name + "," + std::to_string(ch);
+            }
+            nidaq::ClearLog();
+            ASSERT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, text).number, 0);
+            ASSERT_EQ(AcqorError(), 0);
+            // 4000 / 10 points x the positions fills of 10 scans.
+            const std::string count = std::to_string(c.positions * 10 * (400 * c.positions)) + ",";
+            bool started = false;
+            for (const std::string& line : nidaq::LogLines())
+                started |= line.find("Start(1, ") != std::string::npos && line.find(", " + count) != std::string::npos;
+            EXPECT_TRUE(started);
+            win32::AdvanceClock(15);
+            Idle();
+            for (int ch = 0; ch < c.channels; ++ch) ExpectGenerated(*waves[size_t(ch)], ch, 10);
+            bool monitored = false;
+            for (const std::string& line : nidaq::LogLines())
+                monitored |= line.rfind("DAQ_Monitor(1, -1, 1, " + std::to_string(c.positions * 10) + ")", 0) == 0;
+            EXPECT_TRUE(monitored);
+            EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 0);
+        }
+    }
+}
+
 TEST_F(ScanTest, ADriverFailureInTheBackgroundIsRecordedAndRunsTheErrorCommand) {
     nidaq::SetClockStepPerCheck(0);
     UseBoardWithOneGain();
@@ -498,6 +543,82 @@ TEST_F(ScanTest, BadInputGetsItsCodeAndLeavesARunningScanAsItWas) {
     Idle();
     ExpectGenerated(w0, 0, 100);
     EXPECT_EQ(acqor::Scan.Scanning, 0);
+}
+
+// A point index beyond 32 bits is clamped as any other: to the last point
+// or to the first. An index that is no number writes no point: 10003
+// before anything is scanned, and the waves are not held.
+TEST_F(ScanTest, OneScanClampsAnyPointIndexAndRefusesNoNumber) {
+    standin::Wave& w0 = Wave("w0", 10);
+    standin::Wave& w1 = Wave("w1", 10);
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double index;
+        int32_t point;  // -1: refused
+    };
+    for (const Case& c : {Case{1e10, 9}, Case{infinity, 9}, Case{-1e10, 0}, Case{-infinity, 0},
+                          Case{std::nan(""), -1}}) {
+        SCOPED_TRACE(c.index);
+        for (int32_t p = 0; p < 10; ++p) {
+            w0.SetPoint(p, -7);
+            w1.SetPoint(p, -7);
+        }
+        nidaq::ClearLog();
+        const FunctionResult r = Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1),
+                                                            FunctionArg::Num(c.index), FunctionArg::Str("w0,0;w1,1"),
+                                                            FunctionArg::Num(0)});
+        EXPECT_EQ(r.number, c.point < 0 ? 1 : 0);
+        EXPECT_EQ(AcqorError(), c.point < 0 ? 10003 : 0);
+        for (int32_t p = 0; p < 10; ++p) {
+            EXPECT_EQ(w0.Real(p), p == c.point ? 0.0 : -7.0) << p;
+            EXPECT_FLOAT_EQ(float(w1.Real(p)), p == c.point ? float(100 * kFactor) : -7.0f) << p;
+        }
+        if (c.point < 0) {
+            EXPECT_TRUE(nidaq::LogLines().empty());
+        }
+        EXPECT_EQ(Held("w0"), 0);
+        EXPECT_EQ(Held("w1"), 0);
+        EXPECT_EQ(acqor::Scan.Scanning, 0);
+    }
+}
+
+// The pretrigger's scans reach the driver as a count of samples, the
+// positions times the scans: a negative count, or one beyond 32 bits, is
+// refused with 10003 before the board is started.
+TEST_F(ScanTest, APretriggerTheDriverCannotCountIsRefused) {
+    Wave("w0", 100);
+    Wave("w1", 100);
+    Wave("w2", 100);
+    struct Case {
+        const char* option;
+        const char* stopTrigger;  // null: refused
+    };
+    // Three positions: 1431655765 scans are the most 32 bits count.
+    const Case cases[] = {
+        {"PRETRIGGER=-5", nullptr},
+        {"PRETRIGGER=1431655766", nullptr},
+        {"PRETRIGGER=2147483648", nullptr},  // read as the largest 32-bit number
+        {"PRETRIGGER=5", "DAQ_StopTrigger_Config(1, 1, 15) -> 0"},
+        {"PRETRIGGER=1431655765", "DAQ_StopTrigger_Config(1, 1, 4294967295) -> 0"},
+    };
+    for (const Case& c : cases) {
+        for (Fn f : {Fn::fAcqor_ScanWaves, Fn::fAcqor_ScanAsyncStart}) {
+            SCOPED_TRACE(std::string(c.option) + " " + acqor::kFunctionTable[acqor::Index(f)].name);
+            nidaq::ClearLog();
+            const std::string text = std::string("w0,0;w1,1;w2,2:") + c.option;
+            const FunctionResult r = f == Fn::fAcqor_ScanWaves ? Scan(f, text) : Background(f, text);
+            EXPECT_EQ(r.number, c.stopTrigger == nullptr ? 1 : 0);
+            EXPECT_EQ(AcqorError(), c.stopTrigger == nullptr ? 10003 : 0);
+            if (c.stopTrigger == nullptr) {
+                for (const std::string& line : nidaq::LogLines()) EXPECT_EQ(line.find("Start"), std::string::npos);
+                EXPECT_EQ(Held("w0"), 1);  // as after any failed set-up, until the next stop
+            } else {
+                EXPECT_TRUE(Logged(c.stopTrigger));
+            }
+            EXPECT_EQ(Number(Fn::fAcqor_ResetScan, {1}), 0);
+            EXPECT_EQ(Held("w0"), 0);
+        }
+    }
 }
 
 TEST_F(ScanTest, OneScanWritesOnePointOfEachWaveClampedToItsLength) {

@@ -69,6 +69,7 @@ TEST_F(ScanParameters, ListsAreReadIntoTheTableByChannel) {
         {"root:data:'my wave', 3", 1, 3, 100, 5e-4, {3}, {1}},
         {"data:'my wave',7:", 1, 7, 100, 5e-4, {7}, {1}},
         {"w0,15", 1, 15, 100, 2e-3, {15}, {1}},
+        {"w0,0,32767;w1,1,000002", 2, 1, 100, 2e-3, {0, 1}, {32767, 2}},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.text);
@@ -106,6 +107,16 @@ TEST_F(ScanParameters, MalformedListsGiveTheirErrors) {
         {"", 10021, ""},
         {"w0,0,1234567", 10019, "w0"},
         {"w0,0,12a", 10019, "w0"},
+        // Gains no amplifier has: 0, below -1, beyond the driver's 16 bits.
+        {"w0,0,0", 10019, "w0"},
+        {"w0,0,-0", 10019, "w0"},
+        {"w0,0,-", 10019, "w0"},
+        {"w0,0,-2", 10019, "w0"},
+        {"w0,0,-99999", 10019, "w0"},
+        {"w0,0,32768", 10019, "w0"},
+        {"w0,0,65537", 10019, "w0"},
+        {"w0,0,999999", 10019, "w0"},
+        {"w0,1;w1,1,100000", 10019, "w1"},
         {"w0,0,", 10019, "w0"},
         {"w0,1000", 10003, "w0"},
         {"c,0", 10016, ""},

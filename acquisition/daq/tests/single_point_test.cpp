@@ -68,6 +68,35 @@ TEST_F(SinglePoint, InputConfigurationSetsTheRangeTheFactorAndTellsTheDriver) {
     }
 }
 
+// The span reaches the driver as a 16-bit integer of volts: a span that is
+// no number, below 1 V or beyond 32767 V would make every reading 0 or wrap
+// round to another span. It is refused with 10003 before the driver is
+// asked, and the inputs keep their range.
+TEST_F(SinglePoint, AnInputSpanNoBoardHasIsRefusedAndTheRangeStays) {
+    ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
+    nidaq::ClearLog();
+    for (double span : {kNaN, 0.0, 0.9, -20.0, 32768.0, 70000.0, 1e30, -std::numeric_limits<double>::infinity()}) {
+        for (double unipolar : {0.0, 1.0}) {
+            SCOPED_TRACE(std::to_string(span) + (unipolar != 0 ? " unipolar" : " bipolar"));
+            EXPECT_EQ(Number(Fn::fAcqor_InputConfig, {1, unipolar, 1, span}), 1);
+            EXPECT_EQ(AcqorError(), 10003);
+            EXPECT_EQ(Number(Fn::fAcqor_InputLowV, {1}), -10);
+            EXPECT_EQ(Number(Fn::fAcqor_InputHighV, {1}), 10);
+            EXPECT_EQ(Number(Fn::fAcqor_InputConversionFactor, {1}), 20.0 / 65536);
+            EXPECT_EQ(acqor::Board.AI_Unipolar, 0);
+            EXPECT_EQ(acqor::Board.AI_SingleEnded, 0);
+        }
+    }
+    EXPECT_TRUE(nidaq::LogLines().empty());
+    // The widest span the driver takes, and the narrowest.
+    EXPECT_EQ(Number(Fn::fAcqor_InputConfig, {1, 1, 0, 32767.5}), 0);
+    EXPECT_EQ(Number(Fn::fAcqor_InputHighV, {1}), 32767);
+    EXPECT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 1}), 0);
+    EXPECT_EQ(Number(Fn::fAcqor_InputHighV, {1}), 0.5);
+    EXPECT_EQ(nidaq::LogLines(), (std::vector<std::string>{"Configure_Inputs(1, -1, 0, 32767, 1, 0) -> 0",
+                                                            "Configure_Inputs(1, -1, 0, 1, 0, 0) -> 0"}));
+}
+
 TEST_F(SinglePoint, AFailedInputConfigurationKeepsTheRange) {
     ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
     nidaq::InjectStatus(158, -10403);
@@ -123,6 +152,41 @@ TEST_F(SinglePoint, OutputConfigurationGivesTheCountsAndWritesAreLimitedToThem) 
         const std::string written =
             "Write_Channel(1, " + std::to_string(int(c.channel)) + ", " + std::to_string(c.written) + ") -> 0";
         EXPECT_EQ(nidaq::LogLines(), (std::vector<std::string>{c.configureCall, written})) << c.volts;
+    }
+}
+
+// The boards' output converters have 1 to 16 bits, which a 16-bit count
+// holds. Another resolution is refused with 10003 and the channels keep
+// counting at the resolution they had: half of a 0-10 V or +-10 V range and
+// the full range write the counts of that resolution.
+TEST_F(SinglePoint, AnOutputResolutionBeyondSixteenBitsIsRefusedAndTheCountsStayRight) {
+    struct Case {
+        double bits;
+        double polarity;
+        int half, full;  // the counts written for 5 V and for 10 V
+    };
+    // A unipolar 16-bit converter takes counts above 32767 as their 16 bits.
+    const Case cases[] = {
+        {12, 0, 1024, 2047},  {12, 1, 2048, 4095},   {16, 0, 16384, 32767}, {16, 1, -32768, -1},
+        {31, 0, 16384, 32767}, {31, 1, -32768, -1},  {32, 0, 16384, 32767}, {32, 1, -32768, -1},
+        {33, 0, 16384, 32767}, {33, 1, -32768, -1},  {0, 0, 16384, 32767},  {-1, 1, -32768, -1},
+        {kNaN, 0, 16384, 32767}, {1e30, 1, -32768, -1}, {1, 0, 0, 0},       {1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("bits " + std::to_string(c.bits) + " polarity " + std::to_string(int(c.polarity)));
+        const double before = Number(Fn::fAcqor_AnalogOutputRes, {1});
+        const bool taken = c.bits >= 1 && c.bits <= 16;
+        EXPECT_EQ(Number(Fn::fAcqor_SetOutputChans, {1, 2, c.bits, 0, 0, 0}), taken ? 0 : 1);
+        EXPECT_EQ(AcqorError(), taken ? 0 : 10003);
+        EXPECT_EQ(Number(Fn::fAcqor_AnalogOutputRes, {1}), taken ? c.bits : before);
+        ASSERT_EQ(Number(Fn::fAcqor_OutputConfig, {1, 0, c.polarity, 10}), 0);
+        nidaq::ClearLog();
+        EXPECT_EQ(Number(Fn::fAcqor_WriteChan, {1, 0, 5}), 0);
+        EXPECT_EQ(Number(Fn::fAcqor_WriteChan, {1, 0, 10}), 0);
+        EXPECT_EQ(nidaq::LogLines(), (std::vector<std::string>{
+                                         "Write_Channel(1, 0, " + std::to_string(c.half) + ") -> 0",
+                                         "Write_Channel(1, 0, " + std::to_string(c.full) + ") -> 0",
+                                     }));
     }
 }
 

@@ -68,6 +68,13 @@ TEST_F(Ni488, AnAddressListEndsAtMinusOneAndTheDriverGetsTheEndMark) {
     Calls();
     EXPECT_EQ(Run("NI488 DEVCLEARLIST 0, long100"), busmo::kAddressListTooLong);
     EXPECT_TRUE(Calls().empty());
+    // The 16 bits of an address reach the driver whole, read with or without
+    // sign: 65535 is the end mark, as -1 is.
+    ASSERT_EQ(Run("Make/N=3 ends = {2, 65535, 5}"), 0);
+    EXPECT_EQ(Run("NI488 DEVCLEARLIST 0, ends"), 0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"DevClearList(0, {2, -1}) -> 0x0100"});
+    EXPECT_EQ(Run("NI488 DEVCLEAR 0, 2.7"), 0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"DevClear(0, 2) -> 0x0100"});
 }
 
 TEST_F(Ni488, BadArgumentsEndTheOperationBeforeAnyCallAndLeaveTheVariables) {
@@ -75,6 +82,9 @@ TEST_F(Ni488, BadArgumentsEndTheOperationBeforeAnyCallAndLeaveTheVariables) {
     const double ibsta = Number("V_ibsta");
     Calls();
     ASSERT_EQ(Run("Make/T texts; Make/C/N=3 cx; Make/N=3 real3; Variable/C cv"), 0);
+    // Addresses that are no 16-bit value: their low bits would address
+    // another device (65541 is device 5), and no number would be device 0.
+    ASSERT_EQ(Run("Make/N=2 nan2 = {5, NaN}; Make/N=2 wide2 = {1, 65541}; Make/N=2 inf2 = {-Inf, 5}"), 0);
     const struct {
         const char* command;
         int32_t code;
@@ -92,6 +102,12 @@ TEST_F(Ni488, BadArgumentsEndTheOperationBeforeAnyCallAndLeaveTheVariables) {
         {"NI488 DEVCLEARLIST 0, texts", busmo::kExpectedAddressWave},
         {"NI488 DEVCLEARLIST 0, cx", busmo::kExpectedAddressWave},
         {"NI488 DEVCLEARLIST 0, nosuch", busmo::kExpectedAddressWave},
+        {"NI488 DEVCLEARLIST 0, nan2", busmo::kExpectedAddressWave},
+        {"NI488 DEVCLEARLIST 0, wide2", busmo::kExpectedAddressWave},
+        {"NI488 DEVCLEARLIST 0, inf2", busmo::kExpectedAddressWave},
+        {"NI488 DEVCLEAR 0, 65541", busmo::kInvalidArgumentCode},
+        {"NI488 TRIGGER 0, -32769", busmo::kInvalidArgumentCode},
+        {"NI488 PASSCONTROL 0, 2147483647", busmo::kInvalidArgumentCode},
         {"NI488 ALLSPOLL 0, real3, texts", busmo::kExpectedResultsWave},
         {"NI488 RECEIVE 0, 5, texts, 4, 0", busmo::kTextWave},
         {"NI488 RECEIVE 0, 5, nosuch, 4, 0", busmo::kNoWave},
