@@ -120,6 +120,10 @@ TEST_F(CgiRequest, TheRequestTextComesFromTheQueryOrTheBody) {
         {"a zero length reads nothing", {"REQUEST_METHOD=POST", "CONTENT_LENGTH=0"}, "a=1", ""},
         {"no length reads nothing", {"REQUEST_METHOD=POST"}, "a=1", ""},
         {"a negative length reads nothing", {"REQUEST_METHOD=POST", "CONTENT_LENGTH=-4"}, "a=1", ""},
+        // A length past 32 bits is not cut to its low bits (2^32 + 10 is no 10).
+        {"a length past 32 bits reads to 10000 bytes", {"REQUEST_METHOD=POST", "CONTENT_LENGTH=4294967306"},
+         longBody, std::string(10000, 'b')},
+        {"a length below -2^31 reads nothing", {"REQUEST_METHOD=POST", "CONTENT_LENGTH=-4294967286"}, "a=1", ""},
         {"a short body ends where its data ends", {"REQUEST_METHOD=POST", "CONTENT_LENGTH=50"}, "a=12", "a=12"},
         {"a body ends at a zero byte", {"REQUEST_METHOD=POST", "CONTENT_LENGTH=5"}, std::string("a=1\0b", 5), "a=1"},
     };

@@ -156,6 +156,18 @@ TEST(BinaryItems, FlagsParseIntoTheFlagsWithThePluginsOwnCodes) {
         {"WLSFBOQ", false, "TestOp/L=4", kOwnByteCount},
         {"WLSFBOQTY", true, "TestOp/S=0", kOwnByteCount},
         {"WLSFBOQ", false, "TestOp/F=4", kOwnDataFormat},
+        // Counts and formats that are no number, or too big for a block,
+        // are refused before they become a size.
+        {"WLSFBOQ", false, "TestOp/L=NaN", kOwnByteCount},
+        {"WLSFBOQ", false, "TestOp/L=Inf", kOwnByteCount},
+        {"WLSFBOQ", false, "TestOp/L=1e12", kOwnByteCount},
+        {"WLSFBOQ", false, "TestOp/L=-1e30", kOwnByteCount},
+        {"WLSFBOQTY", true, "TestOp/S=NaN", kOwnByteCount},
+        {"WLSFBOQTY", true, "TestOp/S=1e10", kOwnByteCount},
+        {"WLSFBOQTY", true, "TestOp/S=0.5", kOwnByteCount},
+        {"WLSFBOQ", false, "TestOp/F=NaN", kOwnDataFormat},
+        {"WLSFBOQ", false, "TestOp/F=1.5", kOwnDataFormat},
+        {"WLSFBOQ", false, "TestOp/F=4294967297", kOwnDataFormat},
         {"WLSFBOQ", false, "TestOp/T=\"\\r\"", 9},    // a letter the operation does not take
         {"WLSFBOQTY", true, "TestOp/S", 11},           // a read's /S needs its length
         {"WLSFBOQTY", true, "TestOp/Y=(1,2)", 150},
