@@ -123,7 +123,11 @@ void SaveDialogPreferences(HWND dialog) {
     p.minimumPoints = GetDialogItemInt(dialog, kItemMinimumPoints, &value) == 0 ? value
                                                                                   : kDefaultMinimumPoints;
     p.columnTypeChoice = int16_t(PopupChoice(dialog, kItemColumnTypes));
-    if (GetDialogItemInt(dialog, kItemDeduceRow, &value) == 0) p.deduceRow = int16_t(value - 1);
+    // The record holds the row in 16 bits; a row it cannot hold is left out
+    // as a row that is not a number is, not stored as another row.
+    if (GetDialogItemInt(dialog, kItemDeduceRow, &value) == 0 && value > INT16_MIN &&
+        value <= INT16_MAX + 1)
+        p.deduceRow = int16_t(value - 1);
     GetDialogItemText(dialog, kItemColumnTypeString, text);
     if (std::strlen(text) <= kMaxPreferencesText) std::strcpy(p.columnTypes, text);
     SaveTabrinPreferences(p);
@@ -331,7 +335,7 @@ void TakeSettingsIntoCommand(HWND dialog, LoadDialogState& state) {
     if (GetDialogItemInt(dialog, kItemMinimumPoints, &value) == 0) options.minimumPoints = value;
     options.columnTypeMode = PopupChoice(dialog, kItemColumnTypes);
     GetDialogItemInt(dialog, kItemDeduceRow, &value);
-    options.deduceRow = value - 1;
+    options.deduceRow = DeduceRowFromRowNumber(value);
     char types[kDialogTextBuffer];
     GetDialogItemText(dialog, kItemColumnTypeString, types);
     if (std::strlen(types) < size_t(kOptionTextSize)) std::strcpy(options.columnTypes, types);

@@ -151,7 +151,7 @@ int32_t ParseTabrinFlags(SheetLoadOptions& options, int32_t& flags, char* baseNa
                 int32_t row = 0;
                 if ((error = ReadFlagNumber(row)) != 0) return error;
                 options.columnTypeMode = kDeduceFromRow;
-                options.deduceRow = row == INT32_MIN ? row : row - 1;
+                options.deduceRow = DeduceRowFromRowNumber(row);
             }
             break;
         }

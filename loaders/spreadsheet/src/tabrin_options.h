@@ -47,6 +47,9 @@ std::string CellName(int32_t row, int32_t column);
 // The effect of /C with a text: N, D or T choose modes 1 to 3, any other
 // text is a column type string.
 void ApplyColumnTypeText(SheetLoadOptions& options, const char* text);
+// The deduce row counted from 0, from a row counted from 1 as /C=n and the
+// dialog give it; the lowest row has no row before it and stays the lowest.
+inline int32_t DeduceRowFromRowNumber(int32_t row) { return row == INT32_MIN ? row : row - 1; }
 // The flag bits added at the end of the flags: without a names row, no
 // column can need the shared strings when all columns are numeric or dates,
 // or when a column type string has no text column.

@@ -102,6 +102,9 @@ TEST_F(LoadDialogTest, InvalidSettingsShowTheirErrorAndDisableTheButtons) {
         {{DialogAction::ChooseByMouse(kItemColumnTypes, "Deduce from row"),
           DialogAction::Type(kItemDeduceRow, "5")},
          "*** The row specified by the /C flag does not exist in the worksheet. ***"},
+        {{DialogAction::ChooseByMouse(kItemColumnTypes, "Deduce from row"),
+          DialogAction::Type(kItemDeduceRow, "-99999999999")},
+         "*** The row specified by the /C flag does not exist in the worksheet. ***"},
         {{DialogAction::Type(kItemNamesRow, "0")},
          "*** The row containing names must be between 1 and 16384. ***"},
     };
@@ -178,6 +181,29 @@ TEST_F(LoadDialogTest, CancelKeepsThePreferencesAndReopeningRestoresEveryControl
 
     EXPECT_EQ(CommandAfter("C:\\data\\small.xls", {}),
               "Tabrin/S=\"Small\"/R=(A1,C4)/C=\"2T\"/O/Q/V=0/K=5/N=run \"C:data:small.xls\"");
+}
+
+// The record keeps the deduce row in 16 bits: a row it cannot hold is left
+// out, as a row that is not a number is, rather than stored as another row.
+TEST_F(LoadDialogTest, ADeduceRowThePreferencesCannotHoldIsNotStoredAsAnotherRow) {
+    WriteSmallBook("data/small.xls");
+    for (const char* typed : {"70000", "-99999999999"}) {
+        CommandAfter("C:\\data\\small.xls",
+                     {DialogAction::ChooseByMouse(kItemColumnTypes, "Deduce from row"),
+                      DialogAction::Type(kItemDeduceRow, typed)});
+        const std::vector<uint8_t>& stored = standin::TheHost().Preferences()["tabrin"];
+        ASSERT_EQ(stored.size(), sizeof(TabrinPreferences));
+        TabrinPreferences p;
+        std::memcpy(&p, stored.data(), sizeof p);
+        EXPECT_EQ(+p.columnTypeChoice, 4) << typed;
+        EXPECT_EQ(+p.deduceRow, 0) << typed;
+    }
+    CommandAfter("C:\\data\\small.xls",
+                 {DialogAction::ChooseByMouse(kItemColumnTypes, "Deduce from row"),
+                  DialogAction::Type(kItemDeduceRow, "32768")});
+    TabrinPreferences p;
+    std::memcpy(&p, standin::TheHost().Preferences()["tabrin"].data(), sizeof p);
+    EXPECT_EQ(+p.deduceRow, 32767);
 }
 
 TEST_F(LoadDialogTest, APreferencesRecordOfAnotherSizeOrVersionIsIgnored) {
