@@ -375,6 +375,12 @@ void ClearPlot(int32_t ask) {
         window->sources[i].folder = nullptr;
     }
     window->ShowInfoText();
+    // The Plot popup offers the types that fit the source: with the source
+    // gone, none, so that no type is chosen for a plot there is not.
+    if (auto* popup = As<PopupMenuControl>(kControlPlotTypePopup)) {
+        popup->Command(kCommandSourceSelected, nullptr);
+        popup->RedrawIfVisible();
+    }
 }
 
 void OnAnnotationButton() {

@@ -60,7 +60,10 @@ void PlotView::Command(int32_t code, void* data) {
     PlotWindow* window = CurrentWindow();
     switch (code) {
     case kCommandSourceSelected: {
-        if (window == nullptr) return;
+        // Without its first wave there is no source to build a plot from:
+        // a type given before the source changes nothing of the plot, and
+        // its annotations stay.
+        if (window == nullptr || window->sources[kSlotSource].wave == nullptr) return;
         const int32_t result = SetSource(window->sources[kSlotSource].wave, window->sources[kSlotSourceY].wave,
                                          window->sources[kSlotSourceZ].wave, 0);
         if (result == 0 && window->liveUpdate) Draw();
