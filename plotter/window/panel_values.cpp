@@ -267,6 +267,12 @@ int32_t PlotWindow::SetSourceType(int32_t type) {
     return 0;
 }
 
+int32_t PlotWindow::RunSourceCommand(int32_t code) {
+    if (plotView != nullptr) plotView->sourceResult = 0;
+    SendPanelCommand(code, nullptr);
+    return plotView != nullptr ? plotView->sourceResult : 0;
+}
+
 int32_t ColorTableItemNamed(const char* name) {
     char candidate[256];
     for (int32_t index = 0; ColorTableNameAt(index, candidate) == 0; ++index)

@@ -277,8 +277,10 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
         if (int32_t result = EnsureDataSource()) throw result;
         UpdateEngineButtons();
         SetNormalCursor();
+        sourceResult = 0;
         return 0;
     } catch (int32_t code) {
+        sourceResult = code;
         ClearPlot(0);
         delete dataSource;
         dataSource = nullptr;

@@ -114,6 +114,11 @@ public:
     // picture out of date when the window does not update automatically.
     // A plot without an engine (cleared) is left as it is: 0.
     int32_t ReloadSource();
+    // What the last source assignment answered: 0, or the code it failed
+    // with (the plot was then cleared). The panel's commands that assign
+    // the source (8194, 8196 when a wave changed, 8222) drop their codes;
+    // a keyword that sent one reads it here.
+    int32_t sourceResult = 0;
     // Prepares the data again with the window's user limits; answers -1.
     int32_t ApplyDataLimits(int32_t limitMask);
     // Gives the engine theta (bit 1) and phi (bit 2), shows them in the

@@ -117,7 +117,8 @@ void PlotView::Command(int32_t code, void* data) {
         if (engine != nullptr && InPointCloudMode()) engine->ApplyPalette();
         return;
     case kCommandFullUpdate:
-        if (window == nullptr) return;
+        // As for a selected source: nothing to build without one.
+        if (window == nullptr || window->sources[kSlotSource].wave == nullptr) return;
         // A failure has cleared the plot already; its code goes no further.
         if (SetSource(window->sources[kSlotSource].wave, window->sources[kSlotSourceY].wave,
                       window->sources[kSlotSourceZ].wave, 0) != 0)

@@ -266,6 +266,10 @@ public:
     // from the same waves read as that type: 0, or that assignment's code.
     // A window without a source keeps the type for its next source.
     int32_t SetSourceType(int32_t type);
+    // Sends the panel a command that may read the source waves again
+    // (8196 Update, 8222 the full update): 0, or the code the source
+    // answered when it could not be read (the plot is then cleared).
+    int32_t RunSourceCommand(int32_t code);
     // 0 when the plot type can draw the source type, else -1.
     int32_t SourceUnsuitable() const;
     // The bits per pixel of the colour bar (1, 8 or 32); a change has the

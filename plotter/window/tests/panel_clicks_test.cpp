@@ -399,13 +399,56 @@ TEST_F(PanelClicks, ASourceTypeGivenToAWindowWithoutSourceIsKeptAndTheWindowKeep
     Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar addAnnotation(t1)=\"Hello\"\n@idle\n");
     PlotWindow* w = Window("v");
     ASSERT_NE(w, nullptr);
+    // Neither the type nor an update finds a source to build a plot from.
     EXPECT_EQ(Run("ModifyVelmar srcType=2"), 0);
+    EXPECT_EQ(Run("ModifyVelmar fullUpdate"), 0);
+    EXPECT_EQ(Run("ModifyVelmar update"), 0);
     Script("@idle\nGetVelmar annotationList\n@expect-variable S_LabelNames \"t1;\"\n");
     EXPECT_EQ(w->settings.srcType, 2);
     // The next source is read as the type says.
     EXPECT_EQ(Run("ModifyVelmar srcWave=xyz, srcType=2"), 0);
     EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "X, Y, Z Matrix: xyz");
     ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+}
+
+// ---- an update that finds the source unreadable says so -----------------------------------
+
+TEST_F(PanelClicks, AnUpdateThatFindsTheSourceWaveNoLongerPlottableAnswersItsCodeAndClearsThePlot) {
+    const struct {
+        const char* keyword;
+        const char* change;
+        int32_t code;
+    } cases[] = {
+        {"update", "", 0},
+        {"fullUpdate", "", 0},
+        {"update", "Make/O/N=400 rw", 10017},
+        {"fullUpdate", "Make/O/N=400 rw", 10017},
+        {"update", "Make/O/N=(20,20)/C rw", 10017},
+        {"fullUpdate", "Make/O/N=(20,20)/C rw", 10017},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keyword) + " after \"" + c.change + "\"");
+        Script("Make/O/N=(20,20) rw = sin(p/3)*cos(q/4)\nCreateVelmar/N=v\nModifyVelmar factoryDefaults\n"
+               "ModifyVelmar srcWave=rw, showSettings\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        // The change and the keyword before the window's next idle turn.
+        if (*c.change != '\0') {
+            ASSERT_EQ(Run(c.change), 0);
+        }
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keyword), c.code);
+        Script("@idle\n");
+        if (c.code == 0) {
+            EXPECT_NE(w->plotView->engine, nullptr);
+            EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Z Matrix: rw");
+        } else {
+            EXPECT_EQ(w->plotView->engine, nullptr);
+            EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Source not selected");
+            Script("@answer-popup 0\n" + ClickOn("v", dalvex::kControlPlotTypePopup));
+            EXPECT_EQ(EnabledItemsOfLastPopup(), std::set<int32_t>{});
+        }
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
 }
 
 // ---- the collapsed window ------------------------------------------------------------------
