@@ -428,12 +428,12 @@ void StopBackgroundRotation(PlotWindow& window);
 
 // The panel's handlers; button handlers are also called by the keywords
 // that do the same.
-// With Alt held the first matrix of the current data folder larger than
-// 2 x 2 is plotted (made first when there is none); otherwise the source
-// dialog.
+// With Alt held the first real numeric matrix of the current data folder
+// larger than 2 x 2 is plotted (made first when there is none); otherwise
+// the source dialog.
 void OnSourceButton();
-// The first such matrix becomes the source and is plotted: 0, or -1 when
-// the folder has none.
+// The first such matrix becomes the source and is plotted: 0, -1 when the
+// folder has none, or the code of the plot that could not be made.
 int32_t PickFirstMatrixWave();
 void OnShowLabels(int32_t value);
 // The factory settings, keeping the source type and the plot type.

@@ -411,6 +411,32 @@ TEST_F(PanelClicks, ASourceTypeGivenToAWindowWithoutSourceIsKeptAndTheWindowKeep
     ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
 }
 
+// ---- Alt-click of Source takes the first matrix it can plot ---------------------------------
+
+TEST_F(PanelClicks, AltClickOfSourcePassesOverTextAndComplexMatricesToTheFirstItCanPlot) {
+    const struct {
+        const char* folder;  // named by the matrices it holds first
+        const char* waves;
+        const char* plotted;
+    } cases[] = {
+        {"text", "Make/T/N=(5,5) labels\nMake/N=(20,20) m = sin(p/3)*cos(q/4)\n", "Z Matrix: m"},
+        {"complex", "Make/C/N=(20,20) c\nMake/N=(20,20) m = sin(p/3)*cos(q/4)\n", "Z Matrix: m"},
+        {"neither", "Make/T/N=(5,5) labels\nMake/C/N=(20,20) c\n", "Z Matrix: ddd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Script(std::string("NewDataFolder/O/S root:") + c.folder + "\n" + c.waves +
+               "CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        Script(AltClickOn("v", dalvex::kControlSourceButton) + "@idle\n");
+        EXPECT_NE(w->plotView->engine, nullptr) << "nothing was plotted";
+        EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), c.plotted);
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+        Script("SetDataFolder root:\n");
+    }
+}
+
 // ---- an update that finds the source unreadable says so -----------------------------------
 
 TEST_F(PanelClicks, AnUpdateThatFindsTheSourceWaveNoLongerPlottableAnswersItsCodeAndClearsThePlot) {
