@@ -254,8 +254,9 @@ public:
     // The plot type fitted to the source type: a Z matrix takes no type from
     // Scatter on (WireFrame instead), waves and X, Y, Z matrices none below
     // Scatter (Scatter instead), except that an X, Y, Z matrix keeps the
-    // point cloud and sets the point-cloud flag. The Plot popup and the
-    // switches the engine draws with follow.
+    // point cloud. For waves and X, Y, Z matrices the point-cloud flag is
+    // set exactly for the point cloud. The Plot popup and the switches the
+    // engine draws with follow.
     void SyncSourceControls();
     // The source type (SRCTYPE) a user gives by keyword. The window's source
     // waves must make a source of that type first: when they do not, the

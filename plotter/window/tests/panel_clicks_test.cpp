@@ -334,6 +334,34 @@ TEST_F(PanelClicks, EveryCheckBoxOfEveryPlotTypeIsShownEnabledExactlyWhenAClickO
     }
 }
 
+// ---- after the point cloud, each type of X, Y, Z rows draws as itself -----------------------
+
+TEST_F(PanelClicks, EachTypeChosenAfterThePointCloudOfRowsIsDrawnAsWhenChosenAfterScatter) {
+    Script(kSources);
+    for (int32_t item : {5, 6, 7, 8}) {
+        SCOPED_TRACE("plot type " + std::to_string(item));
+        std::vector<gfx::Rgb> pictures[2];
+        int32_t grids[2] = {};
+        const int32_t before[2] = {5, 1};
+        for (int k = 0; k < 2; ++k) {
+            Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\n"
+                   "ModifyVelmar update=1, showSettings, srcWave=xyz, srcType=2\n@idle\n");
+            PlotWindow* w = Window("v");
+            ASSERT_NE(w, nullptr);
+            for (int32_t choice : {before[k], item})
+                Script("@answer-popup " + std::to_string(choice) + "\n" +
+                       ClickOn("v", dalvex::kControlPlotTypePopup) + "@idle\n");
+            ASSERT_EQ(w->settings.plotType, 1 << (item - 1));
+            pictures[k] = PlotPicture("v");
+            grids[k] = DrawnEnabled(w, dalvex::kControlShowGrids);
+            ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+        }
+        EXPECT_TRUE(pictures[1] == pictures[0]) << "drawn otherwise after the point cloud";
+        EXPECT_EQ(grids[1], grids[0]);
+        EXPECT_EQ(grids[1], 1) << "Show Grids is greyed";
+    }
+}
+
 // ---- a source type the source cannot take ------------------------------------------------
 
 TEST_F(PanelClicks, ASourceTypeTheSourceCannotTakeAnswersItsCodeAndLeavesThePlotAsItWas) {
