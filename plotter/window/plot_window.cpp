@@ -222,8 +222,15 @@ PlotWindow::~PlotWindow() {
 }
 
 void PlotWindow::SetDefaults(PlotSettings* record) {
-    FillFactoryDefaults(record != nullptr ? record : &settings, gGenevaFontNumber, liveUpdate);
-    if (record != nullptr) return;
+    if (record != nullptr) {
+        FillFactoryDefaults(record, gGenevaFontNumber, liveUpdate);
+        return;
+    }
+    // Collapsed or not is the window's form, which only its toggle and
+    // expandWindow change: the setting keeps telling it as it is.
+    const int16_t expanded = settings.expandWindow;
+    FillFactoryDefaults(&settings, gGenevaFontNumber, liveUpdate);
+    settings.expandWindow = expanded;
     extra.size = sizeof(ExtraSettingsBlock);
     std::memset(extra.tickLabelFontName, 0, sizeof extra.tickLabelFontName);
     std::strcpy(extra.tickLabelFontName, kDefaultLabelFace);

@@ -439,6 +439,25 @@ TEST_F(PanelClicks, ASourceTypeGivenToAWindowWithoutSourceIsKeptAndTheWindowKeep
     ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
 }
 
+TEST_F(PanelClicks, ACollapsedWindowGivenTheFactorySettingsStaysCollapsedAndItsToggleExpandsIt) {
+    Script(kSources);
+    Script("CreateVelmar/N=v\nModifyVelmar srcWave=m\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    const int32_t expanded = w->platformWindow->PortWidth();
+    Script(ClickOn("v", dalvex::kControlExpandToggle) + "@idle\nModifyVelmar factoryDefaults\n@idle\n");
+    const int32_t collapsed = w->platformWindow->PortWidth();
+    EXPECT_LT(collapsed, expanded);
+    EXPECT_EQ(w->settings.expandWindow, 0);
+    // Collapsing again changes nothing; the toggle shows the panel.
+    EXPECT_EQ(Run("ModifyVelmar expandWindow=0"), 0);
+    EXPECT_EQ(w->platformWindow->PortWidth(), collapsed);
+    Script("@idle\n" + ClickOn("v", dalvex::kControlExpandToggle) + "@idle\n");
+    EXPECT_EQ(w->platformWindow->PortWidth(), expanded);
+    EXPECT_EQ(w->settings.expandWindow, 1);
+    ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+}
+
 // ---- Alt-click of Source takes the first matrix it can plot ---------------------------------
 
 TEST_F(PanelClicks, AltClickOfSourcePassesOverTextAndComplexMatricesToTheFirstItCanPlot) {
