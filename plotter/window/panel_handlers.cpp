@@ -382,10 +382,7 @@ void ClearPlot(int32_t ask) {
     window->ShowInfoText();
     // The Plot popup offers the types that fit the source: with the source
     // gone, none, so that no type is chosen for a plot there is not.
-    if (auto* popup = As<PopupMenuControl>(kControlPlotTypePopup)) {
-        popup->Command(kCommandSourceSelected, nullptr);
-        popup->RedrawIfVisible();
-    }
+    if (auto* popup = As<PopupMenuControl>(kControlPlotTypePopup)) popup->Command(kCommandSourceSelected, nullptr);
 }
 
 void OnAnnotationButton() {

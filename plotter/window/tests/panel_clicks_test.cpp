@@ -107,6 +107,27 @@ protected:
         return items;
     }
 
+    // Whether the window shows the control as it draws itself now (a popup:
+    // with its current item).
+    bool ShowsItsCurrentItem(PlotWindow* w, int32_t id) {
+        Control* c = w->rootControl->FindById(id);
+        auto surface = standin::PortSurface(w->Port());
+        if (c == nullptr || surface == nullptr) return false;
+        auto pixels = [&] {
+            std::vector<gfx::Rgb> out;
+            for (int y = c->bounds.top; y < c->bounds.bottom; ++y)
+                for (int x = c->bounds.left; x < c->bounds.right; ++x) out.push_back(surface->ColorAt(x, y));
+            return out;
+        };
+        const std::vector<gfx::Rgb> shown = pixels();
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPort(w->Port());
+        c->Draw();
+        SetPort(saved);
+        return pixels() == shown;
+    }
+
     // The window's plot view as the screen shows it.
     std::vector<gfx::Rgb> PlotPicture(const std::string& name) {
         std::vector<gfx::Rgb> pixels;
@@ -234,6 +255,7 @@ TEST_F(PanelClicks, WhenThePlotLosesItsSourceThePlotPopupOffersNoTypeUntilANewSo
         auto* popup = dynamic_cast<dalvex::PopupMenuControl*>(w->rootControl->FindById(dalvex::kControlPlotTypePopup));
         ASSERT_NE(popup, nullptr);
         EXPECT_LT(popup->currentItem, 1) << "the popup still shows a type";
+        EXPECT_TRUE(ShowsItsCurrentItem(w, dalvex::kControlPlotTypePopup)) << "the popup shows another item";
 
         // A new source brings its types back.
         Script("Make/O/N=(20,20) rw2 = p*q\nModifyVelmar srcWave=rw2\n@idle\n@answer-popup 0\n" +
@@ -359,6 +381,40 @@ TEST_F(PanelClicks, EachTypeChosenAfterThePointCloudOfRowsIsDrawnAsWhenChosenAft
         EXPECT_TRUE(pictures[1] == pictures[0]) << "drawn otherwise after the point cloud";
         EXPECT_EQ(grids[1], grids[0]);
         EXPECT_EQ(grids[1], 1) << "Show Grids is greyed";
+    }
+}
+
+// ---- the Plot popup shows the type drawn after the source is chosen again -----------------
+
+TEST_F(PanelClicks, ThePlotPopupShowsTheTypeDrawnAfterTheSameSourceIsChosenAgain) {
+    Script(kSources);
+    const struct {
+        const char* start;
+        const char* again;
+        int32_t item;
+    } cases[] = {
+        {"srcWave=xyz, srcType=2, plotType=1", "ModifyVelmar srcType=2\n", 1},
+        {"srcWave=xyz, srcType=2, plotType=1", "@answer-dialog 1119 choose 3 1 choose 4 \"xyz\" click 1\n", 1},
+        {"srcWave=xyz, srcType=2, plotType=8", "ModifyVelmar srcType=2\n", 8},
+        {"srcWave=(x,y,z), plotType=6", "ModifyVelmar srcWave=(x,y,z)\n", 6},
+        {"srcWave=m, plotType=4", "ModifyVelmar srcType=1\n", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + ", then " + c.again);
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, showSettings, ") +
+               c.start + "\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        const std::vector<gfx::Rgb> picture = PlotPicture("v");
+        const bool dialog = std::string(c.again).rfind("@answer-dialog", 0) == 0;
+        Script(c.again + (dialog ? ClickOn("v", dalvex::kControlSourceButton) : std::string()) + "@idle\n");
+        EXPECT_EQ(w->settings.plotType, 1 << (c.item - 1));
+        EXPECT_TRUE(PlotPicture("v") == picture) << "the plot changed its type";
+        auto* popup = dynamic_cast<dalvex::PopupMenuControl*>(w->rootControl->FindById(dalvex::kControlPlotTypePopup));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->currentItem, c.item);
+        EXPECT_TRUE(ShowsItsCurrentItem(w, dalvex::kControlPlotTypePopup)) << "the popup shows another item";
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
     }
 }
 
