@@ -138,10 +138,8 @@ int32_t RotateCloud(KeywordParse& parse, int32_t) {
     return 0;
 }
 
-int32_t FullUpdate(KeywordParse&, int32_t) {
-    SendPanelCommand(kCommandFullUpdate, nullptr);
-    return 0;
-}
+// A source that can no longer be read clears the plot and gives its code.
+int32_t FullUpdate(KeywordParse& parse, int32_t) { return parse.window.RunSourceCommand(kCommandFullUpdate); }
 
 int32_t PrintSettingValue(KeywordParse& parse, int32_t index) {
     char line[64];
@@ -173,10 +171,9 @@ int32_t ShowView(KeywordParse& parse, int32_t index) {
     return ShowControlView(parse.window, view);
 }
 
-int32_t UpdateNow(KeywordParse&, int32_t) {
-    OnUpdateButton();
-    return 0;
-}
+// As the Update button; a source wave changed into one the plot cannot
+// read clears the plot and gives the source's code.
+int32_t UpdateNow(KeywordParse& parse, int32_t) { return parse.window.RunSourceCommand(kCommandUpdateNow); }
 
 int32_t FactoryDefaults(KeywordParse& parse, int32_t) {
     parse.window.SetDefaults(nullptr);

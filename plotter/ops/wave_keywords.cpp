@@ -57,12 +57,16 @@ int32_t SourceWave(KeywordParse& parse, int32_t) {
     return 0;
 }
 
-// The source type alone; the source is selected again whatever the value.
+// The source type alone; a negative one is left out and the source is
+// selected again. A type the source waves cannot take answers their code.
 int32_t SourceTypeKeyword(KeywordParse& parse, int32_t) {
     int32_t value = 0;
     if (const int32_t code = GetLongArgument(&value)) return code;
-    if (value >= 0) parse.window.settings.srcType = int16_t(value);
-    SelectSourceHandler();
+    if (value >= 0) {
+        if (const int32_t code = parse.window.SetSourceType(int16_t(value))) return code;
+    } else {
+        SelectSourceHandler();
+    }
     parse.settingsChanged = 1;
     return 0;
 }

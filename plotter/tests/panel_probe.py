@@ -5,8 +5,10 @@ the snapshot directory for a person to look at, and checks them with Pillow:
 the plot is drawn in its background colour; nothing is drawn in the gap
 between the plot and the panel, in any view; the Parameters view's field
 titles, left of their fields, stand whole after the plot was drawn again
-beside them; the Colors view's swatches carry titles; and "+180" and the
-spin each changed the plot.
+beside them; the Colors view's swatches carry titles; "+180" and the
+spin each changed the plot; the collapsed window shows the plot, Source,
+the info field and the toggle beside Source, and that toggle brings back
+the window as it was.
 
     panel_probe.py ORVIK_STANDIN PLUGIN_DIR SCRIPT SNAPSHOT_DIR
 """
@@ -21,6 +23,15 @@ VIEWS = ["dalvex_panel.png", "dalvex_panel_tools.png", "dalvex_panel_settings.pn
          "dalvex_panel_labels.png", "dalvex_panel_colors.png"]
 TURNED = "dalvex_panel_parameters_turned.png"
 SPUN = "dalvex_panel_spun.png"
+COLLAPSED = "dalvex_panel_collapsed.png"
+EXPANDED = "dalvex_panel_expanded.png"
+COLLAPSED_CONTENT = (416, 348)
+# In the collapsed window (x from, x to; y from, y to): Source, where it
+# stands in the whole window too; the toggle beside it; the info field under
+# both, naming the source.
+SOURCE = (312, 378, 6, 26)
+TOGGLE = (384, 408, 6, 32)
+INFO = (312, 408, 62, 98)
 # Between the plot's focus frame and the panel's leftmost controls (x from,
 # x to; y from, y to).
 GAP = (308, 311, 7, 342)
@@ -41,7 +52,7 @@ def dark(region):
 
 def main():
     standin, plugins, script, snapshots = sys.argv[1:5]
-    names = VIEWS + [TURNED, SPUN]
+    names = VIEWS + [TURNED, SPUN, COLLAPSED, EXPANDED]
     paths = scratch_run.fresh_snapshots(standin, plugins, script, snapshots, names)
     if paths is None:
         return 1
@@ -52,8 +63,9 @@ def main():
         with Image.open(path) as opened:
             opened.verify()
         images[name] = Image.open(path).convert("RGB")
-        if images[name].size != CONTENT:
-            failures.append("%s: size %s, expected %s" % (name, images[name].size, CONTENT))
+        size = COLLAPSED_CONTENT if name == COLLAPSED else CONTENT
+        if images[name].size != size:
+            failures.append("%s: size %s, expected %s" % (name, images[name].size, size))
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1
@@ -63,6 +75,8 @@ def main():
     if painted * 2 < area.width * area.height:
         failures.append("only %d of %d plot area pixels have the background" % (painted, area.width * area.height))
     for name in names:
+        if name == COLLAPSED:
+            continue
         gap = box(images[name], GAP)
         if len(set(gap.getdata())) != 1:
             failures.append("%s: something is drawn between the plot and the panel" % name)
@@ -78,6 +92,17 @@ def main():
         failures.append("+180 left the plot as it was")
     if plots[1].tobytes() == plots[2].tobytes():
         failures.append("the spin left the plot as it was")
+    collapsed, spun = images[COLLAPSED], images[SPUN]
+    if box(collapsed, (0, 312, 0, 348)).tobytes() != box(spun, (0, 312, 0, 348)).tobytes():
+        failures.append("collapsing changed the plot")
+    if box(collapsed, SOURCE).tobytes() != box(spun, SOURCE).tobytes():
+        failures.append("the collapsed window does not show Source as the panel does")
+    if len(set(box(collapsed, TOGGLE).getdata())) < 2:
+        failures.append("the collapsed window shows no toggle beside Source")
+    if dark(box(collapsed, INFO)) < 40:
+        failures.append("the collapsed window's info field names no source: %d pixels" % dark(box(collapsed, INFO)))
+    if images[EXPANDED].tobytes() != spun.tobytes():
+        failures.append("the toggle of the collapsed window did not bring the window back as it was")
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0

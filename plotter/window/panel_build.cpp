@@ -5,10 +5,13 @@
 #include "dalvex_errors.h"
 #include "dalvex_resource_ids.h"
 #include "modal_dialog.h"
+#include "panel_link.h"
 #include "plot_view.h"
 #include "plot_window.h"
 
 #include <orvik_host_drawing.h>
+
+#include <algorithm>
 
 namespace dalvex {
 
@@ -135,7 +138,19 @@ int32_t PlotWindowBase::FindPlotView() {
 
 void PlotWindow::MeasurePanel() {
     if (platformWindow == nullptr || plotView == nullptr) return;
-    panelExtraWidth = platformWindow->PortRect().right - plotView->bounds.right - kPanelGap;
+    // Collapsed, the window keeps right of its plot what shows the source
+    // and brings the panel back: Source, the toggle moved beside it as far
+    // from it as Source is from the plot, and the info field under both.
+    // Collapsing takes away the width between that place of the toggle and
+    // its own; a panel without either control keeps only a narrow strip.
+    Control* source = Control::FindById(rootControl, kControlSourceButton);
+    Control* toggle = Control::FindById(rootControl, kControlExpandToggle);
+    if (source != nullptr && toggle != nullptr) {
+        const int32_t besideSource = source->bounds.right + (source->bounds.left - plotView->bounds.right);
+        panelExtraWidth = std::max(0, toggle->bounds.left - besideSource);
+    } else {
+        panelExtraWidth = platformWindow->PortRect().right - plotView->bounds.right - kPanelGap;
+    }
     // The size keywords raise a size to these before sizing the window.
     minimumWidth = MinimumClientWidth();
     minimumHeight = MinimumClientHeight();

@@ -21,6 +21,7 @@
 
 #include <orvik/data_folders.h>
 #include <orvik/history.h>
+#include <orvik/numeric_conversion.h>
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 #include <orvik_host.h>
@@ -299,6 +300,10 @@ int32_t PickFirstMatrixWave() {
         int32_t count = 0;
         WaveDimensionSizes sizes{};
         if (wave == nullptr || ReadWaveDimensions(wave, &count, &sizes) != 0) continue;
+        // A text or complex matrix makes no surface: the search goes on to
+        // one that does, rather than clearing the plot with it.
+        const int32_t type = GetWaveNumType(wave);
+        if (type == kNumTypeText || (type & kNumTypeComplexBit) != 0) continue;
         if (count == 2 && sizes.size[0] > 2 && sizes.size[1] > 2) {
             chosen = wave;
             break;
@@ -309,7 +314,7 @@ int32_t PickFirstMatrixWave() {
     slot.wave = chosen;
     GetFolderOfWave(chosen, &slot.folder);
     window->settings.srcType = kSourceMatrixZ;
-    window->plotView->SetSource(chosen, nullptr, nullptr, 0);
+    if (int32_t code = window->plotView->SetSource(chosen, nullptr, nullptr, 0)) return code;
     SelectSourceHandler();
     return 0;
 }
@@ -375,6 +380,9 @@ void ClearPlot(int32_t ask) {
         window->sources[i].folder = nullptr;
     }
     window->ShowInfoText();
+    // The Plot popup offers the types that fit the source: with the source
+    // gone, none, so that no type is chosen for a plot there is not.
+    if (auto* popup = As<PopupMenuControl>(kControlPlotTypePopup)) popup->Command(kCommandSourceSelected, nullptr);
 }
 
 void OnAnnotationButton() {

@@ -4,6 +4,7 @@
 #include "buttons.h"
 #include "control.h"
 #include "dalvex_errors.h"
+#include "data_source.h"
 #include "offscreen_image.h"
 #include "panel_link.h"
 #include "plot_engine.h"
@@ -250,6 +251,26 @@ int32_t SelectSourceHandler() {
     }
     SendPanelCommand(kCommandSourceSelected, nullptr);
     return 1;
+}
+
+int32_t PlotWindow::SetSourceType(int32_t type) {
+    const bool hasSource = plotView != nullptr && sources[kSlotSource].wave != nullptr;
+    // A type the waves cannot take changes nothing: the plot stays.
+    if (hasSource)
+        if (int32_t code = plotView->CheckSource(type)) return code;
+    settings.srcType = int16_t(type);
+    if (hasSource)
+        if (int32_t code = plotView->SetSource(sources[kSlotSource].wave, sources[kSlotSourceY].wave,
+                                               sources[kSlotSourceZ].wave, 0))
+            return code;
+    SelectSourceHandler();
+    return 0;
+}
+
+int32_t PlotWindow::RunSourceCommand(int32_t code) {
+    if (plotView != nullptr) plotView->sourceResult = 0;
+    SendPanelCommand(code, nullptr);
+    return plotView != nullptr ? plotView->sourceResult : 0;
 }
 
 int32_t ColorTableItemNamed(const char* name) {

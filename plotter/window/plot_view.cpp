@@ -277,8 +277,10 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
         if (int32_t result = EnsureDataSource()) throw result;
         UpdateEngineButtons();
         SetNormalCursor();
+        sourceResult = 0;
         return 0;
     } catch (int32_t code) {
+        sourceResult = code;
         ClearPlot(0);
         delete dataSource;
         dataSource = nullptr;
@@ -291,6 +293,31 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
         SetNormalCursor();
         return code;
     }
+}
+
+int32_t PlotView::CheckSource(int32_t type) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return kErrorNotInitialized;
+    SourceSlot* sources = window->sources;
+    // What an assignment refuses before the waves are read.
+    const int32_t needed = type == kSourceThreeWaves ? 3 : 1;
+    for (int32_t slot = kSlotSource; slot < kSlotSource + needed; ++slot) {
+        if (sources[slot].wave == nullptr) return kOutOfMemory;
+        if (GetWaveNumType(sources[slot].wave) & kNumTypeComplexBit) return kErrorBadSourceWave;
+    }
+    // Reading the waves notes their modification stamps in the window; the
+    // window keeps its own, so that a wave changed since the plot last read
+    // it is still read again.
+    int32_t stamps[3];
+    for (int32_t k = 0; k < 3; ++k) stamps[k] = sources[kSlotSource + k].stamp;
+    DataSource* trial = new DataSource;
+    const int32_t result = trial != nullptr ? trial->SetSource(type, sources[kSlotSource].wave,
+                                                               sources[kSlotSourceY].wave,
+                                                               sources[kSlotSourceZ].wave)
+                                            : int32_t(kOutOfMemory);
+    delete trial;
+    for (int32_t k = 0; k < 3; ++k) sources[kSlotSource + k].stamp = stamps[k];
+    return result;
 }
 
 int32_t PlotView::ReloadSource() {

@@ -106,10 +106,19 @@ public:
     // and prepares a data source and, unless `reuse` is 1, a new engine.
     // 0, or the code; a failure leaves the plot cleared.
     int32_t SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3, int32_t reuse);
+    // Whether the window's source waves make a source of that type: 0, or
+    // the code an assignment of them would answer. The waves are read into
+    // a data source of the check's own; nothing of the plot changes.
+    int32_t CheckSource(int32_t type);
     // Prepares the data again from the same waves; draws, or marks the
     // picture out of date when the window does not update automatically.
     // A plot without an engine (cleared) is left as it is: 0.
     int32_t ReloadSource();
+    // What the last source assignment answered: 0, or the code it failed
+    // with (the plot was then cleared). The panel's commands that assign
+    // the source (8194, 8196 when a wave changed, 8222) drop their codes;
+    // a keyword that sent one reads it here.
+    int32_t sourceResult = 0;
     // Prepares the data again with the window's user limits; answers -1.
     int32_t ApplyDataLimits(int32_t limitMask);
     // Gives the engine theta (bit 1) and phi (bit 2), shows them in the

@@ -60,7 +60,10 @@ void PlotView::Command(int32_t code, void* data) {
     PlotWindow* window = CurrentWindow();
     switch (code) {
     case kCommandSourceSelected: {
-        if (window == nullptr) return;
+        // Without its first wave there is no source to build a plot from:
+        // a type given before the source changes nothing of the plot, and
+        // its annotations stay.
+        if (window == nullptr || window->sources[kSlotSource].wave == nullptr) return;
         const int32_t result = SetSource(window->sources[kSlotSource].wave, window->sources[kSlotSourceY].wave,
                                          window->sources[kSlotSourceZ].wave, 0);
         if (result == 0 && window->liveUpdate) Draw();
@@ -114,7 +117,8 @@ void PlotView::Command(int32_t code, void* data) {
         if (engine != nullptr && InPointCloudMode()) engine->ApplyPalette();
         return;
     case kCommandFullUpdate:
-        if (window == nullptr) return;
+        // As for a selected source: nothing to build without one.
+        if (window == nullptr || window->sources[kSlotSource].wave == nullptr) return;
         // A failure has cleared the plot already; its code goes no further.
         if (SetSource(window->sources[kSlotSource].wave, window->sources[kSlotSourceY].wave,
                       window->sources[kSlotSourceZ].wave, 0) != 0)

@@ -15,6 +15,7 @@
 #include "print_job.h"
 #include "popup_alerts.h"
 #include "shared_routines.h"
+#include "text_edit_control.h"
 
 #include <orvik/preferences.h>
 #include <orvik/text_utilities.h>
@@ -221,8 +222,15 @@ PlotWindow::~PlotWindow() {
 }
 
 void PlotWindow::SetDefaults(PlotSettings* record) {
-    FillFactoryDefaults(record != nullptr ? record : &settings, gGenevaFontNumber, liveUpdate);
-    if (record != nullptr) return;
+    if (record != nullptr) {
+        FillFactoryDefaults(record, gGenevaFontNumber, liveUpdate);
+        return;
+    }
+    // Collapsed or not is the window's form, which only its toggle and
+    // expandWindow change: the setting keeps telling it as it is.
+    const int16_t expanded = settings.expandWindow;
+    FillFactoryDefaults(&settings, gGenevaFontNumber, liveUpdate);
+    settings.expandWindow = expanded;
     extra.size = sizeof(ExtraSettingsBlock);
     std::memset(extra.tickLabelFontName, 0, sizeof extra.tickLabelFontName);
     std::strcpy(extra.tickLabelFontName, kDefaultLabelFace);
@@ -312,14 +320,38 @@ void PlotWindow::FocusNextField(Control* field) {
 void PlotWindow::SetExpanded(int32_t expanded) {
     expanded = expanded != 0;
     if (expanded != settings.expandWindow && platformWindow != nullptr) {
-        const int32_t width = platformWindow->PortWidth() + (expanded ? panelExtraWidth : -panelExtraWidth);
-        // The panel keeps its layout: only the window's width changes.
+        const int32_t change = expanded ? panelExtraWidth : -panelExtraWidth;
+        // The plot keeps its place and size: only the window's width changes,
+        // and the controls a collapsed window shows come within it.
         SetResizingByProgram(1);
-        platformWindow->Resize(width, platformWindow->PortHeight());
+        platformWindow->Resize(platformWindow->PortWidth() + change, platformWindow->PortHeight());
         SetResizingByProgram(0);
+        FoldCollapsedControls(change);
         settings.expandWindow = int16_t(expanded);
     }
     ShowPanelCheckBox(kControlExpandToggle, !expanded, 1);
+}
+
+void PlotWindow::FoldCollapsedControls(int32_t dx) {
+    if (rootControl == nullptr || dx == 0) return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortToWindow();
+    // The toggle moves beside Source, the info field under them ends where
+    // the toggle ends; expanding moves both back by as much.
+    if (Control* toggle = rootControl->FindById(kControlExpandToggle)) {
+        toggle->InvalidateBounds();
+        HostRect moved = toggle->bounds;
+        QZOffsetRect(&moved, int16_t(dx), 0);
+        toggle->SetBounds(moved);
+        toggle->InvalidateBounds();
+    }
+    if (auto* info = dynamic_cast<TextEditControl*>(rootControl->FindById(kControlInfoText))) {
+        HostRect narrowed = info->bounds;
+        narrowed.right = int16_t(narrowed.right + dx);
+        info->Reshape(narrowed);
+    }
+    SetPort(saved);
 }
 
 void PlotWindow::ShowView(int32_t view) {

@@ -50,8 +50,8 @@ public:
     // code, owned by the caller; null for an unknown type or without memory.
     virtual Control* CreateControl(int32_t type, int32_t item) = 0;
     virtual int32_t Idle() = 0;
-    // After the panel is built: how much wider than the plot view the
-    // window's content is.
+    // After the panel is built: how much narrower the window is collapsed
+    // (panelExtraWidth).
     virtual void MeasurePanel() = 0;
     // The base part of the preferences record: the controls' font, the
     // restore flags and the saved rectangle. 0, or non-zero when there was
@@ -254,9 +254,23 @@ public:
     // The plot type fitted to the source type: a Z matrix takes no type from
     // Scatter on (WireFrame instead), waves and X, Y, Z matrices none below
     // Scatter (Scatter instead), except that an X, Y, Z matrix keeps the
-    // point cloud and sets the point-cloud flag. The Plot popup and the
-    // switches the engine draws with follow.
+    // point cloud. For waves and X, Y, Z matrices the point-cloud flag is
+    // set exactly for the point cloud. The Plot popup and the switches the
+    // engine draws with follow.
     void SyncSourceControls();
+    // The source type (SRCTYPE) a user gives by keyword. The window's source
+    // waves must make a source of that type first: when they do not, the
+    // window keeps its type, its plot and its picture and the answer is the
+    // code the source gives (-2 without the waves the type needs, 10017 for
+    // a wave of another kind or shape, 10028 for waves of unequal length,
+    // 10026 for a type no source has). Otherwise the plot is made again
+    // from the same waves read as that type: 0, or that assignment's code.
+    // A window without a source keeps the type for its next source.
+    int32_t SetSourceType(int32_t type);
+    // Sends the panel a command that may read the source waves again
+    // (8196 Update, 8222 the full update): 0, or the code the source
+    // answered when it could not be read (the plot is then cleared).
+    int32_t RunSourceCommand(int32_t code);
     // 0 when the plot type can draw the source type, else -1.
     int32_t SourceUnsuitable() const;
     // The bits per pixel of the colour bar (1, 8 or 32); a change has the
@@ -315,9 +329,15 @@ public:
     // The settings from the panel's controls: 0, or -2 at the first control
     // that must be there and is not (what was read before it stays).
     int32_t ReadPanel();
-    // Shows the panel (1) or only the plot (0): the window grows or shrinks
-    // by the panel's width and the expand toggle follows.
+    // Shows the panel (1) or only the plot with Source, the info field and
+    // the expand toggle (0): the window grows or shrinks by panelExtraWidth
+    // and the expand toggle follows.
     void SetExpanded(int32_t expanded);
+    // Collapsing (dx the negative panelExtraWidth) moves the expand toggle
+    // beside Source and ends the info field under both where the toggle
+    // ends, so that a collapsed window shows them; expanding (dx positive)
+    // puts both back.
+    void FoldCollapsedControls(int32_t dx);
     // Behind every other window.
     void SendToBack();
     // 1000 turns of phi by 0.36 degrees, each drawn; a failed drawing
@@ -409,12 +429,12 @@ void StopBackgroundRotation(PlotWindow& window);
 
 // The panel's handlers; button handlers are also called by the keywords
 // that do the same.
-// With Alt held the first matrix of the current data folder larger than
-// 2 x 2 is plotted (made first when there is none); otherwise the source
-// dialog.
+// With Alt held the first real numeric matrix of the current data folder
+// larger than 2 x 2 is plotted (made first when there is none); otherwise
+// the source dialog.
 void OnSourceButton();
-// The first such matrix becomes the source and is plotted: 0, or -1 when
-// the folder has none.
+// The first such matrix becomes the source and is plotted: 0, -1 when the
+// folder has none, or the code of the plot that could not be made.
 int32_t PickFirstMatrixWave();
 void OnShowLabels(int32_t value);
 // The factory settings, keeping the source type and the plot type.

@@ -198,9 +198,11 @@ void PlotWindow::SyncSourceControls() {
     int32_t fitted = type;
     if (source < kSourceMatrixXYZ && type >= kTypeScatter) {
         fitted = kTypeWireFrame;
-    } else if (source > kSourceMatrixZ && type <= kTypeScatter) {
+    } else if (source > kSourceMatrixZ) {
+        // Scattered points are drawn as a point cloud only as that type:
+        // Path and the triangle types chosen after it draw themselves.
         const bool cloud = source == kSourceMatrixXYZ && type == kTypePointCloud;
-        if (!cloud) fitted = kTypeScatter;
+        if (!cloud && type <= kTypeScatter) fitted = kTypeScatter;
         settings.pointCloudMode = cloud ? 1 : 0;
     }
     settings.plotType = int16_t(fitted);

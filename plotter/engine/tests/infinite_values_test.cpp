@@ -185,7 +185,11 @@ TEST_F(InfinitePictures, ScatteredPointsAndPathsDrawAnInfinityAsTheyDrawANaN) {
                 xyz.insert(xyz.end(), y.begin(), y.end());
                 xyz.insert(xyz.end(), z.begin(), z.end());
                 standin::MakeWave("r", xyz, nt::kFloat64, {40, 3, 0, 0});
-                pictures[k] = Picture(std::string("ModifyVelmar srcType=2, ") + plot.settings + ", srcWave=r, update");
+                // Each picture drawn over the same cloud of rows, not over
+                // whatever plot came before.
+                const std::string command = "ModifyVelmar srcWave=r, srcType=2, " + std::string(plot.settings);
+                EXPECT_EQ(Run(command), 0);
+                pictures[k] = Picture(command + ", update");
             } else {
                 standin::MakeWave("x", x);
                 standin::MakeWave("y", y);
@@ -195,7 +199,10 @@ TEST_F(InfinitePictures, ScatteredPointsAndPathsDrawAnInfinityAsTheyDrawANaN) {
             }
         }
         EXPECT_TRUE(pictures[0] == pictures[1]);
-        EXPECT_GT(Plotted(pictures[1]), 60);
+        // Markers and paths draw more than the cloud's one pixel for each of
+        // its 31 finite points.
+        const bool rows = std::string(plot.settings).find("plotType=1") != std::string::npos;
+        EXPECT_GT(Plotted(pictures[1]), rows ? 30 : 60);
     }
 }
 

@@ -144,10 +144,10 @@ TEST_F(RecreationMacro, AMinimisedWindowIsPlacedByTheHostAndMinimisedAtTheEnd) {
 
 TEST_F(RecreationMacro, ACollapsedWindowIsPlacedWiderByThePanelAndCollapsedAgain) {
     Plot();
-    ASSERT_EQ(window_->panelExtraWidth, 197);
+    ASSERT_EQ(window_->panelExtraWidth, 105);
     ASSERT_EQ(Run("ModifyVelmar expandWindow=0"), 0);
-    // The content is 197 pixels narrower (right at 370 pixels, 277.5
-    // points); the macro adds the 147.75 points back, so the window is
+    // The content is 105 pixels narrower (right at 462 pixels, 346.5
+    // points); the macro adds the 78.75 points back, so the window is
     // placed as it was expanded, then collapsed.
     const std::string m = MacroText();
     const std::string expected = std::string(kMoveWindow) +

@@ -336,14 +336,15 @@ TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKey
     EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowAngles), 1);
     EXPECT_EQ(UpdatesSent(w), 0) << "the angles take the place of the update";
 
-    // The source type is stored when not negative; the source is selected
-    // again either way.
+    // A negative source type is left out and the source selected again; a
+    // type the source cannot take (three waves from one matrix) answers the
+    // source's code and is not stored.
     w->panelRecord.Clear();
     EXPECT_EQ(Run("ModifyVelmar srcType=-1"), 0);
     EXPECT_EQ(w->settings.srcType, 1);
-    EXPECT_EQ(Run("ModifyVelmar srcType=4"), 0);
-    EXPECT_EQ(w->settings.srcType, 4);
-    EXPECT_EQ(CommandsSent(w, dalvex::kCommandSourceSelected), 2);
+    EXPECT_EQ(Run("ModifyVelmar srcType=4"), -2);
+    EXPECT_EQ(w->settings.srcType, 1);
+    EXPECT_EQ(CommandsSent(w, dalvex::kCommandSourceSelected), 1);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ public:
 
 // A check box: a square at the left end of the control and the title right
 // of it. Released inside, a click toggles `value` and calls the handler with
-// (new value, id). A disabled check box is not drawn and ignores clicks.
+// (new value, id). A disabled check box is drawn greyed and ignores clicks.
 class CheckBox : public PushButton {
 public:
     void Draw() override;

@@ -4,6 +4,7 @@
 
 #include "drawing_helpers.h"
 #include "plot_window.h"
+#include "shared_routines.h"
 
 #include <windows.h>
 
@@ -12,6 +13,8 @@
 namespace dalvex {
 
 namespace {
+
+constexpr RGB16 kBlack = {0, 0, 0};
 
 // A small check box's square is at most this many pixels high.
 constexpr int32_t kSmallBoxLimit = 12;
@@ -72,14 +75,27 @@ void CheckBox::PlaceBox() {
 }
 
 void CheckBox::Draw() {
-    if (!enabled) return;
+    // The control's own ground first: a box drawn greyed where it was drawn
+    // in normal text (or the other way round) keeps nothing of that.
+    gSetForegroundColor(&backColour);
+    PaintRect(&bounds);
     UpdateFontMetrics();
+    // A disabled box is greyed, title, square and mark alike, as a disabled
+    // bevelled button's title is: it shows that a click does nothing.
+    const RGB16 ink = SystemColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    gSetForegroundColor(&ink);
     MoveTo(int16_t(box.right + 4), int16_t(bounds.bottom - descent - 2));
     drawstring(title);
     DrawBox(value);
+    gSetForegroundColor(&kBlack);
 }
 
-void CheckBox::DrawBox(int32_t checked) { DrawBoxIn(box, checked); }
+void CheckBox::DrawBox(int32_t checked) {
+    const RGB16 ink = SystemColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    gSetForegroundColor(&ink);
+    DrawBoxIn(box, checked);
+    gSetForegroundColor(&kBlack);
+}
 
 bool CheckBox::TrackToggle(Point press) {
     int32_t shown = !value;

@@ -193,11 +193,16 @@ void PopupMenuControl::Command(int32_t code, void*) {
         EnableItem(kItemPath);
         if (currentItem < kItemScatter) item = kItemScatter;
     } else {
+        // X, Y, Z rows: the point cloud is one of their types, and stays
+        // shown as the plot keeps drawing it.
         EnableItem(kItemPointCloud);
         for (int32_t i = kItemScatter; i <= kItemTriangleObject; ++i) EnableItem(i);
-        if (currentItem < kItemScatter) item = kItemScatter;
+        if (currentItem < kItemScatter && currentItem != kItemPointCloud) item = kItemScatter;
     }
+    const bool changed = item != currentItem;
     SetCurrentItem(item, 0);
+    // The box shows the item the plot is drawn as.
+    if (changed) RedrawIfVisible();
 }
 
 void PopupMenuControl::SetCurrentItem(int32_t item, int32_t notify) {

@@ -42,7 +42,8 @@ public:
     void Hide() override;
     // Command 8194 (the source changed) on the plot-type popup: the items
     // that fit the window's source are enabled and a fitting item made
-    // current, without calling the handler.
+    // current (the point cloud stays for X, Y, Z rows), without calling the
+    // handler; a new current item is drawn at once.
     void Command(int32_t code, void* data) override;
     void TakeFocus() override;
 

@@ -243,6 +243,19 @@ void TextEditControl::FollowBounds(const HostRect& old) {
     MoveWindow(editRecord, r.left + dl, r.top + dt, r.right - r.left + dw, r.bottom - r.top + dh, TRUE);
 }
 
+void TextEditControl::Reshape(const HostRect& rect) {
+    const HostRect old = bounds;
+    InvalidatePortRect(&old);
+    innerRect.left = int16_t(innerRect.left + rect.left - old.left);
+    innerRect.top = int16_t(innerRect.top + rect.top - old.top);
+    innerRect.right = int16_t(innerRect.right + rect.right - old.right);
+    innerRect.bottom = int16_t(innerRect.bottom + rect.bottom - old.bottom);
+    bounds = rect;
+    FollowBounds(old);
+    TECalText(editRecord);
+    InvalidatePortRect(&bounds);
+}
+
 void TextEditControl::Layout(int32_t dx, int32_t dy) {
     const HostRect old = bounds;
     if (moveMode != 0) {

@@ -52,6 +52,10 @@ public:
     void Command(int32_t code, void* data) override;
     void TakeFocus() override;
 
+    // Gives the field that rectangle: its edit window moves and takes the
+    // new size; what the field covered is marked for repainting.
+    void Reshape(const HostRect& rect);
+
     virtual void Commit();
     // A null text empties the field.
     virtual void SetText(const char* text);

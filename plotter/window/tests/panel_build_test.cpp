@@ -122,8 +122,13 @@ TEST_F(PanelBuild, EveryItemBecomesItsControlUnderItsNumber) {
     EXPECT_EQ(window_->platformWindow->PortHeight(), 348);
     EXPECT_EQ(dalvex::MinimumClientWidth(), 390);
     EXPECT_EQ(dalvex::MinimumClientHeight(), 261);
-    EXPECT_EQ(window_->panelExtraWidth,
-              window_->platformWindow->PortRect().right - window_->plotView->bounds.right - 18);
+    // Collapsed, the toggle stands beside Source as far from it as Source is
+    // from the plot: the window loses the width between there and the
+    // toggle's own place.
+    const HostRect& source = root->FindById(1)->bounds;
+    EXPECT_EQ(window_->panelExtraWidth, root->FindById(59)->bounds.left -
+                                            (source.right + source.left - window_->plotView->bounds.right));
+    EXPECT_EQ(window_->panelExtraWidth, 105);
     // A stored position applied during the build does not stay.
     const Point origin = ContentOrigin();
     EXPECT_EQ(origin.h, 50);

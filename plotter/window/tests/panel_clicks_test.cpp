@@ -3,6 +3,8 @@
 // from this program, and the panel's controls looked at from inside.
 #include "dalvex_test_host.h"
 
+#include "buttons.h"
+
 #include "panel_link.h"
 #include "plot_engine.h"
 #include "label_items.h"
@@ -15,6 +17,7 @@
 #include <standin/host_drawing.h>
 #include <standin/win32_user.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -104,6 +107,27 @@ protected:
         return items;
     }
 
+    // Whether the window shows the control as it draws itself now (a popup:
+    // with its current item).
+    bool ShowsItsCurrentItem(PlotWindow* w, int32_t id) {
+        Control* c = w->rootControl->FindById(id);
+        auto surface = standin::PortSurface(w->Port());
+        if (c == nullptr || surface == nullptr) return false;
+        auto pixels = [&] {
+            std::vector<gfx::Rgb> out;
+            for (int y = c->bounds.top; y < c->bounds.bottom; ++y)
+                for (int x = c->bounds.left; x < c->bounds.right; ++x) out.push_back(surface->ColorAt(x, y));
+            return out;
+        };
+        const std::vector<gfx::Rgb> shown = pixels();
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPort(w->Port());
+        c->Draw();
+        SetPort(saved);
+        return pixels() == shown;
+    }
+
     // The window's plot view as the screen shows it.
     std::vector<gfx::Rgb> PlotPicture(const std::string& name) {
         std::vector<gfx::Rgb> pixels;
@@ -188,6 +212,445 @@ TEST_F(PanelClicks, ThePlotPopupOffersThePlotTypesOfTheSourceAndItsChoiceChanges
         EXPECT_TRUE(PlotPicture("v") != before) << "the picture stayed as it was";
         ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
     }
+}
+
+// ---- the Plot popup when the source is gone ---------------------------------------------------
+
+TEST_F(PanelClicks, WhenThePlotLosesItsSourceThePlotPopupOffersNoTypeUntilANewSourceComes) {
+    Script("Make/N=(20,20) rw = sin(p/3)*cos(q/4)\n");
+    const struct {
+        const char* how;
+        const char* lines;
+    } cases[] = {
+        {"the clear keyword", "ModifyVelmar clear\n"},
+        {"the matrix replaced by a 1-D wave of its name", "Make/O/N=400 rw\n"},
+        {"the matrix replaced, killed and made again",
+         "Make/O/N=400 rw\n@idle\nKillWaves rw\nMake/N=(20,20) rw = sin(p/3)*cos(q/4)\n"},
+        {"cleared, killed and made again", "ModifyVelmar clear\nKillWaves rw\nMake/N=(20,20) rw = p*q\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Script("Make/O/N=(20,20) rw = sin(p/3)*cos(q/4)\nCreateVelmar/N=v\nModifyVelmar factoryDefaults\n"
+               "ModifyVelmar update=1, showSettings, srcWave=rw, plotType=3\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        Script(std::string(c.lines) + "@idle\n");
+        EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Source not selected");
+        const int16_t typeBefore = w->settings.plotType;
+        const std::vector<gfx::Rgb> before = PlotPicture("v");
+
+        // What the popup offers: nothing.
+        Script("@answer-popup 0\n" + ClickOn("v", dalvex::kControlPlotTypePopup));
+        EXPECT_EQ(EnabledItemsOfLastPopup(), std::set<int32_t>{});
+        // A choice of every item, by its text and by its number, is refused
+        // and changes neither the plot type nor the picture.
+        for (const char* answer : {"\"Smoother Fill\"", "\"Point Cloud\"", "2", "5"}) {
+            SCOPED_TRACE(answer);
+            const std::string out = Script(std::string("@answer-popup ") + answer + "\n" +
+                                           ClickOn("v", dalvex::kControlPlotTypePopup) + "@idle\n");
+            EXPECT_NE(out.find("disabled, nothing chosen"), std::string::npos) << out;
+            EXPECT_EQ(w->settings.plotType, typeBefore);
+            EXPECT_TRUE(PlotPicture("v") == before) << "the picture changed";
+        }
+        auto* popup = dynamic_cast<dalvex::PopupMenuControl*>(w->rootControl->FindById(dalvex::kControlPlotTypePopup));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_LT(popup->currentItem, 1) << "the popup still shows a type";
+        EXPECT_TRUE(ShowsItsCurrentItem(w, dalvex::kControlPlotTypePopup)) << "the popup shows another item";
+
+        // A new source brings its types back.
+        Script("Make/O/N=(20,20) rw2 = p*q\nModifyVelmar srcWave=rw2\n@idle\n@answer-popup 0\n" +
+               ClickOn("v", dalvex::kControlPlotTypePopup));
+        EXPECT_EQ(EnabledItemsOfLastPopup(), (std::set<int32_t>{1, 2, 3, 4}));
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+        Script("KillWaves/Z rw2\n");
+    }
+}
+
+// ---- every check box is enabled exactly when a click does something -----------------------
+
+// Whether the control is drawn in normal text (dark pixels), else greyed
+// (grey pixels and no dark one): 1, 0, or -1 when it shows neither.
+int32_t DrawnEnabled(PlotWindow* w, int32_t id) {
+    Control* c = w->rootControl->FindById(id);
+    auto surface = standin::PortSurface(w->Port());
+    if (c == nullptr || surface == nullptr) return -1;
+    int dark = 0, grey = 0;
+    for (int y = c->bounds.top; y < c->bounds.bottom; ++y)
+        for (int x = c->bounds.left; x < c->bounds.right; ++x) {
+            const gfx::Rgb p = surface->ColorAt(x, y);
+            const int most = std::max({p.r, p.g, p.b});
+            if (most < 64) ++dark;
+            else if (most >= 100 && most <= 150) ++grey;
+        }
+    if (dark > 0) return 1;
+    return grey > 0 ? 0 : -1;
+}
+
+TEST_F(PanelClicks, EveryCheckBoxOfEveryPlotTypeIsShownEnabledExactlyWhenAClickOnItTakesEffect) {
+    Script(kSources);
+    // The settings each box stands for.
+    auto grids = [](PlotWindow* w) { return int32_t(w->settings.grids); };
+    auto fillFrame = [](PlotWindow* w) { return int32_t(w->settings.fillFrame); };
+    auto labels = [](PlotWindow* w) { return int32_t(w->settings.drawTicks); };
+    auto live = [](PlotWindow* w) { return w->liveUpdate; };
+    const struct {
+        int32_t id;
+        const char* title;
+        std::function<int32_t(PlotWindow*)> setting;
+    } boxes[] = {{dalvex::kControlShowGrids, "Show Grids", grids},
+                 {dalvex::kControlShowFillFrame, "Show Fill Frame", fillFrame},
+                 {dalvex::kControlTickLabels, "Show Labels", labels},
+                 {dalvex::kControlAlwaysUpdate, "Always Update", live}};
+    // Each plot type, chosen by the popup from a window that last showed
+    // Fill (every box enabled), with the boxes expected enabled.
+    const struct {
+        int32_t item;
+        const char* source;
+        std::set<int32_t> enabled;
+    } types[] = {
+        {1, "m", {dalvex::kControlTickLabels, dalvex::kControlAlwaysUpdate}},
+        {2, "m", {dalvex::kControlShowGrids, dalvex::kControlTickLabels, dalvex::kControlAlwaysUpdate}},
+        {3, "m", {dalvex::kControlShowGrids, dalvex::kControlShowFillFrame, dalvex::kControlTickLabels,
+                  dalvex::kControlAlwaysUpdate}},
+        {4, "m", {dalvex::kControlShowGrids, dalvex::kControlShowFillFrame, dalvex::kControlTickLabels,
+                  dalvex::kControlAlwaysUpdate}},
+        {5, "(x,y,z)", {dalvex::kControlShowGrids, dalvex::kControlTickLabels, dalvex::kControlAlwaysUpdate}},
+        {6, "(x,y,z)", {dalvex::kControlShowGrids, dalvex::kControlTickLabels, dalvex::kControlAlwaysUpdate}},
+        {7, "xyz, srcType=2", {dalvex::kControlShowGrids, dalvex::kControlTickLabels, dalvex::kControlAlwaysUpdate}},
+        {8, "xyz, srcType=2", {dalvex::kControlShowGrids, dalvex::kControlShowFillFrame, dalvex::kControlTickLabels,
+                               dalvex::kControlAlwaysUpdate}},
+        {9, "xyz, srcType=2", {dalvex::kControlShowGrids, dalvex::kControlShowFillFrame, dalvex::kControlTickLabels,
+                               dalvex::kControlAlwaysUpdate}},
+    };
+    for (const auto& t : types) {
+        for (const auto& box : boxes) {
+            SCOPED_TRACE("plot type " + std::to_string(t.item) + ", " + box.title);
+            Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\n"
+                   "ModifyVelmar update=1, showSettings, srcWave=m, plotType=3\n@idle\n");
+            PlotWindow* w = Window("v");
+            ASSERT_NE(w, nullptr);
+            Script(std::string("ModifyVelmar srcWave=") + t.source + "\n@idle\n@answer-popup " +
+                   std::to_string(t.item) + "\n" + ClickOn("v", dalvex::kControlPlotTypePopup) + "@idle\n");
+            ASSERT_EQ(w->settings.plotType, 1 << (t.item - 1));
+            auto* check = dynamic_cast<dalvex::CheckBox*>(w->rootControl->FindById(box.id));
+            ASSERT_NE(check, nullptr);
+            const bool enabled = t.enabled.count(box.id) != 0;
+            EXPECT_EQ(check->enabled != 0, enabled);
+            EXPECT_EQ(DrawnEnabled(w, box.id), enabled ? 1 : 0) << "drawn otherwise than it acts";
+
+            const int32_t value = check->value;
+            const int32_t setting = box.setting(w);
+            const std::vector<gfx::Rgb> picture = PlotPicture("v");
+            Script(ClickOn("v", box.id) + "@idle\n");
+            if (enabled) {
+                EXPECT_NE(check->value, value) << "an enabled box ignored the click";
+                EXPECT_NE(box.setting(w), setting);
+            } else {
+                EXPECT_EQ(check->value, value);
+                EXPECT_EQ(box.setting(w), setting);
+                EXPECT_TRUE(PlotPicture("v") == picture) << "a disabled box changed the plot";
+                EXPECT_EQ(DrawnEnabled(w, box.id), 0);
+            }
+            ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+        }
+    }
+}
+
+// ---- after the point cloud, each type of X, Y, Z rows draws as itself -----------------------
+
+TEST_F(PanelClicks, EachTypeChosenAfterThePointCloudOfRowsIsDrawnAsWhenChosenAfterScatter) {
+    Script(kSources);
+    for (int32_t item : {5, 6, 7, 8}) {
+        SCOPED_TRACE("plot type " + std::to_string(item));
+        std::vector<gfx::Rgb> pictures[2];
+        int32_t grids[2] = {};
+        const int32_t before[2] = {5, 1};
+        for (int k = 0; k < 2; ++k) {
+            Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\n"
+                   "ModifyVelmar update=1, showSettings, srcWave=xyz, srcType=2\n@idle\n");
+            PlotWindow* w = Window("v");
+            ASSERT_NE(w, nullptr);
+            for (int32_t choice : {before[k], item})
+                Script("@answer-popup " + std::to_string(choice) + "\n" +
+                       ClickOn("v", dalvex::kControlPlotTypePopup) + "@idle\n");
+            ASSERT_EQ(w->settings.plotType, 1 << (item - 1));
+            pictures[k] = PlotPicture("v");
+            grids[k] = DrawnEnabled(w, dalvex::kControlShowGrids);
+            ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+        }
+        EXPECT_TRUE(pictures[1] == pictures[0]) << "drawn otherwise after the point cloud";
+        EXPECT_EQ(grids[1], grids[0]);
+        EXPECT_EQ(grids[1], 1) << "Show Grids is greyed";
+    }
+}
+
+// ---- the Plot popup shows the type drawn after the source is chosen again -----------------
+
+TEST_F(PanelClicks, ThePlotPopupShowsTheTypeDrawnAfterTheSameSourceIsChosenAgain) {
+    Script(kSources);
+    const struct {
+        const char* start;
+        const char* again;
+        int32_t item;
+    } cases[] = {
+        {"srcWave=xyz, srcType=2, plotType=1", "ModifyVelmar srcType=2\n", 1},
+        {"srcWave=xyz, srcType=2, plotType=1", "@answer-dialog 1119 choose 3 1 choose 4 \"xyz\" click 1\n", 1},
+        {"srcWave=xyz, srcType=2, plotType=8", "ModifyVelmar srcType=2\n", 8},
+        {"srcWave=(x,y,z), plotType=6", "ModifyVelmar srcWave=(x,y,z)\n", 6},
+        {"srcWave=m, plotType=4", "ModifyVelmar srcType=1\n", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + ", then " + c.again);
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, showSettings, ") +
+               c.start + "\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        const std::vector<gfx::Rgb> picture = PlotPicture("v");
+        const bool dialog = std::string(c.again).rfind("@answer-dialog", 0) == 0;
+        Script(c.again + (dialog ? ClickOn("v", dalvex::kControlSourceButton) : std::string()) + "@idle\n");
+        EXPECT_EQ(w->settings.plotType, 1 << (c.item - 1));
+        EXPECT_TRUE(PlotPicture("v") == picture) << "the plot changed its type";
+        auto* popup = dynamic_cast<dalvex::PopupMenuControl*>(w->rootControl->FindById(dalvex::kControlPlotTypePopup));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->currentItem, c.item);
+        EXPECT_TRUE(ShowsItsCurrentItem(w, dalvex::kControlPlotTypePopup)) << "the popup shows another item";
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+}
+
+// ---- a source type the source cannot take ------------------------------------------------
+
+TEST_F(PanelClicks, ASourceTypeTheSourceCannotTakeAnswersItsCodeAndLeavesThePlotAsItWas) {
+    Script(kSources);
+    Script("Make/N=(10,4) m4 = sin(p/2) + q\n");
+    const struct {
+        const char* how;
+        const char* source;
+        const char* keyword;
+        int32_t code;
+        const char* info;
+    } cases[] = {
+        {"X, Y, Z rows of a matrix of 4 columns", "m4", "srcType=2", 10017, "Z Matrix: m4"},
+        {"a type no source has", "m4", "srcType=7", 10026, "Z Matrix: m4"},
+        {"type 0", "m4", "srcType=0", 10026, "Z Matrix: m4"},
+        {"three waves from a single matrix", "m4", "srcType=4", -2, "Z Matrix: m4"},
+        {"a matrix of Z from three waves", "(x,y,z)", "srcType=1", 10017, "X, Y, Z Waves: x; y; z; "},
+        {"the rows of three waves", "(x,y,z)", "srcType=2", 10017, "X, Y, Z Waves: x; y; z; "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + ": " + c.keyword);
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, srcWave=") +
+               c.source + ", showTools\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        const dalvex::PlotSettings before = w->settings;
+        const std::vector<gfx::Rgb> picture = PlotPicture("v");
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keyword), c.code);
+        Script("@idle\n");
+        EXPECT_EQ(w->settings.srcType, before.srcType);
+        EXPECT_EQ(w->settings.plotType, before.plotType);
+        EXPECT_NE(w->sources[0].wave, nullptr);
+        EXPECT_NE(w->plotView->engine, nullptr);
+        EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), c.info);
+        EXPECT_TRUE(PlotPicture("v") == picture) << "the picture changed";
+        auto* rotate = dynamic_cast<dalvex::BevelButton*>(w->rootControl->FindById(dalvex::kControlRotateButton));
+        ASSERT_NE(rotate, nullptr);
+        EXPECT_EQ(rotate->enabled, 1);
+        // Without reporting, the same answers 0 and changes nothing either.
+        EXPECT_EQ(Run(std::string("ModifyVelmar/Z ") + c.keyword), 0);
+        Script("@idle\n");
+        EXPECT_EQ(w->settings.srcType, before.srcType);
+        EXPECT_TRUE(PlotPicture("v") == picture) << "the picture changed";
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+    // A type the source can take is taken: the rows of a matrix of three
+    // columns are scattered points.
+    Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, srcWave=xyz\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    const std::vector<gfx::Rgb> matrix = PlotPicture("v");
+    EXPECT_EQ(Run("ModifyVelmar srcType=2"), 0);
+    Script("@idle\n");
+    EXPECT_EQ(w->settings.srcType, 2);
+    EXPECT_EQ(w->settings.plotType, 16);
+    EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "X, Y, Z Matrix: xyz");
+    EXPECT_TRUE(PlotPicture("v") != matrix) << "the scattered points were not drawn";
+    ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+}
+
+TEST_F(PanelClicks, ASourceTypeGivenToAWindowWithoutSourceIsKeptAndTheWindowKeepsItsAnnotations) {
+    Script(kSources);
+    Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar addAnnotation(t1)=\"Hello\"\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    // Neither the type nor an update finds a source to build a plot from.
+    EXPECT_EQ(Run("ModifyVelmar srcType=2"), 0);
+    EXPECT_EQ(Run("ModifyVelmar fullUpdate"), 0);
+    EXPECT_EQ(Run("ModifyVelmar update"), 0);
+    Script("@idle\nGetVelmar annotationList\n@expect-variable S_LabelNames \"t1;\"\n");
+    EXPECT_EQ(w->settings.srcType, 2);
+    // The next source is read as the type says.
+    EXPECT_EQ(Run("ModifyVelmar srcWave=xyz, srcType=2"), 0);
+    EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "X, Y, Z Matrix: xyz");
+    ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+}
+
+TEST_F(PanelClicks, ACollapsedWindowGivenTheFactorySettingsStaysCollapsedAndItsToggleExpandsIt) {
+    Script(kSources);
+    Script("CreateVelmar/N=v\nModifyVelmar srcWave=m\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    const int32_t expanded = w->platformWindow->PortWidth();
+    Script(ClickOn("v", dalvex::kControlExpandToggle) + "@idle\nModifyVelmar factoryDefaults\n@idle\n");
+    const int32_t collapsed = w->platformWindow->PortWidth();
+    EXPECT_LT(collapsed, expanded);
+    EXPECT_EQ(w->settings.expandWindow, 0);
+    // Collapsing again changes nothing; the toggle shows the panel.
+    EXPECT_EQ(Run("ModifyVelmar expandWindow=0"), 0);
+    EXPECT_EQ(w->platformWindow->PortWidth(), collapsed);
+    Script("@idle\n" + ClickOn("v", dalvex::kControlExpandToggle) + "@idle\n");
+    EXPECT_EQ(w->platformWindow->PortWidth(), expanded);
+    EXPECT_EQ(w->settings.expandWindow, 1);
+    ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+}
+
+// ---- Alt-click of Source takes the first matrix it can plot ---------------------------------
+
+TEST_F(PanelClicks, AltClickOfSourcePassesOverTextAndComplexMatricesToTheFirstItCanPlot) {
+    const struct {
+        const char* folder;  // named by the matrices it holds first
+        const char* waves;
+        const char* plotted;
+    } cases[] = {
+        {"text", "Make/T/N=(5,5) labels\nMake/N=(20,20) m = sin(p/3)*cos(q/4)\n", "Z Matrix: m"},
+        {"complex", "Make/C/N=(20,20) c\nMake/N=(20,20) m = sin(p/3)*cos(q/4)\n", "Z Matrix: m"},
+        {"neither", "Make/T/N=(5,5) labels\nMake/C/N=(20,20) c\n", "Z Matrix: ddd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Script(std::string("NewDataFolder/O/S root:") + c.folder + "\n" + c.waves +
+               "CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        Script(AltClickOn("v", dalvex::kControlSourceButton) + "@idle\n");
+        EXPECT_NE(w->plotView->engine, nullptr) << "nothing was plotted";
+        EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), c.plotted);
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+        Script("SetDataFolder root:\n");
+    }
+}
+
+// ---- an update that finds the source unreadable says so -----------------------------------
+
+TEST_F(PanelClicks, AnUpdateThatFindsTheSourceWaveNoLongerPlottableAnswersItsCodeAndClearsThePlot) {
+    const struct {
+        const char* keyword;
+        const char* change;
+        int32_t code;
+    } cases[] = {
+        {"update", "", 0},
+        {"fullUpdate", "", 0},
+        {"update", "Make/O/N=400 rw", 10017},
+        {"fullUpdate", "Make/O/N=400 rw", 10017},
+        {"update", "Make/O/N=(20,20)/C rw", 10017},
+        {"fullUpdate", "Make/O/N=(20,20)/C rw", 10017},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keyword) + " after \"" + c.change + "\"");
+        Script("Make/O/N=(20,20) rw = sin(p/3)*cos(q/4)\nCreateVelmar/N=v\nModifyVelmar factoryDefaults\n"
+               "ModifyVelmar srcWave=rw, showSettings\n@idle\n");
+        PlotWindow* w = Window("v");
+        ASSERT_NE(w, nullptr);
+        // The change and the keyword before the window's next idle turn.
+        if (*c.change != '\0') {
+            ASSERT_EQ(Run(c.change), 0);
+        }
+        EXPECT_EQ(Run(std::string("ModifyVelmar ") + c.keyword), c.code);
+        Script("@idle\n");
+        if (c.code == 0) {
+            EXPECT_NE(w->plotView->engine, nullptr);
+            EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Z Matrix: rw");
+        } else {
+            EXPECT_EQ(w->plotView->engine, nullptr);
+            EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Source not selected");
+            Script("@answer-popup 0\n" + ClickOn("v", dalvex::kControlPlotTypePopup));
+            EXPECT_EQ(EnabledItemsOfLastPopup(), std::set<int32_t>{});
+        }
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+}
+
+// ---- the collapsed window ------------------------------------------------------------------
+
+TEST_F(PanelClicks, ACollapsedWindowShowsSourceTheInfoFieldAndTheToggleWhichExpandsItAgain) {
+    Script(kSources);
+    Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, srcWave=m, showParams\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    auto portRect = [&] { return w->platformWindow->PortRect(); };
+    auto whole = [&] {
+        std::vector<gfx::Rgb> pixels;
+        auto surface = standin::PortSurface(w->Port());
+        const HostRect r = portRect();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) pixels.push_back(surface->ColorAt(x, y));
+        return pixels;
+    };
+    const HostRect expanded = portRect();
+    const HostRect plot = w->plotView->bounds;
+    const std::vector<gfx::Rgb> before = whole();
+    const std::string info = FieldText("v", dalvex::kControlInfoText);
+
+    // Collapsed by a click on the toggle (twice: the keyword's way too).
+    for (const char* how : {"click", "keyword"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "click")
+            Script(ClickOn("v", dalvex::kControlExpandToggle) + "@idle\n");
+        else
+            Script("ModifyVelmar expandWindow=0\n@idle\n");
+        EXPECT_EQ(w->settings.expandWindow, 0);
+        const HostRect collapsed = portRect();
+        EXPECT_LT(collapsed.right - collapsed.left, expanded.right - expanded.left);
+        EXPECT_EQ(collapsed.bottom - collapsed.top, expanded.bottom - expanded.top);
+        EXPECT_EQ(w->plotView->bounds.right, plot.right) << "the plot changed its size";
+        // Each control of the collapsed window lies whole inside it, right
+        // of the plot, and none covers another.
+        std::vector<HostRect> shown;
+        for (int32_t id : {dalvex::kControlSourceButton, dalvex::kControlInfoText, dalvex::kControlExpandToggle}) {
+            Control* c = w->rootControl->FindById(id);
+            ASSERT_NE(c, nullptr);
+            EXPECT_TRUE(c->visible) << "control " << id;
+            EXPECT_GE(c->bounds.left, plot.right) << "control " << id;
+            EXPECT_LE(c->bounds.right, collapsed.right) << "control " << id;
+            for (const HostRect& other : shown)
+                EXPECT_TRUE(c->bounds.left >= other.right || c->bounds.right <= other.left ||
+                            c->bounds.top >= other.bottom || c->bounds.bottom <= other.top)
+                    << "control " << id << " covers another";
+            shown.push_back(c->bounds);
+        }
+        for (int32_t id = 3; id <= 68; ++id) {
+            Control* c = w->rootControl->FindById(id);
+            if (c == nullptr || id == dalvex::kControlInfoText || id == dalvex::kControlExpandToggle) continue;
+            EXPECT_FALSE(c->visible) << "control " << id << " is shown";
+        }
+        EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), info);
+        // The info field's edit window lies inside the collapsed window too.
+        auto* field = dynamic_cast<dalvex::TextEditControl*>(w->rootControl->FindById(dalvex::kControlInfoText));
+        ASSERT_NE(field, nullptr);
+        RECT edit{};
+        GetWindowRect(reinterpret_cast<HWND>(field->editRecord), &edit);
+        MapWindowPoints(nullptr, w->Hwnd(), reinterpret_cast<POINT*>(&edit), 2);
+        EXPECT_LE(edit.right, collapsed.right);
+
+        // Its toggle, clicked where it now is, expands the window again: the
+        // window is drawn as before it was collapsed.
+        Script(ClickOn("v", dalvex::kControlExpandToggle) + "@idle\n");
+        EXPECT_EQ(w->settings.expandWindow, 1);
+        const HostRect again = portRect();
+        EXPECT_EQ(again.right - again.left, expanded.right - expanded.left);
+        EXPECT_TRUE(whole() == before) << "the expanded window is drawn otherwise than before";
+    }
+    ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
 }
 
 // ---- every control that takes the panel's commands hears them ---------------------------

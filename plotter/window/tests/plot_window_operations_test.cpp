@@ -2,6 +2,7 @@
 // the source, the source description, the panel's views and the window's
 // collapsed form, changed source waves, limits, export name and reports.
 #include "dalvex_test_host.h"
+#include "experiment_block_builder.h"
 
 #include "data_source.h"
 #include "panel_link.h"
@@ -18,6 +19,7 @@
 #include <orvik/waves.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <tuple>
@@ -339,6 +341,73 @@ TEST_F(WindowOperations, TheWindowRectIsReportedInScreenCoordinates) {
     ASSERT_EQ(w_->ReportWindowRect(), 0);
     EXPECT_EQ(host().CurrentFolder().FindVariable("V_Left")->real, left);
     EXPECT_EQ(host().CurrentFolder().FindVariable("V_Bottom")->real, bottom);
+}
+
+
+// ---- a collapsed window stored in an older experiment's record -----------------------------
+
+constexpr int16_t kIdle = 2, kNewExperiment = 4, kLoadSettings = 8;
+
+class CollapsedRecord : public DalvexHost {
+protected:
+    void SetUp() override {
+        DalvexHost::SetUp();
+        Start();
+        ASSERT_EQ(Run("Make/N=(12,10) hill; hill = sin(p / 4) + q / 10"), 0);
+    }
+    void TearDown() override {
+        dalvex::SetCurrentWindow(nullptr);
+        DalvexHost::TearDown();
+    }
+    int32_t Width(PlotWindow* w) { return w->platformWindow->PortWidth(); }
+};
+
+// The record holds the rectangle of the window expanded, as a window saved
+// collapsed writes it: the window comes back as narrow as it was, its plot
+// as large, and its toggle beside Source shows the panel again.
+TEST_F(CollapsedRecord, AWindowStoredCollapsedComesBackAsItWasAndItsToggleExpandsIt) {
+    ASSERT_EQ(Run("CreateVelmar/N=orig"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=hill, update=1, expandWindow=0"), 0);
+    PlotWindow* original = Window("orig");
+    ASSERT_NE(original, nullptr);
+    Send(kIdle);
+    ASSERT_EQ(original->ReadPanel(), 0);
+    ASSERT_EQ(original->settings.expandWindow, 0);
+    StoredWindow plan;
+    plan.settings = original->settings;
+    plan.source = {"hill", "root:"};
+    int32_t left, top, right, bottom;
+    original->GetGlobalRect(&left, &top, &right, &bottom);
+    const int32_t width = Width(original);
+    const HostRect plot = original->plotView->bounds;
+    const int32_t extra = original->panelExtraWidth;
+    plan.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right + extra)};
+    manager().CloseWindow(0, original->Hwnd(), 1);
+
+    Send(kNewExperiment);
+    const Bytes block = BuildExperimentBlock({plan}, false);
+    Handle h = NewHandle(int32_t(block.size()));
+    ASSERT_NE(h, nullptr);
+    std::memcpy(*h, block.data(), block.size());
+    Send(kLoadSettings, {ItemOf(h)});
+    DisposeHandle(h);
+    // The record is read at one idle, the window collapsed at the next.
+    Send(kIdle);
+    Send(kIdle);
+    PlotWindow* loaded = Window("orig");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->settings.expandWindow, 0);
+    EXPECT_EQ(Width(loaded), width);
+    EXPECT_EQ(loaded->plotView->bounds.left, plot.left);
+    EXPECT_EQ(loaded->plotView->bounds.right, plot.right) << "the plot lost the panel's width";
+    dalvex::Control* toggle = loaded->rootControl->FindById(dalvex::kControlExpandToggle);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_LE(toggle->bounds.right, width);
+
+    dalvex::SetCurrentWindow(loaded);
+    ASSERT_EQ(Run("ModifyVelmar expandWindow=1"), 0);
+    EXPECT_EQ(Width(loaded), width + extra);
+    EXPECT_EQ(loaded->plotView->bounds.right, plot.right);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(Buttons, APushButtonKeepsItsValueWhenReleasedOutside) {
     EXPECT_EQ(button->value, 0);
 }
 
-TEST_F(Buttons, ACheckBoxTogglesWhenReleasedInsideAndADisabledOneIsNotThere) {
+TEST_F(Buttons, ACheckBoxTogglesWhenReleasedInsideAndADisabledOneIsGreyedAndIgnoresClicks) {
     auto* box = Add<CheckBox>(3, {80, 430, 96, 600}, "Show Labels");
     box->SetHandler(&RecordHandler);
     Mouse({At(450, 88, true), At(450, 88, false)});
@@ -113,7 +113,21 @@ TEST_F(Buttons, ACheckBoxTogglesWhenReleasedInsideAndADisabledOneIsNotThere) {
     off->SetHandler(&RecordHandler);
     Clear();
     root_->HandleEvent(dalvex::EventDraw, nullptr);
-    EXPECT_EQ(Count(off->bounds, kWhite), 16 * 170) << "a disabled check box draws nothing";
+    // Its title and square in the grey of disabled text, nothing in black.
+    EXPECT_EQ(Count(off->bounds, kBlack), 0) << "a disabled check box is drawn in normal text";
+    EXPECT_GT(Count(off->bounds, kShadow), 20) << "a disabled check box is not drawn greyed";
+    // Set, its mark is greyed too; enabled again, it is drawn in black over
+    // the grey.
+    off->value = 1;
+    off->Draw();
+    EXPECT_EQ(Count(off->bounds, kBlack), 0);
+    off->enabled = 1;
+    off->Draw();
+    EXPECT_EQ(Count(off->bounds, kShadow), 0) << "the greyed drawing shows through";
+    EXPECT_GT(Count(off->bounds, kBlack), 20);
+    off->enabled = 0;
+    off->value = 0;
+    off->Draw();
     Mouse({At(450, 108, true), At(450, 108, false)});
     EXPECT_EQ(Press(), 0);
     EXPECT_EQ(off->value, 0);

@@ -174,7 +174,8 @@ TEST_F(Popups, ANewSourceMakesTheFittingPlotTypesChoosable) {
         {true, 1, 3, 3, {1, 2, 3, 4}},
         {true, 4, 2, 5, {5, 6}},                // X, Y, Z waves: "Scatter"
         {true, 4, 6, 6, {5, 6}},
-        {true, 2, 1, 5, {1, 5, 6, 7, 8, 9}},    // an X, Y, Z matrix
+        {true, 2, 1, 1, {1, 5, 6, 7, 8, 9}},    // an X, Y, Z matrix keeps its point cloud
+        {true, 2, 3, 5, {1, 5, 6, 7, 8, 9}},    // but no grid type: "Scatter"
         {true, 2, 8, 8, {1, 5, 6, 7, 8, 9}},
         {false, 1, 3, -1, {}},
     };
