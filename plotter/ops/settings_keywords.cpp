@@ -9,6 +9,7 @@
 #include "plot_window.h"
 #include "plot_settings.h"
 #include "popup_menu_control.h"
+#include "shared_routines.h"
 #include "text_escape.h"
 #include "dalvex_errors.h"
 
@@ -311,7 +312,8 @@ int32_t AddTickLabel(KeywordParse& parse, int32_t) {
     double edge = 0, value = 0;
     if (const int32_t code = ReadFiniteDelimitedNumber(&edge, kDelimiterComma)) return code;
     if (const int32_t code = ReadFiniteDelimitedNumber(&value, kDelimiterParenthesis)) return code;
-    return parse.window.AddTickLabel(value, TruncateToInt32(edge));
+    // An edge past 32 bits names no edge, not the one its low bits would.
+    return parse.window.AddTickLabel(value, TruncateHeld32(edge));
 }
 
 int32_t TriangulationLevel(KeywordParse& parse, int32_t) {
