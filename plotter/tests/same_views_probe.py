@@ -2,9 +2,10 @@
 """Runs the same-views script (scripts/same_views.orvik) in a folder of its
 own (drive T) and compares its pictures with Pillow, pixel for pixel:
 
-- the last frame of each spin with negative steps is the view that keywords
-  draw at the angles the spin reached (the script checks that angleInfo
-  reports them in 0 to 360);
+- the last frame of each spin with negative steps, and a step of the
+  background rotation below a full turn back, is the view that keywords
+  draw at the angles reached (the script checks that angleInfo reports
+  them in 0 to 360);
 - the drawing objects in front of the surface stand where they stood after
   an export at twice the screen's resolution: the window's plot area after
   the export and a repaint is the one before, and a later export at the
@@ -24,7 +25,8 @@ import scratch_run
 
 # Window pictures compared by their plot areas.
 WINDOWS = [("spun_phi.png", "key_phi.png"), ("spun_theta.png", "key_theta.png"),
-           ("spun_both.png", "key_both.png"), ("objects_after.png", "objects_before.png")]
+           ("spun_both.png", "key_both.png"), ("idle_turned.png", "key_idle.png"),
+           ("objects_after.png", "objects_before.png")]
 # Exported files compared whole.
 FILES = [("objects_1_again.png", "objects_1.png")]
 # The oval's blue fill.
