@@ -5,6 +5,7 @@
 
 #include "dalvex_errors.h"
 #include "engine_context.h"
+#include "plot_view.h"
 #include "plot_window.h"
 #include "shared_routines.h"
 
@@ -83,6 +84,16 @@ void PlotEngine::ApplyPalette() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return;
     window->OnPaletteHandle(window->settings.cloudColor == 0 ? greyRamp : colorTable);
+    // The view's picture of a point cloud is shown again as it is: it keeps
+    // the grey ramp of a grey cloud whatever colour table it was given since.
+    if (window->plotView != nullptr && window->settings.pointCloudMode)
+        GiveImageColours(window->plotView->image, true);
+}
+
+void PlotEngine::GiveImageColours(OffscreenImage* image, bool pixelCloud) {
+    if (image == nullptr) return;
+    if (pixelCloud && EngineSettings().cloudColor == 0) image->SetColorTable(greyRamp);
+    else if (image->Table() == greyRamp) image->SetColorTable(colorTable);
 }
 
 void PlotEngine::SetTargetColorTable(OffscreenImage* image) {
@@ -91,12 +102,18 @@ void PlotEngine::SetTargetColorTable(OffscreenImage* image) {
 
 void PlotEngine::RenderPixelImage(OffscreenImage* image) {
     if (EngineSettings().cloudColor != 0 || ownImage == nullptr || image == nullptr) return;
-    image->SetColorTable(greyRamp);
+    GiveImageColours(image, true);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     image->BeginDrawing(&paneRect, 0, &kBlack);
     RenderPointCloudInto(image);
     SetPort(saved);
+    ShowPixelImage(image);
+}
+
+void PlotEngine::ShowPixelImage(OffscreenImage* image) {
+    const PlotSettings& settings = EngineSettings();
+    if (settings.pointCloudMode && settings.cloudColor == 0) ApplyPalette();
     image->CopyToPort(windowPort, &paneRect);
 }
 

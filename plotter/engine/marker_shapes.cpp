@@ -1,6 +1,10 @@
 // The marker routines and the grid of pen positions they draw on.
 #include "marker_shapes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace dalvex {
 namespace {
 
@@ -167,7 +171,10 @@ void DrawMarkerShape(int32_t number) {
 void DrawSizedMarker(int32_t number, double t, double* lastSize) {
     if (t > 0) {
         if (t != *lastSize) {
-            SetMarkerSize(int32_t(t));
+            // A marker above 0 keeps a half size of at least one device
+            // pixel at every output resolution, and no more than a host
+            // rectangle holds.
+            SetMarkerSize(int32_t(std::clamp(std::trunc(t), 1.0, double(INT16_MAX))));
             *lastSize = t;
         }
         DrawMarkerShape(number);

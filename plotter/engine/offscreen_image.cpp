@@ -62,7 +62,7 @@ OffscreenImage::~OffscreenImage() {
     if (dibDC != nullptr) DeleteDC(dibDC);
 }
 
-int32_t OffscreenImage::Allocate(GrafPtr windowPort, const HostRect* rect, ColorTable table, int32_t bits) {
+int32_t OffscreenImage::Allocate(GrafPtr windowPort, const HostRect* rect, ColorTable colours, int32_t bits) {
     if (rect == nullptr) return kOutOfMemory;
     if (windowPort != nullptr) SetPort(windowPort);
     GetPort(&savedPort);
@@ -71,9 +71,10 @@ int32_t OffscreenImage::Allocate(GrafPtr windowPort, const HostRect* rect, Color
     height = rect->bottom - rect->top;
     depth = bits;
     HPALETTE replaced = nullptr;
-    if (table != nullptr) {
+    if (colours != nullptr) {
         replaced = palette;
-        palette = MakePaletteFromColorTable(table);
+        palette = MakePaletteFromColorTable(colours);
+        table = colours;
     }
     GrafPtr current;
     GetPort(&current);
@@ -218,7 +219,7 @@ int32_t OffscreenImage::GetPaletteColors(RGB16* colors) {
     return 0;
 }
 
-int32_t OffscreenImage::AllocateDibSection(const HostRect* rect, ColorTable table, int32_t bits) {
+int32_t OffscreenImage::AllocateDibSection(const HostRect* rect, ColorTable colours, int32_t bits) {
     bitmapInfo = reinterpret_cast<BITMAPINFO*>(NewClearedPtr(int32_t(kBitmapInfoBytes)));
     if (bitmapInfo == nullptr) return 1;
     BITMAPINFOHEADER& h = bitmapInfo->bmiHeader;
@@ -235,9 +236,9 @@ int32_t OffscreenImage::AllocateDibSection(const HostRect* rect, ColorTable tabl
     h.biYPelsPerMeter = perMetre;
     h.biClrUsed = 256;
     h.biClrImportant = 0;
-    if (table != nullptr) {
-        const ColorTableEntry* entries = EntriesOf(table);
-        const int32_t count = std::min(EntryCountOf(table), int32_t(256));
+    if (colours != nullptr) {
+        const ColorTableEntry* entries = EntriesOf(colours);
+        const int32_t count = std::min(EntryCountOf(colours), int32_t(256));
         for (int i = 0; i < count; ++i)
             bitmapInfo->bmiColors[i] = {BYTE(entries[i].blue >> 8), BYTE(entries[i].green >> 8),
                                         BYTE(entries[i].red >> 8), 0};
@@ -261,7 +262,42 @@ void OffscreenImage::DrawDibSection(const HostRect* rect, HDC destination) {
 
 PicHandle OffscreenImage::MakePicture(int32_t) { return nullptr; }
 
-void OffscreenImage::SetColorTable(ColorTable) {}
+void OffscreenImage::SetColorTable(ColorTable colours) {
+    if (colours == nullptr || colours == table || depth != 8 || record.port == nullptr) return;
+    HPALETTE made = MakePaletteFromColorTable(colours);
+    if (made == nullptr) return;
+    GrafPtr current = nullptr;
+    GetPort(&current);
+    // The host gives an image its colours when it makes it: a new image
+    // with the new palette takes over the old one's pixels.
+    OffscreenPortRecord fresh{};
+    if (NewInitOSPortWin(&fresh, &imageRect, ownerWindow, 0, depth, made) != 0) {
+        DeleteObject(made);
+        SetPort(current);
+        return;
+    }
+    Ptr from = nullptr, to = nullptr;
+    int16_t fromStep = 0, toStep = 0;
+    SetPort(record.port);
+    GetColorData(&from, &fromStep);
+    SetPort(fresh.port);
+    GetColorData(&to, &toStep);
+    if (from != nullptr && to != nullptr) {
+        const size_t bytes = size_t(std::min(std::abs(int32_t(fromStep)), std::abs(int32_t(toStep))));
+        for (int32_t r = 0; r < height; ++r)
+            std::memcpy(to + ptrdiff_t(r) * toStep, from + ptrdiff_t(r) * fromStep, bytes);
+    }
+    const GrafPtr old = record.port;
+    fresh.returnPort = record.returnPort;
+    record.returnPort = nullptr;
+    DisposOSPort(&record);
+    if (record.image != nullptr) DisposOSImage(record.image);
+    record = fresh;
+    if (palette != nullptr) DeleteObject(palette);
+    palette = made;
+    table = colours;
+    SetPort(current == old ? record.port : current);
+}
 
 void OffscreenImage::BeginRowPass(int32_t, int32_t, int32_t) {}
 

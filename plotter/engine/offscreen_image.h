@@ -72,7 +72,13 @@ public:
     void DrawDibSection(const HostRect* rect, HDC destination);
     // No picture is made on this platform.
     PicHandle MakePicture(int32_t kind);
+    // An 8-bit image takes the table's colours for the indices its pixels
+    // hold (the pixels stay as they are), as the grey point cloud needs the
+    // grey ramp whatever the plot's colour table; nothing for another
+    // depth, a null table or the table the image already has.
     void SetColorTable(ColorTable table);
+    // The table the image's colours were last made from (null: none given).
+    ColorTable Table() const { return table; }
     void BeginRowPass(int32_t rows, int32_t setting1, int32_t setting2);
     int32_t NoteRow(int32_t row);
     void EndRowPass();
@@ -91,6 +97,7 @@ public:
     int32_t rowPadding = 0;
     GrafPtr savedPort = nullptr;
     HostRect imageRect{};
+    ColorTable table = nullptr;
 };
 
 // A new Windows palette with the table's colours (on 8-bit screens the

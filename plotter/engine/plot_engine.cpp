@@ -301,6 +301,9 @@ void PlotEngine::Render(int32_t mode, OffscreenImage* target) {
             if (int32_t result = BuildTriangulatedSurface()) throw result;
         const bool cloud = settings.pointCloudMode != 0;
         const int32_t pointType = settings.plotTypeItem >= kFirstPointType ? 1 : 0;
+        // A picture that showed a grey cloud shows the surface in the colour
+        // table again; the background painted next covers what it held.
+        if (!cloud) GiveImageColours(target, false);
         if (!cloud || settings.cloudColor > 0) {
             if (window.paletteChanged)
                 if (int32_t result = window.RealizePalette(colorTable)) throw result;
@@ -330,9 +333,16 @@ void PlotEngine::RenderBackground() {
     PenNormal();
 }
 
+int16_t DevicePen(double width, double factor) {
+    if (!(width > 0)) return 0;
+    const double pixels = std::trunc(width * factor);
+    if (!(pixels >= 1)) return 1;
+    return pixels < INT16_MAX ? int16_t(pixels) : int16_t(INT16_MAX);
+}
+
 void PlotEngine::SetLineWidthPen() {
     const double width = EngineSettings().lineWidth;
-    PenSize(int16_t(Truncate(width * outputFactorH)), int16_t(Truncate(width * outputFactorV)));
+    PenSize(DevicePen(width, outputFactorH), DevicePen(width, outputFactorV));
 }
 
 // Everything behind the plot: bottom image, box and frame, the drawing
@@ -457,6 +467,7 @@ void PlotEngine::RenderPointCloudLayer(OffscreenImage* target) {
         image = ownImage;
     }
     if (image == nullptr) throw int32_t(kOutOfMemory);
+    GiveImageColours(image, true);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     const RGB16 clear = settings.cloudColor == 0 ? kBlack : settings.backRGB;
@@ -464,7 +475,7 @@ void PlotEngine::RenderPointCloudLayer(OffscreenImage* target) {
     BuildColourMaps();
     RenderPointCloudInto(image);
     SetPort(saved);
-    image->CopyToPort(windowPort, &paneRect);
+    ShowPixelImage(image);
 }
 
 // ---- overlays and drawing objects ---------------------------------------------------------
@@ -509,6 +520,17 @@ void PlotEngine::DrawBackObjects() {
 void PlotEngine::DrawFrontObjects() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr || window->plotView == nullptr) return;
+    // The objects in front are also drawn over a picture kept from an
+    // earlier render, which may have been made for another output (an
+    // export at a higher resolution): they take the transform of the output
+    // they are drawn into now. Making it leaves the projection the drawing
+    // before it used.
+    const double saved[] = {hx, hy, vx, vy, vz, d1, d2, d3};
+    ObjectTransform transform;
+    MakeObjectTransform(&transform);
+    hx = saved[0], hy = saved[1], vx = saved[2], vy = saved[3], vz = saved[4];
+    d1 = saved[5], d2 = saved[6], d3 = saved[7];
+    window->plotView->SetDrawObjectTransform(transform);
     window->plotView->DrawDrawObjects(kObjectsInFront);
 }
 
@@ -527,6 +549,15 @@ double ReduceAngle(double angle) {
 }
 
 }  // namespace
+
+double TurnRemainder(double angle) {
+    double turned = std::fmod(angle, 360.0);
+    if (turned < 0) turned += 360.0;
+    // A remainder just below 0 that rounds to a full turn is no turn at all;
+    // adding 0 leaves no negative zero, which would be shown as -0.0.
+    if (turned >= 360.0) turned = 0;
+    return turned + 0.0;
+}
 
 void PlotEngine::GetViewAngles(double* thetaOut, double* phiOut) const {
     *thetaOut = theta;

@@ -69,6 +69,19 @@ struct ObjectTransform {
 };
 static_assert(sizeof(ObjectTransform) == 200);
 
+// An angle in degrees turned into 0 up to 360 (360 itself excluded): the
+// remainder of a full turn, with a full turn added to a negative one, as the
+// spins and the arrow keys step the view; the grid walkers take their
+// quarter turns from angles in this range.
+double TurnRemainder(double angle);
+
+// The pen of a line `width` pixels wide drawn at an output `factor` (1 on
+// the screen, the output's resolution over the screen's elsewhere), in
+// whole device pixels: a width above 0 is at least one pixel at every
+// resolution, and none is wider than the host's pen can be (32767); a
+// width of 0 or below, or not a number, draws nothing.
+int16_t DevicePen(double width, double factor);
+
 // The layers of a render pass, as the last pass drew them.
 enum class RenderLayer : uint8_t {
     Background,
@@ -149,10 +162,10 @@ public:
     // One step of the arrow keys and the spins: theta turns by d; phi turns
     // by d, the other way while theta lies in 90..270, so that the plot turns
     // the same way on screen seen from above or below. Both stay in 0..360.
-    void RotateTheta(double d) { theta = std::fmod(theta + d + 360, 360); }
+    void RotateTheta(double d) { theta = TurnRemainder(theta + d); }
     void RotatePhi(double d) {
         if (theta >= 90 && theta <= 270) d = -d;
-        phi = std::fmod(phi + d + 360, 360);
+        phi = TurnRemainder(phi + d);
     }
 
     // ---- turning the view with the mouse ----
@@ -185,6 +198,15 @@ public:
     void ApplyPalette();
     void SetTargetColorTable(OffscreenImage* image);
     void RenderPixelImage(OffscreenImage* image);
+    // The colours an image is drawn in: the grey ramp for a pixel cloud
+    // (`pixelCloud`) in grey (cloudColor 0), whatever the colour table;
+    // otherwise an image that carries the ramp takes the colour table back.
+    // Given before the image is cleared, as its pixels keep their indices.
+    void GiveImageColours(OffscreenImage* image, bool pixelCloud);
+    // A pixel image copied into the window over the pane; the grey point
+    // cloud's palette is handed to the window first, so that a screen of
+    // 256 colours shows its greys.
+    void ShowPixelImage(OffscreenImage* image);
 
     // ---- point cloud ----
     // Every grid point as a dot two pixels wide straight into the 8-bit

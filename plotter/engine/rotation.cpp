@@ -70,12 +70,16 @@ double ThrowStep(double moves, double mass) {
 }
 
 // The image a frame is drawn in: the target, else the engine's own, made
-// when missing; -2 is thrown when it cannot be made.
-OffscreenImage* FrameImage(PlotEngine& engine, OffscreenImage* target) {
-    if (target != nullptr) return target;
-    if (engine.ownImage == nullptr) engine.EnsureOwnImage();
-    if (engine.ownImage == nullptr) throw int32_t(kOutOfMemory);
-    return engine.ownImage;
+// when missing; -2 is thrown when it cannot be made. It takes the colours
+// of the frame: a pixel cloud's or the plot's.
+OffscreenImage* FrameImage(PlotEngine& engine, OffscreenImage* target, bool pixelCloud) {
+    if (target == nullptr) {
+        if (engine.ownImage == nullptr) engine.EnsureOwnImage();
+        if (engine.ownImage == nullptr) throw int32_t(kOutOfMemory);
+        target = engine.ownImage;
+    }
+    engine.GiveImageColours(target, pixelCloud);
+    return target;
 }
 
 }  // namespace
@@ -83,7 +87,7 @@ OffscreenImage* FrameImage(PlotEngine& engine, OffscreenImage* target) {
 // ---- frames -----------------------------------------------------------------------------------
 
 void PlotEngine::DrawFullFrame(OffscreenImage* target, int32_t mode, int32_t skipLabels, const RGB16* clear) {
-    target = FrameImage(*this, target);
+    target = FrameImage(*this, target, false);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     target->BeginDrawing(&paneRect, 0, clear);
@@ -99,19 +103,19 @@ void PlotEngine::DrawFullFrame(OffscreenImage* target, int32_t mode, int32_t ski
 
 void PlotEngine::DrawPointCloudFrame() {
     const PlotSettings& settings = EngineSettings();
-    OffscreenImage* image = FrameImage(*this, nullptr);
+    OffscreenImage* image = FrameImage(*this, nullptr, true);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     const RGB16 clear = settings.cloudColor == 0 ? kBlackColour : settings.backRGB;
     image->BeginDrawing(&paneRect, 0, &clear);
     RenderPointCloudInto(image);
     SetPort(saved);
-    image->CopyToPort(windowPort, &paneRect);
+    ShowPixelImage(image);
 }
 
 void PlotEngine::DrawMarkerFrame(OffscreenImage* target) {
     PlotSettings& settings = EngineWindow().settings;
-    target = FrameImage(*this, target);
+    target = FrameImage(*this, target, false);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     target->BeginDrawing(&paneRect, 0, &settings.backRGB);
@@ -144,7 +148,7 @@ void ShowRotationStep(PlotEngine& engine) {
 // The engine's own image exists and the point cloud's colour maps are
 // built against its palette.
 void PrepareCloudImage(PlotEngine& engine) {
-    OffscreenImage* image = FrameImage(engine, nullptr);
+    OffscreenImage* image = FrameImage(engine, nullptr, true);
     GrafPtr saved = nullptr;
     GetPort(&saved);
     image->SelectImagePort();
@@ -269,9 +273,10 @@ void PlotEngine::Spin(double phiStep, double thetaStep) {
         AbortPoll abort(settings.timeInterval);
         while (!Button()) {
             if (abort.Requested()) break;
-            // The steps keep their sign whatever theta is.
-            phi = std::fmod(phi + phiStep, 360.0);
-            theta = std::fmod(theta + thetaStep, 360.0);
+            // The steps keep their sign whatever theta is; a negative step
+            // leaves the angles in 0..360 as a positive one does.
+            phi = TurnRemainder(phi + phiStep);
+            theta = TurnRemainder(theta + thetaStep);
             if (markers) {
                 DrawMarkerFrame(nullptr);
                 continue;

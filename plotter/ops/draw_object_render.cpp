@@ -103,8 +103,7 @@ int32_t round(double x) {
 }
 
 void DrawObject::SetPen(const ObjectTransform& t) const {
-    PenSize(int16_t(TruncateToInt32(penWidth * t.value[kFactorH])),
-            int16_t(TruncateToInt32(penWidth * t.value[kFactorV])));
+    PenSize(DevicePen(penWidth, t.value[kFactorH]), DevicePen(penWidth, t.value[kFactorV]));
 }
 
 void DrawObjectList::DrawAll(int32_t orderMask) const {

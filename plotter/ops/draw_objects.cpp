@@ -5,6 +5,7 @@
 
 #include "dalvex_errors.h"
 #include "macro_text.h"
+#include "shared_routines.h"
 #include "text_escape.h"
 #include "text_items.h"
 
@@ -174,8 +175,10 @@ void ApplyAttribute(DrawObject& object, int32_t code, const DrawObjectValue& val
         if (triangle != nullptr) triangle->fillType = TruncateToInt32(value.number);
         break;
     case kAttrArrowSpecs:
-        line->arrowLength = TruncateToInt32(value.pair[0]);
-        line->arrowHalfWidth = TruncateToInt32(value.pair[1]);
+        // Sizes past 32 bits stay as large, not wrapped to a small or
+        // negative head.
+        line->arrowLength = TruncateHeld32(value.pair[0]);
+        line->arrowHalfWidth = TruncateHeld32(value.pair[1]);
         break;
     case kAttrStartArrowColor: line->startArrowColor = value.color; break;
     case kAttrEndArrowColor: line->endArrowColor = value.color; break;

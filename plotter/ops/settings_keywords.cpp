@@ -9,6 +9,7 @@
 #include "plot_window.h"
 #include "plot_settings.h"
 #include "popup_menu_control.h"
+#include "shared_routines.h"
 #include "text_escape.h"
 #include "dalvex_errors.h"
 
@@ -41,6 +42,11 @@ enum Marks : uint8_t {
 constexpr double kAny = std::numeric_limits<double>::infinity();
 // The smallest positive double: a lower bound that leaves out 0 itself.
 constexpr double kAboveZero = std::numeric_limits<double>::denorm_min();
+// The widest line pen and the longest tick mark, in pixels: the plot of the
+// smallest window still draws with either, where wider pens only cover it
+// and longer ticks leave it no room (at 300 none at all).
+constexpr double kWidestLine = 100;
+constexpr double kLongestTick = 100;
 
 struct PlainSetting {
     int32_t index;
@@ -80,7 +86,7 @@ constexpr PlainSetting kPlainSettings[] = {
     {kKwImagetype, Reader::Integer, Field::Int16, AT(imageType), -kAny, kAny, kRedraw},
     {kKwImageinterpolation, Reader::Integer, Field::UInt8, AT(imageInterpolation), -kAny, kAny, kRedraw},
     {kKwCloudcolor, Reader::Integer, Field::Int16, AT(cloudColor), -kAny, kAny, kRedraw},
-    {kKwLinewidth, Reader::Number, Field::Double, AT(lineWidth), 0, kAny, kRedraw},
+    {kKwLinewidth, Reader::Number, Field::Double, AT(lineWidth), 0, kWidestLine, kRedraw},
     {kKwLinecolor, Reader::Integer, Field::Int16, AT(lineColor), -kAny, kAny, kRedraw},
     {kKwTrianglecolormode, Reader::Integer, Field::Int16, AT(triangleColorMode), 0, kAny, kRedraw},
     // Frame, axes, ticks and labels.
@@ -92,7 +98,7 @@ constexpr PlainSetting kPlainSettings[] = {
     {kKwNumxticks, Reader::Integer, Field::Int32, AT(numXTicks), 0, kAny, kRedraw | kTicks},
     {kKwNumyticks, Reader::Integer, Field::Int32, AT(numYTicks), 0, kAny, kRedraw | kTicks},
     {kKwNumzticks, Reader::Integer, Field::Int32, AT(numZTicks), 0, kAny, kRedraw | kTicks},
-    {kKwTickslength, Reader::Integer, Field::Int16, AT(ticksLength), 0, kAny, kRedraw | kTicks},
+    {kKwTickslength, Reader::Integer, Field::Int16, AT(ticksLength), 0, kLongestTick, kRedraw | kTicks},
     {kKwTicksstyle, Reader::Integer, Field::Int16, AT(ticksStyle), 1, 3, kRedraw | kTicks},
     {kKwTicksmode, Reader::Integer, Field::Low16, AT(ticksMode), 0, kAny, kRedraw | kTicks},
     {kKwNoticksregion, Reader::Integer, Field::Low16, AT(noTicksRegion), 0, kAny, kRedraw | kTicks},
@@ -306,7 +312,8 @@ int32_t AddTickLabel(KeywordParse& parse, int32_t) {
     double edge = 0, value = 0;
     if (const int32_t code = ReadFiniteDelimitedNumber(&edge, kDelimiterComma)) return code;
     if (const int32_t code = ReadFiniteDelimitedNumber(&value, kDelimiterParenthesis)) return code;
-    return parse.window.AddTickLabel(value, TruncateToInt32(edge));
+    // An edge past 32 bits names no edge, not the one its low bits would.
+    return parse.window.AddTickLabel(value, TruncateHeld32(edge));
 }
 
 int32_t TriangulationLevel(KeywordParse& parse, int32_t) {

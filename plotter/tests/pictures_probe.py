@@ -14,7 +14,16 @@ and looks at its pictures with Pillow (see scripts/pictures.orvik):
   surface (a set of background pixels that does not reach the plot area's
   edge is a hole in it), and Smoother Fill leaves no background pixel shut
   in between its four neighbours that Fill leaves open: no notch along its
-  edge.
+  edge;
+- rect_front.png, rect_behind.png, rect_behind_32.png: an orange rectangle
+  (65535, 32768, 0) shows its own colour in front of the surface, the
+  nearest colour of the window's table (Grays: the yellow of the table's
+  own entries) behind it at 8 bits a pixel, and its own behind it at 32;
+- image_plain.png, image_limit.png, image_nan.png: the image on the base
+  plane shows no black over the bump's own range, a black disc (entries past
+  the Rainbow table's first 100) over the range of the limit zMax=0.5, and,
+  with a ring of NaN elements, the plain picture but for pixels of the
+  table's first colour, red.
 
 The pictures are copied into KEEP_DIR for a person to look at.
 
@@ -29,7 +38,17 @@ import scratch_run
 FRAMES = ["frame_black.png", "frame_black_8.png", "frame_black_8_rainbow.png"]
 # Each Smoother Fill picture with the Fill picture of the same scene.
 SURFACES = [("smoother.png", "fill.png"), ("smoother_unframed.png", "fill_unframed.png")]
-PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair]
+RECTANGLES = ["rect_front.png", "rect_behind.png", "rect_behind_32.png"]
+IMAGES = ["image_plain.png", "image_limit.png", "image_nan.png"]
+PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair] + RECTANGLES + IMAGES
+ORANGE = (255, 128, 0)
+YELLOW = (255, 255, 0)
+# Rainbow's first colour.
+RED = (255, 0, 0)
+# Far more pixels than the floor's rectangle or the black disc leave out.
+LEAST_AREA_PIXELS = 1000
+# The ring of NaN elements: about 20 elements of some 30 pixels each.
+LEAST_RING_PIXELS = 200
 NEAR_BLACK = (15, 0, 0)
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
@@ -112,6 +131,22 @@ def main():
             if notches:
                 failures.append("%s: %d background pixels shut in by the surface where %s leaves them open, e.g. %s"
                                 % (smoother, len(notches), fill, notches[:5]))
+        front, behind, behind_32 = (colours(areas[name]) for name in RECTANGLES)
+        if front.get(ORANGE, 0) < LEAST_AREA_PIXELS or behind_32.get(ORANGE, 0) < LEAST_AREA_PIXELS:
+            failures.append("the rectangle is not orange in front of the surface, or behind it at 32 bits")
+        if behind.get(ORANGE, 0) > 0 or behind.get(YELLOW, 0) < LEAST_AREA_PIXELS:
+            failures.append("the rectangle behind the surface at 8 bits is not the table's yellow")
+
+        plain, limit, nan = (areas[name] for name in IMAGES)
+        if colours(plain).get(BLACK, 0) > 0:
+            failures.append("image_plain.png: the image over the bump's range shows black")
+        if colours(limit).get(BLACK, 0) < LEAST_AREA_PIXELS:
+            failures.append("image_limit.png: the values above the limit show no black disc")
+        changed = [nan.getpixel(p) for p in ((x, y) for y in range(plain.size[1]) for x in range(plain.size[0]))
+                   if nan.getpixel(p) != plain.getpixel(p)]
+        if len(changed) < LEAST_RING_PIXELS or any(c != RED for c in changed):
+            failures.append("image_nan.png: the NaN elements do not take the first colour alone (%d pixels: %s)"
+                            % (len(changed), sorted(set(changed))[:5]))
         return scratch_run.keep_and_report(found, keep, failures)
 
 

@@ -200,8 +200,13 @@ public:
     // palette from the plot table. 0, or -2 when the named table cannot be
     // loaded (the previous palette stays).
     int32_t RealizePalette(ColorTable plotTable);
-    // Hands a colour table to the window's palette: nothing is done here.
+    // The window's palette made from the table and realised, as the grey
+    // point cloud shows its grey ramp on a screen of 256 colours; marked
+    // changed, so that the next plot drawn realises its own table again.
     void OnPaletteHandle(ColorTable table);
+    // The palette becomes the window's (none: the window has none) and is
+    // realised in its device context; the one it had is deleted.
+    void SelectWindowPalette(HPALETTE made);
 
     // The keywords of ModifyVelmar (mode 2), GetVelmar (3) and ExportVelmar
     // (4) on this window, which must be the current one (else -2): the code.

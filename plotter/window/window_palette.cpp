@@ -44,7 +44,26 @@ constexpr int32_t kDirectColorBits = 16;
 
 }  // namespace
 
-void PlotWindow::OnPaletteHandle(ColorTable) {}
+void PlotWindow::OnPaletteHandle(ColorTable table) {
+    HPALETTE made = table != nullptr ? MakePaletteFromColorTable(table) : nullptr;
+    if (made == nullptr) return;
+    SelectWindowPalette(made);
+    paletteChanged = 1;
+}
+
+void PlotWindow::SelectWindowPalette(HPALETTE made) {
+    HPALETTE old = palette;
+    palette = made;
+    if (palette != nullptr) {
+        HWND hwnd = Hwnd();
+        HDC dc = GetDC(hwnd);
+        HPALETTE previous = SelectPalette(dc, palette, FALSE);
+        ::RealizePalette(dc);
+        if (previous != nullptr && previous != palette && previous != old) DeleteObject(previous);
+        ReleaseDC(hwnd, dc);
+    }
+    if (old != nullptr) DeleteObject(old);
+}
 
 int32_t PlotWindow::RealizePalette(ColorTable plotTable) {
     int32_t item = 0;
@@ -68,17 +87,7 @@ int32_t PlotWindow::RealizePalette(ColorTable plotTable) {
         FillPlotColorTable(plotTable, colorTable);
     }
 
-    HPALETTE old = palette;
-    palette = plotTable != nullptr ? MakePaletteFromColorTable(plotTable) : nullptr;
-    if (palette != nullptr) {
-        HWND hwnd = Hwnd();
-        HDC dc = GetDC(hwnd);
-        HPALETTE previous = SelectPalette(dc, palette, FALSE);
-        ::RealizePalette(dc);
-        if (previous != nullptr && previous != palette && previous != old) DeleteObject(previous);
-        ReleaseDC(hwnd, dc);
-    }
-    if (old != nullptr) DeleteObject(old);
+    SelectWindowPalette(plotTable != nullptr ? MakePaletteFromColorTable(plotTable) : nullptr);
     paletteChanged = 0;
     return 0;
 }

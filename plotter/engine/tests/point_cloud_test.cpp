@@ -4,9 +4,15 @@
 // image's rows and columns.
 #include "engine_fixture.h"
 
+#include <orvik/host_record.h>
+#include <standin/host_drawing.h>
+#include <standin/win32_user.h>
+
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace dalvex_test {
@@ -225,6 +231,68 @@ TEST_F(PointCloud, RowsOfXYZHoldingNaNAreSkipped) {
     // Z 0, 1, 3 of 0 .. 4 give levels 0, 25 and 75, two pixels each; the
     // rows with NaN leave nothing.
     EXPECT_EQ(levels, (std::map<int, int>{{0, 2}, {25, 2}, {75, 2}}));
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// The grey point cloud as a user makes it, by commands: its dots show the
+// grey ramp, light for the near points and dark for the far ones, whatever
+// colour table the window has, at every depth of the screen and of the
+// plot's image.
+class GreyCloud : public DalvexWindowHost {
+protected:
+    void TearDown() override {
+        standin::graphics::SetScreenDepth(32);
+        DalvexWindowHost::TearDown();
+    }
+    // The colours of the window's plot area, after a repaint.
+    std::map<std::tuple<int, int, int>, int> PlotAreaColours() {
+        standin::win32::PumpMessages();
+        Send(MessageIdle);
+        standin::win32::PumpMessages();
+        auto surface = standin::PortSurface(window_->Port());
+        EXPECT_NE(surface, nullptr);
+        std::map<std::tuple<int, int, int>, int> colours;
+        if (surface == nullptr) return colours;
+        const HostRect& r = window_->plotView->plotRect;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const gfx::Rgb c = surface->ColorAt(x, y);
+                ++colours[{c.r, c.g, c.b}];
+            }
+        return colours;
+    }
+};
+
+TEST_F(GreyCloud, ShowsItsGreyRampUnderEveryColourTable) {
+    ASSERT_EQ(Run("Make/N=(40,30) bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
+    for (int screen : {32, 8})
+        for (const char* table : {"Grays", "Rainbow", "Terrain"})
+            for (int bits : {8, 32}) {
+                SCOPED_TRACE(testing::Message() << "screen " << screen << ", " << table << ", BPP " << bits);
+                ASSERT_TRUE(standin::graphics::SetScreenDepth(screen));
+                ASSERT_EQ(Run("CreateVelmar"), 0);
+                window_ = dalvex::CurrentWindow();
+                ASSERT_EQ(Run(std::string("ModifyVelmar plotType=1, cloudColor=0, srcWave=bump, palette=") + table +
+                              ", BPP=" + std::to_string(bits)),
+                          0);
+                ASSERT_EQ(Run("ModifyVelmar update"), 0);
+                int greys = 0, others = 0;
+                for (const auto& [colour, count] : PlotAreaColours()) {
+                    const auto [r, g, b] = colour;
+                    if (r == g && g == b) greys += colour != std::make_tuple(0, 0, 0) ? 1 : 0;
+                    else others += count;
+                }
+                // 50 depth levels, of which the bump's points take more
+                // than 30 (33 under Grays on a screen of many colours).
+                EXPECT_GE(greys, 30);
+                EXPECT_EQ(others, 0) << "pixels of a colour that is no grey";
+                ASSERT_EQ(Run("ModifyVelmar quit"), 0);
+            }
 }
 
 }  // namespace

@@ -268,6 +268,27 @@ TEST_F(DrawObjectKeywords, TheDescriptionOfALineHasNineItemsWithTheArrowTwice) {
     EXPECT_EQ(StringVariable("S_DrawObjectSpecs"), text);
 }
 
+// Arrow sizes past 32 bits stay as large as they go, not wrapped round to a
+// small or negative head (1e10 would wrap to 1410065408, 3e9 to a negative
+// length); a line far too short for such heads is drawn as its square.
+TEST_F(DrawObjectKeywords, ArrowSpecsPast32BitsAreHeldToTheirEnds) {
+    const struct {
+        const char* specs;
+        const char* kept;
+    } cases[] = {
+        {"{1e10,-1e10}", "{2147483647,-2147483648}"},
+        {"{3e9,4294967299}", "{2147483647,2147483647}"},
+        {"{-2147483648.5,2147483647.9}", "{-2147483648,2147483647}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.specs);
+        ASSERT_EQ(Run(std::string("ModifyVelmar drawLine(A)={0,0,0,1,1,1}, arrowSpecs(A)=") + c.specs), 0);
+        ASSERT_EQ(Run("GetVelmar drawObjectSpecs(A)"), 0);
+        const std::string specs = StringVariable("S_DrawObjectSpecs");
+        EXPECT_NE(specs.find(std::string("arrowSpecs(A)=") + c.kept + ";"), std::string::npos) << specs;
+    }
+}
+
 TEST_F(DrawObjectKeywords, RecreationLinesRebuildTheObjectsInAnotherWindow) {
     ASSERT_NO_FATAL_FAILURE(OneOfEach());
     ASSERT_EQ(Run("ModifyVelmar drawLineArrow(LINE0)=1, endArrowRGB(LINE0)={9,8,7}, drawLineOrder(LINE0)=0"), 0);

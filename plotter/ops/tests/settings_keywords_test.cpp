@@ -393,6 +393,9 @@ TEST_F(SettingsKeywords, AddTickLabelPutsALabelOnTheEdgeThatRebuildsKeep) {
     EXPECT_EQ(Run("ModifyVelmar addTickLabel=2"), 98);
     EXPECT_EQ(Run("ModifyVelmar addTickLabel=(2, 50)"), 10020);
     EXPECT_TRUE(engine->addedTickLabels.empty());
+    // An edge past 32 bits names no edge, though its low bits would name 2.
+    EXPECT_EQ(Run("ModifyVelmar addTickLabel=(4294967298, 5.5)"), -1);
+    EXPECT_TRUE(engine->addedTickLabels.empty());
     EXPECT_EQ(Run("ModifyVelmar addTickLabel=(2, 5.5)"), 0);
     ASSERT_EQ(engine->addedTickLabels.size(), 1u);
 
