@@ -117,8 +117,14 @@ void PlotEngine::ShowPixelImage(OffscreenImage* image) {
     image->CopyToPort(windowPort, &paneRect);
 }
 
+int32_t CloudLevelsFor(int32_t cloudColor) { return cloudColor == 0 ? 50 : 100; }
+
 void PlotEngine::BuildColourMaps() {
     const PlotSettings& settings = EngineSettings();
+    // The levels follow the mode the cloud is drawn in now, not the one the
+    // window had when its engine was made: the same cloud always takes the
+    // same colours, whatever the window drew before.
+    cloudLevels = CloudLevelsFor(settings.cloudColor);
     GrafPtr port = nullptr;
     GetPort(&port);
     HPALETTE palette = nullptr;

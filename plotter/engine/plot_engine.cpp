@@ -88,7 +88,7 @@ PlotEngine::PlotEngine(const HostRect& pane, GrafPtr port) {
         bottomColour = settings.bottomRGB;
         skirtLinesColour = settings.skirtLinesRGB;
         skirtPaintColour = settings.skirtPaintRGB;
-        cloudLevels = settings.cloudColor == 0 ? 50 : 100;
+        cloudLevels = CloudLevelsFor(settings.cloudColor);
         outputFactorH = outputFactorV = 1.0;
         maskFactor = window.maskFactor;
         windowPort = port;

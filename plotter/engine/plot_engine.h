@@ -82,6 +82,10 @@ double TurnRemainder(double angle);
 // width of 0 or below, or not a number, draws nothing.
 int16_t DevicePen(double width, double factor);
 
+// The point cloud's colour levels for a colour mode: 50 grey levels for the
+// grey cloud (cloudColor 0), else the first 100 colours of the table.
+int32_t CloudLevelsFor(int32_t cloudColor);
+
 // The layers of a render pass, as the last pass drew them.
 enum class RenderLayer : uint8_t {
     Background,
@@ -230,6 +234,8 @@ public:
     // 10029 for a wave that is not 2-D numbers, 1 without memory, or the
     // wave access's code.
     int32_t DrawBottomImage(double height, OffscreenImage* target);
+    // The maps between the point cloud's colour levels and the palette of
+    // the current port; the level count follows the cloud's colour mode.
     void BuildColourMaps();
     void ReadPanelSettings();
     void ShowRangesInPanel();
@@ -454,7 +460,8 @@ public:
     int32_t pointCount = 0;
     int32_t lastRenderTicks = 0;
     double* values = nullptr;  // the DataSource's normalised values
-    // 7. Colour levels of the point cloud.
+    // 7. Colour levels of the point cloud: 50 for the grey cloud, 100 in
+    // the colour table's colours (see CloudLevelsFor).
     int32_t cloudLevels = 100;
     // 8.
     int32_t xLines = 0;
