@@ -330,7 +330,9 @@ int32_t PlotView::Print(int32_t direct) {
                 ClipRect(&pane);
                 engine->Draw(kRenderIntoPort, nullptr);
                 QZDrawPicture(overlays, &pane);
-                PenSize(int16_t(h / kPointsPerInch), int16_t(v / kPointsPerInch));
+                // A frame one point wide, in whole dots: at least one on a
+                // printer of fewer than 72 dots per inch.
+                PenSize(DevicePen(1, double(h) / kPointsPerInch), DevicePen(1, double(v) / kPointsPerInch));
                 if (window != nullptr && window->settings.printFrame) {
                     // The frame is black, not whatever the plot drew last.
                     const RGB16 black{0, 0, 0};

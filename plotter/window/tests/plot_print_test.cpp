@@ -172,6 +172,40 @@ TEST_F(PlotPrint, TheFrameIsDrawnWithAPenOfTheResolutionOver72) {
     EXPECT_EQ(printer().jobs[0].pages[0].height, 3300);
 }
 
+// The frame's pen is the printer's resolution over 72 dots per inch, cut
+// to whole dots, and at least one dot: a printer of fewer dots per inch
+// still frames the plot.
+TEST_F(PlotPrint, TheFrameIsAtLeastOneDotWideAtEveryResolution) {
+    window_->settings.printFrame = 1;
+    const struct {
+        int16_t h, v;
+        const char* pen;
+    } cases[] = {
+        {300, 300, "pen 4x4"}, {144, 144, "pen 2x2"}, {100, 100, "pen 1x1"}, {72, 72, "pen 1x1"},
+        {50, 50, "pen 1x1"},   {36, 36, "pen 1x1"},   {50, 300, "pen 1x4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.h << " x " << c.v << " dots per inch");
+        printer().resolutionH = c.h;
+        printer().resolutionV = c.v;
+        view_->engine->SetPaneRectScaled(view_->plotRect, c.h, c.v);
+        const HostRect pane = view_->engine->paneRect;
+        view_->engine->SetPaneRectScaledUniform(view_->plotRect, 1);
+        standin::graphics::RecordCalls(true);
+        standin::graphics::ClearRecordedCalls();
+        EXPECT_EQ(Run("PrintVelmar"), 0);
+        standin::graphics::RecordCalls(false);
+        const std::string framed = "FrameRect [" + std::to_string(pane.left) + "," + std::to_string(pane.top) + "," +
+                                   std::to_string(pane.right) + "," + std::to_string(pane.bottom) + ")";
+        const auto calls = standin::graphics::RecordedCalls();
+        const auto found = std::find_if(calls.begin(), calls.end(),
+                                        [&](const std::string& call) { return call.find(framed) != std::string::npos; });
+        ASSERT_NE(found, calls.end()) << framed;
+        EXPECT_NE(found->find(c.pen), std::string::npos) << *found;
+        ExpectQuietEnd();
+    }
+}
+
 TEST_F(PlotPrint, AViewWithoutAnImagePrintsNothing) {
     delete view_->image;
     view_->image = nullptr;
