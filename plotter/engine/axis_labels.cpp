@@ -11,6 +11,7 @@
 #include "label_items.h"
 #include "offscreen_image.h"
 #include "plot_engine.h"
+#include "shared_routines.h"
 #include "tick_arithmetic.h"
 
 #include <orvik/numeric_conversion.h>
@@ -367,7 +368,7 @@ namespace {
 void UseTitleFont(int32_t size) {
     const PlotSettings& settings = EngineSettings();
     TextFont(int16_t(settings.tickLabelFont));
-    TextSize(int16_t(size));
+    TextSize(HostTextSize(size));
     TextFace(int16_t(settings.tickLabelFontStyle < 0 ? 0 : settings.tickLabelFontStyle));
 }
 

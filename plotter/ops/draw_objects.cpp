@@ -9,7 +9,6 @@
 #include "text_escape.h"
 #include "text_items.h"
 
-#include <orvik/numeric_conversion.h>
 #include <orvik/variables.h>
 
 #include <cmath>
@@ -171,8 +170,10 @@ void ApplyAttribute(DrawObject& object, int32_t code, const DrawObjectValue& val
     case kAttrFillColor: shape->fillColor = value.color; break;
     case kAttrTriangleFillColor: triangle->fillColor = value.color; break;
     case kAttrFillType:
-        if (shape != nullptr) shape->fillType = TruncateToInt32(value.number);
-        if (triangle != nullptr) triangle->fillType = TruncateToInt32(value.number);
+        // A number past 32 bits keeps its place at the range's end rather
+        // than wrapping round to a small type (4294967298 is not 2).
+        if (shape != nullptr) shape->fillType = TruncateHeld32(value.number);
+        if (triangle != nullptr) triangle->fillType = TruncateHeld32(value.number);
         break;
     case kAttrArrowSpecs:
         // Sizes past 32 bits stay as large, not wrapped to a small or

@@ -113,7 +113,7 @@ Annotation::~Annotation() { delete[] text; }
 
 void Annotation::UseFont() const {
     TextFont(int16_t(font));
-    TextSize(int16_t(size));
+    TextSize(HostTextSize(size));
     TextFace(int16_t(style));
 }
 
@@ -209,7 +209,7 @@ NumberLabel::NumberLabel() { kind = kTextItemNumber; }
 
 void NumberLabel::UseFont() const {
     TextFont(int16_t(font));
-    TextSize(int16_t(size < 0 ? AutoLabelFontSize() : size));
+    TextSize(HostTextSize(size < 0 ? AutoLabelFontSize() : size));
     TextFace(int16_t(style < 0 ? 0 : style));
 }
 

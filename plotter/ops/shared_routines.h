@@ -25,6 +25,11 @@ void SetForegroundRGB(const RGB16* color);
 // wrap round to the other side.
 inline int16_t ClampToInt16(int64_t value) { return int16_t(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
+// A font size as the host's text routines take it: a size past their 16
+// bits is the largest (or the lowest) they take, not the one its low bits
+// would give.
+inline int16_t HostTextSize(int32_t size) { return ClampToInt16(size); }
+
 // A number cut toward zero to 32 bits, held to the ends of that range
 // rather than wrapped round it: 1e10 gives 2147483647, not 1410065408 (NaN
 // gives 0).

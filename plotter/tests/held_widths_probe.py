@@ -14,7 +14,9 @@ folder of its own (drive T) and looks at its pictures with Pillow:
   the surface's colours;
 - the printed pages, at 72 dots per inch where the screen has 96, show the
   surface's colours at the default width and at half a pixel, the line in
-  front of it, and markers of half size 1.
+  front of it, and markers of half size 1;
+- tick labels of a size past 16 bits are drawn at the largest size, not at
+  the size the low 16 bits give.
 
 The pictures are copied into KEEP_DIR for a person to look at.
 
@@ -50,7 +52,10 @@ SAME = [
     ("block_wide_1e10.png", "held_wide.png"), ("block_wide_1e308.png", "held_wide.png"),
     ("block_ticks_250.png", "held_ticks.png"), ("block_ticks_300.png", "held_ticks.png"),
     ("block_ticks_32767.png", "held_ticks.png"),
+    ("labels_65545.png", "labels_32767.png"),
 ]
+# Pictures that must differ from each other.
+DIFFERENT = [("labels_65545.png", "labels_9.png")]
 PAGES = ["print-1-1.png", "print-2-1.png", "print-3-1.png"]
 TOP = (255, 0, 0)
 LINE = (0, 0, 255)
@@ -90,7 +95,7 @@ def main():
                 f.write(with_setting(styled, offset, form, value))
         if not scratch_run.run_in_folder(standin, plugins, script, work):
             return 1
-        names = sorted({name for pair in SAME for name in pair})
+        names = sorted({name for pair in SAME + DIFFERENT for name in pair})
         found = scratch_run.outputs(work, *(names + PAGES))
         if found is None:
             return 1
@@ -99,6 +104,9 @@ def main():
             failure = scratch_run.differs(areas[original], areas[picture], picture)
             if failure is not None:
                 failures.append(failure)
+        for picture, other in DIFFERENT:
+            if scratch_run.differs(areas[other], areas[picture], picture) is None:
+                failures.append("%s is drawn as %s" % (picture, other))
         if count(areas["plain.png"], TOP) < LEAST_SURFACE_PIXELS:
             failures.append("plain.png: the surface is not drawn")
         for name in ("held_wide.png", "held_ticks.png"):

@@ -289,6 +289,54 @@ TEST_F(DrawObjectKeywords, ArrowSpecsPast32BitsAreHeldToTheirEnds) {
     }
 }
 
+// A fill type, annotation size or colour mode past 32 bits stays as large
+// (or as low) as 32 bits go, not wrapped round to a small number that means
+// something else: 4294967298 is not fill type 2, 4294967306 not size 10,
+// 4294967297 not the opaque mode 1.
+TEST_F(DrawObjectKeywords, NumbersPast32BitsAreHeldToTheEndsOfTheRange) {
+    ASSERT_EQ(Run("ModifyVelmar drawRect={0,0,0,1,0,0,1,1,0,0,1,0}, drawTriangle={0,0,0,1,0,0,0,1,0}"), 0);
+    ASSERT_EQ(Run("ModifyVelmar addAnnotation(A1)=\"one\""), 0);
+    auto notes = Annotations();
+    ASSERT_EQ(notes.size(), 1u);
+    dalvex::Annotation* a = notes[0];
+    const struct {
+        const char* number;
+        int32_t held;
+    } cases[] = {
+        {"4294967298", INT32_MAX}, {"1e300", INT32_MAX},      {"-4294967295", INT32_MIN},
+        {"-1e300", INT32_MIN},     {"2147483647.9", INT32_MAX}, {"3.9", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string n = c.number;
+        ASSERT_EQ(Run("ModifyVelmar objectFillType(RECT0)=" + n + ", objectFillType(TRIANGLE0)=" + n), 0);
+        EXPECT_EQ(Object<dalvex::ShapeObject>("RECT0")->fillType, c.held);
+        EXPECT_EQ(Object<dalvex::TriangleObject>("TRIANGLE0")->fillType, c.held);
+        ASSERT_EQ(Run("GetVelmar drawObjectSpecs(RECT0)"), 0);
+        EXPECT_NE(StringVariable("S_DrawObjectSpecs").find("OBJECTFILLTYPE(RECT0)=" + std::to_string(c.held) + ";"),
+                  std::string::npos)
+            << StringVariable("S_DrawObjectSpecs");
+        ASSERT_EQ(Run("ModifyVelmar annotationSize(A1)=" + n + ", annotationColorMode(A1)=" + n), 0);
+        EXPECT_EQ(a->size, c.held);
+        EXPECT_EQ(a->flags, c.held);
+    }
+}
+
+// An annotation is drawn at a size the host's text routines take: one past
+// their 16 bits is drawn at the largest, not at the size its low bits give.
+TEST_F(DrawObjectKeywords, AnAnnotationSizePast16BitsIsDrawnAtTheLargestTextSize) {
+    ASSERT_EQ(Run("ModifyVelmar addAnnotation(A1)=\"one\""), 0);
+    auto notes = Annotations();
+    ASSERT_EQ(notes.size(), 1u);
+    auto height = [&](const char* size) {
+        EXPECT_EQ(Run(std::string("ModifyVelmar annotationSize(A1)=") + size), 0);
+        return notes[0]->rect.bottom - notes[0]->rect.top;
+    };
+    const int small = height("10"), largest = height("32767");
+    EXPECT_LT(small, largest);
+    for (const char* size : {"65546", "2147483647", "4294967306"}) EXPECT_EQ(height(size), largest) << size;
+}
+
 TEST_F(DrawObjectKeywords, RecreationLinesRebuildTheObjectsInAnotherWindow) {
     ASSERT_NO_FATAL_FAILURE(OneOfEach());
     ASSERT_EQ(Run("ModifyVelmar drawLineArrow(LINE0)=1, endArrowRGB(LINE0)={9,8,7}, drawLineOrder(LINE0)=0"), 0);
