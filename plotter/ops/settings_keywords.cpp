@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -157,6 +158,17 @@ void Store(PlotSettings& settings, const PlainSetting& s, double number, int32_t
 
 // A 32-bit float field holds the number as a finite value.
 bool FitsSingle(double value) { return std::isfinite(float(value)); }
+
+// The numbers a field of a keyword with a range can keep as they are: a
+// 16-bit or 8-bit field would keep a larger one as another number, perhaps
+// a negative one where the range takes none (40000 as -25536).
+bool FieldHolds(Field field, double value) {
+    switch (field) {
+    case Field::Int16: return value >= INT16_MIN && value <= INT16_MAX;
+    case Field::UInt8: return value >= 0 && value <= UINT8_MAX;
+    default: return true;
+    }
+}
 
 // The number a field holds, as a double.
 double Load(const PlotSettings& settings, Field field, size_t offset) {
@@ -357,12 +369,13 @@ int32_t ColorRange(KeywordParse& parse, int32_t index) {
     return 0;
 }
 
-// The contour levels are traced again even when the value is refused.
+// The contour levels are traced again even when the value is refused; the
+// 16-bit fields take no count past them.
 int32_t Contours(KeywordParse& parse, int32_t index) {
     int32_t value = 0;
     if (const int32_t code = GetLongArgument(&value)) return code;
     parse.window.contoursChanged = 1;
-    if (value < 0) return 0;
+    if (value < 0 || value > INT16_MAX) return 0;
     PlotSettings& s = parse.window.settings;
     (index == kKwContour ? s.contour : s.numContourLevels) = int16_t(value);
     parse.settingsChanged = 1;
@@ -372,7 +385,7 @@ int32_t Contours(KeywordParse& parse, int32_t index) {
 int32_t DropLines(KeywordParse& parse, int32_t) {
     int32_t value = 0;
     if (const int32_t code = GetLongArgument(&value)) return code;
-    if (value < 0) return 0;
+    if (value < 0 || value > INT16_MAX) return 0;
     parse.window.settings.dropLines = int16_t(value);
     parse.window.settings.dropLinesOn = value > 0 ? 1 : 0;
     parse.settingsChanged = 1;
@@ -468,7 +481,7 @@ int32_t TickLabelFont(KeywordParse& parse, int32_t) {
 int32_t ForceColorWave(KeywordParse& parse, int32_t) {
     int32_t value = 0;
     if (const int32_t code = GetLongArgument(&value)) return code;
-    if (value < 0) return 0;
+    if (value < 0 || value > INT16_MAX) return 0;
     PlotWindow& w = parse.window;
     w.settings.forceColorWave = int16_t(value);
     // Dropping the image realises the palette as it is; the mark comes after.
@@ -764,9 +777,10 @@ bool RunPlainSetting(KeywordParse& parse, int32_t index, int32_t* code) {
     if (*code != 0) return true;
     if (s->reader == Reader::Integer) number = integer;
     if (s->marks & kTicks) parse.ticksChanged = 1;
-    // A value outside the range is left out without an error.
+    // A value outside the range, or one its field cannot keep, is left out
+    // without an error; a keyword that takes any value keeps the low bits.
     const bool bounded = s->low != -kAny || s->high != kAny;
-    if (bounded && !(number >= s->low && number <= s->high)) return true;
+    if (bounded && !(number >= s->low && number <= s->high && FieldHolds(s->field, number))) return true;
     Store(parse.window.settings, *s, number, integer);
     if (s->marks & kRedraw) parse.settingsChanged = 1;
     return true;

@@ -12,6 +12,8 @@
 #include <orvik/data_folders.h>
 #include <orvik/waves.h>
 
+#include <cstdint>
+
 namespace dalvex {
 
 namespace {
@@ -58,12 +60,14 @@ int32_t SourceWave(KeywordParse& parse, int32_t) {
 }
 
 // The source type alone; a negative one is left out and the source is
-// selected again. A type the source waves cannot take answers their code.
+// selected again. A type the source waves cannot take answers their code,
+// as one past the setting's 16 bits does (65537 is no type, not type 1).
 int32_t SourceTypeKeyword(KeywordParse& parse, int32_t) {
     int32_t value = 0;
     if (const int32_t code = GetLongArgument(&value)) return code;
+    if (value > INT16_MAX) return kErrorUnsupportedWave;
     if (value >= 0) {
-        if (const int32_t code = parse.window.SetSourceType(int16_t(value))) return code;
+        if (const int32_t code = parse.window.SetSourceType(value)) return code;
     } else {
         SelectSourceHandler();
     }

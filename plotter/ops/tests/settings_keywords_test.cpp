@@ -3,6 +3,7 @@
 #include "dalvex_test_host.h"
 
 #include "axis_labels.h"
+#include "dalvex_errors.h"
 #include "label_items.h"
 #include "panel_link.h"
 #include "plot_engine.h"
@@ -73,7 +74,16 @@ TEST_F(SettingsKeywords, AValueInRangeIsStoredAndOneOutsideChangesNothing) {
         {"colorClip=2", FIELD(colorClip), 1, 2, 1},
         {"printFrame=1", FIELD(printFrame), 0, 1, 0},
         {"marker=-1", FIELD(marker), 3, 3, 0},
-        // Integers are cut to the width of their field.
+        // A keyword of a range takes only what its field holds: past a
+        // 16-bit field a number would be kept as another, or as a negative
+        // one (40000 as -25536).
+        {"textMarkerFontSize=40000", FIELD(textMarkerFontSize), 10, 10, 0},
+        {"textMarkerFontSize=32767", FIELD(textMarkerFontSize), 10, 32767, 1},
+        {"shadow=65536", FIELD(shadow), 1, 1, 0},
+        {"marker=65537", FIELD(marker), 3, 3, 0},
+        {"arrowSize=40000", FIELD(arrowSize), 5, 5, 0},
+        {"colorTolerance=2147483647", FIELD(colorTolerance), 2, 2, 0},
+        // Integers of any value are cut to the width of their field.
         {"markerSize=65537", FIELD(markerSize), 3, 1, 1},
         {"imageInterpolation=257", FIELD(imageInterpolation), 0, 1, 1},
         {"ticksMode=65535", FIELD(ticksMode), 0, -1, 1},
@@ -173,6 +183,14 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
          [](auto& w) { return w.settings.dropLines == 2 && w.settings.dropLinesOn == 1; }, 1},
         {"dropLines=0", [](auto& w) { w.settings.dropLinesOn = 1; }, 0,
          [](auto& w) { return w.settings.dropLinesOn == 0; }, 1},
+        // Past their 16 bits these counts are refused, not kept as the
+        // number their low bits make (65536 as 0, 40000 as -25536).
+        {"contour=65536", [](auto& w) { w.settings.contour = 2; }, 0,
+         [](auto& w) { return w.settings.contour == 2 && w.contoursChanged == 1; }, 0},
+        {"numContourLevels=40000", [](auto& w) { w.settings.numContourLevels = 9; }, 0,
+         [](auto& w) { return w.settings.numContourLevels == 9 && w.contoursChanged == 1; }, 0},
+        {"dropLines=65536", [](auto& w) { w.settings.dropLines = 3; w.settings.dropLinesOn = 1; }, 0,
+         [](auto& w) { return w.settings.dropLines == 3 && w.settings.dropLinesOn == 1; }, 0},
         {"maskFactor=1", none, 0, [](auto& w) { return w.maskFactor == 4; }, 0},
         {"maskFactor=6", none, 0, [](auto& w) { return w.maskFactor == 6; }, 0},
         {"qd=1", none, 0, [](auto& w) { return w.quickDraw == 1; }, 0},
@@ -210,6 +228,8 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
          [](auto& w) { return w.settings.forceColorWave == 1 && w.panelRecord.LastCommand(8213) != nullptr; }, 1},
         {"forceColorWave=-1", [](auto& w) { w.paletteChanged = 0; w.settings.forceColorWave = 0; }, 0,
          [](auto& w) { return w.settings.forceColorWave == 0 && w.paletteChanged == 0; }, 0},
+        {"forceColorWave=65536", [](auto& w) { w.paletteChanged = 0; w.settings.forceColorWave = 1; }, 0,
+         [](auto& w) { return w.settings.forceColorWave == 1 && w.paletteChanged == 0; }, 0},
         {"textMarkerFont=\"Courier\", marker=2", none, 0,
          [](auto& w) { return std::string(w.settings.textMarkerFont) == "Courier" && w.settings.marker == 2; }, 1},
         {"textMarkerFont=\"a font name of more than 31 chars\"",
@@ -345,6 +365,12 @@ TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKey
     EXPECT_EQ(Run("ModifyVelmar srcType=4"), -2);
     EXPECT_EQ(w->settings.srcType, 1);
     EXPECT_EQ(CommandsSent(w, dalvex::kCommandSourceSelected), 1);
+    // A type past the setting's 16 bits is no type, not the one its low bits
+    // name (65537 is not 1, 65538 not 2).
+    for (const char* type : {"65537", "65538", "2147483647"}) {
+        EXPECT_EQ(Run(std::string("ModifyVelmar srcType=") + type), dalvex::kErrorUnsupportedWave) << type;
+        EXPECT_EQ(w->settings.srcType, 1) << type;
+    }
 }
 
 }  // namespace
