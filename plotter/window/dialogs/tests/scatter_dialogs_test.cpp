@@ -69,6 +69,10 @@ TEST_F(ScatterDialog, TheMarkerSizeIsReadClampedOrKept) {
         {"0", 0},
         {"-50", 0},  // no size below none: the markers would vanish
         {"-99999", 0},
+        // Past 32 bits a size is as large (or low) as sizes go, not the one
+        // its low bits make.
+        {"4294967306", 100},
+        {"-4294967286", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
