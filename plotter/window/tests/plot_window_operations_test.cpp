@@ -128,10 +128,10 @@ TEST_F(WindowOperations, AScatteredTypeGivenBeforeItsWavesEndsAsScatter) {
     }
 }
 
-// The colours of a point cloud by height count when the plot is built from
-// its source: given before the source, or followed by a full update, they
-// give the same picture; given after it alone, another.
-TEST_F(WindowOperations, TheCloudsColoursCountWhenThePlotIsBuilt) {
+// The colours of a point cloud by height give the same picture whenever
+// they are given: before the source, after it, or after it and followed by
+// a full update.
+TEST_F(WindowOperations, TheCloudsColoursGiveOnePictureWheneverTheyAreGiven) {
     ASSERT_EQ(Run("Make/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
     auto plotPicture = [&](const std::vector<std::string>& commands) {
         EXPECT_EQ(Run("CreateVelmar"), 0);
@@ -152,7 +152,7 @@ TEST_F(WindowOperations, TheCloudsColoursCountWhenThePlotIsBuilt) {
     for (const gfx::Rgb& c : before) colours.insert({c.r, c.g, c.b});
     EXPECT_GT(colours.size(), 10u) << "the cloud is not drawn in the colours of its heights";
     EXPECT_TRUE(rebuilt == before);
-    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(after == before);
 }
 
 TEST_F(WindowOperations, TheInfoTextNamesTheSourceAndTheInfoFieldShowsIt) {
