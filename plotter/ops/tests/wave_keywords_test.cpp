@@ -2,6 +2,7 @@
 // unclosed or refused source gives.
 #include "dalvex_test_host.h"
 
+#include "dalvex_errors.h"
 #include "data_source.h"
 
 namespace dalvex_test {
@@ -47,6 +48,15 @@ TEST_F(WaveKeywords, SourceWaveForms) {
         EXPECT_EQ(manager().Count(), 1) << c.command;
         Fresh();
     }
+}
+
+// A window without a source keeps a type for its next one, but none past
+// the setting's 16 bits, which it could only keep as another (65538 as 2).
+TEST_F(WaveKeywords, ATypePast16BitsIsRefusedWithoutASourceToo) {
+    EXPECT_EQ(Run("ModifyVelmar srcType=7"), 0);
+    EXPECT_EQ(W()->settings.srcType, 7);
+    EXPECT_EQ(Run("ModifyVelmar srcType=65538"), dalvex::kErrorUnsupportedWave);
+    EXPECT_EQ(W()->settings.srcType, 7);
 }
 
 TEST_F(WaveKeywords, TheTextMarkerWaveMustBeATextWave) {
