@@ -2,6 +2,8 @@
 
 #include "board_description.h"
 
+#include <orvik/numeric_conversion.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cerrno>
@@ -202,45 +204,39 @@ size_t ScanCall(const std::string& text, const char* call, size_t from, int coun
     return read;
 }
 
-// An integer as a "%d" conversion would store it, held within 32 bits.
-int32_t Int(double value) {
-    if (std::isnan(value)) return 0;
-    return int32_t(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
-}
-
 }  // namespace
 
 void ParseConfigurationCommands(ConfigurationDialogState* state, const std::string& commands,
                                 const std::string& boardIdentity) {
     *state = DefaultConfiguration();
     double n[6];
-    state->demo = ScanCall(commands, "fAcqor_SetDemoMode(", 0, 1, n) == 1 ? Int(n[0]) : 0;
-    if (ScanCall(commands, "fAcqor_BoardReset(", 0, 1, n) == 1) state->device = Int(n[0]);
+    state->demo = ScanCall(commands, "fAcqor_SetDemoMode(", 0, 1, n) == 1 ? TruncateHeldToInt32(n[0]) : 0;
+    if (ScanCall(commands, "fAcqor_BoardReset(", 0, 1, n) == 1) state->device = TruncateHeldToInt32(n[0]);
     if (std::strncmp(boardIdentity.c_str(), "BoardID=", 8) == 0) {
         char* end = nullptr;
         const long id = std::strtol(boardIdentity.c_str() + 8, &end, 10);
         if (end != boardIdentity.c_str() + 8) state->boardIdentity = int32_t(std::clamp(id, -2147483647L - 1, 2147483647L));
     }
     size_t got = ScanCall(commands, "fAcqor_SetInputChans(", 0, 5, n);
-    if (got > 1) state->inputChannels = Int(n[1]);
-    if (got > 2) state->inputResolution = Int(n[2]);
-    if (got > 3) state->gainPerChannel = Int(n[3]);
-    if (got > 4) state->intervalScanningOK = Int(n[4]);
+    if (got > 1) state->inputChannels = TruncateHeldToInt32(n[1]);
+    if (got > 2) state->inputResolution = TruncateHeldToInt32(n[2]);
+    if (got > 3) state->gainPerChannel = TruncateHeldToInt32(n[3]);
+    if (got > 4) state->intervalScanningOK = TruncateHeldToInt32(n[4]);
     got = ScanCall(commands, "fAcqor_SetInputTrigger(", 0, 6, n);
-    if (got > 1) state->externalGate = Int(n[1]);
-    if (got > 2) state->externalTrigger = Int(n[2]);
-    if (got > 3) state->externalTimebase = Int(n[3]);
-    if (got > 4) state->multipleExternalOK = Int(n[4]);
-    if (got > 5) state->externalScanClock = Int(n[5]);
+    if (got > 1) state->externalGate = TruncateHeldToInt32(n[1]);
+    if (got > 2) state->externalTrigger = TruncateHeldToInt32(n[2]);
+    if (got > 3) state->externalTimebase = TruncateHeldToInt32(n[3]);
+    if (got > 4) state->multipleExternalOK = TruncateHeldToInt32(n[4]);
+    if (got > 5) state->externalScanClock = TruncateHeldToInt32(n[5]);
     got = ScanCall(commands, "fAcqor_InputConfig(", 0, 4, n, nullptr, 3);
-    if (got > 1) state->unipolar = Int(n[1]);
-    if (got > 2) state->inputType = Int(n[2]);
+    if (got > 1) state->unipolar = TruncateHeldToInt32(n[1]);
+    if (got > 2) state->inputType = TruncateHeldToInt32(n[2]);
     if (got > 3) state->inputRange = state->unipolar != 0 ? n[3] : n[3] / 2;
     got = ScanCall(commands, "fAcqor_SetOutputChans(", 0, 5, n);
-    if (got > 1) state->outputChannels = std::clamp(Int(n[1]), 0, kOutputChoices);
-    if (got > 2) state->outputResolution = Int(n[2]);
-    if (got > 3) state->codeOffset = Int(n[3]);
-    if (got > 4) state->outputFifth = Int(n[4]);
+    if (got > 1) state->outputChannels = std::clamp(TruncateHeldToInt32(n[1]), 0, kOutputChoices);
+    if (got > 2) state->outputResolution = TruncateHeldToInt32(n[2]);
+    if (got > 3) state->codeOffset = TruncateHeldToInt32(n[3]);
+    if (got > 4) state->outputFifth = TruncateHeldToInt32(n[4]);
     size_t from = 0;
     for (int i = 0; i < state->outputChannels; ++i) {
         size_t next = 0;
@@ -249,18 +245,21 @@ void ParseConfigurationCommands(ConfigurationDialogState* state, const std::stri
         from = next;
         if (got < 2) continue;
         // A channel the dialog has no settings for is passed over.
-        const int32_t channel = Int(n[1]);
+        const int32_t channel = TruncateHeldToInt32(n[1]);
         if (channel < 0 || channel >= kOutputChoices) continue;
         OutputChannelChoice& choice = state->outputs[channel];
-        if (got > 2) choice.polarity = Int(n[2]);
+        if (got > 2) choice.polarity = TruncateHeldToInt32(n[2]);
         if (got > 3) choice.referenceVolts = n[3];
         choice.rangeChoice = RangeChoiceOf(choice.polarity, choice.referenceVolts);
         // What the dialog then shows is what it writes.
         ReadOutputChoice(&choice, choice.rangeChoice, (choice.polarity & 1) + 1, choice.referenceVolts);
     }
     got = ScanCall(commands, "fAcqor_SetCounters(", 0, 3, n);
-    if (got > 1) state->counterChoice = Int(n[1]) >= 0 && Int(n[1]) <= 2 ? Int(n[1]) + 1 : 1;
-    if (got > 2) state->counterConflict = Int(n[2]);
+    if (got > 1) {
+        const int32_t type = TruncateHeldToInt32(n[1]);
+        state->counterChoice = type >= 0 && type <= 2 ? type + 1 : 1;
+    }
+    if (got > 2) state->counterConflict = TruncateHeldToInt32(n[2]);
     // Choices the lists do not have read back as their first item.
     if (state->counterChoice < 1 || state->counterChoice > 3) state->counterChoice = 1;
     if (state->inputType < 0 || state->inputType > 2) state->inputType = 0;

@@ -633,7 +633,7 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
 
     if (!failed) {
         const bool isUnsigned = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
-        int32_t point = int32_t(std::clamp(std::trunc(index), double(INT32_MIN), double(INT32_MAX)));
+        int32_t point = TruncateHeldToInt32(index);
         const int32_t positions = Scan.DoMIO != 0 ? std::min<int32_t>(Scan.NumChans, kScanTableSize) : channels;
         for (int32_t i = 0; i < positions; ++i) {
             const int32_t channel = Scan.DoMIO != 0 ? Scan.MIO_ChanList[i] : Scan.FinalScanOrder[i];

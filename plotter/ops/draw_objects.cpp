@@ -5,10 +5,10 @@
 
 #include "dalvex_errors.h"
 #include "macro_text.h"
-#include "shared_routines.h"
 #include "text_escape.h"
 #include "text_items.h"
 
+#include <orvik/numeric_conversion.h>
 #include <orvik/variables.h>
 
 #include <cmath>
@@ -172,14 +172,14 @@ void ApplyAttribute(DrawObject& object, int32_t code, const DrawObjectValue& val
     case kAttrFillType:
         // A number past 32 bits keeps its place at the range's end rather
         // than wrapping round to a small type (4294967298 is not 2).
-        if (shape != nullptr) shape->fillType = TruncateHeld32(value.number);
-        if (triangle != nullptr) triangle->fillType = TruncateHeld32(value.number);
+        if (shape != nullptr) shape->fillType = TruncateHeldToInt32(value.number);
+        if (triangle != nullptr) triangle->fillType = TruncateHeldToInt32(value.number);
         break;
     case kAttrArrowSpecs:
         // Sizes past 32 bits stay as large, not wrapped to a small or
         // negative head.
-        line->arrowLength = TruncateHeld32(value.pair[0]);
-        line->arrowHalfWidth = TruncateHeld32(value.pair[1]);
+        line->arrowLength = TruncateHeldToInt32(value.pair[0]);
+        line->arrowHalfWidth = TruncateHeldToInt32(value.pair[1]);
         break;
     case kAttrStartArrowColor: line->startArrowColor = value.color; break;
     case kAttrEndArrowColor: line->endArrowColor = value.color; break;

@@ -325,7 +325,7 @@ int32_t AddTickLabel(KeywordParse& parse, int32_t) {
     if (const int32_t code = ReadFiniteDelimitedNumber(&edge, kDelimiterComma)) return code;
     if (const int32_t code = ReadFiniteDelimitedNumber(&value, kDelimiterParenthesis)) return code;
     // An edge past 32 bits names no edge, not the one its low bits would.
-    return parse.window.AddTickLabel(value, TruncateHeld32(edge));
+    return parse.window.AddTickLabel(value, TruncateHeldToInt32(edge));
 }
 
 int32_t TriangulationLevel(KeywordParse& parse, int32_t) {

@@ -30,16 +30,6 @@ inline int16_t ClampToInt16(int64_t value) { return int16_t(std::clamp<int64_t>(
 // would give.
 inline int16_t HostTextSize(int32_t size) { return ClampToInt16(size); }
 
-// A number cut toward zero to 32 bits, held to the ends of that range
-// rather than wrapped round it: 1e10 gives 2147483647, not 1410065408 (NaN
-// gives 0).
-inline int32_t TruncateHeld32(double value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return int32_t(value);
-}
-
 // The number of bits up to and including the highest set bit (0 for 0): a
 // single-bit plot type gives its 1-based item (1 → 1, 2 → 2, 256 → 9).
 int32_t BitLength(int32_t value);

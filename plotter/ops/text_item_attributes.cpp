@@ -1,9 +1,10 @@
 // The annotation keywords applied to the items of a list.
 #include "dalvex_errors.h"
 #include "label_items.h"
-#include "shared_routines.h"
 #include "text_escape.h"
 #include "text_items.h"
+
+#include <orvik/numeric_conversion.h>
 
 #include <cstring>
 #include <new>
@@ -87,7 +88,7 @@ int32_t TextItemList::SetAttribute(const char* name, int32_t code, const TextIte
             case 4:
                 // Past 32 bits a size stays as large (or low) as the range
                 // goes, as the colour mode below: not wrapped round.
-                a->SetFontSize(TruncateHeld32(data.values[0]));
+                a->SetFontSize(TruncateHeldToInt32(data.values[0]));
                 a->Draw(1);
                 break;
             case 5: {
@@ -101,7 +102,7 @@ int32_t TextItemList::SetAttribute(const char* name, int32_t code, const TextIte
                 a->Draw(1);
                 break;
             case 9:
-                a->flags = TruncateHeld32(data.values[0]);
+                a->flags = TruncateHeldToInt32(data.values[0]);
                 a->Draw(1);
                 break;
             default: break;

@@ -159,6 +159,25 @@ TEST(NumericConversionTest, TheSharedTruncationKeepsTheConvertersRule) {
     }
 }
 
+// Where a number past 32 bits must not turn into a small one (a size, an
+// edge, a point), the truncation is held at the range's ends instead.
+TEST(NumericConversionTest, TheHeldTruncationStopsAtTheEndsOfThe32BitRange) {
+    const struct {
+        double in;
+        int32_t held;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483647.9, 2147483647},
+        {4294967298.0, 2147483647},
+        {-2147483648.5, -2147483647 - 1},
+        {-1e300, -2147483647 - 1},
+        {std::numeric_limits<double>::infinity(), 2147483647},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TruncateHeldToInt32(c.in), c.held) << c.in;
+}
+
 const int32_t kRealTypes[] = {kNumTypeFloat64, kNumTypeFloat32, kNumTypeInt32, kNumTypeInt16,
                               kNumTypeInt8,    kNumTypeUInt32,  kNumTypeUInt16, kNumTypeUInt8};
 

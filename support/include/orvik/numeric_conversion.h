@@ -58,6 +58,15 @@ inline int32_t TruncateToInt32(double x) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(x))));
 }
 
+// Truncation toward zero into 32 bits held at the ends of that range rather
+// than wrapped round it: 1e10 gives 2147483647, not 1410065408; NaN gives 0.
+inline int32_t TruncateHeldToInt32(double x) {
+    if (!(x == x)) return 0;
+    if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(x);
+}
+
 // Element formats.
 enum : int32_t {
     kNumFormatSigned = 1,
