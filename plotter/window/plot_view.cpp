@@ -30,6 +30,18 @@ HostRect Inset(const HostRect& r, int16_t d) {
     return {int16_t(r.top + d), int16_t(r.left + d), int16_t(r.bottom - d), int16_t(r.right - d)};
 }
 
+// What a source assignment refuses before the waves are read: a wave the
+// type needs that is missing (-2), or a complex one (10017).
+int32_t RefuseSourceWaves(int32_t type, WaveHandle wave1, WaveHandle wave2, WaveHandle wave3) {
+    const WaveHandle waves[] = {wave1, wave2, wave3};
+    const int32_t needed = type == kSourceThreeWaves ? 3 : 1;
+    for (int32_t i = 0; i < needed; ++i) {
+        if (waves[i] == nullptr) return kOutOfMemory;
+        if (GetWaveNumType(waves[i]) & kNumTypeComplexBit) return kErrorBadSourceWave;
+    }
+    return 0;
+}
+
 }  // namespace
 
 PlotView::PlotView() {
@@ -248,11 +260,10 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
             delete dataSource;
             dataSource = new DataSource;
             if (dataSource == nullptr) throw int32_t(kOutOfMemory);
+            if (int32_t refused = RefuseSourceWaves(settings.srcType, wave1, wave2, wave3)) throw refused;
             auto store = [this](int32_t slot, WaveHandle wave) {
-                if (wave == nullptr) throw int32_t(kOutOfMemory);
                 dataSource->slots[slot].wave = wave;
                 dataSource->slots[slot].numType = GetWaveNumType(wave);
-                if (dataSource->slots[slot].numType & kNumTypeComplexBit) throw int32_t(kErrorBadSourceWave);
             };
             store(kSlotSource, wave1);
             if (settings.srcType == kSourceThreeWaves) {
@@ -299,12 +310,9 @@ int32_t PlotView::CheckSource(int32_t type) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return kErrorNotInitialized;
     SourceSlot* sources = window->sources;
-    // What an assignment refuses before the waves are read.
-    const int32_t needed = type == kSourceThreeWaves ? 3 : 1;
-    for (int32_t slot = kSlotSource; slot < kSlotSource + needed; ++slot) {
-        if (sources[slot].wave == nullptr) return kOutOfMemory;
-        if (GetWaveNumType(sources[slot].wave) & kNumTypeComplexBit) return kErrorBadSourceWave;
-    }
+    if (int32_t refused = RefuseSourceWaves(type, sources[kSlotSource].wave, sources[kSlotSourceY].wave,
+                                            sources[kSlotSourceZ].wave))
+        return refused;
     // Reading the waves notes their modification stamps in the window; the
     // window keeps its own, so that a wave changed since the plot last read
     // it is still read again.

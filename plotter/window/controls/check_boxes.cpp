@@ -16,6 +16,9 @@ namespace {
 
 constexpr RGB16 kBlack = {0, 0, 0};
 
+// The colour a box and its title are drawn in: greyed when disabled.
+RGB16 Ink(bool enabled) { return SystemColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT); }
+
 // A small check box's square is at most this many pixels high.
 constexpr int32_t kSmallBoxLimit = 12;
 
@@ -82,7 +85,7 @@ void CheckBox::Draw() {
     UpdateFontMetrics();
     // A disabled box is greyed, title, square and mark alike, as a disabled
     // bevelled button's title is: it shows that a click does nothing.
-    const RGB16 ink = SystemColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const RGB16 ink = Ink(enabled);
     gSetForegroundColor(&ink);
     MoveTo(int16_t(box.right + 4), int16_t(bounds.bottom - descent - 2));
     drawstring(title);
@@ -91,7 +94,7 @@ void CheckBox::Draw() {
 }
 
 void CheckBox::DrawBox(int32_t checked) {
-    const RGB16 ink = SystemColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const RGB16 ink = Ink(enabled);
     gSetForegroundColor(&ink);
     DrawBoxIn(box, checked);
     gSetForegroundColor(&kBlack);
