@@ -352,7 +352,6 @@ void SetSheetName(SheetInfo& sheet, const char* name) {
 int32_t FindDimensionsAndIndex(BiffStream& stream, SheetInfo& sheet) {
     if (AnyDiagnostics()) HistoryPrint("Searching for DIMENSIONS and INDEX records\r");
     bool haveDimensions = false, haveIndex = false;
-    int32_t dimensionsPosition = 0;
     while (!(haveDimensions && haveIndex)) {
         int32_t start = 0;
         int32_t error = Position(stream, start);
@@ -377,7 +376,6 @@ int32_t FindDimensionsAndIndex(BiffStream& stream, SheetInfo& sheet) {
         case kDimensions2:
         case kDimensions:
             if (!haveDimensions) {
-                dimensionsPosition = start;
                 sheet.dimensionsPosition = start;
                 error = ReadDimensions(stream, sheet);
             }
@@ -385,7 +383,7 @@ int32_t FindDimensionsAndIndex(BiffStream& stream, SheetInfo& sheet) {
             break;
         case kEof:
             if (!haveDimensions) return kNoDimensions;
-            return RebuildRowIndex(stream, dimensionsPosition, sheet);
+            return RebuildRowIndex(stream, sheet.dimensionsPosition, sheet);
         default: break;
         }
         if (error != 0) return error;

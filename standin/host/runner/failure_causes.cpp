@@ -160,6 +160,14 @@ std::string BringerCause(Host& host, const std::vector<std::string>& directories
     return {};
 }
 
+// The statement's operation, its first word; `none` for a statement
+// without one.
+std::string OperationOf(const std::string& statement, const char* none = "the operation") {
+    std::vector<Word> words;
+    Scan(statement, &words, nullptr);
+    return words.empty() ? std::string(none) : words.front().name;
+}
+
 // 83: the last name the operation read before it refused it.
 std::string KeywordCause(Host& host, const std::string& statement, uint64_t requestsBefore) {
     const std::span<const RequestLogEntry> log = host.RequestLogSince(requestsBefore);
@@ -167,10 +175,7 @@ std::string KeywordCause(Host& host, const std::string& statement, uint64_t requ
         const RequestLogEntry& entry = log[i - 1];
         if (entry.code != kNameRequest) continue;
         if (entry.result != 0 || entry.note.empty()) return {};
-        std::vector<Word> words;
-        Scan(statement, &words, nullptr);
-        std::string operation = words.empty() ? std::string("the operation") : words.front().name;
-        return operation + " refused the keyword " + entry.note;
+        return OperationOf(statement) + " refused the keyword " + entry.note;
     }
     return {};
 }
@@ -205,10 +210,7 @@ std::string NotANumberCause(const Host& host, const std::string& statement, uint
         if (entry.result != 0 || entry.note.empty()) return {};
         const bool nan = number == "NaN", infinite = number == "Inf" || number == "-Inf";
         if (!nan && !infinite) return {};
-        std::vector<Word> words;
-        Scan(statement, &words, nullptr);
-        std::string operation = words.empty() ? std::string("the operation") : words.front().name;
-        return operation + " refused the keyword " + entry.note + ": its value is " + number +
+        return OperationOf(statement) + " refused the keyword " + entry.note + ": its value is " + number +
                (nan ? ", not a number" : ", not a finite number");
     }
     return {};
@@ -373,9 +375,7 @@ std::string WrongKindCause(Host& host, const std::string& statement, const Wrong
         std::optional<std::string> head = FileHead(win32::NativePath(location));
         if (!head) continue;
         if (wanted.is(*head)) return {};
-        std::vector<Word> words;
-        Scan(statement, &words, nullptr);
-        const std::string operation = words.empty() ? std::string("the operation") : words.front().name;
+        const std::string operation = OperationOf(statement);
         const std::string offered = '"' + OfferedPath(statement) + '"';
         const std::string reads = ", the kind of file " + operation + " reads";
         for (const FileKind& kind : kFileKinds)
@@ -434,9 +434,7 @@ std::string FailureCause(Host& host, const std::vector<std::string>& pluginDirec
     if (code == kNotAKeyword) return KeywordCause(host, statement, requestsBefore);
     if (code == kExpectedEquals) return NotANumberCause(host, statement, requestsBefore);
     if (owner != nullptr) {
-        std::vector<Word> words;
-        Scan(statement, &words, nullptr);
-        const std::string operation = words.empty() ? std::string() : words.front().name;
+        const std::string operation = OperationOf(statement, "");
         for (const NoWindowCode& c : kNoWindowCodes)
             if (SameName(owner->name, c.plugin) && code == c.code && !SameName(operation, c.maker) &&
                 !OwnsWindow(host, *owner))
