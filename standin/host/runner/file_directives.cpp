@@ -79,10 +79,11 @@ std::string MakeScratchDirectory() {
 // The host's answer to an experiment command of its menu: printed with the
 // alerts the host showed meanwhile (a recreation macro that failed), and a
 // failure of the line unless the next line expects it. `path` is the file the
-// command named (none for a new experiment); `alertsBefore` the count of
-// alerts before the command.
-std::string ExperimentOutcome(ScriptRunner& s, const std::string& what, const std::string& path, int32_t result,
-                              size_t alertsBefore) {
+// command named (none for a new experiment).
+template <class Command>
+std::string ExperimentOutcome(ScriptRunner& s, const std::string& what, const std::string& path, Command command) {
+    const size_t alertsBefore = s.host().Alerts().size();
+    const int32_t result = command();
     s.lastPlugin = nullptr;
     s.lastResult = result;
     s.out() << "[host] " << what << " result " << result;
@@ -136,18 +137,15 @@ void ScriptRunner::RegisterFileDirectives() {
     };
     directives_["new-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @new-experiment";
-        const size_t alerts = s.host().Alerts().size();
-        return ExperimentOutcome(s, "new experiment", {}, s.host().NewExperiment(), alerts);
+        return ExperimentOutcome(s, "new experiment", {}, [&] { return s.host().NewExperiment(); });
     };
     directives_["save-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 2) return "usage: @save-experiment WINDOWS-PATH";
-        const size_t alerts = s.host().Alerts().size();
-        return ExperimentOutcome(s, "save experiment " + w[1], w[1], s.host().SaveExperiment(w[1]), alerts);
+        return ExperimentOutcome(s, "save experiment " + w[1], w[1], [&] { return s.host().SaveExperiment(w[1]); });
     };
     directives_["load-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 2) return "usage: @load-experiment WINDOWS-PATH";
-        const size_t alerts = s.host().Alerts().size();
-        return ExperimentOutcome(s, "load experiment " + w[1], w[1], s.host().LoadExperiment(w[1]), alerts);
+        return ExperimentOutcome(s, "load experiment " + w[1], w[1], [&] { return s.host().LoadExperiment(w[1]); });
     };
     directives_["expect-alert"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         long code;
