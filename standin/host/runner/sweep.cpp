@@ -1,0 +1,129 @@
+#include "sweep.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace standin::sweep {
+
+const std::vector<UserNumber>& UserNumbers() {
+    static const std::vector<UserNumber> numbers = {
+        {"NaN", std::nan("")},
+        {"Inf", std::numeric_limits<double>::infinity()},
+        {"-Inf", -std::numeric_limits<double>::infinity()},
+        {"-0", -0.0},
+        {"0.5", 0.5},
+        {"-1", -1},
+        {"0", 0},
+        {"32767", 32767},
+        {"32768", 32768},
+        {"65535", 65535},
+        {"65536", 65536},
+        {"2147483647", 2147483647.0},
+        {"2147483648", 2147483648.0},
+        {"4294967296", 4294967296.0},
+        {"4294967301", 4294967301.0},
+        {"-2147483649", -2147483649.0},
+        {"1e300", 1e300},
+    };
+    return numbers;
+}
+
+namespace {
+
+// What a wrapping truncation gives: the value truncated into 64 bits (a value
+// beyond them, or infinite, gives -2^63, whose low bits are 0), then its low
+// bits read as signed.
+int64_t LowBits(double value, int bits) {
+    int64_t whole = (value >= -0x1p63 && value < 0x1p63) ? static_cast<int64_t>(value)
+                                                           : std::numeric_limits<int64_t>::min();
+    uint64_t mask = (uint64_t(1) << bits) - 1;
+    uint64_t low = static_cast<uint64_t>(whole) & mask;
+    uint64_t sign = uint64_t(1) << (bits - 1);
+    return (low & sign) ? static_cast<int64_t>(low) - static_cast<int64_t>(mask) - 1 : static_cast<int64_t>(low);
+}
+
+}  // namespace
+
+double HeldTo(double value, int bits) {
+    if (std::isnan(value)) return 0;
+    const double top = std::ldexp(1.0, bits - 1) - 1, bottom = -std::ldexp(1.0, bits - 1);
+    if (value >= top) return top;
+    if (value <= bottom) return bottom;
+    return std::trunc(value) + 0.0;  // -0.5 truncates to 0, not -0
+}
+
+std::optional<double> WrappedTo(double value, int bits) {
+    if (std::isnan(value)) return std::nullopt;
+    const double wrapped = static_cast<double>(LowBits(value, bits));
+    if (wrapped == HeldTo(value, bits)) return std::nullopt;
+    return wrapped;
+}
+
+std::string NumberText(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+bool LooksWrapped(const std::string& outcome, const std::string& wrappedOutcome, const std::string& heldOutcome) {
+    return outcome == wrappedOutcome && outcome != heldOutcome;
+}
+
+bool WholeSweep() {
+    const char* whole = std::getenv("ORVIK_WHOLE_SWEEP");
+    return whole != nullptr && *whole != '\0' && std::strcmp(whole, "0") != 0;
+}
+
+std::vector<UserNumber> NumbersFor(size_t index, size_t extra) {
+    const std::vector<UserNumber>& all = UserNumbers();
+    if (WholeSweep()) return all;
+    // The three that have found the most, then a turn through the rest.
+    static const char* const kAlways[] = {"NaN", "4294967301", "1e300"};
+    std::vector<UserNumber> chosen, rest;
+    for (const UserNumber& number : all) {
+        bool always = false;
+        for (const char* text : kAlways) always = always || std::strcmp(number.text, text) == 0;
+        (always ? chosen : rest).push_back(number);
+    }
+    for (size_t k = 0; k < extra && k < rest.size(); ++k) chosen.push_back(rest[(index * extra + k) % rest.size()]);
+    return chosen;
+}
+
+bool InSample(size_t index, size_t every, size_t salt) {
+    return WholeSweep() || every <= 1 || (index + salt) % every == 0;
+}
+
+namespace {
+
+char gCaseName[256];
+
+void OnAlarm(int) {
+    static const char kPrefix[] = "\nsweep: this case never ended: ";
+    (void)!write(2, kPrefix, sizeof kPrefix - 1);
+    (void)!write(2, gCaseName, std::strlen(gCaseName));
+    (void)!write(2, "\n", 1);
+    _exit(124);
+}
+
+}  // namespace
+
+Watchdog::Watchdog(const std::string& caseName, unsigned seconds) {
+    std::snprintf(gCaseName, sizeof gCaseName, "%s", caseName.c_str());
+    struct sigaction action {};
+    action.sa_handler = OnAlarm;
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(seconds);
+}
+
+Watchdog::~Watchdog() { alarm(0); }
+
+}  // namespace standin::sweep

@@ -1,0 +1,72 @@
+// The sweeps' numbers: what a wrapping truncation makes of each, and the
+// sample that CI runs.
+#include "sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace standin::sweep;
+
+TEST(SweepNumbers, TheWrappedNumberIsWhatTheLowBitsMakeWhereHoldingGivesAnother) {
+    struct Case {
+        double value;
+        int bits;
+        std::optional<double> wrapped;
+        double held;
+    } cases[] = {
+        {4294967301.0, 32, 5, 2147483647},
+        {2147483648.0, 32, -2147483648.0, 2147483647},
+        {-2147483649.0, 32, 2147483647, -2147483648.0},
+        {4294967296.0, 32, 0, 2147483647},
+        {1e300, 32, 0, 2147483647},
+        {INFINITY, 32, 0, 2147483647},
+        {-INFINITY, 32, 0, -2147483648.0},
+        {2147483647.0, 32, std::nullopt, 2147483647},
+        {-1, 32, std::nullopt, -1},
+        {0.5, 32, std::nullopt, 0},
+        {NAN, 32, std::nullopt, 0},
+        {65537, 16, 1, 32767},
+        {40000, 16, -25536, 32767},
+        {32768, 16, -32768, 32767},
+        {65536, 16, 0, 32767},
+        {32767, 16, std::nullopt, 32767},
+        {-32769, 16, 32767, -32768},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WrappedTo(c.value, c.bits), c.wrapped) << c.value << " in " << c.bits << " bits";
+        EXPECT_EQ(HeldTo(c.value, c.bits), c.held) << c.value << " in " << c.bits << " bits";
+    }
+    EXPECT_EQ(NumberText(4294967301.0), "4294967301");
+    EXPECT_EQ(NumberText(-INFINITY), "-Inf");
+    EXPECT_TRUE(LooksWrapped("drew 5", "drew 5", "drew 2147483647"));
+    EXPECT_FALSE(LooksWrapped("error 716", "drew 5", "drew 2147483647"));
+    EXPECT_FALSE(LooksWrapped("drew 1", "drew 1", "drew 1"));
+}
+
+TEST(SweepNumbers, TheSampleGivesEveryEntryTheWorstNumbersAndTurnsThroughTheRest) {
+    unsetenv("ORVIK_WHOLE_SWEEP");
+    std::set<std::string> met;
+    for (size_t entry = 0; entry < 5; ++entry) {
+        std::vector<UserNumber> numbers = NumbersFor(entry);
+        ASSERT_EQ(numbers.size(), 6u);
+        EXPECT_STREQ(numbers[0].text, "NaN");
+        EXPECT_STREQ(numbers[1].text, "4294967301");
+        EXPECT_STREQ(numbers[2].text, "1e300");
+        for (const UserNumber& number : numbers) met.insert(number.text);
+    }
+    EXPECT_EQ(met.size(), UserNumbers().size()) << "five entries meet every number";
+    setenv("ORVIK_WHOLE_SWEEP", "1", 1);
+    EXPECT_EQ(NumbersFor(3).size(), UserNumbers().size());
+    EXPECT_TRUE(InSample(1, 7));
+    unsetenv("ORVIK_WHOLE_SWEEP");
+    EXPECT_FALSE(InSample(1, 7));
+    EXPECT_TRUE(InSample(7, 7));
+}
+
+}  // namespace
