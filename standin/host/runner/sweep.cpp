@@ -102,6 +102,44 @@ bool InSample(size_t index, size_t every, size_t salt) {
     return WholeSweep() || every <= 1 || (index + salt) % every == 0;
 }
 
+std::vector<size_t> NumberParameters(const orvik::FunctionEntry& function) {
+    std::vector<size_t> positions;
+    for (size_t k = 0; k < function.paramTypes.size(); ++k)
+        if ((function.paramTypes[k] & (orvik::ParamText | orvik::ParamWave)) == 0) positions.push_back(k);
+    return positions;
+}
+
+std::string WithArgument(const std::string& call, size_t position, const std::string& text) {
+    size_t open = call.find('(');
+    if (open == std::string::npos) return {};
+    // The argument's bounds: top-level commas, outside brackets and strings.
+    size_t start = open + 1, index = 0;
+    int depth = 0;
+    bool quoted = false;
+    for (size_t k = start; k < call.size(); ++k) {
+        char c = call[k];
+        if (quoted) {
+            if (c == '\\') ++k;
+            else if (c == '"') quoted = false;
+            continue;
+        }
+        if (c == '"') quoted = true;
+        else if (c == '(' || c == '[' || c == '{') ++depth;
+        else if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+        else if ((c == ',' && depth == 0) || (c == ')' && depth == 0)) {
+            if (index == position) {
+                size_t first = call.find_first_not_of(' ', start);
+                if (first == std::string::npos || first > k) first = k;
+                return call.substr(0, first) + text + call.substr(k);
+            }
+            if (c == ')') return {};
+            ++index;
+            start = k + 1;
+        }
+    }
+    return {};
+}
+
 namespace {
 
 char gCaseName[256];

@@ -14,6 +14,8 @@
 //   number for every entry.
 #pragma once
 
+#include <orvik/resource_formats.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -59,6 +61,14 @@ std::vector<UserNumber> NumbersFor(size_t index, size_t extra = 3);
 // list of `count` runs in the sample (every `every`th, turning with `salt`);
 // always true for the whole sweep.
 bool InSample(size_t index, size_t every, size_t salt = 0);
+
+// The positions (from 0) of a function's number parameters, in the order its
+// function list declares them.
+std::vector<size_t> NumberParameters(const orvik::FunctionEntry& function);
+// A call written as `name(a, b, c)` with its argument at `position` (from 0,
+// counting top-level commas) replaced by `text`; empty when the call has no
+// such argument.
+std::string WithArgument(const std::string& call, size_t position, const std::string& text);
 
 // While it lives, a case that runs longer than `seconds` ends the program
 // with a line naming it (SIGALRM): a case that never ends is a failure.

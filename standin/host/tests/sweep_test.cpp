@@ -69,4 +69,15 @@ TEST(SweepNumbers, TheSampleGivesEveryEntryTheWorstNumbersAndTurnsThroughTheRest
     EXPECT_TRUE(InSample(7, 7));
 }
 
+TEST(SweepCalls, ANumberParameterOfACallIsReplacedWhereverTheCallWritesIt) {
+    orvik::FunctionEntry function{"f", 0, 4, {orvik::ParamWave, orvik::ParamNumber, orvik::ParamText, orvik::ParamNumber}};
+    EXPECT_EQ(NumberParameters(function), (std::vector<size_t>{1, 3}));
+    const std::string call = "f(w, round(2.5), \"a, (b\", {1, 2})";
+    EXPECT_EQ(WithArgument(call, 1, "NaN"), "f(w, NaN, \"a, (b\", {1, 2})");
+    EXPECT_EQ(WithArgument(call, 3, "1e300"), "f(w, round(2.5), \"a, (b\", 1e300)");
+    EXPECT_EQ(WithArgument(call, 0, "v"), "f(v, round(2.5), \"a, (b\", {1, 2})");
+    EXPECT_EQ(WithArgument(call, 4, "1"), "");
+    EXPECT_EQ(WithArgument("g()", 0, "1"), "g(1)");
+}
+
 }  // namespace
