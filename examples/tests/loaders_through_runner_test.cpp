@@ -1,14 +1,21 @@
 // The loaders as a script meets them through orvik-standin: file names
-// without regard to case, a file that is not there, a plug-in that refuses
-// its host, and a refused save with the host's text for it.
+// without regard to case, every spelling of a name leading each loader to
+// the same file, a file that is not there, a plug-in that refuses its host,
+// and a refused save with the host's text for it.
 #include <standin/testing/scratch_drive.h>
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +44,14 @@ RunOutput RunStandin(const std::string& arguments) {
 std::string Example(const std::string& relative) {
     return std::string(ORVIK_SOURCE_DIR) + "/examples/data/" + relative;
 }
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+std::string Source(const std::string& relative) { return std::string(ORVIK_SOURCE_DIR) + "/" + relative; }
 
 struct Case {
     const char* name;           // the script's file name
@@ -102,6 +117,239 @@ TEST(LoadersThroughRunnerTest, ScriptsMeetNamesMissingFilesRefusalsAndTexts) {
     EXPECT_NE(run.text.find("9 scripts passed, 1 failed\n"), std::string::npos) << run.text;
     // No code of the host's or the Windows layer's goes without a text.
     EXPECT_EQ(run.text.find("Orvik error"), std::string::npos) << run.text;
+}
+
+// ---- which file a name means --------------------------------------------------
+
+// The places a name may lead to: the Windows current folder C:\ and its
+// folder sub, the root of drive D and its folder sub (the symbolic path p),
+// and no file at all.
+enum Place { kCurrent, kCurrentSub, kDrive, kDriveSub, kNowhere };
+const char* const kPlaceNames[] = {"C:\\", "C:\\sub\\", "D:\\", "D:\\sub\\", "no file"};
+
+std::vector<char> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const fs::path& to, std::vector<char> bytes, int key = 0) {
+    fs::create_directories(to.parent_path());
+    for (char& b : bytes) b = char(b ^ key);
+    std::ofstream(to, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// One loader: its command ({P} stands for its /P flag or nothing, {F} for
+// the name), the file's name in every place, and what it puts in a place.
+struct LoaderKind {
+    std::string plugin;
+    std::string command;
+    std::string name;
+    bool takesPath;  // whether /P names a symbolic path
+    // Writes the place's file (and the files beside it the loader reads)
+    // into the folder under the stem and extension of `name`.
+    std::function<void(const fs::path& folder, const std::string& name, Place place)> put;
+};
+
+// A loader of single files: a different file of the same kind in each place.
+LoaderKind SingleFiles(const std::string& plugin, const std::string& command, const std::string& name,
+                       std::array<std::string, 4> sources) {
+    return {plugin, command, name, true, [sources](const fs::path& folder, const std::string& file, Place place) {
+                Put(folder / file, Bytes(Source(sources[size_t(place)])));
+            }};
+}
+
+// A loader of a recording made of several files with one stem, from files
+// no outside program writes: each place holds the same recording with the
+// bytes of its samples file changed by a key of its own, so that each loads
+// other values.
+LoaderKind Recording(const std::string& plugin, const std::string& command, const std::string& folder,
+                     const std::string& stem, std::vector<std::string> extensions, const std::string& samples) {
+    return {plugin, command, stem + "." + extensions.front(), false,
+            [=](const fs::path& to, const std::string& file, Place place) {
+                const std::string newStem = fs::path(file).stem().string();
+                for (const std::string& extension : extensions)
+                    Put(to / (newStem + "." + extension), Bytes(Source(folder + "/" + stem + "." + extension)),
+                        extension == samples ? 0x11 * int(place) : 0);
+            }};
+}
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// Each script's standard output lines, by the script's path.
+std::map<std::string, std::vector<std::string>> RunEach(const std::vector<std::string>& scripts) {
+    std::string command = std::string(ORVIK_STANDIN) + " --plugins " + ORVIK_PLUGIN_DIR;
+    for (const std::string& script : scripts) command += " '" + script + "'";
+    std::map<std::string, std::vector<std::string>> out;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::string text;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    pclose(pipe);
+    // A script's lines end with its verdict, "SCRIPT: ok" or "SCRIPT: FAILED ...".
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+        for (const std::string& script : scripts) {
+            if (line.rfind(script + ": ", 0) != 0) continue;
+            out[script] = lines;
+            lines.clear();
+            break;
+        }
+    }
+    return out;
+}
+
+// What a run loaded: the waves it made, as @dump-waves lists them (empty
+// when the load failed and the script stopped there).
+std::string Loaded(const std::vector<std::string>& lines) {
+    std::string waves;
+    bool dumping = false;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        dumping = dumping || lines[i].rfind("root:", 0) == 0;
+        if (dumping) waves += lines[i] + "\n";
+    }
+    return waves;
+}
+
+// The rule every loader follows: the name as given comes first, so that a
+// name that names a file as it stands (relative ones in the current folder
+// C:\) is that file, with /P too; only a name that names none is looked
+// for in the /P path's folder. Colon paths are the host's ("D:sub:x" is
+// D:\sub\x, ":sub:x" is sub\x of the current folder); a name holding a
+// backslash or a slash is a Windows path whose colons name no folder
+// ("D:\sub:x" is the file "sub:x" of D:\, which is not there).
+TEST(LoadersThroughRunnerTest, EverySpellingOfANameOpensTheSameFileInEveryLoader) {
+    const LoaderKind kinds[] = {
+        SingleFiles("sonel", "Sonel{P}/N=w \"{F}\"", "tone.wav",
+                    {"examples/data/sonel/tone.wav", "examples/data/sonel/pcm32.wav",
+                     "examples/data/sonel/float.wav", "examples/data/sonel/tone-mulaw.wav"}),
+        SingleFiles("rastin", "ReadTiff{P}/N=w \"{F}\"", "pic.tif",
+                    {"examples/data/rastin/ramp.tif", "examples/data/rastin/palette.tif",
+                     "loaders/image/tests/fixtures/grey8-none-L.tif", "loaders/image/tests/fixtures/grey16-none-B.tif"}),
+        SingleFiles("rastin", "ReadSunRaster{P}/N=w \"{F}\"", "pic.ras",
+                    {"examples/data/rastin/ramp.ras", "loaders/image/tests/fixtures/sun-grey-std.ras",
+                     "loaders/image/tests/fixtures/sun-bilevel-std.ras",
+                     "loaders/image/tests/fixtures/sun-palette-rle.ras"}),
+        SingleFiles("tabrin", "Tabrin{P}/Q \"{F}\"", "book.xls",
+                    {"examples/data/tabrin_demo.xls", "examples/data/tabrin_dates.xls",
+                     "loaders/spreadsheet/tests/fixtures/gnumeric_biff5.xls",
+                     "loaders/spreadsheet/tests/fixtures/xlwt_continued.xls"}),
+        SingleFiles("marvo", "Marvo{P}/N=w \"{F}\"", "vars.mat",
+                    {"loaders/matrix/tests/fixtures/m4-double.mat", "loaders/matrix/tests/fixtures/m5-cube-z.mat",
+                     "loaders/matrix/tests/fixtures/m5-kinds.mat", "loaders/matrix/tests/fixtures/m5-complex.mat"}),
+        Recording("kedra", "Kedra/A=1/B=1/C=1 \"{F}\"", "loaders/pulse/tests/fixtures/Tree/data", "exp1",
+                  {"dat", "pgf", "pul"}, "dat"),
+        Recording("tavrin", "Tavrin/G=2 \"{F}\"", "loaders/chart/tests/fixtures/TreeBE", "run1", {"tree", "grp"},
+                  "grp"),
+    };
+    struct Spelling {
+        std::string name;  // {N} stands for the file's name
+        bool withPath;
+        Place place;
+    };
+    const Spelling spellings[] = {
+        {"{N}", false, kCurrent},
+        {"{N}", true, kCurrent},  // in the current folder and in the path: the name as given
+        {"only", true, kDriveSub},  // only the path's folder holds it
+        {"D:\\{N}", true, kDrive},
+        {"D:{N}", false, kDrive},
+        {"D:\\{N}", false, kDrive},
+        {"D:sub:{N}", false, kDriveSub},
+        {"D:\\sub\\{N}", false, kDriveSub},
+        {"D:/sub/{N}", false, kDriveSub},
+        {"D:sub\\{N}", false, kDriveSub},
+        {"sub\\{N}", false, kCurrentSub},
+        {":sub:{N}", false, kCurrentSub},
+        {":sub:{N}", true, kCurrentSub},
+        {"C:sub:{N}", false, kCurrentSub},
+        {"D:\\sub:{N}", false, kNowhere},
+        {"D:\\sub:{N}", true, kNowhere},
+    };
+    ScratchDrive scripts('S');
+    const fs::path current = scripts.Native("c"), drive = scripts.Native("d");
+    const std::string header = "@map-drive C " + current.string() + "\n@map-drive D " + drive.string() +
+                               "\n@path p D:\\sub\n";
+
+    std::vector<std::string> all;
+    std::map<std::string, std::pair<size_t, Place>> references;  // script: kind, place
+    struct Case {
+        size_t kind;
+        const Spelling* spelling;
+        std::string command;
+    };
+    std::map<std::string, Case> cases;
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        const LoaderKind& kind = kinds[k];
+        const std::string extension = fs::path(kind.name).extension().string();
+        const fs::path folders[] = {current, current / "sub", drive, drive / "sub"};
+        // Each place holds the kind's file of that place, so the waves tell
+        // which one a command loaded; "only" is in the path's folder alone.
+        for (Place place : {kCurrent, kCurrentSub, kDrive, kDriveSub}) kind.put(folders[place], kind.name, place);
+        if (kind.takesPath) kind.put(drive / "sub", "only" + extension, kDriveSub);
+
+        auto script = [&](const std::string& label, const std::string& name, bool withPath) {
+            std::string command = Replaced(kind.command, "{P}", withPath ? "/P=p" : "");
+            // The command's string: a backslash is written twice.
+            command = Replaced(command, "{F}", Replaced(name, "\\", "\\\\"));
+            const std::string file = std::to_string(k) + "-" + label + ".orvik";
+            scripts.Write(file, header + "@load " + kind.plugin + "\n" + command + "\n@dump-waves\n");
+            all.push_back(scripts.Native(file));
+            return command;
+        };
+        // The reference: the place's full Windows path.
+        for (Place place : {kCurrent, kCurrentSub, kDrive, kDriveSub}) {
+            script("place" + std::to_string(place), kPlaceNames[place] + kind.name, false);
+            references[all.back()] = {k, place};
+        }
+        for (size_t i = 0; i < std::size(spellings); ++i) {
+            const Spelling& spelling = spellings[i];
+            if (spelling.withPath && !kind.takesPath) continue;
+            const std::string name =
+                spelling.name == "only" ? "only" + extension : Replaced(spelling.name, "{N}", kind.name);
+            const std::string command = script("case" + std::to_string(i), name, spelling.withPath);
+            cases[all.back()] = {k, &spelling, command};
+        }
+    }
+
+    const std::map<std::string, std::vector<std::string>> runs = RunEach(all);
+    // The places' own loads: each loads waves, and waves of its own.
+    std::map<std::pair<size_t, Place>, std::string> placeWaves;
+    for (const auto& [script, which] : references) {
+        ASSERT_EQ(runs.count(script), 1u) << script;
+        const std::string waves = Loaded(runs.at(script));
+        ASSERT_FALSE(waves.empty()) << kinds[which.first].command << " of " << kPlaceNames[which.second]
+                                    << " loads nothing\n" << Joined(runs.at(script));
+        for (const auto& [other, otherWaves] : placeWaves) {
+            if (other.first != which.first) continue;
+            ASSERT_NE(waves, otherWaves) << kinds[which.first].command << ": the files of "
+                                         << kPlaceNames[which.second] << " and " << kPlaceNames[other.second]
+                                         << " load the same waves";
+        }
+        placeWaves[which] = waves;
+    }
+    for (const auto& [script, c] : cases) {
+        ASSERT_EQ(runs.count(script), 1u) << script;
+        const std::vector<std::string>& lines = runs.at(script);
+        const std::string waves = Loaded(lines);
+        auto placeOf = [&]() -> std::string {
+            if (waves.empty()) return "nothing";
+            for (Place place : {kCurrent, kCurrentSub, kDrive, kDriveSub})
+                if (placeWaves.at({c.kind, place}) == waves) return std::string("the file of ") + kPlaceNames[place];
+            return "other waves";
+        };
+        if (c.spelling->place == kNowhere)
+            EXPECT_TRUE(waves.empty()) << c.command << " loaded " << placeOf() << ", where no file has that name";
+        else
+            EXPECT_EQ(waves, placeWaves.at({c.kind, c.spelling->place}))
+                << c.command << " loaded " << placeOf() << ", not the file of " << kPlaceNames[c.spelling->place]
+                << "\n" << Joined(lines);
+    }
 }
 
 }  // namespace

@@ -81,7 +81,14 @@ int32_t RastinOperation(ImageKind kind) {
     else if (error != 0)
         return error;
     if ((error = CheckEndOfCommand()) != 0) return error;
-    if (CheckMacPathKind(pathReference, fileName) == 0) flags |= kFlagDialog;
+    // The name as given comes first, as in every loader: a name that names a
+    // file as it stands (a relative one in the current folder) is that file,
+    // with /P too. Only a name it does not find is taken in the /P path's
+    // folder, and one that needs a folder and has none goes to the dialog.
+    if (!(flags & kFlagDialog) && FileExists(fileName))
+        pathReference = 0;
+    else if (CheckMacPathKind(pathReference, fileName) == 0)
+        flags |= kFlagDialog;
     if (flags & kFlagDialog)
         if ((error = ChooseImageFile(fileName, &pathReference, kind)) != 0) return error;
 

@@ -94,6 +94,9 @@ public:
     virtual int32_t SetFPos(int16_t fileRef, int16_t mode, int32_t offset) = 0;
     virtual int32_t GetEOF(int16_t fileRef, int32_t* length) = 0;
     virtual int32_t FSClose(int16_t fileRef) = 0;
+    // Whether a Windows path (relative ones from the current folder) names
+    // an existing file, not a folder.
+    virtual bool FileExists(const char* windowsPath) = 0;
     // The folder's path in colon form, at most `maximum` characters.
     virtual int32_t GetFullMacPathToDirectory(int16_t folderRef, int32_t directoryID,
                                               char* path, int32_t maximum) = 0;

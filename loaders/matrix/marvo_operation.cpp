@@ -16,6 +16,17 @@ namespace marvo {
 
 bool Mat5LibrariesPresent() { return true; }
 
+namespace {
+
+// Whether the command's name, in the Windows form the readers open, names an
+// existing file by itself.
+bool NamesFileAsGiven(MarvoHost& host, const char* path) {
+    char windowsPath[kPathBufferSize];
+    return GetWinPathLocal(path, windowsPath, kPathBufferSize - 1) == 0 && host.FileExists(windowsPath);
+}
+
+}  // namespace
+
 int32_t MarvoOperation(MarvoState& state) {
     MarvoHost& host = state.host;
     if (int32_t error = ResetCommandState(state)) return error;
@@ -35,6 +46,11 @@ int32_t MarvoOperation(MarvoState& state) {
     path[kPathBufferSize - 1] = '\0';
     if ((error = host.CheckEndOfCommand()) != 0) return error;
 
+    // The name as given comes first, as in every loader: a name that names a
+    // file as it stands (a relative one in the current folder) is that file
+    // with /P too, and only a name it does not find is looked for in the
+    // path's folder. A name the dialog gives belongs to the folder it chose.
+    if (!(flags & kFlagDialog) && pathRef != 0 && NamesFileAsGiven(host, path)) pathRef = 0;
     if (flags & kFlagDialog) {
         if ((error = host.ChooseMatFile(path, &pathRef)) != 0) return error;
         path[kPathBufferSize - 1] = '\0';

@@ -7,6 +7,7 @@
 #include <loaders/support_command_reader.h>
 
 #include <orvik/command_line.h>
+#include <orvik/file_paths.h>
 #include <orvik/history.h>
 #include <orvik/host_record.h>
 #include <orvik/load_flags.h>
@@ -100,6 +101,7 @@ public:
     }
     int32_t GetEOF(int16_t fileRef, int32_t* length) override { return ::GetEOF(fileRef, length); }
     int32_t FSClose(int16_t fileRef) override { return ::FSClose(fileRef); }
+    bool FileExists(const char* windowsPath) override { return ::FileExists(windowsPath) != 0; }
     int32_t GetFullMacPathToDirectory(int16_t folderRef, int32_t directoryID, char* path,
                                       int32_t maximum) override {
         return ::GetFullMacPathToDirectory(folderRef, directoryID, path, maximum);

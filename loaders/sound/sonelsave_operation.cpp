@@ -7,6 +7,8 @@
 #include "sound_samples.h"
 #include "sound_writer.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -136,6 +138,11 @@ int32_t SonelsaveOperation() {
             std::snprintf(folder, sizeof folder, "%s", directory);
             namePart[0] = '\0';
             flags |= kSaveDialog;
+        } else if (folder[0] == '\0' && namePart[0] != '\0') {
+            // A name without a folder is a file of the current folder, which
+            // exists: it is saved there, as every loader reads it there.
+            DWORD length = GetCurrentDirectoryA(DWORD(sizeof folder), folder);
+            if (length == 0 || length >= sizeof folder) folder[0] = '\0';
         }
     }
 

@@ -2,25 +2,47 @@
 #include <loaders/colon_paths.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 int32_t ColonPathToWinPath(char* path, size_t bufferSize) {
-    size_t length = std::strlen(path);
+    // A name holding a backslash or a slash is a Windows path already, and a
+    // name without any colon is the same in both forms. A colon after the
+    // drive's then names no folder: D:\sub:x is the file sub:x of the
+    // drive's root, as the host and every other loader read that name.
+    if (std::strpbrk(path, "\\/") != nullptr || std::strchr(path, ':') == nullptr) return 0;
+    const std::string_view colon(path);
+    std::string windows;
     int32_t changed = 0;
-    // "C:data" names the folder "data" on drive C; Windows needs "C:\data".
-    if (length >= 2 && path[0] != ':' && path[1] == ':' && path[2] != '\\') {
-        if (length + 2 > bufferSize) return -1;
-        std::memmove(path + 3, path + 2, length - 2 + 1);
-        path[2] = '\\';
-        ++length;
+    size_t at = 0;
+    if (colon[0] == ':') {
+        // A partial path: its first colon only says so.
+        at = 1;
+        ++changed;
+    } else {
+        // C:data names the folder data on drive C; Windows needs C:\data.
+        at = colon.find(':') + 1;
+        windows.assign(colon.substr(0, at));
+        windows += '\\';
         ++changed;
     }
-    size_t start = length >= 3 && path[1] == ':' && path[2] == '\\' ? 3 : 0;
-    for (size_t i = start; i < length; ++i) {
-        if (path[i] == ':') {
-            path[i] = '\\';
-            ++changed;
+    // Each further colon separates two names; one that follows another
+    // colon goes up a folder.
+    while (at < colon.size()) {
+        const size_t next = colon.find(':', at);
+        const std::string_view part = colon.substr(at, next == std::string_view::npos ? next : next - at);
+        if (part.empty()) {
+            windows += "..\\";
+        } else {
+            windows += part;
+            if (next != std::string_view::npos) windows += '\\';
         }
+        if (next == std::string_view::npos) break;
+        ++changed;
+        at = next + 1;
     }
+    if (windows.size() + 1 > bufferSize) return -1;
+    std::memcpy(path, windows.c_str(), windows.size() + 1);
     return changed;
 }
 
@@ -49,8 +71,12 @@ int32_t GetWinPathLocal(const char* path, char* out, size_t maximum) {
         return kPathTooLongError;
     }
     std::memcpy(out, path, length + 1);
-    // Fewer than `maximum` characters plus the one insertion fit the buffer.
-    ColonPathToWinPath(out, maximum + 1);
+    // A colon path grows by its drive's separator and by "..\\" for each
+    // folder it goes up: one that no longer fits is too long.
+    if (ColonPathToWinPath(out, maximum + 1) < 0) {
+        out[0] = '\0';
+        return kPathTooLongError;
+    }
     return 0;
 }
 

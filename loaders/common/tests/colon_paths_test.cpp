@@ -13,11 +13,18 @@ TEST(ColonPaths, ColonPathsBecomeWindowsPathsWithTheDriveSeparatorInserted) {
     const Case cases[] = {
         {"C:data:run.mat", "C:\\data\\run.mat", 2},
         {"C:\\data\\run.mat", "C:\\data\\run.mat", 0},
-        {"C:\\data:run.mat", "C:\\data\\run.mat", 1},  // mixed forms
         {"C:", "C:\\", 1},
-        {":data:run.mat", "\\data\\run.mat", 2},       // relative to a folder
+        {"C:data:", "C:\\data\\", 2},
+        {":data:run.mat", "data\\run.mat", 2},          // relative to the current folder
+        {"::run.mat", "..\\run.mat", 2},                // each further colon goes up
+        {"C:data::run.mat", "C:\\data\\..\\run.mat", 3},
         {"run.mat", "run.mat", 0},
         {"", "", 0},
+        // A backslash or a slash makes a Windows path, whose colons name no
+        // folder: the file "sub:run.mat" of the drive's root, as the host reads it.
+        {"C:\\sub:run.mat", "C:\\sub:run.mat", 0},
+        {"C:/sub:run.mat", "C:/sub:run.mat", 0},
+        {"sub\\run.mat", "sub\\run.mat", 0},
     };
     for (const Case& c : cases) {
         char buffer[64];
@@ -63,6 +70,9 @@ TEST(ColonPaths, ALocalWindowsPathOfTheMaximumLengthOrMoreGives248) {
     EXPECT_EQ(std::strlen(out), 15u);
     std::string tooLong(15, 'x');
     EXPECT_EQ(GetWinPathLocal(tooLong.c_str(), out, 15), kPathTooLongError);
+    EXPECT_STREQ(out, "");
+    // Going up a folder takes three characters for each colon.
+    EXPECT_EQ(GetWinPathLocal("C::::::::", out, 15), kPathTooLongError);
     EXPECT_STREQ(out, "");
 }
 

@@ -400,21 +400,29 @@ TEST_F(RastinOperation, AFileOfAnotherHostTypeIsRefusedBeforeItIsOpened) {
 }
 
 TEST_F(RastinOperation, WithoutAUsablePathTheOpenDialogChoosesTheFile) {
-    // No file name, and a plain name without /P: both ask.
+    // No file name, and a plain name without /P that the current folder
+    // (C:\) does not hold: both ask.
     standin::win32::AnswerOpenFile(FileAnswer::Cancel());
     EXPECT_EQ(Run("ReadTiff"), -1);
     EXPECT_TRUE(standin::TheHost().HistoryLines().empty());
     standin::win32::AnswerOpenFile(FileAnswer::Choose("C:\\grey8-none-B.tif"));
-    EXPECT_EQ(Run("ReadTiff \"grey8-none-B.tif\""), 0);
+    EXPECT_EQ(Run("ReadTiff \"nowhere.tif\""), 0);
     ASSERT_EQ(standin::TheHost().Files().dialogCalls.size(), 2u);
     const standin::HostFileDialogCall& call = standin::TheHost().Files().dialogCalls[1];
     EXPECT_EQ(call.prompt, "Looking for a TIFF file");
     EXPECT_EQ(call.types, (std::vector<OSType>{FourCharCode("TIFF"), FourCharCode("????")}));
     EXPECT_NE(WaveNamed("grey8-none-B"), nullptr);
 
+    // A plain name the current folder holds is that file, as in every
+    // loader, and so needs no dialog.
+    ASSERT_EQ(Run("ReadTiff/A=here \"rgb-none-L.tif\""), 0);
+    EXPECT_EQ(standin::TheHost().Files().dialogCalls.size(), 2u);
+    EXPECT_NE(WaveNamed("here"), nullptr);
+
     // A symbolic path completes a plain name without a dialog.
-    ASSERT_EQ(Run("NewPath img, \"C:\\\\\""), 0);
-    ASSERT_EQ(Run("ReadTiff/P=img/A=p \"rgb-none-L.tif\""), 0);
+    ASSERT_EQ(Run("NewPath img, \"D:\\\\\""), 0);
+    CopyToScratch("grey8-none-L.tif", "only-in-d.tif");
+    ASSERT_EQ(Run("ReadTiff/P=img/A=p \"only-in-d.tif\""), 0);
     EXPECT_EQ(standin::TheHost().Files().dialogCalls.size(), 2u);
     EXPECT_NE(WaveNamed("p"), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -598,6 +599,13 @@ int32_t FakeHost::FSClose(int16_t fileRef) {
     if (files_.erase(fileRef) == 0) return kErrBadFileRef;
     --openFiles;
     return 0;
+}
+
+bool FakeHost::FileExists(const char* windowsPath) {
+    ++calls_["FileExists"];
+    const std::string native = standin::win32::NativePath(windowsPath);
+    std::error_code error;
+    return !native.empty() && std::filesystem::is_regular_file(native, error);
 }
 
 int32_t FakeHost::GetFullMacPathToDirectory(int16_t folderRef, int32_t, char* path,

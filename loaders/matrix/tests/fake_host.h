@@ -119,6 +119,7 @@ public:
     int32_t SetFPos(int16_t fileRef, int16_t mode, int32_t offset) override;
     int32_t GetEOF(int16_t fileRef, int32_t* length) override;
     int32_t FSClose(int16_t fileRef) override;
+    bool FileExists(const char* windowsPath) override;
     int32_t GetFullMacPathToDirectory(int16_t folderRef, int32_t directoryID, char* path,
                                       int32_t maximum) override;
     int32_t ChooseMatFile(char* fileName, int16_t* folderRef) override;

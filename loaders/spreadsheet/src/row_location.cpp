@@ -137,14 +137,17 @@ bool InsideSheet(const SheetInfo& sheet, int64_t position) {
 }
 
 // The answer of a row index that led astray: the position is no ROW or
-// DBCELL record of this sheet's block, or the block holds no ROW record of
-// the row. The caller then reads the sheet's records instead.
+// DBCELL record of this sheet's block, the block holds no ROW record of the
+// row, or the index lists no block that far. Excel lists only the blocks
+// that hold rows, so in a sheet with empty stretches a block's place in the
+// list is not its row's block number. The caller then reads the sheet's
+// records instead.
 constexpr int32_t kIndexAstray = -1;
 
 int32_t LocateRowByIndex(BiffStream& stream, const SheetInfo& sheet, int32_t row,
                          int32_t& firstColumn, int32_t& lastColumn) {
     const size_t block = size_t((row - sheet.firstRow) / kRowsPerBlock);
-    if (block >= sheet.blockOffsets.size()) return kRowNotFound;
+    if (block >= sheet.blockOffsets.size()) return kIndexAstray;
     const int64_t blockPosition = int64_t(sheet.blockOffsets[block]) + sheet.streamOffset;
     if (!InsideSheet(sheet, blockPosition)) return kIndexAstray;
     if (SeekBiffStream(stream, kFromStart, int32_t(blockPosition)) != 0) return kIndexAstray;
@@ -192,7 +195,7 @@ int32_t ReadDbcell(BiffStream& stream, int32_t block, int32_t position) {
 int32_t LocateRowByDbcell(BiffStream& stream, const SheetInfo& sheet, int32_t row,
                           int32_t& firstColumn, int32_t& lastColumn) {
     const int32_t block = (row - sheet.firstRow) / kRowsPerBlock;
-    if (size_t(block) >= sheet.blockOffsets.size()) return kRowNotFound;
+    if (size_t(block) >= sheet.blockOffsets.size()) return kIndexAstray;
     const int32_t dbcellPosition = sheet.blockOffsets[size_t(block)];
     if (!InsideSheet(sheet, dbcellPosition)) return kIndexAstray;
     DbcellCache& cache = Command().dbcell;
