@@ -316,13 +316,15 @@ struct NumberTypeCode {
     const char* function;
     const char* argument;  // what the function calls its first argument
     const char* takes;
+    int32_t types[3];      // the number types it takes (0: no more)
 };
 constexpr NumberTypeCode kNumberTypeCodes[] = {
-    {"trenel", 17, "WindowDiscr", "signal", "32-bit floats, or signed 16-bit or 8-bit integers"},
-    {"trenel", 17, "InstFreq", "train", "32-bit floats"},
-    {"trenel", 17, "EventFreq", "train", "32-bit floats"},
-    {"trenel", 17, "MakeCycleWave", "train", "32-bit floats"},
-    {"trenel", 17, "DeleteCycles", "train", "32-bit floats"},
+    {"trenel", 17, "WindowDiscr", "signal", "32-bit floats, or signed 16-bit or 8-bit integers",
+     {num_type::kFloat32, num_type::kInt16, num_type::kInt8}},
+    {"trenel", 17, "InstFreq", "train", "32-bit floats", {num_type::kFloat32}},
+    {"trenel", 17, "EventFreq", "train", "32-bit floats", {num_type::kFloat32}},
+    {"trenel", 17, "MakeCycleWave", "train", "32-bit floats", {num_type::kFloat32}},
+    {"trenel", 17, "DeleteCycles", "train", "32-bit floats", {num_type::kFloat32}},
 };
 
 // What a wave of the number type holds, in words.
@@ -367,14 +369,17 @@ std::string FirstArgument(const std::string& statement, const std::string& funct
 }
 
 // 17 and its kind: the function the statement calls whose wave is of a
-// number type it does not take.
+// number type it does not take (a call whose wave it takes did not fail so).
 std::string NumberTypeCause(const Plugin& owner, const std::string& statement, int32_t code) {
     for (const NumberTypeCode& c : kNumberTypeCodes) {
         if (!SameName(owner.name, c.plugin) || code != c.code) continue;
         const std::string argument = FirstArgument(statement, c.function);
         if (argument.empty()) continue;
+        const Wave* wave = LookUpWave(argument);
+        if (wave != nullptr && std::find(std::begin(c.types), std::end(c.types), wave->NumType()) != std::end(c.types))
+            continue;
         std::string line = std::string(c.function) + " takes its " + c.argument + " as " + c.takes;
-        if (const Wave* wave = LookUpWave(argument)) line += "; " + argument + " holds " + NumberTypeWords(wave->NumType());
+        if (wave != nullptr) line += "; " + argument + " holds " + NumberTypeWords(wave->NumType());
         return line;
     }
     return {};
