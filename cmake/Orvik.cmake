@@ -65,8 +65,13 @@ function(add_orvik_plugin name)
         VISIBILITY_INLINES_HIDDEN ON)
     orvik_embed_resources(${name} ${P_RC} INCLUDES ${P_RC_INCLUDES} DEPENDS ${P_RC_DEPENDS})
     target_link_libraries(${name} PRIVATE orvik_support ${P_LIBS} orvikhost orvikwin32)
+    # A plug-in's fopen is the Windows runtime's, which knows only Windows
+    # paths: the Windows layer's __wrap_fopen, which reaches the mapped
+    # drives alone.
     target_link_options(${name} PRIVATE
         -Wl,--no-undefined
+        -Wl,--wrap=fopen
+        -Wl,--wrap=fopen64
         -Wl,--version-script=${ORVIK_CMAKE_DIR}/plugin.map)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ORVIK_CMAKE_DIR}/plugin.map)
     # Each plug-in's folder holds its reference page (README.md); the suite's

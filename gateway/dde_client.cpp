@@ -93,6 +93,15 @@ void EndConversation(HWND window) {
     g.serverWindow = nullptr;
 }
 
+void FinishConversation(HWND window) {
+    HWND server = Gateway().serverWindow;
+    if (server == nullptr) return;
+    EndConversation(window);
+    MSG message;
+    while (WaitForDdeMessage(window, WM_DDE_TERMINATE, WM_DDE_TERMINATE, message))
+        if (reinterpret_cast<HWND>(message.wParam) == server) return;
+}
+
 int StartConnect(HWND window) {
     int result = ConnectToHost(window);
     if (result == 1) WriteStartingPage();

@@ -15,6 +15,11 @@ namespace orvikcgi {
 int ConnectToHost(HWND window);
 // Tells the host the conversation is over and forgets it.
 void EndConversation(HWND window);
+// Ends the conversation once its last reply is in, and waits (as long as
+// any wait of the conversation) for the host's answering terminate: the
+// host has seen the conversation end before the gateway's answer leaves,
+// after which a web server may stop the program at once.
+void FinishConversation(HWND window);
 // ConnectToHost, writing the starting-up page on 1.
 int StartConnect(HWND window);
 

@@ -277,6 +277,7 @@ RunFailure RunInHost(HWND window, const char* function, const char* queryVariabl
     LogStatus("Sent. Analysing response...");
     HostReply reply;
     if (int result = FetchOrvikDDEResults(window, reply)) return {result, "FetchOrvikDDEResults"};
+    FinishConversation(window);
     if (reply.blockType() != kBlockCommandReply) return {kErrWrongReplyType, "errBadBtype"};
     orvik::Result<CommandReply> command = CommandReply::read(reply.payload());
     if (!command) return {command.error(), "errBadData"};

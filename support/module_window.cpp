@@ -2,6 +2,10 @@
 // rectangles and the host services around windows.
 #include <orvik/module_window.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 HMODULE GetOwnModuleHandle() { return GetQelModule(GetRecordHandle()); }
 HMODULE GetHostModuleHandle() { return GetOrvikModule(); }
 HWND GetHostClientWindow() { return GetOrvikClientHWND(); }
@@ -16,12 +20,23 @@ int32_t PassWindowMessageToHost(HMODULE module, HWND window, UINT message, WPARA
     return HandleQelWinMessage(module, window, message, wParam, lParam, phase);
 }
 
+// A Windows coordinate in the host's 16 bits: one beyond them (the far edge
+// of a window placed near the end of the range) is held at the nearest end,
+// so that the rectangle keeps its sides in order; its low 16 bits would put
+// that edge on the other side.
+namespace {
+
+int16_t HeldCoordinate(LONG value) {
+    return int16_t(std::clamp<LONG>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
+}  // namespace
+
 HostRect* WinRectToHostRect(const RECT* windows, HostRect* host) {
-    // Conversion to a 16-bit integer keeps the low 16 bits.
-    host->top = int16_t(windows->top);
-    host->left = int16_t(windows->left);
-    host->bottom = int16_t(windows->bottom);
-    host->right = int16_t(windows->right);
+    host->top = HeldCoordinate(windows->top);
+    host->left = HeldCoordinate(windows->left);
+    host->bottom = HeldCoordinate(windows->bottom);
+    host->right = HeldCoordinate(windows->right);
     return host;
 }
 

@@ -1,7 +1,8 @@
 // The loaders as a script meets them through orvik-standin: file names
 // without regard to case, every spelling of a name leading each loader to
-// the same file, a file that is not there, a plug-in that refuses its host,
-// and a refused save with the host's text for it.
+// the same file, names that reach only the files of the mapped drives, a
+// file that is not there, a plug-in that refuses its host, and a refused
+// save with the host's text for it.
 #include <standin/testing/scratch_drive.h>
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ std::string Source(const std::string& relative) { return std::string(ORVIK_SOURC
 
 struct Case {
     const char* name;           // the script's file name
-    const char* script;         // its lines after the drives are mapped
+    std::string script;         // its lines (after the drives are mapped, in the first test)
     bool passes;                // whether the script ends with "ok"
     std::vector<std::string> shown;  // lines the run prints
 };
@@ -349,6 +350,68 @@ TEST(LoadersThroughRunnerTest, EverySpellingOfANameOpensTheSameFileInEveryLoader
             EXPECT_EQ(waves, placeWaves.at({c.kind, c.spelling->place}))
                 << c.command << " loaded " << placeOf() << ", not the file of " << kPlaceNames[c.spelling->place]
                 << "\n" << Joined(lines);
+    }
+}
+
+// A name that starts with '/' or '\\' is rooted on the current drive, as on
+// Windows: the machine's own paths of the recordings name nothing while the
+// current drive (C) is not mapped, and once it is they name its files, the
+// same files as the drive's own spelling. Tavrin and Kedra open their files
+// with fopen; a folder is not opened as a file.
+TEST(LoadersThroughRunnerTest, NamesReachOnlyTheFilesOfTheMappedDrives) {
+    ScratchDrive data('Q');
+    for (const char* name : {"run1.tree", "run1.grp"}) {
+        fs::create_directories(data.Native("data"));
+        fs::copy_file(Source("loaders/chart/tests/fixtures/TreeLE/") + name, data.Native("data/") + name);
+    }
+    for (const char* name : {"exp1.dat", "exp1.pgf", "exp1.pul"})
+        fs::copy_file(Source("loaders/pulse/tests/fixtures/eerT/data/") + name, data.Native("data/") + name);
+    data.MakeDirectory("folder.tree");
+    data.Write("folder.grp", "");
+    const std::string chart = Source("loaders/chart/tests/fixtures/TreeLE/run1.tree");
+    const std::string pulse = Source("loaders/pulse/tests/fixtures/eerT/data/exp1.dat");
+
+    const Case cases[] = {
+        // Only D is mapped: the machine's paths are on drive C, which is not.
+        {"machine-chart.orvik",
+         "@map-drive D " + data.Native("") + "\n@load tavrin\nTavrin/P/H/L \"" + chart +
+             "\"\n@expect-result -43\n",
+         true, {"Cannot read X-Chart Tree"}},
+        {"machine-pulse.orvik",
+         "@map-drive D " + data.Native("") + "\n@load kedra\nKedra/A=1 \"" + pulse + "\"\n@expect-result -43\n",
+         true, {}},
+        // C mapped: '/' and '\\' lead to its root, as "C:\\" does.
+        {"rooted-chart.orvik",
+         "@map-drive C " + data.Native("") +
+             "\n@load tavrin\nTavrin/B=a \"/data/run1.tree\"\nTavrin/B=b \"\\\\data\\\\run1.tree\"\n"
+             "Tavrin/B=c \"C:\\\\data\\\\run1.tree\"\n",
+         true,
+         {"  waves made: a_t (float32 8), a_Imem1 (float32 8), a_Vcmd (float32 8), a_Gs (float32 8), a_Iu (float32 8), "
+          "a_ABCDEFGHIJKL (float32 8)",
+          "  waves made: b_t (float32 8), b_Imem1 (float32 8), b_Vcmd (float32 8), b_Gs (float32 8), b_Iu (float32 8), "
+          "b_ABCDEFGHIJKL (float32 8)",
+          "  waves made: c_t (float32 8), c_Imem1 (float32 8), c_Vcmd (float32 8), c_Gs (float32 8), c_Iu (float32 8), "
+          "c_ABCDEFGHIJKL (float32 8)"}},
+        {"rooted-pulse.orvik",
+         "@map-drive C " + data.Native("") + "\n@load kedra\nKedra/A=1 \"/data/exp1.dat\"\n@expect-result 0\n",
+         true, {"  waves made: Pulse_1_1_1 (float32 20)"}},
+        // A folder named as the tree: the file may not be read (-54), rather
+        // than a file that ends at once.
+        {"folder.orvik",
+         "@map-drive C " + data.Native("") + "\n@load tavrin\nTavrin \"C:folder.tree\"\n@expect-result -54\n",
+         true, {}},
+    };
+    std::string arguments;
+    for (const Case& c : cases) {
+        data.Write(c.name, c.script);
+        arguments += " " + data.Native(c.name);
+    }
+    RunOutput run = RunStandin(arguments);
+    for (const Case& c : cases) {
+        const std::string verdict = data.Native(c.name) + (c.passes ? ": ok\n" : ": FAILED");
+        EXPECT_NE(run.text.find(verdict), std::string::npos) << c.name << "\n" << run.text;
+        for (const std::string& line : c.shown)
+            EXPECT_NE(run.text.find(line), std::string::npos) << c.name << ": no line " << line << "\n" << run.text;
     }
 }
 

@@ -4,7 +4,8 @@
 // (standard output and standard error as they come), these lines in this
 // order, ${TESTS} standing for the absolute path of examples/tests; and
 // "# verdict: ok" or "# verdict: FAILED at line N" for the runner's last word
-// on the script. No run shows a code of the host's without its text.
+// on the script. No run shows a code of the host's without its text. The
+// pictures a script takes go to a folder of the test's own.
 #include <standin/testing/scratch_drive.h>
 
 #include <gtest/gtest.h>
@@ -48,10 +49,12 @@ Expectations ReadExpectations(const fs::path& script) {
     return e;
 }
 
-// The run's output lines, and its exit status.
-std::vector<std::string> RunScript(const fs::path& script, int& status) {
+// The run's output lines, and its exit status. Pictures the script takes go
+// to `snapshots`.
+std::vector<std::string> RunScript(const fs::path& script, const std::string& snapshots, int& status) {
     std::string command = "cd '" + kScripts.string() + "' && " + ORVIK_STANDIN + " --plugins " + ORVIK_PLUGIN_DIR +
-                          " --plugins " + ORVIK_TEST_PLUGIN_DIR + " " + script.filename().string() + " 2>&1";
+                          " --plugins " + ORVIK_TEST_PLUGIN_DIR + " --snapshots '" + snapshots + "' " +
+                          script.filename().string() + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -80,12 +83,13 @@ TEST(RunnerScriptsTest, EachScriptShowsWhatItSaysInThatOrder) {
         if (entry.path().extension() == ".orvik") scripts.push_back(entry.path());
     std::sort(scripts.begin(), scripts.end());
     ASSERT_FALSE(scripts.empty());
+    standin::testing::ScratchDrive snapshots('S');
     for (const fs::path& script : scripts) {
         SCOPED_TRACE(script.filename().string());
         const Expectations want = ReadExpectations(script);
         ASSERT_FALSE(want.verdict.empty()) << "the script names no verdict";
         int status = 0;
-        const std::vector<std::string> lines = RunScript(script, status);
+        const std::vector<std::string> lines = RunScript(script, snapshots.Native(""), status);
         EXPECT_EQ(status, want.verdict == "ok" ? 0 : 1) << Joined(lines);
         auto at = lines.begin();
         for (const std::string& line : want.shown) {

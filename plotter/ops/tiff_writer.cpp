@@ -199,7 +199,7 @@ int32_t AskExportFileName(char* path, int16_t* pathRef, int32_t kind) {
     static constexpr OSType kTypes[5] = {MakeResType("????"), MakeResType("PICT"), MakeResType(".BMP"), MakeResType("TIFF"), MakeResType(".PNG")};
     const OSType type = kTypes[kind >= 1 && kind <= 4 ? kind : 0];
     WinSaveReply reply{};
-    if (int32_t code = WinSaveFileDialog("", 1, &type, path, &reply)) return code;
+    if (int32_t code = WinSaveFileDialog("Export the plot as:", 1, &type, path, &reply)) return code;
     if (!reply.good) return -1;
     // The reply holds at most 255 characters; the buffer has room for them.
     const size_t length = std::min<size_t>(reply.fName[0], kExportPathSize - 1);

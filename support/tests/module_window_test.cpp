@@ -68,20 +68,26 @@ TEST_F(ModuleWindowTest, RectanglesConvertBetweenWindowsAndHostOrder) {
     EXPECT_EQ(host.bottom, 40);
     EXPECT_EQ(host.right, 30);
 
-    // Values beyond 16 bits keep their low 16 bits; back to Windows they are
-    // sign-extended.
+    // Values beyond 16 bits are held at the nearer end of the range, so a
+    // far edge stays on its side; back to Windows they are sign-extended.
     RECT wide{70000, -1, 32768, -32769};
     WinRectToHostRect(&wide, &host);
-    EXPECT_EQ(host.left, 4464);
+    EXPECT_EQ(host.left, 32767);
     EXPECT_EQ(host.top, -1);
-    EXPECT_EQ(host.right, -32768);
-    EXPECT_EQ(host.bottom, 32767);
+    EXPECT_EQ(host.right, 32767);
+    EXPECT_EQ(host.bottom, -32768);
     RECT back{};
     EXPECT_EQ(HostRectToWinRect(&host, &back), &back);
-    EXPECT_EQ(back.left, 4464);
+    EXPECT_EQ(back.left, 32767);
     EXPECT_EQ(back.top, -1);
-    EXPECT_EQ(back.right, -32768);
-    EXPECT_EQ(back.bottom, 32767);
+    EXPECT_EQ(back.right, 32767);
+    EXPECT_EQ(back.bottom, -32768);
+    // A window near the end of the range: its right edge past 32767 stays
+    // to the right of its left edge.
+    RECT far{26667, 10, 40000, 262};
+    WinRectToHostRect(&far, &host);
+    EXPECT_GT(host.right, host.left);
+    EXPECT_EQ(host.right, 32767);
 }
 
 TEST_F(ModuleWindowTest, PreferencesNothingStoredGivesNoHandle) {

@@ -84,6 +84,16 @@ fetch() {  # fetch QUERY [CURL-ARGS...]: headers in $work/headers, body in $work
 }
 
 status() { head -n1 "$work/headers" | cut -d' ' -f2; }
+
+# Every conversation the host began, it saw end by the time the answer
+# arrived: the gateway ends it before its answer leaves, and lighttpd stops a
+# CGI program as soon as its answer is whole.
+conversations_ended() {
+    local begun ended
+    begun=$(grep -c '^conversation with window [0-9]* begins$' "$work/host.log")
+    ended=$(grep -c '^conversation with window [0-9]* ends$' "$work/host.log")
+    [ "$begun" -ge "${1:-1}" ] && [ "$begun" -eq "$ended" ]
+}
 header() { grep -i "^$1:" "$work/headers" | head -n1 | cut -d' ' -f2- | tr -d '\r'; }
 
 mkdir -p "$work/www/cgi-bin" "$work/dde" "$work/c/Orvik"
@@ -145,6 +155,7 @@ fetch "page=1"
 check "an image answers 200" [ "$(status)" = 200 ]
 check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(stat -c %s "$work/body")" ]
 check "its body is the file, byte for byte" cmp -s "$work/body" "$here/page.png"
+check "the host logged the conversation's end before the answer came" conversations_ended
 stop_hosts
 
 # A text page of several lines: text mode writes each LF as CR LF, and the
@@ -155,6 +166,9 @@ sed 's/$/\r/' "$here/page.html" >"$work/expected.html"
 check "a text page answers 200" [ "$(status)" = 200 ]
 check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(stat -c %s "$work/body")" ]
 check "its body is the host's page with CR LF line ends, byte for byte" cmp -s "$work/body" "$work/expected.html"
+# Request after request, each conversation's end is logged.
+for i in 1 2 3 4 5; do fetch "page=text&again=$i"; done
+check "after six requests the host logged six conversations' ends" conversations_ended 6
 stop_hosts
 
 # A function that wrote its header and then failed in the host: the error

@@ -290,17 +290,100 @@ constexpr FileKind kFileKinds[] = {
 };
 
 // A plug-in's code for a file it could not read, which a file of another
-// kind gives.
+// kind gives; with a file type, the code also comes for a file of the right
+// kind whose name's extension gives another type (the host's file type
+// follows the extension).
 struct WrongKindCode {
     const char* plugin;
     int32_t code;
-    const char* kind;  // the kind of file the loader reads
+    const char* operation;  // the one operation that gives the code this way; null for any
+    const char* kind;       // the kind of file the loader reads
     bool (*is)(std::string_view head);
+    ResType type;           // the file type the name must give; 0 for none
 };
 constexpr WrongKindCode kWrongKindCodes[] = {
-    {"marvo", 10012, "a MAT-file", IsMatFile},
-    {"rastin", 10008, "a TIFF image", IsTiff},
+    {"marvo", 10012, nullptr, "a MAT-file", IsMatFile, 0},
+    {"rastin", 10008, nullptr, "a TIFF image", IsTiff, 0},
+    {"rastin", 10010, "ReadTiff", "a TIFF image", IsTiff, MakeResType("TIFF")},
+    {"rastin", 10010, "ReadSunRaster", "a Sun raster image", IsSunRaster, MakeResType("SUNn")},
 };
+
+// A plug-in's code for a wave of a number type its function does not take,
+// with the types it takes (as its page gives them).
+struct NumberTypeCode {
+    const char* plugin;
+    int32_t code;
+    const char* function;
+    const char* argument;  // what the function calls its first argument
+    const char* takes;
+    int32_t types[3];      // the number types it takes (0: no more)
+};
+constexpr NumberTypeCode kNumberTypeCodes[] = {
+    {"trenel", 17, "WindowDiscr", "signal", "32-bit floats, or signed 16-bit or 8-bit integers",
+     {num_type::kFloat32, num_type::kInt16, num_type::kInt8}},
+    {"trenel", 17, "InstFreq", "train", "32-bit floats", {num_type::kFloat32}},
+    {"trenel", 17, "EventFreq", "train", "32-bit floats", {num_type::kFloat32}},
+    {"trenel", 17, "MakeCycleWave", "train", "32-bit floats", {num_type::kFloat32}},
+    {"trenel", 17, "DeleteCycles", "train", "32-bit floats", {num_type::kFloat32}},
+};
+
+// What a wave of the number type holds, in words.
+std::string NumberTypeWords(int32_t numType) {
+    const char* words = "numbers of an unknown type";
+    switch (numType & ~num_type::kComplex) {
+    case num_type::kText: return "text";
+    case num_type::kFloat32: words = "32-bit floats"; break;
+    case num_type::kFloat64: words = "64-bit floats (double precision)"; break;
+    case num_type::kInt8: words = "signed 8-bit integers"; break;
+    case num_type::kInt16: words = "signed 16-bit integers"; break;
+    case num_type::kInt32: words = "signed 32-bit integers"; break;
+    case num_type::kUInt8: words = "unsigned 8-bit integers"; break;
+    case num_type::kUInt16: words = "unsigned 16-bit integers"; break;
+    case num_type::kUInt32: words = "unsigned 32-bit integers"; break;
+    default: break;
+    }
+    return (numType & num_type::kComplex) ? std::string("complex ") + words : std::string(words);
+}
+
+// The first argument of the call of `function` in the statement, as
+// written (blanks around it dropped); empty when the statement has no call.
+std::string FirstArgument(const std::string& statement, const std::string& function) {
+    std::vector<Word> words;
+    Scan(statement, &words, nullptr);
+    for (const Word& w : words) {
+        if (!SameName(w.name, function)) continue;
+        const size_t open = statement.find_first_not_of(" \t", w.end);
+        if (open == std::string::npos || statement[open] != '(') continue;
+        size_t end = open + 1;
+        for (int depth = 0; end < statement.size(); ++end) {
+            const char c = statement[end];
+            if (depth == 0 && (c == ',' || c == ')')) break;
+            if (c == '(' || c == '[') ++depth;
+            if (c == ')' || c == ']') --depth;
+        }
+        const std::string argument = statement.substr(open + 1, end - open - 1);
+        const size_t first = argument.find_first_not_of(" \t"), last = argument.find_last_not_of(" \t");
+        return first == std::string::npos ? std::string() : argument.substr(first, last - first + 1);
+    }
+    return {};
+}
+
+// 17 and its kind: the function the statement calls whose wave is of a
+// number type it does not take (a call whose wave it takes did not fail so).
+std::string NumberTypeCause(const Plugin& owner, const std::string& statement, int32_t code) {
+    for (const NumberTypeCode& c : kNumberTypeCodes) {
+        if (!SameName(owner.name, c.plugin) || code != c.code) continue;
+        const std::string argument = FirstArgument(statement, c.function);
+        if (argument.empty()) continue;
+        const Wave* wave = LookUpWave(argument);
+        if (wave != nullptr && std::find(std::begin(c.types), std::end(c.types), wave->NumType()) != std::end(c.types))
+            continue;
+        std::string line = std::string(c.function) + " takes its " + c.argument + " as " + c.takes;
+        if (wave != nullptr) line += "; " + argument + " holds " + NumberTypeWords(wave->NumType());
+        return line;
+    }
+    return {};
+}
 
 // ---- the file a statement offered its operation -------------------------------------
 
@@ -374,9 +457,15 @@ std::string WrongKindCause(Host& host, const std::string& statement, const Wrong
     for (const std::string& location : OfferedFileLocations(host, statement)) {
         std::optional<std::string> head = FileHead(win32::NativePath(location));
         if (!head) continue;
-        if (wanted.is(*head)) return {};
         const std::string operation = OperationOf(statement);
         const std::string offered = '"' + OfferedPath(statement) + '"';
+        if (wanted.is(*head)) {
+            if (wanted.type == 0) return {};
+            std::string patterns = PatternsForType(wanted.type);
+            std::replace(patterns.begin(), patterns.end(), ';', ' ');
+            return offered + " is " + wanted.kind + ", but " + operation + " takes one by its name's extension: " +
+                   patterns;
+        }
         const std::string reads = ", the kind of file " + operation + " reads";
         for (const FileKind& kind : kFileKinds)
             if (kind.is(*head)) return offered + " is " + kind.name + ", not " + wanted.kind + reads;
@@ -384,6 +473,71 @@ std::string WrongKindCause(Host& host, const std::string& statement, const Wrong
     }
     return {};
 }
+
+// The flags written right after the statement's operation ("/O/P=out"),
+// upper-cased.
+std::string OperationFlags(const std::string& statement) {
+    const size_t start = statement.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    size_t at = start;
+    while (at < statement.size() && IsNameChar(statement[at])) ++at;
+    const size_t end = std::min(statement.find_first_of(" \t\"", at), statement.size());
+    std::string flags = statement.substr(at, end - at);
+    for (char& c : flags) c = char(std::toupper(uint8_t(c)));
+    return flags;
+}
+
+bool HasFlag(const std::string& flags, char letter) {
+    for (size_t at = flags.find('/'); at != std::string::npos; at = flags.find('/', at + 1))
+        if (at + 1 < flags.size() && flags[at + 1] == letter &&
+            (at + 2 == flags.size() || flags[at + 2] == '/' || flags[at + 2] == '='))
+            return true;
+    return false;
+}
+
+// The string a keyword of the statement is given (KEYWORD="text"), as
+// written between its quotes; nothing without one.
+std::optional<std::string> KeywordString(const std::string& statement, const char* keyword) {
+    std::vector<Word> words;
+    Scan(statement, &words, nullptr);
+    for (const Word& w : words) {
+        if (!SameName(w.name, keyword) || NextNonBlank(statement, w.end) != '=') continue;
+        const size_t open = statement.find_first_not_of(" \t", statement.find('=', w.end) + 1);
+        if (open == std::string::npos || statement[open] != '"') return std::nullopt;
+        size_t end = open + 1;
+        while (end < statement.size() && statement[end] != '"') end += statement[end] == '\\' ? 2 : 1;
+        return statement.substr(open + 1, std::min(end, statement.size()) - open - 1);
+    }
+    return std::nullopt;
+}
+
+// ExportVelmar's cancel: the save-file dialog came up because the file name
+// had no folder (without /I, which always asks): a /P path or a full path
+// writes without it.
+std::string ExportDialogCause(Host&, const std::string& statement) {
+    const std::string flags = OperationFlags(statement);
+    if (HasFlag(flags, 'I') || HasFlag(flags, 'P')) return {};
+    const std::optional<std::string> written = KeywordString(statement, "fileName");
+    if (!written || written->empty()) return {};
+    orvik::Result<std::string> windows = WindowsPathFromHost(Unescaped(*written));
+    if (!windows || (windows->size() >= 2 && (*windows)[1] == ':')) return {};
+    const std::string operation = OperationOf(statement);
+    return "fileName \"" + *written + "\" names no folder, so " + operation +
+           " asked for one with the save-file dialog; with /P=path (a symbolic path) or a full path, such as "
+           "fileName=\"C:plots:" + *written + "\", it writes without the dialog";
+}
+
+// A plug-in's cancel (-1) after a dialog the statement could have done
+// without.
+struct DialogCode {
+    const char* plugin;
+    int32_t code;
+    const char* operation;
+    std::string (*cause)(Host& host, const std::string& statement);
+};
+constexpr DialogCode kDialogCodes[] = {
+    {"dalvex", -1, "ExportVelmar", ExportDialogCause},
+};
 
 }  // namespace
 
@@ -440,7 +594,13 @@ std::string FailureCause(Host& host, const std::vector<std::string>& pluginDirec
                 !OwnsWindow(host, *owner))
                 return c.line;
         for (const WrongKindCode& c : kWrongKindCodes)
-            if (SameName(owner->name, c.plugin) && code == c.code) return WrongKindCause(host, statement, c);
+            if (SameName(owner->name, c.plugin) && code == c.code &&
+                (c.operation == nullptr || SameName(operation, c.operation)))
+                return WrongKindCause(host, statement, c);
+        if (std::string cause = NumberTypeCause(*owner, statement, code); !cause.empty()) return cause;
+        for (const DialogCode& c : kDialogCodes)
+            if (SameName(owner->name, c.plugin) && code == c.code && SameName(operation, c.operation))
+                if (std::string cause = c.cause(host, statement); !cause.empty()) return cause;
     }
     if (code == kExpectedNumber) return WaveWithoutIndexCause(statement);
     if (code == kUnknownOperation || code == kUnknownFunction) {

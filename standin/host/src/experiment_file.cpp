@@ -211,7 +211,7 @@ bool ReadRecord(const std::vector<std::string>& w, ExperimentContent& content) {
         return true;
     }
     if (kind == "macro" && w.size() == 3) {
-        content.macros[w[1]] = w[2];
+        content.macros.Keep(w[1], w[2]);
         return true;
     }
     if (kind == "textwindow" && w.size() == 4) {

@@ -22,6 +22,7 @@
 //     settings "textcolumns" 0102ff
 //     end
 //
+// Macros come in the order their windows were stacked, the back one first.
 // Folders come parents first, each path as the host writes it, a liberal
 // name in single quotes; numbers are written with 17 significant
 // digits ("nan", "inf" and "-inf" as such); a settings block is its bytes in
@@ -40,6 +41,7 @@
 
 #include <orvik/result.h>
 #include <standin/experiments.h>
+#include <standin/host_services.h>
 
 #include <array>
 #include <cstdint>
@@ -80,7 +82,7 @@ struct ExperimentContent {
     std::vector<std::string> folders;                        // below root, parents first
     std::vector<ExperimentVariable> variables;
     std::vector<ExperimentWave> waves;
-    std::map<std::string, std::string> macros;
+    RecreationMacros macros;  // in the order their windows were stacked, the front one last
     std::map<std::string, std::vector<uint8_t>> settings;  // by plug-in name
     TextWindowRecords textWindows;
 };

@@ -2,6 +2,7 @@
 // back, with the messages that let plug-ins keep their state in it (4 new,
 // 5 loaded, 6 saved, 7 settings asked for, 8 settings given back).
 #include "experiment_file.h"
+#include "host_codes.h"
 #include "request_families.h"
 #include "window_macros.h"
 
@@ -55,10 +56,30 @@ ExperimentWave CollectWave(const Wave& w) {
     return out;
 }
 
-// A wave made anew in its folder; one that cannot be made is left out.
-void RestoreWave(DataFolder& folder, const ExperimentWave& w) {
+// A name as a path writes it: in single quotes unless standard.
+std::string PathName(const std::string& name) { return IsStandardName(name) ? name : "'" + name + "'"; }
+
+// The history line for an object of the experiment that comes back under
+// another name or not at all.
+std::string ObjectLine(const char* kind, const std::string& folder, const std::string& name, const std::string& what) {
+    return std::string("Experiment ") + kind + " \"" + name + "\" in " + folder + " " + what + "\r";
+}
+
+// A wave made anew in its folder. One whose name the host cannot take (too
+// long, a character no name holds, or the name of another object there)
+// comes back under a legal name free in the folder; the history says so,
+// and says which wave is left out when it cannot be made at all.
+void RestoreWave(Host& host, DataFolder& folder, const ExperimentWave& w) {
     orvik::Result<Wave*> made = folder.MakeWave(w.name, w.numType, w.sizes, false);
-    if (!made) return;
+    if (!made && (made.error() == kHostBadName || made.error() == kHostNameInUse)) {
+        const std::string legal = FreeLegalName(folder, w.name, /*liberal=*/true);
+        made = folder.MakeWave(legal, w.numType, w.sizes, false);
+        if (made) host.PrintToHistory(ObjectLine("wave", folder.Path(), w.name, "loaded as " + PathName(legal)));
+    }
+    if (!made) {
+        host.PrintToHistory(ObjectLine("wave", folder.Path(), w.name, "left out: " + host.ErrorText(nullptr, made.error())));
+        return;
+    }
     Wave& wave = **made;
     for (int d = 0; d < kMaxWaveDimensions; ++d) wave.SetScaling(d, w.delta[size_t(d)], w.offset[size_t(d)]);
     wave.SetFullScale(w.top, w.bottom);
@@ -66,6 +87,23 @@ void RestoreWave(DataFolder& folder, const ExperimentWave& w) {
     if (!w.note.empty()) wave.SetNote(w.note);
     if (!w.data.empty()) std::memcpy(wave.Data(), w.data.data(), w.data.size());
     for (size_t i = 0; i < w.texts.size(); ++i) wave.SetText(int32_t(i), w.texts[i]);
+}
+
+// A variable made anew in its folder, under a standard name free there when
+// its own is not one; the history says so.
+void RestoreVariable(Host& host, DataFolder& folder, const ExperimentVariable& v) {
+    std::string name = v.name;
+    if (!IsStandardName(name) || folder.KindOf(name) != ObjectKind::None) {
+        name = FreeLegalName(folder, v.name, /*liberal=*/false);
+        host.PrintToHistory(ObjectLine("variable", folder.Path(), v.name, "loaded as " + name));
+    }
+    Variable::Type type = v.type == ExperimentVariable::Type::String    ? Variable::Type::String
+                          : v.type == ExperimentVariable::Type::Complex ? Variable::Type::Complex
+                                                                        : Variable::Type::Numeric;
+    Variable& made = folder.AddVariable(name, type, v.flagged);
+    made.real = v.real;
+    made.imaginary = type == Variable::Type::Complex ? v.imaginary : 0;
+    made.text = v.text;
 }
 
 void CollectFolder(const DataFolder& folder, ExperimentContent& content) {
@@ -203,7 +241,7 @@ int32_t Host::SaveExperiment(const std::string& windowsPath) {
     ExperimentContent content;
     for (const SymbolicPath& p : files_.SymbolicPaths()) content.paths.emplace_back(p.name, p.directory);
     CollectFolder(*root_, content);
-    content.macros.insert(windows_.recreationMacros.begin(), windows_.recreationMacros.end());
+    content.macros = windows_.recreationMacros;
     content.settings = experiment_.settings;
     content.textWindows = experiment_.textWindows;
     if (int32_t error = WriteWholeFile(windowsPath, WriteExperimentText(content))) return error;
@@ -223,20 +261,21 @@ int32_t Host::LoadExperiment(const std::string& windowsPath) {
     // A path whose directory has gone is left out.
     for (const auto& [name, directory] : content->paths) files_.AddSymbolicPath(name, directory, true);
     for (const std::string& folder : content->folders) FolderAt(*root_, folder, true);
+    // An object whose folder cannot be made is left out, and the history
+    // says which.
     for (const ExperimentVariable& v : content->variables) {
-        DataFolder* folder = FolderAt(*root_, v.folder, true);
-        if (folder == nullptr || folder->KindOf(v.name) != ObjectKind::None || !IsStandardName(v.name)) continue;
-        Variable::Type type = v.type == ExperimentVariable::Type::String    ? Variable::Type::String
-                              : v.type == ExperimentVariable::Type::Complex ? Variable::Type::Complex
-                                                                            : Variable::Type::Numeric;
-        Variable& made = folder->AddVariable(v.name, type, v.flagged);
-        made.real = v.real;
-        made.imaginary = type == Variable::Type::Complex ? v.imaginary : 0;
-        made.text = v.text;
+        if (DataFolder* folder = FolderAt(*root_, v.folder, true))
+            RestoreVariable(*this, *folder, v);
+        else
+            PrintToHistory(ObjectLine("variable", v.folder, v.name, "left out: its folder cannot be made"));
     }
-    for (const ExperimentWave& w : content->waves)
-        if (DataFolder* folder = FolderAt(*root_, w.folder, true)) RestoreWave(*folder, w);
-    windows_.recreationMacros.insert(content->macros.begin(), content->macros.end());
+    for (const ExperimentWave& w : content->waves) {
+        if (DataFolder* folder = FolderAt(*root_, w.folder, true))
+            RestoreWave(*this, *folder, w);
+        else
+            PrintToHistory(ObjectLine("wave", w.folder, w.name, "left out: its folder cannot be made"));
+    }
+    windows_.recreationMacros = content->macros;
     experiment_.settings = content->settings;
     experiment_.textWindows = content->textWindows;
     experiment_.path = windowsPath;
@@ -256,7 +295,8 @@ int32_t Host::LoadExperiment(const std::string& windowsPath) {
         if (block != nullptr && memory_.IsHandle(block)) memory_.DisposeHandle(block);
     }
     // The windows come back from their recreation macros once the plug-ins
-    // have their settings: each macro's procedures are defined and run. A
+    // have their settings: each macro's procedures are defined and run, in
+    // the order the windows were stacked, so the front one ends in front. A
     // macro whose operation is not there fails on its own and the others
     // still run; the host shows its alert for the code under the macro's
     // name (nothing for a cancel).

@@ -191,6 +191,13 @@ void OnRequest(Host& host, int code, Handler handler, bool errorCode) {
 
 }  // namespace
 
+std::string FreeLegalName(DataFolder& folder, std::string_view text, bool liberal) {
+    const std::string legal = liberal ? LiberalFrom(text, kMaxObjectNameLength) : StandardFrom(text, kMaxObjectNameLength);
+    std::string name = legal;
+    for (int32_t n = 0; !Free(folder, name); ++n) name = Numbered(legal, n);
+    return name;
+}
+
 void RegisterNameRequests(Host& host) {
     OnRequest(host, 22, TextToLegal, true);
     OnRequest(host, 76, Unique, true);

@@ -27,6 +27,11 @@ void RegisterFifoRequests(Host& host);
 // The host's named colour tables, as a fresh host has them.
 std::vector<std::unique_ptr<NamedColorTable>> MakeNamedColorTables();
 
+// A name that no object of `folder` has, made from `text` as request 152
+// makes it legal (standard, or liberal), with the first number from 0 that
+// frees it appended when it is taken.
+std::string FreeLegalName(DataFolder& folder, std::string_view text, bool liberal);
+
 // Copies at most `capacity` - 1 characters and a terminator.
 void CopyText(char* buffer, const std::string& text, size_t capacity);
 

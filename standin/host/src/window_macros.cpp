@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace standin {
@@ -26,10 +27,49 @@ Plugin* OwnerOf(Host& host, HWND window) {
 
 }  // namespace
 
+std::vector<RecreationMacros::Entry>::iterator RecreationMacros::Find(const std::string& name) {
+    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return SameName(e.first, name); });
+}
+
+void RecreationMacros::Keep(const std::string& name, std::string text) {
+    auto kept = Find(name);
+    if (kept == entries_.end()) {
+        entries_.emplace_back(name, std::move(text));
+        return;
+    }
+    *kept = {name, std::move(text)};
+}
+
+std::string& RecreationMacros::operator[](const std::string& name) {
+    auto kept = Find(name);
+    if (kept != entries_.end()) return kept->second;
+    return entries_.emplace_back(name, std::string()).second;
+}
+
+const std::string& RecreationMacros::at(const std::string& name) const {
+    for (const Entry& e : entries_)
+        if (SameName(e.first, name)) return e.second;
+    throw std::out_of_range("no recreation macro named " + name);
+}
+
+void RecreationMacros::StackLast(const std::vector<std::string>& backToFront) {
+    for (const std::string& name : backToFront) {
+        auto kept = Find(name);
+        if (kept == entries_.end()) continue;
+        Entry moved = std::move(*kept);
+        entries_.erase(kept);
+        entries_.push_back(std::move(moved));
+    }
+}
+
 void CollectWindowMacros(Host& host) {
     std::vector<HWND> windows;
     for (HWND child = GetTopWindow(host.ClientWindow()); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         if (GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_MDICHILD) windows.push_back(child);
+    // Asked from the back, so that the list keeps the windows in the order
+    // they were stacked.
+    std::reverse(windows.begin(), windows.end());
+    std::vector<std::string> stacked;
     for (HWND window : windows) {
         if (!IsWindow(window)) continue;
         Plugin* owner = OwnerOf(host, window);
@@ -51,10 +91,12 @@ void CollectWindowMacros(Host& host) {
         memory.DisposeHandle(text);
         std::string key(name.data(), strnlen(name.data(), kWindowNameBuffer - 1));
         if (result != 0 || key.empty()) continue;
-        auto& macros = host.Windows().recreationMacros;
-        std::erase_if(macros, [&](const auto& m) { return SameName(m.first, key); });
-        macros[key] = std::move(macro);
+        host.Windows().recreationMacros.Keep(key, std::move(macro));
+        stacked.push_back(key);
     }
+    // Macros kept without a window (a window closed with its macro kept) come
+    // first; the stacked windows after them, the front one last.
+    host.Windows().recreationMacros.StackLast(stacked);
 }
 
 int32_t RunStoredMacro(Host& host, const std::string& macro) {

@@ -10,8 +10,9 @@ namespace standin {
 
 // Message 16 for each of the plug-ins' windows (MDI children of the host's
 // client made with a plug-in's module as their instance), in z-order from
-// the top; each macro handed back is kept under the name handed back with
-// it, replacing one of that name.
+// the back; each macro handed back is kept under the name handed back with
+// it, replacing one of that name, and the macros of the windows asked end
+// the list in the order the windows are stacked, the front one last.
 void CollectWindowMacros(Host& host);
 
 // Runs a stored macro: its statements, which define its procedures, then a

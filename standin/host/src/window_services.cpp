@@ -47,9 +47,7 @@ void StoreMacro(Host& host, RequestCall& call) {
     size_t size = size_t(host.Memory().HandleSize(text));
     const char* bytes = *text;
     size_t length = size_t(std::find(bytes, bytes + size, '\0') - bytes);
-    auto& macros = host.Windows().recreationMacros;
-    std::erase_if(macros, [&](const auto& m) { return SameName(m.first, name); });
-    macros[name] = std::string(bytes, length);
+    host.Windows().recreationMacros.Keep(name, std::string(bytes, length));
     call.note = name;
     call.result = 0;
 }

@@ -1,12 +1,17 @@
 // The C runtime's fopen on Windows paths. Plug-ins open files with fopen on
-// the Windows paths that dialogs, the host and their users give them; this
-// layer takes fopen's place in the process and resolves each such path as
-// every file routine of the layer does: a name without a drive, or without a
-// folder, starts from the current directory, then the drive map leads to the
-// machine's file. A path that starts with '/' is the machine's own (the
-// stand-ins' files, and what tests hand over) and goes to the C library as it
-// is. An open handle that shares no reading or writing keeps fopen out, as on
-// Windows, where the runtime opens files sharing both.
+// the Windows paths that dialogs, the host and their users give them, and
+// reach only the files of the mapped drives, as every other file routine of
+// this layer resolves a name: a name without a drive, or without a folder,
+// starts from the current directory, and one that starts with '/' or '\' is
+// rooted on the current drive; then the drive map leads to the machine's
+// file. A plug-in's calls come to the __wrap_ entries (its objects are
+// linked with --wrap=fopen and --wrap=fopen64). The process's own fopen is
+// taken over too, for the stand-ins and the tests, which also name the
+// machine's files: there a path that starts with '/' is the machine's own
+// and goes to the C library as it is, and any other is resolved as above.
+// A folder is not opened as a file (errno EACCES, as the Windows runtime
+// answers), and an open handle that shares no reading or writing keeps fopen
+// out, as on Windows, where the runtime opens files sharing both.
 #include "system_services.h"
 
 #include <standin/win32.h>
@@ -34,39 +39,58 @@ DWORD ModeAccess(const char* mode) {
     return access;
 }
 
-FILE* OpenMapped(OpenFunction next, const char* path, const char* mode) {
+// A Windows path opened through the drive map.
+FILE* OpenWindowsPath(OpenFunction next, const char* path, const char* mode) {
     using namespace standin::win32;
     if (next == nullptr) {
         errno = ENOSYS;
         return nullptr;
     }
-    if (path == nullptr || path[0] == '/') return next(path, mode);
+    if (path == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
     ResolvedPath resolved;
     if (ResolvePath(path, resolved) != 0) {
         errno = ENOENT;
         return nullptr;
     }
     struct stat64 info;
-    if (stat64(resolved.native.c_str(), &info) == 0 &&
-        CheckSharing(info.st_dev, info.st_ino, ModeAccess(mode), FILE_SHARE_READ | FILE_SHARE_WRITE) != 0) {
-        errno = EACCES;
-        return nullptr;
+    if (stat64(resolved.native.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode) ||
+            CheckSharing(info.st_dev, info.st_ino, ModeAccess(mode), FILE_SHARE_READ | FILE_SHARE_WRITE) != 0) {
+            errno = EACCES;
+            return nullptr;
+        }
     }
     return next(resolved.native.c_str(), mode);
+}
+
+FILE* OpenInProcess(OpenFunction next, const char* path, const char* mode) {
+    if (next != nullptr && path != nullptr && path[0] == '/') return next(path, mode);
+    return OpenWindowsPath(next, path, mode);
+}
+
+OpenFunction NextFopen() {
+    static OpenFunction next = Next("fopen");
+    return next;
+}
+
+OpenFunction NextFopen64() {
+    static OpenFunction next = Next("fopen64");
+    return next;
 }
 
 }  // namespace
 
 extern "C" {
 
-FILE* fopen(const char* path, const char* mode) {
-    static OpenFunction next = Next("fopen");
-    return OpenMapped(next, path, mode);
-}
+FILE* fopen(const char* path, const char* mode) { return OpenInProcess(NextFopen(), path, mode); }
 
-FILE* fopen64(const char* path, const char* mode) {
-    static OpenFunction next = Next("fopen64");
-    return OpenMapped(next, path, mode);
-}
+FILE* fopen64(const char* path, const char* mode) { return OpenInProcess(NextFopen64(), path, mode); }
+
+FILE* __wrap_fopen(const char* path, const char* mode) { return OpenWindowsPath(NextFopen(), path, mode); }
+
+FILE* __wrap_fopen64(const char* path, const char* mode) { return OpenWindowsPath(NextFopen64(), path, mode); }
 
 }  // extern "C"

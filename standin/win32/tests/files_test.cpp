@@ -12,6 +12,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+// A plug-in's fopen: its objects are linked with --wrap=fopen.
+extern "C" FILE* __wrap_fopen(const char* path, const char* mode);
+
 namespace {
 
 using namespace standin::win32;
@@ -413,6 +416,70 @@ TEST_F(FilesTest, FopenResolvesRelativeNamesAsTheFileRoutinesDo) {
     errno = 0;
     EXPECT_EQ(std::fopen("made.txt", "rb"), nullptr);
     EXPECT_EQ(errno, ENOENT);
+}
+
+// A plug-in's fopen reaches the mapped drives alone, as every file routine
+// does: a name that starts with '/' or '\\' is rooted on the current drive
+// (so a path of this machine names a file below that drive's root, mostly
+// none), and the two spellings of a Windows path open one file.
+TEST_F(FilesTest, APlugInsFopenReachesOnlyTheMappedDrives) {
+    scratch_.Write("c/tone.txt", "root");
+    scratch_.Write("c/sub/tone.txt", "sub");
+    scratch_.Write("d/tone.txt", "other drive");
+    const std::string machine = scratch_ / "c/tone.txt";
+    auto read = [](const char* name) {
+        errno = 0;
+        FILE* in = __wrap_fopen(name, "rb");
+        if (in == nullptr) return std::string(errno == ENOENT ? "(no such file)" : "(refused)");
+        char buffer[32];
+        size_t n = std::fread(buffer, 1, sizeof buffer, in);
+        std::fclose(in);
+        return std::string(buffer, n);
+    };
+    struct Case {
+        const char* current;
+        std::string name;
+        const char* contents;
+    } cases[] = {
+        {"C:\\sub", "/tone.txt", "root"},
+        {"C:\\sub", "\\tone.txt", "root"},
+        {"C:\\sub", "/sub/tone.txt", "sub"},
+        {"C:\\sub", "C:\\sub\\tone.txt", "sub"},
+        {"D:\\", "/tone.txt", "other drive"},
+        {"C:\\", "/../../tone.txt", "root"},
+        // The machine's own path of a file is a name below the current
+        // drive's root, where no such folders are.
+        {"C:\\", machine, "(no such file)"},
+        {"D:\\", machine, "(no such file)"},
+        // A folder is not a file.
+        {"C:\\", "sub", "(refused)"},
+        {"C:\\", "/sub/", "(refused)"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetCurrentDirectoryA(c.current)) << c.current;
+        EXPECT_EQ(read(c.name.c_str()), c.contents) << c.current << " " << c.name;
+        // What the attributes find, fopen opens.
+        const DWORD attributes = GetFileAttributesA(c.name.c_str());
+        const bool file = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        EXPECT_EQ(file, c.contents[0] != '(') << c.current << " " << c.name;
+    }
+    // With the current drive not mapped, a rooted name names nothing.
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+    UnmapDrives();
+    EXPECT_EQ(read("/tone.txt"), "(no such file)");
+}
+
+// The process's own fopen, which the stand-ins and the tests use, takes a
+// machine's path as it is, but it too does not open a folder named by a
+// Windows path.
+TEST_F(FilesTest, FopenOfAFolderIsRefused) {
+    scratch_.Write("c/sub/tone.txt", "sub");
+    errno = 0;
+    EXPECT_EQ(std::fopen("C:\\sub", "rb"), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    errno = 0;
+    EXPECT_EQ(__wrap_fopen("C:\\sub\\", "rb"), nullptr);
+    EXPECT_EQ(errno, EACCES);
 }
 
 TEST_F(FilesTest, CopyAndMoveKeepContentsAndRefuseToOverwrite) {

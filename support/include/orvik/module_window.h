@@ -27,7 +27,7 @@ int32_t PassWindowMessageToHost(HMODULE module, HWND window, UINT message, WPARA
                                 LPARAM lParam, int32_t phase);
 
 
-// Each value cut to its low 16 bits; returns the output.
+// Each value held to the 16-bit range (-32768 to 32767); returns the output.
 HostRect* WinRectToHostRect(const RECT* windows, HostRect* host);
 // Each value sign-extended; returns the output.
 RECT* HostRectToWinRect(const HostRect* host, RECT* windows);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace standin {
@@ -68,13 +69,43 @@ struct WindowMessage {
     int32_t phase;
 };
 
+// The recreation macros of plug-in windows, each under its window's name
+// (names compare without case), in the order their windows were stacked
+// from the back: an experiment makes its windows in this order, so that the
+// one that was in front is made last and is in front again.
+class RecreationMacros {
+public:
+    using Entry = std::pair<std::string, std::string>;  // name, macro text
+
+    // Keeps `text` under `name`: a macro of that name gives way to it and its
+    // name, in its place; a new name goes last (in front).
+    void Keep(const std::string& name, std::string text);
+    // The text kept under `name`, made empty and last when there is none.
+    std::string& operator[](const std::string& name);
+    // The text kept under `name`; std::out_of_range when there is none.
+    const std::string& at(const std::string& name) const;
+    // Puts the macros of these names last, in this order (back to front);
+    // names without a macro are passed over.
+    void StackLast(const std::vector<std::string>& backToFront);
+
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+    std::vector<Entry>::iterator Find(const std::string& name);
+    std::vector<Entry> entries_;
+};
+
 struct WindowServices {
     std::vector<HelpRequest> helpRequests;
     // Answers to the close question, in the order the questions come; with
     // none left the question is cancelled (answer 0).
     std::deque<CloseAnswer> closeAnswers;
     std::vector<std::string> closeQuestions;  // the names asked about
-    std::map<std::string, std::string> recreationMacros;
+    RecreationMacros recreationMacros;
     std::vector<WindowMessage> windowMessages;
 };
 

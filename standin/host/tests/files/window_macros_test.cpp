@@ -47,8 +47,42 @@ protected:
         return r;
     }
 
+    // The titles of the host's document windows from the front.
+    static std::vector<std::string> Stack() {
+        std::vector<std::string> titles;
+        for (HWND w = GetTopWindow(TheHost().ClientWindow()); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            char text[64];
+            GetWindowTextA(w, text, sizeof text);
+            titles.push_back(text);
+        }
+        return titles;
+    }
+
     std::ostringstream out;
 };
+
+TEST_F(WindowMacrosTest, AnExperimentReopensItsWindowsInTheOrderTheyWereStacked) {
+    ScriptRunner runner({ORVIK_TEST_PLUGIN_DIR}, out);
+    // Made in an order that is not their names' (the last made is in front),
+    // then the back one brought to the front: the stack, not the order they
+    // were made in, is what comes back.
+    ASSERT_TRUE(Run(runner, R"(@load testplugin
+@map-scratch-drive E
+TestWindow zz
+TestWindow aa
+TestWindow mm
+)"));
+    ASSERT_EQ(Stack(), (std::vector<std::string>{"mm", "aa", "zz"}));
+    ASSERT_TRUE(Run(runner, "@save-experiment \"E:\\\\three.oex\"\n"
+                            "@load-experiment \"E:\\\\three.oex\"\n@expect-result 0\n"));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"mm", "aa", "zz"}));
+
+    BringWindowToTop(WindowNamed("zz"));
+    ASSERT_EQ(Stack(), (std::vector<std::string>{"zz", "mm", "aa"}));
+    ASSERT_TRUE(Run(runner, "@save-experiment \"E:\\\\again.oex\"\n"
+                            "@load-experiment \"E:\\\\again.oex\"\n@expect-result 0\n"));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"zz", "mm", "aa"}));
+}
 
 TEST_F(WindowMacrosTest, AWindowKeptBySavingComesBackWhenTheExperimentIsLoaded) {
     ScriptRunner runner({ORVIK_TEST_PLUGIN_DIR}, out);
