@@ -16,6 +16,7 @@ namespace {
 using orvik::analysis::LockedWaveData;
 using orvik::analysis::MissingWave;
 using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using orvik::analysis::WaveTypeStop;
 
 enum : int { kPakeSpectrum = 0, kDepaked = 1, kStart = 2, kEnd = 3, kSide = 4, kSweeps = 5 };
@@ -59,26 +60,20 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
     if (!axis) return axis.error();
     orvik::Result<Units> units = ReadUnits(pakeSpectrum, 0);
     if (!units) return units.error();
-    if (!units->Is(kSpectrumUnits)) {
-        PrintNotice("qel_depake_iter_f works only for spectra (Hz as units)!!!\r");
-        return 0;
-    }
-    if (int32_t err = WriteDimensionUnits(depaked, 0, units->text)) return err;
+    if (!units->Is(kSpectrumUnits)) return Refuse("qel_depake_iter_f works only for spectra (Hz as units)!!!\r");
 
     const DepakeRegion region = FindDepakeRegion(startHz, endHz, *n, axis->delta, axis->offset);
-    if (const char* notice = RegionNotice(region.status)) {
-        PrintNotice("%s", notice);
-        return 0;
-    }
+    if (const char* notice = RegionNotice(region.status)) return Refuse("%s", notice);
     {
         // An all-zero spectrum gives no scale to normalise by.
         LockedWaveData input;
         if (int32_t err = input.Lock({pakeSpectrum})) return err;
         if (!(LargestMagnitude(WaveValues(input, 0, *n).get(), *n) > 0)) {
-            PrintNotice("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
-            return 0;
+            return Refuse("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
         }
     }
+    // The output's units once the call is sure to compute it.
+    if (int32_t err = WriteDimensionUnits(depaked, 0, units->text)) return err;
     const int32_t c = region.centre, H = region.halfWidth;
     auto x = [&](int32_t i) { return axis->offset + i * axis->delta; };
     const double fromKHz = x(c - H) / kHzPerKHz, toKHz = x(c + H) / kHzPerKHz, centreKHz = x(c) / kHzPerKHz;

@@ -136,11 +136,11 @@ TEST_F(QuenloPlugin, SpectraMustBeInHzExactly) {
         Spectrum("spectrum", Line(16, 10), 100.0, 8, units);
         Plain("pake", {5.0});
         Clear();
-        ASSERT_EQ(Call("qel_pake_f", {W("spectrum"), W("pake"), N(10)}), 0);
+        ASSERT_EQ(Call("qel_pake_f", {W("spectrum"), W("pake"), N(10)}), 10006);
         EXPECT_EQ(History(), "qel_pake_f works only for spectra (Hz as units)!!!\r");
         EXPECT_EQ(Values("pake"), (std::vector<double>{5.0}));
         Clear();
-        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(-0.2), N(0.2)}), 0);
+        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(-0.2), N(0.2)}), 10006);
         EXPECT_EQ(History(), "qel_pake_f works only for spectra (Hz as units)!!!\r");
     }
 }
@@ -155,10 +155,10 @@ TEST_F(QuenloPlugin, CommonChecksGiveTheirCodes) {
     EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("two"), N(10)}), 10003);
     EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("complex"), N(10)}), 101);
     Clear();
-    EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("single"), N(10)}), 0);
+    EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("single"), N(10)}), 10006);
     EXPECT_EQ(History(), "\tqel_t2_l2 works only with double precisions waves!!!\r");
     // The 2-D functions take an output of any shape and make it n x n.
-    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spectrum"), W("single")}), 0);
+    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spectrum"), W("single")}), 10006);
     EXPECT_EQ(Call("qel_pake2d_long_f", {W("spectrum"), W("two")}), 0);
     EXPECT_EQ(Get("two").Sizes()[0], 16);
     EXPECT_EQ(Get("two").Sizes()[1], 16);
@@ -280,7 +280,8 @@ TEST_F(QuenloPlugin, DepakeIterRefusesRegionsAndSpectraItCannotUse) {
         Spectrum("powder", spectrum, 100.0, c.centre);
         Plain("oriented", {7.0});
         Clear();
-        ASSERT_EQ(Call("qel_depake_iter_f", {W("powder"), W("oriented"), N(c.start), N(c.end), N(1), N(4)}), 0);
+        ASSERT_EQ(Call("qel_depake_iter_f", {W("powder"), W("oriented"), N(c.start), N(c.end), N(1), N(4)}),
+                  10006);
         EXPECT_EQ(History(), c.notice);
         EXPECT_EQ(Values("oriented"), (std::vector<double>{7.0}));
         EXPECT_TRUE(AllReleased());
@@ -326,7 +327,7 @@ TEST_F(QuenloPlugin, ClicksNeedOneToHundredCarbons) {
         Plain("clicks", {7.0});
         Clear();
         ASSERT_EQ(Call("qel_clicks", {W("spectrum"), W("clicks"), N(1), N(-2.0), N(-0.5), N(0.5), N(2.0), N(0), N(n)}),
-                  0);
+                  10006);
         EXPECT_EQ(History(), "qel_clicks: n_carbon has to be in 1..100!!!\r");
         EXPECT_EQ(Values("clicks"), (std::vector<double>{7.0}));
     }
@@ -374,7 +375,7 @@ TEST_F(QuenloPlugin, FrequenciesThatAreNoNumbersNameNoPoint) {
         Plain("clicks", {7.0});
         Clear();
         ASSERT_EQ(Call("qel_clicks", {W("spectrum"), W("clicks"), N(0), N(r[0]), N(r[1]), N(r[2]), N(r[3]), N(0), N(3)}),
-                  0);
+                  10006);
         EXPECT_EQ(History(), "qel_clicks requires each region to run upward and, with 2 points beyond its inner end, "
                              "to lie within the wave!!!\r");
         EXPECT_EQ(Values("clicks"), (std::vector<double>{7.0}));
@@ -382,13 +383,13 @@ TEST_F(QuenloPlugin, FrequenciesThatAreNoNumbersNameNoPoint) {
     }
     for (const auto& ends : {std::pair{kNaN, 0.8}, std::pair{-0.8, kNaN}}) {
         Clear();
-        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(ends.first), N(ends.second)}), 0);
+        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(ends.first), N(ends.second)}), 10006);
         EXPECT_EQ(History(), "qel_find_spec_center requires region_from <= region_to and the region, with 5 points "
                              "on either side, to lie within the wave!!!\r");
     }
     for (double centre : {kNaN, HUGE_VAL, -HUGE_VAL}) {
         Clear();
-        ASSERT_EQ(Call("qel_make_spec_center", {W("spectrum"), N(centre)}), 0);
+        ASSERT_EQ(Call("qel_make_spec_center", {W("spectrum"), N(centre)}), 10006);
         EXPECT_EQ(History(), "qel_make_spec_center requires a center that is a finite number!!!\r");
         EXPECT_EQ(Get("spectrum").Offset(0), -3200.0);
         EXPECT_TRUE(Marked().empty());
@@ -406,14 +407,16 @@ TEST_F(QuenloPlugin, ExchangeSimulationsChecksAndZeroOrders) {
     f2.SetUnits(0, "ms");
     Plain("s2d", {0.0});
     Clear();
-    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 0);
+    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 10006);
     EXPECT_EQ(History(), "qel_sim_diff expects the units of fid_t1 and fid_t2 to be in s!!!\r");
+    EXPECT_EQ(Values("s2d"), (std::vector<double>{0.0}));  // not sized for a matrix that is not made
     f1.SetUnits(0, "s");
     f2.SetUnits(0, "s");
     f2.SetScaling(0, 1.0, 0.5);
     Clear();
-    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 0);
+    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 10006);
     EXPECT_EQ(History(), "qel_sim_diff requires fid_t1 and fid_t2 to have the same scaling and units!!!\r");
+    EXPECT_EQ(Values("s2d"), (std::vector<double>{0.0}));
     f2.SetScaling(0, 1.0, 0.0);
     // l_max below 0: m x m zeros, marked modified, result 0.
     Clear();
@@ -489,9 +492,10 @@ TEST_F(QuenloPlugin, ExchangeSimulationsPrintEachNoticeInItsOwnWords) {
             const int32_t error =
                 f.grid ? Call(f.name, {W("s2d"), W("a"), W("b"), N(2), N(10), N(0.1)})
                        : Call(f.name, {W("s2d"), W("a"), W("b"), N(2), N(0.1)});
-            EXPECT_EQ(error, 0);
+            EXPECT_EQ(error, 10006);
             EXPECT_EQ(History(), expected);
             EXPECT_TRUE(Marked().empty());
+            EXPECT_EQ(Values("s2d"), (std::vector<double>{0.0}));
         }
     }
 }
@@ -641,7 +645,7 @@ TEST_F(QuenloPlugin, DepakeSvdRefusesARidgeGoalThatIsNoMisfit) {
         double result = 7;
         ASSERT_EQ(Call("qel_depake_svd_f", {W("powder"), W("out"), W("sd"), N(1), N(goal), N(0), W("results")}, 7.0,
                        &result),
-                  0);
+                  10006);
         EXPECT_EQ(result, 0.0);
         EXPECT_EQ(Lines(), (std::vector<std::string>{
                                "qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!"}));
@@ -686,7 +690,7 @@ TEST_F(QuenloPlugin, DepakeBoundsAndWindowsThatAreNoNumbersAreRefused) {
         std::vector<FunctionArg> args = {W("powder"), W("out"), W("sd")};
         args.insert(args.end(), c.numbers.begin(), c.numbers.end());
         args.push_back(W("results"));
-        ASSERT_EQ(Call(c.function, args), 0);
+        ASSERT_EQ(Call(c.function, args), 10006);
         EXPECT_EQ(Lines(), (std::vector<std::string>{c.notice}));
         EXPECT_EQ(Values("out"), std::vector<double>(16, 5.0));
         EXPECT_EQ(Values("results"), (std::vector<double>{1, 2}));
