@@ -226,8 +226,9 @@ const BaseCall* BaseCallOf(const std::string& function) {
 
 // What a page allows a number parameter that the checks above would not.
 enum class Allowance {
-    // The number chooses which waves the call makes: answering 0 without
-    // making a wave the base call makes is what the user asked for.
+    // The argument (a number, or what a wave holds) chooses which waves the
+    // call makes: answering 0 without making a wave the base call makes is
+    // what the user asked for.
     ChoosesOutputs,
     // The number enters only through an even function (cos(m θ)): the
     // number and its negative give one outcome, so a number whose low bits
@@ -249,13 +250,15 @@ const std::vector<Exception>& Exceptions() {
              "Without bits 1, 2 and 4 the events are only counted. (analysis/spikes/README.md)"},
             {"EventFreq", 3, Allowance::ChoosesOutputs,
              "`flags` bits: 1 make `NAME_Frq`, 2 `NAME_Lat`, 4 `NAME_Spk`, 8 quiet. (analysis/spikes/README.md)"},
-            {"DeleteCycles", 1, Allowance::ChoosesOutputs,
-             "A `first` or `last` that is not a number names no cycle: nothing is removed, and the value is the "
-             "train's cycle count. (analysis/spikes/README.md)"},
-            {"DeleteCycles", 2, Allowance::ChoosesOutputs,
-             "A `first` or `last` that is not a number names no cycle: nothing is removed, and the value is the "
-             "train's cycle count. (analysis/spikes/README.md)"},
         };
+        // DeleteCycles' train, first and last.
+        for (size_t parameter : {0, 1, 2}) {
+            list.push_back({"DeleteCycles", parameter, Allowance::ChoosesOutputs,
+                            "A `first` or `last` that is not a number names no cycle, and a range that holds no cycle "
+                            "(`first` above `last`, or past the train's last cycle, as in an empty train) has none to "
+                            "remove: nothing is removed, and the value is the train's cycle count. "
+                            "(analysis/spikes/README.md)"});
+        }
         for (const char* f : {"qel_delta_sq", "qel_delta_ci", "qel_rw_sq_show", "qel_rw_ci_show"})
             list.push_back({f, 3, Allowance::Even, "| | `m` | angular order: weight cos(m θ) | (analysis/nmr2d/README.md)"});
         for (const char* f : {"qel_gw_delta", "qel_gw_show"}) {
@@ -338,10 +341,12 @@ void ClearRoot() {
 // A value the result never takes by chance: the call's own value shows.
 constexpr double kValueBefore = -7.25;
 
-Outcome RunCall(const std::string& waves, const std::string& call) {
+// Makes the waves (and then runs `spoil`, when given), then the call.
+Outcome RunCall(const std::string& waves, const std::string& call, const std::function<void()>& spoil = nullptr) {
     ClearRoot();
     const standin::CommandOutcome made = TheHost().Execute(waves);
     EXPECT_EQ(made.code, 0) << "the waves for " << call << ": line " << made.line << " " << made.statement;
+    if (spoil) spoil();
     TheHost().Execute("Variable/G r = " + sweep::NumberText(kValueBefore));
     const std::map<std::string, WaveRecord> before = WavesOfRoot();
     const uint64_t mark = TheHost().HistoryMark();
@@ -505,6 +510,351 @@ TEST_P(AnalysisSweep, EveryNumberOfEveryFunction) {
         }
     }
     std::printf("%s: %zu number parameters, %zu cases\n", GetParam().library, entry, cases);
+}
+
+// ---- every refusal -------------------------------------------------------------------
+
+// A refusal a page lists: the commands that spoil the base call's waves (run
+// after them), the call (the base call when null), the notice line the page
+// gives (none for a code alone) and the code the page gives.
+struct PageRefusal {
+    const char* function;
+    const char* spoil;
+    const char* call;
+    const char* notice;
+    int32_t code;
+};
+
+constexpr int32_t kNotComputed = 10006;  // "Nothing was computed: the notice in the history says why."
+constexpr int32_t kInvalidNumType = 17;  // Trenel's "Invalid number type."
+
+const std::vector<PageRefusal>& PageRefusals() {
+    static const std::vector<PageRefusal> refusals = {
+        // Quenlo (analysis/depake/README.md)
+        {"qel_depake_iter_f", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_depake_iter_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_depake_iter_f", "", "qel_depake_iter_f(spec, depaked, -100, 0.6, 1, 4)",
+         "dep_start out of range in qel_depake_iter_f!!!", kNotComputed},
+        {"qel_depake_iter_f", "", "qel_depake_iter_f(spec, depaked, -0.6, 100, 1, 4)",
+         "qel_depake_iter_f requires point numbers smaller than the wave length!!!", kNotComputed},
+        {"qel_depake_iter_f", "", "qel_depake_iter_f(spec, depaked, -1.7, 1.7, 1, 4)",
+         "qel_depake_iter_f requires the quenlo region to be less than 1/2 the original point number!!!",
+         kNotComputed},
+        {"qel_depake_iter_f", "SetScale/P x -1000, 100, \"Hz\", spec", nullptr,
+         "qel_depake_iter_f requires twice the quenlo region on either side of the center to lie within the "
+         "wave!!!",
+         kNotComputed},
+        {"qel_depake_iter_f", "spec = 0", nullptr, "qel_depake_iter_f requires a spectrum that is not all zero!!!",
+         kNotComputed},
+        {"qel_pake_f", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_pake_ellips_f", "SetScale/P x -3200, 100, \"hz\", spec", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_pake2d_short_f", "SetScale/P x -800, 100, \"kHz\", line16", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_pake2d_long_f", "SetScale/P x -800, 100, \"\", line16", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_pake_f_nomue", "SetScale/P x -800, 100, \"kHz\", line16", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_find_spec_center", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_find_spec_center", "", "qel_find_spec_center(spec, -100, 100)",
+         "qel_find_spec_center requires region_from <= region_to and the region, with 5 points on either side, to "
+         "lie within the wave!!!",
+         kNotComputed},
+        {"qel_find_spec_center", "spec = 0", nullptr, "qel_find_spec_center requires a region whose area is not 0!!!",
+         kNotComputed},
+        {"qel_clicks", "", "qel_clicks(spec, clicks, 0, -2, -0.4, 0.4, 2, 0, 0)",
+         "qel_clicks: n_carbon has to be in 1..100!!!", kNotComputed},
+        {"qel_clicks", "", "qel_clicks(spec, clicks, 0, -2, -0.4, 0.4, 2, 0, 101)",
+         "qel_clicks: n_carbon has to be in 1..100!!!", kNotComputed},
+        {"qel_clicks", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_clicks works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_clicks", "", "qel_clicks(spec, clicks, 0, -0.4, -2, 0.4, 2, 0, 3)",
+         "qel_clicks requires each region to run upward and, with 2 points beyond its inner end, to lie within the "
+         "wave!!!",
+         kNotComputed},
+        {"qel_clicks", "spec = 0", nullptr, "qel_clicks requires regions whose area is not 0!!!", kNotComputed},
+        {"qel_make_spec_center", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_make_spec_center", "", "qel_make_spec_center(spec, Inf)",
+         "qel_make_spec_center requires a center that is a finite number!!!", kNotComputed},
+        {"qel_sim2d_fid", "Make/O/N=7/D fid2 = 1\nSetScale/P x 0, 0.001, \"s\", fid2", nullptr,
+         "qel_sim_diff requires fid_t1 and fid_t2 to have the same number of points!!!", kNotComputed},
+        {"qel_sim2d_fid", "SetScale/P x 0, 0.002, \"s\", fid2", nullptr,
+         "qel_sim_diff requires fid_t1 and fid_t2 to have the same scaling and units!!!", kNotComputed},
+        {"qel_sim2d_fid", "SetScale/P x 0, 0.001, \"ms\", fid1\nSetScale/P x 0, 0.001, \"ms\", fid2", nullptr,
+         "qel_sim_diff expects the units of fid_t1 and fid_t2 to be in s!!!", kNotComputed},
+        {"qel_sim2d_ft", "", "qel_sim2d_ft(square, flat, spec, 2, 11, 0.05)",
+         "qel_sim_diff requires spec1 and spec2 to have the same number of points!!!", kNotComputed},
+        {"qel_sim2d_ft", "SetScale/P x -800, 50, \"Hz\", line16", "qel_sim2d_ft(square, flat, line16, 2, 11, 0.05)",
+         "qel_sim_diff requires spec1 and spec2 to have the same scaling and units!!!", kNotComputed},
+        {"qel_sim2d_ft", "SetScale/P x -800, 100, \"kHz\", flat", nullptr,
+         "qel_sim_diff expects the units of spec1 and spec2 to be in Hz!!!", kNotComputed},
+        {"qel_sim2d_ft_nomue", "", "qel_sim2d_ft_nomue(square, spec, flat, 2, 0.05)",
+         "qel_sim_diff requires spec1 and spec2 to have the same number of points!!!", kNotComputed},
+        {"qel_sim2d_ft_nomue", "SetScale/P x -800, 100, \"s\", line16",
+         "qel_sim2d_ft_nomue(square, flat, line16, 2, 0.05)",
+         "qel_sim_diff requires spec1 and spec2 to have the same scaling and units!!!", kNotComputed},
+        {"qel_sim2d_ft_nomue", "SetScale/P x -800, 100, \"kHz\", flat", nullptr,
+         "qel_sim_diff expects the units of spec1 and spec2 to be in Hz!!!", kNotComputed},
+        {"qel_depake_svd_f", "Make/O/N=23/D sd24 = 0.1", nullptr,
+         "std_dev and pake_spec have to have same number of points", kNotComputed},
+        {"qel_depake_svd_f", "SetScale/P x 1000, 1000, \"kHz\", oriented", nullptr,
+         "qel_depake_svd_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_depake_svd_f", "", "qel_depake_svd_f(pake24, oriented, sd24, 1, -5, 1e-6, results)",
+         "qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!", kNotComputed},
+        {"qel_depake_svd_f", "sd24[3] = 0", nullptr, "std_dev has to be a number other than 0 at every point",
+         kNotComputed},
+        {"qel_depake_nnls_f", "Make/O/N=25/D sd24 = 0.1", nullptr,
+         "std_dev and pake_spec have to have same number of points", kNotComputed},
+        {"qel_depake_nnls_f", "SetScale/P x -12000, 1000, \"kHz\", pake24", nullptr,
+         "qel_depake_nnls_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_depake_nnls_f", "sd24[0] = NaN", nullptr, "std_dev has to be a number other than 0 at every point",
+         kNotComputed},
+        {"qel_depake_dcl1_f", "sd24[23] = Inf", nullptr, "std_dev has to be a number other than 0 at every point",
+         kNotComputed},
+        {"qel_depake_nnls_sml_f", "", "qel_depake_nnls_sml_f(pake24, oriented, sd24, 5, 30, 20, results)",
+         "qel_depake_nnls_sml_f: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!",
+         kNotComputed},
+        {"qel_depake_nnls_sml_f", "SetScale/P x 1000, 1000, \"\", oriented", nullptr,
+         "qel_depake_nnls_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_depake_dcl1_flt_f", "", "qel_depake_dcl1_flt_f(pake24, oriented, sd24, NaN, results)",
+         "qel_depake_dcl1_flt_f: chi1_max has to be a number!!!", kNotComputed},
+        {"qel_depake_dcl1_flt_f", "Make/O/N=2/D sd24 = 1", nullptr,
+         "std_dev and pake_spec have to have same number of points", kNotComputed},
+        // Relaxation (analysis/relaxation/README.md)
+        {"qel_t2_l1", "SetScale/P x 0, 1, \"ms\", tau", nullptr,
+         "\tqel_t2_l1 expects tau to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_l1", "SetScale/P x 0, 1, \"S\", t2", nullptr,
+         "\tqel_t2_l1 expects t2in to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_l1", "Make/O/N=9/D amp = 1", nullptr, "\tqel_t2_l1: ampin and tau waves have to have same length!!!",
+         kNotComputed},
+        {"qel_t2_l2", "Make/O/N=11/D sd = 1", nullptr,
+         "\tqel_t2_l2: std_dev and tau waves have to have same length!!!", kNotComputed},
+        {"qel_t2_l2", "SetScale/P x 0, 1, \"sec\", tau", nullptr,
+         "\tqel_t2_l2 expects tau to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_l1_flt", "SetScale/P x 0, 1, \"\", t2", nullptr,
+         "\tqel_t2_l1_flt expects t2in_wav to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_l1_flt", "", "qel_t2_l1_flt(tau, amp, sd, t2, ampout, NaN, results)",
+         "\tqel_t2_l1_flt: chi1_max has to be a number!!!", kNotComputed},
+        {"qel_t2_l2_sml", "Make/O/N=3/D amp = 1", nullptr,
+         "\tqel_t2_l2_sml: tau and ampin waves have to have same length!!!", kNotComputed},
+        {"qel_t2_l2_sml", "", "qel_t2_l2_sml(tau, amp, sd, t2, ampout, 4, NaN, 15, results)",
+         "\tqel_t2_l2_sml: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!", kNotComputed},
+        {"qel_t2_l1_mm", "Make/O/N=5/D wt = 1", nullptr, "\tqel_t2_l1_mm: t2 and wt waves have to have same length!!!",
+         kNotComputed},
+        {"qel_t2_l1_mm", "", "qel_t2_l1_mm(tau, amp, sd, t2, ampout, wt, 1, NaN, results)",
+         "\tqel_t2_l1_mm: chi1_max has to be a number!!!", kNotComputed},
+        {"qel_t2_l1_mm_bv", "", "qel_t2_l1_mm_bv(tau, amp, sd, t2, ampout, wt, 0, 50, NaN, results)",
+         "\tqel_t2_l1_mm_bv: var_sum_max has to be a number!!!", kNotComputed},
+        {"qel_t2_l1_mm_bv", "Make/O/N=12/D sd = 1", nullptr,
+         "\tqel_t2_l1_mm_bv: std_dev and tau waves have to have same length!!!", kNotComputed},
+        {"qel_t2_svd", "", "qel_t2_svd(tau, amp, sd, t2, ampout, 1, 0, 1e-6, results)",
+         "\tqel_t2_svd: chi_goal has to be a finite number above 0 for ridge regression!!!", kNotComputed},
+        {"qel_t2_svd", "SetScale/P x 0, 1, \"ms\", t2", nullptr,
+         "\tqel_t2_svd expects t2in to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_amptau", "SetScale/P x 0, 1, \"ms\", tau", nullptr,
+         "\tqel_t2_amptau expects tau_wav to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_amptau", "SetScale/P x 0, 1, \"ms\", t2x4", nullptr,
+         "\tqel_t2_amptau expects t2_res to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_amptau", "Make/O/N=3/D a4 = 1", nullptr,
+         "\tqel_t2_amptau: amp_res has to have at least as many points as t2_res!!!", kNotComputed},
+        {"qel_t2_cpmg", "Make/O/N=10/D params = {4, 100, 100, 2, 12, 15, 2, 2, 3, 2}", nullptr,
+         "\tqel_t2_cpmg: param_wav has to have at least 11 points!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[3] = -1", nullptr,
+         "\tqel_t2_cpmg: counts in param_wav have to lie between 0 and 2147483647!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[8] = 4294967301", nullptr,
+         "\tqel_t2_cpmg: counts in param_wav have to lie between 0 and 2147483647!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[6] = 0", nullptr,
+         "\tqel_t2_cpmg: n_ave_a and n_ave_b have to be at least 1 for a block with echoes!!!", kNotComputed},
+        {"qel_t2_cpmg", "Make/O/N=8/D echo = 1", nullptr,
+         "\tn_dat < (n_pre_trigger+n_ave_a*n_echo_a+n_ave_b*n_echo_b)!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[5] = 40", nullptr,
+         "\tqel_t2_cpmg: the baseline range has to lie inside echo_wav and hold at least 2 points!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[5] = 13", nullptr, "\tqel_t2_cpmg: the baseline has to hold more points than n_ave_a!!!",
+         kNotComputed},
+        {"qel_nnls", "Make/O/N=11/D vecb = 1", nullptr,
+         "\tqel_nnls requires vecb to have same number of rows as matrix!!!", kNotComputed},
+        {"qel_nnls", "Make/O/N=12/D matrix = 1", nullptr, "", 10004},
+        {"qel_prob2chi2", "", "qel_prob2chi2(1, -0.1)", "\tProbab has to be >= 0.0!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(1, NaN)", "\tProbab has to be >= 0.0!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(1, 1.5)", "\tProbab has to be <= 1.0!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(0.5, 0.5)", "\tdeg_free has to be >= 1!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(Inf, 0.5)", "\tError!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(1e12, 0.5)", "\tError!!!", kNotComputed},
+        {"qel_t2_sprd", "Make/O/N=9/D amp = 1", nullptr,
+         "\tqel_t2_sprd: tau and ampin waves have to have same length!!!", kNotComputed},
+        {"qel_t2_sprd", "Make/O/N=9/D sd = 1", nullptr,
+         "\tqel_t2_sprd: tau and stddev waves have to have same length!!!", kNotComputed},
+        {"qel_t2_sprd", "SetScale/P x 0, 1, \"ms\", tau", nullptr,
+         "\tqel_t2_sprd expects tau_wav to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_sprd", "SetScale/P x 0, 1, \"ms\", t2x8", nullptr,
+         "\tqel_t2_sprd expects t2in to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_sprd", "",
+         "qel_t2_sprd(tau, amp, sd, t2x8, -Inf, tradeoff, 1, 1e-8, 0, widths, estimates, noise, functions)",
+         "\tqel_t2_sprd: t2_target has to be a finite number above 0!!!", kNotComputed},
+        {"qel_t2_sprd", "",
+         "qel_t2_sprd(tau, amp, sd, t2x8, 0.04, tradeoff, -1, 1e-8, 0, widths, estimates, noise, functions)",
+         "\tqel_t2_sprd: noise_weight has to be a finite number of 0 or above!!!", kNotComputed},
+        // Bidim (analysis/nmr2d/README.md)
+        {"qel_mbc", "", "qel_mbc(re, im, 3, 1, 1, 12)", "qel_mbc needs range ends from 0 to 7!!!", kNotComputed},
+        {"qel_mbc", "", "qel_mbc(re, im, 3, 1, NaN, 2)", "qel_mbc needs range ends from 0 to 7!!!", kNotComputed},
+        {"qel_mbc", "Make/O/N=(8,4)/D im = 0", nullptr, "qel_mbc needs two matrices with identical numRows!!!",
+         kNotComputed},
+        {"qel_mbr", "Make/O/N=5/D broad = 1", nullptr,
+         "broadening vector has to have same size as matrix t1 dimension!!!", kNotComputed},
+        {"qel_mbr", "Make/O/N=5/D broad = 1", "qel_mbr(re, im, broad, 2)",
+         "broadening vector has to have same size as matrix t2 dimension!!!", kNotComputed},
+        {"qel_mef", "", "qel_mef(re, im, 1, 0)", "qel_mef needs  points > 0!!!", kNotComputed},
+        {"qel_mef", "", "qel_mef(re, im, 1, 5)", "qel_mef needs  points <= 4!!!", kNotComputed},
+        {"qel_mconvolve", "SetScale/P y -4, 1, \"kHz\", kernel", nullptr,
+         "qel_mconvolve works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_mconvolve", "SetScale/P x -3000, 1000, \"Hz\", peak", nullptr,
+         "qel_mconvolve expects matrix zero f to be at point-index n_dimension/2!!!", kNotComputed},
+        {"qel_mconvolve", "SetScale/P y 0, 1, \"Hz\", kernel", nullptr,
+         "qel_mconvolve expects convolution matrix zero f to be at point-index n_dimension/2!!!", kNotComputed},
+        {"qel_mconvolve", "Make/O/N=(8,4)/D kernel = 1", nullptr,
+         "qel_mconvolve needs two matrices with identical numRows!!!", kNotComputed},
+        {"qel_mconvolve", "Make/O/N=(6,8)/D peak = 1, kernel = 1", nullptr,
+         "qel_mconvolve needs a power of 2 (at least 2) as number of points!!!", kNotComputed},
+        {"qel_mft", "Make/O/N=(8,6)/D re = 1, im = 0", nullptr,
+         "qel_mft needs a power of 2 (at least 2) as number of points!!!", kNotComputed},
+        {"qel_mft", "Make/O/N=(4,8)/D im = 0", nullptr, "qel_mft needs two matrices with identical numRows!!!",
+         kNotComputed},
+        {"qel_mls", "", "qel_mls(re, im, 2, 9)", "qel_mls needs a shift from 0 to 8!!!", kNotComputed},
+        {"qel_mls", "", "qel_mls(re, im, 1, -1)", "qel_mls needs a shift from 0 to 8!!!", kNotComputed},
+        {"qel_mph", "Make/O/N=(8,3)/D im = 0", nullptr, "qel_mph needs two matrices with identical numRows!!!",
+         kNotComputed},
+        {"qel_delta_sq", "SetScale/P x -3930, 1013, \"kHz\", moments", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_delta_ci", "SetScale/P x -3930, 1013, \"\", moments", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_gw_delta", "SetScale/P x -3930, 1013, \"hz\", moments", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_gw_show", "SetScale/P x -3930, 1013, \"kHz\", ones", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_rw_sq_show", "SetScale/P x -3930, 1013, \"kHz\", ones", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_rw_ci_show", "SetScale/P x -3930, 1013, \"kHz\", ones", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        // Trenel (analysis/spikes/README.md): a train that is not 32-bit
+        // float gives 17 unless quiet, CrossCorrTimes 10003 and 10004.
+        {"DeleteCycles", "Make/O/N=3/D train = {0.1, NaN, 0.2}", nullptr, "", kInvalidNumType},
+        {"EventFreq", "Make/O/N=3/D train = {0.1, NaN, 0.2}", nullptr, "", kInvalidNumType},
+        {"MakeCycleWave", "Make/O/N=3/D train = {0.1, NaN, 0.2}", nullptr, "", kInvalidNumType},
+        {"InstFreq", "Make/O/N=3/D train = {0.1, NaN, 0.2}", nullptr, "", kInvalidNumType},
+        {"WindowDiscr", "Make/O/N=40/D signal = sin(p / 2)", nullptr, "", kInvalidNumType},
+        {"RectIntegrate", "Make/O/N=40/D signal = sin(p / 2)", nullptr, "", kInvalidNumType},
+        {"CrossCorrTimes", "Make/O/N=3/D other = {0.1, NaN, 0.2}", nullptr, "", 10003},
+        {"CrossCorrTimes", "", "CrossCorrTimes(train, other, histogram, 0, 0.005, 0)", "", 10004},
+        {"CrossCorrTimes", "", "CrossCorrTimes(train, other, histogram, 0.04, NaN, 0)", "", 10004},
+    };
+    return refusals;
+}
+
+// The waves of a call: each wave parameter's position and the name the call
+// gives for it.
+std::vector<std::pair<size_t, std::string>> WaveArguments(const orvik::FunctionEntry& f, const std::string& call) {
+    std::vector<std::pair<size_t, std::string>> names;
+    for (size_t k = 0; k < f.paramTypes.size(); ++k) {
+        if ((f.paramTypes[k] & orvik::ParamWave) == 0) continue;
+        // The argument's text: the call with it replaced by a marker shows
+        // where it stands.
+        const std::string marked = sweep::WithArgument(call, k, "\x01");
+        const size_t at = marked.find('\x01');
+        const size_t end = call.find_first_of(",)", at);
+        names.emplace_back(k, call.substr(at, end - at));
+    }
+    return names;
+}
+
+// What a generated refusal does to one wave after the base call's waves are
+// made.
+enum class Spoil { OtherNumberType, NoUnits, NoPoints };
+
+void SpoilWave(const std::string& name, Spoil spoil) {
+    standin::Wave* w = standin::LookUpWave(name);
+    ASSERT_NE(w, nullptr) << name;
+    switch (spoil) {
+    case Spoil::OtherNumberType:
+        ASSERT_EQ(w->Redimension(w->NumType() == standin::num_type::kFloat64 ? standin::num_type::kFloat32
+                                                                              : standin::num_type::kFloat64,
+                                 w->Sizes()),
+                  0);
+        break;
+    case Spoil::NoUnits: w->SetUnits(0, "x"); break;
+    case Spoil::NoPoints: ASSERT_EQ(w->Redimension(-1, {0, 0, 0, 0}), 0); break;
+    }
+}
+
+const char* SpoilName(Spoil spoil) {
+    switch (spoil) {
+    case Spoil::OtherNumberType: return "in another number type";
+    case Spoil::NoUnits: return "with other x units";
+    case Spoil::NoPoints: return "with no points";
+    }
+    return "";
+}
+
+// Each function's refusals as its page lists them: answered with the page's
+// code, the notice in the history, no wave changed or made, no "calculated".
+TEST_P(AnalysisSweep, EveryRefusalItsPageLists) {
+    size_t cases = 0;
+    for (auto [function, base] : Functions()) {
+        Calls calls(*base);
+        const std::set<std::string> outputs = calls.Of(base->call).touched;
+        size_t listed = 0;
+        for (const PageRefusal& r : PageRefusals()) {
+            if (function->name != r.function) continue;
+            ++listed, ++cases;
+            const std::string call = r.call != nullptr ? r.call : base->call;
+            const std::string name = call + " after \"" + r.spoil + "\"";
+            sweep::Watchdog watchdog(name, 300);
+            const Outcome o = RunCall(std::string(base->waves) + "\n" + r.spoil, call);
+            EXPECT_EQ(o.error, r.code) << name << ": " << o.Summary();
+            if (*r.notice != '\0') {
+                EXPECT_NE(o.history.find(std::string(r.notice) + "\r"), std::string::npos)
+                    << name << ": the page's notice \"" << r.notice << "\" is not in the history: " << o.Summary();
+            }
+            CheckOutcome(name, o, outputs, false);
+        }
+        EXPECT_GT(listed, 0u) << function->name << " has no refusal of its page in the sweep's table";
+    }
+    std::printf("%s: %zu refusals its pages list\n", GetParam().library, cases);
+}
+
+// Each wave of each base call given in another number type, with other x
+// units and with no points: whatever the call answers, a call that fails
+// changes nothing, and one that answers 0 has made its outputs. A function
+// of the three plug-ins that share the analysis shell refuses a wave of
+// another number type with the shared notice and 10006.
+TEST_P(AnalysisSweep, EveryWaveOfEveryFunctionSpoilt) {
+    const bool sharedShell = std::string(GetParam().library) != "trenel";
+    size_t cases = 0;
+    for (auto [function, base] : Functions()) {
+        Calls calls(*base);
+        const std::set<std::string> outputs = calls.Of(base->call).touched;
+        std::set<std::string> seen;
+        for (const auto& [position, wave] : WaveArguments(*function, base->call)) {
+            if (!seen.insert(wave).second) continue;
+            const bool outputsChosen = Allowed(function->name, position, Allowance::ChoosesOutputs);
+            for (Spoil spoil : {Spoil::OtherNumberType, Spoil::NoUnits, Spoil::NoPoints}) {
+                ++cases;
+                const std::string name = std::string(base->call) + " with " + wave + " " + SpoilName(spoil);
+                sweep::Watchdog watchdog(name, 300);
+                const Outcome o = RunCall(base->waves, base->call, [&] { SpoilWave(wave, spoil); });
+                CheckOutcome(name, o, outputs, outputsChosen);
+                if (spoil == Spoil::OtherNumberType && sharedShell) {
+                    EXPECT_EQ(o.error, kNotComputed) << name << ": " << o.Summary();
+                    EXPECT_NE(o.history.find("\tqel_t2_l2 works only with double precisions waves!!!\r"),
+                              std::string::npos)
+                        << name << ": " << o.Summary();
+                }
+            }
+        }
+    }
+    std::printf("%s: %zu spoilt waves\n", GetParam().library, cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Analysis, AnalysisSweep,
