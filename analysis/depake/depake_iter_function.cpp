@@ -4,9 +4,9 @@
 #include "iterative_depake.h"
 #include "quenlo_functions.h"
 #include "spectrum_waves.h"
-#include "whole_numbers.h"
 
 #include <orvik/analysis_waves.h>
+#include <orvik/numeric_conversion.h>
 #include <orvik/waves.h>
 
 namespace quenlo {
@@ -41,9 +41,9 @@ const char* RegionNotice(DepakeRegion::Status status) {
 int32_t qel_depake_iter_f(FunctionParams& p) {
     const double startHz = p.Number(kStart) * kHzPerKHz;
     const double endHz = p.Number(kEnd) * kHzPerKHz;
-    int32_t sweeps = TruncateToLong(p.Number(kSweeps));
+    int32_t sweeps = TruncateHeldToInt32(p.Number(kSweeps));
     p.SetResult(0);
-    const int32_t side = TruncateToLong(p.Number(kSide)) >= 1 ? 1 : -1;
+    const int32_t side = TruncateHeldToInt32(p.Number(kSide)) >= 1 ? 1 : -1;
     const WaveHandle pakeSpectrum = p.Wave(kPakeSpectrum), depaked = p.Wave(kDepaked);
     if (Stop stop = MissingWave({pakeSpectrum, depaked})) return *stop;
     if (sweeps < kFewestSweeps || sweeps > kMostSweeps) {

@@ -6,9 +6,9 @@
 #include "quenlo_functions.h"
 #include "shared_notices.h"
 #include "spectrum_waves.h"
-#include "whole_numbers.h"
 
 #include <orvik/analysis_waves.h>
+#include <orvik/numeric_conversion.h>
 #include <orvik/waves.h>
 
 namespace quenlo {
@@ -146,7 +146,7 @@ int32_t WriteResult(WaveHandle spectrum2d, const ExchangeInputs& in, const Excha
 // l_max as a whole number; no higher than kHighestOrder, which the sums
 // would not go past either.
 int32_t HighestOrder(double requested) {
-    const int32_t l_max = TruncateToLong(requested);
+    const int32_t l_max = TruncateHeldToInt32(requested);
     return l_max < kHighestOrder ? l_max : kHighestOrder;
 }
 

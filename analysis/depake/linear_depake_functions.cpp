@@ -5,9 +5,9 @@
 #include "linear_depake.h"
 #include "quenlo_functions.h"
 #include "spectrum_waves.h"
-#include "whole_numbers.h"
 
 #include <orvik/analysis_waves.h>
+#include <orvik/numeric_conversion.h>
 #include <orvik/numerics/nnls.h>
 #include <orvik/waves.h>
 
@@ -116,7 +116,7 @@ int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
 
 int32_t qel_depake_svd_f(FunctionParams& p) {
     enum : int { kUseRidge = 3, kChiGoal = 4, kRatio = 5, kResults = 6 };
-    const int32_t use_ridge = TruncateToLong(p.Number(kUseRidge));
+    const int32_t use_ridge = TruncateHeldToInt32(p.Number(kUseRidge));
     const double chi_goal = p.Number(kChiGoal), ratio = p.Number(kRatio);
     p.SetResult(0);
     LinearCall call;
@@ -157,7 +157,7 @@ int32_t qel_depake_dcl1_f(FunctionParams& p) {
 
 int32_t qel_depake_nnls_sml_f(FunctionParams& p) {
     enum : int { kMostSteps = 3, kChi2Min = 4, kChi2Max = 5, kResults = 6 };
-    const int32_t n_iter_max = std::min(TruncateToLong(p.Number(kMostSteps)), kMostWeightSearchSteps);
+    const int32_t n_iter_max = std::min(TruncateHeldToInt32(p.Number(kMostSteps)), kMostWeightSearchSteps);
     const double chi2_min = p.Number(kChi2Min), chi2_max = p.Number(kChi2Max);
     p.SetResult(0);
     LinearCall call;

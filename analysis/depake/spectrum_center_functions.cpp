@@ -4,9 +4,9 @@
 #include "shared_notices.h"
 #include "spectrum_center.h"
 #include "spectrum_waves.h"
-#include "whole_numbers.h"
 
 #include <orvik/analysis_waves.h>
+#include <orvik/numeric_conversion.h>
 #include <orvik/numerics/one_based_arrays.h>
 #include <orvik/numerics/point_index.h>
 #include <orvik/waves.h>
@@ -110,11 +110,11 @@ int32_t qel_clicks(FunctionParams& p) {
     enum : int {
         kSpectrum = 0, kClicks, kSide, kLeftFrom, kLeftTo, kRightFrom, kRightTo, kDimensionless, kCarbons
     };
-    const int32_t side = TruncateToLong(p.Number(kSide));
+    const int32_t side = TruncateHeldToInt32(p.Number(kSide));
     const double leftFrom = p.Number(kLeftFrom), leftTo = p.Number(kLeftTo);
     const double rightFrom = p.Number(kRightFrom), rightTo = p.Number(kRightTo);
-    const bool dimensionless = TruncateToLong(p.Number(kDimensionless)) != 0;
-    const int32_t n_carbon = TruncateToLong(p.Number(kCarbons));
+    const bool dimensionless = TruncateHeldToInt32(p.Number(kDimensionless)) != 0;
+    const int32_t n_carbon = TruncateHeldToInt32(p.Number(kCarbons));
     if (n_carbon < kFewestCarbons || n_carbon > kMostCarbons) {
         return Refuse("qel_clicks: n_carbon has to be in 1..100!!!\r");
     }

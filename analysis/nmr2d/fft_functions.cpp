@@ -42,7 +42,7 @@ Stop CheckConvolutionAxes(WaveHandle wave, int32_t n0, int32_t n1, const char* z
 int32_t qel_mft(FunctionParams& p) {
     p.SetResult(0);
     const Along along = AlongOf(p.Number(2));
-    const int32_t direction = TruncateToInt32(p.Number(3));
+    const int32_t direction = TruncateHeldToInt32(p.Number(3));
     WaveHandle re = p.Wave(0), im = p.Wave(1);
 
     if (Stop stop = MissingWave({re, im})) return *stop;

@@ -59,7 +59,7 @@ int32_t qel_mbc(FunctionParams& p) {
     const int32_t b = LinePosition(p.Number(5));
     const int32_t first = a < b ? a : b;
     const int32_t last = a < b ? b : a;
-    const int32_t ends = TruncateToInt32(p.Number(2));
+    const int32_t ends = TruncateHeldToInt32(p.Number(2));
     const Along along = AlongOf(p.Number(3));
 
     PairCall call = PairOf(p);
