@@ -103,12 +103,14 @@ protected:
 
 // The area kept is (n_iter - 1)/n_iter of the input's (end points zeroed,
 // nothing beyond the axis): it tells the orientation count used.
-TEST_F(QuenloPlugin, PakePatternsUseTheOrientationCountOr1000BelowTwo) {
+TEST_F(QuenloPlugin, PakePatternsUseTheOrientationCountOr1000OutsideTwoToAMillion) {
     struct Case {
         double requested;
         double used;
         bool notice;
-    } const kCases[] = {{1, 1000, true}, {0, 1000, true}, {-5, 1000, true}, {2.9, 2, false}, {50, 50, false}};
+    } const kCases[] = {{1, 1000, true},       {0, 1000, true},      {-5, 1000, true},        {2.9, 2, false},
+                        {50, 50, false},       {1e6, 1e6, false},    {1000001, 1000, true},   {1e9, 1000, true},
+                        {2147483648.0, 1000, true}, {HUGE_VAL, 1000, true}, {std::nan(""), 1000, true}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.requested);
         Spectrum("spectrum", Line(64, 40), 100.0, 32);
@@ -128,6 +130,56 @@ TEST_F(QuenloPlugin, PakePatternsUseTheOrientationCountOr1000BelowTwo) {
         EXPECT_EQ(Get("pake").Units(0), "Hz");
         EXPECT_EQ(Marked(), (std::vector<std::string>{"pake"}));
         EXPECT_TRUE(AllReleased());
+    }
+}
+
+// A pattern or exchange matrix is worked out before its output changes: a
+// call whose work storage cannot be had (whichever block fails) answers 1
+// after the shared numerics' notice, with the output as it was, its size
+// and units included; the same call with its storage then makes the output.
+TEST_F(QuenloPlugin, WithoutWorkStorageTheOutputStaysAsItWas) {
+    struct Case {
+        const char* function;
+        std::vector<const char*> waves;
+        std::vector<double> numbers;
+    } const kCases[] = {
+        {"qel_pake_f", {"spectrum", "out"}, {40}},
+        {"qel_pake_ellips_f", {"spectrum", "out"}, {40, 0.3}},
+        {"qel_pake2d_short_f", {"spectrum", "out"}, {40}},
+        {"qel_pake2d_long_f", {"spectrum", "out"}, {}},
+        {"qel_sim2d_ft", {"out", "spectrum", "spectrum"}, {4, 40, 0.1}},
+        {"qel_sim2d_ft_nomue", {"out", "spectrum", "spectrum"}, {4, 0.1}},
+    };
+    for (const Case& c : kCases) {
+        bool made = false;
+        for (int failing = 1; !made && failing < 40; ++failing) {
+            SCOPED_TRACE(testing::Message() << c.function << ", block " << failing << " refused");
+            Spectrum("spectrum", Line(16, 11), 100.0, 8);
+            Plain("out", {1, 2, 3, 4});
+            std::vector<FunctionArg> args;
+            for (const char* w : c.waves) args.push_back(W(w));
+            for (double n : c.numbers) args.push_back(N(n));
+            Clear();
+            int ptrs = 0;
+            TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+                return r.kind == standin::AllocationRequest::NewPtr && ++ptrs == failing;
+            });
+            const int32_t error = Call(c.function, args);
+            TheHost().Memory().SetFailurePolicy(nullptr);
+            EXPECT_TRUE(AllReleased());
+            if (error == 0) {
+                made = true;
+                EXPECT_EQ(Marked(), (std::vector<std::string>{"out"}));
+                EXPECT_EQ(Get("out").Units(0), "Hz");
+                continue;
+            }
+            EXPECT_EQ(error, 1);
+            EXPECT_EQ(History().rfind("\tError!!!\r", 0), 0u) << History();
+            EXPECT_EQ(Values("out"), (std::vector<double>{1, 2, 3, 4}));
+            EXPECT_EQ(Get("out").Units(0), "");
+            EXPECT_TRUE(Marked().empty());
+        }
+        EXPECT_TRUE(made) << c.function;
     }
 }
 
