@@ -14,11 +14,17 @@
 //   is as it was, no wave is made and the history does not say "calculated";
 // - a call that answers 0 has made every wave its base call makes (a refusal
 //   answered with 0 leaves a wave the user asked for unmade), and prints no
-//   failure notice of the shared numerics nor a refusal its page lists;
+//   failure notice of the shared numerics;
 // - a count is cut to a whole number, and one beyond the 32-bit range counts
 //   as the range's nearer end, as each page says: the outcome (answer, value,
 //   history, every wave) equals the outcome of that whole number;
 // - no number is kept as the number its low 32 or 16 bits make.
+//
+// Beside the numbers: every refusal each function's page lists, answered
+// with the page's code and notice; and every wave of every base call given
+// in another number type, with other units and with no points, under the
+// same checks. The exceptions the pages allow stand in one list below, each
+// with its page's sentence.
 //
 // ORVIK_WHOLE_SWEEP=1 gives every parameter every number; CI runs the sample
 // of standin::sweep::NumbersFor, which still reaches every parameter.
@@ -30,11 +36,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
