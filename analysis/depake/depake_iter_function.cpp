@@ -4,9 +4,9 @@
 #include "iterative_depake.h"
 #include "quenlo_functions.h"
 #include "spectrum_waves.h"
-#include "whole_numbers.h"
 
 #include <orvik/analysis_waves.h>
+#include <orvik/numeric_conversion.h>
 #include <orvik/waves.h>
 
 namespace quenlo {
@@ -16,6 +16,7 @@ namespace {
 using orvik::analysis::LockedWaveData;
 using orvik::analysis::MissingWave;
 using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using orvik::analysis::WaveTypeStop;
 
 enum : int { kPakeSpectrum = 0, kDepaked = 1, kStart = 2, kEnd = 3, kSide = 4, kSweeps = 5 };
@@ -40,9 +41,9 @@ const char* RegionNotice(DepakeRegion::Status status) {
 int32_t qel_depake_iter_f(FunctionParams& p) {
     const double startHz = p.Number(kStart) * kHzPerKHz;
     const double endHz = p.Number(kEnd) * kHzPerKHz;
-    int32_t sweeps = TruncateToLong(p.Number(kSweeps));
+    int32_t sweeps = TruncateHeldToInt32(p.Number(kSweeps));
     p.SetResult(0);
-    const int32_t side = TruncateToLong(p.Number(kSide)) >= 1 ? 1 : -1;
+    const int32_t side = TruncateHeldToInt32(p.Number(kSide)) >= 1 ? 1 : -1;
     const WaveHandle pakeSpectrum = p.Wave(kPakeSpectrum), depaked = p.Wave(kDepaked);
     if (Stop stop = MissingWave({pakeSpectrum, depaked})) return *stop;
     if (sweeps < kFewestSweeps || sweeps > kMostSweeps) {
@@ -59,26 +60,20 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
     if (!axis) return axis.error();
     orvik::Result<Units> units = ReadUnits(pakeSpectrum, 0);
     if (!units) return units.error();
-    if (!units->Is(kSpectrumUnits)) {
-        PrintNotice("qel_depake_iter_f works only for spectra (Hz as units)!!!\r");
-        return 0;
-    }
-    if (int32_t err = WriteDimensionUnits(depaked, 0, units->text)) return err;
+    if (!units->Is(kSpectrumUnits)) return Refuse("qel_depake_iter_f works only for spectra (Hz as units)!!!\r");
 
     const DepakeRegion region = FindDepakeRegion(startHz, endHz, *n, axis->delta, axis->offset);
-    if (const char* notice = RegionNotice(region.status)) {
-        PrintNotice("%s", notice);
-        return 0;
-    }
+    if (const char* notice = RegionNotice(region.status)) return Refuse("%s", notice);
     {
         // An all-zero spectrum gives no scale to normalise by.
         LockedWaveData input;
         if (int32_t err = input.Lock({pakeSpectrum})) return err;
         if (!(LargestMagnitude(WaveValues(input, 0, *n).get(), *n) > 0)) {
-            PrintNotice("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
-            return 0;
+            return Refuse("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
         }
     }
+    // The output's units once the call is sure to compute it.
+    if (int32_t err = WriteDimensionUnits(depaked, 0, units->text)) return err;
     const int32_t c = region.centre, H = region.halfWidth;
     auto x = [&](int32_t i) { return axis->offset + i * axis->delta; };
     const double fromKHz = x(c - H) / kHzPerKHz, toKHz = x(c + H) / kHzPerKHz, centreKHz = x(c) / kHzPerKHz;

@@ -91,7 +91,7 @@ bool GridExchangeSum::Allocate(int32_t n, int32_t m) {
     return bool(F2_);
 }
 
-void GridExchangeSum::Run(ExchangeDomain domain, int32_t l_max, double diff_tm,
+bool GridExchangeSum::Run(ExchangeDomain domain, int32_t l_max, double diff_tm,
                           const double* first, const double* second, double dx, double x0,
                           double* spectrum2d) {
     const int32_t n = n_, m = m_;
@@ -102,20 +102,20 @@ void GridExchangeSum::Run(ExchangeDomain domain, int32_t l_max, double diff_tm,
     }
     for (int64_t i = 0; i < int64_t(m) * m; ++i) spectrum2d[i] = 0.0;
     const double steps = double(n - 1) * (n - 1);
-    for (int32_t l = 0; l <= l_max; l += 2) {
+    const int32_t highest = l_max < kHighestOrder ? l_max : kHighestOrder;
+    for (int32_t l = 0; l <= highest; l += 2) {
         if (UserAsksToStop()) break;
         auto project = [&](const double* input, double* F) {
             return domain == ExchangeDomain::Time
                        ? sim2d_fid_engine(n, input, P_.get(), m, F)
                        : sim2d_ft_engine(n, input, F, P_.get(), m, dx, x0);
         };
-        if (project(first, F1_.get()) != 0 || project(second, F2_.get()) != 0) break;
+        if (project(first, F1_.get()) != 0 || project(second, F2_.get()) != 0) return false;
         AddOuterProduct(spectrum2d, m, OrderWeight(l, diff_tm) / steps, F1_.get(), F2_.get());
         LegendreStep(l, cosine_.get(), P_.get(), Pprev_.get(), Pprev2_.get(), n);
         LegendreStep(l + 1.0, cosine_.get(), P_.get(), Pprev_.get(), Pprev2_.get(), n);
-        // The next even order would not fit a 32-bit count.
-        if (l > std::numeric_limits<int32_t>::max() - 2) break;
     }
+    return true;
 }
 
 bool EdgeExchangeSum::Allocate(int32_t m) {
@@ -163,7 +163,8 @@ void EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
     }
     for (int64_t i = 0; i < int64_t(m) * m; ++i) spectrum2d[i] = 0.0;
 
-    for (int32_t l = 0; l <= l_max; l += 2) {
+    const int32_t highest = l_max < kHighestOrder ? l_max : kHighestOrder;
+    for (int32_t l = 0; l <= highest; l += 2) {
         if (UserAsksToStop()) break;
         for (int32_t j = 0; j < m; ++j) G1_[j] = G2_[j] = 0.0;
         const double dl = l;
@@ -190,7 +191,6 @@ void EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
             }
         }
         AddOuterProduct(spectrum2d, m, OrderWeight(l, diff_tm), G1_.get(), G2_.get());
-        if (l > std::numeric_limits<int32_t>::max() - 2) break;
     }
 }
 

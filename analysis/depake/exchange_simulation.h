@@ -57,6 +57,12 @@ namespace quenlo {
 // Lines closer to 0 Hz than this keep all their orientations in one bin.
 constexpr double kZeroLineNoGrid = 1e-12;
 
+// The highest Legendre order a summation reaches: a higher l_max (Inf
+// included) sums the orders up to it. Each order costs a pass over the
+// inputs, and beyond it the orders' weights exp(-l(l+1) diff_tm) have long
+// vanished for any diff_tm a spectrum shows.
+constexpr int32_t kHighestOrder = 1000;
+
 // The time-domain projection: F[j] = the trapezoid sum over the n
 // orientations of weights[k] fid(|P2(c_k)| j), fid interpolated linearly
 // between points. 0, or 1 when its work storage cannot be had (after the
@@ -70,10 +76,11 @@ class GridExchangeSum {
 public:
     // The work vectors; false after the allocator's notice.
     bool Allocate(int32_t n, int32_t m);
-    // spectrum2d[0 ... m*m-1] is cleared and summed into. A projection that
-    // cannot get its work storage ends the summation (after the allocator's
-    // notice) with the orders summed before it.
-    void Run(ExchangeDomain domain, int32_t l_max, double diff_tm, const double* first,
+    // spectrum2d[0 ... m*m-1] is cleared and summed into, orders 0, 2, ...
+    // up to l_max (at most kHighestOrder). False when a projection cannot
+    // get its work storage (after the allocator's notice): the sum is then
+    // not whole.
+    bool Run(ExchangeDomain domain, int32_t l_max, double diff_tm, const double* first,
              const double* second, double dx, double x0, double* spectrum2d);
 
 private:
@@ -86,6 +93,7 @@ private:
 class EdgeExchangeSum {
 public:
     bool Allocate(int32_t m);
+    // Orders up to l_max, at most kHighestOrder.
     void Run(int32_t l_max, double diff_tm, const double* first, const double* second, double dx,
              double x0, double* spectrum2d);
 

@@ -5,11 +5,13 @@
 #include "linear_depake.h"
 #include "quenlo_functions.h"
 #include "spectrum_waves.h"
-#include "whole_numbers.h"
 
 #include <orvik/analysis_waves.h>
+#include <orvik/numeric_conversion.h>
+#include <orvik/numerics/nnls.h>
 #include <orvik/waves.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,7 +21,7 @@ namespace {
 
 using orvik::analysis::LockedWaveData;
 using orvik::analysis::MissingWave;
-using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using orvik::analysis::WaveTypeStop;
 
 enum : int { kPakeSpectrum = 0, kDepaked = 1, kStdDev = 2 };
@@ -48,10 +50,7 @@ Stop CheckLinearWaves(FunctionParams& p, int resultsIndex, NoticeName name, Line
     if (!m) return m.error();
     orvik::Result<int32_t> sdLength = OneDimensionalLength(call.stdDev);
     if (!sdLength) return sdLength.error();
-    if (*sdLength != *m) {
-        PrintNotice("std_dev and pake_spec have to have same number of points\r");
-        return 0;
-    }
+    if (*sdLength != *m) return Refuse("std_dev and pake_spec have to have same number of points\r");
     orvik::Result<int32_t> n = OneDimensionalLength(call.depaked);
     if (!n) return n.error();
     const char* hzNotice = name == NoticeName::Svd
@@ -64,18 +63,15 @@ Stop CheckLinearWaves(FunctionParams& p, int resultsIndex, NoticeName name, Line
         if (!axis) return axis.error();
         orvik::Result<Units> units = ReadUnits(spectra[i], 0);
         if (!units) return units.error();
-        if (!units->Is(kSpectrumUnits)) {
-            PrintNotice("%s", hzNotice);
-            return 0;
-        }
+        if (!units->Is(kSpectrumUnits)) return Refuse("%s", hzNotice);
         axes[i] = *axis;
     }
     // A problem without data points or without unknowns has nothing to
     // solve, and the solvers' tableaus would have no room.
     if (*m < 1 || *n < 1) {
-        PrintNotice(name == NoticeName::Svd ? "qel_depake_svd_f requires pake_spec and depaked_spec with points!!!\r"
-                                            : "qel_depake_nnls_f requires pake_spec and depaked_spec with points!!!\r");
-        return 0;
+        return Refuse("%s", name == NoticeName::Svd
+                                ? "qel_depake_svd_f requires pake_spec and depaked_spec with points!!!\r"
+                                : "qel_depake_nnls_f requires pake_spec and depaked_spec with points!!!\r");
     }
     call.problem.m = *m;
     call.problem.pakeDx = axes[0].delta;
@@ -99,8 +95,7 @@ int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
     call.problem.pakeSpectrum = pakeSpectrum.get();
     call.problem.stdDev = stdDev.get();
     if (!UsableStandardDeviations(call.problem.stdDev, call.problem.m)) {
-        PrintNotice("std_dev has to be a number other than 0 at every point\r");
-        return 0;
+        return Refuse("std_dev has to be a number other than 0 at every point\r");
     }
     if (int32_t err = Resize(call.results, resultCount)) return err;
     LockedWaveData results;
@@ -121,7 +116,7 @@ int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
 
 int32_t qel_depake_svd_f(FunctionParams& p) {
     enum : int { kUseRidge = 3, kChiGoal = 4, kRatio = 5, kResults = 6 };
-    const int32_t use_ridge = TruncateToLong(p.Number(kUseRidge));
+    const int32_t use_ridge = TruncateHeldToInt32(p.Number(kUseRidge));
     const double chi_goal = p.Number(kChiGoal), ratio = p.Number(kRatio);
     p.SetResult(0);
     LinearCall call;
@@ -129,11 +124,10 @@ int32_t qel_depake_svd_f(FunctionParams& p) {
     // Ridge regression looks for the parameter whose misfit is chi_goal, in
     // logarithm: only a finite misfit above 0 can be met.
     if (use_ridge == 1 && !(std::isfinite(chi_goal) && chi_goal > 0.0)) {
-        PrintNotice("qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!\r");
-        return 0;
+        return Refuse("qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!\r");
     }
     SvdDepake solver;
-    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return orvik::analysis::kHostErrOutOfMemory;
     return SolveAndWrite(call, 1, [&](const LinearProblem& problem, double* x) {
         return solver.Solve(problem, use_ridge, chi_goal, ratio, x);
     });
@@ -145,7 +139,7 @@ int32_t qel_depake_nnls_f(FunctionParams& p) {
     LinearCall call;
     if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Nnls, call)) return *stop;
     NnlsDepake solver;
-    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return orvik::analysis::kHostErrOutOfMemory;
     return SolveAndWrite(call, 2,
                          [&](const LinearProblem& problem, double* x) { return solver.Solve(problem, x); });
 }
@@ -156,14 +150,14 @@ int32_t qel_depake_dcl1_f(FunctionParams& p) {
     LinearCall call;
     if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Nnls, call)) return *stop;
     Dcl1Depake solver;
-    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return orvik::analysis::kHostErrOutOfMemory;
     return SolveAndWrite(call, 2,
                          [&](const LinearProblem& problem, double* x) { return solver.Solve(problem, x); });
 }
 
 int32_t qel_depake_nnls_sml_f(FunctionParams& p) {
     enum : int { kMostSteps = 3, kChi2Min = 4, kChi2Max = 5, kResults = 6 };
-    const int32_t n_iter_max = TruncateToLong(p.Number(kMostSteps));
+    const int32_t n_iter_max = std::min(TruncateHeldToInt32(p.Number(kMostSteps)), kMostWeightSearchSteps);
     const double chi2_min = p.Number(kChi2Min), chi2_max = p.Number(kChi2Max);
     p.SetResult(0);
     LinearCall call;
@@ -171,11 +165,11 @@ int32_t qel_depake_nnls_sml_f(FunctionParams& p) {
     // The search ends when chi2 lies in the window: one that is no window
     // could never be met.
     if (!(chi2_min <= chi2_max)) {
-        PrintNotice("qel_depake_nnls_sml_f: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!\r");
-        return 0;
+        return Refuse(
+            "qel_depake_nnls_sml_f: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!\r");
     }
     NnlsSmoothDepake solver;
-    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return orvik::analysis::kHostErrOutOfMemory;
     return SolveAndWrite(call, 3, [&](const LinearProblem& problem, double* x) {
         return solver.Solve(problem, n_iter_max, chi2_min, chi2_max, x);
     });
@@ -188,12 +182,9 @@ int32_t qel_depake_dcl1_flt_f(FunctionParams& p) {
     LinearCall call;
     if (Stop stop = CheckLinearWaves(p, kResults, NoticeName::Nnls, call)) return *stop;
     // A bound that is not a number bounds nothing the solver can hold.
-    if (std::isnan(chi1_max)) {
-        PrintNotice("qel_depake_dcl1_flt_f: chi1_max has to be a number!!!\r");
-        return 0;
-    }
+    if (std::isnan(chi1_max)) return Refuse("qel_depake_dcl1_flt_f: chi1_max has to be a number!!!\r");
     Dcl1FlatDepake solver;
-    if (!solver.Allocate(call.problem.m, call.problem.n)) return 0;
+    if (!solver.Allocate(call.problem.m, call.problem.n)) return orvik::analysis::kHostErrOutOfMemory;
     return SolveAndWrite(call, 3, [&](const LinearProblem& problem, double* x) {
         return solver.Solve(problem, chi1_max, x);
     });

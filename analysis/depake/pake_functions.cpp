@@ -5,7 +5,6 @@
 #include "quenlo_functions.h"
 #include "shared_notices.h"
 #include "spectrum_waves.h"
-#include "whole_numbers.h"
 
 #include <orvik/analysis_waves.h>
 #include <orvik/numerics/one_based_arrays.h>
@@ -21,6 +20,10 @@ using orvik::analysis::WaveTypeStop;
 
 // Declared parameters (from 0) shared by the five functions.
 enum : int { kSpectrum = 0, kPattern = 1, kIterations = 2, kEllips = 3 };
+
+// The most points a square pattern's work storage can hold: a spectrum
+// longer than its square root (46340 points) cannot have one.
+constexpr int64_t kLargestSquare = 2147483647 / 8;
 
 // The engine each 1-D grid function runs.
 enum class GridPattern { Plain, Ellipsoidal };
@@ -51,20 +54,21 @@ Stop CheckPakeWaves(WaveHandle spectrum, WaveHandle output, bool outputMustBeOne
     in.axis = *axis;
     orvik::Result<Units> units = ReadUnits(spectrum, 0);
     if (!units) return units.error();
-    if (!units->Is(kSpectrumUnits)) {
-        PrintPakeUnitsNotice();
-        return 0;
-    }
+    if (!units->Is(kSpectrumUnits)) return RefusePakeUnits();
     return std::nullopt;
 }
 
-// The orientation count of a grid function: below 2 gives the notice and
-// the default; there is no upper limit.
-int32_t OrientationCount(double requested) {
-    const int32_t n_iter = TruncateToLong(requested);
-    if (n_iter >= 2) return n_iter;
-    PrintOrientationCountNotice();
-    return kDefaultOrientations;
+// The spectrum's data, read into work storage that the engines write their
+// pattern next to: the pattern is worked out before the output changes, so
+// that a call whose work storage cannot be had leaves the output as it was.
+// Empty (after the allocator's notice) when it cannot be had.
+DVector ReadSpectrum(WaveHandle spectrum, int32_t n, int32_t* error) {
+    DVector values(0, n - 1);
+    if (!values) return values;
+    LockedWaveData data;
+    if ((*error = data.Lock({spectrum})) != 0) return DVector();
+    data.Read(0, values.get(), n);
+    return values;
 }
 
 int32_t GridPatternFunction(FunctionParams& p, GridPattern kind) {
@@ -77,22 +81,25 @@ int32_t GridPatternFunction(FunctionParams& p, GridPattern kind) {
     PakeInput in;
     int32_t patternLength = 0;
     if (Stop stop = CheckPakeWaves(spectrum, pattern, true, in, &patternLength)) return *stop;
-    if (int32_t err = WriteDimensionUnits(pattern, 0, kSpectrumUnits)) return err;
+    int32_t err = 0;
+    const DVector input = ReadSpectrum(spectrum, in.n, &err);
+    if (err != 0) return err;
+    DVector output(0, in.n - 1);
+    if (!input || !output) return orvik::analysis::kHostErrOutOfMemory;
+    const int32_t status =
+        kind == GridPattern::Plain
+            ? pake_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset)
+            : pake_ellips_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset, ellips);
+    if (status != 0) return orvik::analysis::kHostErrOutOfMemory;
+
+    if ((err = WriteDimensionUnits(pattern, 0, kSpectrumUnits)) != 0) return err;
     if (patternLength != in.n) {
-        if (int32_t err = Resize(pattern, in.n)) return err;
+        if ((err = Resize(pattern, in.n)) != 0) return err;
     }
-    if (int32_t err = WriteAxis(pattern, 0, in.axis)) return err;
+    if ((err = WriteAxis(pattern, 0, in.axis)) != 0) return err;
     LockedWaveData data;
-    if (int32_t err = data.Lock({spectrum, pattern})) return err;
-    // An engine that cannot get its work storage has printed the allocator's
-    // notice; the output keeps its new size and scaling.
-    const WaveValues input(data, 0, in.n), output(data, 1, in.n);
-    if (kind == GridPattern::Plain) {
-        pake_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset);
-    } else {
-        pake_ellips_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset, ellips);
-    }
-    output.Commit();
+    if ((err = data.Lock({pattern})) != 0) return err;
+    data.Write(0, output.get(), in.n);
     data.Restore();
     MarkWaveModified(pattern);
     return 0;
@@ -125,12 +132,20 @@ int32_t qel_pake2d_short_f(FunctionParams& p) {
     const int32_t n_iter = OrientationCount(requested);
     PakeInput in;
     if (Stop stop = CheckPakeWaves(spectrum, pattern2d, false, in, nullptr)) return *stop;
-    if (int32_t err = PrepareSquarePattern(pattern2d, in)) return err;
+    int32_t err = 0;
+    const DVector input = ReadSpectrum(spectrum, in.n, &err);
+    if (err != 0) return err;
+    const int64_t points = int64_t(in.n) * in.n;
+    if (!input || points > kLargestSquare) return orvik::analysis::kHostErrOutOfMemory;
+    DVector output(0, int32_t(points) - 1);
+    if (!output) return orvik::analysis::kHostErrOutOfMemory;
+    if (pake2d_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset) != 0) {
+        return orvik::analysis::kHostErrOutOfMemory;
+    }
+    if ((err = PrepareSquarePattern(pattern2d, in)) != 0) return err;
     LockedWaveData data;
-    if (int32_t err = data.Lock({spectrum, pattern2d})) return err;
-    const WaveValues input(data, 0, in.n), output(data, 1, int64_t(in.n) * in.n);
-    pake2d_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset);
-    output.Commit();
+    if ((err = data.Lock({pattern2d})) != 0) return err;
+    data.Write(0, output.get(), int32_t(points));
     data.Restore();
     MarkWaveModified(pattern2d);
     return 0;
@@ -164,14 +179,17 @@ int32_t qel_pake2d_long_f(FunctionParams& p) {
     if (Stop stop = MissingWave({spectrum, pattern2d})) return *stop;
     PakeInput in;
     if (Stop stop = CheckPakeWaves(spectrum, pattern2d, false, in, nullptr)) return *stop;
-    if (int32_t err = PrepareSquarePattern(pattern2d, in)) return err;
+    int32_t err = 0;
+    const DVector input = ReadSpectrum(spectrum, in.n, &err);
+    if (err != 0) return err;
     DVector pattern(0, in.n - 1);
-    if (!pattern) return 0;
-    LockedWaveData data;
-    if (int32_t err = data.Lock({spectrum, pattern2d})) return err;
-    const WaveValues input(data, 0, in.n), output(data, 1, int64_t(in.n) * in.n);
+    if (!input || !pattern || int64_t(in.n) * in.n > kLargestSquare) return orvik::analysis::kHostErrOutOfMemory;
     pake_kernel_vector(input.get(), in.n, in.axis.delta, in.axis.offset, pattern.get(), in.n, in.axis.delta,
                        in.axis.offset);
+    if ((err = PrepareSquarePattern(pattern2d, in)) != 0) return err;
+    LockedWaveData data;
+    if ((err = data.Lock({pattern2d})) != 0) return err;
+    const WaveValues output(data, 0, int64_t(in.n) * in.n);
     // The product of the 1-D pattern with itself.
     double* out = output.get();
     for (int32_t i = 0; i < in.n; ++i) {

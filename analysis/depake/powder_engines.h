@@ -45,8 +45,11 @@ int32_t pake2d_engine(int32_t n_iter, const double* spectrum, double* pattern2d,
 int32_t sim2d_ft_engine(int32_t n_iter, const double* spectrum, double* F, const double* weights,
                         int32_t m, double dx, double x0);
 
-// The orientation count used in place of one below 2, which cannot make a
-// grid.
+// The orientation counts a grid function takes, and the count it uses in
+// place of one outside them: below 2 makes no grid, and above the most the
+// sums (and their work storage) would grow without bound.
+constexpr int32_t kFewestOrientations = 2;
+constexpr int32_t kMostOrientations = 1000000;
 constexpr int32_t kDefaultOrientations = 1000;
 
 }  // namespace quenlo

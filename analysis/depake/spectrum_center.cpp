@@ -1,9 +1,9 @@
 #include "spectrum_center.h"
 
 #include "iterative_depake.h"
-#include <orvik/analysis_shell.h>
-#include "whole_numbers.h"
 
+#include <orvik/analysis_shell.h>
+#include <orvik/numeric_conversion.h>
 #include <orvik/numerics/point_index.h>
 
 #include <cmath>
@@ -47,7 +47,7 @@ CentreStatus ReportSpectrumCentre(const double* y, int32_t n, double dx, double 
     for (int32_t m = 0; m <= kCentreCandidates; ++m) {
         const Window right = Balance(y, a + m, b + m, double(c + m));
         if (m == 0) {
-            const int32_t g = TruncateToLong(region.moment / region.area + 0.5);
+            const int32_t g = TruncateHeldToInt32(region.moment / region.area + 0.5);
             PrintNotice("\tAsymmetry(#%4ld-%1ld,%+5.2fkHz) = %+6.3f\t\tSuggesting    #%4ld = %+6.3fkHz\r",
                         long(c), 0L, KHz(c, dx, x0), right.moment / right.area, long(g),
                         KHz(g, dx, x0));

@@ -4,9 +4,9 @@
 #include "shared_notices.h"
 #include "spectrum_center.h"
 #include "spectrum_waves.h"
-#include "whole_numbers.h"
 
 #include <orvik/analysis_waves.h>
+#include <orvik/numeric_conversion.h>
 #include <orvik/numerics/one_based_arrays.h>
 #include <orvik/numerics/point_index.h>
 #include <orvik/waves.h>
@@ -20,6 +20,7 @@ namespace {
 using orvik::analysis::LockedWaveData;
 using orvik::analysis::MissingWave;
 using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using orvik::analysis::WaveTypeStop;
 
 // The point nearest a frequency given in kHz.
@@ -36,7 +37,7 @@ struct Spectrum {
 };
 
 template <class Allocate>
-Stop OpenSpectrum(WaveHandle spectrum, WaveHandle other, Allocate allocate, void (*unitsNotice)(),
+Stop OpenSpectrum(WaveHandle spectrum, WaveHandle other, Allocate allocate, int32_t (*refuseUnits)(),
                   Spectrum& out) {
     if (Stop stop = WaveTypeStop(spectrum)) return stop;
     if (other != nullptr) {
@@ -45,22 +46,19 @@ Stop OpenSpectrum(WaveHandle spectrum, WaveHandle other, Allocate allocate, void
     orvik::Result<int32_t> n = OneDimensionalLength(spectrum);
     if (!n) return n.error();
     out.n = *n;
-    if (!allocate(out.n)) return 0;
+    if (!allocate(out.n)) return orvik::analysis::kHostErrOutOfMemory;
     orvik::Result<AxisScaling> axis = ReadAxis(spectrum, 0);
     if (!axis) return axis.error();
     out.axis = *axis;
     orvik::Result<Units> units = ReadUnits(spectrum, 0);
     if (!units) return units.error();
-    if (!units->Is(kSpectrumUnits)) {
-        unitsNotice();
-        return 0;
-    }
+    if (!units->Is(kSpectrumUnits)) return refuseUnits();
     return std::nullopt;
 }
 
 bool NothingToAllocate(int32_t) { return true; }
 
-void PrintClicksUnitsNotice() { PrintNotice("qel_clicks works only for spectra (Hz as units)!!!\r"); }
+int32_t RefuseClicksUnits() { return Refuse("qel_clicks works only for spectra (Hz as units)!!!\r"); }
 
 }  // namespace
 
@@ -72,18 +70,16 @@ int32_t qel_find_spec_center(FunctionParams& p) {
     const WaveHandle spectrum = p.Wave(kPakeSpectrum);
     if (Stop stop = MissingWave({spectrum})) return *stop;
     Spectrum s;
-    if (Stop stop = OpenSpectrum(spectrum, nullptr, NothingToAllocate, PrintPakeUnitsNotice, s)) return *stop;
+    if (Stop stop = OpenSpectrum(spectrum, nullptr, NothingToAllocate, RefusePakeUnits, s)) return *stop;
     const int32_t a = PointOfKHz(fromKHz, s.axis), b = PointOfKHz(toKHz, s.axis);
     LockedWaveData data;
     if (int32_t err = data.Lock({spectrum})) return err;
     switch (ReportSpectrumCentre(WaveValues(data, 0, s.n).get(), s.n, s.axis.delta, s.axis.offset, a, b)) {
         case CentreStatus::RegionOutsideSpectrum:
-            PrintNotice("qel_find_spec_center requires region_from <= region_to and the region, with 5 points "
-                        "on either side, to lie within the wave!!!\r");
-            break;
+            return Refuse("qel_find_spec_center requires region_from <= region_to and the region, with 5 points "
+                          "on either side, to lie within the wave!!!\r");
         case CentreStatus::RegionWithoutArea:
-            PrintNotice("qel_find_spec_center requires a region whose area is not 0!!!\r");
-            break;
+            return Refuse("qel_find_spec_center requires a region whose area is not 0!!!\r");
         case CentreStatus::Printed: break;
     }
     return 0;
@@ -97,11 +93,10 @@ int32_t qel_make_spec_center(FunctionParams& p) {
     const WaveHandle spectrum = p.Wave(kSpectrum);
     if (Stop stop = MissingWave({spectrum})) return *stop;
     Spectrum s;
-    if (Stop stop = OpenSpectrum(spectrum, nullptr, NothingToAllocate, PrintPakeUnitsNotice, s)) return *stop;
+    if (Stop stop = OpenSpectrum(spectrum, nullptr, NothingToAllocate, RefusePakeUnits, s)) return *stop;
     // A centre that is no finite frequency would leave the axis nowhere.
     if (!std::isfinite(centerHz)) {
-        PrintNotice("qel_make_spec_center requires a center that is a finite number!!!\r");
-        return 0;
+        return Refuse("qel_make_spec_center requires a center that is a finite number!!!\r");
     }
     // Only the axis moves: the given frequency becomes 0 Hz.
     if (int32_t err = WriteAxis(spectrum, 0, {s.axis.delta, s.axis.offset - centerHz})) return err;
@@ -115,14 +110,13 @@ int32_t qel_clicks(FunctionParams& p) {
     enum : int {
         kSpectrum = 0, kClicks, kSide, kLeftFrom, kLeftTo, kRightFrom, kRightTo, kDimensionless, kCarbons
     };
-    const int32_t side = TruncateToLong(p.Number(kSide));
+    const int32_t side = TruncateHeldToInt32(p.Number(kSide));
     const double leftFrom = p.Number(kLeftFrom), leftTo = p.Number(kLeftTo);
     const double rightFrom = p.Number(kRightFrom), rightTo = p.Number(kRightTo);
-    const bool dimensionless = TruncateToLong(p.Number(kDimensionless)) != 0;
-    const int32_t n_carbon = TruncateToLong(p.Number(kCarbons));
+    const bool dimensionless = TruncateHeldToInt32(p.Number(kDimensionless)) != 0;
+    const int32_t n_carbon = TruncateHeldToInt32(p.Number(kCarbons));
     if (n_carbon < kFewestCarbons || n_carbon > kMostCarbons) {
-        PrintNotice("qel_clicks: n_carbon has to be in 1..100!!!\r");
-        return 0;
+        return Refuse("qel_clicks: n_carbon has to be in 1..100!!!\r");
     }
     const WaveHandle spectrum = p.Wave(kSpectrum), clicks = p.Wave(kClicks);
     if (Stop stop = MissingWave({spectrum, clicks})) return *stop;
@@ -138,7 +132,7 @@ int32_t qel_clicks(FunctionParams& p) {
         return true;
     };
     Spectrum s;
-    if (Stop stop = OpenSpectrum(spectrum, clicks, allocate, PrintClicksUnitsNotice, s)) return *stop;
+    if (Stop stop = OpenSpectrum(spectrum, clicks, allocate, RefuseClicksUnits, s)) return *stop;
     const ClickRegions regions{PointOfKHz(leftFrom, s.axis), PointOfKHz(leftTo, s.axis),
                                PointOfKHz(rightFrom, s.axis), PointOfKHz(rightTo, s.axis)};
 
@@ -152,13 +146,11 @@ int32_t qel_clicks(FunctionParams& p) {
                               {copy.get(), left.get(), right.get(), average.get()});
     }
     if (areas.status == ClickAreas::RegionOutsideSpectrum) {
-        PrintNotice("qel_clicks requires each region to run upward and, with 2 points beyond its inner end, "
-                    "to lie within the wave!!!\r");
-        return 0;
+        return Refuse("qel_clicks requires each region to run upward and, with 2 points beyond its inner end, "
+                      "to lie within the wave!!!\r");
     }
     if (areas.status == ClickAreas::RegionWithoutArea) {
-        PrintNotice("qel_clicks requires regions whose area is not 0!!!\r");
-        return 0;
+        return Refuse("qel_clicks requires regions whose area is not 0!!!\r");
     }
 
     // Point i stands for carbon number i + 2.

@@ -15,7 +15,7 @@ namespace {
 
 using orvik::analysis::LockedWaveData;
 using orvik::analysis::MissingWave;
-using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using orvik::analysis::WaveTypeStop;
 
 // Units are read into buffers of the host's name size.
@@ -28,12 +28,10 @@ Stop CheckConvolutionAxes(WaveHandle wave, int32_t n0, int32_t n1, const char* z
     char units0[kUnitsBuffer] = {}, units1[kUnitsBuffer] = {};
     if (Stop stop = ReadConvolutionAxes(wave, &dim0, &dim1, units0, units1)) return stop;
     if (!IsHertz(units0) || !IsHertz(units1)) {
-        PrintNotice(kNoticeConvolveUnits);
-        return 0;
+        return Refuse(kNoticeConvolveUnits);
     }
     if (!ZeroFrequencyAtMiddle(n0, dim0.delta, dim0.offset) || !ZeroFrequencyAtMiddle(n1, dim1.delta, dim1.offset)) {
-        PrintNotice("%s", zeroNotice);
-        return 0;
+        return Refuse("%s", zeroNotice);
     }
     return std::nullopt;
 }
@@ -44,7 +42,7 @@ Stop CheckConvolutionAxes(WaveHandle wave, int32_t n0, int32_t n1, const char* z
 int32_t qel_mft(FunctionParams& p) {
     p.SetResult(0);
     const Along along = AlongOf(p.Number(2));
-    const int32_t direction = TruncateToInt32(p.Number(3));
+    const int32_t direction = TruncateHeldToInt32(p.Number(3));
     WaveHandle re = p.Wave(0), im = p.Wave(1);
 
     if (Stop stop = MissingWave({re, im})) return *stop;
@@ -54,8 +52,7 @@ int32_t qel_mft(FunctionParams& p) {
     if (Stop stop = ReadPairSizes("qel_mft", re, im, &n0, &n1)) return *stop;
     const int32_t length = LineLength({nullptr, n0, n1}, along);
     if (along != Along::Neither && !IsTransformLength(length)) {
-        PrintNotice(kNoticeTransformLength, "qel_mft");
-        return 0;
+        return Refuse(kNoticeTransformLength, "qel_mft");
     }
 
     LockedWaveData data;
@@ -65,7 +62,7 @@ int32_t qel_mft(FunctionParams& p) {
         DVector w(1, 2 * length);
         // Without a work line the allocator's notice stands; the blocks are
         // restored and the data left as they were.
-        if (!w) return 0;
+        if (!w) return orvik::analysis::kHostErrOutOfMemory;
         TransformLines(reData, imData, along, direction, w.get());
     }
     data.Restore();
@@ -85,8 +82,7 @@ int32_t qel_mconvolve(FunctionParams& p) {
     int32_t n0 = 0, n1 = 0;
     if (Stop stop = ReadPairSizes("qel_mconvolve", spectrum, kernel, &n0, &n1)) return *stop;
     if (!IsTransformLength(n0) || !IsTransformLength(n1)) {
-        PrintNotice(kNoticeTransformLength, "qel_mconvolve");
-        return 0;
+        return Refuse(kNoticeTransformLength, "qel_mconvolve");
     }
     if (Stop stop = CheckConvolutionAxes(spectrum, n0, n1, kNoticeSpectrumZero)) return *stop;
     if (Stop stop = CheckConvolutionAxes(kernel, n0, n1, kNoticeKernelZero)) return *stop;
@@ -95,13 +91,13 @@ int32_t qel_mconvolve(FunctionParams& p) {
     // released on every way out.
     const int32_t count = n0 * n1;
     DVector si(1, count);
-    if (!si) return 0;
+    if (!si) return orvik::analysis::kHostErrOutOfMemory;
     DVector kr(1, count);
-    if (!kr) return 0;
+    if (!kr) return orvik::analysis::kHostErrOutOfMemory;
     DVector ki(1, count);
-    if (!ki) return 0;
+    if (!ki) return orvik::analysis::kHostErrOutOfMemory;
     DVector w(1, 2 * std::max(n0, n1));
-    if (!w) return 0;
+    if (!w) return orvik::analysis::kHostErrOutOfMemory;
 
     LockedWaveData data;
     Matrix s, k;

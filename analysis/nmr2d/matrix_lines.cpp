@@ -37,17 +37,9 @@ Line LineOf(const Matrix& m, Along along, int32_t k) {
     return {m.data + ptrdiff_t(k) * m.n0, 1, m.n0};
 }
 
-int32_t TruncateToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    const double t = std::trunc(v);
-    if (t <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    if (t >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return int32_t(t);
-}
-
 int32_t LinePosition(double v) {
     if (std::isnan(v)) return std::numeric_limits<int32_t>::min();
-    return TruncateToInt32(v);
+    return TruncateHeldToInt32(v);
 }
 
 bool StopRequested(int64_t index, int32_t every) {

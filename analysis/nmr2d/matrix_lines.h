@@ -6,6 +6,8 @@
 // at stride N0.
 #pragma once
 
+#include <orvik/numeric_conversion.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -44,12 +46,12 @@ int32_t LineCount(const Matrix& m, Along along);
 // Line k: row k along dimension 1, column k along dimension 0.
 Line LineOf(const Matrix& m, Along along, int32_t k);
 
-// A count or index given as a number: truncated toward zero, not-a-number as
-// 0, held inside the 32-bit range.
-int32_t TruncateToInt32(double v);
-// A point number, count or shift along a line: as TruncateToInt32, except
-// that not-a-number names no point and gives the lowest value, which every
-// range test of the line refuses.
+// A count or index given as a number is cut by the support library's
+// TruncateHeldToInt32: toward zero, not-a-number as 0, held inside the
+// 32-bit range.
+// A point number, count or shift along a line: as TruncateHeldToInt32,
+// except that not-a-number names no point and gives the lowest value, which
+// every range test of the line refuses.
 int32_t LinePosition(double v);
 
 // The host is asked whether to stop before every 16th line of a pass and

@@ -24,10 +24,7 @@ Stop ReadPairSizes(const char* function, WaveHandle re, WaveHandle im, int32_t* 
     if (Stop stop = ReadMatrixSizes(re, n0, n1)) return stop;
     int32_t m0 = 0, m1 = 0;
     if (Stop stop = ReadMatrixSizes(im, &m0, &m1)) return stop;
-    if (m0 != *n0 || m1 != *n1) {
-        orvik::analysis::PrintNotice(kNoticeSizesDiffer, function);
-        return 0;
-    }
+    if (m0 != *n0 || m1 != *n1) return orvik::analysis::Refuse(kNoticeSizesDiffer, function);
     return std::nullopt;
 }
 
@@ -55,7 +52,7 @@ Stop LockMatrices(orvik::analysis::LockedWaveData& data, std::initializer_list<W
     if (second != nullptr) *second = {data.Doubles(1), n0, n1};
     if (first->data == nullptr || (second != nullptr && second->data == nullptr)) {
         orvik::analysis::PrintNotice("BUG: matrix data not aligned for doubles\r");
-        return 0;
+        return orvik::analysis::kHostErrOutOfMemory;
     }
     return std::nullopt;
 }

@@ -14,7 +14,7 @@ namespace {
 
 using orvik::analysis::LockedWaveData;
 using orvik::analysis::MissingWave;
-using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using orvik::analysis::WaveTypeStop;
 
 constexpr size_t kUnitsBuffer = 32;
@@ -35,8 +35,7 @@ int32_t RunOnSpectrum(FunctionParams& p, Kind kind, Work&& work) {
     char units0[kUnitsBuffer] = {};
     if (Stop stop = ReadMomentAxes(wave, &s.dim0, &s.dim1, units0)) return *stop;
     if (!IsHertz(units0)) {
-        PrintNotice(kNoticeMomentUnits);
-        return 0;
+        return Refuse(kNoticeMomentUnits);
     }
 
     LockedWaveData data;

@@ -21,7 +21,7 @@ namespace {
 
 using orvik::analysis::LockedWaveData;
 using orvik::analysis::MissingWave;
-using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using orvik::analysis::WaveTypeStop;
 
 // Declared parameters shared by the pair operations.
@@ -59,7 +59,7 @@ int32_t qel_mbc(FunctionParams& p) {
     const int32_t b = LinePosition(p.Number(5));
     const int32_t first = a < b ? a : b;
     const int32_t last = a < b ? b : a;
-    const int32_t ends = TruncateToInt32(p.Number(2));
+    const int32_t ends = TruncateHeldToInt32(p.Number(2));
     const Along along = AlongOf(p.Number(3));
 
     PairCall call = PairOf(p);
@@ -67,8 +67,7 @@ int32_t qel_mbc(FunctionParams& p) {
     if (Stop stop = ReadPairSizes("qel_mbc", call.re, call.im, &call.n0, &call.n1)) return *stop;
     const int32_t length = LineLength({nullptr, call.n0, call.n1}, along);
     if (along != Along::Neither && !BaselineRangeFits(first, last, length)) {
-        PrintNotice(kNoticeBaselineRange, length - 1);
-        return 0;
+        return Refuse(kNoticeBaselineRange, length - 1);
     }
 
     LockedWaveData data;
@@ -93,12 +92,10 @@ int32_t qel_mbr(FunctionParams& p) {
     if (!shape) return shape.error();
     const int32_t points = shape->sizes[0];
     if (along == Along::Dimension1 && points != call.n1) {
-        PrintNotice(kNoticeBroadeningT1);
-        return 0;
+        return Refuse(kNoticeBroadeningT1);
     }
     if (along == Along::Dimension0 && points != call.n0) {
-        PrintNotice(kNoticeBroadeningT2);
-        return 0;
+        return Refuse(kNoticeBroadeningT2);
     }
 
     // The vector is read through a copy: a one-dimensional wave of the oldest
@@ -106,7 +103,7 @@ int32_t qel_mbr(FunctionParams& p) {
     DVector v;
     if (along != Along::Neither) {
         v = DVector(0, points - 1);
-        if (!v) return 0;
+        if (!v) return orvik::analysis::kHostErrOutOfMemory;
     }
     LockedWaveData data;
     Matrix re, im;
@@ -128,14 +125,12 @@ int32_t qel_mef(FunctionParams& p) {
     if (Stop stop = CheckPairTypes(call)) return *stop;
     // Before the dimension count is looked at.
     if (n < 1) {
-        PrintNotice(kNoticeFillCount);
-        return 0;
+        return Refuse(kNoticeFillCount);
     }
     if (Stop stop = ReadPairSizes("qel_mef", call.re, call.im, &call.n0, &call.n1)) return *stop;
     const int32_t length = LineLength({nullptr, call.n0, call.n1}, along);
     if (along != Along::Neither && !FillCountFits(n, length)) {
-        PrintNotice(kNoticeFillRange, length / 2);
-        return 0;
+        return Refuse(kNoticeFillRange, length / 2);
     }
 
     LockedWaveData data;
@@ -156,8 +151,7 @@ int32_t qel_mls(FunctionParams& p) {
     if (Stop stop = ReadPairSizes("qel_mls", call.re, call.im, &call.n0, &call.n1)) return *stop;
     const int32_t length = LineLength({nullptr, call.n0, call.n1}, along);
     if (along != Along::Neither && !ShiftFits(k, length)) {
-        PrintNotice(kNoticeShiftRange, length);
-        return 0;
+        return Refuse(kNoticeShiftRange, length);
     }
 
     LockedWaveData data;

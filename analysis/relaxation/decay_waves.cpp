@@ -4,42 +4,32 @@
 
 namespace relaxation {
 
-using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 
 namespace {
 
-// 0 when the wave's x units are seconds; else the code to return (0 after
-// the notice).
+// True when the wave's x units are seconds; else the code to return (10006
+// after the notice).
 orvik::Result<bool> RequireSeconds(WaveHandle wave, const char* notice) {
     orvik::Result<bool> seconds = HasSecondsUnits(wave);
     if (!seconds) return seconds;
-    if (!*seconds) {
-        PrintNotice("%s", notice);
-        return orvik::Err(0);
-    }
+    if (!*seconds) return orvik::Err(Refuse("%s", notice));
     return true;
 }
 
 orvik::Result<bool> RequireLength(WaveHandle wave, int32_t length, const char* notice) {
     orvik::Result<int32_t> n = OneDimensionalLength(wave);
     if (!n) return orvik::Err(n.error());
-    if (*n != length) {
-        PrintNotice("%s", notice);
-        return orvik::Err(0);
-    }
+    if (*n != length) return orvik::Err(Refuse("%s", notice));
     return true;
 }
 
 }  // namespace
 
 orvik::Result<DecayShape> CheckDecayWaves(WaveHandle tau, WaveHandle ampin, WaveHandle stdDev,
-                                          WaveHandle grid, const DecayTexts& texts,
-                                          WaveHandle secondsOutput) {
+                                          WaveHandle grid, const DecayTexts& texts) {
     if (auto r = RequireSeconds(tau, texts.tauUnits); !r) return orvik::Err(r.error());
     if (auto r = RequireSeconds(grid, texts.gridUnits); !r) return orvik::Err(r.error());
-    if (secondsOutput != nullptr) {
-        if (int32_t err = SetSecondsUnits(secondsOutput)) return orvik::Err(err);
-    }
     DecayShape shape;
     orvik::Result<int32_t> nt2 = OneDimensionalLength(grid);
     if (!nt2) return orvik::Err(nt2.error());

@@ -27,12 +27,10 @@ struct DecayShape {
     int32_t nt2 = 0;
 };
 
-// The checks after the wave-type check. The error is the code to return:
-// a failing request's, 10003, or 0 after a notice. `secondsOutput`, when
-// given, gets x units "s" between the units and the dimension checks.
+// The checks after the wave-type check; they change no wave. The error is
+// the code to return: a failing request's, 10003, or 10006 after a notice.
 orvik::Result<DecayShape> CheckDecayWaves(WaveHandle tau, WaveHandle ampin, WaveHandle stdDev,
-                                          WaveHandle grid, const DecayTexts& texts,
-                                          WaveHandle secondsOutput = nullptr);
+                                          WaveHandle grid, const DecayTexts& texts);
 
 // The four input waves locked, in the order tau, ampin, grid, std_dev, with
 // copies of their values.

@@ -14,6 +14,7 @@ namespace {
 using orvik::analysis::LockedWaveData;
 using orvik::analysis::MissingWave;
 using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using orvik::analysis::Stop;
 using orvik::analysis::WaveTypeStop;
 
@@ -33,10 +34,7 @@ Stop NnlsWaveChecks(WaveHandle matrix, WaveHandle xOut, WaveHandle vecb, int32_t
     orvik::Result<orvik::analysis::WaveShape> b = orvik::analysis::ReadWaveShape(vecb);
     if (!b) return b.error();
     if (b->dimensions != 1) return orvik::analysis::kErrWrongDimensions;
-    if (b->sizes[0] != *m) {
-        PrintNotice("\tqel_nnls requires vecb to have same number of rows as matrix!!!\r");
-        return 0;
-    }
+    if (b->sizes[0] != *m) return Refuse("\tqel_nnls requires vecb to have same number of rows as matrix!!!\r");
     return std::nullopt;
 }
 
@@ -48,23 +46,25 @@ int32_t qel_nnls(FunctionParams& p) {
     WaveHandle matrix = p.Wave(0), xOut = p.Wave(1), vecb = p.Wave(2);
     int32_t m = 0, n = 0;
     if (Stop stop = NnlsWaveChecks(matrix, xOut, vecb, &m, &n)) return *stop;
+
+    // The work storage before x_out is sized: a call that cannot have it
+    // leaves x_out as it was. The solution goes through x: a one-dimensional
+    // wave of the oldest header keeps its data off the 8-byte boundary.
+    constexpr int32_t kOutOfMemory = orvik::analysis::kHostErrOutOfMemory;
+    DMatrix a(1, n, 1, m);
+    if (!a) return kOutOfMemory;
+    DVector b(1, m);
+    if (!b) return kOutOfMemory;
+    DVector x(1, n);
+    if (!x) return kOutOfMemory;
+    DVector w(1, n);
+    if (!w) return kOutOfMemory;
+    DVector zz(1, m);
+    if (!zz) return kOutOfMemory;
+    LVector index(1, n);
+    if (!index) return kOutOfMemory;
     const int32_t xSizes[kMaxWaveDimensions] = {n, 0, 0, 0};
     if (int32_t err = ResizeWaveDimensions(xOut, kKeepNumType, xSizes)) return err;
-
-    // The solution goes through x: a one-dimensional wave of the oldest
-    // header keeps its data off the 8-byte boundary.
-    DMatrix a(1, n, 1, m);
-    if (!a) return 0;
-    DVector b(1, m);
-    if (!b) return 0;
-    DVector x(1, n);
-    if (!x) return 0;
-    DVector w(1, n);
-    if (!w) return 0;
-    DVector zz(1, m);
-    if (!zz) return 0;
-    LVector index(1, n);
-    if (!index) return 0;
 
     LockedWaveData data;
     if (int32_t err = data.Lock({matrix, xOut, vecb})) return err;
@@ -91,28 +91,22 @@ int32_t qel_nnls(FunctionParams& p) {
 
 // qel_prob2chi2(deg_free, probab): the chi-square value whose lower-tail
 // probability with deg_free degrees of freedom is probab. Out of range
-// arguments leave the result as the host passed it; a value that is not a
-// number lies in no range and is refused as out of it.
+// arguments leave the result as the host passed it and answer 10006; a value
+// that is not a number lies in no range and is refused as out of it. So is
+// a deg_free too large for the root finder, after the shared numerics'
+// notice: the value is then no chi-square.
 int32_t qel_prob2chi2(FunctionParams& p) {
     const double degFree = p.Number(0);
     const double probab = p.Number(1);
-    if (!(probab >= 0.0)) {
-        PrintNotice("\tProbab has to be >= 0.0!!!\r");
-        return 0;
-    }
-    if (probab > 1.0) {
-        PrintNotice("\tProbab has to be <= 1.0!!!\r");
-        return 0;
-    }
+    if (!(probab >= 0.0)) return Refuse("\tProbab has to be >= 0.0!!!\r");
+    if (probab > 1.0) return Refuse("\tProbab has to be <= 1.0!!!\r");
     if (probab == 1.0) {
         p.SetResult(std::numeric_limits<double>::infinity());  // 1 / (1 - probab)
         return 0;
     }
-    if (!(degFree >= 1.0)) {
-        PrintNotice("\tdeg_free has to be >= 1!!!\r");
-        return 0;
-    }
+    if (!(degFree >= 1.0)) return Refuse("\tdeg_free has to be >= 1!!!\r");
     double x = 0.0;
-    if (zriddr(degFree, probab, x) == 0) p.SetResult(x);
+    if (zriddr(degFree, probab, x) != 0) return orvik::analysis::kErrNotComputed;
+    p.SetResult(x);
     return 0;
 }

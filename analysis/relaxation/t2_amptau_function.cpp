@@ -9,7 +9,7 @@
 
 namespace {
 
-using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using relaxation::LockedWave;
 
 enum : int { kTauWav, kT2Res, kAmpRes, kFitWav };
@@ -25,16 +25,10 @@ int32_t qel_t2_amptau(FunctionParams& p) {
 
     orvik::Result<bool> seconds = relaxation::HasSecondsUnits(tau);
     if (!seconds) return seconds.error();
-    if (!*seconds) {
-        PrintNotice("\tqel_t2_amptau expects tau_wav to have the units of s (seconds)!!!\r");
-        return 0;
-    }
+    if (!*seconds) return Refuse("\tqel_t2_amptau expects tau_wav to have the units of s (seconds)!!!\r");
     seconds = relaxation::HasSecondsUnits(t2);
     if (!seconds) return seconds.error();
-    if (!*seconds) {
-        PrintNotice("\tqel_t2_amptau expects t2_res to have the units of s (seconds)!!!\r");
-        return 0;
-    }
+    if (!*seconds) return Refuse("\tqel_t2_amptau expects t2_res to have the units of s (seconds)!!!\r");
 
     orvik::Result<int32_t> nt2 = relaxation::OneDimensionalLength(t2);
     if (!nt2) return nt2.error();
@@ -44,10 +38,7 @@ int32_t qel_t2_amptau(FunctionParams& p) {
     // past its end.
     orvik::Result<int32_t> nAmp = relaxation::TotalPointCount(amp);
     if (!nAmp) return nAmp.error();
-    if (*nAmp < *nt2) {
-        PrintNotice("\tqel_t2_amptau: amp_res has to have at least as many points as t2_res!!!\r");
-        return 0;
-    }
+    if (*nAmp < *nt2) return Refuse("\tqel_t2_amptau: amp_res has to have at least as many points as t2_res!!!\r");
 
     if (int32_t err = relaxation::ResizeKeepingType(fit, *nDat)) return err;
     LockedWave tauData, t2Data, ampData, fitData;

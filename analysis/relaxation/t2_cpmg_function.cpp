@@ -11,6 +11,7 @@
 namespace {
 
 using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using relaxation::CpmgBaselineProblem;
 using relaxation::CpmgParameterProblem;
 using relaxation::LockedWave;
@@ -41,20 +42,34 @@ int32_t qel_t2_cpmg(FunctionParams& p) {
     orvik::Result<int32_t> nParams = relaxation::TotalPointCount(paramWav);
     if (!nParams) return nParams.error();
     if (*nParams < relaxation::kCpmgParameterCount) {
-        PrintNotice("\tqel_t2_cpmg: param_wav has to have at least 11 points!!!\r");
-        return 0;
+        return Refuse("\tqel_t2_cpmg: param_wav has to have at least 11 points!!!\r");
     }
     double values[relaxation::kCpmgParameterCount];
     if (int32_t err = ReadParameters(paramWav, values)) return err;
     relaxation::CpmgParameters params;
     switch (relaxation::ReadCpmgParameters(values, params)) {
     case CpmgParameterProblem::CountOutOfRange:
-        PrintNotice("\tqel_t2_cpmg: counts in param_wav have to lie between 0 and 2147483647!!!\r");
-        return 0;
+        return Refuse("\tqel_t2_cpmg: counts in param_wav have to lie between 0 and 2147483647!!!\r");
     case CpmgParameterProblem::NoPointsPerEcho:
-        PrintNotice("\tqel_t2_cpmg: n_ave_a and n_ave_b have to be at least 1 for a block with echoes!!!\r");
-        return 0;
+        return Refuse("\tqel_t2_cpmg: n_ave_a and n_ave_b have to be at least 1 for a block with echoes!!!\r");
     case CpmgParameterProblem::None:
+        break;
+    }
+
+    // The record is checked against the echoes before the outputs are
+    // sized for them: a record that cannot give them leaves the outputs as
+    // they were.
+    if (*nDat < params.RecordLength()) {
+        return Refuse("\tn_dat < (n_pre_trigger+n_ave_a*n_echo_a+n_ave_b*n_echo_b)!!!\r");
+    }
+    switch (relaxation::CheckCpmgBaseline(params, *nDat)) {
+    case CpmgBaselineProblem::Range:
+        return Refuse("\tqel_t2_cpmg: the baseline range has to lie inside echo_wav and hold at least 2 points!!!\r");
+    case CpmgBaselineProblem::TooFewForBlockA:
+        return Refuse("\tqel_t2_cpmg: the baseline has to hold more points than n_ave_a!!!\r");
+    case CpmgBaselineProblem::TooFewForBlockB:
+        return Refuse("\tqel_t2_cpmg: the baseline has to hold more points than n_ave_b!!!\r");
+    case CpmgBaselineProblem::None:
         break;
     }
 
@@ -63,24 +78,6 @@ int32_t qel_t2_cpmg(FunctionParams& p) {
         if (int32_t err = relaxation::ResizeKeepingType(w, echoes)) return err;
     }
     if (int32_t err = relaxation::SetSecondsUnits(tauOut)) return err;
-
-    if (*nDat < params.RecordLength()) {
-        PrintNotice("\tn_dat < (n_pre_trigger+n_ave_a*n_echo_a+n_ave_b*n_echo_b)!!!\r");
-        return 0;
-    }
-    switch (relaxation::CheckCpmgBaseline(params, *nDat)) {
-    case CpmgBaselineProblem::Range:
-        PrintNotice("\tqel_t2_cpmg: the baseline range has to lie inside echo_wav and hold at least 2 points!!!\r");
-        return 0;
-    case CpmgBaselineProblem::TooFewForBlockA:
-        PrintNotice("\tqel_t2_cpmg: the baseline has to hold more points than n_ave_a!!!\r");
-        return 0;
-    case CpmgBaselineProblem::TooFewForBlockB:
-        PrintNotice("\tqel_t2_cpmg: the baseline has to hold more points than n_ave_b!!!\r");
-        return 0;
-    case CpmgBaselineProblem::None:
-        break;
-    }
 
     LockedWave echoData, tauData, ampData, sdData;
     if (int32_t err = relaxation::LockAll(

@@ -9,13 +9,16 @@
 #include "relaxation_functions.h"
 
 #include <orvik/analysis_shell.h>
+#include <orvik/numerics/nnls.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
 
 using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using relaxation::LockedWave;
 
 // ---- qel_t2_l2_sml ------------------------------------------------------------------
@@ -121,10 +124,7 @@ int32_t RunLinearProgram(FunctionParams& p, relaxation::LinearProgram program) {
         if (!shape) return shape.error();
         orvik::Result<int32_t> nWt = relaxation::OneDimensionalLength(wt);
         if (!nWt) return nWt.error();
-        if (*nWt != shape->nt2) {
-            PrintNotice("%s", texts.wtLength);
-            return 0;
-        }
+        if (*nWt != shape->nt2) return Refuse("%s", texts.wtLength);
     }
 
     // A bound that is not a number bounds nothing the solver can hold.
@@ -132,17 +132,11 @@ int32_t RunLinearProgram(FunctionParams& p, relaxation::LinearProgram program) {
     bounds.chi1Max = flattest ? p.Number(flt::kChi1Max) : p.Number(mm::kChi1Max);
     if (bounded) bounds.varSumMax = p.Number(mm::kVarSumMax);
     const mm::Texts& texts = bounded ? mm::kBoundedTexts : mm::kMinMaxTexts;
-    if (std::isnan(bounds.chi1Max)) {
-        PrintNotice("%s", flattest ? flt::kChi1MaxNotice : texts.chi1Max);
-        return 0;
-    }
-    if (bounded && std::isnan(bounds.varSumMax)) {
-        PrintNotice("%s", texts.varSumMax);
-        return 0;
-    }
+    if (std::isnan(bounds.chi1Max)) return Refuse("%s", flattest ? flt::kChi1MaxNotice : texts.chi1Max);
+    if (bounded && std::isnan(bounds.varSumMax)) return Refuse("%s", texts.varSumMax);
 
     relaxation::LinearProgramFit fit(program, shape->nDat, shape->nt2);
-    if (!fit.Allocate()) return 0;
+    if (!fit.Allocate()) return orvik::analysis::kHostErrOutOfMemory;
     relaxation::LockedDecay inputs;
     if (int32_t err = inputs.Lock(tau, ampin, t2, stdDev, *shape)) return err;
     std::vector<double> weights;
@@ -197,18 +191,15 @@ int32_t qel_t2_l2_sml(FunctionParams& p) {
     // The search ends when chi2 lies in the window: one that is no window
     // could never be met.
     const double chi2Min = p.Number(sml::kChi2Min), chi2Max = p.Number(sml::kChi2Max);
-    if (!(chi2Min <= chi2Max)) {
-        PrintNotice("%s", sml::kWindowNotice);
-        return 0;
-    }
+    if (!(chi2Min <= chi2Max)) return Refuse("%s", sml::kWindowNotice);
 
     relaxation::SmoothedFit fit(shape->nDat, shape->nt2);
-    if (!fit.Allocate()) return 0;
+    if (!fit.Allocate()) return orvik::analysis::kHostErrOutOfMemory;
     relaxation::LockedDecay inputs;
     if (int32_t err = inputs.Lock(tau, ampin, t2in, stdDev, *shape)) return err;
 
-    fit.Run(inputs.Data(), inputs.Grid(), relaxation::TruncateNumber(p.Number(sml::kNIterMax)), chi2Min,
-            chi2Max);
+    const int32_t nIterMax = std::min(relaxation::TruncateNumber(p.Number(sml::kNIterMax)), kMostWeightSearchSteps);
+    fit.Run(inputs.Data(), inputs.Grid(), nIterMax, chi2Min, chi2Max);
     const relaxation::SmoothedOutcome o = fit.Outcome();
 
     OutputWaves out{ampOut, results, {}, {}};

@@ -45,12 +45,11 @@ int32_t RunRefinement(FunctionParams& p, const relaxation::DecayTexts& texts) {
     if (int32_t err = relaxation::MissingWave({tau, ampin, t2in, t2Out, ampOut, results, stdDev})) return err;
     int32_t code = 0;
     if (relaxation::FailsDoubleCheck({tau, ampin, t2in, t2Out, ampOut, results, stdDev}, code)) return code;
-    orvik::Result<relaxation::DecayShape> shape =
-        relaxation::CheckDecayWaves(tau, ampin, stdDev, t2in, texts, t2Out);
+    orvik::Result<relaxation::DecayShape> shape = relaxation::CheckDecayWaves(tau, ampin, stdDev, t2in, texts);
     if (!shape) return shape.error();
 
     Fit fit(shape->nDat, shape->nt2);
-    if (!fit.Allocate()) return 0;
+    if (!fit.Allocate()) return orvik::analysis::kHostErrOutOfMemory;
     relaxation::LockedDecay inputs;
     if (int32_t err = inputs.Lock(tau, ampin, t2in, stdDev, *shape)) return err;
 
@@ -58,6 +57,8 @@ int32_t RunRefinement(FunctionParams& p, const relaxation::DecayTexts& texts) {
             relaxation::TruncateNumber(p.Number(kOffsetFlag)));
     const relaxation::RefinementOutcome o = fit.Outcome();
 
+    // The grid's units with the other outputs, once they are worked out.
+    if (int32_t err = relaxation::SetSecondsUnits(t2Out)) return err;
     if (int32_t err = relaxation::ResizeKeepingType(t2Out, o.nt2)) return err;
     if (int32_t err = relaxation::ResizeKeepingType(ampOut, o.nt2)) return err;
     if (int32_t err = relaxation::ResizeKeepingType(results, kResultCount)) return err;

@@ -14,6 +14,7 @@
 namespace {
 
 using orvik::analysis::PrintNotice;
+using orvik::analysis::Refuse;
 using relaxation::LockedWave;
 
 enum : int {
@@ -28,22 +29,16 @@ struct TradeoffPlan {
     int32_t count = 0;
 };
 
-orvik::Result<TradeoffPlan> PlanTradeoff(WaveHandle tradeoff, int32_t count) {
-    LockedWave data;
-    if (int32_t err = data.Lock(tradeoff)) return orvik::Err(err);
+// The plan from the list's values, sorted in place (one-based, count values).
+TradeoffPlan PlanTradeoff(double* values, int32_t count) {
     TradeoffPlan plan{false, count};
-    // One-based for the sort.
-    DVector values(1, count);
-    if (!values) return orvik::Err(0);
-    data.Read(&values[1], count);
     double squares = 0.0;
     for (int32_t i = 1; i <= count; ++i) squares += values[i] * values[i];
     if (squares == 0.0) {
         plan.generate = true;
         return plan;
     }
-    sort(count, values.get());
-    data.Write(&values[1], count);
+    sort(count, values);
     for (int32_t i = 2; i <= count; ++i) {
         if (values[i] == 0.0) {
             plan.count = i - 1;
@@ -74,16 +69,10 @@ int32_t qel_t2_sprd(FunctionParams& p) {
     if (!n) return n.error();
     orvik::Result<int32_t> length = relaxation::OneDimensionalLength(ampin);
     if (!length) return length.error();
-    if (*length != *n) {
-        PrintNotice("\tqel_t2_sprd: tau and ampin waves have to have same length!!!\r");
-        return 0;
-    }
+    if (*length != *n) return Refuse("\tqel_t2_sprd: tau and ampin waves have to have same length!!!\r");
     length = relaxation::OneDimensionalLength(stdDev);
     if (!length) return length.error();
-    if (*length != *n) {
-        PrintNotice("\tqel_t2_sprd: tau and stddev waves have to have same length!!!\r");
-        return 0;
-    }
+    if (*length != *n) return Refuse("\tqel_t2_sprd: tau and stddev waves have to have same length!!!\r");
     orvik::Result<int32_t> m = relaxation::OneDimensionalLength(t2in);
     if (!m) return m.error();
     orvik::Result<int32_t> count = relaxation::OneDimensionalLength(tradeoff);
@@ -91,37 +80,36 @@ int32_t qel_t2_sprd(FunctionParams& p) {
 
     orvik::Result<bool> seconds = relaxation::HasSecondsUnits(tau);
     if (!seconds) return seconds.error();
-    if (!*seconds) {
-        PrintNotice("\tqel_t2_sprd expects tau_wav to have the units of s (seconds)!!!\r");
-        return 0;
-    }
+    if (!*seconds) return Refuse("\tqel_t2_sprd expects tau_wav to have the units of s (seconds)!!!\r");
     seconds = relaxation::HasSecondsUnits(t2in);
     if (!seconds) return seconds.error();
-    if (!*seconds) {
-        PrintNotice("\tqel_t2_sprd expects t2in to have the units of s (seconds)!!!\r");
-        return 0;
-    }
+    if (!*seconds) return Refuse("\tqel_t2_sprd expects t2in to have the units of s (seconds)!!!\r");
     // The T2 range comes from the grid's first and last values.
-    if (*m < 1) {
-        PrintNotice("\tqel_t2_sprd: t2in has to have at least one point!!!\r");
-        return 0;
-    }
+    if (*m < 1) return Refuse("\tqel_t2_sprd: t2in has to have at least one point!!!\r");
     // The spread is weighed around the target rate 1/t2_target, and the
     // noise term is one the minimisation keeps small: a target without a
     // rate, or a weight that would reward noise, leaves nothing to analyse.
     const double t2Target = p.Number(kT2Target), noiseWeight = p.Number(kNoiseWeight);
     if (!(std::isfinite(t2Target) && t2Target > 0.0)) {
-        PrintNotice("\tqel_t2_sprd: t2_target has to be a finite number above 0!!!\r");
-        return 0;
+        return Refuse("\tqel_t2_sprd: t2_target has to be a finite number above 0!!!\r");
     }
     if (!(std::isfinite(noiseWeight) && noiseWeight >= 0.0)) {
-        PrintNotice("\tqel_t2_sprd: noise_weight has to be a finite number of 0 or above!!!\r");
-        return 0;
+        return Refuse("\tqel_t2_sprd: noise_weight has to be a finite number of 0 or above!!!\r");
     }
 
-    orvik::Result<TradeoffPlan> plan = PlanTradeoff(tradeoff, *count);
-    if (!plan) return plan.error();
-    const int32_t values = plan->count;
+    // The work storage and the trade-off list, sorted in a copy, before any
+    // wave changes.
+    DVector tradeoffList(1, *count);
+    if (!tradeoffList) return orvik::analysis::kHostErrOutOfMemory;
+    DVector ampinCopy(1, *n);
+    if (!ampinCopy) return orvik::analysis::kHostErrOutOfMemory;
+    {
+        LockedWave data;
+        if (int32_t err = data.Lock(tradeoff)) return err;
+        data.Read(&tradeoffList[1], *count);
+    }
+    const TradeoffPlan plan = PlanTradeoff(tradeoffList.get(), *count);
+    const int32_t values = plan.count;
     for (WaveHandle w : {tradeoff, widthOut, estimateOut, noiseOut}) {
         if (int32_t err = relaxation::ResizeKeepingType(w, values)) return err;
     }
@@ -141,13 +129,11 @@ int32_t qel_t2_sprd(FunctionParams& p) {
     }
 
     // The engine works on copies: the waves' data need not be aligned.
-    DVector ampinCopy(1, *n);
-    if (!ampinCopy) return 0;
     ampinData.Read(&ampinCopy[1], *n);
     const std::vector<double> tauValues = tauData.Read(*n);
     const std::vector<double> stdDevValues = stdDevData.Read(*n);
     const std::vector<double> t2inValues = t2inData.Read(*m);
-    std::vector<double> tradeoffValues = tradeoffData.Read(values);
+    std::vector<double> tradeoffValues(&tradeoffList[1], &tradeoffList[1] + values);
     std::vector<double> widths(static_cast<size_t>(values)), estimates(widths.size()), noise(widths.size());
     std::vector<double> functions(size_t(*m) * size_t(values));
 
@@ -163,7 +149,7 @@ int32_t qel_t2_sprd(FunctionParams& p) {
     problem.ratio = p.Number(kRatio);
     problem.showEigenvalues = relaxation::TruncateNumber(p.Number(kShowEigen)) != 0;
     relaxation::ResolutionResults results;
-    results.generate = plan->generate;
+    results.generate = plan.generate;
     results.count = values;
     results.tradeoff = tradeoffValues.data();
     results.widths = widths.data();

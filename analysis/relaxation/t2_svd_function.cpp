@@ -11,7 +11,6 @@
 
 namespace {
 
-using orvik::analysis::PrintNotice;
 using relaxation::LockedWave;
 
 enum : int { kTau, kAmpin, kStdDev, kT2In, kAmpOut, kUseRidge, kChiGoal, kRatio, kResults };
@@ -42,12 +41,12 @@ int32_t qel_t2_svd(FunctionParams& p) {
     const int32_t useRidge = relaxation::TruncateNumber(p.Number(kUseRidge));
     const double chiGoal = p.Number(kChiGoal);
     if (useRidge == relaxation::kUseRidge && !(std::isfinite(chiGoal) && chiGoal > 0.0)) {
-        PrintNotice("\tqel_t2_svd: chi_goal has to be a finite number above 0 for ridge regression!!!\r");
-        return 0;
+        return orvik::analysis::Refuse(
+            "\tqel_t2_svd: chi_goal has to be a finite number above 0 for ridge regression!!!\r");
     }
 
     relaxation::SvdInversion inversion(shape->nDat, shape->nt2);
-    if (!inversion.Allocate()) return 0;
+    if (!inversion.Allocate()) return orvik::analysis::kHostErrOutOfMemory;
     relaxation::LockedDecay inputs;
     if (int32_t err = inputs.Lock(tau, ampin, t2in, stdDev, *shape)) return err;
     if (int32_t err = relaxation::ResizeKeepingType(ampOut, shape->nt2)) return err;

@@ -77,6 +77,10 @@ int32_t CrossCorrTimes(CrossCorrTimesParams* p) {
     const int32_t secondType = second != nullptr ? GetWaveNumType(second) : 0;
     char xUnits[kUnitsBuffer] = "", dataUnits[kUnitsBuffer] = "";
     if (first != nullptr) ReadWaveUnits(first, xUnits, dataUnits);
+    // Trains that give no histogram leave it as it was.
+    if (first == nullptr) return kErrNoWave;
+    if (type != secondType || (type != kNumTypeFloat32 && type != kNumTypeFloat64))
+        return kCrossCorrNeedsFloatTrains;
     TrainEvents a, b;
     if (first == histogram)
         if (int32_t err = a.Copy(first, type)) return err;
@@ -86,14 +90,10 @@ int32_t CrossCorrTimes(CrossCorrTimesParams* p) {
     const int32_t bins = CrossCorrBinCount(window, binWidth);
     if (int32_t err = ResizeWave(histogram, bins, kNumTypeFloat32)) return err;
 
-    if (first != nullptr) WriteWaveUnits(histogram, xUnits, nullptr);
+    WriteWaveUnits(histogram, xUnits, nullptr);
     const double offset = -h;
     WriteWaveXScaling(histogram, &binWidth, &offset, nullptr, nullptr);
     MarkWaveModified(histogram);
-    if (first == nullptr) return kErrNoWave;
-
-    if (type != secondType || (type != kNumTypeFloat32 && type != kNumTypeFloat64))
-        return kCrossCorrNeedsFloatTrains;
 
     a.Reach(first);
     b.Reach(second);

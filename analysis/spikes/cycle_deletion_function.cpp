@@ -69,7 +69,7 @@ int32_t TrainSeparatorCount(Handle train) {
 
 int32_t DeleteCycles(DeleteCyclesParams* p) {
     p->result = 0;
-    const CycleRun run{TruncateToInt32(p->first), TruncateToInt32(p->last)};
+    const CycleRun run{TruncateHeldToInt32(p->first), TruncateHeldToInt32(p->last)};
     const int32_t flags = FlagBits(p->flags);
     Handle train = p->train;
     if (train == nullptr) return 0;

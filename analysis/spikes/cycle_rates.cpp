@@ -12,7 +12,7 @@ EventFreqMode EventFreqMode::FromNumbers(double x, double mode) {
     m.window = std::trunc(mode) != 0;
     // A group needs at least one event: a smaller count would look outside
     // the cycle.
-    m.groupSize = std::max(1, TruncateToInt32(x));
+    m.groupSize = std::max(1, TruncateHeldToInt32(x));
     m.windowWidth = float(x);
     return m;
 }

@@ -67,7 +67,7 @@ private:
         if constexpr (kFloat)
             return float(level);
         else
-            return TruncateToInt32(level);
+            return TruncateHeldToInt32(level);
     }
     static S SeparatorValue() {
         if constexpr (kFloat)

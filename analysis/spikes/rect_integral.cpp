@@ -9,7 +9,7 @@ namespace trenel {
 
 int32_t IntegralPointIndex(double position) {
     const double whole = std::trunc(position);
-    const int32_t index = TruncateToInt32(whole);
+    const int32_t index = TruncateHeldToInt32(whole);
     if (position - whole > 0.5 && index < 2147483647) return index + 1;
     return index;
 }

@@ -29,7 +29,10 @@ int32_t RectIntegrate(RectIntegrateParams* p) {
         sum = RectIntegrateInt16(static_cast<const WaveInt16*>(GetWaveDataPointer(signal)), range, xDelta,
                                  p->base);
         break;
-    default: break;  // other types integrate to 0 without an error
+    default:
+        // No integral of such a signal is made: an answer of 0 would read as
+        // a signal lying on its base line.
+        return p->quiet == 0 ? kErrWrongNumType : 0;
     }
     p->result = sum;
     return 0;

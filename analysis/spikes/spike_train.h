@@ -4,6 +4,8 @@
 // the number parameters the host passes as doubles.
 #pragma once
 
+#include <orvik/numeric_conversion.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -51,17 +53,13 @@ struct TrainExtremes {
 };
 TrainExtremes FindExtremesIgnoringMarkers(const WaveFloat* train, int32_t count);
 
-// A double truncated toward zero into 32 bits; beyond the range it saturates
-// and a NaN gives 0, so no parameter the user types can make the conversion
-// undefined.
-inline int32_t TruncateToInt32(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
-}
+// Counts and positions the user types are cut by the support library's
+// TruncateHeldToInt32: toward zero, beyond the 32-bit range its nearer end,
+// NaN 0, so that no number the user types is kept as the number its low
+// bits make.
 
-// The bits of a flag number: the number truncated toward zero.
-inline int32_t FlagBits(double value) { return TruncateToInt32(value); }
+// The bits of a flag number: the number truncated toward zero (every bit
+// for a number past 32 bits).
+inline int32_t FlagBits(double value) { return TruncateHeldToInt32(value); }
 
 }  // namespace trenel

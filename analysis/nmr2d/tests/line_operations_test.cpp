@@ -36,7 +36,7 @@ TEST(Counts, AreTruncatedTowardZeroAndHeldInside32Bits) {
         {1e20, std::numeric_limits<int32_t>::max()}, {-1e20, std::numeric_limits<int32_t>::min()},
         {INFINITY, std::numeric_limits<int32_t>::max()},
     };
-    for (const Case& c : cases) EXPECT_EQ(bidim::TruncateToInt32(c.value), c.count) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(TruncateHeldToInt32(c.value), c.count) << c.value;
 }
 
 TEST(Ranges, ThatLeaveALineAreRefused) {

@@ -71,11 +71,13 @@ void L1RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
     offset_ = 0.0;
     iterations_ = 0;
     nIter_ = 0;
-    PrintOffsetNotice(offsetFlag);
 
     for (int32_t pass = 1; pass <= nIterMax; ++pass) {
         nIter_ = pass;
         if (AbortRequested()) break;
+        // Said once a fit is made: no pass (n_iter_max below 1, or a stop
+        // before the first) calculates an offset or leaves one out.
+        if (pass == 1) PrintOffsetNotice(offsetFlag);
         const int32_t nt2 = grid_.Size();
         const int32_t n = nt2 + (withOffset ? 2 : 0);
         if (n + 2 > nt2Max) {
@@ -160,11 +162,13 @@ void L2RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
     for (int32_t j = 1; j <= nt2Max; ++j) x_[j] = 0.0;
     offset_ = 0.0;
     nIter_ = 0;
-    PrintOffsetNotice(offsetFlag);
 
     for (int32_t pass = 1; pass <= nIterMax; ++pass) {
         nIter_ = pass;
         if (AbortRequested()) break;
+        // Said once a fit is made: no pass (n_iter_max below 1, or a stop
+        // before the first) calculates an offset or leaves one out.
+        if (pass == 1) PrintOffsetNotice(offsetFlag);
         const int32_t nt2 = grid_.Size();
         const int32_t n = nt2 + (withOffset ? 2 : 0);
         if (n > nt2Max) {

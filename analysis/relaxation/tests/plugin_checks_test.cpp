@@ -85,7 +85,7 @@ TEST_F(RelaxationChecks, AMissingWaveGivesHostError2) {
 }
 
 // Complex data: 101. Any other type but 64-bit floats: the shared notice
-// (which names qel_t2_l2 whichever function checks) and 0.
+// (which names qel_t2_l2 whichever function checks) and 10006.
 TEST_F(RelaxationChecks, OnlyDoublePrecisionWavesAreTaken) {
     struct Case {
         int32_t numType;
@@ -93,8 +93,8 @@ TEST_F(RelaxationChecks, OnlyDoublePrecisionWavesAreTaken) {
         const char* notice;
     } const kCases[] = {
         {standin::num_type::kFloat64 | standin::num_type::kComplex, 101, ""},
-        {standin::num_type::kFloat32, 0, "\tqel_t2_l2 works only with double precisions waves!!!\r"},
-        {standin::num_type::kInt32, 0, "\tqel_t2_l2 works only with double precisions waves!!!\r"},
+        {standin::num_type::kFloat32, 10006, "\tqel_t2_l2 works only with double precisions waves!!!\r"},
+        {standin::num_type::kInt32, 10006, "\tqel_t2_l2 works only with double precisions waves!!!\r"},
     };
     for (const Signature& s : kFits) {
         for (const Case& c : kCases) {
@@ -116,12 +116,13 @@ TEST_F(RelaxationChecks, TimesAndGridsMustBeInSecondsExactly) {
             MakeWaves();
             standin::LookUpWave("tau")->SetUnits(0, units);
             TheHost().ClearHistory();
-            EXPECT_EQ(CallWith(s), 0);
+            EXPECT_EQ(CallWith(s), 10006);
             EXPECT_EQ(History(), s.tauUnitsNotice);
+            EXPECT_TRUE(OutputsUntouched());
             MakeWaves();
             standin::LookUpWave("t2in")->SetUnits(0, units);
             TheHost().ClearHistory();
-            EXPECT_EQ(CallWith(s), 0);
+            EXPECT_EQ(CallWith(s), 10006);
             EXPECT_EQ(History(), s.gridUnitsNotice);
             EXPECT_TRUE(OutputsUntouched());
         }
@@ -159,9 +160,11 @@ TEST_F(RelaxationChecks, UnequalLengthsGiveTheFunctionsNotices) {
         MakeWaves();
         Doubles("std_dev", std::vector<double>(11, 0.01));
         TheHost().ClearHistory();
-        EXPECT_EQ(CallWith(kFits[i]), 0);
+        EXPECT_EQ(CallWith(kFits[i]), 10006);
         EXPECT_EQ(History(), kStdDevNotices[i]);
         EXPECT_TRUE(OutputsUntouched());
+        // Not even the grid's units: the outputs change only with a fit.
+        EXPECT_EQ(standin::LookUpWave("t2_out")->Units(0), "");
     }
     // The weights must match the grid.
     for (const char* name : {"qel_t2_l1_mm", "qel_t2_l1_mm_bv"}) {
@@ -170,7 +173,8 @@ TEST_F(RelaxationChecks, UnequalLengthsGiveTheFunctionsNotices) {
         TheHost().ClearHistory();
         for (const Signature& s : kFits) {
             if (std::string(s.function) == name) {
-                EXPECT_EQ(CallWith(s), 0);
+                EXPECT_EQ(CallWith(s), 10006);
+                EXPECT_TRUE(OutputsUntouched());
             }
         }
         EXPECT_EQ(History(), std::string("\t") + name + ": t2 and wt waves have to have same length!!!\r");

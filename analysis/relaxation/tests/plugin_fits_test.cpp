@@ -154,7 +154,7 @@ TEST_F(RelaxationFits, BoundsAndWindowsThatAreNoNumbersAreRefused) {
         Doubles("results", {7});
         TheHost().ClearHistory();
         ClearLog();
-        ASSERT_EQ(Call(c.function, c.args), 0);
+        ASSERT_EQ(Call(c.function, c.args), 10006);
         EXPECT_EQ(HistoryLines(), (std::vector<std::string>{c.notice}));
         EXPECT_EQ(Values("amp_out"), (std::vector<double>{7}));
         EXPECT_EQ(Values("results"), (std::vector<double>{7}));
@@ -221,7 +221,7 @@ TEST_F(RelaxationFits, RidgeRegressionRefusesAChiGoalThatIsNoMisfit) {
         ClearLog();
         ASSERT_EQ(Call("qel_t2_svd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(1), N(goal),
                                       N(0), W("results")}),
-                  0);
+                  10006);
         EXPECT_EQ(History(), kNotice);
         EXPECT_EQ(Values("amp_out"), (std::vector<double>{7}));
         EXPECT_EQ(Values("results"), (std::vector<double>{7}));
@@ -268,7 +268,7 @@ TEST_F(RelaxationFits, TheResolutionAnalysisRefusesATargetOrWeightWithoutMeaning
         ASSERT_EQ(Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(c.target), W("tradeoff"),
                                        N(c.noiseWeight), N(1e-12), N(0), W("width"), W("estimate"), W("noise"),
                                        W("avg")}),
-                  0);
+                  10006);
         EXPECT_TRUE(History().find("memory allocation") == std::string::npos);
         EXPECT_EQ(HistoryLines(), (std::vector<std::string>{std::string(c.notice, std::strlen(c.notice) - 1)}));
         EXPECT_EQ(Values("tradeoff"), (std::vector<double>{0.5, 0.25, 0.75}));

@@ -38,7 +38,7 @@ TEST_F(RelaxationFunctions, AmptauRefusesFewerAmplitudesThanT2Values) {
     Doubles("t2", {0.1, 0.2}, "s");
     Doubles("amp", {2.0});
     Doubles("fit", {9.0});
-    ASSERT_EQ(Call("qel_t2_amptau", {W("tau"), W("t2"), W("amp"), W("fit")}), 0);
+    ASSERT_EQ(Call("qel_t2_amptau", {W("tau"), W("t2"), W("amp"), W("fit")}), 10006);
     EXPECT_EQ(History(), "\tqel_t2_amptau: amp_res has to have at least as many points as t2_res!!!\r");
     EXPECT_EQ(Values("fit"), (std::vector<double>{9.0}));
 }
@@ -59,7 +59,7 @@ TEST_F(RelaxationFunctions, AmptauRefusesTimesOrT2ValuesNotInSeconds) {
         Doubles("t2", {0.1}, c.t2Units);
         Doubles("amp", {2.0});
         Doubles("fit", {9.0});
-        ASSERT_EQ(Call("qel_t2_amptau", {W("tau"), W("t2"), W("amp"), W("fit")}), 0);
+        ASSERT_EQ(Call("qel_t2_amptau", {W("tau"), W("t2"), W("amp"), W("fit")}), 10006);
         EXPECT_EQ(History(), c.notice);
         EXPECT_EQ(Values("fit"), (std::vector<double>{9.0}));
     }
@@ -97,13 +97,19 @@ TEST_F(RelaxationFunctions, CpmgNeedsARecordAsLongAsItsEchoBlocks) {
         Doubles("tau_out", {});
         Doubles("amp_out", {});
         Doubles("sd_out", {});
-        ASSERT_EQ(Call("qel_t2_cpmg", {W("echo"), W("tau_out"), W("amp_out"), W("sd_out"), W("params")}), 0);
+        const int32_t error =
+            Call("qel_t2_cpmg", {W("echo"), W("tau_out"), W("amp_out"), W("sd_out"), W("params")});
         if (n == 5) {
+            EXPECT_EQ(error, 0);
             EXPECT_EQ(History().rfind("\tBaseline standard deviation was ", 0), 0u) << History();
+            EXPECT_EQ(Values("amp_out").size(), 3u);
         } else {
+            // A record too short for its echoes gives no decay: the outputs
+            // are not sized for one.
+            EXPECT_EQ(error, 10006);
             EXPECT_EQ(History(), "\tn_dat < (n_pre_trigger+n_ave_a*n_echo_a+n_ave_b*n_echo_b)!!!\r");
+            EXPECT_EQ(Values("amp_out").size(), 0u);
         }
-        EXPECT_EQ(Values("amp_out").size(), 3u);
     }
 }
 
@@ -133,8 +139,9 @@ TEST_F(RelaxationFunctions, CpmgRefusesParametersItCannotUse) {
         Doubles("amp_out", {7});
         Doubles("sd_out", {7});
         Doubles("params", c.params);
-        ASSERT_EQ(Call("qel_t2_cpmg", {W("echo"), W("tau_out"), W("amp_out"), W("sd_out"), W("params")}), 0);
+        ASSERT_EQ(Call("qel_t2_cpmg", {W("echo"), W("tau_out"), W("amp_out"), W("sd_out"), W("params")}), 10006);
         EXPECT_EQ(History(), c.notice);
+        for (const char* out : {"tau_out", "amp_out", "sd_out"}) EXPECT_EQ(Values(out), (std::vector<double>{7}));
         EXPECT_TRUE(AllReleased());
     }
 }
@@ -173,7 +180,7 @@ TEST_F(RelaxationFunctions, Prob2chi2RefusesValuesOutOfRangeWithTheirNotice) {
         SCOPED_TRACE(testing::Message() << c.degFree << " " << c.probab);
         TheHost().ClearHistory();
         double result = 0;
-        ASSERT_EQ(Call("qel_prob2chi2", {N(c.degFree), N(c.probab)}, 7, &result), 0);
+        ASSERT_EQ(Call("qel_prob2chi2", {N(c.degFree), N(c.probab)}, 7, &result), 10006);
         EXPECT_EQ(History(), c.notice);
         EXPECT_EQ(result, 7);
     }

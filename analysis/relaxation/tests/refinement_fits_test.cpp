@@ -111,6 +111,29 @@ TEST_F(RefinementFitsTest, TheOffsetFlagChoosesTheNoticeAndTheOffsetPair) {
     }
 }
 
+// No pass makes no fit: the history says nothing of an offset calculated or
+// left out, with either flag, nor does a stop before the first pass.
+TEST_F(RefinementFitsTest, NoPassSaysNothingOfAnOffset) {
+    const SyntheticDecay d = BackgroundDecay();
+    const std::vector<double> grid = LogGrid(1e-3, 0.5, 30);
+    for (int32_t flag : {0, 1}) {
+        for (int32_t passes : {0, -5}) {
+            SCOPED_TRACE(testing::Message() << "flag " << flag << ", " << passes << " passes");
+            L1RefinementFit l1(150, 30);
+            EXPECT_EQ(RunFit(l1, d, grid, passes, flag).nIter, 0);
+            EXPECT_EQ(History().find("calculated"), std::string::npos) << History();
+            L2RefinementFit l2(150, 30);
+            EXPECT_EQ(RunFit(l2, d, grid, passes, flag).nIter, 0);
+            EXPECT_EQ(History().find("calculated"), std::string::npos) << History();
+        }
+        TheHost().StopAtAbortPoll(1);
+        L1RefinementFit l1(150, 30);
+        RunFit(l1, d, grid, 3, flag);
+        EXPECT_EQ(History().find("calculated"), std::string::npos) << History();
+        TheHost().StopAtAbortPoll(0);
+    }
+}
+
 // A negative background is fitted with non-negative variables too.
 TEST_F(RefinementFitsTest, TheOffsetPairFitsABackgroundBelowZero) {
     SyntheticDecay d = BackgroundDecay();

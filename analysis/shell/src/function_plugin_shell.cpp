@@ -15,8 +15,7 @@ namespace {
 std::span<const FunctionTableEntry> gTable;
 
 int32_t PendingFunction(const FunctionTableEntry& f) {
-    PrintNotice("\t%s is not available in this version!!!\r", f.name);
-    return 0;
+    return Refuse("\t%s is not available in this version!!!\r", f.name);
 }
 
 }  // namespace

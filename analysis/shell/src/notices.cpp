@@ -12,13 +12,29 @@ namespace {
 constexpr size_t kNoticeBuffer = 256;
 }  // namespace
 
-void PrintNotice(const char* format, ...) {
+namespace {
+
+void PrintFormatted(const char* format, va_list args) {
     char text[kNoticeBuffer];
+    std::vsnprintf(text, sizeof text, format, args);
+    HistoryPrint(text);
+}
+
+}  // namespace
+
+void PrintNotice(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    PrintFormatted(format, args);
     va_end(args);
-    HistoryPrint(text);
+}
+
+int32_t Refuse(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    PrintFormatted(format, args);
+    va_end(args);
+    return kErrNotComputed;
 }
 
 }  // namespace orvik::analysis
@@ -36,8 +52,7 @@ bool check_double_wave(int32_t numType, int32_t* error) {
     }
     if (numType != kNumTypeFloat64) {
         // The text names one function whichever of the three plug-ins checks.
-        orvik::analysis::PrintNotice("\tqel_t2_l2 works only with double precisions waves!!!\r");
-        *error = 0;
+        *error = orvik::analysis::Refuse("\tqel_t2_l2 works only with double precisions waves!!!\r");
         return true;
     }
     return false;

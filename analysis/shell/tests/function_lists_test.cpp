@@ -94,7 +94,8 @@ TEST_P(FunctionLists, HoldEveryFunctionInOrderWithItsCategoryAndTypes) {
               (std::vector<std::string>{"Samplex requires Orvik 2.0 or later.", "Wave does not exist.",
                                         "This function requires a 3D wave.",
                                         "qel_nnls requires matrix to be a 2D wave.",
-                                        "One wave cannot be passed for two parameters that the function changes."}));
+                                        "One wave cannot be passed for two parameters that the function changes.",
+                                        "Nothing was computed: the notice in the history says why."}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Analysis, FunctionLists,

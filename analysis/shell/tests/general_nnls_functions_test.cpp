@@ -138,11 +138,11 @@ TEST_F(GeneralFunctions, NnlsRefusesWavesItCannotUse) {
         {W(a), none, W(b), 2, ""},
         {W(a), W(x), none, 2, ""},
         {W(a), W(complex), W(b), 101, ""},
-        {W(a), W(x), W(single), 0, typeNotice},
+        {W(a), W(x), W(single), 10006, typeNotice},
         {W(line), W(x), W(b), 10004, ""},
         {W(cube), W(x), W(b), 10004, ""},
         {W(a), W(x), W(b2d), 10003, ""},
-        {W(a), W(x), W(b4), 0, rowNotice},
+        {W(a), W(x), W(b4), 10006, rowNotice},
     };
     for (const Case& c : cases) {
         TheHost().ClearHistory();
@@ -166,10 +166,13 @@ TEST_F(GeneralFunctions, NnlsWithoutWorkStorageReleasesWhatItGot) {
         TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
             return r.kind == standin::AllocationRequest::NewPtr && ++ptrs == failing;
         });
-        EXPECT_EQ(Nnls(W(a), W(x), W(b)), 0);
+        EXPECT_EQ(Nnls(W(a), W(x), W(b)), 1);  // out of memory
         TheHost().Memory().SetFailurePolicy(nullptr);
         EXPECT_EQ(History().rfind("\tError!!!\r", 0), 0u) << failing;
-        EXPECT_EQ(x.PointCount(), 2);  // resized before the work storage
+        // The work storage comes first: x_out is not resized for a solution
+        // that is not made.
+        EXPECT_EQ(x.Values(), std::vector<double>(5, 9.0)) << failing;
+        EXPECT_FALSE(Marked(x)) << failing;
         EXPECT_TRUE(AllReleased());
     }
 }
@@ -193,7 +196,7 @@ TEST_F(GeneralFunctions, Prob2chi2GivesTheChiSquareValueOfALowerTailProbability)
     EXPECT_EQ(History(), "");
 }
 
-TEST_F(GeneralFunctions, Prob2chi2LeavesItsResultForArgumentsOutOfRange) {
+TEST_F(GeneralFunctions, Prob2chi2RefusesArgumentsOutOfRangeLeavingItsResult) {
     struct Case {
         double degFree, probab;
         std::string notice;
@@ -206,7 +209,8 @@ TEST_F(GeneralFunctions, Prob2chi2LeavesItsResultForArgumentsOutOfRange) {
     for (const Case& c : cases) {
         TheHost().ClearHistory();
         double result = 0;
-        EXPECT_EQ(Call("qel_prob2chi2", {FunctionArg::Num(c.degFree), FunctionArg::Num(c.probab)}, -5, &result), 0);
+        EXPECT_EQ(Call("qel_prob2chi2", {FunctionArg::Num(c.degFree), FunctionArg::Num(c.probab)}, -5, &result),
+                  c.notice.empty() ? 0 : 10006);
         EXPECT_EQ(History(), c.notice);
         EXPECT_EQ(result, c.notice.empty() ? std::numeric_limits<double>::infinity() : -5.0);
     }

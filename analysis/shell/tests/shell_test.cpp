@@ -178,10 +178,11 @@ TEST_F(Shell, AnIndexOutsideTheTableCallsNothingAndAnswers0) {
     EXPECT_EQ(seen.calls, 0);
 }
 
-TEST_F(Shell, AFunctionNotBuiltYetAnswersWithANoticeAndNoError) {
+TEST_F(Shell, AFunctionNotBuiltYetAnswersWithANoticeAnd10006) {
     standin::Plugin& p = Attach();
     standin::FunctionResult r = TheHost().CallFunction(p, 1, {FunctionArg::Num(1)});
-    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.error, 10006);
+    EXPECT_EQ(TheHost().ErrorText(&p, 10006), "Nothing was computed: the notice in the history says why.");
     EXPECT_EQ(TheHost().HistoryText(), "\tnot_built is not available in this version!!!\r");
 }
 
@@ -361,10 +362,10 @@ TEST_F(Shell, TheWaveTypeCheckStopsEverythingButDoubles) {
         {5, true, 101, false},   // complex 64-bit float
         {3, true, 101, false},   // complex 32-bit float
         {33, true, 101, false},  // complex 32-bit integer
-        {2, true, 0, true},      // 32-bit float
-        {0, true, 0, true},      // text
-        {8, true, 0, true},      {16, true, 0, true}, {32, true, 0, true},
-        {72, true, 0, true},     {80, true, 0, true}, {96, true, 0, true},
+        {2, true, 10006, true},  // 32-bit float: nothing computed
+        {0, true, 10006, true},  // text
+        {8, true, 10006, true},  {16, true, 10006, true}, {32, true, 10006, true},
+        {72, true, 10006, true}, {80, true, 10006, true}, {96, true, 10006, true},
     };
     Attach();
     for (const Case& c : cases) {

@@ -37,8 +37,8 @@ TEST_F(WaveSteps, TheCheckOfAWaveStopsOnMissingComplexAndNonDoubleWaves) {
         bool notice;
     } cases[] = {
         {-1, 2, false},       {kFloat64, std::nullopt, false}, {kFloat64 | kComplex, 101, false},
-        {kFloat32, 0, true},  {kInt32, 0, true},               {kUInt8, 0, true},
-        {kText, 0, true},
+        {kFloat32, 10006, true}, {kInt32, 10006, true},         {kUInt8, 10006, true},
+        {kText, 10006, true},
     };
     for (const Case& c : cases) {
         TheHost().ClearHistory();

@@ -86,7 +86,7 @@ TEST(NumberParameters, TruncateTowardZeroAndSaturate) {
         {70000.0, 70000},   {1e12, 2147483647}, {-1e12, -2147483647 - 1},
         {std::nan(""), 0},  {HUGE_VAL, 2147483647},
     };
-    for (const Case& c : cases) EXPECT_EQ(TruncateToInt32(c.value), c.expected) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(TruncateHeldToInt32(c.value), c.expected) << c.value;
     EXPECT_EQ(FlagBits(32 + 64 + 0.7), 96);
 }
 

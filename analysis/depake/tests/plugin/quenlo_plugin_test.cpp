@@ -103,12 +103,14 @@ protected:
 
 // The area kept is (n_iter - 1)/n_iter of the input's (end points zeroed,
 // nothing beyond the axis): it tells the orientation count used.
-TEST_F(QuenloPlugin, PakePatternsUseTheOrientationCountOr1000BelowTwo) {
+TEST_F(QuenloPlugin, PakePatternsUseTheOrientationCountOr1000OutsideTwoToAMillion) {
     struct Case {
         double requested;
         double used;
         bool notice;
-    } const kCases[] = {{1, 1000, true}, {0, 1000, true}, {-5, 1000, true}, {2.9, 2, false}, {50, 50, false}};
+    } const kCases[] = {{1, 1000, true},       {0, 1000, true},      {-5, 1000, true},        {2.9, 2, false},
+                        {50, 50, false},       {1e6, 1e6, false},    {1000001, 1000, true},   {1e9, 1000, true},
+                        {2147483648.0, 1000, true}, {HUGE_VAL, 1000, true}, {std::nan(""), 1000, true}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.requested);
         Spectrum("spectrum", Line(64, 40), 100.0, 32);
@@ -131,16 +133,66 @@ TEST_F(QuenloPlugin, PakePatternsUseTheOrientationCountOr1000BelowTwo) {
     }
 }
 
+// A pattern or exchange matrix is worked out before its output changes: a
+// call whose work storage cannot be had (whichever block fails) answers 1
+// after the shared numerics' notice, with the output as it was, its size
+// and units included; the same call with its storage then makes the output.
+TEST_F(QuenloPlugin, WithoutWorkStorageTheOutputStaysAsItWas) {
+    struct Case {
+        const char* function;
+        std::vector<const char*> waves;
+        std::vector<double> numbers;
+    } const kCases[] = {
+        {"qel_pake_f", {"spectrum", "out"}, {40}},
+        {"qel_pake_ellips_f", {"spectrum", "out"}, {40, 0.3}},
+        {"qel_pake2d_short_f", {"spectrum", "out"}, {40}},
+        {"qel_pake2d_long_f", {"spectrum", "out"}, {}},
+        {"qel_sim2d_ft", {"out", "spectrum", "spectrum"}, {4, 40, 0.1}},
+        {"qel_sim2d_ft_nomue", {"out", "spectrum", "spectrum"}, {4, 0.1}},
+    };
+    for (const Case& c : kCases) {
+        bool made = false;
+        for (int failing = 1; !made && failing < 40; ++failing) {
+            SCOPED_TRACE(testing::Message() << c.function << ", block " << failing << " refused");
+            Spectrum("spectrum", Line(16, 11), 100.0, 8);
+            Plain("out", {1, 2, 3, 4});
+            std::vector<FunctionArg> args;
+            for (const char* w : c.waves) args.push_back(W(w));
+            for (double n : c.numbers) args.push_back(N(n));
+            Clear();
+            int ptrs = 0;
+            TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+                return r.kind == standin::AllocationRequest::NewPtr && ++ptrs == failing;
+            });
+            const int32_t error = Call(c.function, args);
+            TheHost().Memory().SetFailurePolicy(nullptr);
+            EXPECT_TRUE(AllReleased());
+            if (error == 0) {
+                made = true;
+                EXPECT_EQ(Marked(), (std::vector<std::string>{"out"}));
+                EXPECT_EQ(Get("out").Units(0), "Hz");
+                continue;
+            }
+            EXPECT_EQ(error, 1);
+            EXPECT_EQ(History().rfind("\tError!!!\r", 0), 0u) << History();
+            EXPECT_EQ(Values("out"), (std::vector<double>{1, 2, 3, 4}));
+            EXPECT_EQ(Get("out").Units(0), "");
+            EXPECT_TRUE(Marked().empty());
+        }
+        EXPECT_TRUE(made) << c.function;
+    }
+}
+
 TEST_F(QuenloPlugin, SpectraMustBeInHzExactly) {
     for (const char* units : {"kHz", "hz", ""}) {
         Spectrum("spectrum", Line(16, 10), 100.0, 8, units);
         Plain("pake", {5.0});
         Clear();
-        ASSERT_EQ(Call("qel_pake_f", {W("spectrum"), W("pake"), N(10)}), 0);
+        ASSERT_EQ(Call("qel_pake_f", {W("spectrum"), W("pake"), N(10)}), 10006);
         EXPECT_EQ(History(), "qel_pake_f works only for spectra (Hz as units)!!!\r");
         EXPECT_EQ(Values("pake"), (std::vector<double>{5.0}));
         Clear();
-        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(-0.2), N(0.2)}), 0);
+        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(-0.2), N(0.2)}), 10006);
         EXPECT_EQ(History(), "qel_pake_f works only for spectra (Hz as units)!!!\r");
     }
 }
@@ -155,10 +207,10 @@ TEST_F(QuenloPlugin, CommonChecksGiveTheirCodes) {
     EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("two"), N(10)}), 10003);
     EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("complex"), N(10)}), 101);
     Clear();
-    EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("single"), N(10)}), 0);
+    EXPECT_EQ(Call("qel_pake_f", {W("spectrum"), W("single"), N(10)}), 10006);
     EXPECT_EQ(History(), "\tqel_t2_l2 works only with double precisions waves!!!\r");
     // The 2-D functions take an output of any shape and make it n x n.
-    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spectrum"), W("single")}), 0);
+    EXPECT_EQ(Call("qel_pake2d_long_f", {W("spectrum"), W("single")}), 10006);
     EXPECT_EQ(Call("qel_pake2d_long_f", {W("spectrum"), W("two")}), 0);
     EXPECT_EQ(Get("two").Sizes()[0], 16);
     EXPECT_EQ(Get("two").Sizes()[1], 16);
@@ -280,7 +332,8 @@ TEST_F(QuenloPlugin, DepakeIterRefusesRegionsAndSpectraItCannotUse) {
         Spectrum("powder", spectrum, 100.0, c.centre);
         Plain("oriented", {7.0});
         Clear();
-        ASSERT_EQ(Call("qel_depake_iter_f", {W("powder"), W("oriented"), N(c.start), N(c.end), N(1), N(4)}), 0);
+        ASSERT_EQ(Call("qel_depake_iter_f", {W("powder"), W("oriented"), N(c.start), N(c.end), N(1), N(4)}),
+                  10006);
         EXPECT_EQ(History(), c.notice);
         EXPECT_EQ(Values("oriented"), (std::vector<double>{7.0}));
         EXPECT_TRUE(AllReleased());
@@ -326,7 +379,7 @@ TEST_F(QuenloPlugin, ClicksNeedOneToHundredCarbons) {
         Plain("clicks", {7.0});
         Clear();
         ASSERT_EQ(Call("qel_clicks", {W("spectrum"), W("clicks"), N(1), N(-2.0), N(-0.5), N(0.5), N(2.0), N(0), N(n)}),
-                  0);
+                  10006);
         EXPECT_EQ(History(), "qel_clicks: n_carbon has to be in 1..100!!!\r");
         EXPECT_EQ(Values("clicks"), (std::vector<double>{7.0}));
     }
@@ -374,7 +427,7 @@ TEST_F(QuenloPlugin, FrequenciesThatAreNoNumbersNameNoPoint) {
         Plain("clicks", {7.0});
         Clear();
         ASSERT_EQ(Call("qel_clicks", {W("spectrum"), W("clicks"), N(0), N(r[0]), N(r[1]), N(r[2]), N(r[3]), N(0), N(3)}),
-                  0);
+                  10006);
         EXPECT_EQ(History(), "qel_clicks requires each region to run upward and, with 2 points beyond its inner end, "
                              "to lie within the wave!!!\r");
         EXPECT_EQ(Values("clicks"), (std::vector<double>{7.0}));
@@ -382,13 +435,13 @@ TEST_F(QuenloPlugin, FrequenciesThatAreNoNumbersNameNoPoint) {
     }
     for (const auto& ends : {std::pair{kNaN, 0.8}, std::pair{-0.8, kNaN}}) {
         Clear();
-        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(ends.first), N(ends.second)}), 0);
+        ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(ends.first), N(ends.second)}), 10006);
         EXPECT_EQ(History(), "qel_find_spec_center requires region_from <= region_to and the region, with 5 points "
                              "on either side, to lie within the wave!!!\r");
     }
     for (double centre : {kNaN, HUGE_VAL, -HUGE_VAL}) {
         Clear();
-        ASSERT_EQ(Call("qel_make_spec_center", {W("spectrum"), N(centre)}), 0);
+        ASSERT_EQ(Call("qel_make_spec_center", {W("spectrum"), N(centre)}), 10006);
         EXPECT_EQ(History(), "qel_make_spec_center requires a center that is a finite number!!!\r");
         EXPECT_EQ(Get("spectrum").Offset(0), -3200.0);
         EXPECT_TRUE(Marked().empty());
@@ -406,14 +459,16 @@ TEST_F(QuenloPlugin, ExchangeSimulationsChecksAndZeroOrders) {
     f2.SetUnits(0, "ms");
     Plain("s2d", {0.0});
     Clear();
-    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 0);
+    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 10006);
     EXPECT_EQ(History(), "qel_sim_diff expects the units of fid_t1 and fid_t2 to be in s!!!\r");
+    EXPECT_EQ(Values("s2d"), (std::vector<double>{0.0}));  // not sized for a matrix that is not made
     f1.SetUnits(0, "s");
     f2.SetUnits(0, "s");
     f2.SetScaling(0, 1.0, 0.5);
     Clear();
-    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 0);
+    ASSERT_EQ(Call("qel_sim2d_fid", {W("s2d"), W("fid1"), W("fid2"), N(4), N(10), N(0.1)}), 10006);
     EXPECT_EQ(History(), "qel_sim_diff requires fid_t1 and fid_t2 to have the same scaling and units!!!\r");
+    EXPECT_EQ(Values("s2d"), (std::vector<double>{0.0}));
     f2.SetScaling(0, 1.0, 0.0);
     // l_max below 0: m x m zeros, marked modified, result 0.
     Clear();
@@ -489,9 +544,10 @@ TEST_F(QuenloPlugin, ExchangeSimulationsPrintEachNoticeInItsOwnWords) {
             const int32_t error =
                 f.grid ? Call(f.name, {W("s2d"), W("a"), W("b"), N(2), N(10), N(0.1)})
                        : Call(f.name, {W("s2d"), W("a"), W("b"), N(2), N(0.1)});
-            EXPECT_EQ(error, 0);
+            EXPECT_EQ(error, 10006);
             EXPECT_EQ(History(), expected);
             EXPECT_TRUE(Marked().empty());
+            EXPECT_EQ(Values("s2d"), (std::vector<double>{0.0}));
         }
     }
 }
@@ -641,7 +697,7 @@ TEST_F(QuenloPlugin, DepakeSvdRefusesARidgeGoalThatIsNoMisfit) {
         double result = 7;
         ASSERT_EQ(Call("qel_depake_svd_f", {W("powder"), W("out"), W("sd"), N(1), N(goal), N(0), W("results")}, 7.0,
                        &result),
-                  0);
+                  10006);
         EXPECT_EQ(result, 0.0);
         EXPECT_EQ(Lines(), (std::vector<std::string>{
                                "qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!"}));
@@ -686,7 +742,7 @@ TEST_F(QuenloPlugin, DepakeBoundsAndWindowsThatAreNoNumbersAreRefused) {
         std::vector<FunctionArg> args = {W("powder"), W("out"), W("sd")};
         args.insert(args.end(), c.numbers.begin(), c.numbers.end());
         args.push_back(W("results"));
-        ASSERT_EQ(Call(c.function, args), 0);
+        ASSERT_EQ(Call(c.function, args), 10006);
         EXPECT_EQ(Lines(), (std::vector<std::string>{c.notice}));
         EXPECT_EQ(Values("out"), std::vector<double>(16, 5.0));
         EXPECT_EQ(Values("results"), (std::vector<double>{1, 2}));

@@ -107,14 +107,14 @@ TEST_P(PairOperations, RefuseMissingWrongTypedAndWrongShapedParts) {
         {Missing(), W(im), 2, ""},
         {W(re), Missing(), 2, ""},
         {W(complex), W(im), 101, ""},
-        {W(single), W(im), 0, notice},
+        {W(single), W(im), 10006, notice},
         {W(re), W(complex), 101, ""},
-        {W(re), W(single), 0, notice},
+        {W(re), W(single), 10006, notice},
         {W(cube), W(im), 10003, ""},
         {W(line), W(im), 10003, ""},
         {W(re), W(line), 10003, ""},
-        {W(re), W(smaller), 0, sizes},
-        {W(re), W(fewerRows), 0, sizes},
+        {W(re), W(smaller), 10006, sizes},
+        {W(re), W(fewerRows), 10006, sizes},
     };
     for (const Case& c : cases) {
         TheHost().ClearHistory();

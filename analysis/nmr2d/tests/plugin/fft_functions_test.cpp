@@ -60,7 +60,7 @@ TEST_F(Transforms, LinesOfOtherThanAPowerOfTwoPointsAreRefused) {
     for (size_t k = 0; k < values.size(); ++k) values[k] = double(k);
     standin::Wave& re = Matrix("re", 4, 12, values);
     standin::Wave& im = Matrix("im", 4, 12, values);
-    EXPECT_EQ(Call("qel_mft", {W(re), W(im), N(1), N(-1)}).error, 0);
+    EXPECT_EQ(Call("qel_mft", {W(re), W(im), N(1), N(-1)}).error, 10006);
     EXPECT_EQ(History(), "qel_mft needs a power of 2 (at least 2) as number of points!!!\r");
     EXPECT_EQ(re.Values(), values);
     EXPECT_TRUE(Marked().empty());
@@ -73,7 +73,7 @@ TEST_F(Transforms, LinesOfOtherThanAPowerOfTwoPointsAreRefused) {
     standin::Wave& one = Matrix("one", 1, 4, {1, 2, 3, 4});
     standin::Wave& oneIm = Matrix("oneim", 1, 4, {0, 0, 0, 0});
     TheHost().ClearHistory();
-    EXPECT_EQ(Call("qel_mft", {W(one), W(oneIm), N(2), N(-1)}).error, 0);
+    EXPECT_EQ(Call("qel_mft", {W(one), W(oneIm), N(2), N(-1)}).error, 10006);
     EXPECT_EQ(History(), "qel_mft needs a power of 2 (at least 2) as number of points!!!\r");
     EXPECT_EQ(oneIm.Values(), (std::vector<double>{0, 0, 0, 0}));
 }
@@ -81,7 +81,7 @@ TEST_F(Transforms, LinesOfOtherThanAPowerOfTwoPointsAreRefused) {
 TEST_F(Transforms, PartsThatDifferInTheirColumnsAreRefusedWithTheNumRowsNotice) {
     standin::Wave& re = Filled("re", 8, 16, 1);
     standin::Wave& im = Filled("im", 8, 8, 1);
-    EXPECT_EQ(Call("qel_mft", {W(re), W(im), N(1), N(-1)}).error, 0);
+    EXPECT_EQ(Call("qel_mft", {W(re), W(im), N(1), N(-1)}).error, 10006);
     EXPECT_EQ(History(), "qel_mft needs two matrices with identical numRows!!!\r");
 }
 
@@ -90,7 +90,7 @@ TEST_F(Transforms, WithoutAWorkLineTheDataStayAndEverythingIsReleased) {
     standin::Wave& im = Matrix("im", n0, n1, fixture["im"]);
     TheHost().Memory().SetFailurePolicy(
         [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewPtr; });
-    EXPECT_EQ(Call("qel_mft", {W(re), W(im), N(1), N(-1)}).error, 0);
+    EXPECT_EQ(Call("qel_mft", {W(re), W(im), N(1), N(-1)}).error, 1);  // out of memory
     TheHost().Memory().SetFailurePolicy(nullptr);
     EXPECT_NE(History().find("\tError!!!\r"), std::string::npos);
     EXPECT_EQ(re.Values(), fixture["re"]);
@@ -145,7 +145,7 @@ TEST_F(Convolution, TheZeroFrequencyMustLieWithinATenthOfAPointOfTheMiddle) {
         (c.onKernel ? k : s).SetScaling(c.dimension, 1.0, c.offset);
         TheHost().ClearHistory();
         ClearLog();
-        EXPECT_EQ(Call("qel_mconvolve", {W(s), W(k)}).error, 0);
+        EXPECT_EQ(Call("qel_mconvolve", {W(s), W(k)}).error, c.notice.empty() ? 0 : 10006);
         EXPECT_EQ(History(), c.notice) << c.offset;
         EXPECT_EQ(Marked().size(), c.notice.empty() ? 1u : 0u);
         if (!c.notice.empty()) {
@@ -166,7 +166,7 @@ TEST_F(Convolution, WorksOnlyForSpectraInHertz) {
         standin::Wave& k = Spectrum("k", 8, 8, std::vector<double>(64, 1.0));
         (c.onKernel ? k : s).SetUnits(c.dimension, c.units);
         TheHost().ClearHistory();
-        EXPECT_EQ(Call("qel_mconvolve", {W(s), W(k)}).error, 0);
+        EXPECT_EQ(Call("qel_mconvolve", {W(s), W(k)}).error, 10006);
         EXPECT_EQ(History(), notice) << c.units;
         EXPECT_EQ(s.Values(), std::vector<double>(64, 1.0));
     }
@@ -175,15 +175,15 @@ TEST_F(Convolution, WorksOnlyForSpectraInHertz) {
 TEST_F(Convolution, RefusesSizesTheTransformCannotTake) {
     standin::Wave& s = Spectrum("s", 8, 12, std::vector<double>(96, 1.0));
     standin::Wave& k = Spectrum("k", 8, 12, std::vector<double>(96, 1.0));
-    EXPECT_EQ(Call("qel_mconvolve", {W(s), W(k)}).error, 0);
+    EXPECT_EQ(Call("qel_mconvolve", {W(s), W(k)}).error, 10006);
     EXPECT_EQ(History(), "qel_mconvolve needs a power of 2 (at least 2) as number of points!!!\r");
     standin::Wave& other = Spectrum("o", 8, 8, std::vector<double>(64, 1.0));
     TheHost().ClearHistory();
-    EXPECT_EQ(Call("qel_mconvolve", {W(other), W(s)}).error, 0);
+    EXPECT_EQ(Call("qel_mconvolve", {W(other), W(s)}).error, 10006);
     EXPECT_EQ(History(), "qel_mconvolve needs two matrices with identical numRows!!!\r");
     standin::Wave& single = standin::MakeWave("f", kFloat32, {8, 8, 0, 0});
     TheHost().ClearHistory();
-    EXPECT_EQ(Call("qel_mconvolve", {W(other), W(single)}).error, 0);
+    EXPECT_EQ(Call("qel_mconvolve", {W(other), W(single)}).error, 10006);
     EXPECT_EQ(History(), "\tqel_t2_l2 works only with double precisions waves!!!\r");
     EXPECT_EQ(Call("qel_mconvolve", {W(other), Missing()}).error, 2);
 }
@@ -196,7 +196,7 @@ TEST_F(Convolution, ReleasesTheWorkVectorsItGotWhenALaterOneFails) {
     TheHost().Memory().SetFailurePolicy([&ptrs](const standin::AllocationRequest& r) {
         return r.kind == standin::AllocationRequest::NewPtr && ++ptrs == 2;
     });
-    EXPECT_EQ(Call("qel_mconvolve", {W(s), W(k)}).error, 0);
+    EXPECT_EQ(Call("qel_mconvolve", {W(s), W(k)}).error, 1);  // out of memory
     TheHost().Memory().SetFailurePolicy(nullptr);
     EXPECT_NE(History().find("\tError!!!\r"), std::string::npos);
     EXPECT_EQ(s.Values(), fixture["spectrum"]);

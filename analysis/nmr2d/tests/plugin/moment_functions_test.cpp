@@ -47,13 +47,13 @@ TEST_F(BidimPlugin, OnlyDimensionZerosUnitsMustBeHertz) {
     for (const char* function : {"qel_delta_sq", "qel_delta_ci", "qel_rw_sq_show", "qel_rw_ci_show"}) {
         s.SetUnits(0, "kHz");
         TheHost().ClearHistory();
-        EXPECT_EQ(CallWithResult(function, {W(s), N(1.0), N(2), N(0)}, 7, &result), 0);
+        EXPECT_EQ(CallWithResult(function, {W(s), N(1.0), N(2), N(0)}, 7, &result), 10006);
         EXPECT_EQ(result, 7);  // left as the host passed it
         EXPECT_EQ(History(), "qel_mrmom works only for spectra (Hz as units)!!!\r") << function;
     }
     for (const char* function : {"qel_gw_delta", "qel_gw_show"}) {
         TheHost().ClearHistory();
-        EXPECT_EQ(CallWithResult(function, {W(s), N(1.0), N(0.5), N(2), N(0)}, 7, &result), 0);
+        EXPECT_EQ(CallWithResult(function, {W(s), N(1.0), N(0.5), N(2), N(0)}, 7, &result), 10006);
         EXPECT_EQ(result, 7);
         EXPECT_EQ(History(), "qel_mrmom works only for spectra (Hz as units)!!!\r") << function;
     }
@@ -72,7 +72,7 @@ TEST_F(BidimPlugin, MomentFunctionsRefuseMissingComplexAndNonMatrixWavesLeavingT
         {Missing(), 2, ""},
         {W(complex), 101, ""},
         {W(line), 10003, ""},
-        {W(single), 0, "\tqel_t2_l2 works only with double precisions waves!!!\r"},
+        {W(single), 10006, "\tqel_t2_l2 works only with double precisions waves!!!\r"},
     };
     for (const Case& c : cases) {
         TheHost().ClearHistory();

@@ -78,7 +78,7 @@ TEST_F(BidimPlugin, RangesOutsideTheLineAreRefusedWithANotice) {
         ClearLog();
         std::vector<FunctionArg> args{W(re), W(im)};
         for (double v : c.numbers) args.push_back(N(v));
-        EXPECT_EQ(Call(c.function, args).error, 0);
+        EXPECT_EQ(Call(c.function, args).error, 10006);
         EXPECT_EQ(History(), c.notice) << c.function;
         EXPECT_EQ(re.Values(), values);
         EXPECT_TRUE(Marked().empty());
@@ -90,7 +90,7 @@ TEST_F(BidimPlugin, AFillCountBelowOneIsRefusedBeforeTheDimensionsAreLookedAt) {
     standin::Wave& cube = Filled("cube", 4, 4, 0);
     cube.Redimension(-1, {4, 4, 4, 0});
     standin::Wave& im = Filled("im", 4, 4, 0);
-    EXPECT_EQ(Call("qel_mef", {W(cube), W(im), N(1), N(0.5)}).error, 0);
+    EXPECT_EQ(Call("qel_mef", {W(cube), W(im), N(1), N(0.5)}).error, 10006);
     EXPECT_EQ(History(), "qel_mef needs  points > 0!!!\r");
     EXPECT_EQ(Call("qel_mef", {W(cube), W(im), N(1), N(1)}).error, 10003);
 }
@@ -158,10 +158,10 @@ TEST_F(BidimPlugin, ABroadeningVectorOfAnotherSizeOrTypeIsRefused) {
         int32_t error;
         std::string history;
     } cases[] = {
-        {W(v256), 1, 0, "broadening vector has to have same size as matrix t1 dimension!!!\r"},
-        {W(v128), 2, 0, "broadening vector has to have same size as matrix t2 dimension!!!\r"},
+        {W(v256), 1, 10006, "broadening vector has to have same size as matrix t1 dimension!!!\r"},
+        {W(v128), 2, 10006, "broadening vector has to have same size as matrix t2 dimension!!!\r"},
         {W(complex), 1, 101, ""},
-        {W(single), 1, 0, typeNotice},
+        {W(single), 1, 10006, typeNotice},
         {Missing(), 1, 2, ""},
     };
     for (const Case& c : cases) {

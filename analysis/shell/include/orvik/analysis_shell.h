@@ -53,6 +53,12 @@ constexpr int32_t kErrWrongDimensions = 10003;   // "This function requires a 3D
 // one wave for two written parameters, whose two results it cannot hold,
 // refused before anything changes.
 constexpr int32_t kErrSharedWrittenWave = 10005;
+// "Nothing was computed: the notice in the history says why.": a call that
+// stops at a notice (a wave of another number type, units, lengths, a number
+// outside the range its page gives, a failure of the shared numerics) before
+// any wave it was given has changed. A procedure that goes on after it would
+// read outputs that were never made.
+constexpr int32_t kErrNotComputed = 10006;
 // Host errors the functions return.
 constexpr int32_t kHostErrMissingWave = 2;
 constexpr int32_t kHostErrComplexWave = 101;
@@ -120,7 +126,7 @@ using FunctionBody = int32_t (*)(FunctionParams& params);
 struct FunctionTableEntry {
     const char* name;       // as in the plug-in's QelF list
     const char* signature;  // 'W', 'R' and 'N' per declared parameter, in order
-    FunctionBody body;      // null: not built yet; the call prints a notice and gives 0
+    FunctionBody body;      // null: not built yet; the call prints a notice and gives 10006
 };
 
 // The plug-in's start-up (its main): binds the record, registers
@@ -155,6 +161,8 @@ std::span<const FunctionTableEntry> FunctionTable();
 // history as one call of HistoryPrint. The caller's format carries the leading
 // "\t" and the trailing "\r" where its notice has them.
 void PrintNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// PrintNotice, then the code of a call that stops there: kErrNotComputed.
+int32_t Refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace orvik::analysis
 
@@ -163,8 +171,8 @@ void PrintNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The wave-type check: true when the caller must stop and return *error.
 // Complex: *error = 101. Any other type that is not a 64-bit float (text and
 // integers included): the notice "\tqel_t2_l2 works only with double
-// precisions waves!!!\r" and *error = 0. A 64-bit float: false, *error not
-// written.
+// precisions waves!!!\r" and *error = 10006 (nothing computed). A 64-bit
+// float: false, *error not written.
 bool check_double_wave(int32_t numType, int32_t* error);
 
 // The abort switch of each source module that includes this header: non-zero,

@@ -26,13 +26,13 @@
 
 namespace orvik::analysis {
 
-// A code the function must return at once (0 after a notice).
+// A code the function must return at once.
 using Stop = std::optional<int32_t>;
 
 // Host error 2 when any of the handles is missing.
 Stop MissingWave(std::initializer_list<WaveHandle> waves);
 
-// check_double_wave on the wave's number type: 101 for complex data, 0
+// check_double_wave on the wave's number type: 101 for complex data, 10006
 // after the notice for any other type that is not a 64-bit float.
 Stop WaveTypeStop(WaveHandle wave);
 

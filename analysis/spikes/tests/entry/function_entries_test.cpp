@@ -19,7 +19,7 @@ using trenel_test::N;
 using trenel_test::SameSeries;
 
 const double NaN = std::nan("");
-constexpr int32_t kFloat32 = 2, kFloat64 = 4, kInt16 = 16;
+constexpr int32_t kFloat32 = 2, kFloat64 = 4, kInt16 = 16, kInt32 = 32, kInt8 = 8;
 
 class TrenelFunction : public trenel_test::TrenelHost {};
 
@@ -373,14 +373,21 @@ TEST_F(TrenelFunction, RectIntegrateAnswersTheIntegral) {
     EXPECT_EQ(integers.result, 2);
 }
 
-TEST_F(TrenelFunction, RectIntegrateReportsAMissingSignalOnlyWhenNotQuiet) {
+// A signal it cannot integrate gives no integral: 0 would read as a signal
+// on its base line.
+TEST_F(TrenelFunction, RectIntegrateReportsAMissingOrUnusableSignalOnlyWhenNotQuiet) {
     RectIntegrateParams loud{0, 0, 0, 0, nullptr, 99}, quiet{1, 0, 0, 0, nullptr, 99};
     EXPECT_EQ(Call(loud), 2);
     EXPECT_EQ(Call(quiet), 0);
     EXPECT_EQ(quiet.result, 0);
-    RectIntegrateParams doubles{0, 0, 0, 0, Make("d", kFloat64, {0, 1, 2}), 99};
-    EXPECT_EQ(Call(doubles), 0);
-    EXPECT_EQ(doubles.result, 0);
+    for (int32_t type : {kFloat64, kInt32, kInt8}) {
+        RectIntegrateParams doubles{0, 0, 0, 0, Make("d", type, {0, 1, 2}), 99};
+        EXPECT_EQ(Call(doubles), 17) << type;
+        EXPECT_EQ(doubles.result, 0) << type;
+        RectIntegrateParams quietDoubles{1, 0, 0, 0, Make("d", type, {0, 1, 2}), 99};
+        EXPECT_EQ(Call(quietDoubles), 0) << type;
+        EXPECT_EQ(quietDoubles.result, 0) << type;
+    }
 }
 
 // ---- CrossCorrTimes --------------------------------------------------------------------
@@ -480,12 +487,23 @@ TEST_F(TrenelFunction, CrossCorrTimesRefusesABadBinBeforeChangingTheHistogram) {
     EXPECT_EQ(Wave("hist").Delta(0), 1);
 }
 
-TEST_F(TrenelFunction, CrossCorrTimesShapesTheHistogramBeforeFindingNoTrain) {
+// Trains that give no histogram leave it as it was: its size, scaling and
+// values.
+TEST_F(TrenelFunction, CrossCorrTimesLeavesTheHistogramWithoutTrainsItCanCorrelate) {
     Handle histogram = Train("hist", {7, 7, 7});
-    CrossCorrTimesParams p{0, 0.1, 0.2, histogram, nullptr, nullptr, 0};
-    EXPECT_EQ(Call(p), 2);
-    EXPECT_EQ(Floats("hist").size(), 2u);
-    EXPECT_DOUBLE_EQ(Wave("hist").Offset(0), -0.1);
+    Handle f = Train("f", {1}), d = Make("d", kFloat64, {1});
+    struct Case {
+        Handle first, second;
+        int32_t code;
+    } cases[] = {{nullptr, nullptr, 2}, {f, d, 10003}, {d, f, 10003}};
+    for (const Case& c : cases) {
+        CrossCorrTimesParams p{0, 0.1, 0.2, histogram, c.second, c.first, 0};
+        EXPECT_EQ(Call(p), c.code);
+        EXPECT_EQ(Floats("hist"), (std::vector<float>{7, 7, 7}));
+        EXPECT_EQ(Wave("hist").Delta(0), 1);
+        EXPECT_EQ(Wave("hist").Offset(0), 0);
+        EXPECT_EQ(Marks("hist"), 0);
+    }
 }
 
 // ---- the oldest wave header ---------------------------------------------------------

@@ -11,6 +11,12 @@ enum NnlsCode : int32_t {
     NnlsTooManyIterations = 2,  // over 3n inner iterations; x is the current iterate
 };
 
+// The most steps the smoothing-weight searches by NNLS (qel_t2_l2_sml,
+// qel_depake_nnls_sml_f) take, whatever n_iter_max asks: doubling and then
+// halving the weight has reached a double's resolution long before, so that
+// further steps only repeat the last solve.
+constexpr int32_t kMostWeightSearchSteps = 10000;
+
 // a[j][i]: column j of A (j = 1 ... n) is row j of the matrix, i = 1 ... m;
 // on exit the triangular factor and the Householder data. mda is the column
 // length handed to the Householder steps (callers pass m). b[1 ... m] ends

@@ -1,0 +1,872 @@
+// Every number a user gives to a function of the four analysis plug-ins, and
+// every refusal those functions' pages list.
+//
+// The functions come from each loaded plug-in's own function list (QelF as
+// the host reads it): every number parameter of every function is given each
+// of the numbers a user may type (NaN, the infinities, numbers past 16 and 32
+// bits, 1e300 ...) in a call that is otherwise valid, written as a command
+// the way a user writes it. A function added to a list later is swept too: it
+// fails here until it has a base call below.
+//
+// What holds for every case:
+// - it ends (a watchdog names a case that does not) with no sanitizer report;
+// - a call that fails answers an error code, and then every wave it was given
+//   is as it was, no wave is made and the history does not say "calculated";
+// - a call that answers 0 has made every wave its base call makes (a refusal
+//   answered with 0 leaves a wave the user asked for unmade), and prints no
+//   failure notice of the shared numerics;
+// - a count is cut to a whole number, and one beyond the 32-bit range counts
+//   as the range's nearer end, as each page says: the outcome (answer, value,
+//   history, every wave) equals the outcome of that whole number;
+// - no number is kept as the number its low 32 or 16 bits make.
+//
+// Beside the numbers: every refusal each function's page lists, answered
+// with the page's code and notice; and every wave of every base call given
+// in another number type, with other units and with no points, under the
+// same checks. The exceptions the pages allow stand in one list below, each
+// with its page's sentence.
+//
+// ORVIK_WHOLE_SWEEP=1 gives every parameter every number; CI runs the sample
+// of standin::sweep::NumbersFor, which still reaches every parameter.
+#include <sweep.h>
+
+#include <standin/data_folder.h>
+#include <standin/host.h>
+#include <standin/waves.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using standin::TheHost;
+namespace sweep = standin::sweep;
+
+// ---- the waves each plug-in's base calls need ------------------------------------
+
+// Quenlo: spectra in Hz with 0 Hz at their middle point, a powder pattern to
+// de-Pake, two decays in s for the time-domain simulation.
+constexpr char kQuenloWaves[] = R"(
+Make/O/N=64/D spec = 1 + exp(-((p - 22) * (p - 22)) / 9) + exp(-((p - 42) * (p - 42)) / 9)
+SetScale/P x -3200, 100, "Hz", spec
+Make/O/N=4/D powder = 3
+Make/O/N=16/D flat = 1
+SetScale/P x -800, 100, "Hz", flat
+Make/O/N=16/D line16 = exp(-((p - 11) * (p - 11)) / 2)
+SetScale/P x -800, 100, "Hz", line16
+Make/O/N=12/D pattern12 = 0
+SetScale/P x -900, 150, "Hz", pattern12
+Make/O/N=(2,2)/D square = 7
+Make/O/N=8/D fid1 = cos(0.5 * p), fid2 = cos(0.3 * p) * exp(-0.1 * p)
+SetScale/P x 0, 0.001, "s", fid1
+SetScale/P x 0, 0.001, "s", fid2
+Make/O/N=24/D pake24 = 1 + exp(-(p - 8) * (p - 8) / 6) + exp(-(p - 16) * (p - 16) / 6) + 0.1 * cos(3 * p)
+SetScale/P x -12000, 1000, "Hz", pake24
+Make/O/N=24/D sd24 = 0.1 + 0.002 * p
+Make/O/N=8/D oriented = 1 / (1 + p)
+SetScale/P x 1000, 1000, "Hz", oriented
+Make/O/N=3/D results = 7, clicks = 5, depaked = 6
+)";
+
+// Relaxation: a decay of two exponentials in s, its deviations, T2 grids.
+constexpr char kRelaxationWaves[] = R"(
+Make/O/N=10/D tau = 0.01 * (p + 1)
+SetScale/P x 0, 1, "s", tau
+Make/O/N=10/D amp = 3 * exp(-tau[p] / 0.02) + 2 * exp(-tau[p] / 0.08) + 0.01 * sin(7 * p)
+Make/O/N=10/D sd = 0.05 + 0.001 * p
+Make/O/N=6/D t2 = 0.005 * exp(0.693147180559945 * p)
+SetScale/P x 0, 1, "s", t2
+Make/O/N=8/D t2x8 = 0.005 * exp(0.693147180559945 * p)
+SetScale/P x 0, 1, "s", t2x8
+Make/O/N=4/D t2x4 = 0.01 * exp(0.693147180559945 * p), a4 = 1 + p
+SetScale/P x 0, 1, "s", t2x4
+Make/O/N=6/D wt = {1, 1, 1, 0, 0, 0}
+Make/O/N=3/D t2out = 7, ampout = 8, results = 9, fit = 4
+Make/O/N=3/D tradeoff = {0.5, 0.25, 0.75}
+Make/O/N=3/D widths = 1, estimates = 2, noise = 3
+Make/O/N=(2,2)/D functions = 4
+Make/O/N=16/D echo = 10 * exp(-0.2 * p) + 0.1 * sin(5 * p)
+Make/O/N=11/D params = {4, 100, 100, 2, 12, 15, 2, 2, 3, 2, 2}
+Make/O/N=3/D echotau = 1, echoamp = 2, echosd = 3
+Make/O/N=(12,5)/D matrix = exp(-(p + 1) * 0.3 * (q + 1) / 3) + 0.05 * sin(p * 7 + q * 3)
+Make/O/N=12/D vecb = 2 * exp(-(p + 1) * 0.1) - 0.3 * exp(-(p + 1) * 0.9) + 0.02 * cos(p * 5)
+Make/O/N=2/D solution = 5
+)";
+
+// Bidim: a complex pair, a broadening vector, a convolution kernel in Hz
+// with 0 Hz at point 4 of each dimension, and 2-D spectra whose points lie at
+// angles that are no simple fraction of a turn (else a large angular order
+// m gives what a small one gives).
+constexpr char kBidimWaves[] = R"(
+Make/O/N=(8,8)/D re = cos(0.3 * p + 0.7 * q) + 0.1 * p, im = cos(0.3 * p + 0.7 * q + 1) + 0.1 * p
+Make/O/N=8/D broad = exp(-0.2 * p)
+Make/O/N=(8,8)/D peak = exp(-0.1 * ((p - 4) * (p - 4) + (q - 3) * (q - 3)))
+SetScale/P x -4000, 1000, "Hz", peak
+SetScale/P y -4000, 1000, "Hz", peak
+Make/O/N=(8,8)/D moments = exp(-0.1 * ((p - 4) * (p - 4) + (q - 3) * (q - 3)))
+SetScale/P x -3930, 1013, "Hz", moments
+SetScale/P y -4170, 977, "Hz", moments
+Make/O/N=(8,8)/D kernel = (1 - (p != 4)) * (1 - (q != 4)) * 2 + (1 - (p + q != 9)) * 0.5
+SetScale/P x -4, 1, "Hz", kernel
+SetScale/P y -4, 1, "Hz", kernel
+Make/O/N=(8,8)/D ones = 1
+SetScale/P x -3930, 1013, "Hz", ones
+SetScale/P y -4170, 977, "Hz", ones
+)";
+
+// Trenel: trains of 32-bit floats in cycles closed by NaN, a sampled signal.
+constexpr char kTrenelWaves[] = R"(
+Make/O/N=12 train = {0.1, 0.102, 0.11, 0.2, NaN, 0.3, 0.31, 0.325, NaN, 0.4, 0.401, 0.415}
+SetScale/P x 0, 1, "s", train
+Make/O/N=9 other = {0.095, 0.1, 0.112, 0.3, NaN, 0.305, 0.32, 0.41, NaN}
+SetScale/P x 0, 1, "s", other
+Make/O/N=3 histogram = 5
+Make/O/N=40 signal = sin(p / 2) + 0.2 * cos(p)
+SetScale/P x 0, 0.001, "s", signal
+)";
+
+// ---- the base calls ----------------------------------------------------------------
+
+// How a page says a number parameter is read.
+enum class Kind : char {
+    // A count, switch or set of bits: cut to a whole number, one beyond the
+    // 32-bit range counting as that range's nearer end, NaN as 0.
+    Count = 'C',
+    // A point, range end or shift along a line: the same, but NaN lies
+    // before every point, as the smallest whole number does.
+    Position = 'P',
+    // A count the page gives NaN a meaning of its own (it names nothing):
+    // the other numbers as a Count.
+    NaNApart = 'N',
+    // A value used as it is (a frequency, a time, a bound, a level).
+    Real = 'R',
+};
+
+// One valid call of a function, with the waves it needs; `kinds` has one
+// letter (a Kind) per number parameter, in order.
+struct BaseCall {
+    const char* function;
+    const char* waves;
+    const char* call;
+    const char* kinds;
+};
+
+const std::vector<BaseCall>& BaseCalls() {
+    static const std::vector<BaseCall> calls = {
+        // Quenlo
+        {"qel_depake_iter_f", kQuenloWaves, "qel_depake_iter_f(spec, depaked, -0.6, 0.6, 1, 4)", "RRCC"},
+        {"qel_pake_f", kQuenloWaves, "qel_pake_f(spec, powder, 40)", "C"},
+        {"qel_pake_ellips_f", kQuenloWaves, "qel_pake_ellips_f(spec, powder, 40, 0.3)", "CR"},
+        {"qel_find_spec_center", kQuenloWaves, "qel_find_spec_center(spec, -0.5, 0.5)", "RR"},
+        {"qel_clicks", kQuenloWaves, "qel_clicks(spec, clicks, 0, -2, -0.4, 0.4, 2, 0, 3)", "CRRRRCC"},
+        {"qel_make_spec_center", kQuenloWaves, "qel_make_spec_center(spec, 0.1)", "R"},
+        {"qel_pake2d_short_f", kQuenloWaves, "qel_pake2d_short_f(line16, square, 20)", "C"},
+        {"qel_pake2d_long_f", kQuenloWaves, "qel_pake2d_long_f(line16, square)", ""},
+        {"qel_sim2d_fid", kQuenloWaves, "qel_sim2d_fid(square, fid1, fid2, 4, 10, 0.1)", "CCR"},
+        {"qel_sim2d_ft", kQuenloWaves, "qel_sim2d_ft(square, flat, flat, 2, 11, 0.05)", "CCR"},
+        {"qel_depake_svd_f", kQuenloWaves, "qel_depake_svd_f(pake24, oriented, sd24, 0, 24, 1e-6, results)", "CRR"},
+        {"qel_pake_f_nomue", kQuenloWaves, "qel_pake_f_nomue(line16, pattern12)", ""},
+        {"qel_depake_nnls_f", kQuenloWaves, "qel_depake_nnls_f(pake24, oriented, sd24, results)", ""},
+        {"qel_depake_dcl1_f", kQuenloWaves, "qel_depake_dcl1_f(pake24, oriented, sd24, results)", ""},
+        {"qel_depake_nnls_sml_f", kQuenloWaves, "qel_depake_nnls_sml_f(pake24, oriented, sd24, 5, 20, 30, results)",
+         "CRR"},
+        {"qel_depake_dcl1_flt_f", kQuenloWaves, "qel_depake_dcl1_flt_f(pake24, oriented, sd24, 100, results)", "R"},
+        {"qel_sim2d_ft_nomue", kQuenloWaves, "qel_sim2d_ft_nomue(square, flat, flat, 2, 0.05)", "CR"},
+        // Relaxation
+        {"qel_t2_l1", kRelaxationWaves, "qel_t2_l1(tau, amp, sd, t2, t2out, ampout, 3, 1, results)", "CC"},
+        {"qel_t2_l2", kRelaxationWaves, "qel_t2_l2(tau, amp, sd, t2, t2out, ampout, 3, 1, results)", "CC"},
+        {"qel_t2_l1_flt", kRelaxationWaves, "qel_t2_l1_flt(tau, amp, sd, t2, ampout, 50, results)", "R"},
+        {"qel_t2_l2_sml", kRelaxationWaves, "qel_t2_l2_sml(tau, amp, sd, t2, ampout, 4, 5, 15, results)", "CRR"},
+        {"qel_t2_l1_mm", kRelaxationWaves, "qel_t2_l1_mm(tau, amp, sd, t2, ampout, wt, 1, 50, results)", "CR"},
+        {"qel_t2_l1_mm_bv", kRelaxationWaves, "qel_t2_l1_mm_bv(tau, amp, sd, t2, ampout, wt, 0, 50, 10, results)",
+         "CRR"},
+        {"qel_t2_amptau", kRelaxationWaves, "qel_t2_amptau(tau, t2x4, a4, fit)", ""},
+        {"qel_t2_cpmg", kRelaxationWaves, "qel_t2_cpmg(echo, echotau, echoamp, echosd, params)", ""},
+        {"qel_nnls", kRelaxationWaves, "qel_nnls(matrix, solution, vecb)", ""},
+        {"qel_t2_svd", kRelaxationWaves, "qel_t2_svd(tau, amp, sd, t2, ampout, 0, 10, 1e-6, results)", "CRR"},
+        {"qel_prob2chi2", kRelaxationWaves, "qel_prob2chi2(1, 0.95)", "RR"},
+        {"qel_t2_sprd", kRelaxationWaves,
+         "qel_t2_sprd(tau, amp, sd, t2x8, 0.04, tradeoff, 1, 1e-8, 0, widths, estimates, noise, functions)", "RRRC"},
+        // Bidim
+        {"qel_mbc", kBidimWaves, "qel_mbc(re, im, 3, 1, 1, 2)", "CRPP"},
+        {"qel_mbr", kBidimWaves, "qel_mbr(re, im, broad, 1)", "R"},
+        {"qel_mef", kBidimWaves, "qel_mef(re, im, 1, 2)", "RP"},
+        {"qel_mconvolve", kBidimWaves, "qel_mconvolve(peak, kernel)", ""},
+        {"qel_mft", kBidimWaves, "qel_mft(re, im, 1, -1)", "RC"},
+        {"qel_mls", kBidimWaves, "qel_mls(re, im, 2, 3)", "RP"},
+        {"qel_mph", kBidimWaves, "qel_mph(re, im, 0.7)", "R"},
+        {"qel_delta_sq", kBidimWaves, "qel_delta_sq(moments, 2, 2, 2)", "RRR"},
+        {"qel_delta_ci", kBidimWaves, "qel_delta_ci(moments, 2, 2, 2)", "RRR"},
+        {"qel_gw_delta", kBidimWaves, "qel_gw_delta(moments, 2, 1, 2, 2)", "RRRR"},
+        {"qel_gw_show", kBidimWaves, "qel_gw_show(ones, 2, 1, 2, 2)", "RRRR"},
+        {"qel_rw_sq_show", kBidimWaves, "qel_rw_sq_show(ones, 2, 2, 2)", "RRR"},
+        {"qel_rw_ci_show", kBidimWaves, "qel_rw_ci_show(ones, 2, 2, 2)", "RRR"},
+        // Trenel
+        {"DeleteCycles", kTrenelWaves, "DeleteCycles(train, 1, 1, 0)", "NNC"},
+        {"EventFreq", kTrenelWaves, "EventFreq(train, 2, 0, 7)", "RRC"},
+        {"MakeCycleWave", kTrenelWaves, "MakeCycleWave(train, 0, 0.1)", "RR"},
+        {"RectIntegrate", kTrenelWaves, "RectIntegrate(signal, 0.005, 0.03, 0.1, 0)", "RRRR"},
+        {"WindowDiscr", kTrenelWaves, "WindowDiscr(signal, 0.5, 0, 0, 0, 1, 7)", "RRRRRC"},
+        {"InstFreq", kTrenelWaves, "InstFreq(train, 0.1, 1)", "RC"},
+        {"CrossCorrTimes", kTrenelWaves, "CrossCorrTimes(train, other, histogram, 0.04, 0.005, 0)", "RRR"},
+    };
+    return calls;
+}
+
+const BaseCall* BaseCallOf(const std::string& function) {
+    for (const BaseCall& b : BaseCalls())
+        if (function == b.function) return &b;
+    return nullptr;
+}
+
+// ---- exceptions -----------------------------------------------------------------
+
+// What a page allows a number parameter that the checks above would not.
+enum class Allowance {
+    // The argument (a number, or what a wave holds) chooses which waves the
+    // call makes: answering 0 without making a wave the base call makes is
+    // what the user asked for.
+    ChoosesOutputs,
+    // The number enters only through an even function (cos(m θ)): the
+    // number and its negative give one outcome, so a number whose low bits
+    // are its own negative (32768, 2147483648) cannot be told from a wrap.
+    Even,
+};
+
+struct Exception {
+    const char* function;
+    size_t parameter;  // from 0, counting every declared parameter
+    Allowance allowance;
+    const char* pageSentence;
+};
+
+const std::vector<Exception>& Exceptions() {
+    static const std::vector<Exception> exceptions = [] {
+        std::vector<Exception> list = {
+            {"WindowDiscr", 6, Allowance::ChoosesOutputs,
+             "Without bits 1, 2 and 4 the events are only counted. (analysis/spikes/README.md)"},
+            {"EventFreq", 3, Allowance::ChoosesOutputs,
+             "`flags` bits: 1 make `NAME_Frq`, 2 `NAME_Lat`, 4 `NAME_Spk`, 8 quiet. (analysis/spikes/README.md)"},
+        };
+        // DeleteCycles' train, first and last.
+        for (size_t parameter : {0, 1, 2}) {
+            list.push_back({"DeleteCycles", parameter, Allowance::ChoosesOutputs,
+                            "A `first` or `last` that is not a number names no cycle, and a range that holds no cycle "
+                            "(`first` above `last`, or past the train's last cycle, as in an empty train) has none to "
+                            "remove: nothing is removed, and the value is the train's cycle count. "
+                            "(analysis/spikes/README.md)"});
+        }
+        for (const char* f : {"qel_delta_sq", "qel_delta_ci", "qel_rw_sq_show", "qel_rw_ci_show"})
+            list.push_back({f, 3, Allowance::Even, "| | `m` | angular order: weight cos(m θ) | (analysis/nmr2d/README.md)"});
+        for (const char* f : {"qel_gw_delta", "qel_gw_show"}) {
+            list.push_back({f, 4, Allowance::Even, "| | `m` | angular order | (analysis/nmr2d/README.md), weight cos(m θ)"});
+            list.push_back({f, 2, Allowance::Even,
+                            "the ring weight uses |(r - rc)/(width/2)|^q, which keeps a fractional q defined "
+                            "inside the ring. (analysis/nmr2d/README.md)"});
+        }
+        return list;
+    }();
+    return exceptions;
+}
+
+bool Allowed(const std::string& function, size_t parameter, Allowance allowance) {
+    for (const Exception& e : Exceptions())
+        if (function == e.function && parameter == e.parameter && allowance == e.allowance) return true;
+    return false;
+}
+
+// ---- what a call leaves ----------------------------------------------------------
+
+// Everything a function can read or write of a wave, as bytes, apart from
+// its modification stamp.
+std::string StateOf(const standin::Wave& w) {
+    std::ostringstream out;
+    out << w.NumType() << ';';
+    const standin::WaveSizes sizes = w.Sizes();
+    for (int32_t s : sizes) out << s << ',';
+    for (int d = 0; d < standin::kMaxWaveDimensions; ++d) out << std::hexfloat << w.Delta(d) << ',' << w.Offset(d) << ',';
+    for (int d = -1; d < standin::kMaxWaveDimensions; ++d) out << '"' << w.Units(d) << '"';
+    const int32_t elementBytes = standin::num_type::ElementSize(w.NumType()) * (w.IsComplex() ? 2 : 1);
+    out << std::string(w.Data(), size_t(w.PointCount()) * size_t(elementBytes));
+    return out.str();
+}
+
+struct WaveRecord {
+    std::string state;
+    int32_t stamp = 0;
+};
+
+std::map<std::string, WaveRecord> WavesOfRoot() {
+    std::map<std::string, WaveRecord> waves;
+    for (const auto& w : TheHost().RootFolder().Waves()) waves[w->Name()] = {StateOf(*w), w->ModificationStamp()};
+    return waves;
+}
+
+struct Outcome {
+    int32_t error = 0;
+    double value = 0;
+    std::string history;
+    std::map<std::string, WaveRecord> waves;
+    // Waves the call made, changed or marked modified.
+    std::set<std::string> touched;
+    std::set<std::string> changed;  // made or changed in what they hold
+
+    // The outcome compared between numbers: the answer, the value, the
+    // history and every wave.
+    std::string Digest() const {
+        std::ostringstream out;
+        out << error << '|' << std::hexfloat << value << '|' << history << '|';
+        for (const auto& [name, record] : waves) out << name << '=' << record.state << '|';
+        return out.str();
+    }
+    std::string Summary() const {
+        std::ostringstream out;
+        out << "answer " << error << ", value " << value << ", history \"" << history << "\", changed {";
+        for (const std::string& name : changed) out << ' ' << name;
+        out << " }, touched {";
+        for (const std::string& name : touched) out << ' ' << name;
+        out << " }";
+        return out.str();
+    }
+};
+
+void ClearRoot() {
+    standin::DataFolder& root = TheHost().RootFolder();
+    while (!root.Waves().empty()) root.KillWave(*root.Waves().back());
+}
+
+// A value the result never takes by chance: the call's own value shows.
+constexpr double kValueBefore = -7.25;
+
+// Makes the waves (and then runs `spoil`, when given), then the call.
+Outcome RunCall(const std::string& waves, const std::string& call, const std::function<void()>& spoil = nullptr) {
+    ClearRoot();
+    const standin::CommandOutcome made = TheHost().Execute(waves);
+    EXPECT_EQ(made.code, 0) << "the waves for " << call << ": line " << made.line << " " << made.statement;
+    if (spoil) spoil();
+    TheHost().Execute("Variable/G r = " + sweep::NumberText(kValueBefore));
+    const std::map<std::string, WaveRecord> before = WavesOfRoot();
+    const uint64_t mark = TheHost().HistoryMark();
+    Outcome o;
+    o.error = TheHost().Execute("Variable/G r = " + call).code;
+    o.history = TheHost().HistorySince(mark);
+    o.value = TheHost().RootFolder().FindVariable("r")->real;
+    o.waves = WavesOfRoot();
+    for (const auto& [name, record] : o.waves) {
+        auto old = before.find(name);
+        if (old == before.end() || old->second.state != record.state) o.changed.insert(name);
+        if (old == before.end() || old->second.state != record.state || old->second.stamp != record.stamp)
+            o.touched.insert(name);
+    }
+    for (const auto& [name, record] : before)
+        if (!o.waves.contains(name)) o.changed.insert(name + " (gone)"), o.touched.insert(name + " (gone)");
+    return o;
+}
+
+// Outcomes of the calls of one function, by call text: a held or wrapped
+// number is often the same for many numbers.
+class Calls {
+public:
+    explicit Calls(const BaseCall& base) : base_(base) {}
+    const Outcome& Of(const std::string& call) {
+        auto found = outcomes_.find(call);
+        if (found != outcomes_.end()) return found->second;
+        sweep::Watchdog watchdog(call, 300);
+        return outcomes_.emplace(call, RunCall(base_.waves, call)).first->second;
+    }
+
+private:
+    const BaseCall& base_;
+    std::map<std::string, Outcome> outcomes_;
+};
+
+// Lines of the shared numerics' notice: a failure (an allocation, a root
+// not found) that no answer of 0 may hide.
+bool HoldsNumericsFailure(const std::string& history) { return history.find("\tError!!!\r") != std::string::npos; }
+
+bool SaysCalculated(const std::string& history) { return history.find("calculated") != std::string::npos; }
+
+// The checks every call's outcome must pass; `outputs` are the waves the base
+// call makes.
+void CheckOutcome(const std::string& name, const Outcome& o, const std::set<std::string>& outputs,
+                  bool outputsChosen) {
+    if (o.error != 0) {
+        EXPECT_TRUE(o.touched.empty()) << name << ": a call that fails left a wave changed or made: "
+                                       << o.Summary();
+        EXPECT_FALSE(SaysCalculated(o.history)) << name << ": a call that fails says \"calculated\": "
+                                                << o.Summary();
+        return;
+    }
+    EXPECT_FALSE(HoldsNumericsFailure(o.history))
+        << name << ": a failure of the shared numerics answered 0: " << o.Summary();
+    if (outputsChosen) return;
+    for (const std::string& wave : outputs) {
+        EXPECT_TRUE(o.touched.contains(wave))
+            << name << ": answered 0 without making " << wave << ", which the call asks for: " << o.Summary();
+    }
+}
+
+// ---- the sweep ---------------------------------------------------------------------
+
+struct PluginCase {
+    const char* library;
+};
+
+class AnalysisSweep : public ::testing::TestWithParam<PluginCase> {
+protected:
+    void SetUp() override {
+        TheHost().Reset();
+        plugin_ = &TheHost().Load(GetParam().library, ORVIK_PLUGIN_DIR);
+        ASSERT_EQ(plugin_->startupResult, 0);
+    }
+    void TearDown() override { TheHost().Reset(); }
+
+    // The functions of the plug-in's list, each with its base call; a
+    // function without one (or one whose call does not fit its list entry)
+    // fails here.
+    std::vector<std::pair<const orvik::FunctionEntry*, const BaseCall*>> Functions() {
+        std::vector<std::pair<const orvik::FunctionEntry*, const BaseCall*>> functions;
+        for (const orvik::FunctionEntry& f : plugin_->functions) {
+            const BaseCall* base = BaseCallOf(f.name);
+            EXPECT_NE(base, nullptr) << f.name << " has no base call in the sweep's table";
+            if (base == nullptr) continue;
+            EXPECT_FALSE(sweep::WithArgument(base->call, f.paramTypes.size() - 1, "x").empty() &&
+                         !f.paramTypes.empty())
+                << f.name << ": the base call has fewer arguments than the list declares";
+            EXPECT_TRUE(sweep::WithArgument(base->call, f.paramTypes.size(), "x").empty())
+                << f.name << ": the base call has more arguments than the list declares";
+            EXPECT_EQ(std::strlen(base->kinds), sweep::NumberParameters(f).size())
+                << f.name << ": one kind per number parameter";
+            functions.emplace_back(&f, base);
+        }
+        return functions;
+    }
+
+    standin::Plugin* plugin_ = nullptr;
+};
+
+// The whole number a count's outcome must equal, or none when the number is
+// one already.
+std::optional<double> WholeNumberFor(double value, Kind kind) {
+    double whole;
+    if (std::isnan(value) && kind == Kind::NaNApart) return std::nullopt;
+    if (std::isnan(value)) {
+        whole = kind == Kind::Position ? -2147483648.0 : 0.0;
+    } else {
+        whole = sweep::HeldTo(value, 32);
+    }
+    if (std::memcmp(&whole, &value, sizeof whole) == 0) return std::nullopt;
+    return whole;
+}
+
+TEST_P(AnalysisSweep, EveryNumberOfEveryFunction) {
+    size_t entry = 0, cases = 0;
+    for (auto [function, base] : Functions()) {
+        Calls calls(*base);
+        const Outcome& made = calls.Of(base->call);
+        ASSERT_EQ(made.error, 0) << base->call << ": the base call fails: " << made.Summary();
+        ASSERT_FALSE(HoldsNumericsFailure(made.history)) << base->call << ": " << made.Summary();
+        const std::set<std::string> outputs = made.touched;
+
+        const std::vector<size_t> numbers = sweep::NumberParameters(*function);
+        for (size_t k = 0; k < numbers.size(); ++k, ++entry) {
+            const size_t position = numbers[k];
+            const Kind kind = Kind(base->kinds[k]);
+            const bool even = Allowed(function->name, position, Allowance::Even);
+            const bool outputsChosen = Allowed(function->name, position, Allowance::ChoosesOutputs);
+            auto With = [&](double v) { return sweep::WithArgument(base->call, position, sweep::NumberText(v)); };
+            for (const sweep::UserNumber& number : sweep::NumbersFor(entry)) {
+                ++cases;
+                const std::string call = sweep::WithArgument(base->call, position, number.text);
+                const Outcome& o = calls.Of(call);
+                CheckOutcome(call, o, outputs, outputsChosen);
+                if (kind != Kind::Real) {
+                    // A count the page cuts: the whole number it becomes
+                    // gives the same outcome, which also rules out a wrap.
+                    if (std::optional<double> whole = WholeNumberFor(number.value, kind)) {
+                        const Outcome& cut = calls.Of(With(*whole));
+                        EXPECT_EQ(o.Digest(), cut.Digest())
+                            << call << " is not read as " << With(*whole) << ", the whole number the page cuts it to:\n  "
+                            << o.Summary() << "\n  " << cut.Summary();
+                    }
+                    continue;
+                }
+                // An infinity refused as 0 is (no finite number above 0, say)
+                // cannot be told from one wrapped to 0.
+                if (o.error != 0 && std::isinf(number.value)) continue;
+                for (int bits : {32, 16}) {
+                    const std::optional<double> wrapped = sweep::WrappedTo(number.value, bits);
+                    if (!wrapped || (even && *wrapped == -number.value)) continue;
+                    const Outcome& low = calls.Of(With(*wrapped));
+                    const Outcome& held = calls.Of(With(sweep::HeldTo(number.value, bits)));
+                    EXPECT_FALSE(sweep::LooksWrapped(o.Digest(), low.Digest(), held.Digest()))
+                        << call << " is read as " << With(*wrapped) << ", its low " << bits << " bits: "
+                        << o.Summary();
+                }
+            }
+        }
+    }
+    std::printf("%s: %zu number parameters, %zu cases\n", GetParam().library, entry, cases);
+}
+
+// ---- every refusal -------------------------------------------------------------------
+
+// A refusal a page lists: the commands that spoil the base call's waves (run
+// after them), the call (the base call when null), the notice line the page
+// gives (none for a code alone) and the code the page gives.
+struct PageRefusal {
+    const char* function;
+    const char* spoil;
+    const char* call;
+    const char* notice;
+    int32_t code;
+};
+
+constexpr int32_t kNotComputed = 10006;  // "Nothing was computed: the notice in the history says why."
+constexpr int32_t kInvalidNumType = 17;  // Trenel's "Invalid number type."
+
+const std::vector<PageRefusal>& PageRefusals() {
+    static const std::vector<PageRefusal> refusals = {
+        // Quenlo (analysis/depake/README.md)
+        {"qel_depake_iter_f", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_depake_iter_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_depake_iter_f", "", "qel_depake_iter_f(spec, depaked, -100, 0.6, 1, 4)",
+         "dep_start out of range in qel_depake_iter_f!!!", kNotComputed},
+        {"qel_depake_iter_f", "", "qel_depake_iter_f(spec, depaked, -0.6, 100, 1, 4)",
+         "qel_depake_iter_f requires point numbers smaller than the wave length!!!", kNotComputed},
+        {"qel_depake_iter_f", "", "qel_depake_iter_f(spec, depaked, -1.7, 1.7, 1, 4)",
+         "qel_depake_iter_f requires the quenlo region to be less than 1/2 the original point number!!!",
+         kNotComputed},
+        {"qel_depake_iter_f", "SetScale/P x -1000, 100, \"Hz\", spec", nullptr,
+         "qel_depake_iter_f requires twice the quenlo region on either side of the center to lie within the "
+         "wave!!!",
+         kNotComputed},
+        {"qel_depake_iter_f", "spec = 0", nullptr, "qel_depake_iter_f requires a spectrum that is not all zero!!!",
+         kNotComputed},
+        {"qel_pake_f", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_pake_ellips_f", "SetScale/P x -3200, 100, \"hz\", spec", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_pake2d_short_f", "SetScale/P x -800, 100, \"kHz\", line16", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_pake2d_long_f", "SetScale/P x -800, 100, \"\", line16", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_pake_f_nomue", "SetScale/P x -800, 100, \"kHz\", line16", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_find_spec_center", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_find_spec_center", "", "qel_find_spec_center(spec, -100, 100)",
+         "qel_find_spec_center requires region_from <= region_to and the region, with 5 points on either side, to "
+         "lie within the wave!!!",
+         kNotComputed},
+        {"qel_find_spec_center", "spec = 0", nullptr, "qel_find_spec_center requires a region whose area is not 0!!!",
+         kNotComputed},
+        {"qel_clicks", "", "qel_clicks(spec, clicks, 0, -2, -0.4, 0.4, 2, 0, 0)",
+         "qel_clicks: n_carbon has to be in 1..100!!!", kNotComputed},
+        {"qel_clicks", "", "qel_clicks(spec, clicks, 0, -2, -0.4, 0.4, 2, 0, 101)",
+         "qel_clicks: n_carbon has to be in 1..100!!!", kNotComputed},
+        {"qel_clicks", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_clicks works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_clicks", "", "qel_clicks(spec, clicks, 0, -0.4, -2, 0.4, 2, 0, 3)",
+         "qel_clicks requires each region to run upward and, with 2 points beyond its inner end, to lie within the "
+         "wave!!!",
+         kNotComputed},
+        {"qel_clicks", "spec = 0", nullptr, "qel_clicks requires regions whose area is not 0!!!", kNotComputed},
+        {"qel_make_spec_center", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+         "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_make_spec_center", "", "qel_make_spec_center(spec, Inf)",
+         "qel_make_spec_center requires a center that is a finite number!!!", kNotComputed},
+        {"qel_sim2d_fid", "Make/O/N=7/D fid2 = 1\nSetScale/P x 0, 0.001, \"s\", fid2", nullptr,
+         "qel_sim_diff requires fid_t1 and fid_t2 to have the same number of points!!!", kNotComputed},
+        {"qel_sim2d_fid", "SetScale/P x 0, 0.002, \"s\", fid2", nullptr,
+         "qel_sim_diff requires fid_t1 and fid_t2 to have the same scaling and units!!!", kNotComputed},
+        {"qel_sim2d_fid", "SetScale/P x 0, 0.001, \"ms\", fid1\nSetScale/P x 0, 0.001, \"ms\", fid2", nullptr,
+         "qel_sim_diff expects the units of fid_t1 and fid_t2 to be in s!!!", kNotComputed},
+        {"qel_sim2d_ft", "", "qel_sim2d_ft(square, flat, spec, 2, 11, 0.05)",
+         "qel_sim_diff requires spec1 and spec2 to have the same number of points!!!", kNotComputed},
+        {"qel_sim2d_ft", "SetScale/P x -800, 50, \"Hz\", line16", "qel_sim2d_ft(square, flat, line16, 2, 11, 0.05)",
+         "qel_sim_diff requires spec1 and spec2 to have the same scaling and units!!!", kNotComputed},
+        {"qel_sim2d_ft", "SetScale/P x -800, 100, \"kHz\", flat", nullptr,
+         "qel_sim_diff expects the units of spec1 and spec2 to be in Hz!!!", kNotComputed},
+        {"qel_sim2d_ft_nomue", "", "qel_sim2d_ft_nomue(square, spec, flat, 2, 0.05)",
+         "qel_sim_diff requires spec1 and spec2 to have the same number of points!!!", kNotComputed},
+        {"qel_sim2d_ft_nomue", "SetScale/P x -800, 100, \"s\", line16",
+         "qel_sim2d_ft_nomue(square, flat, line16, 2, 0.05)",
+         "qel_sim_diff requires spec1 and spec2 to have the same scaling and units!!!", kNotComputed},
+        {"qel_sim2d_ft_nomue", "SetScale/P x -800, 100, \"kHz\", flat", nullptr,
+         "qel_sim_diff expects the units of spec1 and spec2 to be in Hz!!!", kNotComputed},
+        {"qel_depake_svd_f", "Make/O/N=23/D sd24 = 0.1", nullptr,
+         "std_dev and pake_spec have to have same number of points", kNotComputed},
+        {"qel_depake_svd_f", "SetScale/P x 1000, 1000, \"kHz\", oriented", nullptr,
+         "qel_depake_svd_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_depake_svd_f", "", "qel_depake_svd_f(pake24, oriented, sd24, 1, -5, 1e-6, results)",
+         "qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!", kNotComputed},
+        {"qel_depake_svd_f", "sd24[3] = 0", nullptr, "std_dev has to be a number other than 0 at every point",
+         kNotComputed},
+        {"qel_depake_nnls_f", "Make/O/N=25/D sd24 = 0.1", nullptr,
+         "std_dev and pake_spec have to have same number of points", kNotComputed},
+        {"qel_depake_nnls_f", "SetScale/P x -12000, 1000, \"kHz\", pake24", nullptr,
+         "qel_depake_nnls_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_depake_nnls_f", "sd24[0] = NaN", nullptr, "std_dev has to be a number other than 0 at every point",
+         kNotComputed},
+        {"qel_depake_dcl1_f", "sd24[23] = Inf", nullptr, "std_dev has to be a number other than 0 at every point",
+         kNotComputed},
+        {"qel_depake_nnls_sml_f", "", "qel_depake_nnls_sml_f(pake24, oriented, sd24, 5, 30, 20, results)",
+         "qel_depake_nnls_sml_f: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!",
+         kNotComputed},
+        {"qel_depake_nnls_sml_f", "SetScale/P x 1000, 1000, \"\", oriented", nullptr,
+         "qel_depake_nnls_f works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_depake_dcl1_flt_f", "", "qel_depake_dcl1_flt_f(pake24, oriented, sd24, NaN, results)",
+         "qel_depake_dcl1_flt_f: chi1_max has to be a number!!!", kNotComputed},
+        {"qel_depake_dcl1_flt_f", "Make/O/N=2/D sd24 = 1", nullptr,
+         "std_dev and pake_spec have to have same number of points", kNotComputed},
+        // Relaxation (analysis/relaxation/README.md)
+        {"qel_t2_l1", "SetScale/P x 0, 1, \"ms\", tau", nullptr,
+         "\tqel_t2_l1 expects tau to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_l1", "SetScale/P x 0, 1, \"S\", t2", nullptr,
+         "\tqel_t2_l1 expects t2in to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_l1", "Make/O/N=9/D amp = 1", nullptr, "\tqel_t2_l1: ampin and tau waves have to have same length!!!",
+         kNotComputed},
+        {"qel_t2_l2", "Make/O/N=11/D sd = 1", nullptr,
+         "\tqel_t2_l2: std_dev and tau waves have to have same length!!!", kNotComputed},
+        {"qel_t2_l2", "SetScale/P x 0, 1, \"sec\", tau", nullptr,
+         "\tqel_t2_l2 expects tau to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_l1_flt", "SetScale/P x 0, 1, \"\", t2", nullptr,
+         "\tqel_t2_l1_flt expects t2in_wav to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_l1_flt", "", "qel_t2_l1_flt(tau, amp, sd, t2, ampout, NaN, results)",
+         "\tqel_t2_l1_flt: chi1_max has to be a number!!!", kNotComputed},
+        {"qel_t2_l2_sml", "Make/O/N=3/D amp = 1", nullptr,
+         "\tqel_t2_l2_sml: tau and ampin waves have to have same length!!!", kNotComputed},
+        {"qel_t2_l2_sml", "", "qel_t2_l2_sml(tau, amp, sd, t2, ampout, 4, NaN, 15, results)",
+         "\tqel_t2_l2_sml: chi2_min and chi2_max have to be numbers, chi2_min at most chi2_max!!!", kNotComputed},
+        {"qel_t2_l1_mm", "Make/O/N=5/D wt = 1", nullptr, "\tqel_t2_l1_mm: t2 and wt waves have to have same length!!!",
+         kNotComputed},
+        {"qel_t2_l1_mm", "", "qel_t2_l1_mm(tau, amp, sd, t2, ampout, wt, 1, NaN, results)",
+         "\tqel_t2_l1_mm: chi1_max has to be a number!!!", kNotComputed},
+        {"qel_t2_l1_mm_bv", "", "qel_t2_l1_mm_bv(tau, amp, sd, t2, ampout, wt, 0, 50, NaN, results)",
+         "\tqel_t2_l1_mm_bv: var_sum_max has to be a number!!!", kNotComputed},
+        {"qel_t2_l1_mm_bv", "Make/O/N=12/D sd = 1", nullptr,
+         "\tqel_t2_l1_mm_bv: std_dev and tau waves have to have same length!!!", kNotComputed},
+        {"qel_t2_svd", "", "qel_t2_svd(tau, amp, sd, t2, ampout, 1, 0, 1e-6, results)",
+         "\tqel_t2_svd: chi_goal has to be a finite number above 0 for ridge regression!!!", kNotComputed},
+        {"qel_t2_svd", "SetScale/P x 0, 1, \"ms\", t2", nullptr,
+         "\tqel_t2_svd expects t2in to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_amptau", "SetScale/P x 0, 1, \"ms\", tau", nullptr,
+         "\tqel_t2_amptau expects tau_wav to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_amptau", "SetScale/P x 0, 1, \"ms\", t2x4", nullptr,
+         "\tqel_t2_amptau expects t2_res to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_amptau", "Make/O/N=3/D a4 = 1", nullptr,
+         "\tqel_t2_amptau: amp_res has to have at least as many points as t2_res!!!", kNotComputed},
+        {"qel_t2_cpmg", "Make/O/N=10/D params = {4, 100, 100, 2, 12, 15, 2, 2, 3, 2}", nullptr,
+         "\tqel_t2_cpmg: param_wav has to have at least 11 points!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[3] = -1", nullptr,
+         "\tqel_t2_cpmg: counts in param_wav have to lie between 0 and 2147483647!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[8] = 4294967301", nullptr,
+         "\tqel_t2_cpmg: counts in param_wav have to lie between 0 and 2147483647!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[6] = 0", nullptr,
+         "\tqel_t2_cpmg: n_ave_a and n_ave_b have to be at least 1 for a block with echoes!!!", kNotComputed},
+        {"qel_t2_cpmg", "Make/O/N=8/D echo = 1", nullptr,
+         "\tn_dat < (n_pre_trigger+n_ave_a*n_echo_a+n_ave_b*n_echo_b)!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[5] = 40", nullptr,
+         "\tqel_t2_cpmg: the baseline range has to lie inside echo_wav and hold at least 2 points!!!", kNotComputed},
+        {"qel_t2_cpmg", "params[5] = 13", nullptr, "\tqel_t2_cpmg: the baseline has to hold more points than n_ave_a!!!",
+         kNotComputed},
+        {"qel_nnls", "Make/O/N=11/D vecb = 1", nullptr,
+         "\tqel_nnls requires vecb to have same number of rows as matrix!!!", kNotComputed},
+        {"qel_nnls", "Make/O/N=12/D matrix = 1", nullptr, "", 10004},
+        {"qel_prob2chi2", "", "qel_prob2chi2(1, -0.1)", "\tProbab has to be >= 0.0!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(1, NaN)", "\tProbab has to be >= 0.0!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(1, 1.5)", "\tProbab has to be <= 1.0!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(0.5, 0.5)", "\tdeg_free has to be >= 1!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(Inf, 0.5)", "\tError!!!", kNotComputed},
+        {"qel_prob2chi2", "", "qel_prob2chi2(1e12, 0.5)", "\tError!!!", kNotComputed},
+        {"qel_t2_sprd", "Make/O/N=9/D amp = 1", nullptr,
+         "\tqel_t2_sprd: tau and ampin waves have to have same length!!!", kNotComputed},
+        {"qel_t2_sprd", "Make/O/N=9/D sd = 1", nullptr,
+         "\tqel_t2_sprd: tau and stddev waves have to have same length!!!", kNotComputed},
+        {"qel_t2_sprd", "SetScale/P x 0, 1, \"ms\", tau", nullptr,
+         "\tqel_t2_sprd expects tau_wav to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_sprd", "SetScale/P x 0, 1, \"ms\", t2x8", nullptr,
+         "\tqel_t2_sprd expects t2in to have the units of s (seconds)!!!", kNotComputed},
+        {"qel_t2_sprd", "",
+         "qel_t2_sprd(tau, amp, sd, t2x8, -Inf, tradeoff, 1, 1e-8, 0, widths, estimates, noise, functions)",
+         "\tqel_t2_sprd: t2_target has to be a finite number above 0!!!", kNotComputed},
+        {"qel_t2_sprd", "",
+         "qel_t2_sprd(tau, amp, sd, t2x8, 0.04, tradeoff, -1, 1e-8, 0, widths, estimates, noise, functions)",
+         "\tqel_t2_sprd: noise_weight has to be a finite number of 0 or above!!!", kNotComputed},
+        // Bidim (analysis/nmr2d/README.md)
+        {"qel_mbc", "", "qel_mbc(re, im, 3, 1, 1, 12)", "qel_mbc needs range ends from 0 to 7!!!", kNotComputed},
+        {"qel_mbc", "", "qel_mbc(re, im, 3, 1, NaN, 2)", "qel_mbc needs range ends from 0 to 7!!!", kNotComputed},
+        {"qel_mbc", "Make/O/N=(8,4)/D im = 0", nullptr, "qel_mbc needs two matrices with identical numRows!!!",
+         kNotComputed},
+        {"qel_mbr", "Make/O/N=5/D broad = 1", nullptr,
+         "broadening vector has to have same size as matrix t1 dimension!!!", kNotComputed},
+        {"qel_mbr", "Make/O/N=5/D broad = 1", "qel_mbr(re, im, broad, 2)",
+         "broadening vector has to have same size as matrix t2 dimension!!!", kNotComputed},
+        {"qel_mef", "", "qel_mef(re, im, 1, 0)", "qel_mef needs  points > 0!!!", kNotComputed},
+        {"qel_mef", "", "qel_mef(re, im, 1, 5)", "qel_mef needs  points <= 4!!!", kNotComputed},
+        {"qel_mconvolve", "SetScale/P y -4, 1, \"kHz\", kernel", nullptr,
+         "qel_mconvolve works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_mconvolve", "SetScale/P x -3000, 1000, \"Hz\", peak", nullptr,
+         "qel_mconvolve expects matrix zero f to be at point-index n_dimension/2!!!", kNotComputed},
+        {"qel_mconvolve", "SetScale/P y 0, 1, \"Hz\", kernel", nullptr,
+         "qel_mconvolve expects convolution matrix zero f to be at point-index n_dimension/2!!!", kNotComputed},
+        {"qel_mconvolve", "Make/O/N=(8,4)/D kernel = 1", nullptr,
+         "qel_mconvolve needs two matrices with identical numRows!!!", kNotComputed},
+        {"qel_mconvolve", "Make/O/N=(6,8)/D peak = 1, kernel = 1", nullptr,
+         "qel_mconvolve needs a power of 2 (at least 2) as number of points!!!", kNotComputed},
+        {"qel_mft", "Make/O/N=(8,6)/D re = 1, im = 0", nullptr,
+         "qel_mft needs a power of 2 (at least 2) as number of points!!!", kNotComputed},
+        {"qel_mft", "Make/O/N=(4,8)/D im = 0", nullptr, "qel_mft needs two matrices with identical numRows!!!",
+         kNotComputed},
+        {"qel_mls", "", "qel_mls(re, im, 2, 9)", "qel_mls needs a shift from 0 to 8!!!", kNotComputed},
+        {"qel_mls", "", "qel_mls(re, im, 1, -1)", "qel_mls needs a shift from 0 to 8!!!", kNotComputed},
+        {"qel_mph", "Make/O/N=(8,3)/D im = 0", nullptr, "qel_mph needs two matrices with identical numRows!!!",
+         kNotComputed},
+        {"qel_delta_sq", "SetScale/P x -3930, 1013, \"kHz\", moments", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_delta_ci", "SetScale/P x -3930, 1013, \"\", moments", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_gw_delta", "SetScale/P x -3930, 1013, \"hz\", moments", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_gw_show", "SetScale/P x -3930, 1013, \"kHz\", ones", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_rw_sq_show", "SetScale/P x -3930, 1013, \"kHz\", ones", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        {"qel_rw_ci_show", "SetScale/P x -3930, 1013, \"kHz\", ones", nullptr,
+         "qel_mrmom works only for spectra (Hz as units)!!!", kNotComputed},
+        // Trenel (analysis/spikes/README.md): a train that is not 32-bit
+        // float gives 17 unless quiet, CrossCorrTimes 10003 and 10004.
+        {"DeleteCycles", "Make/O/N=3/D train = {0.1, NaN, 0.2}", nullptr, "", kInvalidNumType},
+        {"EventFreq", "Make/O/N=3/D train = {0.1, NaN, 0.2}", nullptr, "", kInvalidNumType},
+        {"MakeCycleWave", "Make/O/N=3/D train = {0.1, NaN, 0.2}", nullptr, "", kInvalidNumType},
+        {"InstFreq", "Make/O/N=3/D train = {0.1, NaN, 0.2}", nullptr, "", kInvalidNumType},
+        {"WindowDiscr", "Make/O/N=40/D signal = sin(p / 2)", nullptr, "", kInvalidNumType},
+        {"RectIntegrate", "Make/O/N=40/D signal = sin(p / 2)", nullptr, "", kInvalidNumType},
+        {"CrossCorrTimes", "Make/O/N=3/D other = {0.1, NaN, 0.2}", nullptr, "", 10003},
+        {"CrossCorrTimes", "", "CrossCorrTimes(train, other, histogram, 0, 0.005, 0)", "", 10004},
+        {"CrossCorrTimes", "", "CrossCorrTimes(train, other, histogram, 0.04, NaN, 0)", "", 10004},
+    };
+    return refusals;
+}
+
+// The waves of a call: each wave parameter's position and the name the call
+// gives for it.
+std::vector<std::pair<size_t, std::string>> WaveArguments(const orvik::FunctionEntry& f, const std::string& call) {
+    std::vector<std::pair<size_t, std::string>> names;
+    for (size_t k = 0; k < f.paramTypes.size(); ++k) {
+        if ((f.paramTypes[k] & orvik::ParamWave) == 0) continue;
+        // The argument's text: the call with it replaced by a marker shows
+        // where it stands.
+        const std::string marked = sweep::WithArgument(call, k, "\x01");
+        const size_t at = marked.find('\x01');
+        const size_t end = call.find_first_of(",)", at);
+        names.emplace_back(k, call.substr(at, end - at));
+    }
+    return names;
+}
+
+// What a generated refusal does to one wave after the base call's waves are
+// made.
+enum class Spoil { OtherNumberType, NoUnits, NoPoints };
+
+void SpoilWave(const std::string& name, Spoil spoil) {
+    standin::Wave* w = standin::LookUpWave(name);
+    ASSERT_NE(w, nullptr) << name;
+    switch (spoil) {
+    case Spoil::OtherNumberType:
+        ASSERT_EQ(w->Redimension(w->NumType() == standin::num_type::kFloat64 ? standin::num_type::kFloat32
+                                                                              : standin::num_type::kFloat64,
+                                 w->Sizes()),
+                  0);
+        break;
+    case Spoil::NoUnits: w->SetUnits(0, "x"); break;
+    case Spoil::NoPoints: ASSERT_EQ(w->Redimension(-1, {0, 0, 0, 0}), 0); break;
+    }
+}
+
+const char* SpoilName(Spoil spoil) {
+    switch (spoil) {
+    case Spoil::OtherNumberType: return "in another number type";
+    case Spoil::NoUnits: return "with other x units";
+    case Spoil::NoPoints: return "with no points";
+    }
+    return "";
+}
+
+// Each function's refusals as its page lists them: answered with the page's
+// code, the notice in the history, no wave changed or made, no "calculated".
+TEST_P(AnalysisSweep, EveryRefusalItsPageLists) {
+    size_t cases = 0;
+    for (auto [function, base] : Functions()) {
+        Calls calls(*base);
+        const std::set<std::string> outputs = calls.Of(base->call).touched;
+        size_t listed = 0;
+        for (const PageRefusal& r : PageRefusals()) {
+            if (function->name != r.function) continue;
+            ++listed, ++cases;
+            const std::string call = r.call != nullptr ? r.call : base->call;
+            const std::string name = call + " after \"" + r.spoil + "\"";
+            sweep::Watchdog watchdog(name, 300);
+            const Outcome o = RunCall(std::string(base->waves) + "\n" + r.spoil, call);
+            EXPECT_EQ(o.error, r.code) << name << ": " << o.Summary();
+            if (*r.notice != '\0') {
+                EXPECT_NE(o.history.find(std::string(r.notice) + "\r"), std::string::npos)
+                    << name << ": the page's notice \"" << r.notice << "\" is not in the history: " << o.Summary();
+            }
+            CheckOutcome(name, o, outputs, false);
+        }
+        EXPECT_GT(listed, 0u) << function->name << " has no refusal of its page in the sweep's table";
+    }
+    std::printf("%s: %zu refusals its pages list\n", GetParam().library, cases);
+}
+
+// Each wave of each base call given in another number type, with other x
+// units and with no points: whatever the call answers, a call that fails
+// changes nothing, and one that answers 0 has made its outputs. A function
+// of the three plug-ins that share the analysis shell refuses a wave of
+// another number type with the shared notice and 10006.
+TEST_P(AnalysisSweep, EveryWaveOfEveryFunctionSpoilt) {
+    const bool sharedShell = std::string(GetParam().library) != "trenel";
+    size_t cases = 0;
+    for (auto [function, base] : Functions()) {
+        Calls calls(*base);
+        const std::set<std::string> outputs = calls.Of(base->call).touched;
+        std::set<std::string> seen;
+        for (const auto& [position, wave] : WaveArguments(*function, base->call)) {
+            if (!seen.insert(wave).second) continue;
+            const bool outputsChosen = Allowed(function->name, position, Allowance::ChoosesOutputs);
+            for (Spoil spoil : {Spoil::OtherNumberType, Spoil::NoUnits, Spoil::NoPoints}) {
+                ++cases;
+                const std::string name = std::string(base->call) + " with " + wave + " " + SpoilName(spoil);
+                sweep::Watchdog watchdog(name, 300);
+                const Outcome o = RunCall(base->waves, base->call, [&] { SpoilWave(wave, spoil); });
+                CheckOutcome(name, o, outputs, outputsChosen);
+                if (spoil == Spoil::OtherNumberType && sharedShell) {
+                    EXPECT_EQ(o.error, kNotComputed) << name << ": " << o.Summary();
+                    EXPECT_NE(o.history.find("\tqel_t2_l2 works only with double precisions waves!!!\r"),
+                              std::string::npos)
+                        << name << ": " << o.Summary();
+                }
+            }
+        }
+    }
+    std::printf("%s: %zu spoilt waves\n", GetParam().library, cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(Analysis, AnalysisSweep,
+                         ::testing::Values(PluginCase{"quenlo"}, PluginCase{"relaxation"}, PluginCase{"bidim"},
+                                           PluginCase{"trenel"}),
+                         [](const auto& info) { return std::string(info.param.library); });
+
+}  // namespace
