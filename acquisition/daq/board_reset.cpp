@@ -35,8 +35,10 @@ int32_t ResetBoard(int16_t slot) {
             AutoConfigurationState = kAutoConfigurationRearmed;
             return 0;
         }
+        // A driver that cannot tell its version has failed, which is not the
+        // same as an old driver: its status is the reset's failure.
         uint32_t version = 0;
-        Get_Driver_Version(&version);
+        if (int16_t status = Get_Driver_Version(&version)) return status;
         if ((version & 0xFFFF) < kOldestDriverVersion) {
             ShowMessageBoxOk("Acqor Initialization Error",
                              "The National Instruments NI-DAQ driver installed on your computer is an old "
