@@ -9,6 +9,7 @@
 
 #include <orvik/alerts.h>
 #include <orvik/history.h>
+#include <orvik/numeric_conversion.h>
 
 #include <nidaq_driver.h>
 
@@ -86,7 +87,7 @@ int32_t fAcqor_SetDemoMode(FunctionParams& params) {
         params.SetResult(1);
         return 0;
     }
-    DemoMode = TruncToInt32(on);
+    DemoMode = TruncateHeldToInt32(on);
     return 0;
 }
 
