@@ -44,7 +44,12 @@ constexpr int32_t kStatusUnknownDevice = -10401;
 
 // Numbers arrive as doubles and are truncated toward zero as the platform's
 // conversion does: NaN and values beyond 32 bits give the lowest 32-bit
-// integer, and a 16-bit value is the low half of the 32-bit one.
+// integer, and a 16-bit value is the low half of the 32-bit one. The
+// functions take a user's number this way only once it has been checked
+// (a slot compared whole with the configured one, a counter with the
+// counters, a count with its range); numbers that go on as given are read
+// with NumberArguments, which refuses what the place cannot hold, or held
+// with TruncateHeldToInt32.
 inline int32_t TruncToInt32(double value) {
     if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
     return int32_t(value);

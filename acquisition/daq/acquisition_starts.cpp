@@ -79,8 +79,10 @@ int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigge
     status = 0;
     if (slot != Board.SlotNumber) return kErrWrongSlot;
     RoundScanList();
-    // The driver counts the pretrigger in samples of 32 bits.
-    if (Scan.PretriggerScans < 0 || int64_t(Scan.NumChans) * Scan.PretriggerScans > int64_t(UINT32_MAX))
+    // The driver counts the pretrigger in samples of 32 bits: a number of
+    // scans that is negative, no number or infinite, or that makes more
+    // samples than 32 bits hold, is none a board can keep.
+    if (!(Scan.PretriggerScans >= 0 && Scan.NumChans * Scan.PretriggerScans <= double(UINT32_MAX)))
         return kErrBadValue;
     if (int32_t err = SelectScanIntervals(conversionCode)) return err;
 
@@ -98,7 +100,7 @@ int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigge
         if (Board.ESeries == 0 && Scan.PretriggerScans != 0) startTrigger = 0;
         if (int16_t s = DAQ_Config(slot, startTrigger, conversionCode)) return DriverFailed(s, "DAQ_Config", status);
         if (Scan.PretriggerScans != 0) {
-            const uint32_t after = uint32_t(Scan.NumChans) * uint32_t(Scan.PretriggerScans);
+            const uint32_t after = uint32_t(Scan.NumChans * Scan.PretriggerScans);
             if (int16_t s = DAQ_StopTrigger_Config(slot, 1, after))
                 return DriverFailed(s, "DAQ_StopTrigger_Config", status);
         }

@@ -9,6 +9,7 @@
 
 #include <orvik/alerts.h>
 #include <orvik/history.h>
+#include <orvik/numeric_conversion.h>
 
 #include <nidaq_driver.h>
 
@@ -35,8 +36,10 @@ int32_t ResetBoard(int16_t slot) {
             AutoConfigurationState = kAutoConfigurationRearmed;
             return 0;
         }
+        // A driver that cannot tell its version has failed, which is not the
+        // same as an old driver: its status is the reset's failure.
         uint32_t version = 0;
-        Get_Driver_Version(&version);
+        if (int16_t status = Get_Driver_Version(&version)) return status;
         if ((version & 0xFFFF) < kOldestDriverVersion) {
             ShowMessageBoxOk("Acqor Initialization Error",
                              "The National Instruments NI-DAQ driver installed on your computer is an old "
@@ -84,7 +87,7 @@ int32_t fAcqor_SetDemoMode(FunctionParams& params) {
         params.SetResult(1);
         return 0;
     }
-    DemoMode = TruncToInt32(on);
+    DemoMode = TruncateHeldToInt32(on);
     return 0;
 }
 

@@ -7,7 +7,9 @@
 #include "number_arguments.h"
 
 #include <nidaq_driver.h>
+#include <orvik/numeric_conversion.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -167,8 +169,13 @@ void ListSlots(int32_t type, char* buffer) {
 // (type) -> text
 int32_t fAcqor_ListBoards(FunctionParams& params) {
     SetAcqorError(0, 0);
-    char list[64];
-    ListSlots(TruncToInt32(params.Number(0)), list);
+    char list[64] = "";
+    // No number is no type, and not the -1 that lists every board: it lists
+    // nothing, with 10003. A type beyond 32 bits is held at their end, a
+    // type no board has.
+    const double type = params.Number(0);
+    if (std::isnan(type)) SetAcqorError(kErrBadValue, 0);
+    else ListSlots(TruncateHeldToInt32(type), list);
     // Demo mode pretends a board in slot 5 when the driver has none.
     if (DemoMode != 0 && list[0] == '\0') std::strcpy(list, "5;");
     Handle text = NewTextHandle(list, std::strlen(list) + 1);

@@ -20,7 +20,8 @@ struct CounterBuffer {
 extern CounterBuffer CounterBuffers[2];  // ND_COUNTER_0, ND_COUNTER_1
 
 // Resets both counters of the configured board (outside demo mode) and
-// frees both buffers.
+// frees the buffer of each counter whose reset the driver accepted: a
+// counter the driver did not reset still holds its buffer.
 void FreeCounterBuffers();
 
 }  // namespace acqor

@@ -257,7 +257,10 @@ int32_t fAcqor_GPCTR_Change_Parameter(FunctionParams& params) {
 // (slot, counter, reserved, points): the counter's buffer of `points`
 // 32-bit values, made (also in demo mode) or remade for another size, and
 // handed to the driver. A count below 1, or one whose size does not fit 32
-// bits, is refused and an existing buffer stays as it was.
+// bits, is refused and an existing buffer stays as it was. The driver holds
+// the buffer it was given until it takes another: a new buffer replaces
+// the old one only once the driver has taken it, and one the driver refuses
+// is freed while the old one stays the counter's.
 int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, 1)) return 0;
@@ -266,19 +269,21 @@ int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
     const int32_t points = LongParam(params, 3);
     if (points < 1 || points > kMaxCounterPoints) return FailCall(params, kErrMemory, 1);
-    if (buffer->data != nullptr && buffer->points != points) FreeBuffer(*buffer);
-    if (buffer->data == nullptr) {
-        buffer->data = reinterpret_cast<uint32_t*>(NewPtr(Size(points) * Size(sizeof(uint32_t))));
-        if (buffer->data == nullptr) {
-            *buffer = CounterBuffer{};
-            return FailCall(params, kErrMemory, 1);
-        }
+    CounterBuffer made = *buffer;
+    if (made.data == nullptr || made.points != points) {
+        made.data = reinterpret_cast<uint32_t*>(NewPtr(Size(points) * Size(sizeof(uint32_t))));
+        if (made.data == nullptr) return FailCall(params, kErrMemory, 1);
+        made.points = points;
     }
-    buffer->points = points;
-    if (DemoMode != 0) return 0;
-    const int16_t status = GPCTR_Config_Buffer(ShortParam(params, 0), counter, 0, uint32_t(points), buffer->data);
-    if (status != 0) FreeBuffer(*buffer);
-    return GeneralPurposeResult(params, status);
+    int16_t status = 0;
+    if (DemoMode == 0) status = GPCTR_Config_Buffer(ShortParam(params, 0), counter, 0, uint32_t(points), made.data);
+    if (status != 0) {
+        if (made.data != buffer->data) FreeBuffer(made);
+        return GeneralPurposeResult(params, status);
+    }
+    if (made.data != buffer->data) FreeBuffer(*buffer);
+    *buffer = made;
+    return 0;
 }
 
 // (slot, counter, action)
@@ -401,14 +406,19 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
     return 0;
 }
 
-// (slot, counter): the counter reset (its status not looked at) and its
-// buffer freed. The error state and a successful result are left alone.
+// (slot, counter): the counter reset and its buffer freed. The error state
+// and a successful result are left alone. The buffer is the driver's until
+// the reset lets it go: a reset the driver refuses is a driver failure, and
+// the buffer stays the counter's until a reset or a configuration the
+// driver accepts.
 int32_t fAcqor_GPCTR_Counting_Finished(FunctionParams& params) {
     if (!SlotIsConfigured(params, 1)) return 0;
     const uint32_t counter = ConstantParam(params, 1);
     CounterBuffer* buffer = BufferOf(params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
-    if (DemoMode == 0) Counter_Control(ShortParam(params, 0), counter, kCounterReset);
+    if (DemoMode == 0)
+        if (int16_t status = Counter_Control(ShortParam(params, 0), counter, kCounterReset))
+            return GeneralPurposeResult(params, status);
     FreeBuffer(*buffer);
     return 0;
 }

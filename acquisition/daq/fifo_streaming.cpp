@@ -485,7 +485,10 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
         params.DisposeTexts();
         return FailCall(params, kErrScanning, 1);
     }
-    EndLeftOverAcquisition();
+    if (int32_t status = EndLeftOverAcquisition()) {
+        params.DisposeTexts();
+        return FailCall(params, kErrDriver, 1, status);
+    }
     if (!IsConfiguredSlot(params.Number(0))) {
         params.DisposeTexts();
         return FailCall(params, kErrWrongSlot, 1);

@@ -16,6 +16,8 @@
 #include "single_point.h"
 #include "waveform_generation.h"
 
+#include <orvik/numeric_conversion.h>
+
 #include <array>
 #include <string>
 
@@ -142,7 +144,7 @@ int32_t AcqorFunctionAddress(int32_t) { return 0; }
 // (mode): any integer is stored; a mode other than 0 starts from a clear
 // error state.
 int32_t fAcqor_Mode(FunctionParams& params) {
-    const int32_t mode = TruncToInt32(params.Number(0));
+    const int32_t mode = TruncateHeldToInt32(params.Number(0));
     if (mode != kModeNormal) SetAcqorError(0, 0);
     AcqorMode = mode;
     params.SetResult(0);

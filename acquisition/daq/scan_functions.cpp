@@ -110,6 +110,10 @@ int32_t ParseAndAssign(char* text, int32_t& entries, bool anyLength) {
         return err;
     Scan.ScanPoints = list.points;
     Scan.ScanInterval = list.interval;
+    // The options of this text only: the set-up's reset cleared those of
+    // any call before.
+    if (list.hasSampleInterval) Scan.SampleInterval = list.sampleInterval;
+    if (list.hasPretrigger) Scan.PretriggerScans = list.pretriggerScans;
     entries = list.entries;
     if (list.entries == 1) {
         Scan.NumChans = 1;
@@ -218,7 +222,11 @@ bool SetUpScan(FunctionParams& params, int textParam, int flagsParam, int comman
         Fail(params, kErrScanning, 0, 1);
         return false;
     }
-    EndLeftOverAcquisition();
+    if (int32_t status = EndLeftOverAcquisition()) {
+        params.DisposeTexts();
+        Fail(params, kErrDriver, status, 1);
+        return false;
+    }
     Scan.Device = slot;
     Scan.DoMIO = Board.AI_GainPerChan;
     char text[kScanTextBufferSize];
@@ -290,10 +298,14 @@ int32_t fAcqor_ScanWaves(FunctionParams& params) {
         if (stopped != 0) break;
     }
     // The buffer was zero-filled: after an error or an abort the waves get
-    // zeros where nothing was acquired.
-    if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
+    // zeros where nothing was acquired. It stays locked until the stop: a
+    // board that has not finished (a failed check, an abort) still writes
+    // into it where it lies.
     if (int32_t err = TransferWholeBuffer()) Fail(params, err, 0, 1);
-    StopAcquisition(Scan.Device);
+    // A stop the driver refuses leaves the board running: a failure, even
+    // after the data have arrived.
+    if (int32_t status = StopAcquisition(Scan.Device); status != 0 && params.Result() == 0)
+        Fail(params, kErrDriver, status, 1);
     return 0;
 }
 
@@ -374,11 +386,23 @@ int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& 
     if (stopped == 0) return 0;
     Scan.Scanning = 0;
     Scan.AsyncMode = 0;
-    if (fromIdle && Scan.CompletionCommand != nullptr) {
+    // The commands as they are before the stop disposes of them; a stop the
+    // driver refuses is the scan's failure, with the error command.
+    const std::string completion = CommandCopy(Scan.CompletionCommand, kCommandCopyMax);
+    const std::string onError = CommandCopy(Scan.ErrorCommand, SIZE_MAX);
+    const bool hasCompletion = Scan.CompletionCommand != nullptr;
+    if (int32_t s = StopAcquisition(Scan.Device)) {
+        errorCode = kErrDriver;
+        status = s;
+        if (fromIdle) {
+            SetAcqorError(kErrDriver, s);
+            RunCommand(onError);
+        }
+        return -1;
+    }
+    if (fromIdle && hasCompletion) {
         SetAcqorError(0, 0);
-        StopThenRun(CommandCopy(Scan.CompletionCommand, kCommandCopyMax));
-    } else {
-        StopAcquisition(Scan.Device);
+        RunCommand(completion);
     }
     return 1;
 }
@@ -402,12 +426,15 @@ int32_t fAcqor_ScanWavesCheck(FunctionParams& params) {
     if (stopped == 1) retrieved = uint32_t(Scan.NumChans) * uint32_t(Scan.ScanPoints);
     SetSamplesRetrieved(retrieved);
     if (stopped == 1 || stopped == -1) {
-        if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
+        // The buffer stays where the board writes until the stop.
         if (int32_t err = TransferWholeBuffer()) {
             SetAcqorError(err, 0);
             stopped = -1;
         }
-        StopAcquisition(Scan.Device);
+        if (int32_t status = StopAcquisition(Scan.Device); status != 0 && stopped == 1) {
+            SetAcqorError(kErrDriver, status);
+            stopped = -1;
+        }
         SetNormalCursor();
     }
     params.SetResult(stopped);
@@ -615,7 +642,7 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     LockHandleHigh(block);
     int16_t* buffer = reinterpret_cast<int16_t*>(*block);
 
-    bool failed = false;
+    bool failed = false, cleared = true;
     if (DemoMode != 0) {
         for (int32_t i = 0; i < channels; ++i) Scan.FinalScanOrder[i] = uint16_t(channels - 1 - i);
         GenerateDemoSamples(buffer, channels, channels);
@@ -628,7 +655,10 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
         // and the board, which would go on writing into the block released
         // below, is stopped.
         failed = s != 0 || aborted;
-        if (failed && waited) Clear_Acquisition(slot);
+        if (failed && waited) {
+            const int16_t stop = Clear_Acquisition(slot);
+            cleared = stop == 0 || stop == kStatusNoTransferInProgress;
+        }
     }
 
     if (!failed) {
@@ -660,6 +690,13 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     // The scan ran to its end inside this call, however it ended: a scan
     // that failed or that the user stopped holds none of its waves either.
     ReleaseListedWaves();
+    if (!cleared) {
+        // The driver refused to stop the board, which may still write into
+        // the block: it stays, locked, for the stop that succeeds.
+        Scan.AcquisitionBuffer = block;
+        Scan.Unstopped = slot;
+        return 0;
+    }
     HUnlock(block);
     DisposeHandle(block);
     return 0;

@@ -9,6 +9,7 @@
 #include <orvik/object_names.h>
 
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,11 @@ int32_t AppendToName(ScanEntryText& entry, size_t& nameLength, char c) {
 }
 
 }  // namespace
+
+const ScanOption kScanOptions[2] = {
+    {"SAMPLEINTERVAL", &ScanList::sampleInterval, &ScanList::hasSampleInterval},
+    {"PRETRIGGER", &ScanList::pretriggerScans, &ScanList::hasPretrigger},
+};
 
 int32_t TakeScanText(Handle text, char* buffer) {
     buffer[0] = '\0';
@@ -251,19 +257,22 @@ const char* FindOption(const char* options, const char* keyword) {
     return at;
 }
 
-void ReadOptions(char* options) {
+// The options after ':' into the list. A number is read as a number (so
+// that "1e10" is ten thousand million scans, not 1), whatever its size:
+// the scan start refuses what no board can take.
+void ReadOptions(char* options, ScanList& list) {
     for (char* p = options; *p != '\0'; ++p) *p = char(std::toupper(uint8_t(*p)));
     if (options[0] != ':') return;
-    if (const char* at = FindOption(options, "SAMPLEINTERVAL")) {
+    for (const ScanOption& option : kScanOptions) {
+        const char* at = FindOption(options, option.keyword);
+        if (at == nullptr) continue;
         char* end = nullptr;
         const double value = std::strtod(at, &end);
-        if (end != at) Scan.SampleInterval = value;
+        if (end == at) continue;
+        list.*option.value = value;
+        list.*option.given = true;
     }
-    if (const char* at = FindOption(options, "PRETRIGGER")) {
-        char* end = nullptr;
-        const long long value = std::strtoll(at, &end, 10);
-        if (end != at) Scan.PretriggerScans = int32_t(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
-    }
+    if (list.hasPretrigger) list.pretriggerScans = std::trunc(list.pretriggerScans) + 0.0;
 }
 
 }  // namespace
@@ -278,6 +287,7 @@ int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, in
     while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) text[--length] = '\0';
 
     char lastName[sizeof ScanEntryText::name] = {};
+    bool listed[kScanTableSize] = {};
     ScanEntryText entry;
     size_t position = 0;
     int32_t highest = 0;
@@ -293,6 +303,10 @@ int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, in
         // Every list, and the scan order, has one place per table entry.
         if (list.entries == kScanTableSize) return kErrTooManyChannels;
         ScanWaveEntry& slot = table[c];
+        // The table holds one wave per channel: a second wave for a channel
+        // would take the first one's place, which then nothing would write.
+        if (listed[c]) return kErrTooManyChannels;
+        listed[c] = true;
         slot.wave = entry.wave;
         std::memcpy(slot.name, entry.name, sizeof slot.name);
         if (c > highest) highest = c;
@@ -317,7 +331,7 @@ int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, in
         if (entry.listEnded) break;
         position = entry.next;
     }
-    ReadOptions(text + entry.endPosition);
+    ReadOptions(text + entry.endPosition, list);
     return 0;
 }
 

@@ -51,14 +51,31 @@ struct ScanList {
     int32_t points = 0;
     int32_t entries = 0;
     double interval = 0;  // x delta of the first wave
+    // The options after ':', where the text gives them: SAMPLEINTERVAL in
+    // seconds, PRETRIGGER in scans (truncated toward zero; any number the
+    // text holds, which the scan start checks).
+    bool hasSampleInterval = false;
+    double sampleInterval = 0;
+    bool hasPretrigger = false;
+    double pretriggerScans = 0;
 };
 
+// The keywords of the options, in the order they are read.
+struct ScanOption {
+    const char* keyword;
+    double ScanList::*value;
+    bool ScanList::*given;
+};
+extern const ScanOption kScanOptions[2];
+
 // Reads the whole string (trailing blanks removed in place) into `table` by
-// channel, and the options into the scan state's sample interval and
-// pretrigger scans. With both lists, writes each entry's channel and gain
-// (the default gain where it gave none) in order. 0 or an error code; on an
-// error the error context names the last wave read. The waves must have as
-// many points as the first unless `anyLength` (one point of each is written).
+// channel, and the options into the list. With both lists, writes each
+// entry's channel and gain (the default gain where it gave none) in order.
+// 0 or an error code; on an error the error context names the last wave
+// read. The waves must have as many points as the first unless `anyLength`
+// (one point of each is written). A channel listed twice is refused with
+// 10002: the table holds one wave per channel, and the wave listed first
+// would be left out of the scan.
 int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, int32_t defaultGain,
                             int16_t* channelList, int16_t* gainList, bool anyLength = false);
 

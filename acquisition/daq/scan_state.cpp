@@ -21,9 +21,11 @@ void DisposeBlock(Handle& h) {
 
 }  // namespace
 
-void EndLeftOverAcquisition() {
-    if (Scan.Scanning == 0 && (Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr))
-        StopAcquisition(Scan.Device);
+int32_t EndLeftOverAcquisition() {
+    if (Scan.Scanning != 0) return 0;
+    if (Scan.Unstopped != 0) return StopAcquisition(Scan.Unstopped);
+    if (Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr) return StopAcquisition(Scan.Device);
+    return 0;
 }
 
 void ResetScanTables(int32_t slot, int32_t gain) {
@@ -33,6 +35,7 @@ void ResetScanTables(int32_t slot, int32_t gain) {
     Scan.ScanTimebase = 0;
     Scan.ScanInterval = 0;
     Scan.SampleInterval = 0;
+    Scan.PretriggerScans = 0;
     Scan.SampleTimebase = 0;
     Scan.SampleCount = 0;
     for (ScanWaveEntry& entry : Scan.ScanWaveTable) {
@@ -49,6 +52,11 @@ void ResetScanTables(int32_t slot, int32_t gain) {
 
 int32_t StopAcquisition(int32_t slot) {
     if (slot < 0) slot = Scan.Device;
+    // The board whose acquisition the buffers belong to, and whether there
+    // is one the board may still run.
+    const int32_t owner = Scan.Unstopped != 0 ? Scan.Unstopped : Scan.Device;
+    const bool buffers = Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr;
+    const bool running = Scan.Scanning != 0 || buffers || (Scan.Unstopped != 0 && Scan.Unstopped == slot);
     int32_t stopStatus = 0, bufferingStatus = 0;
     if (slot != 0 && DemoMode == 0) {
         const int16_t device = int16_t(slot);
@@ -57,8 +65,21 @@ int32_t StopAcquisition(int32_t slot) {
         bufferingStatus = DAQ_DB_Config(device, 0);
         DAQ_StopTrigger_Config(device, 0, 1000);
     }
-    if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
-    DisposeBlock(Scan.AcquisitionBuffer);
+    if (stopStatus == kStatusNoTransferInProgress) stopStatus = 0;
+    if (bufferingStatus == kStatusNoTransferInProgress) bufferingStatus = 0;
+    // A board the driver did not stop may still write into its buffers:
+    // they stay where they are until a stop of that board succeeds, and so
+    // does a board left double-buffered.
+    const bool ownStop = DemoMode == 0 && slot != 0 && slot == owner;
+    const bool released = DemoMode != 0 || !buffers || owner == 0 || (ownStop && stopStatus == 0);
+    if (released) {
+        if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
+        DisposeBlock(Scan.AcquisitionBuffer);
+        if (Scan.DriverBuffer != nullptr) DisposePtr(Scan.DriverBuffer);
+        Scan.DriverBuffer = nullptr;
+    }
+    if (ownStop) Scan.Unstopped = running && (stopStatus != 0 || bufferingStatus != 0) ? slot : 0;
+    else if (!released) Scan.Unstopped = owner;
     ResetScanTables(0, 0);
     Scan.Scanning = 0;
     Scan.DoingOneChan = 0;
@@ -80,10 +101,6 @@ int32_t StopAcquisition(int32_t slot) {
     Scan.FifoHandle = nullptr;
     Scan.FifoName[0] = '\0';
     // The command texts went with the tables above.
-    if (Scan.DriverBuffer != nullptr) DisposePtr(Scan.DriverBuffer);
-    Scan.DriverBuffer = nullptr;
-    if (stopStatus == kStatusNoTransferInProgress) stopStatus = 0;
-    if (bufferingStatus == kStatusNoTransferInProgress) bufferingStatus = 0;
     return bufferingStatus != 0 ? bufferingStatus : stopStatus;
 }
 

@@ -61,7 +61,13 @@ struct ScanState {
     int32_t FifoOneTransferPerIdle = 0;
     int32_t TotalSamplesTransferred = 0;
     Ptr DriverBuffer = nullptr;
-    int32_t PretriggerScans = 0;
+    // The PRETRIGGER option, scans kept after the stop trigger (0: none),
+    // as the text gave it: the start refuses what the driver cannot count.
+    double PretriggerScans = 0;
+    // The slot of an acquisition the driver has not let go of: a stop whose
+    // Clear_Acquisition or DAQ_DB_Config(0) it refused. The buffers the
+    // board may still write stay until a later stop succeeds; 0 when none.
+    int32_t Unstopped = 0;
     // The single triggered reading armed by fAcqor_ReadTrig.
     int32_t OneReading = 0;
     int16_t TriggerSlot = 0;
@@ -88,17 +94,22 @@ Handle FedFifo();
 void UnmarkFedFifo();
 
 // An acquisition that ended on a driver error without a stop (a background
-// scan keeps its buffer, and the driver its hold on it, until then) is
-// stopped before a new set-up takes anything, so that no buffer is lost.
-void EndLeftOverAcquisition();
+// scan keeps its buffer, and the driver its hold on it, until then), or
+// whose stop the driver refused, is stopped before a new set-up takes
+// anything, so that no buffer is lost and the board scans single-buffered
+// again. 0, or the status of the driver that still refuses the stop (the
+// set-up then fails).
+int32_t EndLeftOverAcquisition();
 
-// Clears the scan set-up for a new acquisition on the slot with the gain;
-// the waves of the table stay held.
+// Clears the scan set-up for a new acquisition on the slot with the gain,
+// the options of the scan text among it; the waves of the table stay held.
 void ResetScanTables(int32_t slot, int32_t gain);
 
 // Ends whatever acquisition runs (a negative slot means the scan's own
 // device; slot 0 tells the driver nothing), releases every buffer, command
-// text and held wave, and answers the driver's status.
+// text and held wave, and answers the driver's status. Buffers the driver
+// still holds, because it refused to clear the acquisition, are kept for
+// the next stop (Unstopped).
 int32_t StopAcquisition(int32_t slot);
 
 }  // namespace acqor

@@ -95,11 +95,23 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         const int16_t channel = Waveform.channelList[0];
         const int16_t status =
             DemoMode == 0 ? WFM_Check(slot, channel, &done, &iterations, &points) : int16_t(0);
-        if (status == 0 && done != 0) StopWaveformGeneration(slot);
+        if (status != 0) {
+            params.DisposeTexts();
+            return DriverFailed(params, status, 1);
+        }
+        if (done != 0) StopWaveformGeneration(slot);
     }
     if (Waveform.running != 0) {
         params.DisposeTexts();
         return FailCall(params, kErrWaveformRunning, 1);
+    }
+    // A generator whose clear the driver refused still plays from its
+    // buffer: it is cleared before anything new is set up.
+    if (Waveform.outputBuffer != nullptr) {
+        if (const int32_t status = StopWaveformGeneration(Waveform.slot)) {
+            params.DisposeTexts();
+            return DriverFailed(params, int16_t(status), 1);
+        }
     }
     // Flags that are no 32-bit number would choose options the caller never
     // gave: nothing starts.

@@ -31,8 +31,12 @@ int32_t StopWaveformGeneration(int16_t slot) {
         // A group never set up has nothing to clear.
         if (status == kStatusNoSetup) status = 0;
     }
-    if (Waveform.outputBuffer != nullptr) DisposeHandle(Waveform.outputBuffer);
-    Waveform.outputBuffer = nullptr;
+    // The board plays from the buffer until the driver clears the group: a
+    // clear it refuses keeps the buffer for the next stop.
+    if (status == 0) {
+        if (Waveform.outputBuffer != nullptr) DisposeHandle(Waveform.outputBuffer);
+        Waveform.outputBuffer = nullptr;
+    }
     for (int16_t& channel : Waveform.channelList) {
         if (channel >= 0 && channel < kWaveformChannelCount) Waveform.WaveformWaveTable[channel].wave = nullptr;
         channel = -1;

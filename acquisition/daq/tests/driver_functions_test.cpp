@@ -423,7 +423,7 @@ TEST_F(CounterBuffers, WrongCountersWavesAndMissingBuffersAreRefused) {
     EXPECT_EQ(AcqorError(), 10070);
 }
 
-TEST_F(CounterBuffers, BufferSizesAreCheckedAndAFailedConfigurationFreesTheBuffer) {
+TEST_F(CounterBuffers, BufferSizesAreCheckedAndAFailedConfigurationKeepsTheBufferTheDriverHolds) {
     standin::MemoryManager& memory = TheHost().Memory();
     const size_t pointers = memory.LivePtrCount();
     ASSERT_EQ(Number(Fn::fAcqor_GPCTR_Config_Buffer, {1, 13300, 0, 20}), 0);
@@ -448,11 +448,17 @@ TEST_F(CounterBuffers, BufferSizesAreCheckedAndAFailedConfigurationFreesTheBuffe
     ASSERT_EQ(Number(Fn::fAcqor_GPCTR_Config_Buffer, {1, 13300, 0, 30}), 0);
     EXPECT_EQ(memory.LivePtrCount(), pointers + 1);
     EXPECT_EQ(acqor::CounterBuffers[0].points, 30);
+    uint32_t* const held = acqor::CounterBuffers[0].data;
 
+    // The driver refuses a buffer of 40: it still holds the one of 30, which
+    // stays the counter's; the refused one is freed.
     nidaq::InjectStatus(184, -10003);
     EXPECT_EQ(Number(Fn::fAcqor_GPCTR_Config_Buffer, {1, 13300, 0, 40}), 1);
-    EXPECT_EQ(acqor::CounterBuffers[0].data, nullptr);
-    EXPECT_EQ(memory.LivePtrCount(), pointers);
+    EXPECT_EQ(acqor::CounterBuffers[0].data, held);
+    EXPECT_EQ(acqor::CounterBuffers[0].points, 30);
+    EXPECT_EQ(memory.LivePtrCount(), pointers + 1);
+    ASSERT_EQ(nidaq::HeldBuffers().size(), 1u);
+    EXPECT_EQ(nidaq::HeldBuffers()[0].data, held);
 
     // A new experiment frees both buffers and resets both counters.
     nidaq::ClearInjectedStatuses();

@@ -656,19 +656,21 @@ TEST_F(ScanTest, OneScanWritesOnePointOfEachWaveClampedToItsLength) {
         EXPECT_EQ(Held("w1"), 0);
         EXPECT_FALSE(Logged("Clear_Acquisition(1) -> 0"));
     }
-    // A list naming channels twice is longer than the board has inputs: the
-    // scan's block holds it all the same (two samples per position).
+    // A list of 40 positions on a board of 48 inputs: the scan's block holds
+    // it all (two samples per position).
     ResetBoardIn(1);
+    nidaq::SetDeviceInfo(1, 11060, 48);
+    ASSERT_EQ(Number(Fn::fAcqor_SetInputChans, {1, 48, 16, 1, 1}), 0);
     ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
     standin::Wave& w = Wave("w", 5);
     std::string list;
-    for (int i = 0; i < 40; ++i) list += "w," + std::to_string(i % 8) + ";";
+    for (int i = 0; i < 40; ++i) list += "w," + std::to_string(i) + ";";
     EXPECT_EQ(Call(Fn::fAcqor_ScanOnce, {FunctionArg::Num(1), FunctionArg::Num(1), FunctionArg::Num(2),
                                          FunctionArg::Str(list), FunctionArg::Num(0)})
                   .number,
               0);
     EXPECT_TRUE(Logged("SCAN_IntStart(1, buffer, 80, -3, 20000, 0, 0) -> 0"));
-    EXPECT_FLOAT_EQ(w.Real(2), 700 * kFactor);  // channel 7 wrote last: each channel once
+    EXPECT_FLOAT_EQ(w.Real(2), 3900 * kFactor);  // channel 39 wrote last
     UseBoardWithOneGain();
 
     // A failed wait stops the board before the scan's block is released.

@@ -8,6 +8,9 @@
 
 #include <standin/waves.h>
 
+#include <cmath>
+#include <limits>
+
 namespace acqor_test {
 namespace {
 
@@ -157,9 +160,11 @@ TEST_F(ScanParameters, MalformedListsGiveTheirErrors) {
 TEST_F(ScanParameters, OptionsAfterTheListSetTheSampleIntervalAndPretrigger) {
     struct Case {
         const char* text;
-        double sampleInterval;
-        int32_t pretrigger;
+        double sampleInterval;  // 0: not given
+        double pretrigger;      // 0: not given
     };
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {"w0,0:sampleinterval=2e-5, pretrigger = 10", 2e-5, 10},
         {"w0,0,2: PreTrigger=7", 0, 7},
@@ -167,18 +172,36 @@ TEST_F(ScanParameters, OptionsAfterTheListSetTheSampleIntervalAndPretrigger) {
         {"w0,0;:SAMPLEINTERVAL=5e-6", 5e-6, 0},
         {"w0,0:SAMPLEINTERVAL x=3", 0, 0},
         {"w0,0", 0, 0},
+        // A pretrigger is read as a number, truncated toward zero, whatever
+        // its size: the start refuses what no board can count.
+        {"w0,0:PRETRIGGER=1e10", 0, 1e10},
+        {"w0,0:PRETRIGGER=3000000000", 0, 3e9},
+        {"w0,0:PRETRIGGER=2.9", 0, 2},
+        {"w0,0:PRETRIGGER=-1", 0, -1},
+        {"w0,0:PRETRIGGER=nan", 0, nan},
+        {"w0,0:PRETRIGGER=inf", 0, inf},
     };
     for (const Case& c : cases) {
-        acqor::Scan.SampleInterval = 0;
-        acqor::Scan.PretriggerScans = 0;
-        EXPECT_EQ(Parse(c.text).error, 0) << c.text;
-        EXPECT_EQ(acqor::Scan.SampleInterval, c.sampleInterval) << c.text;
-        EXPECT_EQ(acqor::Scan.PretriggerScans, c.pretrigger) << c.text;
+        const Parsed p = Parse(c.text);
+        EXPECT_EQ(p.error, 0) << c.text;
+        EXPECT_EQ(p.list.hasSampleInterval, c.sampleInterval != 0) << c.text;
+        if (c.sampleInterval != 0) {
+            EXPECT_EQ(p.list.sampleInterval, c.sampleInterval) << c.text;
+        }
+        EXPECT_EQ(p.list.hasPretrigger, c.pretrigger != 0) << c.text;
+        if (std::isnan(c.pretrigger)) {
+            EXPECT_TRUE(std::isnan(p.list.pretriggerScans)) << c.text;
+        } else if (c.pretrigger != 0) {
+            EXPECT_EQ(p.list.pretriggerScans, c.pretrigger) << c.text;
+        }
     }
-    // An option left out keeps what was there.
+    // The parse leaves the scan state's options to the scan that takes
+    // them: a waveform list's options change no scan.
     acqor::Scan.PretriggerScans = 4;
-    EXPECT_EQ(Parse("w0,0:SAMPLEINTERVAL=1e-4").error, 0);
+    acqor::Scan.SampleInterval = 0;
+    EXPECT_EQ(Parse("w0,0:SAMPLEINTERVAL=1e-4, PRETRIGGER=9").error, 0);
     EXPECT_EQ(acqor::Scan.PretriggerScans, 4);
+    EXPECT_EQ(acqor::Scan.SampleInterval, 0);
 }
 
 TEST_F(ScanParameters, ALongTextIsRefusedAndItsHandleDisposedAllTheSame) {

@@ -190,7 +190,7 @@ TEST_F(WaveformGeneration, RefusedStartsLeaveNothingSetUp) {
 
 TEST_F(WaveformGeneration, DriverFailuresAreRecordedAndReleaseTheGenerator) {
     Wave("a", {1, 2, 3, 4});
-    for (int ordinal : {138, 124, 126}) {
+    for (int ordinal : {138, 124}) {
         nidaq::InjectStatus(ordinal, -10003);
         const FunctionResult r = Start("a, 0");
         nidaq::InjectStatus(ordinal, 0);
@@ -199,6 +199,23 @@ TEST_F(WaveformGeneration, DriverFailuresAreRecordedAndReleaseTheGenerator) {
         EXPECT_TRUE(Idle()) << ordinal;
         EXPECT_TRUE(TableEmpty()) << ordinal;
     }
+    // The group loaded and the start refused, and the clear too: the board
+    // may play from the buffer, which stays until a clear the driver takes;
+    // the next start clears first.
+    nidaq::InjectStatus(126, -10003);
+    EXPECT_EQ(Start("a, 0").number, 1);
+    EXPECT_EQ(AcqorError(), -10003);
+    EXPECT_FALSE(Idle());
+    EXPECT_TRUE(TableEmpty());
+    ASSERT_EQ(nidaq::HeldBuffers().size(), 1u);
+    EXPECT_EQ(Start("a, 0").number, 1);  // the clear is refused again
+    EXPECT_EQ(AcqorError(), -10003);
+    nidaq::InjectStatus(126, 0);
+    nidaq::ClearLog();
+    EXPECT_EQ(Start("a, 0").number, 0);
+    EXPECT_EQ(Lines().front(), "Waveform_Group_Control(1, 1, 0) -> 0");
+    ASSERT_EQ(nidaq::HeldBuffers().size(), 1u);
+    EXPECT_EQ(nidaq::HeldBuffers()[0].data, *acqor::Waveform.outputBuffer);
 }
 
 TEST_F(WaveformGeneration, AnExternalClockComputesNoTimebase) {
@@ -263,8 +280,12 @@ TEST_F(WaveformGeneration, StopRestartResetAndTheCheck) {
     EXPECT_EQ(AcqorError(), -10401);
     EXPECT_EQ(Number(Fn::fAcqor_WFReset, {1}), 1);
     EXPECT_EQ(AcqorError(), -10401);
-    EXPECT_TRUE(Idle());  // released all the same
+    // Released but for the buffer, which the board may still play from.
+    EXPECT_EQ(acqor::Waveform.running, 0);
+    EXPECT_NE(acqor::Waveform.outputBuffer, nullptr);
     nidaq::ClearInjectedStatuses();
+    EXPECT_EQ(Number(Fn::fAcqor_WFReset, {1}), 0);
+    EXPECT_TRUE(Idle());
     EXPECT_EQ(Number(Fn::fAcqor_WFStop, {2}), 1);
     EXPECT_EQ(AcqorError(), 10055);
 }

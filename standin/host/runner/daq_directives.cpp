@@ -186,6 +186,14 @@ void ScriptRunner::RegisterDaqDirectives() {
             if (line == w[1]) return {};
         return "the driver log has no call \"" + w[1] + "\"";
     };
+    // The log keeps no call that begins with TEXT (a call that must not
+    // have been made, whatever its arguments after TEXT).
+    directives_["expect-no-daq-call"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "usage: @expect-no-daq-call \"ROUTINE(ARGUMENTS...\"";
+        for (const std::string& line : nidaq::LogLines())
+            if (line.rfind(w[1], 0) == 0) return "the driver log has the call \"" + line + "\"";
+        return {};
+    };
     directives_["daq-configuration"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         const std::string usage = "usage: @daq-configuration NAME \"LINE\\rLINE...\" [BOARD-ID]";
         long boardId = 0;

@@ -3,6 +3,8 @@
 #include <standin/win32.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace standin::nidaq {
@@ -18,7 +20,102 @@ Board* BoardIn(int device) {
     return slot ? &*slot : nullptr;
 }
 
+const std::vector<Routine>& Routines() {
+    static const std::vector<Routine> routines = {
+        {2, "Init_Board"},
+        {8, "Get_Driver_Version"},
+        {15, "Clear_Conversions"},
+        {16, "Read_Channel"},
+        {18, "Arm_Conversion"},
+        {19, "Check_Conversion"},
+        {21, "Scan_Mode_Config"},
+        {30, "Write_Channel"},
+        {33, "DIG_In_Line"},
+        {34, "DIG_In_Prt"},
+        {35, "DIG_Line_Config"},
+        {36, "DIG_Out_Line"},
+        {37, "DIG_Out_Prt"},
+        {38, "DIG_Prt_Config"},
+        {40, "DIG_Grp_Config"},
+        {41, "DIG_Grp_Mode"},
+        {42, "DIG_Grp_Status"},
+        {43, "DIG_In_Grp"},
+        {44, "DIG_Out_Grp"},
+        {62, "DAQ_Start"},
+        {63, "SCAN_Setup"},
+        {64, "SCAN_IntStart"},
+        {65, "DAQ_Check"},
+        {66, "DAQ_Monitor"},
+        {69, "Clear_Acquisition"},
+        {72, "DAQ_Config"},
+        {74, "DAQ_DB_Config"},
+        {87, "CTR_Config"},
+        {88, "CTR_EvCount"},
+        {89, "CTR_EvRead"},
+        {90, "CTR_FOUT_Config"},
+        {91, "CTR_Period"},
+        {93, "CTR_Pulse"},
+        {94, "CTR_Reset"},
+        {95, "CTR_Restart"},
+        {96, "CTR_Square"},
+        {97, "CTR_State"},
+        {99, "CTR_Stop"},
+        {100, "ICTR_Setup"},
+        {101, "ICTR_Read"},
+        {102, "ICTR_Reset"},
+        {124, "WFM_Load"},
+        {126, "Waveform_Group_Control"},
+        {127, "WFM_Check"},
+        {138, "WFM_ClockRate"},
+        {156, "MIO_Config"},
+        {157, "Reading_To_Volts"},
+        {158, "Configure_Inputs"},
+        {160, "DAQ_StopTrigger_Config"},
+        {161, "Configure_Output"},
+        {169, "Lab_ISCAN_Start"},
+        {170, "Lab_ISCAN_Check"},
+        {183, "GPCTR_Change_Parameter"},
+        {184, "GPCTR_Config_Buffer"},
+        {185, "Counter_Control"},
+        {186, "GPCTR_Set_Application"},
+        {187, "GPCTR_Watch"},
+        {191, "Select_Signal"},
+        {202, "Set_DAQ_Device_Info"},
+        {203, "Get_DAQ_Device_Info"},
+        {217, "Calibrate_1200"},
+        {219, "Calibrate_E_Series"},
+    };
+    return routines;
+}
+
+std::vector<HeldBuffer> HeldBuffers() {
+    std::vector<HeldBuffer> held;
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+        const Board* board = BoardIn(slot);
+        if (board == nullptr) continue;
+        const Acquisition& a = board->acquisition;
+        if (a.running && a.buffer != nullptr && (a.doubleBuffered || a.written < a.count))
+            held.push_back({slot, "acquisition", a.buffer, size_t(a.count) * sizeof(int16_t)});
+        for (const auto& [counter, c] : board->io.generalPurposeCounters)
+            if (c.buffer != nullptr)
+                held.push_back({slot, "counter " + std::to_string(counter), c.buffer,
+                                size_t(c.points) * sizeof(uint32_t)});
+        const WaveformGroup& g = board->io.waveform;
+        if (g.loaded && g.source != nullptr)
+            held.push_back({slot, "waveform", g.source, g.codes.size() * sizeof(int16_t)});
+    }
+    return held;
+}
+
 Call::Call(int ordinal, const char* routine, std::string arguments) {
+    // A routine serves under its entry of the table: one missing from it
+    // would escape the sweeps that walk the table.
+    bool listed = false;
+    for (const Routine& r : Routines()) listed = listed || (r.ordinal == ordinal && std::strcmp(r.name, routine) == 0);
+    if (!listed) {
+        std::fprintf(stderr, "nidaq: routine %d %s is not in the routine table\n", ordinal, routine);
+        std::abort();
+    }
     DriverState& s = State();
     CallRecord record;
     record.ordinal = ordinal;

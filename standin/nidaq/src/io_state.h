@@ -30,6 +30,10 @@ struct WaveformGroup {
     bool loaded = false;
     std::vector<int16_t> channels;
     std::vector<int16_t> codes;  // interleaved, as loaded
+    // The caller's buffer the load named: a board plays its output from the
+    // caller's memory, so the driver holds it until the group is cleared
+    // (or loaded anew), though this one plays its copy.
+    const int16_t* source = nullptr;
     uint32_t iterations = 0;     // 0: without end
     bool running = false;
     uint32_t startMilliseconds = 0;  // the clock when it last started or resumed

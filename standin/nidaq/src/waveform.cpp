@@ -89,6 +89,7 @@ int16_t WFM_Load(int16_t device, int16_t channels, const int16_t* channelList, c
     g.running = false;
     g.channels.assign(channelList, channelList + channels);
     g.codes.assign(buffer, buffer + count);
+    g.source = buffer;
     g.iterations = iterations;
     g.playedBefore = 0;
     return call.Finish(0);

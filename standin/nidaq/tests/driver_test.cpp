@@ -410,4 +410,63 @@ TEST_F(SimulatedDriver, ResetForgetsBoardsVersionStatusesAndLog) {
     EXPECT_EQ(reading, 0);
 }
 
+// What a caller may not free yet: an acquisition's buffer until the
+// acquisition is cleared or has filled it, a counter's until ND_RESET, a
+// waveform load's until the group is cleared; an injected failure holds
+// nothing new and lets nothing go.
+TEST_F(SimulatedDriver, HeldBuffersAreThoseTheDriverMayStillTouch) {
+    nidaq::SetBoard(1, 25);
+    auto held = [] {
+        std::vector<std::string> what;
+        for (const nidaq::HeldBuffer& b : nidaq::HeldBuffers())
+            what.push_back(std::to_string(b.slot) + " " + b.what + " " + std::to_string(b.bytes));
+        return what;
+    };
+    EXPECT_TRUE(held().empty());
+    std::vector<int16_t> samples(8);
+    ASSERT_EQ(Lab_ISCAN_Start(1, 2, 1, samples.data(), 8, 4, 1, 0), 0);
+    EXPECT_EQ(held(), (std::vector<std::string>{"1 acquisition 16"}));
+    int16_t stopped = 0, order[64] = {};
+    uint32_t retrieved = 0;
+    standin::win32::AdvanceClock(100);
+    ASSERT_EQ(Lab_ISCAN_Check(1, &stopped, &retrieved, order), 0);
+    ASSERT_EQ(stopped, 1);
+    EXPECT_TRUE(held().empty());  // full: the driver writes no more
+
+    std::vector<uint32_t> counts(6);
+    ASSERT_EQ(GPCTR_Config_Buffer(1, 13300, 0, 6, counts.data()), 0);
+    std::vector<uint32_t> other(9);
+    nidaq::InjectStatus(184, -10609);
+    EXPECT_EQ(GPCTR_Config_Buffer(1, 13300, 0, 9, other.data()), -10609);
+    nidaq::InjectStatus(184, 0);
+    ASSERT_EQ(held(), (std::vector<std::string>{"1 counter 13300 24"}));
+    EXPECT_EQ(nidaq::HeldBuffers()[0].data, counts.data());
+    ASSERT_EQ(Counter_Control(1, 13300, 31200), 0);  // ND_RESET
+    EXPECT_TRUE(held().empty());
+
+    const int16_t channels[] = {0};
+    const int16_t codes[] = {1, 2, 3};
+    ASSERT_EQ(WFM_Load(1, 1, channels, codes, 3, 0, 0), 0);
+    EXPECT_EQ(held(), (std::vector<std::string>{"1 waveform 6"}));
+    ASSERT_EQ(Waveform_Group_Control(1, 1, 0), 0);
+    EXPECT_TRUE(held().empty());
+}
+
+// Every routine logs under its own entry of the table, which the sweeps of
+// the acquisition plug-in walk.
+TEST_F(SimulatedDriver, TheRoutineTableNamesEachOrdinalOnce) {
+    std::vector<int> ordinals;
+    for (const nidaq::Routine& r : nidaq::Routines()) ordinals.push_back(r.ordinal);
+    std::vector<int> sorted = ordinals;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(ordinals, sorted);
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    nidaq::SetBoard(1, 25);
+    int16_t reading = 0;
+    ASSERT_EQ(Read_Channel(1, 0, 1, &reading), 0);
+    ASSERT_EQ(nidaq::Log().size(), 1u);
+    EXPECT_EQ(nidaq::Log()[0].ordinal, 16);
+    EXPECT_EQ(nidaq::Log()[0].routine, "Read_Channel");
+}
+
 }  // namespace

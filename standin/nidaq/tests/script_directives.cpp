@@ -105,11 +105,17 @@ TEST_F(DaqDirectives, ShowClearAndCheckTheLog) {
     Init_Board(5, &type);
     ASSERT_TRUE(runner.RunText("@daq-log\n"
                                "@expect-daq-call \"Init_Board(5) -> -10401\"\n"
+                               "@expect-no-daq-call \"Init_Board(3\"\n"
                                "@daq-clear-log\n"
+                               "@expect-no-daq-call \"Init_Board(\"\n"
                                "@daq-log\n",
                                "script"));
     EXPECT_EQ(out.str(), "| Init_Board(2) -> 0\n| Init_Board(5) -> -10401\n");
     EXPECT_TRUE(nidaq::Log().empty());
+    Init_Board(2, &type);
+    std::string failure;
+    EXPECT_FALSE(runner.RunTextCapturingFailure("@expect-no-daq-call \"Init_Board(2\"\n", "script", &failure));
+    EXPECT_NE(failure.find("the driver log has the call \"Init_Board(2) -> 0\""), std::string::npos) << failure;
 }
 
 TEST_F(DaqDirectives, TheLogSaysHowManyCallsItNoLongerKeeps) {
@@ -195,6 +201,7 @@ TEST_F(DaqDirectives, AMalformedOneStopsTheScriptWithItsUsage) {
         {"@daq-clear-log all", "usage: @daq-clear-log"},
         {"@expect-daq-call", "usage: @expect-daq-call \"ROUTINE(ARGUMENTS) -> STATUS\""},
         {"@expect-daq-call \"Init_Board(1) -> 0\"", "the driver log has no call \"Init_Board(1) -> 0\""},
+        {"@expect-no-daq-call", "usage: @expect-no-daq-call \"ROUTINE(ARGUMENTS...\""},
         {"@daq-configuration Current", "usage: @daq-configuration NAME \"LINE\\rLINE...\" [BOARD-ID]"},
         {"@daq-configuration \"\" \"x\"", "usage: @daq-configuration NAME \"LINE\\rLINE...\" [BOARD-ID]"},
         {"@daq-configuration Current \"x\" 10000000", "usage: @daq-configuration NAME \"LINE\\rLINE...\" [BOARD-ID]"},

@@ -109,6 +109,15 @@ TEST_F(AcqorPlugin, CarriesItsErrorTextsMenuItemAndHelpFile) {
               (std::vector<std::string>{"8", "Configure Acqor...", "Acqor Reference"}));
 }
 
+// The information record every plug-in carries: 4, then 0 for a plug-in
+// that is no NMR function plug-in and has no window of its own.
+TEST_F(AcqorPlugin, CarriesTheInformationRecordOfAPluginWithoutWindow) {
+    standin::Plugin& p = Load();
+    const std::optional<std::vector<uint16_t>> info = orvik::ReadPluginInfo(Resource(p.module, 1100, "QelI"));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(*info, (std::vector<uint16_t>{4, 0, 0, 0, 0}));
+}
+
 TEST_F(AcqorPlugin, HasBothConfigurationDialogsWithTheirControls) {
     standin::Plugin& p = Load();
     struct Dialog {

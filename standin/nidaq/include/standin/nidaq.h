@@ -46,6 +46,32 @@ struct CallRecord {
     std::string Text() const;
 };
 
+// One routine of the driver library as the plug-in imports it: its ordinal
+// and its name.
+struct Routine {
+    int ordinal;
+    const char* name;
+};
+
+// Every routine the simulated driver serves, by ordinal. A routine logs its
+// calls under its entry here, so that a sweep over the routines (each one
+// made to fail in turn) reaches every routine there is.
+const std::vector<Routine>& Routines();
+
+// Memory of a caller's that the driver holds and may still write or read:
+// the buffer of an acquisition that has not finished with it (a running
+// double-buffered one, or a single-buffered one not yet full), the buffer a
+// general-purpose counter was configured with (until ND_RESET), the codes
+// of a loaded waveform group (until it is cleared or loaded anew). The
+// caller may free such memory only once the driver has let it go.
+struct HeldBuffer {
+    int slot = 0;
+    std::string what;  // "acquisition", "counter 13300", "waveform"
+    const void* data = nullptr;
+    size_t bytes = 0;
+};
+std::vector<HeldBuffer> HeldBuffers();
+
 // Back to a driver with no boards, the default version, no injected
 // statuses, no readings and an empty log.
 void Reset();

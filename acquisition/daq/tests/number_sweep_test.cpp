@@ -1,0 +1,449 @@
+// Every number a user gives to the plug-in: each number parameter of each
+// function of its function list (read through the host, as the host reads
+// the list), and each number of the scan and FIFO texts (the options of the
+// code's own option table, an entry's channel and gain), with the numbers
+// of the runner's sweep: NaN, the infinities, -0, 0.5, -1, 0 and the edges
+// of 16 and 32 bits, and 1e300.
+//
+// Each case runs on a fresh host: a board reset on a simulated board, the
+// function's own set-up, the call with the number in its place, and what
+// reads back (the queries of the board description, the next reading).
+// Its outcome is the call's result and error, the driver's log of the call
+// and what read back. What must hold:
+//
+// - no sanitizer report, crash or hang;
+// - a number is never wrapped: the outcome for 4294967301 is not that of
+//   its low bits (5) where it differs from that of the held number;
+// - no number, an infinity or 1e300 is refused with a code, or used as it
+//   is (the driver gets it, it reads back), or held (the outcome of the
+//   held number); a number the function does not use at all is an
+//   exception the page states.
+//
+// CI runs every function and every number parameter with a few of the
+// numbers, turning; ORVIK_WHOLE_SWEEP=1 runs every number.
+#include "sweep_support.h"
+
+#include "scan_parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace acqor_sweep {
+namespace {
+
+namespace sweep = standin::sweep;
+
+// Every case starts from this: a board reset, waves to scan into, a FIFO.
+const char* const kPreamble[] = {
+    "@daq-board 1 204",
+    "@daq-check-step 1",
+    // A scan that waits for an outside clock or trigger (flags 1, 2, 8)
+    // waits until the user stops it, as here at the 2000th poll.
+    "@stop-at-abort-poll 2000",
+    "@load acqor",
+    "@idle",
+    "Print fAcqor_BoardReset(1)",
+    "Print fAcqor_InputConfig(1, 0, 0, 20)",
+    "Make/O/D/N=8 w0, w1",
+    "SetScale/P x 0, 0.001, \"s\", w0",
+    "SetScale/P x 0, 0.001, \"s\", w1",
+    "Make/O/I/N=8 counts",
+    "@fifo-make stream 4000 0.001 int16 float64",
+};
+
+// Which text of a call holds numbers of its own.
+enum class TextKind { None, Scan, Fifo };
+
+// A call that works with the preamble and its set-up lines, and the lines
+// that read back what it did. A function the table leaves out is called
+// with 1 for every number, "w0,0" for a text and `counts` for a wave.
+struct BaseCall {
+    const char* function;
+    const char* call;
+    std::vector<const char*> setup;
+    std::vector<const char*> readback;
+    TextKind text = TextKind::None;
+};
+
+const char* const kStartWaveform = "Print fAcqor_WaveformGen(1, \"w0,0\", 0)";
+const char* const kStartManualScan = "Print fAcqor_ScanAsyncStart(1, 1, \"w0,0;w1,1\", 4, \"\", \"\", \"\")";
+const char* const kEventCounters = "Print fAcqor_SetCounters(1, 0, 0, 0)";
+const char* const kCounterBuffer = "Print fAcqor_GPCTR_Config_Buffer(1, 13300, 0, 5)";
+
+const std::vector<BaseCall>& BaseCalls() {
+    static const std::vector<BaseCall> calls = {
+        {"fAcqor_ReadChan", "fAcqor_ReadChan(1, 0, 1)", {}, {}},
+        {"fAcqor_WriteChan", "fAcqor_WriteChan(1, 0, 2.5)", {}, {}},
+        {"fAcqor_WaveformGen", "fAcqor_WaveformGen(1, \"w0,0\", 0)", {}, {"Print fAcqor_WF_Check(1, 0)"},
+         TextKind::Scan},
+        {"fAcqor_WFRestart", "fAcqor_WFRestart(1)", {kStartWaveform, "Print fAcqor_WFStop(1)"}, {}},
+        {"fAcqor_WFStop", "fAcqor_WFStop(1)", {kStartWaveform}, {}},
+        {"fAcqor_WFReset", "fAcqor_WFReset(1)", {kStartWaveform}, {}},
+        {"fAcqor_ScanWaves", "fAcqor_ScanWaves(1, 1, \"w0,0;w1,1\", 0)", {}, {"Print w0[3], w1[3]"}, TextKind::Scan},
+        {"fAcqor_ScanAsyncStart", "fAcqor_ScanAsyncStart(1, 1, \"w0,0;w1,1\", 0, \"\", \"\", \"\")", {},
+         {"@advance 3", "@idle", "Print w0[3], w1[3]"}, TextKind::Scan},
+        {"fAcqor_ScanWavesCheck", "fAcqor_ScanWavesCheck(1)", {kStartManualScan, "@advance 3"}, {}},
+        {"fAcqor_ResetScan", "fAcqor_ResetScan(1)", {kStartManualScan}, {}},
+        {"fAcqor_ScanOnce", "fAcqor_ScanOnce(1, 1, 2, \"w0,0;w1,1\", 0)", {},
+         {"Print w0[0], w0[2], w0[5], w0[7]"}, TextKind::Scan},
+        {"fAcqor_ScanCheckandGet", "fAcqor_ScanCheckandGet(1)", {kStartManualScan, "@advance 3"}, {}},
+        {"fAcqor_SetUpdateLimit", "fAcqor_SetUpdateLimit(0.001)", {}, {"Print fAcqor_SetUpdateLimit(0)"}},
+        {"fAcqor_ScanWavesRepeat", "fAcqor_ScanWavesRepeat(1, 1, \"w0,0;w1,1\", 0, \"\", \"\", \"\")", {},
+         {"@advance 3", "@idle", "Print fAcqor_StopFillRepeat(1)"}, TextKind::Scan},
+        {"fAcqor_StopFillRepeat", "fAcqor_StopFillRepeat(1)",
+         {"Print fAcqor_ScanWavesRepeat(1, 1, \"w0,0;w1,1\", 0, \"\", \"\", \"\")"}, {}},
+        {"fAcqor_ScanFIFO", "fAcqor_ScanFIFO(1, 1, \"stream; 0, 1\", 10, 0, \"\", \"\")", {},
+         {"@advance 3", "@idle", "Print fAcqor_ScanFIFOStop(1)"}, TextKind::Fifo},
+        {"fAcqor_ScanFIFOStop", "fAcqor_ScanFIFOStop(1)",
+         {"Print fAcqor_ScanFIFO(1, 1, \"stream; 0, 1\", 10, 0, \"\", \"\")"}, {}},
+        {"fAcqor_DIG_Line_Config", "fAcqor_DIG_Line_Config(1, 0, 2, 1)", {}, {}},
+        {"fAcqor_DIG_In_Line", "fAcqor_DIG_In_Line(1, 0, 2)", {"Print fAcqor_DIG_Out_Port(1, 0, 255)"}, {}},
+        {"fAcqor_DIG_Out_Line", "fAcqor_DIG_Out_Line(1, 0, 2, 1)", {}, {"Print fAcqor_DIG_In_Port(1, 0)"}},
+        {"fAcqor_DIG_Port_Config", "fAcqor_DIG_Port_Config(1, 0, 1, 0)", {}, {}},
+        {"fAcqor_DIG_In_Port", "fAcqor_DIG_In_Port(1, 0)", {"Print fAcqor_DIG_Out_Port(1, 0, 165)"}, {}},
+        {"fAcqor_DIG_Out_Port", "fAcqor_DIG_Out_Port(1, 0, 165)", {}, {"Print fAcqor_DIG_In_Port(1, 0)"}},
+        {"fAcqor_SetDemoMode", "fAcqor_SetDemoMode(1)", {}, {"Print fAcqor_BoardName(1)"}},
+        {"fAcqor_InputConfig", "fAcqor_InputConfig(1, 0, 0, 20)", {},
+         {"Print fAcqor_InputHighV(1), fAcqor_InputLowV(1), fAcqor_InputConversionFactor(1)"}},
+        {"fAcqor_OutputConfig", "fAcqor_OutputConfig(1, 0, 0, 10)", {}, {"Print fAcqor_WriteChan(1, 0, 1)"}},
+        {"fAcqor_ReadTrig", "fAcqor_ReadTrig(1, 0, 1)", {}, {"Print fAcqor_ReadCheck(1)"}},
+        {"fAcqor_ReadCheck", "fAcqor_ReadCheck(1)", {"Print fAcqor_ReadTrig(1, 0, 1)"}, {}},
+        {"fAcqor_BoardReset", "fAcqor_BoardReset(1)", {}, {"Print fAcqor_CurrentSlot()"}},
+        {"fAcqor_ICTR_Setup", "fAcqor_ICTR_Setup(1, 0, 2, 1000, 0)", {}, {"Print fAcqor_ICTR_Read(1, 0)"}},
+        {"fAcqor_ICTR_Read", "fAcqor_ICTR_Read(1, 0)", {"Print fAcqor_ICTR_Setup(1, 0, 2, 1000, 0)"}, {}},
+        {"fAcqor_ICTR_Reset", "fAcqor_ICTR_Reset(1, 0, 1)", {}, {}},
+        {"fAcqor_CTR_Config", "fAcqor_CTR_Config(1, 1, 0, 0, 0, 0)", {kEventCounters}, {}},
+        {"fAcqor_CTR_EvCount", "fAcqor_CTR_EvCount(1, 1, 1, 0)", {kEventCounters}, {}},
+        {"fAcqor_CTR_EvRead", "fAcqor_CTR_EvRead(1, 1)", {kEventCounters}, {}},
+        {"fAcqor_CTR_FOUT_Config", "fAcqor_CTR_FOUT_Config(1, 1, 1, 2, 3)", {kEventCounters}, {}},
+        {"fAcqor_CTR_Period", "fAcqor_CTR_Period(1, 1, 2)", {kEventCounters}, {}},
+        {"fAcqor_CTR_Pulse", "fAcqor_CTR_Pulse(1, 2, 1, 10, 20)", {kEventCounters}, {}},
+        {"fAcqor_CTR_Reset", "fAcqor_CTR_Reset(1, 2, 0)", {kEventCounters}, {}},
+        {"fAcqor_CTR_Restart", "fAcqor_CTR_Restart(1, 2)", {kEventCounters}, {}},
+        {"fAcqor_CTR_Square", "fAcqor_CTR_Square(1, 2, 3, 4, 5)", {kEventCounters}, {}},
+        {"fAcqor_CTR_State", "fAcqor_CTR_State(1, 1)", {kEventCounters}, {}},
+        {"fAcqor_CTR_Stop", "fAcqor_CTR_Stop(1, 2)", {kEventCounters}, {}},
+        {"fAcqor_SetInputTrigger", "fAcqor_SetInputTrigger(1, 0, 1, 1, 1, 0)", {},
+         {"Print fAcqor_HasExtInputGate(1), fAcqor_HasExtInputTrigger(1), fAcqor_HasExtInputTimebase(1)",
+          "Print fAcqor_MultipleInputOptionsOK(1), fAcqor_HasExtScanClock(1)"}},
+        {"fAcqor_SetOutputChans", "fAcqor_SetOutputChans(1, 2, 12, 0, 0, 0)", {},
+         {"Print fAcqor_NumAnalogOutputChans(1), fAcqor_AnalogOutputRes(1)", "Print fAcqor_WriteChan(1, 1, 1)"}},
+        {"fAcqor_SetCounters", "fAcqor_SetCounters(1, 2, 0, 0)", {},
+         {"Print fAcqor_CTR_Stop(1, 1), root:Packages:AcqorTools:Acqor_ERROR",
+          "Print fAcqor_ScanWaves(1, 1, \"w0,0;w1,1\", 0)"}},
+        {"fAcqor_SetInputChans", "fAcqor_SetInputChans(1, 8, 16, 1, 1)", {},
+         {"Print fAcqor_NumAnalogInputChans(1), fAcqor_AnalogInputRes(1)",
+          "Print fAcqor_HasGainPerChan(1), fAcqor_IntervalScanningOK(1)"}},
+        {"fAcqor_ListBoards", "fAcqor_ListBoards(204)", {}, {}},
+        {"fAcqor_Param_ConstantName", "fAcqor_Param_ConstantName(28100)", {}, {}},
+        {"fAcqor_Param_Constant", "fAcqor_Param_Constant(\"ND_PFI\")", {}, {}},
+        {"fAcqor_Select_Signal", "fAcqor_Select_Signal(1, 11000, 28100, 28300)", {}, {}},
+        {"fAcqor_Calibrate_1200", "fAcqor_Calibrate_1200(1, 1, 0, 0, 0, 0, 0, 0, 5, 5)", {}, {}},
+        {"fAcqor_Calibrate_E_Series", "fAcqor_Calibrate_E_Series(1, 14210, 14190, 5)", {}, {}},
+        {"fAcqor_MIO_Config", "fAcqor_MIO_Config(1, 1, 0)", {}, {}},
+        {"fAcqor_Get_DAQ_Device_Info", "fAcqor_Get_DAQ_Device_Info(1, 15300)", {}, {}},
+        {"fAcqor_Set_DAQ_Device_Info", "fAcqor_Set_DAQ_Device_Info(1, 14000, 7)", {},
+         {"Print fAcqor_Get_DAQ_Device_Info(1, 14000)"}},
+        {"fAcqor_GPCTR_Change_Parameter", "fAcqor_GPCTR_Change_Parameter(1, 13300, 15100, 2)", {}, {}},
+        {"fAcqor_GPCTR_Config_Buffer", "fAcqor_GPCTR_Config_Buffer(1, 13300, 0, 5)", {},
+         {"Print fAcqor_GPCTR_Control(1, 13300, 11100)", "Print fAcqor_GPCTR_Watch(1, 13300, 11500)"}},
+        {"fAcqor_GPCTR_Control", "fAcqor_GPCTR_Control(1, 13300, 11100)", {kCounterBuffer},
+         {"Print fAcqor_GPCTR_Watch(1, 13300, 11200)"}},
+        {"fAcqor_GPCTR_Set_Application", "fAcqor_GPCTR_Set_Application(1, 13300, 16300)", {}, {}},
+        {"fAcqor_GPCTR_Watch", "fAcqor_GPCTR_Watch(1, 13300, 11500)", {kCounterBuffer}, {}},
+        {"fAcqor_GPCTR_Retrieve_Data", "fAcqor_GPCTR_Retrieve_Data(1, 13300, counts)",
+         {kCounterBuffer, "Print fAcqor_GPCTR_Control(1, 13300, 11100)"}, {"Print counts[0], counts[4], counts[5]"}},
+        {"fAcqor_GPCTR_Counting_Finished", "fAcqor_GPCTR_Counting_Finished(1, 13300)", {kCounterBuffer},
+         {"Print fAcqor_GPCTR_Retrieve_Data(1, 13300, counts), root:Packages:AcqorTools:Acqor_ERROR"}},
+        {"fAcqor_DIG_Grp_Config", "fAcqor_DIG_Grp_Config(1, 1, 2, 0, 1)", {}, {}},
+        {"fAcqor_DIG_Grp_Mode", "fAcqor_DIG_Grp_Mode(1, 1, 0, 0, 0, 0, 0)", {}, {}},
+        {"fAcqor_DIG_Grp_Status", "fAcqor_DIG_Grp_Status(1, 1)", {}, {}},
+        {"fAcqor_DIG_In_Group", "fAcqor_DIG_In_Group(1, 1)", {"Print fAcqor_DIG_Out_Group(1, 1, 74565)"}, {}},
+        {"fAcqor_DIG_Out_Group", "fAcqor_DIG_Out_Group(1, 1, 74565)", {}, {"Print fAcqor_DIG_In_Group(1, 1)"}},
+        // Mode 1 (a replay) skips every function after an error until the
+        // mode changes: the second query then answers nothing.
+        {"fAcqor_Mode", "fAcqor_Mode(0)", {},
+         {"Print fAcqor_NumAnalogInputChans(9)", "Print fAcqor_NumAnalogInputChans(1)", "Print fAcqor_Mode(0)"}},
+        {"fAcqor_WF_Check", "fAcqor_WF_Check(1, 0)", {kStartWaveform, "@advance 1"}, {}},
+    };
+    return calls;
+}
+
+// The documented exceptions, each with the page's sentence: a number a
+// function does not use at all; flags whose bits the function does not
+// know (so that 65536 acts as 0, the bits it knows being the same); no
+// number taken as naming nothing, as the page says; a value looked up
+// whole, which any number but a constant's misses alike.
+// `position` counts the call's arguments from 0; an option of a text is
+// named by its keyword.
+enum class Allowed { NotUsed, UnknownBits, NoNumberNamesNone, WholeValueLookup };
+struct Exception {
+    const char* function;
+    int position;          // -1 for an option of the text
+    const char* option;    // the option's keyword, for position -1
+    const char* sentence;
+    Allowed allowed = Allowed::NotUsed;
+};
+const char* const kNotRead =
+    "The arguments this page names unused or reserved are not read: any number, no number too, does nothing.";
+const char* const kNoStopTrigger = "Repeated fills, single scans and waveform lists take no `PRETRIGGER`";
+const char* const kOwnClock = "single scans and waveform lists take no `SAMPLEINTERVAL` either";
+const char* const kFlagBits = "Bits of the flags this page does not name are not looked at.";
+const char* const kNoSlot = "or one that is no 16-bit number";
+const char* const kNoBoardId = "or the slot is no 16-bit number (no error)";
+const char* const kNoConstant = "`Unknown Constant` when none has the value";
+const Exception kExceptions[] = {
+    {"fAcqor_DIG_Port_Config", 3, nullptr, kNotRead},
+    {"fAcqor_BoardName", 0, nullptr, kNoSlot, Allowed::NoNumberNamesNone},
+    {"fAcqor_BoardID", 0, nullptr, kNoBoardId, Allowed::NoNumberNamesNone},
+    {"fAcqor_Param_ConstantName", 0, nullptr, kNoConstant, Allowed::NoNumberNamesNone},
+    {"fAcqor_Param_ConstantName", 0, nullptr, kNoConstant, Allowed::WholeValueLookup},
+    {"fAcqor_ScanWaves", 3, nullptr, kFlagBits, Allowed::UnknownBits},
+    {"fAcqor_ScanAsyncStart", 3, nullptr, kFlagBits, Allowed::UnknownBits},
+    {"fAcqor_ScanWavesRepeat", 3, nullptr, kFlagBits, Allowed::UnknownBits},
+    {"fAcqor_ScanOnce", 4, nullptr, kFlagBits, Allowed::UnknownBits},
+    {"fAcqor_ScanFIFO", 4, nullptr, kFlagBits, Allowed::UnknownBits},
+    {"fAcqor_WaveformGen", 2, nullptr, kFlagBits, Allowed::UnknownBits},
+    {"fAcqor_SetOutputChans", 4, nullptr, kNotRead},
+    {"fAcqor_SetOutputChans", 5, nullptr, kNotRead},
+    {"fAcqor_SetCounters", 3, nullptr, kNotRead},
+    {"fAcqor_GPCTR_Config_Buffer", 2, nullptr, kNotRead},
+    {"fAcqor_ScanWavesRepeat", -1, "PRETRIGGER", kNoStopTrigger},
+    {"fAcqor_ScanOnce", -1, "PRETRIGGER", kNoStopTrigger},
+    {"fAcqor_WaveformGen", -1, "PRETRIGGER", kNoStopTrigger},
+    {"fAcqor_ScanOnce", -1, "SAMPLEINTERVAL", kOwnClock},
+    {"fAcqor_WaveformGen", -1, "SAMPLEINTERVAL", kOwnClock},
+};
+
+bool Excepted(const std::string& function, int position, const std::string& option, Allowed allowed) {
+    for (const Exception& e : kExceptions)
+        if (function == e.function && e.position == position && (position >= 0 || option == e.option) &&
+            e.allowed == allowed)
+            return true;
+    return false;
+}
+
+// The driver's calls of a line, a run of the same call written once with
+// its count (a scan checks the board many times).
+void AppendCalls(std::string& outcome, const std::vector<std::string>& calls) {
+    for (size_t k = 0; k < calls.size();) {
+        size_t same = k;
+        while (same < calls.size() && calls[same] == calls[k]) ++same;
+        outcome += " | " + calls[k];
+        if (same - k > 1) outcome += " x" + std::to_string(same - k);
+        k = same;
+    }
+}
+
+// The call a function of the list is swept from.
+BaseCall BaseFor(const orvik::FunctionEntry& f) {
+    for (const BaseCall& b : BaseCalls())
+        if (f.name == b.function) return b;
+    std::string call = f.name + "(";
+    for (size_t k = 0; k < f.paramTypes.size(); ++k) {
+        if (k > 0) call += ", ";
+        call += (f.paramTypes[k] & orvik::ParamText) ? "\"w0,0\"" : (f.paramTypes[k] & orvik::ParamWave) ? "counts" : "1";
+    }
+    static std::vector<std::string> kept;  // the texts the base call points to live on
+    kept.push_back(call + ")");
+    return BaseCall{f.name.c_str(), kept.back().c_str(), {}, {}};
+}
+
+// One case: the call as written, on a fresh host; its outcome.
+std::string Outcome(const BaseCall& base, const std::string& call) {
+    LineRunner runner;
+    for (const char* line : kPreamble) runner.Run(line);
+    for (const char* line : base.setup) runner.Run(line);
+    const LineOutcome result = runner.Run("Print " + call);
+    std::string outcome = result.printed + " | error ";
+    char error[32];
+    std::snprintf(error, sizeof error, "%g", result.error);
+    outcome += error;
+    AppendCalls(outcome, result.calls);
+    for (const char* line : base.readback) {
+        const LineOutcome back = runner.Run(line);
+        outcome += " || " + back.printed;
+        AppendCalls(outcome, back.calls);
+    }
+    if (!result.heldFreed.empty()) outcome += " || freed while the driver holds it: " + result.heldFreed;
+    return outcome;
+}
+
+// The call with the text argument's numbers in place: an option, an
+// entry's channel or gain.
+struct TextNumber {
+    std::string name;  // the option's keyword, "channel" or "gain"
+    std::string (*place)(const std::string& text, const std::string& number);
+};
+
+std::string ReplaceText(const std::string& call, const std::string& text) {
+    const size_t open = call.find('"');
+    const size_t close = call.find('"', open + 1);
+    return call.substr(0, open + 1) + text + call.substr(close);
+}
+
+std::string QuotedText(const std::string& call) {
+    const size_t open = call.find('"');
+    return call.substr(open + 1, call.find('"', open + 1) - open - 1);
+}
+
+std::vector<TextNumber> TextNumbers(TextKind kind) {
+    std::vector<TextNumber> numbers;
+    if (kind == TextKind::Scan) {
+        // The options of the code's own table, each given alone.
+        for (const acqor::ScanOption& option : acqor::kScanOptions) numbers.push_back({option.keyword, nullptr});
+        numbers.push_back({"channel", [](const std::string& text, const std::string& n) {
+                               return "w0," + n + text.substr(text.find(';') == std::string::npos ? text.size()
+                                                                                                  : text.find(';'));
+                           }});
+        numbers.push_back({"gain", [](const std::string& text, const std::string& n) {
+                               const size_t end = text.find(';');
+                               return text.substr(0, end) + "," + n + (end == std::string::npos ? "" : text.substr(end));
+                           }});
+    } else if (kind == TextKind::Fifo) {
+        numbers.push_back({"SAMPLEINTERVAL", nullptr});
+        numbers.push_back({"channel", [](const std::string&, const std::string& n) { return "stream; " + n + ", 1"; }});
+        numbers.push_back(
+            {"gain", [](const std::string&, const std::string& n) { return "stream; {0, " + n + "}, 1"; }});
+    }
+    return numbers;
+}
+
+std::string WithTextNumber(const std::string& call, const TextNumber& t, const std::string& number) {
+    const std::string text = QuotedText(call);
+    if (t.place != nullptr) return ReplaceText(call, t.place(text, number));
+    return ReplaceText(call, text + ":" + t.name + "=" + number);
+}
+
+// How a number looks where it is used as it is: in the driver's log, or
+// read back.
+bool UsedAsItIs(const std::string& outcome, double value) {
+    if (std::isnan(value)) return outcome.find("nan") != std::string::npos || outcome.find("NaN") != std::string::npos;
+    if (std::isinf(value)) return outcome.find(value > 0 ? "inf" : "-inf") != std::string::npos ||
+                                  outcome.find(value > 0 ? "Inf" : "-Inf") != std::string::npos;
+    return outcome.find("1e+300") != std::string::npos;
+}
+
+// A refusal: a code recorded, and the call's failure result.
+bool Refused(const std::string& outcome, bool textResult = false) {
+    const size_t bar = outcome.find(" | error ");
+    if (bar == std::string::npos) return false;
+    const std::string result = outcome.substr(0, bar);
+    const double error = std::atof(outcome.c_str() + bar + 9);
+    const bool failed = result == "1" || result == "NaN" || result == "-1" || result.rfind("error ", 0) == 0;
+    return (failed || textResult) && error > 0;
+}
+
+class NumberSweep : public ::testing::Test {
+protected:
+    void SetUp() override { InstallCaseNameOnDeath(); }
+};
+
+TEST_F(NumberSweep, ExceptionsQuoteThePage) {
+    const std::string page = PageText(ACQOR_PAGE);
+    for (const Exception& e : kExceptions)
+        EXPECT_NE(page.find(e.sentence), std::string::npos) << e.function << ": \"" << e.sentence << "\"";
+}
+
+TEST_F(NumberSweep, EveryNumberOfEveryFunctionIsRefusedHeldOrUsedAsGiven) {
+    const auto started = std::chrono::steady_clock::now();
+    LineRunner loader;
+    loader.Run("@load acqor");
+    ASSERT_NE(loader.plugin(), nullptr);
+    const std::vector<orvik::FunctionEntry> functions = loader.plugin()->functions;
+    ASSERT_EQ(functions.size(), size_t(acqor::kFunctionCount));
+
+    size_t cases = 0, runs = 0;
+    std::vector<std::string> problems;
+    auto problem = [&](const std::string& text) {
+        if (problems.size() < 80) problems.push_back(text);
+    };
+
+    // One number place of one call: `make` writes the call for a number's
+    // text.
+    size_t entry = 0;
+    auto sweepPlace = [&](const BaseCall& base, const std::string& where, const std::string& function,
+                          bool textResult, int position, const std::string& option,
+                          const std::function<std::string(const std::string&)>& make) {
+        std::map<std::string, std::string> outcomes;
+        auto outcomeOf = [&](const std::string& number) -> const std::string& {
+            auto found = outcomes.find(number);
+            if (found != outcomes.end()) return found->second;
+            NameCase(where + " = " + number);
+            sweep::Watchdog watchdog(where + " = " + number, 300);
+            ++runs;
+            return outcomes.emplace(number, Outcome(base, make(number))).first->second;
+        };
+        for (const sweep::UserNumber& n : sweep::NumbersFor(entry++)) {
+            ++cases;
+            const std::string text = sweep::NumberText(n.value);
+            const std::string outcome = outcomeOf(text);
+            if (outcome.find("freed while the driver holds it") != std::string::npos)
+                problem(where + " = " + text + ": " + outcome);
+            // A number refused is refused whatever its low bits are.
+            bool wrapped = false;
+            for (int bits : {16, 32}) {
+                const std::optional<double> low = sweep::WrappedTo(n.value, bits);
+                if (!low || Refused(outcome, textResult)) continue;
+                if (bits == 16 && Excepted(function, position, option, Allowed::UnknownBits)) continue;
+                if (Excepted(function, position, option, Allowed::WholeValueLookup)) continue;
+                // The page takes 16- and 32-bit values up to 65535 and
+                // 4294967295, which reach the driver as their bits.
+                if (n.value >= std::ldexp(1.0, bits - 1) && n.value < std::ldexp(1.0, bits)) continue;
+                const std::string lowText = sweep::NumberText(*low);
+                const std::string heldText = sweep::NumberText(sweep::HeldTo(n.value, bits));
+                if (sweep::LooksWrapped(outcome, outcomeOf(lowText), outcomeOf(heldText)) && !wrapped) {
+                    wrapped = true;
+                    problem(where + " = " + text + " acts as " + lowText + " (" + std::to_string(bits) +
+                            " bits), not as " + heldText + ":\n      " + outcome + "\n    held: " +
+                            outcomeOf(heldText));
+                }
+            }
+            const bool noNumber = std::isnan(n.value) || std::isinf(n.value) || std::fabs(n.value) > 1e100;
+            if (!noNumber || wrapped || Excepted(function, position, option, Allowed::NotUsed) ||
+                Excepted(function, position, option, Allowed::NoNumberNamesNone))
+                continue;
+            if (Refused(outcome, textResult) || UsedAsItIs(outcome, n.value)) continue;
+            if (!std::isnan(n.value) && (outcome == outcomeOf(sweep::NumberText(sweep::HeldTo(n.value, 32))) ||
+                                         outcome == outcomeOf(sweep::NumberText(sweep::HeldTo(n.value, 16)))))
+                continue;
+            problem(where + " = " + text + " is neither refused, used as it is nor held:\n      " + outcome +
+                    "\n    held: " + outcomeOf(sweep::NumberText(sweep::HeldTo(n.value, 32))));
+        }
+    };
+
+    // ACQOR_SWEEP_FUNCTION=NAME sweeps that function only (to look at one).
+    const char* only = std::getenv("ACQOR_SWEEP_FUNCTION");
+    for (const orvik::FunctionEntry& f : functions) {
+        if (only != nullptr && f.name != only) continue;
+        const BaseCall base = BaseFor(f);
+        const bool text = (f.returnType & orvik::ParamText) != 0;
+        for (size_t position : sweep::NumberParameters(f)) {
+            const std::string where = f.name + " argument " + std::to_string(position + 1);
+            sweepPlace(base, where, f.name, text, int(position), "", [&](const std::string& number) {
+                return sweep::WithArgument(base.call, position, number);
+            });
+        }
+        for (const TextNumber& t : TextNumbers(base.text)) {
+            const std::string where = f.name + " text's " + t.name;
+            sweepPlace(base, where, f.name, text, -1, t.name,
+                       [&](const std::string& number) { return WithTextNumber(base.call, t, number); });
+        }
+    }
+    NameCase("after the sweep");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("number sweep: %zu cases, %zu runs (%s) in %.1f s\n", cases, runs,
+                sweep::WholeSweep() ? "whole sweep" : "CI sample", seconds);
+    std::string all;
+    for (const std::string& p : problems) all += "\n  " + p;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 80 shown):" << all;
+}
+
+}  // namespace
+}  // namespace acqor_sweep
