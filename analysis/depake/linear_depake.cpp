@@ -124,26 +124,36 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
     const int32_t status =
         svd_decompose(size_, m, n, K_.get(), U_.get(), V_.get(), w_.get(), SvdBoth, abort_polling);
     if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
-    if (status == kSvdFailed) {
-        // Its notice is printed and its values are not to be used: no
-        // solution, and a misfit that cannot be mistaken for one, as
-        // qel_t2_svd answers.
+    // When the decomposition fails (its notice), and without work storage
+    // (the allocator's notice), there is no solution: a misfit that cannot
+    // be mistaken for one, as qel_t2_svd answers.
+    const auto noSolution = [&]() -> std::vector<double> {
         for (int32_t j = 0; j < n; ++j) x[j] = 0.0;
         return {std::numeric_limits<double>::quiet_NaN()};
-    }
+    };
+    if (status == kSvdFailed) return noSolution();
     const int32_t k = RANK(w_.get(), ratio, std::min(m, n));
     PrintNotice("\tUsable rank (based on ratio) = %ld\r", long(k));
     transpose_times_vector(U_.get(), m, k, b_.get(), c_.get());
     if (use_ridge == 1) {
+        // The ridge works on the kept values before the first 0 (a kernel
+        // column of zeros), which the truncated solution leaves out with its
+        // notice; with none before it no parameter is chosen.
+        int32_t positive = 0;
+        while (positive < k && w_[positive + 1] > 0.0) ++positive;
         double lambda = 0.0;
-        ridge_parameter(w_.get(), k, c_.get(), chi_goal, lambda);
-        for (int32_t q = 1; q <= k; ++q) w_[q] = w_[q] + lambda / w_[q];
-        svd_truncated_solution(U_.get(), V_.get(), w_.get(), n, m, k, b_.get(), x_.get());
-        PrintNotice("Ridge Regression Parameter: %8g\r", lambda);
+        if (positive > 0) {
+            if (ridge_parameter(w_.get(), positive, c_.get(), chi_goal, lambda) != 0) return noSolution();
+            for (int32_t q = 1; q <= positive; ++q) w_[q] = w_[q] + lambda / w_[q];
+        }
+        if (svd_truncated_solution(U_.get(), V_.get(), w_.get(), n, m, k, b_.get(), x_.get()) != 0)
+            return noSolution();
+        if (positive > 0) PrintNotice("Ridge Regression Parameter: %8g\r", lambda);
     } else {
         const int32_t kept = rank_by_chi_goal(c_.get(), k, chi_goal, tail_.get());
         PrintNotice("Usable rank (based on chi_goal) = %ld\r", long(kept));
-        svd_truncated_solution(U_.get(), V_.get(), w_.get(), n, m, kept, b_.get(), x_.get());
+        if (svd_truncated_solution(U_.get(), V_.get(), w_.get(), n, m, kept, b_.get(), x_.get()) != 0)
+            return noSolution();
     }
     matrix_times_vector(K_.get(), m, n, x_.get(), fit_.get());
     double chi2 = 0.0;

@@ -153,6 +153,68 @@ TEST_F(LinearDepake, SvdUsesRidgeRegressionOnlyForUseRidgeOne) {
     }
 }
 
+// Ridge regression reports a parameter only when it found one: without the
+// storage of the decomposition, the ridge search or the solution (each block
+// refused in turn) there is no solution, chi2 NaN and no ridge line; a
+// decomposition stopped at its first step leaves no value to regularise,
+// and the solution has no components.
+TEST_F(LinearDepake, RidgeRegressionWithoutItsParameterPrintsNone) {
+    const Measurement s;
+    std::vector<double> x(static_cast<size_t>(s.n));
+    const auto ridgeLine = [this] {
+        for (const std::string& line : HistoryLines())
+            if (line.rfind("Ridge Regression Parameter: ", 0) == 0) return true;
+        return false;
+    };
+    int refused = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(testing::Message() << "block " << failing << " refused");
+        quenlo::SvdDepake svd;
+        ASSERT_TRUE(svd.Allocate(s.m, s.n));
+        standin::TheHost().ClearHistory();
+        int ptrs = 0;
+        standin::TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+            return r.kind == standin::AllocationRequest::NewPtr && ++ptrs == failing;
+        });
+        const std::vector<double> chi = svd.Solve(s.Problem(), 1, double(s.m), 1e-3, x.data());
+        standin::TheHost().Memory().SetFailurePolicy(nullptr);
+        if (ptrs < failing) {
+            // Every block was had: the parameter and the solution.
+            EXPECT_TRUE(ridgeLine());
+            EXPECT_TRUE(std::isfinite(chi.at(0)));
+            break;
+        }
+        if (!HistoryHas("\tError!!!")) {
+            // A block the decomposition can do without.
+            EXPECT_TRUE(ridgeLine());
+            continue;
+        }
+        ++refused;
+        EXPECT_FALSE(ridgeLine());
+        EXPECT_TRUE(std::isnan(chi.at(0)));
+        EXPECT_EQ(x, std::vector<double>(x.size(), 0.0));
+    }
+    // The decomposition's work vectors, the ridge search's blocks and its
+    // spline's, and the solution's.
+    EXPECT_GE(refused, 9);
+
+    quenlo::SvdDepake svd;
+    ASSERT_TRUE(svd.Allocate(s.m, s.n));
+    standin::TheHost().ClearHistory();
+    standin::TheHost().StopAtAbortPoll(1);
+    const std::vector<double> chi = svd.Solve(s.Problem(), 1, double(s.m), 0.0, x.data());
+    standin::TheHost().StopAtAbortPoll(0);
+    char chiLine[64];
+    std::snprintf(chiLine, sizeof chiLine, "chi2 = %8g", chi.at(0));
+    EXPECT_EQ(HistoryLines(), (std::vector<std::string>{
+                                  "User break in t2_svd!",
+                                  "\tUsable rank (based on ratio) = 24",
+                                  "\tSingular value 1 is zero: solution truncated to 0 components!!!",
+                                  chiLine,
+                              }));
+    EXPECT_EQ(x, std::vector<double>(x.size(), 0.0));
+}
+
 TEST_F(LinearDepake, ThePenaltySearchStopsInTheWindowOrRunsOut) {
     const Measurement s;
     std::vector<double> x(static_cast<size_t>(s.n));

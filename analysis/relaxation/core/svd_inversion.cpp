@@ -43,12 +43,11 @@ void SvdInversion::Run(const Decay& decay, const double* t2, int32_t useRidge, d
     const int32_t status =
         svd_decompose(size_, nTau_, nT2_, a_.get(), u_.get(), v_.get(), w_.get(), SvdBoth, abort_polling);
     if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
-    if (status == kSvdFailed) {
-        // Its notice is printed and its values are not to be used: no
-        // solution, and a misfit that cannot be mistaken for one.
-        outcome_.chi2 = std::numeric_limits<double>::quiet_NaN();
-        return;
-    }
+    // Without its work storage (the allocator's notice says so), and when
+    // the decomposition fails (its notice), there is no solution: a misfit
+    // that cannot be mistaken for one.
+    const auto noSolution = [this] { outcome_.chi2 = std::numeric_limits<double>::quiet_NaN(); };
+    if (status == kSvdFailed) return noSolution();
 
     const int32_t r = RANK(w_.get(), ratio, std::min(nTau_, nT2_));
     outcome_.ratioRank = r;
@@ -56,19 +55,33 @@ void SvdInversion::Run(const Decay& decay, const double* t2, int32_t useRidge, d
     transpose_times_vector(u_.get(), nTau_, r, b_.get(), beta_.get());
 
     if (useRidge == kUseRidge) {
+        // A kept value of 0 (a kernel column of zeros) bounds no lambda grid
+        // and has no filter: the ridge works on the values before it, and
+        // the truncated solution leaves it out with its notice, as a ratio
+        // that cut it off would. With none before it (a decomposition
+        // stopped at its start, a kernel of zeros) nothing is regularised
+        // and no parameter is chosen: the solution has no components.
+        int32_t positive = 0;
+        while (positive < r && w_[positive + 1] > 0.0) ++positive;
         double lambda = 0.0;
-        ridge_parameter(w_.get(), r, beta_.get(), chiGoal, lambda);
-        // w + lambda/w turns each 1/w of the truncated solution into the
-        // ridge filter w/(w^2 + lambda).
-        for (int32_t i = 1; i <= r; ++i) w_[i] = (lambda / (w_[i] * w_[i]) + 1.0) * w_[i];
-        svd_truncated_solution(u_.get(), v_.get(), w_.get(), nT2_, nTau_, r, b_.get(), x_.get());
-        outcome_.lambda = lambda;
-        PrintNotice("Ridge Regression Parameter: %8g\r", lambda);
+        if (positive > 0) {
+            if (ridge_parameter(w_.get(), positive, beta_.get(), chiGoal, lambda) != 0) return noSolution();
+            // w + lambda/w turns each 1/w of the truncated solution into the
+            // ridge filter w/(w^2 + lambda).
+            for (int32_t i = 1; i <= positive; ++i) w_[i] = (lambda / (w_[i] * w_[i]) + 1.0) * w_[i];
+        }
+        if (svd_truncated_solution(u_.get(), v_.get(), w_.get(), nT2_, nTau_, r, b_.get(), x_.get()) != 0)
+            return noSolution();
+        if (positive > 0) {
+            outcome_.lambda = lambda;
+            PrintNotice("Ridge Regression Parameter: %8g\r", lambda);
+        }
     } else {
         const int32_t r2 = rank_by_chi_goal(beta_.get(), r, chiGoal, tail_.get());
         outcome_.chiGoalRank = r2;
         PrintNotice("Usable rank (based on chi_goal) = %ld\r", long(r2));
-        svd_truncated_solution(u_.get(), v_.get(), w_.get(), nT2_, nTau_, r2, b_.get(), x_.get());
+        if (svd_truncated_solution(u_.get(), v_.get(), w_.get(), nT2_, nTau_, r2, b_.get(), x_.get()) != 0)
+            return noSolution();
     }
 
     matrix_times_vector(a_.get(), nTau_, nT2_, x_.get(), ax_.get());

@@ -18,8 +18,8 @@ struct SvdOutcome {
     double chi2 = 0.0;
     int32_t ratioRank = 0;
     int32_t chiGoalRank = 0;  // without ridge
-    double lambda = 0.0;      // with ridge
-    bool solved = false;      // false when the decomposition failed
+    double lambda = 0.0;      // with ridge; 0 when none was chosen
+    bool solved = false;      // false when the decomposition or work storage failed
 };
 
 // use_ridge truncated toward zero: this value selects ridge regression.

@@ -206,6 +206,73 @@ TEST_F(RelaxationFits, TheInversionWritesChi2AndItsHistory) {
     }
 }
 
+// Ridge regression reports a parameter only when it found one. Work storage
+// refused at any block after the outputs are sized (the decomposition's, the
+// ridge search's, the solution's) leaves the allocator's notice and no
+// solution: amp_out all 0 and chi2 NaN, without a ridge line of a lambda
+// that was never chosen. A decomposition stopped at its first step leaves
+// no value to regularise: the solution has no components, and no ridge line
+// follows either.
+TEST_F(RelaxationFits, RidgeRegressionWithoutItsParameterPrintsNone) {
+    const std::vector<FunctionArg> args = {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"),
+                                           N(1),     N(40),      N(1e-12),     W("results")};
+    int blocks = 0;
+    TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+        blocks += r.kind == standin::AllocationRequest::NewPtr;
+        return false;
+    });
+    ASSERT_EQ(Call("qel_t2_svd", args), 0);
+    TheHost().Memory().SetFailurePolicy(nullptr);
+    int withoutSolution = 0;
+    for (int failing = 1; failing <= blocks; ++failing) {
+        SCOPED_TRACE(testing::Message() << "block " << failing << " of " << blocks << " refused");
+        Doubles("amp_out", {7});
+        Doubles("results", {7});
+        TheHost().ClearHistory();
+        int ptrs = 0;
+        TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+            return r.kind == standin::AllocationRequest::NewPtr && ++ptrs == failing;
+        });
+        const int32_t error = Call("qel_t2_svd", args);
+        TheHost().Memory().SetFailurePolicy(nullptr);
+        EXPECT_TRUE(AllReleased());
+        const bool refused = History().find("\tError!!!\r") != std::string::npos;
+        const bool ridgeLine = History().find("Ridge Regression Parameter: ") != std::string::npos;
+        if (error == 1) {
+            // The storage taken before the outputs are sized.
+            EXPECT_TRUE(refused) << History();
+            EXPECT_EQ(Values("results"), (std::vector<double>{7}));
+            continue;
+        }
+        ASSERT_EQ(error, 0);
+        if (!refused) {
+            // A block the decomposition can do without.
+            EXPECT_TRUE(ridgeLine) << History();
+            EXPECT_TRUE(std::isfinite(Values("results").at(0)));
+            continue;
+        }
+        ++withoutSolution;
+        EXPECT_FALSE(ridgeLine) << History();
+        EXPECT_TRUE(std::isnan(Values("results").at(0)));
+        EXPECT_EQ(Values("amp_out"), std::vector<double>(grid_.size(), 0.0));
+    }
+    // The decomposition's three work vectors, the ridge search's four blocks
+    // and its spline's, and the solution's.
+    EXPECT_GE(withoutSolution, 9);
+
+    TheHost().ClearHistory();
+    TheHost().StopAtAbortPoll(1);
+    ASSERT_EQ(Call("qel_t2_svd", args), 0);
+    TheHost().StopAtAbortPoll(0);
+    EXPECT_EQ(HistoryLines(), (std::vector<std::string>{
+                                  "User break in t2_svd!",
+                                  "\tUsable rank (based on ratio) = 12",
+                                  "\tSingular value 1 is zero: solution truncated to 0 components!!!",
+                                  Line("chi2 = %8g", Values("results").at(0)),
+                              }));
+    EXPECT_EQ(Values("amp_out"), std::vector<double>(grid_.size(), 0.0));
+}
+
 // A chi goal is a misfit to meet: ridge regression takes its logarithm, so
 // a goal that is not a finite number above 0 is refused with one notice
 // before anything is fitted or changed. The rank cut by the goal keeps its

@@ -86,6 +86,23 @@ TEST_F(TabrinTest, TypesFrom0x1000OnComeBackWithBit15AndMatchNoKnownRecord) {
     EXPECT_EQ(RecordTypeName(type), "BOUNDSHEET");
 }
 
+// A length is the unsigned 16-bit number stored: a damaged record of 40000
+// bytes reads (and traces) as 40000, never as a negative length.
+TEST_F(TabrinTest, ARecordLengthIsTheUnsignedNumberStored) {
+    // The header alone: type 0x0207, length 0x9C40.
+    WriteFileBytes(Dir() / "long_record.bin", {0x07, 0x02, 0x40, 0x9C});
+    Command().version = 3;
+    Command().diagnosticBits = kTraceHeaders;
+    BiffStream stream;
+    ASSERT_EQ(OpenBiffStream(WindowsPath("long_record.bin").c_str(), stream, true), 0);
+    BiffStreamCloser closer(stream);
+    uint16_t type;
+    int32_t length;
+    ASSERT_EQ(ReadRecordHeader(stream, type, length), 0);
+    EXPECT_EQ(length, 40000);
+    EXPECT_EQ(History(), std::vector<std::string>{"fPos:    0, type=STRING, length=40000"});
+}
+
 TEST_F(RecordsTest, ASixteenBitStringSplitAfterItsTenthCharacterGoesOnInSixteenBits) {
     // Record data: 8 bytes of counts, 3 of header, 10 characters of 2 bytes.
     BuilderString s{u"\u0416bcdefghij" + Letters(20, u'K'), true, true};
