@@ -90,7 +90,10 @@ TEST_F(KedraPlugin, ByteOrderTwinsLeaveIdenticalWavesVariablesHistoryAndCommands
         host().Reset();
         host().Memory().SetScrambleMode(true);
         standin::CommandOutcome outcome = Run(magics[i], "Kedra/P/G/I/L/S/F \"x:data:exp1.dat\"");
-        EXPECT_EQ(outcome.code, 0);
+        // Series 5's sine cycle is shorter than a sample: its lock-in is
+        // not calculated, and the load says so.
+        EXPECT_EQ(outcome.code, 603);
+        EXPECT_TRUE(HasLine("LockIn Pulse_1_5_1 not calculated: the stimulus cycle is shorter than one sample"));
         dumps[i] = DumpAll(host());
     }
     EXPECT_EQ(dumps[0], dumps[1]);
@@ -370,9 +373,18 @@ TEST_F(KedraPlugin, TruncatedCopiesOfEachFileLoadWhatTheyHoldAndNothingMore) {
             Load();
             standin::win32::MapDrive('X', dir);
             standin::CommandOutcome outcome = host().Execute(command);
-            // Every cut leaves a file that ends before what it promises.
-            EXPECT_EQ(outcome.code, 610) << damaged << " cut at " << cut;
             std::vector<std::string> lines = host().HistoryLines();
+            // Every cut leaves a file that ends before what it promises,
+            // unless series 5's lock-in, whose sine cycle is shorter than a
+            // sample, was not calculated before a trace ran past the end.
+            size_t firstPastEnd = 0, lockIn = lines.size();
+            while (firstPastEnd < lines.size() &&
+                   lines[firstPastEnd].find("run past the end") == std::string::npos &&
+                   lines[firstPastEnd].find("ends before") == std::string::npos)
+                ++firstPastEnd;
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].rfind("LockIn Pulse_1_5_1 not calculated", 0) == 0) lockIn = std::min(lockIn, i);
+            EXPECT_EQ(outcome.code, lockIn < firstPastEnd ? 603 : 610) << damaged << " cut at " << cut;
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.back(), "Loading took 0.00 seconds.") << damaged << " cut at " << cut;
             if (std::string(damaged) != "dat") {
