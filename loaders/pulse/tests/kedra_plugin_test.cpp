@@ -504,4 +504,83 @@ TEST_F(KedraPlugin, ASweepWhoseWavesExistWithoutOverwriteIsNamedAndAnswersTheHos
     EXPECT_TRUE(HasLine("Raw Data Pulse_1_1_2 loaded,    20 samples"));
 }
 
+// Records Kedra cannot use, each a byte or two of the little-endian
+// experiment changed: the part of the load they spoil is named in a line,
+// nothing of it is made, the rest of the range loads, and the command
+// answers 603 ("Error reading the file.").
+struct UnusableRecord {
+    const char* file;       // exp1.pul or exp1.pgf
+    size_t at;              // the field's first byte
+    std::vector<uint8_t> bytes;
+    const char* command;
+    const char* line;                  // the line that names what was not loaded
+    std::vector<const char*> absent;   // not made
+    std::vector<const char*> present;  // made all the same
+};
+
+TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
+    namespace fs = std::filesystem;
+    const std::vector<UnusableRecord> cases = {
+        // Sweep (1, 1, 2): format byte 7.
+        {"exp1.pul", 1538, {7}, "Kedra/A=1 \"x:data:exp1.dat\"",
+         "Pulse_1_1_2 not loaded: its sample format 7 is unknown", {"Pulse_1_1_2"},
+         {"Pulse_1_1_1", "Pulse_1_1_3", "Pulse_1_1_7", "Pulse_1_2_1", "Pulse_1_5_1"}},
+        // Sweep (1, 1, 2): a point count of -1.
+        {"exp1.pul", 1400, {0xFF, 0xFF, 0xFF, 0xFF}, "Kedra/A=1 \"x:data:exp1.dat\"",
+         "Pulse_1_1_2 not loaded: it counts -1 points", {"Pulse_1_1_2"}, {"Pulse_1_1_3", "Pulse_1_5_1"}},
+        // Sweep (1, 1, 2): stimulation 99 of 9.
+        {"exp1.pul", 1372, {99, 0, 0, 0}, "Kedra/A=1 \"x:data:exp1.dat\"",
+         "Pulse_1_1_2 not loaded: its stimulation 99 is not in the stimulus tree", {"Pulse_1_1_2"},
+         {"Pulse_1_1_3", "Pulse_1_5_1"}},
+        // Series (1, 3): amplifier range 7 (the table holds 0 to 3).
+        {"exp1.pul", 3591, {7}, "Kedra/G/I/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: amplifier range 7 is unknown",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1", "Pulse_1_3_1_stim"}},
+        // Stimulation 3: -1 skipped cycles.
+        {"exp1.pgf", 1474, {0xFF, 0xFF, 0xFF, 0xFF}, "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: the stimulation skips -1 cycles",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
+        // Stimulation 4: -1 Fura points a trace.
+        {"exp1.pgf", 2128, {0xFF, 0xFF}, "Kedra/F/A=1/B=4 \"x:data:exp1.dat\"",
+         "Fura Pulse_1_4_1_F1, Pulse_1_4_1_F2, Pulse_1_4_1_F3 not loaded: the stimulation counts -1 points a trace",
+         {"Pulse_1_4_1_F1", "Pulse_1_4_1_F2", "Pulse_1_4_1_F3"}, {"Pulse_1_4_1"}},
+    };
+    loaders_test::ScratchFolder scratch("kedra_unusable");
+    fs::create_directories(scratch.path() + "/data");
+    for (const UnusableRecord& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " byte " + std::to_string(c.at));
+        for (const char* ext : {"pgf", "pul", "dat"})
+            fs::copy_file(FixtureDir("eerT") + "/data/exp1." + ext, scratch.path() + "/data/exp1." + ext,
+                          fs::copy_options::overwrite_existing);
+        std::vector<uint8_t> bytes = ReadAll(scratch.path() + "/data/" + c.file);
+        ASSERT_LE(c.at + c.bytes.size(), bytes.size());
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + std::ptrdiff_t(c.at));
+        WriteAll(scratch.path() + "/data/" + c.file, bytes);
+        host().Reset();
+        EXPECT_EQ(RunOnDrive('X', scratch.path(), c.command).code, 603);
+        EXPECT_TRUE(HasLine(c.line)) << c.line;
+        for (const std::string& line : host().HistoryLines())
+            EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
+        for (const char* wave : c.absent) EXPECT_EQ(Wave(wave), nullptr) << wave;
+        for (const char* wave : c.present) EXPECT_NE(Wave(wave), nullptr) << wave;
+    }
+}
+
+TEST_F(KedraPlugin, LockInWavesThatExistWithoutOverwriteStayAndAreNamed) {
+    ASSERT_EQ(Run("Tree", "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"").code, 0);
+    host().Execute("Pulse_1_3_1_Gs = -1");
+    // The main trace loads again; the analysis's waves are there.
+    host().Execute("KillWaves Pulse_1_3_1");
+    host().ClearHistory();
+    EXPECT_EQ(Run("Tree", "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"").code, 730);
+    EXPECT_TRUE(HasLine("Pulse_1_3_1_Cm not loaded: a wave of that name exists (/O overwrites it)"));
+    for (const std::string& line : host().HistoryLines())
+        EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
+    const std::vector<double> kept = Wave("Pulse_1_3_1_Gs")->Values();
+    EXPECT_TRUE(std::all_of(kept.begin(), kept.end(), [](double v) { return v == -1; }));
+    host().ClearHistory();
+    EXPECT_EQ(Run("Tree", "Kedra/O/G/A=1/B=3 \"x:data:exp1.dat\"").code, 0);
+    EXPECT_TRUE(HasLine("LockIn Pulse_1_3_1_Cm, Pulse_1_3_1_Gs, Pulse_1_3_1_Gm calculated,    70 points"));
+}
+
 }  // namespace

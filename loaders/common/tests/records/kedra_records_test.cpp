@@ -36,8 +36,8 @@ bool ReadByTheLoad(const FieldSite& site) {
 
 // The lock-in analysis gives a value for a stimulus cycle of a sine or
 // square segment only (the page: "one point per stimulus cycle (NaN outside
-// analysed cycles)"): no cycle that ends before the stimulus template first
-// leaves its starting level has one.
+// analysed cycles)"): a lock-in wave holds no more values than there are
+// cycles in the stretch of the stimulus template where the stimulus moves.
 std::vector<std::string> LockInOnlyInsideItsSegments(const LoadOutcome&, const LoadOutcome& damaged,
                                                      standin::Host& host) {
     std::vector<std::string> faults;
@@ -51,19 +51,20 @@ std::vector<std::string> LockInOnlyInsideItsSegments(const LoadOutcome&, const L
         if (!(cycle > 0 && dx > 0)) continue;
         const double points = std::round(cycle / dx);
         if (!(points >= 1 && points < 1e9)) continue;
-        const std::vector<double> template_ = stim->Values();
-        size_t still = 0;
-        while (still < template_.size() && template_[still] == template_[0]) ++still;
-        // A template that stays at one level drew no segment that places
-        // the cycles.
-        if (still == template_.size()) continue;
-        const std::vector<double> values = cm->Values();
-        for (size_t i = 0; i < values.size() && double(i + 1) * points <= double(still); ++i)
-            if (!std::isnan(values[i])) {
-                faults.push_back(wave + "[" + std::to_string(i) + "] holds a value for a cycle before the stimulus "
-                                 "leaves its holding level");
-                break;
-            }
+        // A sine cycle starts and ends at its segment's level: the stretch
+        // runs from the sample before the first that differs from the first
+        // to the one after the last that differs from the last.
+        const std::vector<double> t = stim->Values();
+        size_t first = 0, last = t.size() - 1;
+        while (first < t.size() && t[first] == t.front()) ++first;
+        if (first == t.size()) continue;  // a template that draws no moving stimulus
+        while (last > 0 && t[last] == t.back()) --last;
+        const double cycles = std::ceil(double(last + 2 - first) / points);
+        size_t values = 0;
+        for (double v : cm->Values()) values += std::isnan(v) ? 0 : 1;
+        if (double(values) > cycles)
+            faults.push_back(wave + " holds " + std::to_string(values) + " values, more than the " +
+                             std::to_string(int64_t(cycles)) + " cycles of the stimulus its template draws");
     }
     return faults;
 }
