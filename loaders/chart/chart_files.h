@@ -46,6 +46,12 @@ inline constexpr RecordField kAutoZeroed{"autozero switch", 78, FieldType::U8, F
 inline constexpr RecordField kAll[] = {kActive, kStyle, kTicks, kAxis, kWeight, kColour, kAutoZeroed};
 }  // namespace chart_trace_fields
 
+// Where the fields read of a group record end (with its time), and of a
+// trace record (with its autozero value): a record shorter than that cannot
+// be read.
+constexpr int32_t kChartGroupFieldsEnd = 1100;
+constexpr int32_t kChartTraceFieldsEnd = 84;
+
 // The tree's levels as a container: the header block holds the three
 // record sizes, the root follows it; each group record comes with its 17
 // trace records.
@@ -92,6 +98,9 @@ struct ChartOffsets {
     int64_t firstTrace;
 };
 ChartOffsets ChartGroupOffsets(int32_t k);
+// Where trace record i (from 0) of group k starts: each trace record is
+// followed by its child count.
+int64_t ChartTraceOffset(int32_t k, int i);
 
 // The group time as local date and time; false when it is not a time.
 bool ChartGroupTime(struct tm& out);

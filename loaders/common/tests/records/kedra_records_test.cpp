@@ -75,6 +75,7 @@ record_sweep::Loader Kedra() {
         .page = "loaders/pulse/README.md",
         .loadedLine =
             std::regex(R"(^(?:Raw Data|Leak Data|Second Trace|Fura|Stimulus Template|LockIn) (.+?) (?:loaded|calculated))"),
+        .wholePartLine = std::regex(R"( (ends before|holds more than) the records it counts$)"),
         .exceptions =
             {
                 // A sine segment whose class is made unknown is no sine

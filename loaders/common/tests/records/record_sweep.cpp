@@ -361,9 +361,11 @@ std::vector<std::string> Sweep::Judge(const FieldSite& site, const LoadOutcome& 
         std::vector<std::string> problems;
         for (const std::string& line : damaged.history)
             if (!wholeLines.count(line) && Reported(loader_.loadedLine, line).empty()) problems.push_back(line);
+        bool wholePart = false;
+        for (const std::string& line : problems) wholePart = wholePart || std::regex_search(line, loader_.wholePartLine);
         for (const std::string& wave : missing) {
             const std::string name = wave.substr(wave.rfind(':') + 1);
-            bool named = false;
+            bool named = wholePart;
             for (const std::string& line : problems)
                 for (const std::string& word : NamesIn(line, known))
                     named = named || word == name || StartsWithPart(name, word);

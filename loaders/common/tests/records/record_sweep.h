@@ -86,6 +86,10 @@ struct Loader {
     // A line that reports waves loaded or calculated; its first group lists
     // their names (separated by ", " or ";").
     std::regex loadedLine;
+    // A line that says a whole part of the load could not be read (a file,
+    // a group): it names every wave of that part left out. Lines that name
+    // waves cover only those.
+    std::regex wholePartLine;
     std::vector<Exception> exceptions;
     // What else the loader's page promises of every load, checked on the
     // damaged load's waves while the host holds them; a text per fault.
