@@ -81,7 +81,7 @@ record_sweep::Loader Kedra() {
                 // A sine segment whose class is made unknown is no sine
                 // segment: its sweep asks for no analysis.
                 {"`/G` | run the lock-in admittance analysis on sweeps with a sine or square segment",
-                 [](const FieldSite& site, const LoadOutcome& whole, const LoadOutcome& damaged) {
+                 [](const FieldSite& site, uint64_t, const LoadOutcome& whole, const LoadOutcome& damaged) {
                      if (site.record != "segment" || std::string(site.field.name) != segment_fields::kClass.name)
                          return false;
                      for (const std::string& wave : whole.waves)

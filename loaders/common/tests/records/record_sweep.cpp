@@ -306,7 +306,8 @@ LoadOutcome Sweep::Load(const std::string& command) {
     return outcome;
 }
 
-std::vector<std::string> Sweep::Judge(const FieldSite& site, const LoadOutcome& whole, const LoadOutcome& damaged) {
+std::vector<std::string> Sweep::Judge(const FieldSite& site, uint64_t value, const LoadOutcome& whole,
+                                      const LoadOutcome& damaged) {
     std::vector<std::string> faults;
     std::set<std::string> known = whole.waves;
     known.insert(damaged.waves.begin(), damaged.waves.end());
@@ -374,7 +375,7 @@ std::vector<std::string> Sweep::Judge(const FieldSite& site, const LoadOutcome& 
     }
     if (leftOut.empty()) return faults;
     for (const Exception& e : loader_.exceptions)
-        if (e.allows(site, whole, damaged)) {
+        if (e.allows(site, value, whole, damaged)) {
             used_.insert(e.sentence);
             return faults;
         }
@@ -453,7 +454,7 @@ void Sweep::Run(const Subject& subject) {
                 }
                 ++cases_;
                 ++subjectCases;
-                for (const std::string& fault : Judge(*site, whole, damaged))
+                for (const std::string& fault : Judge(*site, value.bits, whole, damaged))
                     ADD_FAILURE() << gCurrent << ": " << fault << "\n  result " << damaged.result
                                   << ", history:" << History(damaged);
             }

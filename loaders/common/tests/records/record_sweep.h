@@ -77,7 +77,8 @@ struct LoadOutcome {
 struct Exception {
     std::string sentence;
     // True when the case's outcome is what the sentence allows.
-    std::function<bool(const FieldSite& site, const LoadOutcome& whole, const LoadOutcome& damaged)> allows;
+    std::function<bool(const FieldSite& site, uint64_t value, const LoadOutcome& whole, const LoadOutcome& damaged)>
+        allows;
 };
 
 struct Loader {
@@ -136,7 +137,8 @@ public:
 
 private:
     struct State;
-    std::vector<std::string> Judge(const FieldSite& site, const LoadOutcome& whole, const LoadOutcome& damaged);
+    std::vector<std::string> Judge(const FieldSite& site, uint64_t value, const LoadOutcome& whole,
+                                   const LoadOutcome& damaged);
 
     Loader loader_;
     std::unique_ptr<State> state_;

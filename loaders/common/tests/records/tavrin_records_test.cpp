@@ -30,7 +30,7 @@ record_sweep::Loader Tavrin() {
             {
                 // A trace the tree marks inactive is not asked for.
                 {"One command loads one group: a float32 wave per active trace",
-                 [](const FieldSite& site, const LoadOutcome& whole, const LoadOutcome& damaged) {
+                 [](const FieldSite& site, uint64_t, const LoadOutcome& whole, const LoadOutcome& damaged) {
                      size_t missing = 0;
                      for (const std::string& wave : whole.waves) missing += damaged.waves.count(wave) ? 0 : 1;
                      return std::string(site.field.name) == chart_trace_fields::kActive.name && missing == 1;
