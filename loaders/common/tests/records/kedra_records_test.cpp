@@ -91,6 +91,7 @@ record_sweep::Loader Kedra() {
                      return true;
                  }},
             },
+        .partsOf = nullptr,
         .check = LockInOnlyInsideItsSegments,
     };
 }

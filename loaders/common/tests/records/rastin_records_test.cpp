@@ -132,6 +132,7 @@ record_sweep::Loader Rastin() {
                      return damaged.result != 0 && HasLine(damaged, "Waves created: ");
                  }},
             },
+        .partsOf = nullptr,
         .check = nullptr,
     };
 }

@@ -86,7 +86,12 @@ const std::regex& NotDoneLine() {
     return line;
 }
 
-std::vector<std::string> SplitNames(const std::string& list) {
+// "a, b, c" or "a;b;" or, for a long list, "a through d" (the first and the
+// last).
+std::vector<std::string> SplitNames(const std::string& text) {
+    std::string list = text;
+    const size_t through = list.find(" through ");
+    if (through != std::string::npos) list.replace(through, 9, ", ");
     std::vector<std::string> names;
     std::string name;
     auto flush = [&] {
@@ -366,10 +371,16 @@ std::vector<std::string> Sweep::Judge(const FieldSite& site, uint64_t value, con
         for (const std::string& line : problems) wholePart = wholePart || std::regex_search(line, loader_.wholePartLine);
         for (const std::string& wave : missing) {
             const std::string name = wave.substr(wave.rfind(':') + 1);
+            std::set<std::string> parts = {name};
+            if (loader_.partsOf) {
+                for (const std::string& part : loader_.partsOf(name)) parts.insert(part);
+            } else {
+                for (size_t cut = name.find('_'); cut != std::string::npos; cut = name.find('_', cut + 1))
+                    parts.insert(name.substr(0, cut));
+            }
             bool named = wholePart;
             for (const std::string& line : problems)
-                for (const std::string& word : NamesIn(line, known))
-                    named = named || word == name || StartsWithPart(name, word);
+                for (const std::string& word : NamesIn(line, parts)) named = named || parts.count(word);
             if (!named) leftOut.push_back("no line names " + wave + ", which the whole file gives");
         }
     }

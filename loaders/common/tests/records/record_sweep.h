@@ -92,6 +92,9 @@ struct Loader {
     // waves cover only those.
     std::regex wholePartLine;
     std::vector<Exception> exceptions;
+    // The names a line may give for the part a wave belongs to (the wave's
+    // sweep, trace, matrix); without it, the wave's name cut at each "_".
+    std::function<std::vector<std::string>(const std::string& wave)> partsOf;
     // What else the loader's page promises of every load, checked on the
     // damaged load's waves while the host holds them; a text per fault.
     std::function<std::vector<std::string>(const LoadOutcome& whole, const LoadOutcome& damaged,

@@ -60,6 +60,7 @@ record_sweep::Loader Sonel() {
         .loadedLine = std::regex(R"(^(\S+) loaded, \d+ points$)"),
         .wholePartLine = std::regex("^$^"),
         .exceptions = {},
+        .partsOf = nullptr,
         .check = nullptr,
     };
 }

@@ -36,6 +36,7 @@ record_sweep::Loader Tavrin() {
                      return std::string(site.field.name) == chart_trace_fields::kActive.name && missing == 1;
                  }},
             },
+        .partsOf = nullptr,
         .check = nullptr,
     };
 }
