@@ -24,7 +24,8 @@ namespace tabrin {
 
 namespace {
 
-constexpr const char* kFlagLetters = "PQODIANRTWBSVKC";
+constexpr char kFlagLetters[] = "PQODIANRTWBSVKC";
+static_assert(SameFlagLetters(kTabrinFlags, kFlagLetters));
 constexpr const char* kDefaultBaseName = "wave";
 
 // The host's text buffers for string arguments.
