@@ -516,7 +516,14 @@ struct UnusableRecord {
     const char* line;                  // the line that names what was not loaded
     std::vector<const char*> absent;   // not made
     std::vector<const char*> present;  // made all the same
+    int32_t result = 603;
 };
+
+std::vector<uint8_t> LittleEndianDouble(double v) {
+    std::vector<uint8_t> bytes(8);
+    std::memcpy(bytes.data(), &v, 8);
+    return bytes;
+}
 
 TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
     namespace fs = std::filesystem;
@@ -544,6 +551,20 @@ TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
         {"exp1.pgf", 2128, {0xFF, 0xFF}, "Kedra/F/A=1/B=4 \"x:data:exp1.dat\"",
          "Fura Pulse_1_4_1_F1, Pulse_1_4_1_F2, Pulse_1_4_1_F3 not loaded: the stimulation counts -1 points a trace",
          {"Pulse_1_4_1_F1", "Pulse_1_4_1_F2", "Pulse_1_4_1_F3"}, {"Pulse_1_4_1"}},
+        // Stimulation 4: 32767 Fura points a trace, more than the data file
+        // holds: the first runs past its end, the others are named too.
+        {"exp1.pgf", 2128, {0xFF, 0x7F}, "Kedra/F/A=1/B=4 \"x:data:exp1.dat\"",
+         "Pulse_1_4_1_F2, Pulse_1_4_1_F3 not loaded: the Fura traces stop at Pulse_1_4_1_F1",
+         {"Pulse_1_4_1_F1", "Pulse_1_4_1_F2", "Pulse_1_4_1_F3"}, {"Pulse_1_4_1"}, 610},
+        // Stimulation 3's sine segment (its second, at 1638) of 2 ms: two
+        // cycles of 1 ms, fewer than the 2 it skips and one more.
+        {"exp1.pgf", 1648, LittleEndianDouble(0.002), "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: a sine or square segment holds fewer than 3 cycles",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
+        // The recording root counts one group of four: the tree holds more
+        // than its counts give, and nothing is loaded.
+        {"exp1.pul", 524, {1, 0, 0, 0}, "Kedra \"x:data:exp1.dat\"",
+         "x:\\data\\exp1.pul holds more than the records it counts", {"Pulse_1_1_1"}, {}},
     };
     loaders_test::ScratchFolder scratch("kedra_unusable");
     fs::create_directories(scratch.path() + "/data");
@@ -557,7 +578,7 @@ TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
         std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + std::ptrdiff_t(c.at));
         WriteAll(scratch.path() + "/data/" + c.file, bytes);
         host().Reset();
-        EXPECT_EQ(RunOnDrive('X', scratch.path(), c.command).code, 603);
+        EXPECT_EQ(RunOnDrive('X', scratch.path(), c.command).code, c.result);
         EXPECT_TRUE(HasLine(c.line)) << c.line;
         for (const std::string& line : host().HistoryLines())
             EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;

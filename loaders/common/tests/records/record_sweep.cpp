@@ -292,6 +292,7 @@ Sweep::Sweep(Loader loader) : loader_(std::move(loader)), state_(std::make_uniqu
 }
 
 Sweep::~Sweep() {
+    for (const std::string& sentence : used_) std::printf("[ %s ] page allows: %s\n", loader_.plugin, sentence.c_str());
     standin::TheHost().Reset();
     standin::win32::UnmapDrives();
 }
