@@ -61,8 +61,11 @@ bool SeekTo(FILE* file, int64_t position) {
 }  // namespace
 
 std::string ChartHeader::RootText() const {
+    // The text belongs to the root record: it ends with the record, or with
+    // the block for a record longer than that.
+    const int64_t end = std::min<int64_t>(int64_t(bytes.size()), kHeaderBytes + std::max(RootSize(), 0));
     std::string text;
-    for (size_t i = size_t(kRootTextOffset); i < bytes.size() && bytes[i] != 0; ++i) text += char(bytes[i]);
+    for (int64_t i = kRootTextOffset; i < end && bytes[size_t(i)] != 0; ++i) text += char(bytes[size_t(i)]);
     return text;
 }
 
@@ -73,6 +76,10 @@ ChartOffsets ChartGroupOffsets(int32_t k) {
     int64_t group = kHeaderBytes + R + kChildCountBytes +
                     (int64_t(k) - 1) * (G + kChartTraces * T + (kChartTraces + 1) * kChildCountBytes);
     return {group, group + G + kChildCountBytes};
+}
+
+int64_t ChartTraceOffset(int32_t k, int i) {
+    return ChartGroupOffsets(k).firstTrace + int64_t(i) * (int64_t(gChartHeader.TraceSize()) + kChildCountBytes);
 }
 
 bool ChartGroupTime(struct tm& out) {
@@ -133,12 +140,17 @@ int32_t ReadChartHeader(LoaderHost& host, const char* path) {
     size_t got = std::fread(gChartHeader.bytes.data(), 1, gChartHeader.bytes.size(), file);
     std::fclose(file);
     SwapChartHeader(gChartHeader.bytes.data());
-    // The record sizes place every later read: a header without them, or
-    // with a negative one, places nothing.
-    if (int64_t(got) < kHeaderBytes || gChartHeader.RootSize() < 0 || gChartHeader.GroupSize() < 0 ||
-        gChartHeader.TraceSize() < 0) {
+    // The record sizes place every later read: a header without them places
+    // nothing, and a group or trace record shorter than the fields read of
+    // it would have them read from the records after it.
+    if (int64_t(got) < kHeaderBytes) {
         host.HistoryPrint("Cannot read X-Chart Tree\r");
         return kUnexpectedEndOfFile;
+    }
+    if (gChartHeader.RootSize() < 0 || gChartHeader.GroupSize() < kChartGroupFieldsEnd ||
+        gChartHeader.TraceSize() < kChartTraceFieldsEnd) {
+        host.HistoryPrint("Cannot read X-Chart Tree\r");
+        return kUnusableRecord;
     }
     return 0;
 }
@@ -181,15 +193,17 @@ public:
     TraceLoad(LoaderHost& host, const ChartOptions& options, FILE* tree, FILE* samples)
         : host_(host), options_(options), tree_(tree), samples_(samples) {}
 
-    // The group's trace records; false when the tree file ends before
-    // them all (those read stay).
+    // The group's trace records, each at its own place after the one before
+    // and its child count; false when the tree file ends before them all
+    // (those read stay).
     bool ReadTraceTable(int32_t k) {
         for (ChartTrace& t : gChartTraces) t = ChartTrace{};
-        const int64_t at = ChartGroupOffsets(k).firstTrace;
         const int64_t length = FileStreamLength(tree_);
-        if (at < 0 || at > length || !SeekTo(tree_, at)) return false;
-        for (ChartTrace& t : gChartTraces) {
-            if (std::fread(t.bytes.data(), 1, t.bytes.size(), tree_) != t.bytes.size()) {
+        for (int i = 0; i < kChartTraces; ++i) {
+            ChartTrace& t = gChartTraces[i];
+            const int64_t at = ChartTraceOffset(k, i);
+            if (at < 0 || at > length || !SeekTo(tree_, at) ||
+                std::fread(t.bytes.data(), 1, t.bytes.size(), tree_) != t.bytes.size()) {
                 t = ChartTrace{};
                 return false;
             }
@@ -218,7 +232,17 @@ public:
                 break;
             }
             ChartTrace& trace = gChartTraces[i];
-            if (!trace.Active() || flag == 0) continue;
+            if (flag == 0) continue;
+            // A flag byte that is set is followed by the trace's samples; a
+            // trace the tree marks inactive has them stepped over, so that
+            // the traces after it are read from their own samples.
+            if (!trace.Active()) {
+                if (!SkipSamples()) {
+                    ShortFile(i);
+                    break;
+                }
+                continue;
+            }
             bool complete = true;
             int32_t loaded = LoadTrace(i, trace, complete);
             if (!complete) {
@@ -229,6 +253,43 @@ public:
             count += loaded;
         }
         return count;
+    }
+
+    // Whether the group's traces took the samples from its sample offset
+    // up to the next group's (or to the end of the file for the last
+    // group): a points-per-trace count or flag bytes that do not describe
+    // the file leave samples over or take those of the next group.
+    bool TookTheGroupsSamples(int32_t k) {
+        if (endedEarly_ || createError_ != 0) return true;
+        const int64_t here = std::ftell(samples_);
+        int64_t end = sampleLength_;
+        if (k < GroupCount()) {
+            const int64_t next = ChartGroupOffsets(k + 1).group;
+            ChartGroup following;
+            if (next >= 0 && next <= FileStreamLength(tree_) - kChartGroupBlock && SeekTo(tree_, next) &&
+                std::fread(following.bytes.data(), 1, following.bytes.size(), tree_) == following.bytes.size()) {
+                SwapChartGroup(following.bytes.data());
+                const int64_t start = following.SampleOffset();
+                if (start >= gChartGroup.SampleOffset() && start <= sampleLength_) end = start;
+            }
+        }
+        return here == end;
+    }
+
+    // The root's child count: the groups of the tree (0 when the tree does
+    // not hold it).
+    int32_t GroupCount() {
+        int32_t count = 0;
+        if (!SeekTo(tree_, kHeaderBytes + gChartHeader.RootSize()) || std::fread(&count, 4, 1, tree_) != 1) return 0;
+        if (ChartTreeSwapped()) Swap4(&count);
+        return count;
+    }
+
+    // Steps over the samples of one trace; false when the file ends first.
+    bool SkipSamples() {
+        const int64_t wanted = int64_t(std::max(gChartGroup.PointsPerTrace(), 0)) * 4;
+        const int64_t here = std::ftell(samples_);
+        return here >= 0 && wanted <= sampleLength_ - here && SeekTo(samples_, here + wanted);
     }
 
 private:
@@ -340,6 +401,11 @@ int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const cha
     const bool wholeTable = load.ReadTraceTable(k);
     if (!wholeTable) host.HistoryPrint(FormatText("X-Chart Tree ends before the traces of group %d\r", int(k)).c_str());
     const int32_t count = load.LoadTraces();
+    const bool inStep = !wholeTable || load.TookTheGroupsSamples(k);
+    if (!inStep)
+        host.HistoryPrint(
+            FormatText("X-Chart Data does not hold the samples of group %d as its traces count them\r", int(k))
+                .c_str());
     char firstName[13];
     gChartTraces[0].Name(firstName);
     struct tm when = {};
@@ -351,5 +417,6 @@ int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const cha
     std::fclose(samples);
     if (tracesRead != nullptr) *tracesRead = true;
     if (!wholeTable || load.EndedEarly()) return kUnexpectedEndOfFile;
-    return load.CreateError();
+    if (int32_t error = load.CreateError()) return error;
+    return inStep ? 0 : kUnusableRecord;
 }

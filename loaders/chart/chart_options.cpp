@@ -6,6 +6,7 @@
 
 namespace {
 constexpr char kChartFlagLetters[] = "GBSAQPOHLC";
+static_assert(SameFlagLetters(kChartFlags, kChartFlagLetters));
 
 int32_t NameFlag(CommandReader& reader, char* name) {
     if (reader.PeekNextSymbol() == '=') reader.TakeNextSymbol();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <loaders/command_reader.h>
+#include <loaders/flag_table.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,13 @@ struct ChartOptions {
     char baseName[32] = "";   // /B
     char suffix[32] = "";     // /S
     int32_t group = 1;        // /G
+};
+
+// Tavrin's flags.
+inline constexpr FlagSpec kChartFlags[] = {
+    {'G', FlagTakes::Integer}, {'B', FlagTakes::Name},    {'S', FlagTakes::Name},    {'A', FlagTakes::Nothing},
+    {'Q', FlagTakes::Nothing}, {'P', FlagTakes::Nothing}, {'O', FlagTakes::Nothing}, {'H', FlagTakes::Nothing},
+    {'L', FlagTakes::Nothing}, {'C', FlagTakes::Nothing},
 };
 
 // 0, or 11 for /G without "=", 9 for a flag that cannot be parsed, -1 for a

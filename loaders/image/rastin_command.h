@@ -5,6 +5,8 @@
 
 #include "tiff_images.h"
 
+#include <loaders/flag_table.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,14 @@ enum class ImageKind { Tiff = 0, SunRaster = 1 };
 
 // Load flags: the common letters and the plug-in's own "WG".
 constexpr char kOwnFlagLetters[] = "WG";
+// The flags of ReadTiff and ReadSunRaster: the load flags every loader of
+// the support library takes, and Rastin's own.
+inline constexpr FlagSpec kRastinFlags[] = {
+    {'P', FlagTakes::Path},   {'Q', FlagTakes::Switch}, {'O', FlagTakes::Switch}, {'D', FlagTakes::Switch},
+    {'C', FlagTakes::Switch}, {'I', FlagTakes::Switch}, {'A', FlagTakes::Name},   {'N', FlagTakes::Name},
+    {'W', FlagTakes::Switch}, {'G', FlagTakes::Switch},
+};
+static_assert(SameFlagLetters(kRastinFlags, "PQODCIANWG"));
 enum LoadFlagBits : int32_t {
     kFlagOverwrite = 0x1,
     kFlagDouble = 0x2,

@@ -16,6 +16,8 @@
 #include "reader_output.h"
 #include "wave_shape.h"
 
+#include <loaders/record_fields.h>
+
 #include <cstdint>
 #include <span>
 
@@ -34,6 +36,21 @@ struct SunRasterHeader {
     uint32_t maptype = 0;
     uint32_t maplength = 0;
 };
+
+// The header's fields a load acts on, as offsets from the file's first
+// byte (every field 32 bits, in the file's byte order).
+namespace sun_fields {
+inline constexpr RecordField kMagic{"magic", 0, FieldType::U32, FieldRole::Code};
+inline constexpr RecordField kWidth{"width", 4, FieldType::U32, FieldRole::Count};
+inline constexpr RecordField kHeight{"height", 8, FieldType::U32, FieldRole::Count};
+inline constexpr RecordField kDepth{"depth", 12, FieldType::U32, FieldRole::Code, 12};
+inline constexpr RecordField kLength{"image length", 16, FieldType::U32, FieldRole::Count};
+inline constexpr RecordField kType{"type", 20, FieldType::U32, FieldRole::Code, 5};
+inline constexpr RecordField kMapType{"colour-map type", 24, FieldType::U32, FieldRole::Code, 3};
+inline constexpr RecordField kMapLength{"colour-map length", 28, FieldType::U32, FieldRole::Count};
+inline constexpr RecordField kHeader[] = {kMagic, kWidth, kHeight, kDepth, kLength, kType, kMapType, kMapLength};
+static_assert(kMapLength.offset + 4 == SunRasterHeader::kSize);
+}  // namespace sun_fields
 
 enum SunRasterType : uint32_t {
     kSunOld = 0,

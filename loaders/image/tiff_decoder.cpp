@@ -170,20 +170,11 @@ int32_t TiffDecoder::HandleTiffTag(uint32_t entryOffset, const TiffDirectoryEntr
     uint32_t dataOffset = size <= 4 ? entryOffset + 8 : entry.value;
     if (size > fileLength_ || dataOffset > fileLength_ - size) return kEndOfFileError;
 
-    switch (entry.tag) {
-    case ImageWidth: case ImageLength: case BitsPerSample: case Compression:
-    case PhotometricInterpretation: case Threshholding: case CellWidth: case CellLength:
-    case FillOrder: case StripOffsets: case Orientation: case SamplesPerPixel:
-    case RowsPerStrip: case StripByteCounts: case MinSampleValue: case MaxSampleValue:
-    case XResolution: case YResolution: case PlanarConfiguration: case GrayResponseUnit:
-    case ResolutionUnit: case PageNumber: case Predictor: case Tag::ColorMap:
-        break;
-    case GrayResponseCurve:
+    if (entry.tag == GrayResponseCurve) {
         output_.Beep();
         return 0;
-    default:
-        return 0;  // read past: the reader has no use for it
     }
+    if (!TakesTag(entry.tag)) return 0;  // read past: the reader has no use for it
 
     std::vector<uint32_t> values;
     if (int32_t error = ReadSwapped(dataOffset, entry.count, entry.type, values)) return error;

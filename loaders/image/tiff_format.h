@@ -2,6 +2,8 @@
 // fields the reader acts on.
 #pragma once
 
+#include <loaders/record_fields.h>
+
 #include <cstdint>
 
 namespace rastin::tiff {
@@ -80,6 +82,53 @@ enum CompressionScheme : uint16_t {
     Lzw = 5,
     PackBits = 32773,
 };
+
+// The fields of a TIFF file a load acts on: the header's (from the
+// byte-order mark), an image file directory's entry count and the link to
+// the next directory (after the entries), each entry's own fields, and what
+// the value of each tag the reader takes decides.
+namespace fields {
+inline constexpr RecordField kVersion{"version", 2, ::FieldType::U16, FieldRole::Code, 43};
+inline constexpr RecordField kFirstDirectory{"first directory", 4, ::FieldType::U32, FieldRole::Reference};
+inline constexpr RecordField kHeader[] = {kVersion, kFirstDirectory};
+inline constexpr RecordField kEntryCount{"entry count", 0, ::FieldType::U16, FieldRole::Count};
+inline constexpr RecordField kNextDirectory{"next directory", 0, ::FieldType::U32, FieldRole::Reference};
+inline constexpr RecordField kTag{"tag", 0, ::FieldType::U16, FieldRole::Code, 0x7FFF};
+inline constexpr RecordField kType{"field type", 2, ::FieldType::U16, FieldRole::Code, 13};
+inline constexpr RecordField kValueCount{"value count", 4, ::FieldType::U32, FieldRole::Count};
+inline constexpr RecordField kEntry[] = {kTag, kType, kValueCount};
+// The value field, at 8 in the entry: the values themselves when they fit
+// in its four bytes (a SHORT in the first two), else where they are.
+constexpr uint32_t kValueOffset = 8;
+}  // namespace fields
+
+struct TagValueRole {
+    uint16_t tag;
+    FieldRole role;
+};
+// What the value of each tag the reader takes decides: a size or count, a
+// kind, or (for arrays of offsets) where the data lies.
+inline constexpr TagValueRole kTagValueRoles[] = {
+    {ImageWidth, FieldRole::Count},        {ImageLength, FieldRole::Count},
+    {BitsPerSample, FieldRole::Code},      {Compression, FieldRole::Code},
+    {PhotometricInterpretation, FieldRole::Code}, {Threshholding, FieldRole::Code},
+    {CellWidth, FieldRole::Count},         {CellLength, FieldRole::Count},
+    {FillOrder, FieldRole::Code},          {StripOffsets, FieldRole::Reference},
+    {Orientation, FieldRole::Code},        {SamplesPerPixel, FieldRole::Count},
+    {RowsPerStrip, FieldRole::Count},      {StripByteCounts, FieldRole::Count},
+    {MinSampleValue, FieldRole::Count},    {MaxSampleValue, FieldRole::Count},
+    {XResolution, FieldRole::Count},       {YResolution, FieldRole::Count},
+    {PlanarConfiguration, FieldRole::Code}, {GrayResponseUnit, FieldRole::Code},
+    {ResolutionUnit, FieldRole::Code},     {PageNumber, FieldRole::Count},
+    {Predictor, FieldRole::Code},          {ColorMap, FieldRole::Reference},
+};
+
+// Whether the reader takes the tag's values.
+constexpr bool TakesTag(uint16_t tag) {
+    for (const TagValueRole& t : kTagValueRoles)
+        if (t.tag == tag) return true;
+    return false;
+}
 
 constexpr uint16_t kPlanarContiguous = 1;
 constexpr uint16_t kPhotometricSeparated = 5;  // CMYK inks

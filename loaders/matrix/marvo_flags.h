@@ -3,6 +3,8 @@
 
 #include "marvo_host.h"
 
+#include <loaders/flag_table.h>
+
 #include <cstdint>
 
 namespace marvo {
@@ -38,8 +40,17 @@ constexpr MarvoFlags kOrientationFlags =
 // Columns into waves, strings into string variables.
 constexpr MarvoFlags kDefaultMarvoFlags = kFlagColumns | kFlagStringVariables;
 
-// The operation's flag letters.
+// The operation's flag letters, and the flags as a table.
 constexpr char kMarvoFlagLetters[] = "PQOIANBRCMTEVSYZGD";
+inline constexpr FlagSpec kMarvoFlags[] = {
+    {'P', FlagTakes::Path},    {'Q', FlagTakes::Nothing}, {'O', FlagTakes::Nothing},
+    {'I', FlagTakes::Nothing}, {'A', FlagTakes::Name},    {'N', FlagTakes::Name},
+    {'B', FlagTakes::Nothing}, {'R', FlagTakes::Nothing}, {'C', FlagTakes::Nothing},
+    {'M', FlagTakes::OptionalInteger}, {'T', FlagTakes::Nothing}, {'E', FlagTakes::Nothing},
+    {'V', FlagTakes::Nothing}, {'S', FlagTakes::OptionalInteger}, {'Y', FlagTakes::Integer},
+    {'Z', FlagTakes::Nothing}, {'G', FlagTakes::Nothing}, {'D', FlagTakes::Integer},
+};
+static_assert(SameFlagLetters(kMarvoFlags, kMarvoFlagLetters));
 
 // Reader choice of /D.
 enum : int32_t {

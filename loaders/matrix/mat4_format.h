@@ -3,6 +3,7 @@
 // are in the writer's byte order, which a reader finds by trial.
 #pragma once
 
+#include <loaders/record_fields.h>
 #include <orvik/byte_reader.h>
 
 #include <cstdint>
@@ -20,6 +21,18 @@ enum : int32_t {
 };
 // Kind digit T.
 constexpr int32_t kMat4Text = 1;
+
+// The header's five fields, each 32 bits in the writer's order.
+namespace mat4_fields {
+// An unknown machine-format digit (4000: the Cray format).
+inline constexpr RecordField kType{"type", 0, FieldType::I32, FieldRole::Code, 4000};
+inline constexpr RecordField kRows{"rows", 4, FieldType::I32, FieldRole::Count};
+inline constexpr RecordField kColumns{"columns", 8, FieldType::I32, FieldRole::Count};
+inline constexpr RecordField kImaginary{"imaginary flag", 12, FieldType::I32, FieldRole::Code, 2};
+inline constexpr RecordField kNameLength{"name length", 16, FieldType::I32, FieldRole::Count};
+inline constexpr RecordField kHeader[] = {kType, kRows, kColumns, kImaginary, kNameLength};
+static_assert(kNameLength.offset + 4 == kMat4HeaderSize);
+}  // namespace mat4_fields
 
 struct Mat4Header {
     int32_t type = 0;        // decimal digits M O P T

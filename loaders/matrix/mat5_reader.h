@@ -4,6 +4,7 @@
 
 #include "marvo_flags.h"
 #include "marvo_state.h"
+#include "mat5_format.h"
 
 #include <mat.h>
 

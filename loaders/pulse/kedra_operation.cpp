@@ -33,14 +33,16 @@ Span Select(int32_t first, int32_t count, int32_t all, bool whole) {
 }
 
 // Reads one of the trees; when it cannot be read whole, keeps the reason
-// and says which file ended early (a file that is missing is the host's
-// error alone).
+// and says which file ended early or holds more than its counts give (a
+// file that is missing is the host's error alone).
 bool ReadTreeOrSay(LoaderHost& host, const char* path, bool (*read)(const char*, int32_t*),
                    int32_t& result) {
     int32_t error = 0;
     if (read(path, &error)) return true;
     if (error == kUnexpectedEndOfFile)
         host.HistoryPrint(FormatText("%s ends before the records it counts\r", path).c_str());
+    if (error == kUnusableRecord)
+        host.HistoryPrint(FormatText("%s holds more than the records it counts\r", path).c_str());
     result = error;
     return false;
 }

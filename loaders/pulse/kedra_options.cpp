@@ -10,6 +10,7 @@ double gPhaseOffset = 0;
 namespace {
 
 constexpr char kKedraFlagLetters[] = "ABCFGHILNOSPRT";
+static_assert(SameFlagLetters(kKedraFlags, kKedraFlagLetters));
 constexpr char kDefaultBaseName[] = "Pulse";
 
 // "=" and a number after a flag, cut toward zero.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <loaders/command_reader.h>
+#include <loaders/flag_table.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,14 @@ struct KedraOptions {
     int32_t series = 0;  // /B
     int32_t sweep = 0;   // /C
     int32_t count = 1;   // /R
+};
+
+// Kedra's flags.
+inline constexpr FlagSpec kKedraFlags[] = {
+    {'A', FlagTakes::Integer}, {'B', FlagTakes::Integer}, {'C', FlagTakes::Integer}, {'R', FlagTakes::Integer},
+    {'H', FlagTakes::Integer}, {'N', FlagTakes::Name},    {'F', FlagTakes::Nothing}, {'G', FlagTakes::Nothing},
+    {'I', FlagTakes::Nothing}, {'L', FlagTakes::Nothing}, {'O', FlagTakes::Nothing}, {'S', FlagTakes::Nothing},
+    {'P', FlagTakes::Nothing}, {'T', FlagTakes::Nothing},
 };
 
 // The phase offset of /H in whole degrees, added to the lock-in phase.

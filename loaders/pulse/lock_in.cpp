@@ -197,8 +197,6 @@ int32_t Analysis::Run(double phaseOffset) {
     alpha_ = double(TruncToInt32(series_.CompensationFraction()));
     if (!AmplifierPhaseGain(stim_, series_, pg_)) {
         StoreNaN(cycles_);
-        host_.HistoryPrint(FormatText("LockIn not calculated: amplifier range %d is unknown\r",
-                                  int(series_.AmplifierRange())).c_str());
         return kUnknownAmplifierRange;
     }
     const double dx = stim_.SampleInterval(), T = stim_.CycleDuration();
@@ -238,6 +236,8 @@ int32_t Analysis::Run(double phaseOffset) {
 int32_t Analysis::Segment(const SegmentRecord& seg, double level, int64_t m, int64_t s,
                           double phaseOffset) {
     const int64_t K = stim_.SkippedCycles();
+    // A count below zero would take cycles from before the segment.
+    if (K < 0) return kNegativeSkippedCycles;
     if ((K + 1) * P_ > m) return kSegmentTooShort;
     double Ac = 0, Bc = 0;
     if (series_.AddsCompensation()) {
@@ -340,35 +340,68 @@ int32_t LockInAnalysis(LoaderHost& host, const StimulationEntry& stim, const Ser
     return Analysis(host, stim, series, sweep, trace, cm, gs, gm).Run(phaseOffset);
 }
 
-bool MakeLockInWaves(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
-                     const SweepRecord& sweep, const char* sweepName, int32_t cycles, double xOffset,
-                     bool overwrite) {
+std::string LockInFailureText(int32_t result, const StimulationEntry& stim, const SeriesRecord& series) {
+    switch (result) {
+    case kUnknownAmplifierRange: return FormatText("amplifier range %d is unknown", int(series.AmplifierRange()));
+    case kSegmentTooShort:
+        return FormatText("a sine or square segment holds fewer than %lld cycles",
+                          static_cast<long long>(stim.SkippedCycles()) + 1);
+    case kNoWholeCycle: return "the stimulus cycle is shorter than one sample";
+    case kNegativeSkippedCycles: return FormatText("the stimulation skips %d cycles", int(stim.SkippedCycles()));
+    case kNoMainTraceWave: return "its main trace is no wave";
+    default: return FormatText("the analysis answered %d", int(result));
+    }
+}
+
+int32_t MakeLockInWaves(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
+                        const SweepRecord& sweep, const char* sweepName, int32_t cycles, double xOffset,
+                        bool overwrite, std::string* failedWave) {
     const std::string names[3] = {std::string(sweepName) + "_Cm", std::string(sweepName) + "_Gs",
                                   std::string(sweepName) + "_Gm"};
-    for (const std::string& name : names) host.CreateWave(name.c_str(), cycles, kFloat64Type, overwrite);
-    if (!host.FindWave(sweepName)) return false;
-    for (const std::string& name : names)
-        if (!host.FindWave(name.c_str())) return false;
+    auto failed = [&](const std::string& name, int32_t error) {
+        if (failedWave != nullptr) *failedWave = name;
+        return error;
+    };
+    // The analysis runs on a copy of the main trace, into buffers of its
+    // own; the waves are made only when it has succeeded, so that a failed
+    // analysis leaves every wave as it was.
+    std::vector<float> trace;
     {
         LockedWaveData main(host, sweepName);
-        LockedWaveData cm(host, names[0].c_str()), gs(host, names[1].c_str()), gm(host, names[2].c_str());
-        // The waves' data are copied through aligned buffers: the host lays
-        // its data out as it likes.
-        std::vector<float> trace(main.bytes().size() / sizeof(float));
+        if (!host.FindWave(sweepName)) return kNoMainTraceWave;
+        trace.resize(main.bytes().size() / sizeof(float));
         if (!trace.empty()) std::memcpy(trace.data(), main.bytes().data(), trace.size() * sizeof(float));
-        size_t points = std::min({cm.bytes().size(), gs.bytes().size(), gm.bytes().size()}) / sizeof(double);
-        std::vector<double> vcm(points), vgs(points), vgm(points);
-        LockInAnalysis(host, stim, series, sweep, trace, vcm, vgs, vgm, gPhaseOffset);
-        if (points > 0) {
-            std::memcpy(cm.bytes().data(), vcm.data(), points * sizeof(double));
-            std::memcpy(gs.bytes().data(), vgs.data(), points * sizeof(double));
-            std::memcpy(gm.bytes().data(), vgm.data(), points * sizeof(double));
+    }
+    const size_t points = size_t(std::max(cycles, 0));
+    std::vector<double> values[3] = {std::vector<double>(points), std::vector<double>(points),
+                                     std::vector<double>(points)};
+    if (int32_t result = LockInAnalysis(host, stim, series, sweep, trace, values[0], values[1], values[2],
+                                        gPhaseOffset))
+        return result;
+    // A wave that is there without overwrite stays as it is: none is made.
+    if (!overwrite)
+        for (const std::string& name : names)
+            if (host.FindWave(name.c_str()))
+                return failed(name, host.CreateWave(name.c_str(), cycles, kFloat64Type, false));
+    bool made[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const bool existed = host.FindWave(names[i].c_str());
+        if (int32_t error = host.CreateWave(names[i].c_str(), cycles, kFloat64Type, overwrite)) {
+            for (int k = 0; k < i; ++k)
+                if (made[k]) host.DeleteWave(names[k].c_str());
+            return failed(names[i], error);
         }
+        made[i] = !existed;
     }
     const char* units[3] = {"F", "S", "S"};
     for (int i = 0; i < 3; ++i) {
+        {
+            LockedWaveData data(host, names[i].c_str());
+            const size_t bytes = std::min(data.bytes().size(), points * sizeof(double));
+            if (bytes > 0) std::memcpy(data.bytes().data(), values[i].data(), bytes);
+        }
         host.WriteWaveUnits(names[i].c_str(), "s", units[i]);
         host.WriteWaveXScaling(names[i].c_str(), stim.CycleDuration(), xOffset, nullptr, nullptr);
     }
-    return true;
+    return 0;
 }

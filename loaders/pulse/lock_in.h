@@ -8,11 +8,15 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 // LockInAnalysis results.
 constexpr int32_t kSegmentTooShort = -4;
 constexpr int32_t kUnknownAmplifierRange = -5;
 constexpr int32_t kNoWholeCycle = -6;
+constexpr int32_t kNegativeSkippedCycles = -7;
+// MakeLockInWaves: the sweep's main trace is no wave to analyse.
+constexpr int32_t kNoMainTraceWave = -8;
 
 struct PhaseGain {
     double phase = 0;  // degrees
@@ -32,15 +36,25 @@ double FirstOrderGain(double a, double b);
 bool AmplifierPhaseGain(const StimulationEntry& stim, const SeriesRecord& series, PhaseGain& out);
 
 // Fills the three outputs (one point per stimulus cycle) from the main
-// trace and prints the summary: 0, kSegmentTooShort, kUnknownAmplifierRange
-// or kNoWholeCycle.
+// trace and prints the summary: 0, or why it could not (kSegmentTooShort,
+// kUnknownAmplifierRange, kNoWholeCycle, kNegativeSkippedCycles), with no
+// summary then.
 int32_t LockInAnalysis(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
                        const SweepRecord& sweep, std::span<const float> trace,
                        std::span<double> cm, std::span<double> gs, std::span<double> gm,
                        double phaseOffset);
 
-// Makes "%s_Cm", "%s_Gs" and "%s_Gm" and runs the analysis on the main
-// trace wave; false when a wave is missing.
-bool MakeLockInWaves(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
-                     const SweepRecord& sweep, const char* sweepName, int32_t cycles, double xOffset,
-                     bool overwrite);
+// Why LockInAnalysis could not run, for the history line that says so
+// ("amplifier range 7 is unknown").
+std::string LockInFailureText(int32_t result, const StimulationEntry& stim, const SeriesRecord& series);
+
+// Runs the analysis on the main trace wave and, when it succeeds, makes
+// "%s_Cm", "%s_Gs" and "%s_Gm" (of `cycles` points, replacing waves of those
+// names with `overwrite`) and stores its values there. 0 when the three
+// waves hold them. Otherwise no wave of those names is made or changed, and
+// the answer says why: LockInAnalysis's failure (negative), or the host's
+// answer for the wave it would not make (named in `failedWave`): an existing
+// wave without `overwrite`, or a name another kind of object holds.
+int32_t MakeLockInWaves(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
+                        const SweepRecord& sweep, const char* sweepName, int32_t cycles, double xOffset,
+                        bool overwrite, std::string* failedWave = nullptr);

@@ -97,6 +97,13 @@ bool ReadTree(const char* path, int32_t& error) {
         }
     });
     if (!ok) return false;
+    // Bytes after the last record the counts give: the counts (or the
+    // record sizes) do not describe the file, and the records read are not
+    // the ones it holds.
+    if (!tree.AtEnd()) {
+        error = kUnusableRecord;
+        return false;
+    }
     gSweepTree = std::move(t);
     return true;
 }

@@ -8,8 +8,9 @@
 
 // Reads the tree; false for an empty path or a file that cannot be read
 // whole, with the reason in `error` when given: the host's code for a file
-// that cannot be opened, 610 for one that ends before what it promises, 1
-// when memory runs out.
+// that cannot be opened, 610 for one that ends before what it promises, 603
+// for one that holds bytes after the last record its counts give, 1 when
+// memory runs out.
 bool ReadSweepTree(const char* path, int32_t* error = nullptr);
 void FreeSweepTree();
 const RecordingRoot& GetRecordingRoot();

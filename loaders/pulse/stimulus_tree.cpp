@@ -64,6 +64,13 @@ bool ReadTree(const char* path, int32_t& error) {
         return true;
     });
     if (!ok) return false;
+    // Bytes after the last record the counts give: the counts (or the
+    // record sizes) do not describe the file, and the records read are not
+    // the ones it holds.
+    if (!tree.AtEnd()) {
+        error = kUnusableRecord;
+        return false;
+    }
     gStimTree = std::move(t);
     return true;
 }

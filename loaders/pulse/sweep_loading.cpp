@@ -228,22 +228,36 @@ struct SweepLoad {
         host.SetOrMakeStringVariable("vmkLastPulseWave", name);
         host.HistoryPrint(FormatText("Raw Data %s loaded, %5ld samples\r", name, long(n)).c_str());
         if ((flags & kLockIn) == 0 || !HasSineSegment(sweep.record.Stimulation())) return;
-        int64_t cycle = CyclePoints(stim.CycleDuration(), stim.SampleInterval());
-        if (cycle == 0) {
-            host.HistoryPrint(FormatText("LockIn %s not calculated: the stimulus cycle is shorter "
-                                     "than one sample\r", name).c_str());
-            return;
-        }
-        uint32_t cycles = uint32_t(n) / uint32_t(cycle);
-        if (MakeLockInWaves(host, stim, series.record, sweep.record, name, int32_t(cycles), xOffset,
-                            Overwrite()))
-            host.HistoryPrint(FormatText("LockIn %s_Cm, %s_Gs, %s_Gm calculated, %5ld points\r", name,
-                                     name, name, long(cycles)).c_str());
+        LockIn();
         // The leak trace is added to the read samples after the main wave is
         // made; the analysis has read the main wave.
         if (sweep.record.HasLeakTrace() &&
             ReadTrace(file, length, Offset() + traceBytes, traceBytes, buffer.data() + traceBytes))
             AddLeakSamples(buffer.data(), buffer.data() + traceBytes, n, format);
+    }
+
+    // The lock-in analysis of the main trace; a line says why when it cannot
+    // run, and no wave of its names is made or changed then.
+    void LockIn() {
+        const int64_t cycle = CyclePoints(stim.CycleDuration(), stim.SampleInterval());
+        int32_t result = kNoWholeCycle;
+        std::string failed;
+        uint32_t cycles = 0;
+        if (cycle != 0) {
+            cycles = uint32_t(n) / uint32_t(cycle);
+            result = MakeLockInWaves(host, stim, series.record, sweep.record, name, int32_t(cycles), xOffset,
+                                     Overwrite(), &failed);
+        }
+        if (result == 0) {
+            host.HistoryPrint(FormatText("LockIn %s_Cm, %s_Gs, %s_Gm calculated, %5ld points\r", name, name, name,
+                                         long(cycles)).c_str());
+        } else if (result > 0) {
+            NotMade(failed, result);
+        } else {
+            host.HistoryPrint(FormatText("LockIn %s not calculated: %s\r", name,
+                                         LockInFailureText(result, stim, series.record).c_str()).c_str());
+            Note(kUnusableRecord);
+        }
     }
 
     void Leak() {
@@ -270,6 +284,12 @@ struct SweepLoad {
 
     void Fura() {
         if ((flags & kLoadFura) == 0 || !stim.HasFuraTraces()) return;
+        if (stim.FuraPoints() < 0) {
+            host.HistoryPrint(FormatText("Fura %s_F1, %s_F2, %s_F3 not loaded: the stimulation counts %d points "
+                                         "a trace\r", name, name, name, int(stim.FuraPoints())).c_str());
+            Note(kUnusableRecord);
+            return;
+        }
         int64_t at = Offset() + traceBytes * (1 + (sweep.record.HasLeakTrace() ? 1 : 0) +
                                               (sweep.record.HasSecondTrace() ? 1 : 0));
         if (at < 0 || at > length || at > LONG_MAX || std::fseek(file, long(at), SEEK_SET) != 0) {
@@ -297,6 +317,13 @@ struct SweepLoad {
         const std::string failed = FormatText("%s_F%d", name, int(loaded + 1));
         if (endedEarly) PastEnd(failed);
         else if (error != 0) NotMade(failed, error);
+        // The traces after it are not read: they are named too.
+        if (loaded + 1 < kFuraTraces) {
+            std::string rest = FormatText("%s_F%d", name, int(loaded + 2));
+            for (int32_t i = loaded + 3; i <= kFuraTraces; ++i) rest += FormatText(", %s_F%d", name, int(i));
+            host.HistoryPrint(
+                FormatText("%s not loaded: the Fura traces stop at %s\r", rest.c_str(), failed.c_str()).c_str());
+        }
     }
 
     void Template() {
@@ -317,14 +344,24 @@ bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int
                int32_t w, uint16_t flags, int32_t* problem) {
     const SeriesEntry* series = FindSeries(g, s);
     const SweepEntry* sweep = FindSweep(g, s, w);
-    const StimulationEntry* stim = sweep ? FindStimulation(sweep->record.Stimulation()) : nullptr;
-    if (series == nullptr || sweep == nullptr || stim == nullptr) return false;
+    if (series == nullptr || sweep == nullptr) return false;
+    // A sweep whose records Kedra cannot use loads nothing, says why, and
+    // lets the range go on.
+    auto unusable = [&](const std::string& why) {
+        host.HistoryPrint(FormatText("%s not loaded: %s\r", waveName, why.c_str()).c_str());
+        if (problem != nullptr && *problem == 0) *problem = kUnusableRecord;
+        return true;
+    };
+    const StimulationEntry* stim = FindStimulation(sweep->record.Stimulation());
+    if (stim == nullptr)
+        return unusable(FormatText("its stimulation %d is not in the stimulus tree", int(sweep->record.Stimulation())));
     SweepLoad load{host, dataPath, waveName, *series, *sweep, *stim, flags, 0, 0, 0, 0, nullptr, 0, {}};
     load.n = stim->UsesOwnPointCount() ? stim->OwnPointCount() : sweep->record.PointCount();
     bool formatValid = (sweep->record.Flags() & kSweepFormatValid) == kSweepFormatValid;
     load.format = formatValid ? int32_t(sweep->record.FormatByte()) : int32_t(kSampleInt16);
     int32_t z = SampleBytes(load.format);
-    if (z == 0 || load.n < 0) return false;
+    if (z == 0) return unusable(FormatText("its sample format %d is unknown", int(load.format)));
+    if (load.n < 0) return unusable(FormatText("it counts %d points", int(load.n)));
     load.traceBytes = int64_t(load.n) * z;
     if (flags & kRecordingTime) load.xOffset = sweep->record.Time() - GetRecordingRoot().StartTime();
 

@@ -38,12 +38,17 @@ bool LoadFuraTrace(LoaderHost& host, FILE* file, const char* sweepName,
                    bool* endedEarly = nullptr, int32_t* createError = nullptr);
 
 // Loads sweep (g, s, w) of the trees in memory from the data file; false
-// when the sweep cannot be loaded, which ends the caller's range. What went
-// wrong on the way is kept in `problem` when it is still 0: the host's code
-// for a data file that cannot be opened, 610 when a trace runs past the end
-// of the file (the traces before it stay), the host's answer for a wave it
-// would not make (a wave of that name exists and /O is not given), 1 when
-// memory ran out. A trace the file cuts short, or whose wave cannot be made,
-// leaves the wave of its name as it was, and its history line says so.
+// when the group, series or sweep is missing or memory ran out, which ends
+// the caller's range. What went wrong on the way is kept in `problem` when
+// it is still 0: the host's code for a data file that cannot be opened, 610
+// when a trace runs past the end of the file (the traces before it stay),
+// the host's answer for a wave it would not make (a wave of that name exists
+// and /O is not given), 603 for records Kedra cannot use (a stimulation the
+// stimulus tree lacks, an unknown sample format or a negative point count:
+// the sweep loads nothing; a lock-in analysis that cannot run; Fura traces of
+// a negative point count), 1 when memory ran out. A trace the file cuts
+// short, or whose wave cannot be made, leaves the wave of its name as it
+// was, and its history line says so; so does every part of the sweep that
+// is not loaded.
 bool LoadSweep(LoaderHost& host, const char* dataPath, const char* waveName, int32_t g, int32_t s,
                int32_t w, uint16_t flags, int32_t* problem = nullptr);

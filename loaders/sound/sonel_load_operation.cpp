@@ -20,6 +20,7 @@ namespace sonel {
 namespace {
 
 constexpr char kLoadFlagLetters[] = "ACDFINOPQRS";
+static_assert(SameFlagLetters(kLoadFlags, kLoadFlagLetters));
 constexpr char kOpenTitle[] = "Open an audio file";
 // Each '%' is a zero in the filter the dialog gets, which ends with a second
 // zero.

@@ -3,10 +3,23 @@
 // wave, the type names of the save dialog and the command it builds.
 #pragma once
 
+#include <loaders/flag_table.h>
+
 #include <cstdint>
 #include <string>
 
 namespace sonel {
+
+// The flags of Sonel and of Sonelsave.
+inline constexpr FlagSpec kLoadFlags[] = {
+    {'A', FlagTakes::Name},   {'N', FlagTakes::Name},   {'C', FlagTakes::Switch}, {'D', FlagTakes::Switch},
+    {'F', FlagTakes::Switch}, {'I', FlagTakes::Switch}, {'O', FlagTakes::Switch}, {'Q', FlagTakes::Switch},
+    {'S', FlagTakes::Switch}, {'P', FlagTakes::Path},   {'R', FlagTakes::Range},
+};
+inline constexpr FlagSpec kSaveFlags[] = {
+    {'A', FlagTakes::Switch}, {'I', FlagTakes::Switch}, {'O', FlagTakes::Switch},
+    {'Q', FlagTakes::Switch}, {'B', FlagTakes::Integer}, {'P', FlagTakes::Path},
+};
 
 // SonelFlags: the load operation's flag word.
 enum SonelFlag : int32_t {

@@ -18,6 +18,7 @@ namespace sonel {
 namespace {
 
 constexpr char kSaveFlagLetters[] = "ABIOPQ";
+static_assert(SameFlagLetters(kSaveFlags, kSaveFlagLetters));
 constexpr char kSaveTitle[] = "Saving audio file";
 constexpr char kDefaultExtension[] = ".wav";
 constexpr char kSaveHistoryWords[] = "Audio file save to";

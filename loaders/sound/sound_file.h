@@ -3,9 +3,12 @@
 // and patching the sizes after samples were appended.
 #pragma once
 
+#include <loaders/record_fields.h>
+
 #include <mmreg.h>
 #include <mmsystem.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +21,44 @@ constexpr FOURCC kFactChunk = mmioFOURCC('f', 'a', 'c', 't');
 
 // The offset of the RIFF chunk's size field.
 constexpr LONG kRiffSizeOffset = 4;
+
+// The fields of a WAVE file that a load acts on: every chunk's size (from
+// the chunk's first byte), the format chunk's fields (from its data: the
+// WAVEFORMATEX the loader and the compression layer read, and the extension
+// of each format that has one), and the fact chunk's frame count.
+namespace wave_fields {
+inline constexpr RecordField kChunkSize{"chunk size", 4, FieldType::U32, FieldRole::Count};
+inline constexpr RecordField kFormatTag{"format tag", offsetof(WAVEFORMATEX, wFormatTag), FieldType::U16,
+                                        FieldRole::Code, 0x0055};
+inline constexpr RecordField kChannels{"channels", offsetof(WAVEFORMATEX, nChannels), FieldType::U16,
+                                       FieldRole::Count};
+inline constexpr RecordField kSampleRate{"sample rate", offsetof(WAVEFORMATEX, nSamplesPerSec), FieldType::U32,
+                                         FieldRole::Count};
+inline constexpr RecordField kBytesPerSecond{"bytes per second", offsetof(WAVEFORMATEX, nAvgBytesPerSec),
+                                             FieldType::U32, FieldRole::Count};
+inline constexpr RecordField kBlockAlign{"block size", offsetof(WAVEFORMATEX, nBlockAlign), FieldType::U16,
+                                         FieldRole::Count};
+inline constexpr RecordField kBitsPerSample{"bits per sample", offsetof(WAVEFORMATEX, wBitsPerSample),
+                                            FieldType::U16, FieldRole::Code, 12};
+inline constexpr RecordField kExtraSize{"extra size", offsetof(WAVEFORMATEX, cbSize), FieldType::U16,
+                                        FieldRole::Count};
+inline constexpr RecordField kFormat[] = {kFormatTag,  kChannels,      kSampleRate, kBytesPerSecond,
+                                          kBlockAlign, kBitsPerSample, kExtraSize};
+// The ADPCM formats' frames per block, and MS ADPCM's predictor pairs.
+inline constexpr RecordField kSamplesPerBlock{"samples per block", sizeof(WAVEFORMATEX), FieldType::U16,
+                                              FieldRole::Count};
+inline constexpr RecordField kCoefficientCount{"coefficient count", sizeof(WAVEFORMATEX) + 2, FieldType::U16,
+                                               FieldRole::Count};
+inline constexpr RecordField kImaAdpcm[] = {kSamplesPerBlock};
+inline constexpr RecordField kMsAdpcm[] = {kSamplesPerBlock, kCoefficientCount};
+// The extensible header: its valid bits, and the sub-format that names the
+// plain format (a tag in the first bytes of a GUID).
+inline constexpr RecordField kValidBits{"valid bits", sizeof(WAVEFORMATEX), FieldType::U16, FieldRole::Count};
+inline constexpr RecordField kSubFormat{"sub-format", sizeof(WAVEFORMATEX) + 6, FieldType::U16, FieldRole::Code,
+                                        0x0055};
+inline constexpr RecordField kExtensible[] = {kValidBits, kSubFormat};
+inline constexpr RecordField kFactFrames{"frame count", 0, FieldType::U32, FieldRole::Count};
+}  // namespace wave_fields
 constexpr size_t kMaxPathLength = 259;
 
 // An open WAVE file.

@@ -305,4 +305,75 @@ TEST_F(TavrinPlugin, AnExistingWaveWithoutOverwriteEndsTheTracesAndAnswersTheHos
     EXPECT_FALSE(Matching("AppendToGraph").empty());
 }
 
+// Group 1 of the little-endian tree eerTLE/run1.tree: its record at 1024
+// (points per trace at 2100), its 17 trace records of 88 bytes from 2162,
+// each followed by its child count.
+constexpr size_t kGroup1PointsPerTrace = 2100;
+constexpr size_t kGroup1FirstTrace = 2162;
+
+// Loads group 1 with /A from a copy of eerTLE whose tree has its bytes at
+// `at` replaced; the waves' values by name.
+class DamagedTree : public TavrinPlugin {
+protected:
+    standin::CommandOutcome LoadWith(size_t at, const std::vector<uint8_t>& bytes) {
+        namespace fs = std::filesystem;
+        for (const char* name : {"run1.tree", "run1.grp"})
+            fs::copy_file(FixtureDir() + "eerTLE/" + name, scratch_ / name, fs::copy_options::overwrite_existing);
+        std::vector<uint8_t> tree = ReadAll(scratch_ / "run1.tree");
+        std::copy(bytes.begin(), bytes.end(), tree.begin() + std::ptrdiff_t(at));
+        WriteAll(scratch_ / "run1.tree", tree);
+        host().NewExperiment();
+        host().ClearHistory();
+        return Run(scratch_.path(), "Tavrin/A \"C:run1.tree\"");
+    }
+    std::vector<double> Values(const std::string& wave) {
+        standin::Wave* w = host().CurrentFolder().FindWave(wave);
+        return w ? w->Values() : std::vector<double>{};
+    }
+    bool HasLine(const std::string& line) {
+        const std::vector<std::string> lines = host().HistoryLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    loaders_test::ScratchFolder scratch_{"tavrin_damaged"};
+};
+
+TEST_F(DamagedTree, ATraceMarkedInactiveWhoseSamplesAreThereLeavesTheTracesAfterItTheirOwn) {
+    // Vm (trace 2) is marked inactive; the sample file holds its flag and
+    // samples all the same. V-cmd, after it, reads its own.
+    EXPECT_EQ(LoadWith(kGroup1FirstTrace + 2 * 92, {0xFF}).code, 0);
+    EXPECT_EQ(host().CurrentFolder().FindWave("XC_Vm"), nullptr);
+    EXPECT_EQ(Values("XC_Vcmd"), (std::vector<double>{130, 130.5, 131, 131.5, 132, 132.5, 133, 133.5}));
+    EXPECT_EQ(Values("XC_ABCDEFGHIJKL"), (std::vector<double>{160, 160.5, 161, 161.5, 162, 162.5, 163, 163.5}));
+}
+
+TEST_F(DamagedTree, APointCountThatDoesNotDescribeTheSampleFileIsNamedAndAnswers603) {
+    // No points a trace: the 17 flag bytes alone would be the group's
+    // samples, where the file holds 8 points a trace.
+    EXPECT_EQ(LoadWith(kGroup1PointsPerTrace, {0, 0, 0, 0}).code, 603);
+    EXPECT_TRUE(HasLine("X-Chart Data does not hold the samples of group 1 as its traces count them"));
+    // Twice as many: the traces take the next group's samples.
+    EXPECT_EQ(LoadWith(kGroup1PointsPerTrace, {16, 0, 0, 0}).code, 603);
+    EXPECT_TRUE(HasLine("X-Chart Data does not hold the samples of group 1 as its traces count them"));
+}
+
+TEST_F(DamagedTree, RecordSizesTooShortForTheFieldsReadAreRefused) {
+    // A group record of 1000 bytes would have its time read from its first
+    // trace; a trace record of 40 its axis from the next.
+    EXPECT_EQ(LoadWith(12, {0xE8, 0x03, 0, 0}).code, 603);
+    EXPECT_EQ(host().HistoryLines(), std::vector<std::string>{"Cannot read X-Chart Tree"});
+    host().ClearHistory();
+    EXPECT_EQ(LoadWith(16, {40, 0, 0, 0}).code, 603);
+    EXPECT_EQ(host().HistoryLines(), std::vector<std::string>{"Cannot read X-Chart Tree"});
+}
+
+TEST_F(TavrinPlugin, TraceRecordsLongerThan88BytesAreEachReadAtTheirOwnPlace) {
+    // Wide/: TreeBE's recording with trace records of 100 bytes.
+    const std::string narrow = FixtureDir() + "TreeBE", wide = FixtureDir() + "Wide";
+    ASSERT_EQ(Run(narrow, "Tavrin/P/H/L \"C:run1.tree\"").code, 0);
+    const std::string expected = DumpAll(host());
+    host().Reset();
+    ASSERT_EQ(Run(wide, "Tavrin/P/H/L \"C:run1.tree\"").code, 0);
+    EXPECT_EQ(DumpAll(host()), expected);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int64_t kHeaderSizesOffset = 8;
+constexpr int64_t kHeaderSizesOffset = kTreeLevelSize.offset;
 constexpr int64_t kChildCountBytes = 4;
 constexpr char kBigEndianMagic[4] = {'T', 'r', 'e', 'e'};
 

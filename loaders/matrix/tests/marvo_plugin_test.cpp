@@ -2,6 +2,7 @@
 // answers to messages.
 #include "marvo_errors.h"
 
+#include <file_bytes.h>
 #include <plugin_test.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <standin/host.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,34 @@ TEST_F(MarvoPlugin, IntegerTypesOfYCutTowardZeroAndWrapValuesPastTheirRange) {
                     << "point " << i << ": " << values[i] << ", not " << c.values[i];
         }
     }
+}
+
+TEST_F(MarvoPlugin, ALevel4TextMatrixsNumbersAreCharacterCodesOfTheirLowEightBits) {
+    // One row of four codes, as doubles: 72.9 is "H", 300 is 44 (","), 105
+    // is "i", and a number beyond 32 bits gives 0, which ends the text.
+    const double codes[] = {72.9, 300, 105, 4294967362.0};
+    std::vector<uint8_t> bytes;
+    auto i32 = [&](int32_t v) {
+        for (int k = 0; k < 4; ++k) bytes.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+    };
+    i32(1);  // IEEE little-endian doubles, text
+    i32(1);
+    i32(4);
+    i32(0);
+    i32(2);
+    bytes.push_back('t');
+    bytes.push_back(0);
+    for (double c : codes) {
+        uint8_t b[8];
+        std::memcpy(b, &c, 8);
+        bytes.insert(bytes.end(), b, b + 8);
+    }
+    loaders_test::ScratchFolder scratch("marvo_text");
+    loaders_test::WriteAll(scratch / "t.mat", bytes);
+    ASSERT_EQ(RunOnDrive('X', scratch.path(), "Marvo/Q/D=0 \"x:t.mat\"").code, 0);
+    standin::Variable* t = host().CurrentFolder().FindVariable("t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text, "H,i");
 }
 
 TEST_F(MarvoPlugin, AnOperationIndexOtherThanZeroGives2003) {

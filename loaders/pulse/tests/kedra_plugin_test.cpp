@@ -90,7 +90,10 @@ TEST_F(KedraPlugin, ByteOrderTwinsLeaveIdenticalWavesVariablesHistoryAndCommands
         host().Reset();
         host().Memory().SetScrambleMode(true);
         standin::CommandOutcome outcome = Run(magics[i], "Kedra/P/G/I/L/S/F \"x:data:exp1.dat\"");
-        EXPECT_EQ(outcome.code, 0);
+        // Series 5's sine cycle is shorter than a sample: its lock-in is
+        // not calculated, and the load says so.
+        EXPECT_EQ(outcome.code, 603);
+        EXPECT_TRUE(HasLine("LockIn Pulse_1_5_1 not calculated: the stimulus cycle is shorter than one sample"));
         dumps[i] = DumpAll(host());
     }
     EXPECT_EQ(dumps[0], dumps[1]);
@@ -370,9 +373,18 @@ TEST_F(KedraPlugin, TruncatedCopiesOfEachFileLoadWhatTheyHoldAndNothingMore) {
             Load();
             standin::win32::MapDrive('X', dir);
             standin::CommandOutcome outcome = host().Execute(command);
-            // Every cut leaves a file that ends before what it promises.
-            EXPECT_EQ(outcome.code, 610) << damaged << " cut at " << cut;
             std::vector<std::string> lines = host().HistoryLines();
+            // Every cut leaves a file that ends before what it promises,
+            // unless series 5's lock-in, whose sine cycle is shorter than a
+            // sample, was not calculated before a trace ran past the end.
+            size_t firstPastEnd = 0, lockIn = lines.size();
+            while (firstPastEnd < lines.size() &&
+                   lines[firstPastEnd].find("run past the end") == std::string::npos &&
+                   lines[firstPastEnd].find("ends before") == std::string::npos)
+                ++firstPastEnd;
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].rfind("LockIn Pulse_1_5_1 not calculated", 0) == 0) lockIn = std::min(lockIn, i);
+            EXPECT_EQ(outcome.code, lockIn < firstPastEnd ? 603 : 610) << damaged << " cut at " << cut;
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.back(), "Loading took 0.00 seconds.") << damaged << " cut at " << cut;
             if (std::string(damaged) != "dat") {
@@ -490,6 +502,106 @@ TEST_F(KedraPlugin, ASweepWhoseWavesExistWithoutOverwriteIsNamedAndAnswersTheHos
     host().ClearHistory();
     EXPECT_EQ(Run("Tree", "Kedra/O/L/S/A=1/B=1/C=1/R=2 \"x:data:exp1.dat\"").code, 0);
     EXPECT_TRUE(HasLine("Raw Data Pulse_1_1_2 loaded,    20 samples"));
+}
+
+// Records Kedra cannot use, each a byte or two of the little-endian
+// experiment changed: the part of the load they spoil is named in a line,
+// nothing of it is made, the rest of the range loads, and the command
+// answers 603 ("Error reading the file.").
+struct UnusableRecord {
+    const char* file;       // exp1.pul or exp1.pgf
+    size_t at;              // the field's first byte
+    std::vector<uint8_t> bytes;
+    const char* command;
+    const char* line;                  // the line that names what was not loaded
+    std::vector<const char*> absent;   // not made
+    std::vector<const char*> present;  // made all the same
+    int32_t result = 603;
+};
+
+std::vector<uint8_t> LittleEndianDouble(double v) {
+    std::vector<uint8_t> bytes(8);
+    std::memcpy(bytes.data(), &v, 8);
+    return bytes;
+}
+
+TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
+    namespace fs = std::filesystem;
+    const std::vector<UnusableRecord> cases = {
+        // Sweep (1, 1, 2): format byte 7.
+        {"exp1.pul", 1538, {7}, "Kedra/A=1 \"x:data:exp1.dat\"",
+         "Pulse_1_1_2 not loaded: its sample format 7 is unknown", {"Pulse_1_1_2"},
+         {"Pulse_1_1_1", "Pulse_1_1_3", "Pulse_1_1_7", "Pulse_1_2_1", "Pulse_1_5_1"}},
+        // Sweep (1, 1, 2): a point count of -1.
+        {"exp1.pul", 1400, {0xFF, 0xFF, 0xFF, 0xFF}, "Kedra/A=1 \"x:data:exp1.dat\"",
+         "Pulse_1_1_2 not loaded: it counts -1 points", {"Pulse_1_1_2"}, {"Pulse_1_1_3", "Pulse_1_5_1"}},
+        // Sweep (1, 1, 2): stimulation 99 of 9.
+        {"exp1.pul", 1372, {99, 0, 0, 0}, "Kedra/A=1 \"x:data:exp1.dat\"",
+         "Pulse_1_1_2 not loaded: its stimulation 99 is not in the stimulus tree", {"Pulse_1_1_2"},
+         {"Pulse_1_1_3", "Pulse_1_5_1"}},
+        // Series (1, 3): amplifier range 7 (the table holds 0 to 3).
+        {"exp1.pul", 3591, {7}, "Kedra/G/I/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: amplifier range 7 is unknown",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1", "Pulse_1_3_1_stim"}},
+        // Stimulation 3: -1 skipped cycles.
+        {"exp1.pgf", 1474, {0xFF, 0xFF, 0xFF, 0xFF}, "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: the stimulation skips -1 cycles",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
+        // Stimulation 4: -1 Fura points a trace.
+        {"exp1.pgf", 2128, {0xFF, 0xFF}, "Kedra/F/A=1/B=4 \"x:data:exp1.dat\"",
+         "Fura Pulse_1_4_1_F1, Pulse_1_4_1_F2, Pulse_1_4_1_F3 not loaded: the stimulation counts -1 points a trace",
+         {"Pulse_1_4_1_F1", "Pulse_1_4_1_F2", "Pulse_1_4_1_F3"}, {"Pulse_1_4_1"}},
+        // Stimulation 4: 32767 Fura points a trace, more than the data file
+        // holds: the first runs past its end, the others are named too.
+        {"exp1.pgf", 2128, {0xFF, 0x7F}, "Kedra/F/A=1/B=4 \"x:data:exp1.dat\"",
+         "Pulse_1_4_1_F2, Pulse_1_4_1_F3 not loaded: the Fura traces stop at Pulse_1_4_1_F1",
+         {"Pulse_1_4_1_F1", "Pulse_1_4_1_F2", "Pulse_1_4_1_F3"}, {"Pulse_1_4_1"}, 610},
+        // Stimulation 3's sine segment (its second, at 1638) of 2 ms: two
+        // cycles of 1 ms, fewer than the 2 it skips and one more.
+        {"exp1.pgf", 1648, LittleEndianDouble(0.002), "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: a sine or square segment holds fewer than 3 cycles",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
+        // The recording root counts one group of four: the tree holds more
+        // than its counts give, and nothing is loaded.
+        {"exp1.pul", 524, {1, 0, 0, 0}, "Kedra \"x:data:exp1.dat\"",
+         "x:\\data\\exp1.pul holds more than the records it counts", {"Pulse_1_1_1"}, {}},
+    };
+    loaders_test::ScratchFolder scratch("kedra_unusable");
+    fs::create_directories(scratch.path() + "/data");
+    for (const UnusableRecord& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " byte " + std::to_string(c.at));
+        for (const char* ext : {"pgf", "pul", "dat"})
+            fs::copy_file(FixtureDir("eerT") + "/data/exp1." + ext, scratch.path() + "/data/exp1." + ext,
+                          fs::copy_options::overwrite_existing);
+        std::vector<uint8_t> bytes = ReadAll(scratch.path() + "/data/" + c.file);
+        ASSERT_LE(c.at + c.bytes.size(), bytes.size());
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + std::ptrdiff_t(c.at));
+        WriteAll(scratch.path() + "/data/" + c.file, bytes);
+        host().Reset();
+        EXPECT_EQ(RunOnDrive('X', scratch.path(), c.command).code, c.result);
+        EXPECT_TRUE(HasLine(c.line)) << c.line;
+        for (const std::string& line : host().HistoryLines())
+            EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
+        for (const char* wave : c.absent) EXPECT_EQ(Wave(wave), nullptr) << wave;
+        for (const char* wave : c.present) EXPECT_NE(Wave(wave), nullptr) << wave;
+    }
+}
+
+TEST_F(KedraPlugin, LockInWavesThatExistWithoutOverwriteStayAndAreNamed) {
+    ASSERT_EQ(Run("Tree", "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"").code, 0);
+    host().Execute("Pulse_1_3_1_Gs = -1");
+    // The main trace loads again; the analysis's waves are there.
+    host().Execute("KillWaves Pulse_1_3_1");
+    host().ClearHistory();
+    EXPECT_EQ(Run("Tree", "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"").code, 730);
+    EXPECT_TRUE(HasLine("Pulse_1_3_1_Cm not loaded: a wave of that name exists (/O overwrites it)"));
+    for (const std::string& line : host().HistoryLines())
+        EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
+    const std::vector<double> kept = Wave("Pulse_1_3_1_Gs")->Values();
+    EXPECT_TRUE(std::all_of(kept.begin(), kept.end(), [](double v) { return v == -1; }));
+    host().ClearHistory();
+    EXPECT_EQ(Run("Tree", "Kedra/O/G/A=1/B=3 \"x:data:exp1.dat\"").code, 0);
+    EXPECT_TRUE(HasLine("LockIn Pulse_1_3_1_Cm, Pulse_1_3_1_Gs, Pulse_1_3_1_Gm calculated,    70 points"));
 }
 
 }  // namespace

@@ -145,7 +145,9 @@ TEST_F(LockIn, AnAmplifierRangeWithoutConstantsAnalysesNothing) {
     std::vector<float> trace(50000, 1.0f);
     EXPECT_EQ(Analyse(8, trace, 500), kUnknownAmplifierRange);
     for (double v : gs) ASSERT_TRUE(std::isnan(v));
-    EXPECT_EQ(host.history, std::vector<std::string>{"LockIn not calculated: amplifier range 4 is unknown\r"});
+    // No summary: the sweep's load says why (LockInFailureText).
+    EXPECT_TRUE(host.history.empty());
+    EXPECT_EQ(LockInFailureText(kUnknownAmplifierRange, *FindStimulation(8), series), "amplifier range 4 is unknown");
 }
 
 TEST_F(LockIn, CyclesBeyondTheRecordedTraceAreNaN) {

@@ -2,7 +2,10 @@
 // Tabrin returns and the bits of its flags: one place for all of them.
 #pragma once
 
+#include <loaders/record_fields.h>
+
 #include <cstdint>
+#include <span>
 
 namespace tabrin {
 
@@ -67,6 +70,121 @@ constexpr uint16_t kUnknownTypeBit = 0x8000;
 inline bool IsBof(uint16_t type) {
     return type == kBof2 || type == kBof3 || type == kBof4 || type == kBof;
 }
+
+// The fields Tabrin acts on in the records it reads, from the first byte
+// of a record's data; the header every record starts with, from its first
+// byte.
+namespace biff_fields {
+inline constexpr RecordField kType{"record type", 0, FieldType::U16, FieldRole::Code, 0x00FF};
+inline constexpr RecordField kLength{"record length", 2, FieldType::U16, FieldRole::Count};
+inline constexpr RecordField kHeader[] = {kType, kLength};
+inline constexpr RecordField kBof[] = {{"version", 0, FieldType::U16, FieldRole::Code, 0x0700},
+                                       {"document type", 2, FieldType::U16, FieldRole::Code, 0x0030}};
+inline constexpr RecordField kBoundSheet[] = {{"sheet position", 0, FieldType::U32, FieldRole::Reference},
+                                              {"name length", 6, FieldType::U8, FieldRole::Count}};
+inline constexpr RecordField kDimensions16[] = {{"first row", 0, FieldType::U16, FieldRole::Count},
+                                                {"row end", 2, FieldType::U16, FieldRole::Count},
+                                                {"first column", 4, FieldType::U16, FieldRole::Count},
+                                                {"column end", 6, FieldType::U16, FieldRole::Count}};
+inline constexpr RecordField kDimensions8[] = {{"first row", 0, FieldType::U32, FieldRole::Count},
+                                               {"row end", 4, FieldType::U32, FieldRole::Count},
+                                               {"first column", 8, FieldType::U16, FieldRole::Count},
+                                               {"column end", 10, FieldType::U16, FieldRole::Count}};
+inline constexpr RecordField kIndex2[] = {{"first row", 4, FieldType::U16, FieldRole::Count},
+                                          {"row end", 6, FieldType::U16, FieldRole::Count},
+                                          {"first block", 8, FieldType::U32, FieldRole::Reference}};
+inline constexpr RecordField kIndex16[] = {{"first row", 4, FieldType::U16, FieldRole::Count},
+                                           {"row end", 6, FieldType::U16, FieldRole::Count},
+                                           {"first block", 12, FieldType::U32, FieldRole::Reference}};
+inline constexpr RecordField kIndex8[] = {{"first row", 4, FieldType::U32, FieldRole::Count},
+                                          {"row end", 8, FieldType::U32, FieldRole::Count},
+                                          {"first block", 16, FieldType::U32, FieldRole::Reference}};
+inline constexpr RecordField kDbCell[] = {{"first row's position", 0, FieldType::U32, FieldRole::Reference},
+                                          {"first cell's position", 4, FieldType::U16, FieldRole::Reference}};
+inline constexpr RecordField kRow[] = {{"row", 0, FieldType::U16, FieldRole::Reference},
+                                       {"first column", 2, FieldType::U16, FieldRole::Count},
+                                       {"column end", 4, FieldType::U16, FieldRole::Count}};
+inline constexpr RecordField kCell2[] = {{"row", 0, FieldType::U16, FieldRole::Reference},
+                                         {"column", 2, FieldType::U16, FieldRole::Reference}};
+inline constexpr RecordField kCell[] = {{"row", 0, FieldType::U16, FieldRole::Reference},
+                                        {"column", 2, FieldType::U16, FieldRole::Reference},
+                                        {"format record", 4, FieldType::U16, FieldRole::Reference}};
+inline constexpr RecordField kLabel2[] = {{"row", 0, FieldType::U16, FieldRole::Reference},
+                                          {"column", 2, FieldType::U16, FieldRole::Reference},
+                                          {"character count", 7, FieldType::U8, FieldRole::Count}};
+inline constexpr RecordField kLabel16[] = {{"row", 0, FieldType::U16, FieldRole::Reference},
+                                           {"column", 2, FieldType::U16, FieldRole::Reference},
+                                           {"character count", 6, FieldType::U16, FieldRole::Count}};
+inline constexpr RecordField kLabel8[] = {{"row", 0, FieldType::U16, FieldRole::Reference},
+                                          {"column", 2, FieldType::U16, FieldRole::Reference},
+                                          {"character count", 6, FieldType::U16, FieldRole::Count},
+                                          {"string options", 8, FieldType::U8, FieldRole::Code, 0xF0}};
+inline constexpr RecordField kLabelSst[] = {{"row", 0, FieldType::U16, FieldRole::Reference},
+                                            {"column", 2, FieldType::U16, FieldRole::Reference},
+                                            {"shared string", 6, FieldType::U32, FieldRole::Reference}};
+inline constexpr RecordField kMulRk[] = {{"row", 0, FieldType::U16, FieldRole::Reference},
+                                         {"first column", 2, FieldType::U16, FieldRole::Count}};
+inline constexpr RecordField kSst[] = {{"string total", 0, FieldType::U32, FieldRole::Count},
+                                       {"unique strings", 4, FieldType::U32, FieldRole::Count},
+                                       {"first string's characters", 8, FieldType::U16, FieldRole::Count},
+                                       {"first string's options", 10, FieldType::U8, FieldRole::Code, 0xF0}};
+inline constexpr RecordField kString16[] = {{"character count", 0, FieldType::U16, FieldRole::Count}};
+inline constexpr RecordField kString2[] = {{"character count", 0, FieldType::U8, FieldRole::Count}};
+inline constexpr RecordField kXf[] = {{"number format", 2, FieldType::U16, FieldRole::Reference}};
+inline constexpr RecordField kCodePage[] = {{"code page", 0, FieldType::U16, FieldRole::Code, 0x1234}};
+inline constexpr RecordField kDateBase[] = {{"date base", 0, FieldType::U16, FieldRole::Code, 7}};
+}  // namespace biff_fields
+
+// Which fields a record type holds in which BIFF versions (bits: 1 << 2 for
+// BIFF2, ... 1 << 8 for BIFF8).
+struct BiffRecordFields {
+    uint16_t type;
+    uint16_t versions;
+    std::span<const RecordField> fields;
+};
+constexpr uint16_t kBiff2 = 1 << 2, kBiff3 = 1 << 3, kBiff4 = 1 << 4, kBiff5 = 1 << 5, kBiff8 = 1 << 8;
+constexpr uint16_t kBiffAll = kBiff2 | kBiff3 | kBiff4 | kBiff5 | kBiff8;
+inline constexpr BiffRecordFields kBiffRecordFields[] = {
+    {0x0009, kBiffAll, biff_fields::kBof},
+    {0x0209, kBiffAll, biff_fields::kBof},
+    {0x0409, kBiffAll, biff_fields::kBof},
+    {0x0809, kBiffAll, biff_fields::kBof},
+    {0x0085, kBiff5 | kBiff8, biff_fields::kBoundSheet},
+    {0x0000, kBiff2, biff_fields::kDimensions16},
+    {0x0200, kBiff3 | kBiff4 | kBiff5, biff_fields::kDimensions16},
+    {0x0200, kBiff8, biff_fields::kDimensions8},
+    {0x000B, kBiff2, biff_fields::kIndex2},
+    {0x020B, kBiff3 | kBiff4 | kBiff5, biff_fields::kIndex16},
+    {0x020B, kBiff8, biff_fields::kIndex8},
+    {0x00D7, kBiff5 | kBiff8, biff_fields::kDbCell},
+    {0x0008, kBiff2, biff_fields::kRow},
+    {0x0208, kBiffAll, biff_fields::kRow},
+    {0x0001, kBiff2, biff_fields::kCell2},
+    {0x0002, kBiff2, biff_fields::kCell2},
+    {0x0003, kBiff2, biff_fields::kCell2},
+    {0x0005, kBiff2, biff_fields::kCell2},
+    {0x0006, kBiff2, biff_fields::kCell2},
+    {0x0004, kBiff2, biff_fields::kLabel2},
+    {0x0201, kBiffAll, biff_fields::kCell},
+    {0x0203, kBiffAll, biff_fields::kCell},
+    {0x0205, kBiffAll, biff_fields::kCell},
+    {0x0006, kBiff5 | kBiff8, biff_fields::kCell},
+    {0x0206, kBiff3, biff_fields::kCell},
+    {0x0406, kBiff4, biff_fields::kCell},
+    {0x007E, kBiffAll, biff_fields::kCell},
+    {0x027E, kBiffAll, biff_fields::kCell},
+    {0x0204, kBiff3 | kBiff4 | kBiff5, biff_fields::kLabel16},
+    {0x0204, kBiff8, biff_fields::kLabel8},
+    {0x00D6, kBiff5 | kBiff8, biff_fields::kLabel16},
+    {0x00FD, kBiff8, biff_fields::kLabelSst},
+    {0x00BD, kBiff5 | kBiff8, biff_fields::kMulRk},
+    {0x00FC, kBiff8, biff_fields::kSst},
+    {0x0007, kBiff2, biff_fields::kString2},
+    {0x0207, kBiff3 | kBiff4 | kBiff5 | kBiff8, biff_fields::kString16},
+    {0x00E0, kBiff5 | kBiff8, biff_fields::kXf},
+    {0x0042, kBiffAll, biff_fields::kCodePage},
+    {0x0022, kBiffAll, biff_fields::kDateBase},
+};
 
 // BOF document types.
 enum DocumentType : uint16_t {

@@ -236,7 +236,10 @@ int32_t ReadLabelSstCell(BiffStream& stream, const SheetInfo& sheet, CellPlace& 
     r.I32(index);
     cell.row = row;
     cell.column = column;
-    if (!sheet.sharedStrings) return 0;
+    if (!sheet.sharedStrings) {
+        Command().stringCellsWithoutTable = true;
+        return 0;
+    }
     const SharedStringTable& table = *sheet.sharedStrings;
     if (index < 0 || size_t(index) >= table.size()) return kSharedStringIndex;
     int32_t back = 0;

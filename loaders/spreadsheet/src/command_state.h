@@ -34,6 +34,10 @@ struct CommandState {
     int32_t version = 0;  // BIFF version of the current file: 2, 3, 4, 5 or 8
     int32_t codePage = 0;  // the workbook's CODEPAGE record; 0 when it has none
     std::string waveNames;  // "name;" for every wave kept
+    // The shared string table could not be read, or a shared-string cell
+    // was met without one: the texts of such cells were left out.
+    bool stringTableFailed = false;
+    bool stringCellsWithoutTable = false;
     DbcellCache dbcell;
     RecordsIndexCache recordsIndex;
 };

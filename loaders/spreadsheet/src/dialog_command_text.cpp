@@ -10,6 +10,7 @@
 #include <orvik/file_paths.h>
 #include <orvik/text_utilities.h>
 
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,21 @@ int32_t DoubleUncSeparators(char* path) {
     return 3;
 }
 
+int32_t GetWholeNumberItem(HWND dialog, int item, int32_t* value) {
+    *value = 0;
+    char text[kDialogTextBuffer];
+    GetDialogItemText(dialog, item, text);
+    char* end = text;
+    const double number = std::strtod(text, &end);
+    if (end == text || !std::isfinite(number)) return 1;
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end != '\0') return 1;
+    if (number >= double(INT32_MAX)) *value = INT32_MAX;
+    else if (number <= double(INT32_MIN)) *value = INT32_MIN;
+    else *value = int32_t(number);
+    return 0;
+}
+
 bool SameDirectory(const char* a, const char* b) {
     std::string x = a, y = b;
     while (!x.empty() && (x.back() == '\\' || x.back() == '/')) x.pop_back();
@@ -95,7 +111,7 @@ int32_t ValidateDialogRange(HWND dialog, SheetLoadOptions& options, bool beep) {
     }
     if (error == 0 && IsDialogItemChecked(dialog, kItemNamesFromRow)) {
         int32_t row = 0;
-        if (GetDialogItemInt(dialog, kItemNamesRow, &row) != 0 || row < kFirstNamesRow ||
+        if (GetWholeNumberItem(dialog, kItemNamesRow, &row) != 0 || row < kFirstNamesRow ||
             row > kLastNamesRow) {
             error = kNamesRowOutOfRange;
             failing = kItemNamesRow;
@@ -166,7 +182,7 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
     case kAllText: text += "/C=\"T\""; break;
     case kDeduceFromRow: {
         int32_t row = 0;
-        if (GetDialogItemInt(dialog, kItemDeduceRow, &row) != 0 || row < 1 ||
+        if (GetWholeNumberItem(dialog, kItemDeduceRow, &row) != 0 || row < 1 ||
             row > int64_t(state.sheet.lastRow) + 1)
             return kDeduceRowMissing;
         std::snprintf(number, sizeof number, "/C=%d", int(row));
@@ -192,7 +208,7 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
     if (IsDialogItemChecked(dialog, kItemTable)) text += "/T";
     if (!IsDialogItemChecked(dialog, kItemTrimBlanks)) text += "/V=0";
     int32_t minimum = 0;
-    if (GetDialogItemInt(dialog, kItemMinimumPoints, &minimum) != 0) return kExpectedNumber;
+    if (GetWholeNumberItem(dialog, kItemMinimumPoints, &minimum) != 0) return kExpectedNumber;
     if (minimum != kDefaultMinimumPoints) {
         std::snprintf(number, sizeof number, "/K=%d", int(minimum));
         text += number;

@@ -15,6 +15,13 @@ inline constexpr const char* kNoPath = "_none_";
 // characters).
 void SetSheetNameOption(SheetLoadOptions& options, const char* name);
 
+// The item's whole text as a whole number: a number written any way the
+// host reads one ("1e3", "2.5"), cut toward zero and held to 32 bits; 1 when
+// the text is not a number, or has more than blanks after one, or is NaN or
+// an infinity. (The host's own reading stops where the digits stop, so that
+// "1e300" would be 1.)
+int32_t GetWholeNumberItem(HWND dialog, int item, int32_t* value);
+
 // Two directories equal without regard to letter case or a final separator.
 bool SameDirectory(const char* a, const char* b);
 

@@ -120,12 +120,12 @@ void SaveDialogPreferences(HWND dialog) {
     p.makeTable = int16_t(IsDialogItemChecked(dialog, kItemTable) ? 1 : 0);
     p.quiet = int16_t(IsDialogItemChecked(dialog, kItemQuiet) ? 1 : 0);
     int32_t value = 0;
-    p.minimumPoints = GetDialogItemInt(dialog, kItemMinimumPoints, &value) == 0 ? value
+    p.minimumPoints = GetWholeNumberItem(dialog, kItemMinimumPoints, &value) == 0 ? value
                                                                                   : kDefaultMinimumPoints;
     p.columnTypeChoice = int16_t(PopupChoice(dialog, kItemColumnTypes));
     // The record holds the row in 16 bits; a row it cannot hold is left out
     // as a row that is not a number is, not stored as another row.
-    if (GetDialogItemInt(dialog, kItemDeduceRow, &value) == 0 && value > INT16_MIN &&
+    if (GetWholeNumberItem(dialog, kItemDeduceRow, &value) == 0 && value > INT16_MIN &&
         value <= INT16_MAX + 1)
         p.deduceRow = int16_t(value - 1);
     GetDialogItemText(dialog, kItemColumnTypeString, text);
@@ -332,9 +332,9 @@ void TakeSettingsIntoCommand(HWND dialog, LoadDialogState& state) {
         state.baseName[0] = '\0';
     }
     int32_t value = 0;
-    if (GetDialogItemInt(dialog, kItemMinimumPoints, &value) == 0) options.minimumPoints = value;
+    if (GetWholeNumberItem(dialog, kItemMinimumPoints, &value) == 0) options.minimumPoints = value;
     options.columnTypeMode = PopupChoice(dialog, kItemColumnTypes);
-    GetDialogItemInt(dialog, kItemDeduceRow, &value);
+    GetWholeNumberItem(dialog, kItemDeduceRow, &value);
     options.deduceRow = DeduceRowFromRowNumber(value);
     char types[kDialogTextBuffer];
     GetDialogItemText(dialog, kItemColumnTypeString, types);

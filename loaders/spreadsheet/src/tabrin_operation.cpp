@@ -11,6 +11,7 @@
 
 #include <orvik/command_line.h>
 #include <orvik/file_paths.h>
+#include <orvik/history.h>
 #include <orvik/load_flags.h>
 #include <orvik/text_utilities.h>
 #include <orvik/variables.h>
@@ -23,7 +24,8 @@ namespace tabrin {
 
 namespace {
 
-constexpr const char* kFlagLetters = "PQODIANRTWBSVKC";
+constexpr char kFlagLetters[] = "PQODIANRTWBSVKC";
+static_assert(SameFlagLetters(kTabrinFlags, kFlagLetters));
 constexpr const char* kDefaultBaseName = "wave";
 
 // The host's text buffers for string arguments.
@@ -203,6 +205,18 @@ int32_t LoadWorkbookFile(SheetLoadOptions& options, const char* path, char* base
     if (error == 0)
         error = SetLoadVariables(path, Command().waveCount, Command().waveNames.c_str(),
                                  LoadVariablesForm::WithPath);
+    // Texts the load needed and left out: the waves stay, and the command
+    // says so. A command that needs no text reads no table.
+    if (error == 0 && !(flags & kFlagNoSharedStrings)) {
+        if (Command().stringTableFailed) {
+            error = kCannotMakeSense;
+        } else if (Command().stringCellsWithoutTable) {
+            if (!(flags & kFlagQuiet))
+                HistoryPrint("The workbook has no shared string table: the texts of its shared-string cells were "
+                             "left out.\r");
+            error = kNoSharedStrings;
+        }
+    }
     DisposeCatalog(catalog);
     SetNormalCursor();
     return error;

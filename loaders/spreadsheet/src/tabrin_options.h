@@ -4,10 +4,20 @@
 
 #include "workbook_catalog.h"
 
+#include <loaders/flag_table.h>
+
 #include <cstdint>
 #include <string>
 
 namespace tabrin {
+
+// Tabrin's flags.
+inline constexpr FlagSpec kTabrinFlags[] = {
+    {'P', FlagTakes::Path},    {'Q', FlagTakes::Nothing}, {'O', FlagTakes::Nothing}, {'D', FlagTakes::Nothing},
+    {'I', FlagTakes::Nothing}, {'A', FlagTakes::Name},    {'N', FlagTakes::Name},    {'R', FlagTakes::Range},
+    {'T', FlagTakes::Nothing}, {'W', FlagTakes::Integer}, {'B', FlagTakes::OptionalInteger},
+    {'S', FlagTakes::Text},    {'V', FlagTakes::Integer}, {'K', FlagTakes::Integer}, {'C', FlagTakes::Integer},
+};
 
 enum ColumnTypeMode : int32_t {
     kAllNumeric = 1,

@@ -324,7 +324,10 @@ int32_t CatalogWorkbookGlobals(BiffStream& stream, Catalog& catalog, int32_t fla
                 error = ReadSharedStrings(stream, length, *table);
                 if (error == 0) {
                     for (SheetInfo& sheet : catalog) sheet.sharedStrings = table;
-                } else if (!(flags & kFlagQuiet)) {
+                } else {
+                    Command().stringTableFailed = true;
+                }
+                if (error != 0 && !(flags & kFlagQuiet)) {
                     HistoryPrint(
                         "An error occurred while Tabrin was loading the Excel string data.\r");
                     HistoryPrint(

@@ -118,6 +118,33 @@ TEST_F(LoadDialogTest, InvalidSettingsShowTheirErrorAndDisableTheButtons) {
               "Tabrin/S=\"Small\"/R=(A1,C4)/C=4/W=1/D/T \"C:data:small.xls\"");
 }
 
+TEST_F(LoadDialogTest, NumberFieldsTakeTheirWholeTextAsANumber) {
+    WriteSmallBook("data/small.xls");
+    const std::string head = "Tabrin/S=\"Small\"/R=(A1,C4)/W=1/D/T";
+    struct Case {
+        const char* typed;
+        std::string command;  // empty: not built
+    } cases[] = {
+        {"1e3", head + "/K=1000 \"C:data:small.xls\""},
+        {"1e300", head + "/K=2147483647 \"C:data:small.xls\""},
+        {"2.9", head + " \"C:data:small.xls\""},
+        {"4294967301", head + "/K=2147483647 \"C:data:small.xls\""},
+        {"12abc", ""},
+        {"NaN", ""},
+        {"Inf", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string command =
+            CommandAfter("C:\\data\\small.xls", {DialogAction::Type(kItemMinimumPoints, c.typed)});
+        if (c.command.empty()) {
+            EXPECT_FALSE(doItEnabled_) << c.typed;
+        } else {
+            EXPECT_EQ(command, c.command) << c.typed;
+            EXPECT_TRUE(doItEnabled_) << c.typed;
+        }
+    }
+}
+
 TEST_F(LoadDialogTest, WithoutAFileTheCommandAsksForOne) {
     std::string command;
     standin::win32::AnswerDialog(kMenuDialogID,

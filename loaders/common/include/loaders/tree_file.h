@@ -10,9 +10,12 @@
 // hold what its counts promise is refused as a whole.
 #pragma once
 
+#include <loaders/record_fields.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <vector>
 
 // Reverse 2, 4 or 8 bytes in place; a null pointer does nothing.
@@ -33,6 +36,19 @@ int32_t ReadBoundedRecord(void* buffer, int32_t size, FILE* file, int32_t buffer
 int64_t FileStreamLength(FILE* file);
 
 constexpr int kMaxTreeLevels = 4;
+
+// The container's own fields: the record size of each level in the header
+// (the root's at this offset, each next level's 4 bytes on), and the count
+// of children after every record.
+inline constexpr RecordField kTreeLevelSize{"record size", 8, FieldType::I32, FieldRole::Count};
+inline constexpr RecordField kTreeChildCount{"child count", 0, FieldType::I32, FieldRole::Count};
+
+// The records of each level of a tree, root first, with the fields a reader
+// acts on in each.
+struct TreeLevelFields {
+    const char* record;
+    std::span<const RecordField> fields;
+};
 
 // One tree file open for the two passes of a read.
 class TreeFile {
@@ -60,6 +76,9 @@ public:
     bool Seek(int64_t position);
     // Moves forward over count bytes that the file must hold.
     bool Skip(int64_t count);
+    // The position is the file's end: a tree read whole has nothing after
+    // its last record.
+    bool AtEnd() const { return file_ != nullptr && Position() == length_; }
 
     // The kept bytes of one record of the level (the rest skipped); false
     // when the file ends inside the record.
