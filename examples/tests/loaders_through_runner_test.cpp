@@ -133,9 +133,13 @@ std::vector<char> Bytes(const std::string& path) {
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
+// A key changes every byte but those that are 0, and none into 0, so that a
+// samples file keeps its flag bytes' meaning (set or not) while its values
+// change.
 void Put(const fs::path& to, std::vector<char> bytes, int key = 0) {
     fs::create_directories(to.parent_path());
-    for (char& b : bytes) b = char(b ^ key);
+    for (char& b : bytes)
+        if (b != 0 && char(b ^ key) != 0) b = char(b ^ key);
     std::ofstream(to, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
@@ -161,8 +165,8 @@ LoaderKind SingleFiles(const std::string& plugin, const std::string& command, co
 
 // A loader of a recording made of several files with one stem, from files
 // no outside program writes: each place holds the same recording with the
-// bytes of its samples file changed by a key of its own, so that each loads
-// other values.
+// bytes of its samples file changed by a key of its own (see Put), so that
+// each loads other values.
 LoaderKind Recording(const std::string& plugin, const std::string& command, const std::string& folder,
                      const std::string& stem, std::vector<std::string> extensions, const std::string& samples) {
     return {plugin, command, stem + "." + extensions.front(), false,
