@@ -117,8 +117,14 @@ LineOutcome DriverFailureSweep::RunLine(ScriptRunner& runner, size_t line) {
         outcome.result = runner.host().Execute(text).code;
     }
     std::vector<std::string> log = driver_.log();
-    // A directive that empties the log leaves only the calls after it.
-    for (size_t i = before <= log.size() ? before : 0; i < log.size(); ++i) outcome.calls.push_back(log[i]);
+    // A directive that empties the log leaves only the calls after it. A run
+    // of the same call is one entry: how often a wait polls before its
+    // deadline depends on where in a tick of the clock it started.
+    for (size_t i = before <= log.size() ? before : 0; i < log.size(); ++i) {
+        std::vector<std::string>& calls = outcome.calls;
+        if (!calls.empty() && (calls.back() == log[i] || calls.back() == log[i] + " ...")) calls.back() = log[i] + " ...";
+        else calls.push_back(log[i]);
+    }
     if (script_.readback) outcome.readback = script_.readback(runner);
     return outcome;
 }
@@ -172,9 +178,12 @@ FailureRun DriverFailureSweep::Run(const FailureCase& c) {
     driver_.inject(c.routine, c.failure);
     run.failed = RunLine(*runner, c.line);
     for (const std::string& call : run.failed.calls) run.routineFailed |= RoutineOfCall(call) == c.routine;
+    // A command that answered a failure is given again with the driver good;
+    // one that took its failure without answering one is not.
+    run.retried = run.failed;
     if (!c.persist) {
         driver_.clear();
-        run.retried = RunLine(*runner, c.line);
+        if (run.failed.result != 0 || !run.failed.failure.empty()) run.retried = RunLine(*runner, c.line);
     }
     for (size_t i = c.line + 1; i < script_.lines.size(); ++i) {
         run.after.push_back(RunLine(*runner, i));
@@ -212,8 +221,16 @@ std::vector<std::string> DriverFailureSweep::Check(const FailureCase& c, const F
             report(c.line, "code",
                    "answered " + std::to_string(run.failed.result) + " where the page gives " + std::to_string(*code));
     }
+    const bool answeredFailure = run.failed.result != 0 || !run.failed.failure.empty();
+    if (!c.persist && !answeredFailure) {
+        // A failure the command took without answering one leaves it doing
+        // what it does without the failure, as far as can be read back.
+        if (run.failed.result != clean[c.line].result || run.failed.readback != clean[c.line].readback)
+            report(c.line, "retry",
+                   "took the failure: " + Describe(run.failed) + "; without the failure: " + Describe(clean[c.line]));
+    }
     if (!c.persist) {
-        if (run.retried != clean[c.line])
+        if (answeredFailure && run.retried != clean[c.line])
             report(c.line, "retry",
                    "again with the driver good: " + Describe(run.retried) + "; without the failure: " +
                        Describe(clean[c.line]));

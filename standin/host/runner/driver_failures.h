@@ -11,7 +11,9 @@
 //   gives for that failure (never 0 when it reports failures);
 // - the same command once more, with the driver good, does what it did in
 //   the run without faults: the failed call left nothing behind that the
-//   next call takes up;
+//   next call takes up (a command that took the failure without answering
+//   one is not given again: it reads back what it does without the
+//   failure);
 // - the rest of the script does what it did without faults;
 // - while the routine keeps failing, every command that calls it answers a
 //   failure.
@@ -55,7 +57,9 @@ std::string RoutineOfCall(const std::string& call);
 struct LineOutcome {
     int32_t result = 0;               // a command's result
     std::string failure;              // why a directive failed (an expectation)
-    std::vector<std::string> calls;   // the driver's calls during the line
+    // The driver's calls during the line; a run of one call repeated is one
+    // entry ending in " ...".
+    std::vector<std::string> calls;
     std::string readback;             // what the script reads back after it
     bool operator==(const LineOutcome&) const = default;
 };
@@ -82,7 +86,8 @@ struct FailureCase {
 struct FailureRun {
     LineOutcome failed;           // the command with the routine failing
     bool routineFailed = false;   // the command called the routine
-    LineOutcome retried;          // the command again, the driver good
+    LineOutcome retried;          // the command again, the driver good (only
+                                  // when it answered a failure)
     std::vector<LineOutcome> after;       // the lines after the command
     std::vector<bool> afterCalledRoutine; // persist: each of them called it
 };
