@@ -60,7 +60,9 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-std::string FolderReadback(ScriptRunner& runner, size_t points) {
+std::string FolderReadback(ScriptRunner& runner, size_t points) { return FolderReadback(runner, {}, points); }
+
+std::string FolderReadback(ScriptRunner& runner, const std::vector<std::string>& sizesOnly, size_t points) {
     std::ostringstream text;
     text.precision(17);
     DataFolder& folder = runner.host().CurrentFolder();
@@ -75,7 +77,7 @@ std::string FolderReadback(ScriptRunner& runner, size_t points) {
         text << w->Name() << "(" << w->NumType();
         for (int32_t size : sizes) text << "," << size;
         text << ")";
-        if (w->IsText()) {
+        if (w->IsText() || std::find(sizesOnly.begin(), sizesOnly.end(), w->Name()) != sizesOnly.end()) {
             text << " ";
             continue;
         }
@@ -90,6 +92,11 @@ std::string FolderReadback(ScriptRunner& runner, size_t points) {
 DriverFailureSweep::DriverFailureSweep(SweptDriver driver, SweptScript script)
     : driver_(std::move(driver)), script_(std::move(script)) {}
 
+bool DriverFailureSweep::AnsweredFailure(const LineOutcome& outcome) const {
+    if (outcome.result != 0 || !outcome.failure.empty()) return true;
+    return script_.answeredFailure && script_.answeredFailure(outcome);
+}
+
 bool DriverFailureSweep::IsCommand(size_t line) const {
     return line < script_.lines.size() && !IsDirective(script_.lines[line]);
 }
@@ -99,14 +106,14 @@ std::unique_ptr<ScriptRunner> DriverFailureSweep::Start(size_t line) {
     TheHost().Reset();
     // A new runner sets the simulated drivers up afresh, as each script starts.
     auto runner = std::make_unique<ScriptRunner>(script_.pluginDirectories, sink_);
-    driver_.clear();
+    driver_.clear({});
     for (size_t i = 0; i < line; ++i) RunLine(*runner, i);
     return runner;
 }
 
 LineOutcome DriverFailureSweep::RunLine(ScriptRunner& runner, size_t line) {
     const std::string& text = script_.lines[line];
-    const size_t before = driver_.log().size();
+    const size_t before = driver_.callCount();
     LineOutcome outcome;
     if (IsDirective(text)) {
         std::string failure;
@@ -116,14 +123,14 @@ LineOutcome DriverFailureSweep::RunLine(ScriptRunner& runner, size_t line) {
     } else {
         outcome.result = runner.host().Execute(text).code;
     }
-    std::vector<std::string> log = driver_.log();
     // A directive that empties the log leaves only the calls after it. A run
     // of the same call is one entry: how often a wait polls before its
     // deadline depends on where in a tick of the clock it started.
-    for (size_t i = before <= log.size() ? before : 0; i < log.size(); ++i) {
+    const size_t after = driver_.callCount();
+    for (const std::string& call : driver_.callsFrom(before <= after ? before : 0)) {
         std::vector<std::string>& calls = outcome.calls;
-        if (!calls.empty() && (calls.back() == log[i] || calls.back() == log[i] + " ...")) calls.back() = log[i] + " ...";
-        else calls.push_back(log[i]);
+        if (!calls.empty() && (calls.back() == call || calls.back() == call + " ...")) calls.back() = call + " ...";
+        else calls.push_back(call);
     }
     if (script_.readback) outcome.readback = script_.readback(runner);
     return outcome;
@@ -182,8 +189,8 @@ FailureRun DriverFailureSweep::Run(const FailureCase& c) {
     // one that took its failure without answering one is not.
     run.retried = run.failed;
     if (!c.persist) {
-        driver_.clear();
-        if (run.failed.result != 0 || !run.failed.failure.empty()) run.retried = RunLine(*runner, c.line);
+        driver_.clear(c.routine);
+        if (AnsweredFailure(run.failed)) run.retried = RunLine(*runner, c.line);
     }
     for (size_t i = c.line + 1; i < script_.lines.size(); ++i) {
         run.after.push_back(RunLine(*runner, i));
@@ -191,7 +198,7 @@ FailureRun DriverFailureSweep::Run(const FailureCase& c) {
         for (const std::string& call : run.after.back().calls) called |= RoutineOfCall(call) == c.routine;
         run.afterCalledRoutine.push_back(called);
     }
-    driver_.clear();
+    driver_.clear({});
     runner.reset();
     TheHost().Reset();
     return run;
@@ -206,7 +213,10 @@ std::vector<std::string> DriverFailureSweep::Check(const FailureCase& c, const F
         for (size_t i = 0; i < allowed.size(); ++i) {
             const AllowedDifference& a = allowed[i];
             if (a.rule != rule || (a.routine != "*" && a.routine != c.routine)) continue;
-            if (script_.lines[line].find(a.line) == std::string::npos) continue;
+            // What a failure changes after it is allowed by the command it
+            // failed in; the other rules name the line they speak of.
+            const std::string& named = script_.lines[rule == "after" ? c.line : line];
+            if (named.find(a.line) == std::string::npos) continue;
             if (used != nullptr) used->push_back(i);
             return;
         }
@@ -221,7 +231,7 @@ std::vector<std::string> DriverFailureSweep::Check(const FailureCase& c, const F
             report(c.line, "code",
                    "answered " + std::to_string(run.failed.result) + " where the page gives " + std::to_string(*code));
     }
-    const bool answeredFailure = run.failed.result != 0 || !run.failed.failure.empty();
+    const bool answeredFailure = AnsweredFailure(run.failed);
     if (!c.persist && !answeredFailure) {
         // A failure the command took without answering one leaves it doing
         // what it does without the failure, as far as can be read back.

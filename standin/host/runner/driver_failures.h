@@ -43,11 +43,14 @@ struct SweptDriver {
     // "0x10000005"); the sweep gives each case one of them.
     std::vector<std::string> failures;
     // From now on every call of the routine gives that failure, until
-    // `clear`.
+    // `clear` ends it (an empty name: every failure, also those a script's
+    // directives gave).
     std::function<void(const std::string& routine, size_t failure)> inject;
-    std::function<void()> clear;
-    // The driver's call log as it lists calls, "Routine(arguments) -> answer".
-    std::function<std::vector<std::string>()> log;
+    std::function<void(const std::string& routine)> clear;
+    // How many calls the driver's log holds, and those from the first'th on
+    // as it lists them, "Routine(arguments) -> answer".
+    std::function<size_t()> callCount;
+    std::function<std::vector<std::string>(size_t first)> callsFrom;
 };
 
 // The routine a call of a log names: its text up to '('.
@@ -74,6 +77,10 @@ struct SweptScript {
     // What the test reads back after every line (variables, the driver's
     // settings); may be empty.
     std::function<std::string(ScriptRunner&)> readback;
+    // Whether a line answered a failure: by default a result other than 0
+    // (or a directive that failed); a plug-in whose page has it report
+    // some failures otherwise (a line in the history) says so here.
+    std::function<bool(const LineOutcome&)> answeredFailure;
 };
 
 struct FailureCase {
@@ -98,7 +105,8 @@ using PageCodes =
     std::function<std::optional<int32_t>(const std::string& line, const std::string& routine, size_t failure)>;
 
 // A difference the page allows, with the sentence of the plug-in's page
-// that allows it. `line` is a part of the command's text, `routine` a
+// that allows it. `line` is a part of the text of the command that failed
+// ("after") or of the command that broke the rule (the others), `routine` a
 // routine or "*", `rule` one of "code", "retry", "after", "persist".
 struct AllowedDifference {
     std::string line;
@@ -136,6 +144,7 @@ private:
     // A fresh host and drivers, then the lines before `line`.
     std::unique_ptr<ScriptRunner> Start(size_t line);
     LineOutcome RunLine(ScriptRunner& runner, size_t line);
+    bool AnsweredFailure(const LineOutcome& outcome) const;
 
     SweptDriver driver_;
     SweptScript script_;
@@ -149,6 +158,9 @@ private:
 // value and each wave with its type, sizes and points (at most `points` of
 // them), in the order made.
 std::string FolderReadback(ScriptRunner& runner, size_t points = 16);
+// The same with the waves named in `sizesOnly` given by type and sizes
+// alone (their values depend on when they were made, as a camera's frame).
+std::string FolderReadback(ScriptRunner& runner, const std::vector<std::string>& sizesOnly, size_t points = 16);
 
 // Whether the page (the text of a README) holds the sentence, whatever its
 // line breaks.
