@@ -123,6 +123,12 @@ protected:
         script.name = "busmo";
         script.pluginDirectories = {ORVIK_PLUGIN_DIR};
         script.readback = BusmoReadback;
+        // NI488/Q answers its failures in V_ibsta: "With /Q nothing is
+        // checked."
+        script.answeredFailure = [](const sw::LineOutcome& outcome) {
+            const size_t at = outcome.readback.find("V_ibsta=");
+            return at != std::string::npos && (std::atoi(outcome.readback.c_str() + at + 8) & gpib::kStatusErr) != 0;
+        };
         script.lines = {
             "@map-drive C " + folder_.string(),
             "@gpib-device 5 \"MEAS?\" \"1.5,2.5\\n\" \"WAVE?\" \"1\\n2\\n3\\n\" \"BIN?\" \"4V12\" \"W?\" \"ABCDEFGH\"",
@@ -263,14 +269,22 @@ sw::SweptDriver Driver() {
     driver.routines = sg::RoutineNames();
     driver.failures = Failures();
     driver.inject = Inject;
-    driver.clear = [] { sg::ClearFaults(); };
-    driver.log = [] { return sg::Log(); };
+    // The script gives no failures of its own: every one ends.
+    driver.clear = [](const std::string&) { sg::ClearFaults(); };
+    driver.callCount = [] { return sg::Log().size(); };
+    driver.callsFrom = [](size_t first) {
+        const std::vector<std::string>& log = sg::Log();
+        return std::vector<std::string>(log.begin() + std::ptrdiff_t(std::min(first, log.size())), log.end());
+    };
     return driver;
 }
 
 TEST_F(BusmoDriverFailures, EveryRoutineFailingUnderEveryCommand) {
     sw::DriverFailureSweep sweep(Driver(), Script());
-    const std::vector<sw::LineOutcome>& clean = sweep.Clean();
+    const std::vector<sw::LineOutcome>& clean = [&]() -> const std::vector<sw::LineOutcome>& {
+        sw::Watchdog watchdog("the script without failures", 120);
+        return sweep.Clean();
+    }();
     // Without failures every line does its work.
     std::set<std::string> reached;
     for (size_t i = 0; i < clean.size(); ++i) {

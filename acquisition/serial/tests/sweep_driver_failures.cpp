@@ -65,7 +65,7 @@ const std::vector<sw::AllowedDifference>& Allowed() {
         {"SRX BAUD", "PurgeComm", "code", kPurges},
         {"SRXWriteBinary/Q/O=0.1", "PurgeComm", "code", kPurges},
         {"SRXWriteBinary/Q/O=0.1", "PurgeComm", "persist", kPurges},
-        {"SRXGetStatus 1, 4, 0", "PurgeComm", "after", kPurges},
+        {"SRXWriteBinary/Q/O=0.1", "PurgeComm", "after", kPurges},
         {"SRXClosePort", "PurgeComm", "code", kPurges},
         {"SRXClosePort", "PurgeComm", "persist", kPurges},
     };
@@ -186,8 +186,15 @@ sw::SweptDriver Driver() {
     driver.inject = [](const std::string& routine, size_t failure) {
         w32::InjectSerialFault(routine, kErrors[failure]);
     };
-    driver.clear = [] { w32::ClearSerialFaults(); };
-    driver.log = [] { return w32::SerialLog(); };
+    driver.clear = [](const std::string& routine) {
+        if (routine.empty()) w32::ClearSerialFaults();
+        else w32::InjectSerialFault(routine, 0);
+    };
+    driver.callCount = [] { return w32::SerialLog().size(); };
+    driver.callsFrom = [](size_t first) {
+        const std::vector<std::string>& log = w32::SerialLog();
+        return std::vector<std::string>(log.begin() + std::ptrdiff_t(std::min(first, log.size())), log.end());
+    };
     return driver;
 }
 
