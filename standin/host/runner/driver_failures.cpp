@@ -112,7 +112,10 @@ std::unique_ptr<ScriptRunner> DriverFailureSweep::Start(size_t line) {
 }
 
 LineOutcome DriverFailureSweep::RunLine(ScriptRunner& runner, size_t line) {
-    const std::string& text = script_.lines[line];
+    return RunText(runner, script_.lines[line]);
+}
+
+LineOutcome DriverFailureSweep::RunText(ScriptRunner& runner, const std::string& text) {
     const size_t before = driver_.callCount();
     LineOutcome outcome;
     if (IsDirective(text)) {

@@ -140,9 +140,12 @@ public:
     const SweptScript& script() const { return script_; }
     const SweptDriver& driver() const { return driver_; }
 
-private:
     // A fresh host and drivers, then the lines before `line`.
     std::unique_ptr<ScriptRunner> Start(size_t line);
+    // One line (a command, or a directive), as the sweep sees what it did.
+    LineOutcome RunText(ScriptRunner& runner, const std::string& text);
+
+private:
     LineOutcome RunLine(ScriptRunner& runner, size_t line);
     bool AnsweredFailure(const LineOutcome& outcome) const;
 
