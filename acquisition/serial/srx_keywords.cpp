@@ -148,6 +148,8 @@ struct KeywordRun {
 
 }  // namespace
 
+const char* const* SrxKeywords() { return kKeywords; }
+
 int32_t SRXOperation() {
     KeywordRun run;
     if (int32_t error = PortFlag(&run.named)) return error;
