@@ -81,6 +81,10 @@ struct SweptScript {
     // (or a directive that failed); a plug-in whose page has it report
     // some failures otherwise (a line in the history) says so here.
     std::function<bool(const LineOutcome&)> answeredFailure;
+    // The code a line answered, as its page gives it: by default its
+    // result; a plug-in that hands a code to a variable instead (under a
+    // flag) says where.
+    std::function<int32_t(const LineOutcome&)> code;
 };
 
 struct FailureCase {

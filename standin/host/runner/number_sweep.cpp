@@ -136,15 +136,16 @@ std::vector<std::string> NumberSweep::Check(const NumberCase& c,
         found.push_back(CaseName(c) + ": " + rule + ": " + what);
     };
     const LineOutcome outcome = Outcome(c.line, text);
-    if (outcome.result != 0 && !pageCode(text, outcome.result))
-        report("code", "refused with " + std::to_string(outcome.result) + ", a code its page does not give");
+    const int32_t code = script().code ? script().code(outcome) : outcome.result;
+    if (code != 0 && !pageCode(text, code))
+        report("code", "refused with " + std::to_string(code) + ", a code its page does not give");
     // NaN and the infinities are no number to count with: a command that
     // takes one does what its page says it does with it.
-    if (!std::isfinite(c.number.value) && outcome.result == 0)
+    if (!std::isfinite(c.number.value) && code == 0)
         report("taken", "took " + std::string(c.number.text) + " without a refusal: " + Describe(outcome));
     // A number refused before the driver was called was not used: what its
     // low bits would make of it does not matter.
-    const bool refused = outcome.result != 0 && outcome.calls.empty();
+    const bool refused = code != 0 && outcome.calls.empty();
     for (int bits : {16, 32}) {
         if (refused) break;
         std::optional<double> wrapped = WrappedTo(c.number.value, bits);
