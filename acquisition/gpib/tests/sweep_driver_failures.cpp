@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -123,11 +124,15 @@ protected:
         script.name = "busmo";
         script.pluginDirectories = {ORVIK_PLUGIN_DIR};
         script.readback = BusmoReadback;
-        // NI488/Q answers its failures in V_ibsta: "With /Q nothing is
-        // checked."
-        script.answeredFailure = [](const sw::LineOutcome& outcome) {
-            const size_t at = outcome.readback.find("V_ibsta=");
-            return at != std::string::npos && (std::atoi(outcome.readback.c_str() + at + 8) & gpib::kStatusErr) != 0;
+        // NI488/Q answers its failures in V_ibsta ("With /Q nothing is
+        // checked."), GPIB/Q in V_Flag ("With /Q, `V_Flag` takes the
+        // result").
+        script.answeredFailure = [](const std::string& line, const sw::LineOutcome& outcome) {
+            const char* variable = line.rfind("GPIB/Q", 0) == 0 ? "V_Flag=" : "V_ibsta=";
+            const size_t at = outcome.readback.find(variable);
+            if (at == std::string::npos) return false;
+            const int value = std::atoi(outcome.readback.c_str() + at + std::strlen(variable));
+            return line.rfind("GPIB/Q", 0) == 0 ? value != 0 : (value & gpib::kStatusErr) != 0;
         };
         script.lines = {
             "@map-drive C " + folder_.string(),

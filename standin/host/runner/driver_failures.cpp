@@ -92,9 +92,9 @@ std::string FolderReadback(ScriptRunner& runner, const std::vector<std::string>&
 DriverFailureSweep::DriverFailureSweep(SweptDriver driver, SweptScript script)
     : driver_(std::move(driver)), script_(std::move(script)) {}
 
-bool DriverFailureSweep::AnsweredFailure(const LineOutcome& outcome) const {
+bool DriverFailureSweep::AnsweredFailure(size_t line, const LineOutcome& outcome) const {
     if (outcome.result != 0 || !outcome.failure.empty()) return true;
-    return script_.answeredFailure && script_.answeredFailure(outcome);
+    return script_.answeredFailure && script_.answeredFailure(script_.lines[line], outcome);
 }
 
 bool DriverFailureSweep::IsCommand(size_t line) const {
@@ -193,7 +193,7 @@ FailureRun DriverFailureSweep::Run(const FailureCase& c) {
     run.retried = run.failed;
     if (!c.persist) {
         driver_.clear(c.routine);
-        if (AnsweredFailure(run.failed)) run.retried = RunLine(*runner, c.line);
+        if (AnsweredFailure(c.line, run.failed)) run.retried = RunLine(*runner, c.line);
     }
     for (size_t i = c.line + 1; i < script_.lines.size(); ++i) {
         run.after.push_back(RunLine(*runner, i));
@@ -234,7 +234,7 @@ std::vector<std::string> DriverFailureSweep::Check(const FailureCase& c, const F
             report(c.line, "code",
                    "answered " + std::to_string(run.failed.result) + " where the page gives " + std::to_string(*code));
     }
-    const bool answeredFailure = AnsweredFailure(run.failed);
+    const bool answeredFailure = AnsweredFailure(c.line, run.failed);
     if (!c.persist && !answeredFailure) {
         // A failure the command took without answering one leaves it doing
         // what it does without the failure, as far as can be read back.

@@ -80,7 +80,7 @@ struct SweptScript {
     // Whether a line answered a failure: by default a result other than 0
     // (or a directive that failed); a plug-in whose page has it report
     // some failures otherwise (a line in the history) says so here.
-    std::function<bool(const LineOutcome&)> answeredFailure;
+    std::function<bool(const std::string& line, const LineOutcome&)> answeredFailure;
     // The code a line answered, as its page gives it: by default its
     // result; a plug-in that hands a code to a variable instead (under a
     // flag) says where.
@@ -151,7 +151,7 @@ public:
 
 private:
     LineOutcome RunLine(ScriptRunner& runner, size_t line);
-    bool AnsweredFailure(const LineOutcome& outcome) const;
+    bool AnsweredFailure(size_t line, const LineOutcome& outcome) const;
 
     SweptDriver driver_;
     SweptScript script_;
