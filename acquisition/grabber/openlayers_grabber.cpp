@@ -10,6 +10,8 @@
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -377,14 +379,19 @@ int32_t OpenLayersGrabber::SetWhiteLevel(int32_t value) {
 int32_t OpenLayersGrabber::SetActiveVideoArea(const RECT& rect) {
     if (int32_t error = FrameGrabber::SetActiveVideoArea(rect)) return error;
     if (window_ == nullptr) return 0;
+    // A side's length is held to what the control takes: the corners may lie
+    // anywhere in 32 bits, their distance further apart.
+    auto length = [](LONG from, LONG to) {
+        return int32_t(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX));
+    };
     return WithPreviewPaused([&] {
         const struct {
             uint32_t code;
             int32_t value;
         } steps[] = {
             {kControlAreaLeft, kAreaLeftFirst},       {kControlAreaLeft, rect.left},
-            {kControlAreaWidth, rect.right - rect.left}, {kControlAreaTop, rect.top},
-            {kControlAreaHeight, rect.bottom - rect.top},
+            {kControlAreaWidth, length(rect.left, rect.right)}, {kControlAreaTop, rect.top},
+            {kControlAreaHeight, length(rect.top, rect.bottom)},
         };
         for (const auto& step : steps)
             if (OlStatus status = CameraControl(step.code, step.value)) return int32_t(status);

@@ -143,7 +143,7 @@ sw::SweptScript Script() {
     script.readback = FotrelReadback;
     // "Errors of the board are printed in the history": a line that printed
     // the board's text answered a failure.
-    script.answeredFailure = [](const sw::LineOutcome& outcome) {
+    script.answeredFailure = [](const std::string&, const sw::LineOutcome& outcome) {
         for (const char* said : {"SimOL status", "DT board error: ", " failed (status = "})
             if (outcome.readback.find(said) != std::string::npos) return true;
         return false;

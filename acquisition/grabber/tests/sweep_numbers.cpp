@@ -76,6 +76,7 @@ sw::SweptScript Script() {
         "Grabber/Z SETBPP=8",
         "Grabber SETINPUTCHANNEL=1, SETSYNCCHANNEL=2",
         "Grabber INTERESTRECT={0, 4, 60, 40}",
+        "Grabber INTERESTRECT={-1, -1, 60, 40}",
         "Grabber SAVEPLANE=7",
         "Grabber SAVEPLANE=1",
         "Grabber SETFILTER=2, SETTIMEOUT=10, SETINPUTTYPE=1",
