@@ -18,6 +18,7 @@ constexpr int32_t kHostExpectedEquals = 11;
 constexpr int32_t kHostNotNumericVariable = 94;
 constexpr int32_t kHostNotStringVariable = 95;
 constexpr int32_t kHostExpectedBrace = 150;
+constexpr int32_t kHostNotAnInteger = 716;
 
 // Items shorter than this are read into a buffer on the stack.
 constexpr int32_t kLocalItemSize = 256;
@@ -159,6 +160,12 @@ bool ItemToNumber(const BinaryFlags& flags, const char* item, double* value) {
     return true;
 }
 
+bool IntegerItemTakes(const BinaryFlags& flags, double value) {
+    if (flags.format == kBinaryFloat) return true;
+    const double whole = std::trunc(value);
+    return whole >= -2147483648.0 && whole <= 4294967295.0;
+}
+
 bool NumberToItem(const BinaryFlags& flags, double value, char* item) {
     if (ConvertNumbers(&value, item, 1, 8, kNumFormatFloat, flags.itemBytes, flags.format) == 1) return false;
     if (NeedsByteSwap(flags)) ReverseItemBytes(item, flags.itemBytes, 1);
@@ -262,6 +269,7 @@ int32_t WriteItems(const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
         } else {
             double value = 0;
             if ((error = GetNumberArgument(&value))) return error;
+            if (!IntegerItemTakes(flags, value)) return kHostNotAnInteger;
             char item[8];
             if (!NumberToItem(flags, value, item)) return line->badItemSize;
             error = line->Write(item, flags.itemBytes);

@@ -51,11 +51,8 @@ public:
 // reading items, "S" for writing them, "Y" for reading waves. /O is read
 // and kept; the driver's own time-out governs every transfer.
 int32_t ParseBinaryFlags(int32_t transfer, BinaryFlags* flags) {
-    const char* letters = transfer == kBinaryReadItems   ? "WLFBQOTSY"
-                          : transfer == kBinaryWriteItems ? "WLFBQOS"
-                          : transfer == kBinaryReadWaves  ? "WLFBQOY"
-                                                          : "WLFBQO";
-    return ::ParseBinaryFlags(letters, transfer == kBinaryReadItems, kBadByteCount, kBadDataFormat, flags);
+    return ::ParseBinaryFlags(BinaryFlagLetters(transfer), transfer == kBinaryReadItems, kBadByteCount,
+                              kBadDataFormat, flags);
 }
 
 // The gate, then the flags (a flag error sets V_Flag to 0), then the items;
@@ -76,6 +73,13 @@ int32_t RunBinary(int32_t transfer) {
 }
 
 }  // namespace
+
+const char* BinaryFlagLetters(int32_t transfer) {
+    return transfer == kBinaryReadItems   ? "WLFBQOTSY"
+           : transfer == kBinaryWriteItems ? "WLFBQOS"
+           : transfer == kBinaryReadWaves  ? "WLFBQOY"
+                                           : "WLFBQO";
+}
 
 int32_t BinaryOperation(int32_t index) {
     BinaryModeOn binary;

@@ -118,8 +118,22 @@ int32_t ReadDeviceBytes(char* destination, int32_t count, int32_t* got) {
     if (s.testMode != 0) return kNoDevice;
     const int32_t remaining = count - *got;
     CallDriver<UdBufferRoutine>("ibrd", int(s.device), static_cast<void*>(destination + *got), long(remaining));
+    const int32_t result = StatusToResult(false);
+    if (result != 0) {
+        // A read that fails leaves the characters it took from the input
+        // buffer there, so that the next read starts where this one did. The
+        // buffer was emptied for them, so they fit again.
+        const int32_t taken = *got;
+        if (taken > 0) {
+            std::memmove(s.inputBuffer + taken, s.inputBuffer, size_t(s.buffered));
+            std::memcpy(s.inputBuffer, destination, size_t(taken));
+            s.buffered += taken;
+        }
+        *got = 0;
+        return result;
+    }
     *got += std::clamp(LastStatus().ibcntl, 0, remaining);
-    return StatusToResult(false);
+    return 0;
 }
 
 int32_t ExchangeGpibItems(ReadWriteMode mode) {

@@ -20,5 +20,7 @@ int32_t ReadDeviceBytes(char* destination, int32_t count, int32_t* got);
 int32_t WriteDeviceBytes(const char* bytes, int32_t count);
 // The four binary operations (by operation index).
 int32_t BinaryOperation(int32_t index);
+// The flag letters of a binary transfer (kBinaryReadItems ...).
+const char* BinaryFlagLetters(int32_t transfer);
 
 }  // namespace busmo

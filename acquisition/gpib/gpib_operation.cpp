@@ -140,6 +140,8 @@ Outcome RunKeyword(int32_t keyword) {
 
 }  // namespace
 
+const char* const* GpibKeywords() { return kKeywords; }
+
 int32_t RequireDevice() { return State().testMode != 0 || State().device != kNone ? 0 : kNoDevice; }
 
 int32_t StatusToResult(bool write, const DriverStatus& status) {

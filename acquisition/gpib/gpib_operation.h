@@ -17,5 +17,7 @@ int32_t RequireDevice();
 // (10046 for a number it does not name).
 int32_t StatusToResult(bool write, const DriverStatus& status);
 int32_t StatusToResult(bool write);
+// The operation's keywords, in table order, ended by an empty one.
+const char* const* GpibKeywords();
 
 }  // namespace busmo

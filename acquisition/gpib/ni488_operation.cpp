@@ -611,6 +611,8 @@ struct KeywordRun {
 
 }  // namespace
 
+const char* const* Ni488Keywords() { return kKeywords; }
+
 int32_t Ni488ErrorToCode(int32_t iberr) {
     switch (iberr) {
     case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:

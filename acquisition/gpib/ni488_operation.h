@@ -11,5 +11,7 @@ int32_t NI488Operation();
 // The error list's code for a driver error number: 10001 to 10022 for the
 // numbers the list names, 10046 for any other.
 int32_t Ni488ErrorToCode(int32_t iberr);
+// The operation's keywords, in table order, ended by an empty one.
+const char* const* Ni488Keywords();
 
 }  // namespace busmo

@@ -140,4 +140,7 @@ protected:
     std::unique_ptr<GrabberWindowObject> windowObject_;
 };
 
+// The keywords of Fotrel and Grabber, in table order, ended by an empty one.
+const char* const* GrabberKeywords();
+
 }  // namespace fotrel

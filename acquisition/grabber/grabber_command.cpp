@@ -271,6 +271,8 @@ void RunKeyword(FrameGrabber& g, int32_t keyword, const char* pathName) {
 
 }  // namespace
 
+const char* const* GrabberKeywords() { return kKeywords; }
+
 int32_t FrameGrabber::ParseGrabberCommand(int32_t operationIndex) {
     if (int32_t error = SetOrMakeNumericVariable(kErrorVariable, 0, 0)) return error;
     if (operationIndex != 0 && operationIndex != 1) return kHostExpectedEquals;

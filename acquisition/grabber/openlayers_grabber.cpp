@@ -10,6 +10,8 @@
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -213,15 +215,17 @@ int32_t OpenLayersGrabber::StoreFrameInWave() {
     void* data = nullptr;
     int32_t byteCount = 0;
     if (int32_t error = MakeFrameWave(sizes, numType, &data, &byteCount)) return error;
-    OLFG32_CopyFrame(device_, frame_, 0, 0, uint32_t(sizes[0] * sizes[1]), data, uint32_t(byteCount));
+    // A copy the board refuses leaves M_Frame without the frame: the grab
+    // has failed, and says so as the board's error.
+    const OlStatus copied =
+        OLFG32_CopyFrame(device_, frame_, 0, 0, uint32_t(sizes[0] * sizes[1]), data, uint32_t(byteCount));
     MarkWaveModified(frameWave_);
-    return 0;
+    return int32_t(copied);
 }
 
 int32_t OpenLayersGrabber::GrabFrame() {
     if (!canAcquire_) return kNoFrameAcquisition;
-    const bool restartPreview = passthroughRunning_ != 0;
-    if (restartPreview) StopPreview();
+    const bool restartPreview = passthroughRunning_ != 0 && StopPreview() == 0;
     SetBusyCursor();
     int32_t result = 0;
     OlStatus acquisition = OLFG32_Acquire(device_, frame_);
@@ -240,8 +244,10 @@ int32_t OpenLayersGrabber::GrabFrame() {
         framePresent_ = 1;
     } else {
         // The board's word on the acquisition goes with every failed grab,
-        // also when the frame could not be stored.
-        PrintStatusText(acquisition, kGrabStatusTextSize);
+        // also when the frame could not be stored; a frame the board would
+        // not copy has the copy's word.
+        const bool copyFailed = acquisition == 0 && IsStatusFailure(OlStatus(result));
+        PrintStatusText(copyFailed ? OlStatus(result) : acquisition, kGrabStatusTextSize);
         framePresent_ = 0;
     }
     SetNormalCursor();
@@ -287,6 +293,12 @@ int32_t OpenLayersGrabber::GrabberIdle() {
 // ---- passthrough ---------------------------------------------------------------------------------
 
 int32_t OpenLayersGrabber::StartPreview() {
+    // Live video already running is not started a second time: the first
+    // would run on with no id left to stop it by.
+    if (passthroughRunning_) {
+        preview_ = 1;
+        return 0;
+    }
     if (scaling_ != 0) {
         OlStatus status = OLFG32_PassthroughScaling(device_, uint32_t(scalingWidth_) & ~3u,
                                                     uint32_t(scalingHeight_) & ~3u);
@@ -314,7 +326,15 @@ int32_t OpenLayersGrabber::StartPreview() {
 
 int32_t OpenLayersGrabber::StopPreview() {
     uint32_t frames = 0;
-    OLFG32_StopPassthrough(device_, passthrough_, &frames);
+    const OlStatus stopped = OLFG32_StopPassthrough(device_, passthrough_, &frames);
+    // Live video the board would not stop still runs into the window: it
+    // stays marked as running, so that the next stop (or closing the board)
+    // stops it, and nothing starts a second one beside it. The board's word
+    // is printed; a passthrough that was not running has nothing to stop.
+    if (stopped != 0 && passthroughRunning_) {
+        PrintStatusText(stopped, kCommandStatusTextSize, "DT board error: ");
+        return int32_t(stopped);
+    }
     passthroughRunning_ = 0;
     preview_ = 0;
     OLFG32_Acquire(device_, frame_);
@@ -326,8 +346,9 @@ int32_t OpenLayersGrabber::StopPreview() {
 
 template <class Work>
 int32_t OpenLayersGrabber::WithPreviewPaused(Work work) {
-    const bool paused = preview_ != 0;
-    if (paused) StopPreview();
+    // Live video that would not stop is still running: it is not started
+    // again beside itself.
+    const bool paused = preview_ != 0 && StopPreview() == 0;
     int32_t result = work();
     if (paused) StartPreview();
     return result;
@@ -358,14 +379,19 @@ int32_t OpenLayersGrabber::SetWhiteLevel(int32_t value) {
 int32_t OpenLayersGrabber::SetActiveVideoArea(const RECT& rect) {
     if (int32_t error = FrameGrabber::SetActiveVideoArea(rect)) return error;
     if (window_ == nullptr) return 0;
+    // A side's length is held to what the control takes: the corners may lie
+    // anywhere in 32 bits, their distance further apart.
+    auto length = [](LONG from, LONG to) {
+        return int32_t(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX));
+    };
     return WithPreviewPaused([&] {
         const struct {
             uint32_t code;
             int32_t value;
         } steps[] = {
             {kControlAreaLeft, kAreaLeftFirst},       {kControlAreaLeft, rect.left},
-            {kControlAreaWidth, rect.right - rect.left}, {kControlAreaTop, rect.top},
-            {kControlAreaHeight, rect.bottom - rect.top},
+            {kControlAreaWidth, length(rect.left, rect.right)}, {kControlAreaTop, rect.top},
+            {kControlAreaHeight, length(rect.top, rect.bottom)},
         };
         for (const auto& step : steps)
             if (OlStatus status = CameraControl(step.code, step.value)) return int32_t(status);

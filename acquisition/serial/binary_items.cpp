@@ -10,6 +10,7 @@
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,7 @@ namespace {
 constexpr int32_t kNoWave = 2;
 constexpr int32_t kBadFlag = 9;
 constexpr int32_t kExpectedEquals = 11;
+constexpr int32_t kNotAnInteger = 716;
 // A failed string expression.
 constexpr int32_t kStringArgumentFailed = -1;
 
@@ -132,7 +134,7 @@ int32_t ParseHexFlags(int32_t* digits, uint32_t* timeout) {
     *digits = 2;
     *timeout = 0;
     for (;;) {
-        const int32_t flag = GetNextFlag("WLO");
+        const int32_t flag = GetNextFlag(kHexFlagLetters);
         if (flag == 0) return 0;
         if (flag < 0) return kBadFlag;
         if (flag == 'W') *digits = 4;
@@ -169,11 +171,17 @@ int32_t ReadHexValue(SerialPort* port, int32_t digits, bool isUnsigned, uint32_t
 
 }  // namespace
 
+std::string BinaryFlagLetters(int32_t kind) {
+    std::string letters = "WLSFBOQ";
+    if (kind == kReadBinaryItems) letters += "T";
+    if (kind == kReadBinaryItems || kind == kReadBinaryWaves) letters += "Y";
+    return letters;
+}
+
 int32_t ParseBinaryFlags(int32_t kind, BinaryFlags* flags) {
-    char letters[16] = "WLSFBOQ";
-    if (kind == kReadBinaryItems) std::strcat(letters, "T");
-    if (kind == kReadBinaryItems || kind == kReadBinaryWaves) std::strcat(letters, "Y");
-    if (int32_t error = ::ParseBinaryFlags(letters, kind == kReadBinaryItems, kBadByteCount, kBadDataFormat, flags))
+    const std::string letters = BinaryFlagLetters(kind);
+    if (int32_t error =
+            ::ParseBinaryFlags(letters.c_str(), kind == kReadBinaryItems, kBadByteCount, kBadDataFormat, flags))
         return error;
     // A time that is no time-out is a bad flag, as /O is for the text
     // operations.
@@ -186,15 +194,23 @@ int32_t SRXWriteBinary() { return RunBinary(kWriteBinaryItems); }
 int32_t SRXReadBinaryWave() { return RunBinary(kReadBinaryWaves); }
 int32_t SRXWriteBinaryWave() { return RunBinary(kWriteBinaryWaves); }
 
+bool HexNumberTakes(double value) {
+    const double whole = std::trunc(value);
+    return whole >= -2147483648.0 && whole <= 4294967295.0;
+}
+
 void FormatHexNumber(double value, int32_t digits, char* text) {
+    // The number truncated and held to what 32 bits hold read either way
+    // (NaN as 0), so that no value past them comes out as its low bits.
+    const double whole = std::isnan(value) ? 0 : std::clamp(std::trunc(value), -2147483648.0, 4294967295.0);
     uint32_t number = 0;
-    if (value < 0) {
-        const int64_t whole = TruncateToInt64(value);
-        if (digits == 2) number = uint32_t(whole + 256);
-        else if (digits == 4) number = uint32_t(whole + 65536);
-        else number = uint32_t(TruncateToInt32(value));
+    if (whole < 0) {
+        const int64_t negative = int64_t(whole);
+        if (digits == 2) number = uint32_t(negative + 256);
+        else if (digits == 4) number = uint32_t(negative + 65536);
+        else number = uint32_t(negative);
     } else {
-        number = uint32_t(TruncateToInt32(value));
+        number = uint32_t(whole);
     }
     char all[16];
     std::snprintf(all, sizeof all, "%*.*x", int(digits), int(digits), unsigned(number));
@@ -236,6 +252,7 @@ int32_t SRXWriteHex() {
     double value = 0;
     if (int32_t error = GetNumberArgument(&value)) return error;
     if (int32_t error = CheckEndOfCommand()) return error;
+    if (!HexNumberTakes(value)) return kNotAnInteger;
     char text[8];
     FormatHexNumber(value, digits, text);
     int32_t count = digits;

@@ -6,6 +6,7 @@
 #include <orvik/binary_items.h>
 
 #include <cstdint>
+#include <string>
 
 namespace srx {
 
@@ -23,6 +24,10 @@ enum BinaryKind : int32_t {
 // 10015 for a bad byte count, 10016 for a bad /F, or the host's code for a
 // value it could not read.
 int32_t ParseBinaryFlags(int32_t kind, BinaryFlags* flags);
+// The flag letters of a binary operation of that kind, and of the
+// hexadecimal operations.
+std::string BinaryFlagLetters(int32_t kind);
+constexpr const char* kHexFlagLetters = "WLO";
 
 int32_t SRXReadBinary();
 int32_t SRXWriteBinary();
@@ -33,8 +38,13 @@ int32_t SRXWriteHex();
 int32_t SRXReadHexWave();
 int32_t SRXWriteHexWave();
 
+// Whether SRXWriteHex takes the number: one whose truncation lies between
+// -2147483648 and 4294967295 (NaN and infinities are refused).
+bool HexNumberTakes(double value);
 // The hexadecimal text of a value in `digits` characters (2, 4 or 8, lower
-// case), as SRXWriteHex sends it.
+// case), as SRXWriteHex sends it: truncated and held to -2147483648 …
+// 4294967295 (NaN as 0), a negative value in two's complement, the first
+// `digits` characters of its text.
 void FormatHexNumber(double value, int32_t digits, char* text);
 // The value of `digits` hexadecimal characters, signed or unsigned at that
 // width, as SRXReadHex and SRXReadHexWave store it.

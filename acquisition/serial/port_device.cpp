@@ -20,13 +20,19 @@ void CloseRequestEvent(OVERLAPPED& request) {
 }
 
 // The device part of a purge: the line's queues and requests, and the read
-// buffer's bytes.
-void PurgeDevice(SerialPort* port) {
-    if (port->device != nullptr)
-        PurgeComm(port->device, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+// buffer's bytes. A write the device would not abort is still in flight:
+// its request stays with the port until it ends, as the device still holds
+// it.
+int32_t PurgeDevice(SerialPort* port) {
+    int32_t error = 0;
+    if (port->device != nullptr &&
+        !PurgeComm(port->device, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR))
+        error = QZGetLastError();
     CloseRequestEvent(port->readRequest);
-    CloseRequestEvent(port->writeRequest);
+    if (error == 0) CloseRequestEvent(port->writeRequest);
     port->readCount = 0;
+    port->readError = 0;
+    return error;
 }
 
 void DisposeUnreadBuffer(SerialPort* port) {
@@ -49,6 +55,8 @@ int32_t CloseDevice(SerialPort* port) {
         if (!CloseHandle(port->device)) return QZGetLastError();
         port->device = nullptr;
     }
+    // With the device gone no request of its is in flight.
+    CloseRequestEvent(port->writeRequest);
     FreeReadBuffer(port);
     return 0;
 }
@@ -112,11 +120,12 @@ int32_t ClosePortByName(const char* name) {
     return 0;
 }
 
-void PurgePort(SerialPort* port) {
-    PurgeDevice(port);
+int32_t PurgePort(SerialPort* port) {
+    const int32_t error = PurgeDevice(port);
     port->unreadCount = 0;
     port->errorWords[0] = 0;
     port->errorWords[1] = 0;
+    return error;
 }
 
 void DisposeAllPorts() {
@@ -132,14 +141,16 @@ int32_t SetInputBufferSize(SerialPort* port, int32_t size) {
     if (size > kMaxInputBufferSize) size = kMaxInputBufferSize;
     port->inputBufferSize = size;
     if (port->device == nullptr) return 0;
+    // The queues are set together: without the device's transmit queue the
+    // receive queue is left alone rather than the transmit queue guessed.
     COMMPROP properties{};
     properties.wPacketLength = sizeof properties;
-    if (!GetCommProperties(port->device, &properties)) {
-        properties.dwCurrentTxQueue = kAssumedTransmitQueue;
-        properties.dwCurrentRxQueue = 0;
-    }
+    if (!GetCommProperties(port->device, &properties)) return QZGetLastError();
     if (properties.dwCurrentRxQueue == DWORD(size)) return 0;
-    SetupComm(port->device, DWORD(size), properties.dwCurrentTxQueue);
+    const DWORD transmit = properties.dwCurrentTxQueue != 0 ? properties.dwCurrentTxQueue : kAssumedTransmitQueue;
+    // A size the device refuses stays asked for, to be tried again when the
+    // settings are next applied.
+    if (!SetupComm(port->device, DWORD(size), transmit)) return QZGetLastError();
     // The driver may round the size: the port keeps what it reports.
     if (GetCommProperties(port->device, &properties) && properties.dwCurrentRxQueue != 0)
         port->inputBufferSize = int32_t(properties.dwCurrentRxQueue);
@@ -148,7 +159,7 @@ int32_t SetInputBufferSize(SerialPort* port, int32_t size) {
 
 int32_t ApplyPortSettings(SerialPort* port) {
     if (!port->open) return 0;
-    SetInputBufferSize(port, port->inputBufferSize);
+    if (int32_t error = SetInputBufferSize(port, port->inputBufferSize)) return error;
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(port->device, &dcb)) return QZGetLastError();

@@ -77,18 +77,33 @@ int32_t ReadPortInput(SerialPort* port) {
     port->readRequest.hEvent = NewRequestEvent();
     if (port->readRequest.hEvent == nullptr) return port->readCount;
     DWORD n = 0;
-    if (!ReadFile(port->device, port->readBuffer + port->readCount, DWORD(kReadBufferSize - port->readCount), &n,
-                  &port->readRequest) ||
-        !GetOverlappedResult(port->device, &port->readRequest, &n, TRUE)) {
-        CloseRequestEvent(port->readRequest);
-        return port->readCount;
+    // A read that completes at once has brought its bytes: they are taken
+    // as it says, and only a read still going on is waited for. A read that
+    // fails keeps its error for the reader waiting on the port, which would
+    // otherwise wait for bytes that never come.
+    BOOL done = ReadFile(port->device, port->readBuffer + port->readCount, DWORD(kReadBufferSize - port->readCount),
+                         &n, &port->readRequest);
+    DWORD error = done ? 0 : GetLastError();
+    if (!done && error == ERROR_IO_PENDING) {
+        done = GetOverlappedResult(port->device, &port->readRequest, &n, TRUE);
+        error = done ? 0 : GetLastError();
     }
     CloseRequestEvent(port->readRequest);
+    if (!done) {
+        port->readError = error != 0 ? error : ERROR_GEN_FAILURE;
+        return port->readCount;
+    }
     port->readCount += int32_t(std::min<DWORD>(n, DWORD(kReadBufferSize - port->readCount)));
     return port->readCount;
 }
 
 int32_t CharsAvailable(SerialPort* port) { return ReadPortInput(port) + port->unreadCount; }
+
+int32_t TakeReadError(SerialPort* port) {
+    const uint32_t error = port->readError;
+    port->readError = 0;
+    return error != 0 ? WindowsErrorToOrvikError(error) : 0;
+}
 
 int32_t ReadChars(SerialPort* port, char* destination, int32_t* count) {
     const int32_t wanted = std::max<int32_t>(*count, 0);
@@ -137,10 +152,17 @@ int32_t WritePortChars(SerialPort* port, const char* source, int32_t count) {
     port->writeRequest.hEvent = NewRequestEvent();
     if (port->writeRequest.hEvent == nullptr) return QZGetLastError();
     DWORD written = 0;
-    if (WriteFile(port->device, source, DWORD(count), &written, &port->writeRequest)) return 0;
+    // A write that completes at once is done: nothing is left to wait for.
+    if (WriteFile(port->device, source, DWORD(count), &written, &port->writeRequest)) {
+        CloseRequestEvent(port->writeRequest);
+        return 0;
+    }
     const DWORD error = GetLastError();
     // The write goes on in the background; CheckWriteDone sees it end.
     if (error == ERROR_IO_PENDING) return 0;
+    // A write the device refused is not in flight: the next write need not
+    // wait for it.
+    CloseRequestEvent(port->writeRequest);
     return WindowsErrorToOrvikError(error);
 }
 
@@ -183,7 +205,10 @@ int32_t ReadBytesWithTimeout(SerialPort* port, char* destination, int32_t count,
     while (count > 0) {
         if (int32_t stop = PollAbortKeys(deadline)) return stop < 0 ? kUserAbort : kReadTimeout;
         const int32_t available = CharsAvailable(port);
-        if (available <= 0) continue;
+        if (available <= 0) {
+            if (int32_t error = TakeReadError(port)) return error;
+            continue;
+        }
         int32_t n = std::min(count, available);
         if (int32_t error = ReadChars(port, destination, &n)) return error;
         destination += n;

@@ -29,7 +29,11 @@ int32_t SRXGetStatus() {
     }
     double value = 0;
     switch (code) {
-    case kStatusCharsAvailable: value = CharsAvailable(port); break;
+    case kStatusCharsAvailable:
+        value = CharsAvailable(port);
+        // A read of the device that failed is no count of characters.
+        if (int32_t error = TakeReadError(port)) return error;
+        break;
     case kStatusErrorWord:
         value = port->errorWords[channel];
         if (clear == 1) port->errorWords[0] = port->errorWords[1] = 0;

@@ -57,6 +57,9 @@ struct SerialPort {
     OVERLAPPED writeRequest;
     char* readBuffer;
     int32_t readCount;
+    // The Windows error of the last read of the device that failed, until a
+    // reader reports it (or a purge drops it); 0 when none.
+    uint32_t readError;
     uint16_t baudIndex;
     uint16_t parity;      // 0 none, 1 odd, 2 even
     uint16_t stopBits;    // 0 one, 1 two
@@ -115,19 +118,27 @@ int32_t OpenSerialPort(SerialPort* port);
 // 0, 1, 10034, 10041, 10042 or a host code; the port found in *found.
 int32_t OpenPortByName(const char* name, SerialPort** found);
 int32_t ClosePortByName(const char* name);
-// Discards everything pending, on the line and in the buffers.
-void PurgePort(SerialPort* port);
+// Discards everything pending, on the line and in the buffers; the host's
+// code when the device would not discard its part (the buffers are emptied
+// all the same), else 0.
+int32_t PurgePort(SerialPort* port);
 // Purges and closes every port, then disposes of them all.
 void DisposeAllPorts();
-// Kept within 32 to 65536 bytes.
+// Kept within 32 to 65536 bytes; an open port's device is given it and the
+// port keeps the size the device then reports. The host's code when the
+// device's queues cannot be read or set (the size stays as asked).
 int32_t SetInputBufferSize(SerialPort* port, int32_t size);
 int32_t ApplyPortSettings(SerialPort* port);
 
 // ---- reading and writing -----------------------------------------------------
 
-// Tops up the read buffer; the number of bytes it holds.
+// Tops up the read buffer; the number of bytes it holds. A read of the
+// device that fails leaves its error in the port's readError.
 int32_t ReadPortInput(SerialPort* port);
 int32_t CharsAvailable(SerialPort* port);
+// The host's code for a failed read of the device that no reader has
+// reported yet (0 when none), forgotten once taken.
+int32_t TakeReadError(SerialPort* port);
 int32_t ReadChars(SerialPort* port, char* destination, int32_t* count);
 int32_t ReturnChars(SerialPort* port, const char* source, int32_t count);
 int32_t WritePortChars(SerialPort* port, const char* source, int32_t count);

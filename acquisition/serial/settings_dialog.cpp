@@ -15,6 +15,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,9 +205,13 @@ void HandleControl(HWND dialog, DialogState& state, int item) {
     case SRX_ECHO_LIST: work.echo = ListValue(dialog, item); break;
     case SRX_EOL_LIST: work.terminalEol = ListValue(dialog, item); break;
     case SRX_BUFFER_EDIT: {
-        int32_t size = 0;
-        if (GetDialogItemLong(dialog, item, &size) != 0) return;
-        work.inputBufferSize = size;
+        // Any number typed, an exponent or an infinity too, is truncated and
+        // held to the sizes a buffer may have; a text that is no number (NaN
+        // among them) changes nothing.
+        double size = 0;
+        if (GetDialogItemDouble(dialog, item, &size) != 0 || std::isnan(size)) return;
+        work.inputBufferSize = int32_t(std::clamp(std::trunc(size), double(kMinInputBufferSize),
+                                                  double(kMaxInputBufferSize)));
         break;
     }
     default: return;

@@ -71,18 +71,28 @@ void WritePortEntry(uint8_t* entry, const SerialPort& port) {
     Put32(entry + kEntryInputBufferSizeAt, port.inputBufferSize);
 }
 
+// A stored setting that has no meaning for its field takes the port's
+// default, as an unknown baud index does: the port is then given the
+// setting it keeps, and saves it so.
+uint16_t Setting(const uint8_t* at, uint16_t last, uint16_t standard) {
+    const uint16_t value = GetU16(at);
+    return value <= last ? value : standard;
+}
+
 void ReadPortEntry(const uint8_t* entry) {
     SerialPort* port = PortNamedIn(entry + kEntryNameAt);
     if (port == nullptr) return;
-    port->selected = Get16(entry + kEntrySelectedAt);
+    SerialPort defaults{};
+    SetPortDefaults(&defaults);
+    port->selected = Get16(entry + kEntrySelectedAt) != 0 ? 1 : 0;
     port->baudIndex = uint16_t(ValidBaudIndex(GetU16(entry + kEntryBaudIndexAt)));
-    port->parity = GetU16(entry + kEntryParityAt);
-    port->stopBits = GetU16(entry + kEntryStopBitsAt);
-    port->dataBits = GetU16(entry + kEntryDataBitsAt);
-    port->echo = GetU16(entry + kEntryEchoAt);
-    port->inputHandshake = GetU16(entry + kEntryInputHandshakeAt);
-    port->outputHandshake = GetU16(entry + kEntryOutputHandshakeAt);
-    port->terminalEol = GetU16(entry + kEntryTerminalEolAt);
+    port->parity = Setting(entry + kEntryParityAt, 2, defaults.parity);
+    port->stopBits = Setting(entry + kEntryStopBitsAt, 1, defaults.stopBits);
+    port->dataBits = Setting(entry + kEntryDataBitsAt, 1, defaults.dataBits);
+    port->echo = Setting(entry + kEntryEchoAt, 1, defaults.echo);
+    port->inputHandshake = Setting(entry + kEntryInputHandshakeAt, kHandshakeXonXoff, defaults.inputHandshake);
+    port->outputHandshake = Setting(entry + kEntryOutputHandshakeAt, kHandshakeXonXoff, defaults.outputHandshake);
+    port->terminalEol = Setting(entry + kEntryTerminalEolAt, kEolCrLf, defaults.terminalEol);
     SetInputBufferSize(port, Get32(entry + kEntryInputBufferSizeAt));
     if (!SRXPortIsOpen(port)) return;
     if (int32_t error = ApplyPortSettings(port)) ShowPortError(kWhileChangingSettings, port->name, error);
@@ -145,7 +155,7 @@ int32_t ReadSetupRecord(Handle record, int32_t keepVisible) {
     const SignedByte saved = LockHandleHigh(record);
     const auto* bytes = reinterpret_cast<const uint8_t*>(*record);
     SrxState& s = State();
-    s.saveSetupWithExperiment = Get16(bytes + kSetupSaveWithExperimentAt);
+    s.saveSetupWithExperiment = Get16(bytes + kSetupSaveWithExperimentAt) != 0 ? 1 : 0;
     int32_t windowState = Get16(bytes + kSetupWindowStateAt);
     if (keepVisible == 0) windowState &= ~kWindowStateVisible;
     const HostRect rect{Get16(bytes + kSetupWindowRectAt + 0), Get16(bytes + kSetupWindowRectAt + 2),

@@ -132,7 +132,9 @@ struct KeywordRun {
                 if (target->transferState != kTransferNone) return kOperationInProgress;
             }
             if (keyword == kKillIo) {
-                PurgePort(target);
+                // Discarding is all KILLIO does: a device that would not
+                // discard its part fails it.
+                if (int32_t error = PurgePort(target)) return error;
                 continue;
             }
             if (TakeNextSymbol() != '=') return kExpectedEqualsCode;
@@ -145,6 +147,8 @@ struct KeywordRun {
 };
 
 }  // namespace
+
+const char* const* SrxKeywords() { return kKeywords; }
 
 int32_t SRXOperation() {
     KeywordRun run;

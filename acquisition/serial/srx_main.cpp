@@ -83,7 +83,8 @@ void LoadSettings(Handle record) {
     if (record == nullptr || GetHandleSize(record) < kSetupSaveWithExperimentAt + 2) return;
     int16_t save = 0;
     std::memcpy(&save, *record + kSetupSaveWithExperimentAt, sizeof save);
-    s.saveSetupWithExperiment = save;
+    // The choice is on or off, whatever other number a block holds there.
+    s.saveSetupWithExperiment = save != 0 ? 1 : 0;
     if (save != 0) ReadSetupRecord(record, 1);
     s.setupChanged = false;
 }

@@ -69,6 +69,9 @@ bool WindowHasSelection(TextLocation* start) {
 // its start first, so the selected text stays after them.
 void ShowIncoming(SerialPort* port) {
     int32_t n = CharsAvailable(port);
+    // A read of the line that failed shows nothing; the next idle moment
+    // reads again.
+    TakeReadError(port);
     if (n <= 0) return;
     n = std::min(n, kTransferBlock);
     char text[kTransferBlock];
@@ -121,6 +124,7 @@ void SendFileStep(SerialPort* port) {
 
 void ReceiveFileStep(SerialPort* port) {
     int32_t n = CharsAvailable(port);
+    TakeReadError(port);
     if (n <= 0) return;
     n = std::min(n, kTransferBlock);
     ReadChars(port, gTransfer.buffer, &n);

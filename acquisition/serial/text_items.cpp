@@ -18,14 +18,23 @@ SerialPort* EnginePort() {
     return GetOperationsPort(&port, true, false) == 0 ? port : nullptr;
 }
 
+// A read of the device that failed is one character the engine may ask
+// for, so that the read routine reports the failure instead of the engine
+// waiting for characters that never come.
 int32_t EngineCharsAvailable(ReadWriteEngineBlock*) {
     SerialPort* port = EnginePort();
-    return port != nullptr ? CharsAvailable(port) : 0;
+    if (port == nullptr) return 0;
+    const int32_t available = CharsAvailable(port);
+    return available > 0 || port->readError == 0 ? available : 1;
 }
 
 int32_t EngineReadChars(ReadWriteEngineBlock* block) {
     SerialPort* port = nullptr;
     if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    if (port->readError != 0 && port->unreadCount == 0 && port->readCount == 0) {
+        *block->count = 0;
+        return TakeReadError(port);
+    }
     return ReadChars(port, block->buffer, block->count);
 }
 

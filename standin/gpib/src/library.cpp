@@ -99,6 +99,15 @@ void RequestService(int address, bool on) {
     else instrument->statusByte = uint8_t(instrument->statusByte & ~kRequestService);
 }
 
+std::vector<std::string> RoutineNames() {
+    std::vector<std::string> names;
+    for (const win32::LibraryExport& e : ExportTable())
+        if (e.address != static_cast<void*>(&ibsta) && e.address != static_cast<void*>(&iberr) &&
+            e.address != static_cast<void*>(&ibcnt) && e.address != static_cast<void*>(&ibcntl))
+            names.push_back(e.name);
+    return names;
+}
+
 void InjectFault(const std::string& routine, int status, int error) { TheBus().faults[routine] = {status, error}; }
 
 void ClearFaults() {

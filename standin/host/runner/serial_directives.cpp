@@ -179,6 +179,44 @@ void ScriptRunner::RegisterSerialDirectives() {
         if (got != w[2]) return Expected(*port + " to have sent", Quoted(w[2]), Quoted(got));
         return {};
     };
+    // @serial-fault ROUTINE ERROR [COUNT] | @serial-fault none: the
+    // routine fails on every port with the Windows error (for COUNT calls).
+    directives_["serial-fault"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        const char* usage = "usage: @serial-fault ROUTINE ERROR [COUNT] or @serial-fault none";
+        if (w.size() == 2 && w[1] == "none") {
+            win32::ClearSerialFaults();
+            return {};
+        }
+        long error = 0, count = 0;
+        if (w.size() < 3 || w.size() > 4 || !ParseInt(w[2], error) || error < 0 || error > 0xFFFF ||
+            (w.size() == 4 && (!ParseInt(w[3], count) || count < 1 || count > 1000000)))
+            return usage;
+        if (!win32::InjectSerialFault(w[1], DWORD(error), int(count)))
+            return "no serial routine named " + w[1] + "; " + usage;
+        return {};
+    };
+    // @serial-stall PORT BYTES LOOKS: the scripted line takes BYTES more
+    // bytes, then nothing for LOOKS looks at a write (-1: until released).
+    directives_["serial-stall"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        const char* usage = "usage: @serial-stall PORT BYTES LOOKS (LOOKS -1: until @serial-stall PORT release)";
+        std::optional<std::string> port = w.size() >= 2 ? win32::SerialPortName(w[1]) : std::nullopt;
+        if (!port) return usage;
+        if (w.size() == 3 && w[2] == "release") {
+            if (!win32::ReleaseSerialWrites(*port)) return *port + " is not a scripted port";
+            return {};
+        }
+        long bytes = 0, looks = 0;
+        if (w.size() != 4 || !ParseInt(w[2], bytes) || bytes < 0 || !ParseInt(w[3], looks) || looks < -1 ||
+            looks > 100000000)
+            return usage;
+        if (!win32::StallSerialWrites(*port, size_t(bytes), int(looks))) return *port + " is not a scripted port";
+        return {};
+    };
+    directives_["serial-log"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 1) return "usage: @serial-log";
+        PrintCallLog(s.out(), win32::SerialLog(), win32::SerialLogDropped());
+        return {};
+    };
     directives_["dump-text-window"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 2) return "usage: @dump-text-window TITLE";
         std::string error;

@@ -3,6 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -142,26 +146,61 @@ std::string WithArgument(const std::string& call, size_t position, const std::st
 
 namespace {
 
-char gCaseName[256];
+char gCaseName[512];
+bool gCaseRunning = false;
+
+void SayCase(const char* prefix, size_t length) {
+    (void)!write(2, prefix, length);
+    (void)!write(2, gCaseName, std::strlen(gCaseName));
+    (void)!write(2, "\n", 1);
+}
 
 void OnAlarm(int) {
     static const char kPrefix[] = "\nsweep: this case never ended: ";
-    (void)!write(2, kPrefix, sizeof kPrefix - 1);
-    (void)!write(2, gCaseName, std::strlen(gCaseName));
-    (void)!write(2, "\n", 1);
+    SayCase(kPrefix, sizeof kPrefix - 1);
     _exit(124);
+}
+
+// A sanitizer's report or a crash ends the program: the case it ended in is
+// named after the report.
+void OnDeath() {
+    if (!gCaseRunning) return;
+    static const char kPrefix[] = "\nsweep: the program died in this case: ";
+    SayCase(kPrefix, sizeof kPrefix - 1);
+}
+
+[[maybe_unused]] void OnCrash(int signal) {
+    OnDeath();
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void WatchDeaths() {
+    static bool watching = false;
+    if (watching) return;
+    watching = true;
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
+    __sanitizer_set_death_callback(&OnDeath);
+#else
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) ::signal(s, &OnCrash);
+#endif
 }
 
 }  // namespace
 
 Watchdog::Watchdog(const std::string& caseName, unsigned seconds) {
     std::snprintf(gCaseName, sizeof gCaseName, "%s", caseName.c_str());
+    gCaseRunning = true;
+    WatchDeaths();
     struct sigaction action {};
     action.sa_handler = OnAlarm;
     sigaction(SIGALRM, &action, nullptr);
     alarm(seconds);
 }
 
-Watchdog::~Watchdog() { alarm(0); }
+Watchdog::~Watchdog() {
+    alarm(0);
+    gCaseRunning = false;
+}
 
 }  // namespace standin::sweep

@@ -81,3 +81,27 @@ TEST(SweepCalls, ANumberParameterOfACallIsReplacedWhereverTheCallWritesIt) {
 }
 
 }  // namespace
+
+#include "number_sweep.h"
+
+namespace {
+
+TEST(SweepNumbers, TheNumbersACommandWritesAreItsLiteralsOutsideStringsAndNames) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {"NI488 IBDEV 0, 5, 0, 13, 1, 0x140A, ud2", {"0", "5", "0", "13", "1", "0x140A"}},
+        {"SRXReadBinary/F=3/L=64/Y={1, -2.5e3} level", {"3", "64", "1", "-2.5e3"}},
+        {"SRXWrite \"MEAS 12?\", 1.5, w0, a-1", {"1.5", "1"}},
+        {"Grabber SETFRAME={128, 96}, MOVEWINDOW={-10, +20}", {"128", "96", "-10", "+20"}},
+        {"SRXWriteHex/W -1", {"-1"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const NumberAt& at : LiteralNumbers(c.line)) got.push_back(std::string(c.line).substr(at.start, at.length));
+        EXPECT_EQ(got, c.numbers) << c.line;
+    }
+}
+
+}  // namespace

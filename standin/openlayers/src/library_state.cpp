@@ -185,4 +185,34 @@ uint64_t LogDropped() { return State().log.Dropped(); }
 
 void ClearLog() { State().log.Clear(); }
 
+const std::vector<RoutineEntry>& Routines() {
+    static const std::vector<RoutineEntry> routines = {
+        {"OLIMG32", 10, "OLIMG32_CloseDevice"},
+        {"OLIMG32", 11, "OlImgGetDeviceCount"},
+        {"OLIMG32", 12, "OlImgGetDeviceInfo"},
+        {"OLIMG32", 13, "OLIMG32_StatusText"},
+        {"OLIMG32", 14, "OlImgOpenDevice"},
+        {"OLIMG32", 16, "OlImgQueryDeviceCaps"},
+        {"OLIMG32", 18, "OlImgSetTimeoutPeriod"},
+        {"OLFG32", 100, "OLFG32_QueryDevice"},
+        {"OLFG32", 101, "OLFG32_Acquire"},
+        {"OLFG32", 114, "OLFG32_CameraControl"},
+        {"OLFG32", 115, "OLFG32_SelectInput"},
+        {"OLFG32", 120, "OLFG32_WriteInputTable"},
+        {"OLFG32", 301, "OLFG32_AllocateFrame"},
+        {"OLFG32", 304, "OLFG32_FrameInfo"},
+        {"OLFG32", 306, "OLFG32_CopyFrame"},
+        {"OLFG32", 500, "OLFG32_Passthrough"},
+        {"OLFG32", 502, "OLFG32_PassthroughFrame"},
+        {"OLFG32", 501, "OLFG32_StartPassthrough"},
+        {"OLFG32", 503, "OLFG32_StartPassthroughFrame"},
+        {"OLFG32", 504, "OLFG32_PassthroughScaling"},
+        {"OLFG32", 508, "OLFG32_StopPassthrough"},
+        {"OLFG32", 509, "OLFG32_QueryGrabber"},
+        {"OLFG32", 700, "OLFG32_Setting700"},
+        {"OLFG32", 714, "OLFG32_DrawFrame"},
+    };
+    return routines;
+}
+
 }  // namespace standin::openlayers

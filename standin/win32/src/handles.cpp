@@ -1,6 +1,7 @@
 // The kernel object table and CloseHandle. A handle is the address of its
 // object, so two live objects never share a value.
 #include "handles.h"
+#include "serial_line.h"
 
 #include <map>
 
@@ -42,6 +43,7 @@ void CloseAllHandles() { Table().clear(); }
 }  // namespace standin::win32
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE object) {
+    if (BOOL refused; standin::win32::CloseRefusedIfSerialPort(object, refused)) return refused;
     auto& table = standin::win32::Table();
     auto it = table.find(object);
     if (it == table.end()) {

@@ -66,6 +66,10 @@ bool ReadIfSerialPort(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done, L
 bool WriteIfSerialPort(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done,
                        LPOVERLAPPED overlapped, BOOL& result);
 
+// CloseHandle's door: true when the handle is a port's and a failure is
+// injected for the call, with its answer in `result` (the handle stays).
+bool CloseRefusedIfSerialPort(HANDLE handle, BOOL& result);
+
 // Signals or clears an event handle; anything that is not an event is left
 // alone (an overlapped request may name no event).
 void SetEventState(HANDLE event, bool signalled);

@@ -6,12 +6,15 @@
 #include "serial_line.h"
 #include "state.h"
 
+#include <standin/bounded_log.h>
 #include <standin/win32.h>
 #include <standin/win32_serial.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <vector>
@@ -27,11 +30,26 @@ constexpr DWORD kDefaultQueue = 4096;
 // The largest queue SetupComm takes.
 constexpr DWORD kMaxQueue = 1u << 20;
 
+// The routines of the layer that act on a port, as the README's table lists
+// them.
+const std::vector<std::string> kSerialRoutines = {
+    "CreateFileA",   "CloseHandle",       "ReadFile",          "WriteFile",       "GetOverlappedResult",
+    "GetCommState",  "SetCommState",      "GetCommTimeouts",   "SetCommTimeouts", "SetupComm",
+    "GetCommProperties", "PurgeComm",     "ClearCommError",    "GetCommModemStatus",
+};
+
+struct SerialFault {
+    DWORD error = 0;
+    int remaining = 0;  // 0: every call
+};
+
 struct SerialSettings {
     std::map<std::string, std::string> terminalMaps;  // port -> device path
     std::map<std::string, int> openCounts;
     uint32_t commStep = 1;
     std::vector<std::string> problems;
+    std::map<std::string, SerialFault> faults;
+    BoundedLog<std::string> log{kCallLogLimit};
 };
 
 SerialSettings& Settings() {
@@ -61,6 +79,44 @@ BOOL Fail(DWORD error) {
     SetLastError(error);
     return FALSE;
 }
+
+// The failure injected for the routine, the call counted against its count;
+// 0 when there is none.
+DWORD TakeFault(const char* routine) {
+    auto& faults = Settings().faults;
+    auto it = faults.find(routine);
+    if (it == faults.end()) return 0;
+    const DWORD error = it->second.error;
+    if (it->second.remaining > 0 && --it->second.remaining == 0) faults.erase(it);
+    return error;
+}
+
+// One call of a routine on a port: logged with its answer, failed in place of
+// its work when a failure is injected for it.
+class SerialCall {
+public:
+    SerialCall(const std::string& port, const char* routine, std::string arguments = {})
+        : port_(port), routine_(routine), arguments_(std::move(arguments)), fault_(TakeFault(routine)) {}
+    DWORD Fault() const { return fault_; }
+    void Arguments(std::string arguments) { arguments_ = std::move(arguments); }
+    // The call's answer as the routine gives it; `what` tells more of a
+    // success (bytes moved).
+    BOOL Answer(BOOL ok, const std::string& what = {}) {
+        const DWORD error = ok ? 0 : GetLastError();
+        std::string line = routine_ + "(" + port_ + (arguments_.empty() ? "" : ", " + arguments_) + ") -> ";
+        line += ok ? (what.empty() ? std::string("0") : what) : "error " + std::to_string(error);
+        Settings().log.Add(std::move(line));
+        if (!ok) SetLastError(error);
+        return ok;
+    }
+    BOOL Failed() { return Answer(Fail(fault_)); }
+
+private:
+    std::string port_;
+    std::string routine_;
+    std::string arguments_;
+    DWORD fault_;
+};
 
 ComPort* FindPort(HANDLE handle) {
     ComPort* port = FindHandleOf<ComPort>(handle);
@@ -173,9 +229,35 @@ uint32_t CommStep() { return Settings().commStep; }
 std::vector<std::string> SerialProblems() { return Settings().problems; }
 void NoteSerialProblem(const std::string& text) { Settings().problems.push_back(text); }
 
+const std::vector<std::string>& SerialRoutines() { return kSerialRoutines; }
+
+bool InjectSerialFault(const std::string& routine, DWORD error, int count) {
+    if (std::find(kSerialRoutines.begin(), kSerialRoutines.end(), routine) == kSerialRoutines.end()) return false;
+    if (error == 0) Settings().faults.erase(routine);
+    else Settings().faults[routine] = SerialFault{error, count > 0 ? count : 0};
+    return true;
+}
+
+void ClearSerialFaults() { Settings().faults.clear(); }
+const std::vector<std::string>& SerialLog() { return Settings().log.Records(); }
+uint64_t SerialLogDropped() { return Settings().log.Dropped(); }
+void ClearSerialLog() { Settings().log.Clear(); }
+
 void ResetSerialPorts() {
     Settings() = {};
     ResetScriptedPorts();
+}
+
+bool CloseRefusedIfSerialPort(HANDLE handle, BOOL& result) {
+    ComPort* port = FindHandleOf<ComPort>(handle);
+    if (port == nullptr) return false;
+    SerialCall call(port->name, "CloseHandle");
+    if (call.Fault() != 0) {
+        result = call.Failed();
+        return true;
+    }
+    call.Answer(TRUE);
+    return false;
 }
 
 bool OpenIfSerialPort(LPCSTR fileName, DWORD disposition, DWORD flags, HANDLE& result) {
@@ -188,6 +270,11 @@ bool OpenIfSerialPort(LPCSTR fileName, DWORD disposition, DWORD flags, HANDLE& r
         SetLastError(ERROR_INVALID_PARAMETER);
         return true;
     }
+    SerialCall call(*name, "CreateFileA");
+    if (call.Fault() != 0) {
+        call.Failed();
+        return true;
+    }
     DWORD error = 0;
     std::unique_ptr<SerialLine> line;
     if (IsScriptedPort(*name)) {
@@ -198,7 +285,7 @@ bool OpenIfSerialPort(LPCSTR fileName, DWORD disposition, DWORD flags, HANDLE& r
         else line = OpenTerminalLine(device, error);
     }
     if (line == nullptr) {
-        SetLastError(error);
+        call.Answer(Fail(error));
         return true;
     }
     auto port = std::make_unique<ComPort>();
@@ -209,6 +296,7 @@ bool OpenIfSerialPort(LPCSTR fileName, DWORD disposition, DWORD flags, HANDLE& r
     port->line->NoteQueues(port->receiveQueue, port->transmitQueue);
     port->line->NoteTimeouts(port->timeouts);
     ++Settings().openCounts[*name];
+    call.Answer(TRUE);
     SetLastError(NO_ERROR);
     result = AddHandle(std::move(port));
     return true;
@@ -219,9 +307,17 @@ bool ReadIfSerialPort(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done, L
     ComPort* port = FindHandleOf<ComPort>(handle);
     if (port == nullptr) return false;
     if (done != nullptr) *done = 0;
+    SerialCall call(port->name, "ReadFile", std::to_string(count));
+    if (call.Fault() != 0) {
+        // A failing look at the line takes its moment, as one that finds
+        // nothing does.
+        StepClock();
+        result = call.Failed();
+        return true;
+    }
     if ((buffer == nullptr && count > 0) || (port->overlapped && overlapped == nullptr) ||
         (overlapped == nullptr && done == nullptr)) {
-        result = Fail(ERROR_INVALID_PARAMETER);
+        result = call.Answer(Fail(ERROR_INVALID_PARAMETER));
         return true;
     }
     // Reads take what has arrived and finish at once, whatever the
@@ -237,7 +333,7 @@ bool ReadIfSerialPort(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD done, L
         overlapped->InternalHigh = got;
         SetEventState(overlapped->hEvent, true);
     }
-    result = error == 0 ? TRUE : Fail(error);
+    result = call.Answer(error == 0 ? TRUE : Fail(error), std::to_string(got) + " bytes");
     return true;
 }
 
@@ -246,11 +342,16 @@ bool WriteIfSerialPort(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done,
     ComPort* port = FindHandleOf<ComPort>(handle);
     if (port == nullptr) return false;
     if (done != nullptr) *done = 0;
+    SerialCall call(port->name, "WriteFile", std::to_string(count));
+    if (call.Fault() != 0) {
+        result = call.Failed();
+        return true;
+    }
     // An OVERLAPPED still in flight belongs to its request until that
     // finishes: using it again would lose one of the two.
     if ((buffer == nullptr && count > 0) || (port->overlapped && overlapped == nullptr) ||
         (overlapped == nullptr && done == nullptr) || (overlapped != nullptr && IsPending(*port, overlapped))) {
-        result = Fail(ERROR_INVALID_PARAMETER);
+        result = call.Answer(Fail(ERROR_INVALID_PARAMETER));
         return true;
     }
     PendingWrite w;
@@ -273,7 +374,7 @@ bool WriteIfSerialPort(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done,
     if (error == 0 && w.done < w.bytes.size()) {
         if (port->overlapped) {
             port->pending.push_back(std::move(w));
-            result = Fail(ERROR_IO_PENDING);
+            result = call.Answer(Fail(ERROR_IO_PENDING));
             return true;
         }
         // A handle opened without FILE_FLAG_OVERLAPPED blocks until the line
@@ -283,7 +384,7 @@ bool WriteIfSerialPort(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done,
         queued->overlapped = &own;
         if (!WaitFor(*port, &own)) {
             std::erase_if(port->pending, [&](const PendingWrite& p) { return p.overlapped == &own; });
-            result = Fail(ERROR_GEN_FAILURE);
+            result = call.Answer(Fail(ERROR_GEN_FAILURE));
             return true;
         }
         error = DWORD(own.Internal);
@@ -295,7 +396,7 @@ bool WriteIfSerialPort(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done,
         overlapped->InternalHigh = w.done;
         SetEventState(overlapped->hEvent, true);
     }
-    result = error == 0 ? TRUE : Fail(error);
+    result = call.Answer(error == 0 ? TRUE : Fail(error), std::to_string(w.done) + " bytes");
     return true;
 }
 
@@ -308,54 +409,76 @@ extern "C" {
 BOOL WINAPI GetCommState(HANDLE file, LPDCB dcb) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
-    if (dcb == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    SerialCall call(port->name, "GetCommState");
+    if (call.Fault() != 0) return call.Failed();
+    if (dcb == nullptr) return call.Answer(Fail(ERROR_INVALID_PARAMETER));
     *dcb = port->dcb;
     dcb->DCBlength = sizeof(DCB);
-    return TRUE;
+    return call.Answer(TRUE);
 }
 
 BOOL WINAPI SetCommState(HANDLE file, LPDCB dcb) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
-    if (dcb == nullptr || !ValidState(*dcb)) return Fail(ERROR_INVALID_PARAMETER);
-    if (DWORD error = port->line->Configure(*dcb)) return Fail(error);
+    SerialCall call(port->name, "SetCommState");
+    if (dcb != nullptr) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "%lu baud, %u data bits, parity %u (check %u), stop bits %u, out %s%s, in %s%s, xon %u xoff %u",
+                      static_cast<unsigned long>(dcb->BaudRate), unsigned(dcb->ByteSize), unsigned(dcb->Parity),
+                      unsigned(dcb->fParity), unsigned(dcb->StopBits), dcb->fOutxCtsFlow ? "CTS" : "-",
+                      dcb->fOutX ? " XON" : "", dcb->fDtrControl == DTR_CONTROL_HANDSHAKE ? "DTR" : "-",
+                      dcb->fInX ? " XON" : "", unsigned(dcb->XonLim), unsigned(dcb->XoffLim));
+        call.Arguments(text);
+    }
+    if (call.Fault() != 0) return call.Failed();
+    if (dcb == nullptr || !ValidState(*dcb)) return call.Answer(Fail(ERROR_INVALID_PARAMETER));
+    if (DWORD error = port->line->Configure(*dcb)) return call.Answer(Fail(error));
     port->dcb = *dcb;
     port->dcb.DCBlength = sizeof(DCB);
-    return TRUE;
+    return call.Answer(TRUE);
 }
 
 BOOL WINAPI GetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
-    if (timeouts == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    SerialCall call(port->name, "GetCommTimeouts");
+    if (call.Fault() != 0) return call.Failed();
+    if (timeouts == nullptr) return call.Answer(Fail(ERROR_INVALID_PARAMETER));
     *timeouts = port->timeouts;
-    return TRUE;
+    return call.Answer(TRUE);
 }
 
 BOOL WINAPI SetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
-    if (timeouts == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    SerialCall call(port->name, "SetCommTimeouts");
+    if (call.Fault() != 0) return call.Failed();
+    if (timeouts == nullptr) return call.Answer(Fail(ERROR_INVALID_PARAMETER));
     port->timeouts = *timeouts;
     port->line->NoteTimeouts(*timeouts);
-    return TRUE;
+    return call.Answer(TRUE);
 }
 
 BOOL WINAPI SetupComm(HANDLE file, DWORD inQueue, DWORD outQueue) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
+    SerialCall call(port->name, "SetupComm", std::to_string(inQueue) + ", " + std::to_string(outQueue));
+    if (call.Fault() != 0) return call.Failed();
     if (inQueue == 0 || outQueue == 0 || inQueue > kMaxQueue || outQueue > kMaxQueue)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return call.Answer(Fail(ERROR_INVALID_PARAMETER));
     port->receiveQueue = inQueue;
     port->transmitQueue = outQueue;
     port->line->NoteQueues(inQueue, outQueue);
-    return TRUE;
+    return call.Answer(TRUE);
 }
 
 BOOL WINAPI GetCommProperties(HANDLE file, LPCOMMPROP properties) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
-    if (properties == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    SerialCall call(port->name, "GetCommProperties");
+    if (call.Fault() != 0) return call.Failed();
+    if (properties == nullptr) return call.Answer(Fail(ERROR_INVALID_PARAMETER));
     std::memset(properties, 0, sizeof(COMMPROP));
     properties->wPacketLength = sizeof(COMMPROP);
     properties->wPacketVersion = 2;
@@ -365,27 +488,33 @@ BOOL WINAPI GetCommProperties(HANDLE file, LPCOMMPROP properties) {
     properties->dwProvSubType = PST_RS232;
     properties->dwCurrentTxQueue = port->transmitQueue;
     properties->dwCurrentRxQueue = port->receiveQueue;
-    return TRUE;
+    return call.Answer(TRUE);
 }
 
 BOOL WINAPI PurgeComm(HANDLE file, DWORD flags) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(flags));
+    SerialCall call(port->name, "PurgeComm", text);
+    if (call.Fault() != 0) return call.Failed();
     constexpr DWORD kAll = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
-    if ((flags & ~kAll) != 0) return Fail(ERROR_INVALID_PARAMETER);
+    if ((flags & ~kAll) != 0) return call.Answer(Fail(ERROR_INVALID_PARAMETER));
     if (flags & PURGE_TXABORT) {
         for (PendingWrite& w : port->pending) Finish(w, ERROR_OPERATION_ABORTED);
         port->pending.clear();
     }
     // Reads never stay pending, so PURGE_RXABORT has nothing to end.
     port->line->Purge(flags);
-    return TRUE;
+    return call.Answer(TRUE);
 }
 
 BOOL WINAPI ClearCommError(HANDLE file, LPDWORD errors, LPCOMSTAT status) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
+    SerialCall call(port->name, "ClearCommError");
     StepClock();
+    if (call.Fault() != 0) return call.Failed();
     Pump(*port);
     DWORD found = port->line->TakeErrors();
     if (errors != nullptr) *errors = found;
@@ -397,30 +526,38 @@ BOOL WINAPI ClearCommError(HANDLE file, LPDWORD errors, LPCOMSTAT status) {
         status->cbOutQue = unsent + port->line->OutputQueued();
         status->fCtsHold = port->dcb.fOutxCtsFlow && !(port->line->ModemStatus() & MS_CTS_ON) && unsent > 0;
     }
-    return TRUE;
+    char text[24];
+    std::snprintf(text, sizeof text, "errors 0x%lX", static_cast<unsigned long>(found));
+    return call.Answer(TRUE, text);
 }
 
 BOOL WINAPI GetCommModemStatus(HANDLE file, LPDWORD modemStatus) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
-    if (modemStatus == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    SerialCall call(port->name, "GetCommModemStatus");
+    if (call.Fault() != 0) return call.Failed();
+    if (modemStatus == nullptr) return call.Answer(Fail(ERROR_INVALID_PARAMETER));
     *modemStatus = port->line->ModemStatus();
-    return TRUE;
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(*modemStatus));
+    return call.Answer(TRUE, text);
 }
 
 BOOL WINAPI GetOverlappedResult(HANDLE file, LPOVERLAPPED overlapped, LPDWORD bytesTransferred, BOOL wait) {
     ComPort* port = FindPort(file);
     if (port == nullptr) return FALSE;
-    if (overlapped == nullptr || bytesTransferred == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-    *bytesTransferred = 0;
+    SerialCall call(port->name, "GetOverlappedResult", wait ? "wait" : "no wait");
     if (!wait) StepClock();
+    if (call.Fault() != 0) return call.Failed();
+    if (overlapped == nullptr || bytesTransferred == nullptr) return call.Answer(Fail(ERROR_INVALID_PARAMETER));
+    *bytesTransferred = 0;
     Pump(*port);
     if (IsPending(*port, overlapped)) {
-        if (!wait || !WaitFor(*port, overlapped)) return Fail(ERROR_IO_INCOMPLETE);
+        if (!wait || !WaitFor(*port, overlapped)) return call.Answer(Fail(ERROR_IO_INCOMPLETE));
     }
     *bytesTransferred = DWORD(overlapped->InternalHigh);
-    if (overlapped->Internal != 0) return Fail(DWORD(overlapped->Internal));
-    return TRUE;
+    if (overlapped->Internal != 0) return call.Answer(Fail(DWORD(overlapped->Internal)));
+    return call.Answer(TRUE, std::to_string(*bytesTransferred) + " bytes");
 }
 
 }  // extern "C"

@@ -371,3 +371,72 @@ TEST_F(SerialPorts, EventsAreSetResetAndClosedAsKernelObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SerialFailures, AnInjectedFailureDoesNothingButFailAndEveryCallIsLogged) {
+    ResetAll();
+    MapScriptedSerialPort("COM1");
+    ASSERT_TRUE(FeedSerialInput("COM1", "abc"));
+    EXPECT_FALSE(InjectSerialFault("NoSuchRoutine", 31));
+
+    // A failing open opens nothing; the next opens the port.
+    ASSERT_TRUE(InjectSerialFault("CreateFileA", ERROR_ACCESS_DENIED, 1));
+    auto open = [] {
+        return CreateFileA("COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+                           nullptr);
+    };
+    EXPECT_EQ(open(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(SerialOpenCount("COM1"), 0);
+    HANDLE port = open();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+
+    // A failing read takes nothing from the line and leaves the OVERLAPPED
+    // alone; a failing setting changes nothing.
+    ASSERT_TRUE(InjectSerialFault("ReadFile", ERROR_GEN_FAILURE));
+    ASSERT_TRUE(InjectSerialFault("SetCommState", ERROR_INVALID_HANDLE));
+    OVERLAPPED request{};
+    request.Internal = 77;
+    char buffer[8] = {};
+    DWORD got = 9;
+    EXPECT_FALSE(ReadFile(port, buffer, sizeof buffer, &got, &request));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_GEN_FAILURE));
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(request.Internal, 77u);
+    DCB dcb{};
+    ASSERT_TRUE(GetCommState(port, &dcb));
+    const DWORD rate = dcb.BaudRate;
+    dcb.BaudRate = 300;
+    EXPECT_FALSE(SetCommState(port, &dcb));
+    EXPECT_EQ(ScriptedSerialPort("COM1")->dcb.BaudRate, rate);
+    EXPECT_EQ(ScriptedSerialPort("COM1")->pendingInput, "abc");
+
+    // A failing close leaves the handle open.
+    ASSERT_TRUE(InjectSerialFault("CloseHandle", ERROR_GEN_FAILURE, 1));
+    EXPECT_FALSE(CloseHandle(port));
+    EXPECT_TRUE(ScriptedSerialPort("COM1")->open);
+    ClearSerialFaults();
+    EXPECT_TRUE(ReadFile(port, buffer, sizeof buffer, &got, &request));
+    EXPECT_EQ(std::string(buffer, got), "abc");
+    EXPECT_TRUE(CloseHandle(port));
+
+    const std::vector<std::string> expected = {
+        "CreateFileA(COM1) -> error 5",
+        "CreateFileA(COM1) -> 0",
+        "ReadFile(COM1, 8) -> error 31",
+        "GetCommState(COM1) -> 0",
+        "SetCommState(COM1, 300 baud, " + std::to_string(unsigned(dcb.ByteSize)) + " data bits, parity " +
+            std::to_string(unsigned(dcb.Parity)) + " (check " + std::to_string(unsigned(dcb.fParity)) +
+            "), stop bits " + std::to_string(unsigned(dcb.StopBits)) + ", out -, in -, xon " +
+            std::to_string(unsigned(dcb.XonLim)) + " xoff " + std::to_string(unsigned(dcb.XoffLim)) + ") -> error 6",
+        "CloseHandle(COM1) -> error 31",
+        "ReadFile(COM1, 8) -> 3 bytes",
+        "CloseHandle(COM1) -> 0",
+    };
+    EXPECT_EQ(SerialLog(), expected);
+    ResetAll();
+    EXPECT_TRUE(SerialLog().empty());
+}
+
+}  // namespace

@@ -68,6 +68,12 @@ int32_t StoreStringVariable(DataFolderHandle folder, const char* name, const cha
 // order) to a scaled double; false when the flags' size and format make no
 // number.
 bool ItemToNumber(const BinaryFlags& flags, const char* item, double* value);
+// Whether an integer item (/F=1 or 2) can carry the number a user wrote: one
+// whose truncation lies between -2147483648 and 4294967295, what 32 bits
+// hold read either way (an item keeps its low 8, 16 or 32 bits of it). NaN,
+// infinities and numbers past that have no integer to send; a float item
+// takes any number.
+bool IntegerItemTakes(const BinaryFlags& flags, double value);
 // A double to a number item of the flags' size, format and byte order; false
 // when the flags' size and format make no number. `item` holds 8 bytes.
 bool NumberToItem(const BinaryFlags& flags, double value, char* item);

@@ -70,6 +70,10 @@ void SetReply(int address, const std::string& query, const std::string& reply);
 void QueueOutput(int address, const std::string& bytes);
 void RequestService(int address, bool on);
 
+// The routines of the library's export table, in its order (the status
+// words, which are data, left out).
+std::vector<std::string> RoutineNames();
+
 // From now on each call of the routine does nothing but leave that status
 // word and error number (and a count of 0); the routine's out values are
 // left as they were.

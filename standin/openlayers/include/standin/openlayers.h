@@ -47,6 +47,15 @@ struct CallRecord {
     std::string Text() const;
 };
 
+// One routine of the libraries, as the README's table lists it.
+struct RoutineEntry {
+    std::string library;  // "OLIMG32" or "OLFG32"
+    int ordinal = 0;
+    std::string routine;  // as the log names it
+};
+// Every routine of the two libraries, in the README's order.
+const std::vector<RoutineEntry>& Routines();
+
 // Back to one device aliased "SimOL0" (a second would be "SimOL1"), frames
 // of 64 x 48 pixels with 8 bits, the default query answers, nothing open,
 // no injected statuses and an empty log.

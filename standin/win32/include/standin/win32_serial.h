@@ -90,8 +90,28 @@ std::optional<bool> EventSignalled(HANDLE event);
 // GetOverlappedResult on a write the line never takes), one line each.
 std::vector<std::string> SerialProblems();
 
-// Back to no mappings, no problems, a comm step of 1 ms and no open counts
-// (the handles themselves close with the other kernel objects).
+// ---- failures and the call log -------------------------------------------------
+
+// The routines of the layer that act on a port, in the order of the table in
+// standin/win32/README.md: each can be given a failure, and each call of one
+// on a port is logged.
+const std::vector<std::string>& SerialRoutines();
+// From now on the next `count` calls (0: every call) of the routine on a
+// port do nothing but fail with that Windows error (and take their moment of
+// the virtual clock, as the good call would); error 0 ends it. False for a
+// name not in the table.
+bool InjectSerialFault(const std::string& routine, DWORD error, int count = 0);
+void ClearSerialFaults();
+// The calls on ports since the last reset or ClearSerialLog, oldest first, as
+// "Routine(COM1, arguments) -> answer": the latest kCallLogLimit at most (once
+// that many are kept, the older half goes); SerialLogDropped counts the rest.
+const std::vector<std::string>& SerialLog();
+uint64_t SerialLogDropped();
+void ClearSerialLog();
+
+// Back to no mappings, no problems, no failures, an empty log, a comm step of
+// 1 ms and no open counts (the handles themselves close with the other kernel
+// objects).
 void ResetSerialPorts();
 
 }  // namespace standin::win32
