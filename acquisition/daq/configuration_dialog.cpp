@@ -185,15 +185,29 @@ void ShowBoardIdentity(HWND dialog) {
     gFilling = false;
 }
 
+BuildOptions DoItOptions() {
+    BuildOptions options;
+    options.button = kButtonDoIt;
+    options.wrapInMode = true;
+    options.pluginInDemoMode = DemoMode != 0;
+    return options;
+}
+
 void ShowCommands(HWND dialog) {
     BuildOptions options;
     options.separator = kDisplaySeparator;
     options.pluginInDemoMode = DemoMode != 0;
-    const std::string text = BuildConfigurationCommands(DialogState, options);
+    std::string text = BuildConfigurationCommands(DialogState, options);
+    const bool held = DeviceMissing(DialogState) || !RefusedSettings(DialogState).empty();
+    // Do It's text counts its two mode lines as well, so it can pass the
+    // limit while the text shown does not; the box then says why Do It is
+    // disabled.
+    const bool fits = held || !TooManyCommands(BuildConfigurationCommands(DialogState, DoItOptions()));
+    if (!fits) text = std::string(kTooManyCommands) + kDisplaySeparator;
     gFilling = true;
     SetDialogItemText(dialog, CFG_COMMANDS, text.c_str());
     gFilling = false;
-    SetDialogItemEnabled(dialog, CFG_DO_IT, !DeviceMissing(DialogState) && RefusedSettings(DialogState).empty());
+    SetDialogItemEnabled(dialog, CFG_DO_IT, !held && fits);
 }
 
 void InitConfigurationDialog(HWND dialog) {
@@ -326,8 +340,11 @@ void DeliverConfiguration(int32_t button) {
     options.pluginInDemoMode = DemoMode != 0;
     switch (button) {
     case kButtonDoIt: {
-        options.wrapInMode = true;
-        DeliverDialogCommand(BuildConfigurationCommands(DialogState, options).c_str(), kDeliverDoIt);
+        // Commands that could not be built neither run nor replace a good
+        // "Current".
+        const std::string commands = BuildConfigurationCommands(DialogState, DoItOptions());
+        if (TooManyCommands(commands)) break;
+        DeliverDialogCommand(commands.c_str(), kDeliverDoIt);
         // The host stops the text at a command that answers an error, before
         // its closing mode line: the dialog's mode ends here all the same.
         if (AcqorMode == kModeDialogDoIt || AcqorMode == kModeDialogFailed) AcqorMode = kModeNormal;
