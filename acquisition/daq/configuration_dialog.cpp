@@ -162,10 +162,12 @@ void ReadControls(HWND dialog, ConfigurationDialogState* state) {
     state->counterConflict = IsDialogItemChecked(dialog, CFG_COUNTER_CONFLICT) != 0;
 }
 
+// The identity follows the Demo Mode box as it stands, which a click has
+// flipped before the settings are read back.
 void ShowBoardIdentity(HWND dialog) {
     const std::string device = SelectionText(dialog, CFG_DEVICE);
     gFilling = true;
-    if (DialogState.demo != 0) {
+    if (IsDialogItemChecked(dialog, CFG_DEMO_MODE) != 0) {
         SetDialogItemText(dialog, CFG_BOARD_ID, "-2");
         SetDialogItemText(dialog, CFG_BOARD_NAME, "Demo Mode");
     } else {
@@ -284,8 +286,11 @@ void HandleCommand(HWND dialog, int item) {
     case CFG_GAIN_PER_CHANNEL:
     case CFG_EXT_SCAN_CLOCK:
     case CFG_COUNTER_CONFLICT:
-    case CFG_MULTIPLE_EXT:
-    case CFG_DEMO_MODE: FlipCheckBoxItem(dialog, item); break;
+    case CFG_MULTIPLE_EXT: FlipCheckBoxItem(dialog, item); break;
+    case CFG_DEMO_MODE:
+        FlipCheckBoxItem(dialog, item);
+        ShowBoardIdentity(dialog);
+        break;
     case CFG_OUTPUT_CHANNELS: OutputCountChosen(dialog); break;
     case CFG_OUTPUT_CHANNEL_SHOWN: ShownChannelChosen(dialog); break;
     case CFG_CONFIGURATIONS:

@@ -375,6 +375,42 @@ TEST_F(ConfigurationDialog, SavingCommandsTooLongToBuildStoresNothing) {
     EXPECT_EQ(TheHost().Preferences()["acqor"], before);
 }
 
+// The identity shown follows the Demo Mode box as it is clicked, and Do It
+// stores the identity of the mode chosen.
+TEST_F(ConfigurationDialog, ClickingDemoModeShowsAndStoresTheIdentityOfTheModeChosen) {
+    struct Case {
+        const char* current;  // the stored "Current", none when null
+        int32_t currentId;
+        const char* shownId;
+        const char* shownName;
+        const char* storedId;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "-2", "Demo Mode", "BoardID=-0000002"},
+        {"fAcqor_SetDemoMode(1)\rfAcqor_BoardReset(1)", -2, "204", "PCI-MIO-16XE-10", "BoardID=0000204"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownId);
+        TheHost().Preferences()["acqor"].clear();
+        if (c.current != nullptr) StoreConfigurations({ConfigurationRecordBytes("Current", c.current, c.currentId)});
+        win32::ControlState identity, name;
+        EXPECT_EQ(RunDialog({
+                      DialogAction::Click(CFG_DEMO_MODE),
+                      DialogAction::Call([&](HWND d) {
+                          identity = Control(d, CFG_BOARD_ID);
+                          name = Control(d, CFG_BOARD_NAME);
+                      }),
+                      DialogAction::Click(CFG_DO_IT),
+                  }),
+                  0);
+        EXPECT_EQ(identity.text, c.shownId);
+        EXPECT_EQ(name.text, c.shownName);
+        ASSERT_EQ(Stored().size(), 1u);
+        EXPECT_EQ(Stored()[0].boardIdentity, c.storedId);
+        EXPECT_EQ(Stored()[0].commands.rfind("fAcqor_SetDemoMode(1)", 0) == 0, c.current == nullptr);
+    }
+}
+
 TEST_F(ConfigurationDialog, AFailingBoardResetAlertsOnceSkipsTheRestAndEndsInMode0) {
     EXPECT_EQ(RunDialog({
                             DialogAction::ChooseByMouse(CFG_DEVICE, "2"),
