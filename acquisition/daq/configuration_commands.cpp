@@ -174,6 +174,8 @@ std::string BuildConfigurationCommands(const ConfigurationDialogState& state, co
     return b.Finish();
 }
 
+bool TooManyCommands(const std::string& text) { return text.rfind(kTooManyCommands, 0) == 0; }
+
 namespace {
 
 // Reads numbers separated by commas (blanks before each) after the first

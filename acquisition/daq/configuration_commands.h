@@ -105,6 +105,9 @@ std::vector<const char*> RefusedSettings(const ConfigurationDialogState& state);
 // The command text of the settings, each command followed by the separator
 // but the last.
 std::string BuildConfigurationCommands(const ConfigurationDialogState& state, const BuildOptions& options);
+// Whether a built text is the line that says the commands could not be
+// built: such a text configures nothing and must not be stored.
+bool TooManyCommands(const std::string& text);
 
 // The settings of a stored configuration: the defaults, then what the
 // command text and the board identity text give (the shown channel is the

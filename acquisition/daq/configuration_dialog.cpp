@@ -162,10 +162,12 @@ void ReadControls(HWND dialog, ConfigurationDialogState* state) {
     state->counterConflict = IsDialogItemChecked(dialog, CFG_COUNTER_CONFLICT) != 0;
 }
 
+// The identity follows the Demo Mode box as it stands, which a click has
+// flipped before the settings are read back.
 void ShowBoardIdentity(HWND dialog) {
     const std::string device = SelectionText(dialog, CFG_DEVICE);
     gFilling = true;
-    if (DialogState.demo != 0) {
+    if (IsDialogItemChecked(dialog, CFG_DEMO_MODE) != 0) {
         SetDialogItemText(dialog, CFG_BOARD_ID, "-2");
         SetDialogItemText(dialog, CFG_BOARD_NAME, "Demo Mode");
     } else {
@@ -185,15 +187,29 @@ void ShowBoardIdentity(HWND dialog) {
     gFilling = false;
 }
 
+BuildOptions DoItOptions() {
+    BuildOptions options;
+    options.button = kButtonDoIt;
+    options.wrapInMode = true;
+    options.pluginInDemoMode = DemoMode != 0;
+    return options;
+}
+
 void ShowCommands(HWND dialog) {
     BuildOptions options;
     options.separator = kDisplaySeparator;
     options.pluginInDemoMode = DemoMode != 0;
-    const std::string text = BuildConfigurationCommands(DialogState, options);
+    std::string text = BuildConfigurationCommands(DialogState, options);
+    const bool held = DeviceMissing(DialogState) || !RefusedSettings(DialogState).empty();
+    // Do It's text counts its two mode lines as well, so it can pass the
+    // limit while the text shown does not; the box then says why Do It is
+    // disabled.
+    const bool fits = held || !TooManyCommands(BuildConfigurationCommands(DialogState, DoItOptions()));
+    if (!fits) text = std::string(kTooManyCommands) + kDisplaySeparator;
     gFilling = true;
     SetDialogItemText(dialog, CFG_COMMANDS, text.c_str());
     gFilling = false;
-    SetDialogItemEnabled(dialog, CFG_DO_IT, !DeviceMissing(DialogState) && RefusedSettings(DialogState).empty());
+    SetDialogItemEnabled(dialog, CFG_DO_IT, !held && fits);
 }
 
 void InitConfigurationDialog(HWND dialog) {
@@ -270,8 +286,11 @@ void HandleCommand(HWND dialog, int item) {
     case CFG_GAIN_PER_CHANNEL:
     case CFG_EXT_SCAN_CLOCK:
     case CFG_COUNTER_CONFLICT:
-    case CFG_MULTIPLE_EXT:
-    case CFG_DEMO_MODE: FlipCheckBoxItem(dialog, item); break;
+    case CFG_MULTIPLE_EXT: FlipCheckBoxItem(dialog, item); break;
+    case CFG_DEMO_MODE:
+        FlipCheckBoxItem(dialog, item);
+        ShowBoardIdentity(dialog);
+        break;
     case CFG_OUTPUT_CHANNELS: OutputCountChosen(dialog); break;
     case CFG_OUTPUT_CHANNEL_SHOWN: ShownChannelChosen(dialog); break;
     case CFG_CONFIGURATIONS:
@@ -326,8 +345,11 @@ void DeliverConfiguration(int32_t button) {
     options.pluginInDemoMode = DemoMode != 0;
     switch (button) {
     case kButtonDoIt: {
-        options.wrapInMode = true;
-        DeliverDialogCommand(BuildConfigurationCommands(DialogState, options).c_str(), kDeliverDoIt);
+        // Commands that could not be built neither run nor replace a good
+        // "Current".
+        const std::string commands = BuildConfigurationCommands(DialogState, DoItOptions());
+        if (TooManyCommands(commands)) break;
+        DeliverDialogCommand(commands.c_str(), kDeliverDoIt);
         // The host stops the text at a command that answers an error, before
         // its closing mode line: the dialog's mode ends here all the same.
         if (AcqorMode == kModeDialogDoIt || AcqorMode == kModeDialogFailed) AcqorMode = kModeNormal;

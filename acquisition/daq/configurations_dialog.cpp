@@ -62,7 +62,10 @@ void SaveSettings(HWND dialog) {
     BuildOptions options;
     options.pluginInDemoMode = DemoMode != 0;
     const std::string commands = BuildConfigurationCommands(DialogState, options);
-    if (MakeConfigurationRecord(TypedName(dialog).c_str(), commands.c_str(), DialogState.boardIdentity) != 0)
+    // Commands that could not be built are not kept, least of all over
+    // "Current".
+    if (TooManyCommands(commands) ||
+        MakeConfigurationRecord(TypedName(dialog).c_str(), commands.c_str(), DialogState.boardIdentity) != 0)
         ShowMessageBoxOk(kSaveErrorTitle, kSaveError);
 }
 

@@ -298,6 +298,119 @@ TEST_F(ConfigurationDialog, NumbersNoBoardHasAreNamedAndKeepDoItFromRunning) {
     }
 }
 
+// Commands past 999 characters, counted as the dialog counts them, cannot
+// be built: the box says so, Do It stays disabled, nothing runs and the good
+// "Current" is kept for the next start. Do It's own text counts its mode
+// lines, so it passes the limit a little before the text in the box does;
+// the box then says so as well.
+TEST_F(ConfigurationDialog, CommandsTooLongToBuildKeepDoItFromRunningAndKeepCurrent) {
+    const std::string current = "fAcqor_BoardReset(1)\rfAcqor_SetInputChans(1, 4, 12, 1, 1)\rfAcqor_SetCounters(1, 0, 0, 0)";
+    struct Case {
+        const char* volts;  // of each of 4 outputs; "1e163" prints 171 characters with %f
+        bool fits;
+    };
+    const Case cases[] = {
+        {"1e163", true},   // Do It's text 997 characters as counted
+        {"1e168", false},  // the box's text 972, Do It's 1017
+        {"1e300", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volts);
+        std::string big = "fAcqor_BoardReset(1)\rfAcqor_SetInputChans(1, 0, 12, 1, 1)\rfAcqor_SetOutputChans(1, 4, 12, 0, 0, 0)";
+        for (int i = 0; i < 4; ++i) big += "\rfAcqor_OutputConfig(1, " + std::to_string(i) + ", 0, " + c.volts + ")";
+        big += "\rfAcqor_SetCounters(1, 0, 0, 0)";
+        StoreConfigurations({ConfigurationRecordBytes("Big", big, 204), ConfigurationRecordBytes("Current", current, 204)});
+        TheHost().Commands().handed.clear();
+        win32::ControlState commands, doIt;
+        std::vector<DialogAction> actions = {
+            DialogAction::ChooseByMouse(CFG_STORED, "Big"),
+            DialogAction::Call([&](HWND d) {
+                commands = Control(d, CFG_COMMANDS);
+                doIt = Control(d, CFG_DO_IT);
+            }),
+        };
+        if (!c.fits) actions.push_back(DialogAction::Click(CFG_DO_IT));
+        actions.push_back(DialogAction::Click(CFG_CANCEL));
+        EXPECT_EQ(RunDialog(std::move(actions)), -1);
+        EXPECT_EQ(doIt.enabled, c.fits);
+        if (c.fits) {
+            EXPECT_EQ(commands.text.substr(0, 20), "fAcqor_BoardReset(1)");
+            continue;
+        }
+        EXPECT_EQ(commands.text, "****** Too many commands: please contact technical support\r\n");
+        EXPECT_TRUE(Handed49(3).empty());
+        ASSERT_EQ(Stored().size(), 2u);
+        EXPECT_EQ(Stored()[1].name, "Current");
+        EXPECT_EQ(Stored()[1].commands, current);
+        EXPECT_TRUE(MessageBoxes().empty());
+        // The next new experiment replays the good "Current".
+        TheHost().NewExperiment();
+        Idle();
+        EXPECT_EQ(Number(Fn::fAcqor_CurrentSlot), 1);
+        EXPECT_EQ(Number(Fn::fAcqor_NumAnalogInputChans, {1}), 4);
+        EXPECT_TRUE(MessageBoxes().empty());
+    }
+}
+
+// Saving commands that cannot be built under a name, "current" too, stores
+// nothing and says so.
+TEST_F(ConfigurationDialog, SavingCommandsTooLongToBuildStoresNothing) {
+    std::string big = "fAcqor_BoardReset(1)\rfAcqor_SetOutputChans(1, 4, 12, 0, 0, 0)";
+    for (int i = 0; i < 4; ++i) big += "\rfAcqor_OutputConfig(1, " + std::to_string(i) + ", 0, 1e300)";
+    const std::vector<std::vector<uint8_t>> records = {ConfigurationRecordBytes("Big", big, 204),
+                                                       ConfigurationRecordBytes("Current", "fAcqor_BoardReset(1)", 204)};
+    StoreConfigurations(records);
+    const std::vector<uint8_t> before = TheHost().Preferences()["acqor"];
+    RunDialog({DialogAction::ChooseByMouse(CFG_STORED, "Big"), DialogAction::Click(CFG_CONFIGURATIONS),
+               DialogAction::Click(CFG_CANCEL)},
+              [] {
+                  win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG,
+                                      {DialogAction::Type(CFGS_NAME, "current"), DialogAction::Click(CFGS_SAVE)});
+                  win32::AnswerMessageBox(IDOK);
+              });
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].caption, "Acqor Configuration Save Error");
+    EXPECT_EQ(MessageBoxes()[0].text,
+              "There was an error while storing the current Acqor configuration.  It was not stored.");
+    EXPECT_EQ(TheHost().Preferences()["acqor"], before);
+}
+
+// The identity shown follows the Demo Mode box as it is clicked, and Do It
+// stores the identity of the mode chosen.
+TEST_F(ConfigurationDialog, ClickingDemoModeShowsAndStoresTheIdentityOfTheModeChosen) {
+    struct Case {
+        const char* current;  // the stored "Current", none when null
+        int32_t currentId;
+        const char* shownId;
+        const char* shownName;
+        const char* storedId;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "-2", "Demo Mode", "BoardID=-0000002"},
+        {"fAcqor_SetDemoMode(1)\rfAcqor_BoardReset(1)", -2, "204", "PCI-MIO-16XE-10", "BoardID=0000204"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownId);
+        TheHost().Preferences()["acqor"].clear();
+        if (c.current != nullptr) StoreConfigurations({ConfigurationRecordBytes("Current", c.current, c.currentId)});
+        win32::ControlState identity, name;
+        EXPECT_EQ(RunDialog({
+                      DialogAction::Click(CFG_DEMO_MODE),
+                      DialogAction::Call([&](HWND d) {
+                          identity = Control(d, CFG_BOARD_ID);
+                          name = Control(d, CFG_BOARD_NAME);
+                      }),
+                      DialogAction::Click(CFG_DO_IT),
+                  }),
+                  0);
+        EXPECT_EQ(identity.text, c.shownId);
+        EXPECT_EQ(name.text, c.shownName);
+        ASSERT_EQ(Stored().size(), 1u);
+        EXPECT_EQ(Stored()[0].boardIdentity, c.storedId);
+        EXPECT_EQ(Stored()[0].commands.rfind("fAcqor_SetDemoMode(1)", 0) == 0, c.current == nullptr);
+    }
+}
+
 TEST_F(ConfigurationDialog, AFailingBoardResetAlertsOnceSkipsTheRestAndEndsInMode0) {
     EXPECT_EQ(RunDialog({
                             DialogAction::ChooseByMouse(CFG_DEVICE, "2"),

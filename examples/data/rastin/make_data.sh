@@ -7,8 +7,10 @@
 # ramp-cut.tif inside its directory and ramp-cut.ras inside its rows; with
 # Pillow, tiffcp and tiffset: nosize.tif, the ramp without ImageWidth and
 # ImageLength, and sizes.tif, two images whose second directory holds
-# neither; with ImageMagick: rgb.ras, a 2 x 2
-# colour image of the RGB type (3). Run once; the outputs are committed.
+# neither; with Pillow, ImageMagick and tiffcp: depth12.tif, the ramp, the
+# ramp at 12 bits a sample and the 2 x 6 image; with ImageMagick: rgb.ras, a
+# 2 x 2 colour image of the RGB type (3). Run once; the outputs are
+# committed.
 set -eu
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -56,6 +58,13 @@ if tiffdump nosize.tif | grep -q 'Image\(Width\|Length\)' ||
     echo "nosize.tif or sizes.tif has sizes where it should have none" >&2
     exit 1
 fi
+# ---- depth12.tif: three images, the second 12 bits a sample (ImageMagick
+# writes that depth, Pillow does not), joined by tiffcp ----
+convert "$work/first.tif" -depth 12 -compress none "$work/twelve.tif"
+tiffcp -c none "$work/first.tif" "$work/twelve.tif" "$work/second.tif" depth12.tif
+[ "$(tiffdump depth12.tif | grep -c 'BitsPerSample (258) SHORT (3) 1<')" = 3 ] &&
+[ "$(tiffdump depth12.tif | grep -c 'BitsPerSample (258) SHORT (3) 1<12>')" = 1 ] ||
+    { echo "depth12.tif does not hold the second image at 12 bits" >&2; exit 1; }
 # ---- rgb.ras: ImageMagick writes a true-colour image as type 3, its pixels
 # red, green, blue in the file; ImageMagick reads them back the same ----
 convert -size 2x2 xc:black -fill 'rgb(10,20,30)' -draw 'point 0,0' -fill 'rgb(40,50,60)' -draw 'point 1,0' \
