@@ -95,7 +95,7 @@ record_sweep::Loader Rastin() {
         .exceptions =
             {
                 {"Other depths (12 bits, ...) print \"Bad Tiff file type.\" and \"TIFF Reading Error -2.\" and "
-                 "load nothing for that image, without an error.",
+                 "end the load at that image, without an error (result 0)",
                  [](const FieldSite&, uint64_t, const LoadOutcome&, const LoadOutcome& damaged) {
                      return HasLine(damaged, "TIFF Reading Error -2.");
                  }},
