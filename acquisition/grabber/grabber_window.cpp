@@ -79,8 +79,11 @@ int32_t FrameGrabber::EnsureGrabberWindow(const RECT& rect) {
     SetWindowLongA(object->window(), GWL_USERDATA, LONG(uintptr_t(PluginModule())));
     window_ = object->window();
     windowObject_ = std::move(object);
-    ResizeGrabberWindow(rect);
+    // Placed first, then sized: the move takes the client size for the
+    // outer size, so sizing after it leaves the window at 50, 50 with the
+    // client area the rectangle asks for.
     MoveGrabberWindow(kPlaceLeft, kPlaceTop);
+    ResizeGrabberWindow(rect);
     ShowWindow(window_, SW_SHOW);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace srx {
 
@@ -23,6 +24,8 @@ constexpr int32_t kMinInputBufferSize = 32;
 // 16-bit fractions of it.
 constexpr int32_t kMaxInputBufferSize = 65536;
 constexpr int32_t kNameSize = 32;
+// At most this many characters of a terminal transfer move per idle message.
+constexpr int32_t kTransferBlock = 256;
 
 // Transfer states of the terminal (kept on its port).
 enum TransferState : int16_t {
@@ -70,6 +73,17 @@ struct SerialPort {
     uint16_t terminalEol;
     int16_t transferState;
     char lastReceived;
+    // The terminal transfer's file, place and block. They belong to the
+    // port with its transfer state: a port that leaves the terminal role
+    // during a transfer takes the transfer up where it stopped when it is
+    // the terminal port again, while another port runs its own.
+    FILE* transferStream;
+    // Characters already sent from the window's text, or bytes moved.
+    int32_t transferPosition;
+    // Bytes still to send; bytes received so far while receiving.
+    int32_t transferCount;
+    // What the last block's write takes its bytes from while it runs.
+    char transferBuffer[kTransferBlock];
     // Status bits gathered per channel: 0 input, 1 output.
     int32_t errorWords[2];
     int32_t inputBufferSize;

@@ -91,7 +91,9 @@ void LoadSettings(Handle record) {
 
 void CleanupSrx() {
     SrxState& s = State();
-    StopTerminalTransfer();
+    // A port that left the terminal role during its transfer still holds
+    // its file: every transfer ends here.
+    StopEveryTransfer();
     if (s.setupChanged) SaveSetupToPreferences();
     DisableSrxMenus();
     DisposeAllPorts();

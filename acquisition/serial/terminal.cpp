@@ -25,23 +25,23 @@ constexpr int32_t kErrorOpeningFileText = 8;
 constexpr char kFileFilter[] = "Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
 constexpr const char* kErrorTitle = "SRX Error";
 
-// The transfer in progress: one for the plug-in.
-struct Transfer {
-    FILE* stream = nullptr;
-    // Characters already sent from the window's text, or bytes moved.
-    int32_t position = 0;
-    // Bytes still to send; bytes received so far while receiving.
-    int32_t count = 0;
-    char buffer[kTransferBlock];
-};
-
-Transfer gTransfer;
 int32_t gSendFilterIndex = 1;
 int32_t gReceiveFilterIndex = 1;
 
-void CloseTransferFile() {
-    if (gTransfer.stream != nullptr) CloseFileStream(gTransfer.stream);
-    gTransfer.stream = nullptr;
+void CloseTransferFile(SerialPort* port) {
+    if (port->transferStream != nullptr) CloseFileStream(port->transferStream);
+    port->transferStream = nullptr;
+}
+
+// Ends a port's transfer: its file closed, the port purged.
+void StopTransfer(SerialPort* port) {
+    port->lastReceived = 0;
+    const int16_t state = port->transferState;
+    // The file is closed even when the port is not open, so that no
+    // transfer leaves its file behind.
+    if (state == kTransferSendingFile || state == kTransferReceivingFile) CloseTransferFile(port);
+    if (port->open && state != kTransferNone) PurgePort(port);
+    port->transferState = kTransferNone;
 }
 
 void ShowErrorOpeningFile() {
@@ -98,24 +98,24 @@ bool LastBlockSent(SerialPort* port) {
 }
 
 void SendBlock(SerialPort* port, int32_t n) {
-    if (int32_t error = WritePortChars(port, gTransfer.buffer, n)) {
+    if (int32_t error = WritePortChars(port, port->transferBuffer, n)) {
         StopTerminalTransfer();
         ShowSrxError(error);
         return;
     }
-    gTransfer.position += n;
-    gTransfer.count -= n;
+    port->transferPosition += n;
+    port->transferCount -= n;
 }
 
 void SendFileStep(SerialPort* port) {
     if (!LastBlockSent(port)) return;
-    if (gTransfer.count <= 0) {
+    if (port->transferCount <= 0) {
         StopTerminalTransfer();
         return;
     }
-    int32_t n = std::min(gTransfer.count, kTransferBlock);
+    int32_t n = std::min(port->transferCount, kTransferBlock);
     int32_t got = 0;
-    if (ReadFileStreamSome(gTransfer.stream, n, gTransfer.buffer, &got) != 0 || got <= 0) {
+    if (ReadFileStreamSome(port->transferStream, n, port->transferBuffer, &got) != 0 || got <= 0) {
         StopTerminalTransfer();
         return;
     }
@@ -127,28 +127,28 @@ void ReceiveFileStep(SerialPort* port) {
     TakeReadError(port);
     if (n <= 0) return;
     n = std::min(n, kTransferBlock);
-    ReadChars(port, gTransfer.buffer, &n);
+    ReadChars(port, port->transferBuffer, &n);
     int32_t written = 0;
-    WriteFileStream(gTransfer.stream, n, gTransfer.buffer, &written);
+    WriteFileStream(port->transferStream, n, port->transferBuffer, &written);
     if (written < n) {
         StopTerminalTransfer();
         n = written;
     }
-    gTransfer.count += n;
-    gTransfer.position += n;
+    port->transferCount += n;
+    port->transferPosition += n;
 }
 
 void SendTextStep(SerialPort* port) {
     if (!LastBlockSent(port)) return;
-    if (gTransfer.count <= 0) {
+    if (port->transferCount <= 0) {
         port->transferState = kTransferNone;
         return;
     }
-    const int32_t n = std::min(gTransfer.count, kTransferBlock);
+    const int32_t n = std::min(port->transferCount, kTransferBlock);
     // Text that is no longer there (the window was edited meanwhile) ends
     // the transfer, as a file that cannot be read does: nothing stale is
     // sent.
-    if (TextWindowGetText(State().window, gTransfer.position, n, gTransfer.buffer) != 0) {
+    if (TextWindowGetText(State().window, port->transferPosition, n, port->transferBuffer) != 0) {
         StopTerminalTransfer();
         return;
     }
@@ -182,15 +182,13 @@ void TerminalPump() {
 }
 
 void StopTerminalTransfer() {
-    SerialPort* port = TerminalPort();
-    if (port == nullptr) return;
-    port->lastReceived = 0;
-    const int16_t state = port->transferState;
-    // The file is closed even when the port is not open, so that no
-    // transfer leaves its file behind.
-    if (state == kTransferSendingFile || state == kTransferReceivingFile) CloseTransferFile();
-    if (port->open && state != kTransferNone) PurgePort(port);
-    port->transferState = kTransferNone;
+    if (SerialPort* port = TerminalPort()) StopTransfer(port);
+}
+
+void StopEveryTransfer() {
+    StopTerminalTransfer();
+    for (SerialPort* port = FirstPort(); port != nullptr; port = port->next)
+        if (port->transferState != kTransferNone) StopTransfer(port);
 }
 
 void StartSendFile() {
@@ -198,11 +196,11 @@ void StartSendFile() {
     if (port == nullptr) return;
     char path[MAX_PATH + 1] = "";
     if (QelOpenFileDialog("Choose file to send", kFileFilter, &gSendFilterIndex, "", path) != 0) return;
-    gTransfer.position = 0;
-    int32_t error = OpenFileStream(path, 0, &gTransfer.stream);
-    if (error == 0) error = GetFileStreamSize(gTransfer.stream, &gTransfer.count);
+    port->transferPosition = 0;
+    int32_t error = OpenFileStream(path, 0, &port->transferStream);
+    if (error == 0) error = GetFileStreamSize(port->transferStream, &port->transferCount);
     if (error != 0) {
-        CloseTransferFile();
+        CloseTransferFile(port);
         ShowErrorOpeningFile();
         return;
     }
@@ -217,11 +215,11 @@ void StartReceiveFile() {
     if (QelSaveFileDialog("Name of file to create", kFileFilter, &gReceiveFilterIndex, "", "txt", path) != 0)
         return;
     int32_t error = CreateEmptyFile(path, 1, MakeResType("ORV0"), MakeResType("TEXT"));
-    gTransfer.position = 0;
-    gTransfer.count = 0;
-    if (error == 0) error = OpenFileStream(path, 1, &gTransfer.stream);
+    port->transferPosition = 0;
+    port->transferCount = 0;
+    if (error == 0) error = OpenFileStream(path, 1, &port->transferStream);
     if (error != 0) {
-        CloseTransferFile();
+        CloseTransferFile(port);
         ShowErrorOpeningFile();
         return;
     }
@@ -234,13 +232,13 @@ void StartSendText() {
     if (port == nullptr) return;
     TextLocation start{};
     if (WindowHasSelection(&start)) {
-        gTransfer.position = TextWindowSelectionStart(State().window);
-        gTransfer.count = TextWindowSelectionLength(State().window);
+        port->transferPosition = TextWindowSelectionStart(State().window);
+        port->transferCount = TextWindowSelectionLength(State().window);
     } else {
-        gTransfer.position = 0;
-        gTransfer.count = TextWindowTextLength(State().window);
+        port->transferPosition = 0;
+        port->transferCount = TextWindowTextLength(State().window);
     }
-    if (gTransfer.count <= 0) return;
+    if (port->transferCount <= 0) return;
     port->lastReceived = 0;
     port->transferState = kTransferSendingText;
 }

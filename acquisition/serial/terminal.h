@@ -12,9 +12,6 @@
 
 namespace srx {
 
-// At most this many characters move per idle message.
-constexpr int32_t kTransferBlock = 256;
-
 // The terminal port, opened when it is closed: 10036 without one, or the
 // opening's error; shown when `alert` is set.
 int32_t OpenTerminalPort(SerialPort** port, bool alert);
@@ -22,6 +19,8 @@ int32_t OpenTerminalPort(SerialPort** port, bool alert);
 void TerminalPump();
 // Ends the terminal port's transfer: its file closed, the port purged.
 void StopTerminalTransfer();
+// Ends the transfer of every port, the terminal port's first (clean-up).
+void StopEveryTransfer();
 void StartSendFile();
 void StartReceiveFile();
 void StartSendText();

@@ -229,6 +229,9 @@ int32_t Analysis::Run(double phaseOffset) {
         if (int32_t result = Segment(*seg, level, m, s, phaseOffset)) return result;
     }
     StoreNaN(cycles_);
+    // Outputs that are NaN throughout were not calculated: there is nothing
+    // to summarise, and the sweep's load says so.
+    if (analysed_ == 0) return kNoSegmentAnalysed;
     Summary();
     return 0;
 }
@@ -316,10 +319,6 @@ int32_t Analysis::Segment(const SegmentRecord& seg, double level, int64_t m, int
 }
 
 void Analysis::Summary() const {
-    if (analysed_ == 0) {
-        host_.HistoryPrint("LockIn Result: no segment analysed\r");
-        return;
-    }
     const double count = analysed_;
     host_.HistoryPrint("LockIn Result:\r");
     host_.HistoryPrint(FormatText("A = %8.6f nS;  B = %8.6f nS;  b = %8.6f pS; Phase = %8.6f \xA1\r",
@@ -349,6 +348,7 @@ std::string LockInFailureText(int32_t result, const StimulationEntry& stim, cons
     case kNoWholeCycle: return "the stimulus cycle is shorter than one sample";
     case kNegativeSkippedCycles: return FormatText("the stimulation skips %d cycles", int(stim.SkippedCycles()));
     case kNoMainTraceWave: return "its main trace is no wave";
+    case kNoSegmentAnalysed: return "no sine or square segment was analysed";
     default: return FormatText("the analysis answered %d", int(result));
     }
 }

@@ -17,6 +17,8 @@ constexpr int32_t kNoWholeCycle = -6;
 constexpr int32_t kNegativeSkippedCycles = -7;
 // MakeLockInWaves: the sweep's main trace is no wave to analyse.
 constexpr int32_t kNoMainTraceWave = -8;
+// No sine or square segment had a cycle to analyse: there are no values.
+constexpr int32_t kNoSegmentAnalysed = -9;
 
 struct PhaseGain {
     double phase = 0;  // degrees
@@ -37,8 +39,8 @@ bool AmplifierPhaseGain(const StimulationEntry& stim, const SeriesRecord& series
 
 // Fills the three outputs (one point per stimulus cycle) from the main
 // trace and prints the summary: 0, or why it could not (kSegmentTooShort,
-// kUnknownAmplifierRange, kNoWholeCycle, kNegativeSkippedCycles), with no
-// summary then.
+// kUnknownAmplifierRange, kNoWholeCycle, kNegativeSkippedCycles,
+// kNoSegmentAnalysed), with no summary then.
 int32_t LockInAnalysis(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
                        const SweepRecord& sweep, std::span<const float> trace,
                        std::span<double> cm, std::span<double> gs, std::span<double> gm,

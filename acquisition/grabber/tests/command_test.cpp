@@ -159,8 +159,10 @@ TEST_F(FotrelCommand, WindowInfoGivesTheWindowsScreenRectangle) {
     ClientToScreen(host().ClientWindow(), &origin);
     EXPECT_EQ(r.left, origin.x + 50);
     EXPECT_EQ(r.top, origin.y + 50);
-    EXPECT_EQ(r.right - r.left, 300);
-    EXPECT_EQ(r.bottom - r.top, 300);
+    // Its 300 x 300 client area inside a frame of 4 pixels and a caption
+    // of 19.
+    EXPECT_EQ(r.right - r.left, 300 + 8);
+    EXPECT_EQ(r.bottom - r.top, 300 + 8 + 19);
 }
 
 TEST_F(FotrelCommand, TheRecordFileIsAPathOfAtMost255Characters) {

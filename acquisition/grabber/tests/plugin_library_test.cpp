@@ -108,14 +108,14 @@ TEST_F(FotrelLibrary, TheDemoScriptRunsThroughTheScriptRunner) {
     ASSERT_TRUE(std::filesystem::exists(png)) << output;
     // Outside readers: pngcheck takes the file, and Pillow finds the first
     // frame the board drew at the client area's top-left corner, equal to
-    // the camera's picture, in a client area of 300 x 300 less the frame
-    // and caption, painted elsewhere with the class background (system
-    // colour 22, light grey, as the window's palette holds it).
+    // the camera's picture, in a client area of 300 x 300, painted
+    // elsewhere with the class background (system colour 22, light grey,
+    // as the window's palette holds it).
     EXPECT_EQ(Program("pngcheck -q " + png).status, 0);
     ProgramOutput pixels = Program("/usr/bin/python3 " ORVIK_SOURCE_DIR
                                    "/acquisition/grabber/tests/snapshot_frame.py " +
                                    png + " " FOTREL_FIXTURES "/pattern-64x48.gray 64 48");
-    EXPECT_EQ(pixels.text, "292 273\n0\n192 192 192\n");
+    EXPECT_EQ(pixels.text, "300 300\n0\n192 192 192\n");
     EXPECT_EQ(pixels.status, 0);
     std::filesystem::remove_all(directory);
 }

@@ -92,15 +92,15 @@ TEST_F(FotrelWindow, OpeningPlacesTheWindowAt50With300By300AndShowsIt) {
     HWND window = Window();
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(ActiveChild(), window);
-    // The client area was made 300 x 300, then the window moved to 50, 50
-    // with that as its outer size.
+    // The window stands at 50, 50 with a client area of 300 x 300 inside
+    // its frame and caption.
     RECT r = Placement(window);
     EXPECT_EQ(r.left, 50);
     EXPECT_EQ(r.top, 50);
-    EXPECT_EQ(r.right - r.left, 300);
-    EXPECT_EQ(r.bottom - r.top, 300);
-    EXPECT_EQ(ClientSize(window).cx, 300 - 8);
-    EXPECT_EQ(ClientSize(window).cy, 300 - 8 - 19);
+    EXPECT_EQ(ClientSize(window).cx, 300);
+    EXPECT_EQ(ClientSize(window).cy, 300);
+    EXPECT_EQ(r.right - r.left, 300 + 8);
+    EXPECT_EQ(r.bottom - r.top, 300 + 8 + 19);
     EXPECT_EQ(GetWindowLongA(window, GWL_USERDATA), LONG(uintptr_t(plugin().module)));
 }
 

@@ -561,6 +561,12 @@ TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
         {"exp1.pgf", 1648, LittleEndianDouble(0.002), "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
          "LockIn Pulse_1_3_1 not calculated: a sine or square segment holds fewer than 3 cycles",
          {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
+        // Sweep (1, 3, 1) played under stimulation 9: six sweeps in reverse
+        // order, so its protocol sweep 1 maps to sweep 6, beyond itself, and
+        // no segment is analysed.
+        {"exp1.pul", 3848, {9, 0, 0, 0}, "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: no sine or square segment was analysed",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
         // The recording root counts one group of four: the tree holds more
         // than its counts give, and nothing is loaded.
         {"exp1.pul", 524, {1, 0, 0, 0}, "Kedra \"x:data:exp1.dat\"",

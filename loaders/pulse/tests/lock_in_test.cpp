@@ -135,9 +135,12 @@ TEST_F(LockIn, AGcompOfZeroOrNaNCountsAs1e15) {
 
 TEST_F(LockIn, AProtocolSweepMappedBeyondTheSweepAnalysesNothing) {
     std::vector<float> trace(50000, 1.0f);
-    ASSERT_EQ(Analyse(9, trace, 500), 0);
+    ASSERT_EQ(Analyse(9, trace, 500), kNoSegmentAnalysed);
     for (double v : cm) ASSERT_TRUE(std::isnan(v));
-    EXPECT_EQ(host.history, std::vector<std::string>{"LockIn Result: no segment analysed\r"});
+    // No summary: the sweep's load says why (LockInFailureText).
+    EXPECT_TRUE(host.history.empty());
+    EXPECT_EQ(LockInFailureText(kNoSegmentAnalysed, *FindStimulation(9), series),
+              "no sine or square segment was analysed");
 }
 
 TEST_F(LockIn, AnAmplifierRangeWithoutConstantsAnalysesNothing) {
