@@ -33,6 +33,17 @@ void SetXScaling(int32_t channel, double delta, const double* offset) {
     if (Handle wave = ListedWave(Scan.ScanWaveTable[channel])) WriteWaveXScaling(wave, &delta, offset, nullptr, nullptr);
 }
 
+// A start that fails undoes the settings it made, which the driver keeps
+// until it is told otherwise: a scan after it would run double-buffered,
+// without end, or wait for a stop trigger. A setting the driver refuses to
+// undo is undone again by the stop of the next set-up.
+void UndoDoubleBuffering(int16_t slot) {
+    if (DAQ_DB_Config(slot, 0) != 0) Scan.Unstopped = slot;
+}
+void UndoStopTrigger(int16_t slot) {
+    if (DAQ_StopTrigger_Config(slot, 0, kStopTriggerOffSamples) != 0) Scan.Unstopped = slot;
+}
+
 // The channel the driver is given for a one-channel acquisition: the
 // differential boards with interval counters number their inputs in pairs.
 int16_t OneChannel() {
@@ -72,6 +83,25 @@ int32_t StartSeveralChannels(int16_t slot, int16_t* buffer, uint32_t count, int1
     return 0;
 }
 
+// The driver start of a single-buffered scan once the driver is configured,
+// and the waves' scaling.
+int32_t StartSingleBuffer(int16_t slot, int16_t* buffer, uint32_t count, int16_t conversionCode, int16_t perChannel,
+                          int32_t& status) {
+    if (Scan.DoingOneChan != 0) {
+        if (DemoMode == 0) {
+            if (int16_t s = DAQ_Start(slot, OneChannel(), int16_t(Scan.Gain), buffer, uint32_t(Scan.ScanPoints),
+                                      Scan.ScanTimebase, uint16_t(Scan.ScanCount)))
+                return DriverFailed(s, "DAQ_Start", status);
+        }
+        SetXScaling(Scan.WhichChan, Scan.ScanInterval, nullptr);
+        return 0;
+    }
+    if (DemoMode == 0)
+        if (int32_t err = StartSeveralChannels(slot, buffer, count, perChannel, status)) return err;
+    if (conversionCode == 0) ScaleSeveralWaves(perChannel);
+    return 0;
+}
+
 }  // namespace
 
 int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigger, int16_t conversionCode,
@@ -105,19 +135,9 @@ int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigge
                 return DriverFailed(s, "DAQ_StopTrigger_Config", status);
         }
     }
-    if (Scan.DoingOneChan != 0) {
-        if (DemoMode == 0) {
-            if (int16_t s = DAQ_Start(slot, OneChannel(), int16_t(Scan.Gain), buffer, uint32_t(Scan.ScanPoints),
-                                      Scan.ScanTimebase, uint16_t(Scan.ScanCount)))
-                return DriverFailed(s, "DAQ_Start", status);
-        }
-        SetXScaling(Scan.WhichChan, Scan.ScanInterval, nullptr);
-        return 0;
-    }
-    if (DemoMode == 0)
-        if (int32_t err = StartSeveralChannels(slot, buffer, count, perChannel, status)) return err;
-    if (conversionCode == 0) ScaleSeveralWaves(perChannel);
-    return 0;
+    const int32_t err = StartSingleBuffer(slot, buffer, count, conversionCode, perChannel, status);
+    if (err != 0 && DemoMode == 0 && Scan.PretriggerScans != 0) UndoStopTrigger(slot);
+    return err;
 }
 
 }  // namespace acqor
@@ -138,12 +158,15 @@ int32_t StartDoubleBufferScan(int16_t slot, int32_t& status, uint32_t bufferCoun
     if (DemoMode == 0) {
         if (int16_t s = DAQ_Config(slot, startTrigger, conversionCode)) return DriverFailed(s, "DAQ_Config", status);
         if (int16_t s = DAQ_DB_Config(slot, 1)) {
-            DAQ_DB_Config(slot, 0);
+            UndoDoubleBuffering(slot);
             return DriverFailed(s, "DAQ_DB_Config", status);
         }
-        if (bufferCount == 0 || bufferCount > uint32_t(INT32_MAX / 2)) return kErrMemory;
-        Scan.DriverBuffer = NewPtr(Size(bufferCount * 2));
-        if (Scan.DriverBuffer == nullptr) return kErrMemory;
+        const bool addressable = bufferCount != 0 && bufferCount <= uint32_t(INT32_MAX / 2);
+        Scan.DriverBuffer = addressable ? NewPtr(Size(bufferCount * 2)) : nullptr;
+        if (Scan.DriverBuffer == nullptr) {
+            UndoDoubleBuffering(slot);
+            return kErrMemory;
+        }
     }
     int16_t* buffer = reinterpret_cast<int16_t*>(Scan.DriverBuffer);
     if (Scan.DoingOneChan != 0) {
@@ -151,7 +174,7 @@ int32_t StartDoubleBufferScan(int16_t slot, int32_t& status, uint32_t bufferCoun
         if (DemoMode == 0) {
             if (int16_t s = DAQ_Start(slot, OneChannel(), int16_t(Scan.Gain), buffer, bufferCount, Scan.ScanTimebase,
                                       uint16_t(Scan.ScanCount))) {
-                DAQ_DB_Config(slot, 0);
+                UndoDoubleBuffering(slot);
                 return DriverFailed(s, "DAQ_Start", status);
             }
         }

@@ -57,13 +57,13 @@ int32_t StopAcquisition(int32_t slot) {
     const int32_t owner = Scan.Unstopped != 0 ? Scan.Unstopped : Scan.Device;
     const bool buffers = Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr;
     const bool running = Scan.Scanning != 0 || buffers || (Scan.Unstopped != 0 && Scan.Unstopped == slot);
-    int32_t stopStatus = 0, bufferingStatus = 0;
+    int32_t stopStatus = 0, bufferingStatus = 0, stopTriggerStatus = 0;
     if (slot != 0 && DemoMode == 0) {
         const int16_t device = int16_t(slot);
         stopStatus = Clear_Acquisition(device);
         Clear_Conversions(device);
         bufferingStatus = DAQ_DB_Config(device, 0);
-        DAQ_StopTrigger_Config(device, 0, 1000);
+        stopTriggerStatus = DAQ_StopTrigger_Config(device, 0, kStopTriggerOffSamples);
     }
     if (stopStatus == kStatusNoTransferInProgress) stopStatus = 0;
     if (bufferingStatus == kStatusNoTransferInProgress) bufferingStatus = 0;
@@ -78,7 +78,11 @@ int32_t StopAcquisition(int32_t slot) {
         if (Scan.DriverBuffer != nullptr) DisposePtr(Scan.DriverBuffer);
         Scan.DriverBuffer = nullptr;
     }
-    if (ownStop) Scan.Unstopped = running && (stopStatus != 0 || bufferingStatus != 0) ? slot : 0;
+    // A stop trigger the driver kept is not reported either, but the next
+    // set-up stops again first: a scan whose text has no PRETRIGGER must not
+    // wait for a stop trigger.
+    if (ownStop)
+        Scan.Unstopped = running && (stopStatus != 0 || bufferingStatus != 0 || stopTriggerStatus != 0) ? slot : 0;
     else if (!released) Scan.Unstopped = owner;
     ResetScanTables(0, 0);
     Scan.Scanning = 0;

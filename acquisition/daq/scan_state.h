@@ -10,6 +10,9 @@
 namespace acqor {
 
 constexpr int kScanTableSize = 64;  // entries, by channel number
+// The samples after the trigger given to the driver with the stop trigger
+// switched off: the driver asks for a count even then.
+constexpr uint32_t kStopTriggerOffSamples = 1000;
 // The FIFO's name as the channel text gives it, with its terminator.
 constexpr int kFifoNameSize = 401;
 
@@ -65,8 +68,10 @@ struct ScanState {
     // as the text gave it: the start refuses what the driver cannot count.
     double PretriggerScans = 0;
     // The slot of an acquisition the driver has not let go of: a stop whose
-    // Clear_Acquisition or DAQ_DB_Config(0) it refused. The buffers the
-    // board may still write stay until a later stop succeeds; 0 when none.
+    // Clear_Acquisition, DAQ_DB_Config(0) or DAQ_StopTrigger_Config(0) it
+    // refused, or a failed start whose settings it refused to undo. The
+    // buffers the board may still write stay until a later stop succeeds;
+    // 0 when none.
     int32_t Unstopped = 0;
     // The single triggered reading armed by fAcqor_ReadTrig.
     int32_t OneReading = 0;

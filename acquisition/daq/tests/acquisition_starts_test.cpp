@@ -153,7 +153,7 @@ TEST_F(SingleStart, ADoubleBufferedStartChecksTheExternalOptionsAndUndoesAFailed
     EXPECT_EQ(acqor::StartDoubleBufferScan(1, status, 80, 1, 0, 0, 0), 0);
     EXPECT_EQ(nidaq::LogLines(),
               (std::vector<std::string>{"DAQ_DB_Config(1, 0) -> 0", "DAQ_Config(1, 1, 0) -> 0", "DAQ_DB_Config(1, 1) -> 0",
-                                        "Lab_ISCAN_Start(1, 2, 1, buffer, 80, 1, 500, 0) -> 0"}));
+                                        "Lab_ISCAN_Start(1, 2, 1, buffer, 80, 1, 500, 0) -> 0 [double-buffered]"}));
     EXPECT_NE(acqor::Scan.DriverBuffer, nullptr);
     acqor::StopAcquisition(1);
 

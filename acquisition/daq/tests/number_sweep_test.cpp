@@ -192,7 +192,7 @@ struct Exception {
 };
 const char* const kNotRead =
     "The arguments this page names unused or reserved are not read: any number, no number too, does nothing.";
-const char* const kNoStopTrigger = "Repeated fills, single scans and waveform lists take no `PRETRIGGER`";
+const char* const kNoStopTrigger = "Repeated fills, single scans and waveform lists set no stop trigger";
 const char* const kOwnClock = "single scans and waveform lists take no `SAMPLEINTERVAL` either";
 const char* const kFlagBits = "Bits of the flags this page does not name are not looked at.";
 const char* const kNoSlot = "or one that is no 16-bit number";

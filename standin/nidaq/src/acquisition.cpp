@@ -68,10 +68,24 @@ int16_t ChannelRefusal(const Board& board, int channel) {
 
 std::string Pointer(const void* p) { return p == nullptr ? "null" : "buffer"; }
 
-int16_t Begin(Board& board, int16_t* buffer, uint32_t count, std::vector<int16_t> order, double scanPeriod) {
+// The settings of the board an acquisition starts under, as its start's log
+// entry shows them. The stop trigger is an outside signal that never comes
+// here: the acquisition runs as it would without it.
+std::string Modes(const Board& board) {
+    std::string modes;
+    if (board.doubleBuffering) modes = "double-buffered";
+    if (board.stopTrigger)
+        modes += (modes.empty() ? "" : ", ") + std::string("stop trigger ") +
+                 std::to_string(board.samplesAfterStopTrigger);
+    return modes;
+}
+
+int16_t Begin(Call& call, Board& board, int16_t* buffer, uint32_t count, std::vector<int16_t> order,
+              double scanPeriod) {
     // A period of 0 (timebase 0, or interval 0) stands for an outside clock,
     // which never ticks here.
     if (buffer == nullptr || count == 0 || order.empty() || !(scanPeriod >= 0)) return kBadTimebaseError;
+    call.NoteModes(Modes(board));
     Acquisition& a = board.acquisition;
     a = Acquisition{};
     a.running = true;
@@ -114,7 +128,7 @@ int16_t DAQ_Start(int16_t device, int16_t channel, int16_t gain, int16_t* buffer
               Args({device, channel, gain}) + ", " + Pointer(buffer) + ", " + Args({count, timebase, sampleInterval}));
     if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
     if (int16_t refused = ChannelRefusal(*BoardIn(device), channel)) return call.Finish(refused);
-    return call.Finish(Begin(*BoardIn(device), buffer, count, {channel}, Unit(timebase) * sampleInterval));
+    return call.Finish(Begin(call, *BoardIn(device), buffer, count, {channel}, Unit(timebase) * sampleInterval));
 }
 
 int16_t SCAN_Setup(int16_t device, int16_t channels, const int16_t* channelList, const int16_t* gainList) {
@@ -140,7 +154,7 @@ int16_t SCAN_IntStart(int16_t device, int16_t* buffer, uint32_t count, int16_t s
     if (board.scanList.empty()) return call.Finish(kNoSetupError);
     const double samples = Unit(sampleTimebase) * sampleInterval * double(board.scanList.size());
     const double period = scanInterval != 0 ? Unit(scanTimebase) * scanInterval : samples;
-    return call.Finish(Begin(board, buffer, count, board.scanList, period));
+    return call.Finish(Begin(call, board, buffer, count, board.scanList, period));
 }
 
 int16_t Lab_ISCAN_Start(int16_t device, int16_t channels, int16_t gain, int16_t* buffer, uint32_t count,
@@ -155,7 +169,7 @@ int16_t Lab_ISCAN_Start(int16_t device, int16_t channels, int16_t gain, int16_t*
     std::vector<int16_t> order;
     for (int16_t c = int16_t(channels - 1); c >= 0; --c) order.push_back(c);
     const double period = scanInterval != 0 ? Unit(timebase) * scanInterval : Unit(timebase) * sampleInterval * channels;
-    return call.Finish(Begin(*BoardIn(device), buffer, count, std::move(order), period));
+    return call.Finish(Begin(call, *BoardIn(device), buffer, count, std::move(order), period));
 }
 
 int16_t DAQ_Check(int16_t device, int16_t* stopped, uint32_t* retrieved) {

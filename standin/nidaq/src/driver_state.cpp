@@ -132,6 +132,10 @@ int16_t Call::Finish(int16_t status) {
     return status;
 }
 
+void Call::NoteModes(std::string modes) {
+    if (CallRecord* record = State().log.Find(entry_)) record->modes = std::move(modes);
+}
+
 std::string Args(std::initializer_list<long long> values) {
     std::string text;
     for (long long v : values) {
@@ -163,7 +167,7 @@ int16_t NextCode(Board& board, int channel) {
 }
 
 std::string CallRecord::Text() const {
-    return routine + "(" + arguments + ") -> " + std::to_string(status);
+    return routine + "(" + arguments + ") -> " + std::to_string(status) + (modes.empty() ? "" : " [" + modes + "]");
 }
 
 void Reset() { State() = DriverState{}; }

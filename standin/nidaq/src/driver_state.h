@@ -58,6 +58,8 @@ struct Board {
     Generator generator;
     Acquisition acquisition;
     bool doubleBuffering = false;  // DAQ_DB_Config
+    bool stopTrigger = false;      // DAQ_StopTrigger_Config
+    uint32_t samplesAfterStopTrigger = 0;
     std::vector<int16_t> scanList;  // SCAN_Setup
     int16_t inputSpan = 20;       // volts, as the last input configuration gave it
     int16_t inputUnipolar = 0;
@@ -89,6 +91,8 @@ public:
     // The status injected for this ordinal (0 when none).
     int16_t Injected() const { return injected_; }
     int16_t Finish(int16_t status);
+    // The settings a start's acquisition runs under, for its log entry.
+    void NoteModes(std::string modes);
 
 private:
     uint64_t entry_;  // the call's number in the log

@@ -151,7 +151,11 @@ int16_t DAQ_DB_Config(int16_t device, int16_t doubleBuffered) {
 
 int16_t DAQ_StopTrigger_Config(int16_t device, int16_t mode, uint32_t samplesAfter) {
     Call call(160, "DAQ_StopTrigger_Config", Args({device, mode, samplesAfter}));
-    return call.Finish(Refusal(call, device));
+    if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
+    Board* board = BoardIn(device);
+    board->stopTrigger = mode != 0;
+    board->samplesAfterStopTrigger = mode != 0 ? samplesAfter : 0;
+    return call.Finish(0);
 }
 
 int16_t Get_DAQ_Device_Info(int16_t device, uint32_t infoType, uint32_t* value) {

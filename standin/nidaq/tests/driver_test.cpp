@@ -265,7 +265,48 @@ TEST_F(SimulatedDriver, ScanListsGeneratorsAndTheClockStepPerCheck) {
     ASSERT_EQ(DAQ_Check(1, &stopped, &retrieved), 0);
     EXPECT_EQ(stopped, 0);
     EXPECT_EQ(ring, (std::vector<int16_t>{4, 5, 2, 3}));
-    EXPECT_EQ(nidaq::LogLines()[nidaq::LogLines().size() - 2], "DAQ_Start(1, 0, 1, buffer, 4, 4, 1) -> 0");
+    EXPECT_EQ(nidaq::LogLines()[nidaq::LogLines().size() - 2], "DAQ_Start(1, 0, 1, buffer, 4, 4, 1) -> 0 [double-buffered]");
+}
+
+// The board's double buffering and stop trigger hold until they are set
+// again, and every start that begins an acquisition shows in its log entry
+// those it runs under; the stop trigger, which never comes, changes nothing
+// else.
+TEST_F(SimulatedDriver, AStartsLogEntryShowsTheDoubleBufferingAndStopTriggerItRunsUnder) {
+    nidaq::SetBoard(1, 25);
+    std::vector<int16_t> buffer(8, 0);
+    struct Case {
+        std::function<void()> set;
+        const char* modes;  // after the status
+    } cases[] = {
+        {[] {}, ""},
+        {[] { DAQ_StopTrigger_Config(1, 1, 20); }, " [stop trigger 20]"},
+        {[] { DAQ_DB_Config(1, 1); }, " [double-buffered, stop trigger 20]"},
+        {[] { DAQ_StopTrigger_Config(1, 0, 1000); }, " [double-buffered]"},
+        // A refused setting leaves the one there was.
+        {[] {
+             nidaq::InjectStatus(74, -10459);
+             DAQ_DB_Config(1, 0);
+             nidaq::InjectStatus(74, 0);
+         },
+         " [double-buffered]"},
+        {[] { DAQ_DB_Config(1, 0); }, ""},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        ASSERT_EQ(Lab_ISCAN_Start(1, 2, 1, buffer.data(), 8, 4, 1, 0), 0);
+        EXPECT_EQ(nidaq::LogLines().back(), std::string("Lab_ISCAN_Start(1, 2, 1, buffer, 8, 4, 1, 0) -> 0") + c.modes);
+        int16_t stopped = 0;
+        uint32_t retrieved = 0;
+        standin::win32::AdvanceClock(8);  // 4 scans of 2 ms: the buffer is full
+        ASSERT_EQ(DAQ_Check(1, &stopped, &retrieved), 0);
+        EXPECT_EQ(stopped, std::string(c.modes).find("double") == std::string::npos ? 1 : 0) << c.modes;
+        Clear_Acquisition(1);
+    }
+    // A start that begins nothing shows none.
+    DAQ_StopTrigger_Config(1, 1, 20);
+    EXPECT_EQ(Lab_ISCAN_Start(1, 9, 1, buffer.data(), 8, 4, 1, 0), -10007);
+    EXPECT_EQ(nidaq::LogLines().back(), "Lab_ISCAN_Start(1, 9, 1, buffer, 8, 4, 1, 0) -> -10007");
 }
 
 TEST_F(SimulatedDriver, TheMonitorHandsOutBlocksInOrderWaitsForDataAndReportsALap) {

@@ -41,8 +41,12 @@ struct CallRecord {
     std::string arguments;  // the input arguments, ", "-separated
     int16_t status = 0;
     uint32_t milliseconds = 0;  // the virtual clock when the call was made
+    // For a start that began an acquisition, the settings of the board it
+    // runs under that its arguments do not show: "double-buffered", "stop
+    // trigger N" (N samples after the trigger); empty otherwise.
+    std::string modes;
 
-    // "Routine(arguments) -> status".
+    // "Routine(arguments) -> status", and " [modes]" when there are any.
     std::string Text() const;
 };
 
