@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -179,15 +180,10 @@ std::string Joined(const std::vector<std::string>& calls) {
     return calls.empty() ? "\n      (no calls)" : text;
 }
 
-class DriverFailureSweep : public ::testing::Test {
-protected:
-    void SetUp() override { InstallCaseNameOnDeath(); }
-};
-
 // Each function of the function list is called by the scripts at least
 // twice, with other arguments where it takes any: a function added to the
 // list later is swept once a script calls it.
-TEST_F(DriverFailureSweep, TheScriptsCallEveryFunctionTwiceWithOtherArguments) {
+TEST(DriverFailureSweep, TheScriptsCallEveryFunctionTwiceWithOtherArguments) {
     std::map<std::string, std::set<std::string>> texts;
     std::map<std::string, int> calls;
     for (const Script& script : Scripts())
@@ -208,13 +204,13 @@ TEST_F(DriverFailureSweep, TheScriptsCallEveryFunctionTwiceWithOtherArguments) {
     }
 }
 
-TEST_F(DriverFailureSweep, ExceptionsQuoteThePage) {
-    const std::string page = PageText(ACQOR_PAGE);
+TEST(DriverFailureSweep, ExceptionsQuoteThePage) {
+    const std::string page = standin::sweep::ReadText(ACQOR_PAGE);
     for (const Exception& e : kExceptions)
-        EXPECT_NE(page.find(e.sentence), std::string::npos) << e.function << ": \"" << e.sentence << "\"";
+        EXPECT_TRUE(standin::sweep::PageHolds(page, e.sentence)) << e.function << ": \"" << e.sentence << "\"";
 }
 
-TEST_F(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
+TEST(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
     const auto started = std::chrono::steady_clock::now();
     std::set<int> table;
     for (const nidaq::Routine& r : nidaq::Routines()) table.insert(r.ordinal);
@@ -226,8 +222,10 @@ TEST_F(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
     };
 
     for (const Script& script : Scripts()) {
-        NameCase(script.name + " clean");
-        const std::vector<LineOutcome> clean = RunScript(script, std::nullopt);
+        const std::vector<LineOutcome> clean = [&] {
+            standin::sweep::Watchdog watchdog(script.name + " clean", 300);
+            return RunScript(script, std::nullopt);
+        }();
         // Every (line, routine) pair, in order; the sample takes the first
         // pair of each line and of each routine, and every third other one.
         struct Pair {
@@ -260,7 +258,6 @@ TEST_F(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
             const std::string where = script.name + ":" + std::to_string(pair.line + 1) + " " + RoutineName(pair.ordinal);
             for (bool persist : {false, true}) {
                 const std::string name = where + (persist ? " failing from then on" : " failing once");
-                NameCase(name);
                 standin::sweep::Watchdog watchdog(name, 300);
                 ++cases;
                 const std::vector<LineOutcome> run = RunScript(script, Fault{pair.line, pair.ordinal, persist});
@@ -302,7 +299,6 @@ TEST_F(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
             }
         }
     }
-    NameCase("after the sweep");
     for (int ordinal : table)
         if (!reached.count(ordinal)) problem("no script line calls " + RoutineName(ordinal) + " (" + std::to_string(ordinal) + ")");
     const double seconds =

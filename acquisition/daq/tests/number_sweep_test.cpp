@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -340,18 +341,13 @@ bool Refused(const std::string& outcome, bool textResult = false) {
     return (failed || textResult) && error > 0;
 }
 
-class NumberSweep : public ::testing::Test {
-protected:
-    void SetUp() override { InstallCaseNameOnDeath(); }
-};
-
-TEST_F(NumberSweep, ExceptionsQuoteThePage) {
-    const std::string page = PageText(ACQOR_PAGE);
+TEST(NumberSweep, ExceptionsQuoteThePage) {
+    const std::string page = sweep::ReadText(ACQOR_PAGE);
     for (const Exception& e : kExceptions)
-        EXPECT_NE(page.find(e.sentence), std::string::npos) << e.function << ": \"" << e.sentence << "\"";
+        EXPECT_TRUE(sweep::PageHolds(page, e.sentence)) << e.function << ": \"" << e.sentence << "\"";
 }
 
-TEST_F(NumberSweep, EveryNumberOfEveryFunctionIsRefusedHeldOrUsedAsGiven) {
+TEST(NumberSweep, EveryNumberOfEveryFunctionIsRefusedHeldOrUsedAsGiven) {
     const auto started = std::chrono::steady_clock::now();
     LineRunner loader;
     loader.Run("@load acqor");
@@ -375,7 +371,6 @@ TEST_F(NumberSweep, EveryNumberOfEveryFunctionIsRefusedHeldOrUsedAsGiven) {
         auto outcomeOf = [&](const std::string& number) -> const std::string& {
             auto found = outcomes.find(number);
             if (found != outcomes.end()) return found->second;
-            NameCase(where + " = " + number);
             sweep::Watchdog watchdog(where + " = " + number, 300);
             ++runs;
             return outcomes.emplace(number, Outcome(base, make(number))).first->second;
@@ -436,7 +431,6 @@ TEST_F(NumberSweep, EveryNumberOfEveryFunctionIsRefusedHeldOrUsedAsGiven) {
                        [&](const std::string& number) { return WithTextNumber(base.call, t, number); });
         }
     }
-    NameCase("after the sweep");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("number sweep: %zu cases, %zu runs (%s) in %.1f s\n", cases, runs,
                 sweep::WholeSweep() ? "whole sweep" : "CI sample", seconds);

@@ -1,12 +1,15 @@
 // What the two sweeps of the plug-in share: the plug-in attached to a fresh
 // host for each case, scripts run one line at a time through the script
 // runner, the driver's calls and the plug-in's answer gathered for each
-// line, the memory the driver still holds checked after each line, and the
-// page sentences the documented exceptions quote.
+// line, and the memory the driver still holds checked after each line. The
+// runner's sweep core names a case that crashes or hangs (Watchdog) and
+// finds the sentences the documented exceptions quote on the page
+// (PageHolds).
 #pragma once
 
 #include "function_table.h"
 
+#include <driver_failures.h>
 #include <script.h>
 #include <standin/host.h>
 #include <standin/nidaq.h>
@@ -15,8 +18,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,7 +26,6 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
-#include <sanitizer/common_interface_defs.h>
 
 extern "C" const uint8_t orvik_resources_begin[];
 extern "C" const uint8_t orvik_resources_end[];
@@ -37,18 +37,6 @@ void AcqorStartUp(Handle record);
 namespace acqor_sweep {
 
 namespace nidaq = standin::nidaq;
-
-// The case a report names when the sanitizer stops the program.
-inline char* CurrentCaseName() {
-    static char name[512] = "";
-    return name;
-}
-inline void NameCase(const std::string& name) {
-    std::snprintf(CurrentCaseName(), 512, "%s", name.c_str());
-}
-inline void InstallCaseNameOnDeath() {
-    __sanitizer_set_death_callback([] { std::fprintf(stderr, "\nsweep: in case %s\n", CurrentCaseName()); });
-}
 
 // One line of a script and what it did.
 struct LineOutcome {
@@ -81,18 +69,6 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
-}
-
-// What a page says, its lines joined by single blanks, so that a sentence
-// quoted in one line is found wherever the page breaks it.
-inline std::string PageText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    std::string text, word;
-    std::istringstream words(whole.str());
-    while (words >> word) text += (text.empty() ? "" : " ") + word;
-    return text;
 }
 
 inline double AcqorError() {

@@ -7,42 +7,35 @@
 // export table; a routine added to it that the script does not reach fails
 // the sweep.
 #include <gpib_driver.h>
-#include <standin/gpib.h>
 #include <standin/data_folder.h>
 #include <standin/host.h>
-#include <standin/win32.h>
 
 #include "driver_failures.h"
-#include "sweep.h"
+#include "swept_drivers.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace sw = standin::sweep;
-namespace sg = standin::gpib;
 
 constexpr int kTimeoutFailure = 32;  // the failure index of a time-out
 
 // ERR with each error number 0 to 31 (31 names no error of the page's
 // list), then ERR with TIMO and EABO, as a call that timed out.
-std::vector<std::string> Failures() {
-    std::vector<std::string> names;
-    for (int e = 0; e <= 31; ++e) names.push_back("ERR error " + std::to_string(e));
-    names.push_back("ERR TIMO error 6");
-    return names;
-}
-
-void Inject(const std::string& routine, size_t failure) {
-    if (failure == kTimeoutFailure) sg::InjectFault(routine, gpib::kStatusErr | gpib::kStatusTimo, gpib::kEabo);
-    else sg::InjectFault(routine, gpib::kStatusErr, int(failure));
+std::vector<sw::GpibFailure> Failures() {
+    std::vector<sw::GpibFailure> failures;
+    for (int e = 0; e <= 31; ++e) failures.push_back({"ERR error " + std::to_string(e), gpib::kStatusErr, e});
+    failures.push_back({"ERR TIMO error 6", gpib::kStatusErr | gpib::kStatusTimo, gpib::kEabo});
+    return failures;
 }
 
 // The page's codes. NI488: "10001 + `V_iberr` for the driver errors 0 to 8,
@@ -268,53 +261,10 @@ protected:
     std::filesystem::path folder_;
 };
 
-sw::SweptDriver Driver() {
-    sw::SweptDriver driver;
-    driver.name = "GPIB";
-    driver.routines = sg::RoutineNames();
-    driver.failures = Failures();
-    driver.inject = Inject;
-    // The script gives no failures of its own: every one ends.
-    driver.clear = [](const std::string&) { sg::ClearFaults(); };
-    driver.callCount = [] { return sg::Log().size(); };
-    driver.callsFrom = [](size_t first) {
-        const std::vector<std::string>& log = sg::Log();
-        return std::vector<std::string>(log.begin() + std::ptrdiff_t(std::min(first, log.size())), log.end());
-    };
-    return driver;
-}
-
 TEST_F(BusmoDriverFailures, EveryRoutineFailingUnderEveryCommand) {
-    sw::DriverFailureSweep sweep(Driver(), Script());
-    const std::vector<sw::LineOutcome>& clean = [&]() -> const std::vector<sw::LineOutcome>& {
-        sw::Watchdog watchdog("the script without failures", 120);
-        return sweep.Clean();
-    }();
-    // Without failures every line does its work.
-    std::set<std::string> reached;
-    for (size_t i = 0; i < clean.size(); ++i) {
-        EXPECT_EQ(clean[i].result, 0) << sweep.script().lines[i] << ": " << sw::Describe(clean[i]);
-        EXPECT_EQ(clean[i].failure, "") << sweep.script().lines[i];
-        for (const std::string& routine : sweep.RoutinesOf(i)) reached.insert(routine);
-    }
-    // Every routine of the table is reached by some command.
-    for (const std::string& routine : sweep.driver().routines)
-        EXPECT_EQ(reached.count(routine), 1u) << routine << " is called by no command of the script";
-
-    const std::string page = sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/gpib/README.md");
-    for (const sw::AllowedDifference& a : Allowed())
-        EXPECT_TRUE(sw::PageHolds(page, a.sentence)) << "the Busmo page lacks: " << a.sentence;
-
-    std::vector<sw::FailureCase> cases = sweep.Cases();
-    std::vector<std::string> found;
-    std::vector<size_t> used;
-    for (const sw::FailureCase& c : cases) {
-        sw::Watchdog watchdog(sweep.CaseName(c), 120);
-        sw::FailureRun run = sweep.Run(c);
-        for (std::string& f : sweep.Check(c, run, PageCode, Allowed(), &used)) found.push_back(std::move(f));
-    }
-    std::printf("busmo driver failures: %zu cases\n", cases.size());
-    for (const std::string& f : found) ADD_FAILURE() << f;
+    sw::DriverFailureSweep sweep(sw::GpibDriver(Failures()), Script());
+    const sw::PluginPage page{"Busmo", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/gpib/README.md"), Allowed()};
+    for (const std::string& f : sw::SweepEveryFailure(sweep, page, PageCode)) ADD_FAILURE() << f;
 }
 
 }  // namespace

@@ -5,22 +5,18 @@
 // Busmo page; no number is wrapped to its low bits unless the page says so.
 #include "gpib_items.h"
 
-#include <orvik/binary_items.h>
 #include "gpib_operation.h"
 #include "ni488_operation.h"
 
-#include <gpib_driver.h>
-#include <standin/gpib.h>
-#include <standin/host.h>
-
 #include "number_sweep.h"
-#include "sweep.h"
+#include "swept_drivers.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,22 +24,6 @@
 namespace {
 
 namespace sw = standin::sweep;
-namespace sg = standin::gpib;
-
-sw::SweptDriver Driver() {
-    sw::SweptDriver driver;
-    driver.name = "GPIB";
-    driver.routines = sg::RoutineNames();
-    driver.failures = {"none"};
-    driver.inject = [](const std::string&, size_t) {};
-    driver.clear = [](const std::string&) { sg::ClearFaults(); };
-    driver.callCount = [] { return sg::Log().size(); };
-    driver.callsFrom = [](size_t first) {
-        const std::vector<std::string>& log = sg::Log();
-        return std::vector<std::string>(log.begin() + std::ptrdiff_t(std::min(first, log.size())), log.end());
-    };
-    return driver;
-}
 
 // Every keyword of both tables, each number written as a number: the
 // descriptors the IBDEV lines hand out are 1 and 2.
@@ -153,17 +133,6 @@ sw::SweptScript Script(const std::string& folder) {
     return script;
 }
 
-// The codes the Busmo page gives: every number it writes that could be one.
-std::set<int32_t> PageCodes(const std::string& page) {
-    std::set<int32_t> codes;
-    static const std::regex kNumber("\\b[0-9]{1,5}\\b");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), kNumber); it != std::sregex_iterator(); ++it)
-        codes.insert(std::stoi(it->str()));
-    // "10001 to 10031" and the like name each code between.
-    for (int32_t code = 10001; code <= 10031; ++code) codes.insert(code);
-    return codes;
-}
-
 // Numbers the page says wrap, each with its sentence.
 const std::vector<sw::AllowedDifference>& Allowed() {
     static const std::string kAddress = "-32768 and 32768 are one address";
@@ -200,65 +169,21 @@ TEST(BusmoNumbers, EveryNumberOfEveryOperation) {
         std::ofstream in(folder / "in.txt");
         in << "MEAS?\n";
     }
-    sw::NumberSweep sweep(Driver(), Script(folder.string()));
+    sw::NumberSweep sweep(sw::GpibDriver(), Script(folder.string()));
     // The script writes every keyword of both tables and every number-valued
     // flag letter of each binary operation.
-    std::string all;
-    for (const std::string& line : sweep.script().lines) all += line + "\n";
+    const std::string all = sweep.script().Text();
     for (const char* const* keywords : {busmo::Ni488Keywords(), busmo::GpibKeywords()})
         for (size_t k = 0; keywords[k][0] != '\0'; ++k)
             EXPECT_NE(all.find(std::string(" ") + keywords[k]), std::string::npos)
                 << keywords[k] << " is written by no line of the script";
-    const struct {
-        const char* operation;
-        int32_t transfer;
-    } binary[] = {{"GPIBReadBinary/", kBinaryReadItems},
-                  {"GPIBWriteBinary/", kBinaryWriteItems},
-                  {"GPIBReadBinaryWave/", kBinaryReadWaves},
-                  {"GPIBWriteBinaryWave/", kBinaryWriteWaves}};
-    for (const auto& b : binary)
-        for (const char* letter = busmo::BinaryFlagLetters(b.transfer); *letter != '\0'; ++letter) {
-            // The flags that take a number: /L=bits, /S=bytes (reads), /F=, /O=, /Y={,}.
-            if (std::string("LFOY").find(*letter) == std::string::npos &&
-                !(*letter == 'S' && b.transfer == kBinaryReadItems))
-                continue;
-            const std::regex written(std::string(b.operation) + "[A-Z/=0-9.{}, -]*" + *letter + "=[{]?-?[0-9]");
-            EXPECT_TRUE(std::regex_search(all, written)) << b.operation << " /" << *letter << "= is written by no line";
-        }
+    for (const std::string& f : sw::UnwrittenBinaryFlags(all, "GPIB", busmo::BinaryFlagLetters)) ADD_FAILURE() << f;
 
-    {
-        sw::Watchdog watchdog("the script without other numbers", 120);
-        std::unique_ptr<standin::ScriptRunner> runner = sweep.runs().Start(0);
-        for (const std::string& line : sweep.script().lines) {
-            sw::LineOutcome outcome = sweep.runs().RunText(*runner, line);
-            EXPECT_EQ(outcome.result, 0) << line;
-            EXPECT_EQ(outcome.failure, "") << line;
-        }
-        runner.reset();
-        standin::TheHost().Reset();
-    }
-
-    const std::string page = sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/gpib/README.md");
-    for (const sw::AllowedDifference& a : Allowed())
-        EXPECT_TRUE(sw::PageHolds(page, a.sentence)) << "the Busmo page lacks: " << a.sentence;
-    const std::set<int32_t> codes = PageCodes(page);
-    auto pageCode = [&](const std::string&, int32_t code) { return codes.count(code) != 0; };
-
-    // The operations of the plug-in's operation list.
-    std::vector<std::string> operations;
-    for (const auto& operation : standin::TheHost().Load("busmo", ORVIK_PLUGIN_DIR).operations)
-        operations.push_back(operation.name);
-    standin::TheHost().Reset();
-    std::vector<sw::NumberCase> cases = sweep.Cases(operations);
-    std::vector<std::string> found;
-    std::vector<size_t> used;
-    for (const sw::NumberCase& c : cases) {
-        sw::Watchdog watchdog(sweep.CaseName(c), 120);
-        for (std::string& f : sweep.Check(c, pageCode, Allowed(), &used)) found.push_back(std::move(f));
-    }
-    std::printf("busmo numbers: %zu cases\n", cases.size());
-    for (const std::string& f : found) ADD_FAILURE() << f;
-    standin::TheHost().Reset();
+    const sw::PluginPage page{"Busmo", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/gpib/README.md"), Allowed()};
+    // "10001 to 10031" and the like name each code between.
+    std::set<int32_t> codes = sw::CodesOnPage(page.text);
+    for (int32_t code = 10001; code <= 10031; ++code) codes.insert(code);
+    for (const std::string& f : sw::SweepEveryNumber(sweep, "busmo", page, codes)) ADD_FAILURE() << f;
     std::filesystem::remove_all(folder);
 }
 

@@ -8,12 +8,11 @@
 #include <standin/openlayers.h>
 
 #include "driver_failures.h"
-#include "sweep.h"
+#include "swept_drivers.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -33,22 +32,14 @@ std::vector<OlStatus> Statuses() {
     return statuses;
 }
 
-std::string Hex(OlStatus status) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(status));
-    return text;
-}
-
-int OrdinalOf(const std::string& routine) {
-    for (const ol::RoutineEntry& r : ol::Routines())
-        if (r.routine == routine) return r.ordinal;
-    return -1;
-}
-
-// The lines of the script that open the board (their clean run asks for
-// the device count).
-std::set<std::string>& OpeningLines() {
-    static std::set<std::string> lines;
+// The lines of the script that open the board: those whose run without
+// failures asks for the device count.
+std::set<std::string> OpeningLines(sw::DriverFailureSweep& sweep) {
+    std::set<std::string> lines;
+    const std::vector<sw::LineOutcome>& clean = sweep.Clean();
+    for (size_t i = 0; i < clean.size(); ++i)
+        for (const std::string& call : clean[i].calls)
+            if (sw::RoutineOfCall(call) == "OlImgGetDeviceCount") lines.insert(sweep.script().lines[i]);
     return lines;
 }
 
@@ -57,8 +48,9 @@ std::set<std::string>& OpeningLines() {
 // initialize the board", "10015 Failed to open device", "10016 Failed to
 // read device capabilities") and a passthrough that cannot be scaled when
 // STARTPREVIEW asks for it ("the command ends with -1, as if cancelled").
-std::optional<int32_t> PageCode(const std::string& line, const std::string& routine, size_t) {
-    if (OpeningLines().count(line) != 0) {
+std::optional<int32_t> PageCode(const std::set<std::string>& openingLines, const std::string& line,
+                                const std::string& routine) {
+    if (openingLines.count(line) != 0) {
         if (routine == "OlImgGetDeviceCount" || routine == "OlImgGetDeviceInfo") return 10013;
         if (routine == "OlImgOpenDevice") return 10015;
         if (routine == "OlImgSetTimeoutPeriod") return 10016;
@@ -128,12 +120,9 @@ std::string FotrelReadback(standin::ScriptRunner& runner) {
     runner.host().ClearHistory();
     const ol::DeviceSettings d = ol::Settings(0);
     if (!d.open) return text + "device closed";
-    text += "device open, controls";
-    for (const auto& [code, value] : d.controls) text += " " + std::to_string(code) + "=" + std::to_string(value);
-    text += ", input " + std::to_string(d.input) + ", time-out " + std::to_string(d.timeoutPeriod) + ", table " +
-            std::to_string(d.inputTable.size()) + (d.inputTable.empty() ? "" : "/" + std::to_string(d.inputTable[0])) +
-            ", passthroughs " + std::to_string(d.runningPassthroughs) + ", frames " + std::to_string(d.frames);
-    return text;
+    return text + "device open, " + sw::DeviceText(d) + ", table " + std::to_string(d.inputTable.size()) +
+           (d.inputTable.empty() ? "" : "/" + std::to_string(d.inputTable[0])) + ", passthroughs " +
+           std::to_string(d.runningPassthroughs) + ", frames " + std::to_string(d.frames);
 }
 
 sw::SweptScript Script() {
@@ -224,26 +213,15 @@ sw::SweptScript Script() {
     return script;
 }
 
+// The libraries number frames and passthroughs on from one another: a
+// passthrough started again has the next number, so a line's calls are
+// compared with those numbers left out.
 sw::SweptDriver Driver() {
-    sw::SweptDriver driver;
-    driver.name = "Open Layers";
-    for (const ol::RoutineEntry& r : ol::Routines()) driver.routines.push_back(r.routine);
-    for (OlStatus s : Statuses()) driver.failures.push_back(Hex(s));
-    driver.inject = [](const std::string& routine, size_t failure) {
-        ol::InjectStatus(OrdinalOf(routine), Statuses()[failure]);
-    };
-    driver.clear = [](const std::string& routine) {
-        if (routine.empty()) ol::ClearInjectedStatuses();
-        else ol::InjectStatus(OrdinalOf(routine), 0);
-    };
-    // The libraries number frames and passthroughs afresh each time: a
-    // passthrough started again has the next number.
-    driver.callCount = [] { return ol::Log().size(); };
-    driver.callsFrom = [](size_t first) {
+    sw::SweptDriver driver = sw::OpenLayersDriver(Statuses());
+    driver.callsFrom = [calls = driver.callsFrom](size_t first) {
         static const std::regex kIds("0x00[AF]0[0-9A-F]{4}");
-        std::vector<std::string> lines;
-        const std::vector<ol::CallRecord>& log = ol::Log();
-        for (size_t i = first; i < log.size(); ++i) lines.push_back(std::regex_replace(log[i].Text(), kIds, "(id)"));
+        std::vector<std::string> lines = calls(first);
+        for (std::string& line : lines) line = std::regex_replace(line, kIds, "(id)");
         return lines;
     };
     return driver;
@@ -251,36 +229,15 @@ sw::SweptDriver Driver() {
 
 TEST(FotrelDriverFailures, EveryRoutineFailingUnderEveryKeyword) {
     sw::DriverFailureSweep sweep(Driver(), Script());
-    const std::vector<sw::LineOutcome>& clean = [&]() -> const std::vector<sw::LineOutcome>& {
-        sw::Watchdog watchdog("the script without failures", 120);
-        return sweep.Clean();
-    }();
-    std::set<std::string> reached;
-    for (size_t i = 0; i < clean.size(); ++i) {
-        EXPECT_EQ(clean[i].result, 0) << sweep.script().lines[i] << ": " << sw::Describe(clean[i]);
-        EXPECT_EQ(clean[i].failure, "") << sweep.script().lines[i];
-        for (const std::string& routine : sweep.RoutinesOf(i)) reached.insert(routine);
-        for (const std::string& call : clean[i].calls)
-            if (sw::RoutineOfCall(call) == "OlImgGetDeviceCount") OpeningLines().insert(sweep.script().lines[i]);
-    }
-    for (const std::string& routine : sweep.driver().routines)
-        EXPECT_EQ(reached.count(routine), 1u) << routine << " is called by no command of the script";
-
-    const std::string page = sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/grabber/README.md");
-    for (const sw::AllowedDifference& a : Allowed())
-        EXPECT_TRUE(sw::PageHolds(page, a.sentence)) << "the Fotrel page lacks: " << a.sentence;
-
-    std::vector<sw::FailureCase> cases = sweep.Cases();
-    std::vector<std::string> found;
-    std::vector<size_t> used;
-    for (const sw::FailureCase& c : cases) {
-        sw::Watchdog watchdog(sweep.CaseName(c), 120);
-        sw::FailureRun run = sweep.Run(c);
-        for (std::string& f : sweep.Check(c, run, PageCode, Allowed(), &used)) found.push_back(std::move(f));
-    }
-    std::printf("fotrel driver failures: %zu cases\n", cases.size());
-    for (const std::string& f : found) ADD_FAILURE() << f;
-    standin::TheHost().Reset();
+    const sw::PluginPage page{"Fotrel", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/grabber/README.md"), Allowed()};
+    // The opening lines come of the run without failures, which the sweep
+    // makes before its first case.
+    std::optional<std::set<std::string>> openingLines;
+    auto pageCode = [&](const std::string& line, const std::string& routine, size_t) {
+        if (!openingLines) openingLines = OpeningLines(sweep);
+        return PageCode(*openingLines, line, routine);
+    };
+    for (const std::string& f : sw::SweepEveryFailure(sweep, page, pageCode)) ADD_FAILURE() << f;
 }
 
 }  // namespace

@@ -4,12 +4,10 @@
 // of the layer's table that a command calls failing with each of a few
 // Windows errors, during that command and from it on.
 #include <orvik_host.h>
-#include <standin/data_folder.h>
-#include <standin/host.h>
 #include <standin/win32_serial.h>
 
 #include "driver_failures.h"
-#include "sweep.h"
+#include "swept_drivers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +26,6 @@ namespace w32 = standin::win32;
 const std::vector<DWORD> kErrors = {ERROR_GEN_FAILURE,     ERROR_ACCESS_DENIED, ERROR_INVALID_HANDLE,
                                     ERROR_OPERATION_ABORTED, ERROR_INVALID_PARAMETER, 21,
                                     ERROR_FILE_NOT_FOUND};
-
-std::vector<std::string> Failures() {
-    std::vector<std::string> names;
-    for (DWORD e : kErrors) names.push_back("Windows error " + std::to_string(e));
-    return names;
-}
 
 // The page's codes: a port that cannot be opened gives 10041 (not found) or
 // 10042 (in use); any other failure of a port's routine gives "Orvik's code
@@ -78,10 +70,7 @@ std::string SrxReadback(standin::ScriptRunner& runner) {
     for (const char* name : {"COM1", "COM2"}) {
         std::optional<w32::ScriptedSerialState> port = w32::ScriptedSerialPort(name);
         if (!port) continue;
-        text += std::string(name) + (port->open ? " open " : " closed ") + std::to_string(port->dcb.BaudRate) +
-                " baud " + std::to_string(port->dcb.ByteSize) + "/" + std::to_string(port->dcb.Parity) + "/" +
-                std::to_string(port->dcb.StopBits) + " queue " + std::to_string(port->receiveQueue) +
-                " input \"" + standin::Printable(port->pendingInput) + "\" ";
+        text += sw::PortText(name, *port) + " input \"" + standin::Printable(port->pendingInput) + "\" ";
     }
     return text;
 }
@@ -178,60 +167,13 @@ sw::SweptScript Script() {
     return script;
 }
 
-sw::SweptDriver Driver() {
-    sw::SweptDriver driver;
-    driver.name = "serial";
-    driver.routines = w32::SerialRoutines();
-    driver.failures = Failures();
-    driver.inject = [](const std::string& routine, size_t failure) {
-        w32::InjectSerialFault(routine, kErrors[failure]);
-    };
-    driver.clear = [](const std::string& routine) {
-        if (routine.empty()) w32::ClearSerialFaults();
-        else w32::InjectSerialFault(routine, 0);
-    };
-    driver.callCount = [] { return w32::SerialLog().size(); };
-    driver.callsFrom = [](size_t first) {
-        const std::vector<std::string>& log = w32::SerialLog();
-        return std::vector<std::string>(log.begin() + std::ptrdiff_t(std::min(first, log.size())), log.end());
-    };
-    return driver;
-}
-
 // Routines of the layer's table SRX never calls.
 const std::set<std::string> kNeverCalled = {"GetCommTimeouts"};
 
 TEST(SrxDriverFailures, EveryRoutineFailingUnderEveryCommand) {
-    sw::DriverFailureSweep sweep(Driver(), Script());
-    const std::vector<sw::LineOutcome>& clean = [&]() -> const std::vector<sw::LineOutcome>& {
-        sw::Watchdog watchdog("the script without failures", 120);
-        return sweep.Clean();
-    }();
-    std::set<std::string> reached;
-    for (size_t i = 0; i < clean.size(); ++i) {
-        EXPECT_EQ(clean[i].result, 0) << sweep.script().lines[i] << ": " << sw::Describe(clean[i]);
-        EXPECT_EQ(clean[i].failure, "") << sweep.script().lines[i];
-        for (const std::string& routine : sweep.RoutinesOf(i)) reached.insert(routine);
-    }
-    for (const std::string& routine : sweep.driver().routines)
-        EXPECT_EQ(reached.count(routine) + kNeverCalled.count(routine), 1u)
-            << routine << " is called by no command of the script";
-
-    const std::string page = sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/serial/README.md");
-    for (const sw::AllowedDifference& a : Allowed())
-        EXPECT_TRUE(sw::PageHolds(page, a.sentence)) << "the SRX page lacks: " << a.sentence;
-
-    std::vector<sw::FailureCase> cases = sweep.Cases();
-    std::vector<std::string> found;
-    std::vector<size_t> used;
-    for (const sw::FailureCase& c : cases) {
-        sw::Watchdog watchdog(sweep.CaseName(c), 120);
-        sw::FailureRun run = sweep.Run(c);
-        for (std::string& f : sweep.Check(c, run, PageCode, Allowed(), &used)) found.push_back(std::move(f));
-    }
-    std::printf("srx driver failures: %zu cases\n", cases.size());
-    for (const std::string& f : found) ADD_FAILURE() << f;
-    standin::TheHost().Reset();
+    sw::DriverFailureSweep sweep(sw::SerialDriver(kErrors), Script());
+    const sw::PluginPage page{"SRX", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/serial/README.md"), Allowed()};
+    for (const std::string& f : sw::SweepEveryFailure(sweep, page, PageCode, kNeverCalled)) ADD_FAILURE() << f;
 }
 
 }  // namespace

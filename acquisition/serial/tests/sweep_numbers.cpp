@@ -7,12 +7,10 @@
 #include "binary_items.h"
 #include "srx_keywords.h"
 
-#include <orvik/binary_items.h>
-#include <standin/host.h>
 #include <standin/win32_serial.h>
 
 #include "number_sweep.h"
-#include "sweep.h"
+#include "swept_drivers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +24,6 @@ namespace {
 namespace sw = standin::sweep;
 namespace w32 = standin::win32;
 
-sw::SweptDriver Driver() {
-    sw::SweptDriver driver;
-    driver.name = "serial";
-    driver.routines = w32::SerialRoutines();
-    driver.failures = {"none"};
-    driver.inject = [](const std::string&, size_t) {};
-    driver.clear = [](const std::string&) { w32::ClearSerialFaults(); };
-    driver.callCount = [] { return w32::SerialLog().size(); };
-    driver.callsFrom = [](size_t first) {
-        const std::vector<std::string>& log = w32::SerialLog();
-        return std::vector<std::string>(log.begin() + std::ptrdiff_t(std::min(first, log.size())), log.end());
-    };
-    return driver;
-}
-
 // The folder, what was sent since the last line, and each scripted port's
 // settings as its device holds them.
 std::string SrxReadback(standin::ScriptRunner& runner) {
@@ -48,10 +31,8 @@ std::string SrxReadback(standin::ScriptRunner& runner) {
     for (const char* name : {"COM1", "COM2"}) {
         std::optional<w32::ScriptedSerialState> port = w32::ScriptedSerialPort(name);
         if (!port) continue;
-        text += std::string(name) + (port->open ? " open " : " closed ") + std::to_string(port->dcb.BaudRate) +
-                " baud " + std::to_string(port->dcb.ByteSize) + "/" + std::to_string(port->dcb.Parity) + "/" +
-                std::to_string(port->dcb.StopBits) + " queue " + std::to_string(port->receiveQueue) + " sent \"" +
-                standin::Printable(w32::TakeSerialOutput(name).value_or("")) + "\" ";
+        text += sw::PortText(name, *port) + " sent \"" + standin::Printable(w32::TakeSerialOutput(name).value_or("")) +
+                "\" ";
     }
     return text;
 }
@@ -98,17 +79,6 @@ sw::SweptScript Script() {
     return script;
 }
 
-// The codes the SRX page gives: every number it writes that could be one.
-std::set<int32_t> PageCodes(const std::string& page) {
-    std::set<int32_t> codes;
-    static const std::regex kNumber("\\b[0-9]{1,5}\\b");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), kNumber); it != std::sregex_iterator(); ++it)
-        codes.insert(std::stoi(it->str()));
-    // "10001 to 10031" and the like name each code between.
-    for (int32_t code = 10001; code <= 10043; ++code) codes.insert(code);
-    return codes;
-}
-
 // Numbers the page says wrap, each with its sentence.
 const std::vector<sw::AllowedDifference>& Allowed() {
     static const std::string kItems =
@@ -136,32 +106,16 @@ const std::vector<sw::AllowedDifference>& Allowed() {
 }
 
 TEST(SrxNumbers, EveryNumberOfEveryOperation) {
-    sw::NumberSweep sweep(Driver(), Script());
+    sw::NumberSweep sweep(sw::SerialDriver(), Script());
     // The script writes every keyword of both tables and every number-valued
     // flag letter of each binary operation.
-    std::string all;
-    for (const std::string& line : sweep.script().lines) all += line + "\n";
+    const std::string all = sweep.script().Text();
     for (const char* const* keyword = srx::SrxKeywords(); (*keyword)[0] != '\0'; ++keyword)
         if (std::string("ABORT KILLIO").find(*keyword) == std::string::npos) {
             EXPECT_TRUE(std::regex_search(all, std::regex(std::string(" ") + *keyword + "=[0-9]")))
                 << *keyword << "= is written by no line of the script";
         }
-    const struct {
-        const char* operation;
-        int32_t transfer;
-    } binary[] = {{"SRXReadBinary/", kBinaryReadItems},
-                  {"SRXWriteBinary/", kBinaryWriteItems},
-                  {"SRXReadBinaryWave/", kBinaryReadWaves},
-                  {"SRXWriteBinaryWave/", kBinaryWriteWaves}};
-    for (const auto& b : binary)
-        for (char letter : srx::BinaryFlagLetters(b.transfer)) {
-            // The flags that take a number: /L=bits, /S=bytes (reads), /F=, /O=, /Y={,}.
-            if (std::string("LFOY").find(letter) == std::string::npos &&
-                !(letter == 'S' && b.transfer == kBinaryReadItems))
-                continue;
-            const std::regex written(std::string(b.operation) + "[A-Z/=0-9.{}, -]*" + letter + "=[{]?-?[0-9]");
-            EXPECT_TRUE(std::regex_search(all, written)) << b.operation << " /" << letter << "= is written by no line";
-        }
+    for (const std::string& f : sw::UnwrittenBinaryFlags(all, "SRX", srx::BinaryFlagLetters)) ADD_FAILURE() << f;
     for (const char* operation : {"SRXWriteHex/", "SRXReadHex/", "SRXWriteHexWave/", "SRXReadHexWave/"})
         for (const char* letter = srx::kHexFlagLetters; *letter != '\0'; ++letter)
             if (*letter == 'O') {
@@ -169,39 +123,11 @@ TEST(SrxNumbers, EveryNumberOfEveryOperation) {
                     << operation << " /O= is written by no line";
             }
 
-    {
-        sw::Watchdog watchdog("the script without other numbers", 120);
-        std::unique_ptr<standin::ScriptRunner> runner = sweep.runs().Start(0);
-        for (const std::string& line : sweep.script().lines) {
-            sw::LineOutcome outcome = sweep.runs().RunText(*runner, line);
-            EXPECT_EQ(outcome.result, 0) << line;
-            EXPECT_EQ(outcome.failure, "") << line;
-        }
-        runner.reset();
-        standin::TheHost().Reset();
-    }
-
-    const std::string page = sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/serial/README.md");
-    for (const sw::AllowedDifference& a : Allowed())
-        EXPECT_TRUE(sw::PageHolds(page, a.sentence)) << "the SRX page lacks: " << a.sentence;
-    const std::set<int32_t> codes = PageCodes(page);
-    auto pageCode = [&](const std::string&, int32_t code) { return codes.count(code) != 0; };
-
-    // The operations of the plug-in's operation list.
-    std::vector<std::string> operations;
-    for (const auto& operation : standin::TheHost().Load("srx", ORVIK_PLUGIN_DIR).operations)
-        operations.push_back(operation.name);
-    standin::TheHost().Reset();
-    std::vector<sw::NumberCase> cases = sweep.Cases(operations);
-    std::vector<std::string> found;
-    std::vector<size_t> used;
-    for (const sw::NumberCase& c : cases) {
-        sw::Watchdog watchdog(sweep.CaseName(c), 120);
-        for (std::string& f : sweep.Check(c, pageCode, Allowed(), &used)) found.push_back(std::move(f));
-    }
-    std::printf("srx numbers: %zu cases\n", cases.size());
-    for (const std::string& f : found) ADD_FAILURE() << f;
-    standin::TheHost().Reset();
+    const sw::PluginPage page{"SRX", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/serial/README.md"), Allowed()};
+    // Every code of SRX's own list, 10001 to 10043, counts as one the page gives.
+    std::set<int32_t> codes = sw::CodesOnPage(page.text);
+    for (int32_t code = 10001; code <= 10043; ++code) codes.insert(code);
+    for (const std::string& f : sw::SweepEveryNumber(sweep, "srx", page, codes)) ADD_FAILURE() << f;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <set>
 
@@ -87,6 +88,19 @@ std::string FolderReadback(ScriptRunner& runner, const std::vector<std::string>&
         text << "} ";
     }
     return text.str();
+}
+
+std::string SweptScript::Text() const {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+std::vector<std::string> SentencesMissing(const PluginPage& page) {
+    std::vector<std::string> missing;
+    for (const AllowedDifference& a : page.allowed)
+        if (!PageHolds(page.text, a.sentence)) missing.push_back("the " + page.title + " page lacks: " + a.sentence);
+    return missing;
 }
 
 DriverFailureSweep::DriverFailureSweep(SweptDriver driver, SweptScript script)
@@ -265,6 +279,40 @@ std::vector<std::string> DriverFailureSweep::Check(const FailureCase& c, const F
             report(line, "persist", "answered 0 while " + c.routine + " failed: " + Describe(run.after[i]));
         }
     }
+    return found;
+}
+
+std::vector<std::string> SweepEveryFailure(DriverFailureSweep& sweep, const PluginPage& page,
+                                           const PageCodes& pageCodes, const std::set<std::string>& neverCalled) {
+    std::vector<std::string> found;
+    const std::vector<LineOutcome>& clean = [&]() -> const std::vector<LineOutcome>& {
+        Watchdog watchdog("the script without failures", 120);
+        return sweep.Clean();
+    }();
+    // Without failures every line does its work, and every routine of the
+    // table is reached by some command.
+    std::set<std::string> reached;
+    for (size_t i = 0; i < clean.size(); ++i) {
+        if (clean[i].result != 0 || !clean[i].failure.empty())
+            found.push_back("without failures: line " + std::to_string(i + 1) + " \"" + sweep.script().lines[i] +
+                            "\" " + Describe(clean[i]));
+        for (const std::string& routine : sweep.RoutinesOf(i)) reached.insert(routine);
+    }
+    for (const std::string& routine : sweep.driver().routines) {
+        if (reached.count(routine) + neverCalled.count(routine) == 1) continue;
+        found.push_back(routine + (reached.count(routine) == 0 ? " is called by no command of the script"
+                                                               : " is called by the script, yet listed as never called"));
+    }
+    for (std::string& f : SentencesMissing(page)) found.push_back(std::move(f));
+
+    const std::vector<FailureCase> cases = sweep.Cases();
+    for (const FailureCase& c : cases) {
+        Watchdog watchdog(sweep.CaseName(c), 120);
+        const FailureRun run = sweep.Run(c);
+        for (std::string& f : sweep.Check(c, run, pageCodes, page.allowed, nullptr)) found.push_back(std::move(f));
+    }
+    std::printf("%s driver failures: %zu cases\n", sweep.script().name.c_str(), cases.size());
+    TheHost().Reset();
     return found;
 }
 

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,10 @@ struct SweptScript {
     // result; a plug-in that hands a code to a variable instead (under a
     // flag) says where.
     std::function<int32_t(const LineOutcome&)> code;
+
+    // The lines, each ending in a newline: what a test searches for the
+    // keywords and flags its tables say the script must write.
+    std::string Text() const;
 };
 
 struct FailureCase {
@@ -118,6 +123,18 @@ struct AllowedDifference {
     std::string rule;
     std::string sentence;
 };
+
+// A plug-in's page as its sweeps hold the plug-in to it.
+struct PluginPage {
+    std::string title;  // "Busmo": a sentence missing is "the Busmo page lacks: ..."
+    std::string text;   // the page (ReadText of its README)
+    // What the page allows, each difference quoting a sentence of it.
+    std::vector<AllowedDifference> allowed;
+};
+
+// What the page lacks of the sentences its allowed differences quote, each
+// as one line.
+std::vector<std::string> SentencesMissing(const PluginPage& page);
 
 class DriverFailureSweep {
 public:
@@ -160,6 +177,15 @@ private:
     // What the runner prints, which no case reads.
     std::ostringstream sink_;
 };
+
+// A plug-in's driver-failure sweep, whole: the script run once without
+// failures, in which every line answers 0 and every routine of the driver's
+// table but those of `neverCalled` is called by some command; the page's
+// sentences; then every case of Cases(), each run under a watchdog and
+// checked against `pageCodes` and the page's allowed differences. Prints
+// the number of cases; returns what broke, each as one line.
+std::vector<std::string> SweepEveryFailure(DriverFailureSweep& sweep, const PluginPage& page,
+                                           const PageCodes& pageCodes, const std::set<std::string>& neverCalled = {});
 
 // What the current data folder holds, as one line: each variable with its
 // value and each wave with its type, sizes and points (at most `points` of

@@ -1,8 +1,11 @@
 #include "number_sweep.h"
 
+#include <orvik/binary_items.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace standin::sweep {
 
@@ -156,6 +159,105 @@ std::vector<std::string> NumberSweep::Check(const NumberCase& c,
             report("wrapped", "did what " + NumberText(*wrapped) + " does (" + Describe(outcome) + "), not what " +
                                   NumberText(HeldTo(c.number.value, bits)) + " does (" + held + ")");
     }
+    return found;
+}
+
+std::set<int32_t> CodesOnPage(const std::string& page) {
+    // Each word of the page (a run of ASCII letters, digits and '_') that is
+    // one to five digits.
+    auto isWord = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    std::set<int32_t> codes;
+    for (size_t i = 0; i < page.size();) {
+        if (!isWord(page[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i, digits = 0;
+        for (; end < page.size() && isWord(page[end]); ++end) digits += page[end] >= '0' && page[end] <= '9' ? 1 : 0;
+        if (digits == end - i && digits <= 5) codes.insert(std::stoi(page.substr(i, digits)));
+        i = end;
+    }
+    return codes;
+}
+
+namespace {
+
+// Whether the text writes `operation` with flag `letter` given a number
+// ("GPIBReadBinary/W/L=16 v", "/Y={-1, 2}"): the flags run on from the
+// operation in capitals, digits and "/=.{}, -".
+bool WritesNumberFlag(const std::string& text, const std::string& operation, char letter) {
+    static const std::string kFlagCharacters = "/=0123456789.{}, -";
+    auto isFlagCharacter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || kFlagCharacters.find(c) != std::string::npos;
+    };
+    for (size_t at = text.find(operation); at != std::string::npos; at = text.find(operation, at + 1)) {
+        for (size_t k = at + operation.size(); k + 1 < text.size() && isFlagCharacter(text[k]); ++k) {
+            if (text[k] != letter || text[k + 1] != '=') continue;
+            size_t value = k + 2;
+            if (value < text.size() && text[value] == '{') ++value;
+            if (value < text.size() && text[value] == '-') ++value;
+            if (value < text.size() && std::isdigit(uint8_t(text[value]))) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> UnwrittenBinaryFlags(const std::string& scriptText, const std::string& prefix,
+                                              const std::function<std::string(int32_t transfer)>& letters) {
+    const struct {
+        const char* operation;
+        int32_t transfer;
+    } binary[] = {{"ReadBinary/", kBinaryReadItems},
+                  {"WriteBinary/", kBinaryWriteItems},
+                  {"ReadBinaryWave/", kBinaryReadWaves},
+                  {"WriteBinaryWave/", kBinaryWriteWaves}};
+    std::vector<std::string> unwritten;
+    for (const auto& b : binary)
+        for (char letter : letters(b.transfer)) {
+            if (std::string("LFOY").find(letter) == std::string::npos &&
+                !(letter == 'S' && b.transfer == kBinaryReadItems))
+                continue;
+            const std::string operation = prefix + b.operation;
+            if (!WritesNumberFlag(scriptText, operation, letter))
+                unwritten.push_back(operation + " /" + letter + "= is written by no line");
+        }
+    return unwritten;
+}
+
+std::vector<std::string> SweepEveryNumber(NumberSweep& sweep, const std::string& plugin, const PluginPage& page,
+                                          const std::set<int32_t>& codes) {
+    std::vector<std::string> found;
+    std::string directory;
+    {
+        Watchdog watchdog("the script without other numbers", 120);
+        std::unique_ptr<ScriptRunner> runner = sweep.runs().Start(0);
+        for (size_t i = 0; i < sweep.script().lines.size(); ++i) {
+            const std::string& line = sweep.script().lines[i];
+            const LineOutcome outcome = sweep.runs().RunText(*runner, line);
+            if (outcome.result != 0 || !outcome.failure.empty())
+                found.push_back("as written: line " + std::to_string(i + 1) + " \"" + line + "\" " + Describe(outcome));
+        }
+        directory = runner->PluginDirectoryFor(plugin);
+        runner.reset();
+        TheHost().Reset();
+    }
+    for (std::string& f : SentencesMissing(page)) found.push_back(std::move(f));
+    auto pageCode = [&](const std::string&, int32_t code) { return codes.count(code) != 0; };
+
+    std::vector<std::string> operations;
+    for (const auto& operation : TheHost().Load(plugin, directory).operations) operations.push_back(operation.name);
+    TheHost().Reset();
+    const std::vector<NumberCase> cases = sweep.Cases(operations);
+    for (const NumberCase& c : cases) {
+        Watchdog watchdog(sweep.CaseName(c), 120);
+        for (std::string& f : sweep.Check(c, pageCode, page.allowed, nullptr)) found.push_back(std::move(f));
+    }
+    std::printf("%s: %zu cases\n", sweep.script().name.c_str(), cases.size());
+    TheHost().Reset();
     return found;
 }
 

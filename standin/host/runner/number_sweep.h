@@ -20,8 +20,10 @@
 #include "sweep.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,5 +78,25 @@ private:
     DriverFailureSweep runs_;
     std::map<std::pair<size_t, std::string>, LineOutcome> outcomes_;
 };
+
+// The codes a page gives: every number of one to five digits it writes as a
+// word of its own.
+std::set<int32_t> CodesOnPage(const std::string& page);
+
+// The number-valued flags (/L=bits, /F=, /O=, /Y={,}, and /S=bytes of a read
+// of items) of the four binary operations `prefix`ReadBinary,
+// `prefix`WriteBinary, `prefix`ReadBinaryWave and `prefix`WriteBinaryWave
+// that no line of `scriptText` writes, each as one line; `letters` gives an
+// operation's flag letters by its transfer (kBinaryReadItems ...).
+std::vector<std::string> UnwrittenBinaryFlags(const std::string& scriptText, const std::string& prefix,
+                                              const std::function<std::string(int32_t transfer)>& letters);
+
+// A plug-in's number sweep, whole: the script run once as it is, every line
+// answering 0; the page's sentences; then every case of Cases() over the
+// operations of the plug-in's operation list (`plugin` as the host loads
+// it), each under a watchdog, a refusal held against `codes`. Prints the
+// number of cases; returns what broke, each as one line.
+std::vector<std::string> SweepEveryNumber(NumberSweep& sweep, const std::string& plugin, const PluginPage& page,
+                                          const std::set<int32_t>& codes);
 
 }  // namespace standin::sweep

@@ -12,6 +12,7 @@
 // does not.
 #include <file_bytes.h>
 
+#include <driver_failures.h>
 #include <script.h>
 #include <sweep.h>
 
@@ -35,7 +36,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -117,17 +117,10 @@ private:
     standin::ScriptRunner runner_{{ORVIK_PLUGIN_DIR}, out_};
 };
 
-std::string PageText(const std::string& page) {
-    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/" + page);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The page names the code as a number of its own.
 bool PageListsCode(const std::string& page, int32_t code) {
     const std::regex word("(^|[^0-9-])" + std::to_string(code) + "([^0-9]|$)");
-    return std::regex_search(PageText(page), word);
+    return std::regex_search(sweep::ReadText(std::string(ORVIK_SOURCE_DIR) + "/" + page), word);
 }
 
 // ---- what a number should do ----------------------------------------------------------

@@ -16,10 +16,6 @@ namespace {
 using record_sweep::FieldSite;
 using record_sweep::LoadOutcome;
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The load takes series 1 to 4 of group 1, made of stimulations 1 to 4 (the
 // sweeps of series 1 repeat one another, and sweep 2 is the one whose format
 // byte counts; series 5's sine cycle is shorter than a sample, so that its
@@ -42,7 +38,7 @@ std::vector<std::string> LockInOnlyInsideItsSegments(const LoadOutcome&, const L
                                                      standin::Host& host) {
     std::vector<std::string> faults;
     for (const std::string& wave : damaged.waves) {
-        if (!EndsWith(wave, "_Cm")) continue;
+        if (!wave.ends_with("_Cm")) continue;
         const std::string sweep = wave.substr(0, wave.size() - 3);
         standin::Wave* cm = host.RootFolder().FindWave(wave);
         standin::Wave* stim = host.RootFolder().FindWave(sweep + "_stim");
@@ -85,8 +81,8 @@ record_sweep::Loader Kedra() {
                      if (site.record != "segment" || std::string(site.field.name) != segment_fields::kClass.name)
                          return false;
                      for (const std::string& wave : whole.waves)
-                         if (!damaged.waves.count(wave) && !EndsWith(wave, "_Cm") && !EndsWith(wave, "_Gs") &&
-                             !EndsWith(wave, "_Gm"))
+                         if (!damaged.waves.count(wave) && !wave.ends_with("_Cm") && !wave.ends_with("_Gs") &&
+                             !wave.ends_with("_Gm"))
                              return false;
                      return true;
                  }},
@@ -104,8 +100,8 @@ void SweepExperiment(const std::string& magic) {
                .command = "Kedra/G/I/L/S/F/A=1/B=1/R=4 \"X:exp1.dat\"",
                .locate =
                    [](const std::string& file, const std::vector<uint8_t>& bytes) {
-                       if (EndsWith(file, ".pgf")) return record_sweep::TreeSites(bytes, kStimulusTreeLevels);
-                       if (EndsWith(file, ".pul")) return record_sweep::TreeSites(bytes, kRecordingTreeLevels);
+                       if (file.ends_with(".pgf")) return record_sweep::TreeSites(bytes, kStimulusTreeLevels);
+                       if (file.ends_with(".pul")) return record_sweep::TreeSites(bytes, kRecordingTreeLevels);
                        return std::vector<FieldSite>{};
                    },
                .inSample = ReadByTheLoad});

@@ -16,19 +16,12 @@
 
 namespace {
 
+using record_sweep::AddSiteAt;
 using record_sweep::AddSites;
 using record_sweep::FieldSite;
 using record_sweep::LoadOutcome;
 using record_sweep::ReadU16;
 using record_sweep::ReadU32;
-
-// A field at a place of the file found by the walk.
-void AddAt(std::vector<FieldSite>& sites, const std::string& record, const std::string& instance,
-           const RecordField& field, size_t at, bool big, size_t fileSize) {
-    RecordField placed = field;
-    placed.offset = 0;
-    AddSites(sites, record, instance, std::span(&placed, 1), at, FieldWidth(field.type), big, fileSize);
-}
 
 // Level 4: header, name, data, header, ... The byte order is the one in
 // which the first header's type is a level-4 type.
@@ -64,8 +57,8 @@ void Mat5MatrixSites(std::vector<FieldSite>& sites, const std::vector<uint8_t>& 
             // The small form: the type and the count in one word, the data
             // in the next four bytes.
             const size_t typeAt = big ? at + 2 : at, sizeAt = big ? at : at + 2;
-            AddAt(sites, record, instance, mat5_fields::kSmallDataType, typeAt, big, bytes.size());
-            AddAt(sites, record, instance, mat5_fields::kSmallByteCount, sizeAt, big, bytes.size());
+            AddSiteAt(sites, record, instance, mat5_fields::kSmallDataType, typeAt, big, bytes.size());
+            AddSiteAt(sites, record, instance, mat5_fields::kSmallByteCount, sizeAt, big, bytes.size());
             type = ReadU16(bytes, typeAt, big);
             size = ReadU16(bytes, sizeAt, big);
             data = at + 4;
@@ -79,10 +72,10 @@ void Mat5MatrixSites(std::vector<FieldSite>& sites, const std::vector<uint8_t>& 
         }
         // The array flags: the class is the low byte of their first word.
         if (part == 1 && type == kMiUInt32)
-            AddAt(sites, "array flags", instance, mat5_fields::kArrayClass, big ? data + 3 : data, big, bytes.size());
+            AddSiteAt(sites, "array flags", instance, mat5_fields::kArrayClass, big ? data + 3 : data, big, bytes.size());
         if (part == 2 && type == kMiInt32)
             for (uint32_t d = 0; d + 4 <= size; d += 4)
-                AddAt(sites, "dimensions", instance, mat5_fields::kDimension, data + d, big, bytes.size());
+                AddSiteAt(sites, "dimensions", instance, mat5_fields::kDimension, data + d, big, bytes.size());
     }
 }
 
@@ -170,14 +163,9 @@ class MarvoRecords : public ::testing::TestWithParam<MarvoFile> {};
 
 TEST_P(MarvoRecords, EveryFieldOfEveryElement) {
     const std::string file = GetParam().file;
-    const std::string name = file.substr(file.rfind('/') + 1);
-    const bool level4 = name.rfind("m4-", 0) == 0;
+    const bool level4 = file.substr(file.rfind('/') + 1).rfind("m4-", 0) == 0;
     record_sweep::Sweep sweep(Marvo());
-    sweep.Run({.name = name,
-               .files = {file},
-               .command = std::string("Marvo/O") + GetParam().flags + " \"X:" + name + "\"",
-               .locate = level4 ? Mat4Sites : Mat5Sites,
-               .inSample = nullptr});
+    sweep.Run(record_sweep::OneFile(file, std::string("Marvo/O") + GetParam().flags, level4 ? Mat4Sites : Mat5Sites));
 }
 
 // Files of scipy (level 5) and of make_level4.py (level 4).

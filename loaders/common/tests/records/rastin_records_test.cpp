@@ -17,6 +17,7 @@ namespace {
 
 using record_sweep::AddSites;
 using record_sweep::FieldSite;
+using record_sweep::LinesWith;
 using record_sweep::LoadOutcome;
 namespace tiff = rastin::tiff;
 
@@ -73,12 +74,6 @@ std::vector<FieldSite> SunSites(const std::string&, const std::vector<uint8_t>& 
     return sites;
 }
 
-bool HasLine(const LoadOutcome& outcome, const std::string& text) {
-    for (const std::string& line : outcome.history)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
 // Only colour-map waves are missing.
 bool OnlyColourMapsMissing(const LoadOutcome& whole, const LoadOutcome& damaged) {
     for (const std::string& wave : whole.waves)
@@ -97,7 +92,7 @@ record_sweep::Loader Rastin() {
                 {"Other depths (12 bits, ...) print \"Bad Tiff file type.\" and \"TIFF Reading Error -2.\" and "
                  "end the load at that image, without an error (result 0)",
                  [](const FieldSite&, uint64_t, const LoadOutcome&, const LoadOutcome& damaged) {
-                     return HasLine(damaged, "TIFF Reading Error -2.");
+                     return LinesWith(damaged, "TIFF Reading Error -2.") != 0;
                  }},
                 // A palette image whose map entry is damaged into another tag
                 // or into no values.
@@ -110,7 +105,7 @@ record_sweep::Loader Rastin() {
                  "error: the line `Unsupported TIFF entry (tag=T type=Y length=N val=V)` names it, the entry is "
                  "skipped and the rest of the directory is read",
                  [](const FieldSite&, uint64_t, const LoadOutcome&, const LoadOutcome& damaged) {
-                     return HasLine(damaged, "Unsupported TIFF entry (");
+                     return LinesWith(damaged, "Unsupported TIFF entry (") != 0;
                  }},
                 {"the map byte times 256 (a colour map of length 0 gives none)",
                  [](const FieldSite& site, uint64_t, const LoadOutcome& whole, const LoadOutcome& damaged) {
@@ -129,7 +124,7 @@ record_sweep::Loader Rastin() {
                 {"The images of a file of several that were read whole before an error stay, with their colour "
                  "maps, and the history names them",
                  [](const FieldSite&, uint64_t, const LoadOutcome&, const LoadOutcome& damaged) {
-                     return damaged.result != 0 && HasLine(damaged, "Waves created: ");
+                     return damaged.result != 0 && LinesWith(damaged, "Waves created: ") != 0;
                  }},
             },
         .partsOf = nullptr,
@@ -141,14 +136,9 @@ class RastinRecords : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RastinRecords, EveryFieldOfEveryRecord) {
     const std::string file = GetParam();
-    const std::string name = file.substr(file.rfind('/') + 1);
-    const bool sun = name.size() > 4 && name.compare(name.size() - 4, 4, ".ras") == 0;
+    const bool sun = file.ends_with(".ras");
     record_sweep::Sweep sweep(Rastin());
-    sweep.Run({.name = name,
-               .files = {file},
-               .command = std::string(sun ? "ReadSunRaster" : "ReadTiff") + "/N=img \"X:" + name + "\"",
-               .locate = sun ? SunSites : TiffSites,
-               .inSample = nullptr});
+    sweep.Run(record_sweep::OneFile(file, sun ? "ReadSunRaster/N=img" : "ReadTiff/N=img", sun ? SunSites : TiffSites));
 }
 
 INSTANTIATE_TEST_SUITE_P(

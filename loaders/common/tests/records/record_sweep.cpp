@@ -2,6 +2,7 @@
 
 #include <file_bytes.h>
 
+#include <driver_failures.h>
 #include <script.h>
 #include <sweep.h>
 
@@ -10,19 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
-#endif
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -31,24 +25,6 @@ namespace record_sweep {
 namespace {
 
 namespace fs = std::filesystem;
-
-// ---- the case running when the program dies --------------------------------------------
-
-char gCurrent[512] = "nothing yet";
-
-void SayCurrent() {
-    static const char kHead[] = "\nrecord sweep: the program died loading ";
-    ssize_t ignored = write(STDERR_FILENO, kHead, sizeof kHead - 1);
-    ignored = write(STDERR_FILENO, gCurrent, std::strlen(gCurrent));
-    ignored = write(STDERR_FILENO, "\n", 1);
-    (void)ignored;
-}
-
-void InstallCrashReport() {
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_set_death_callback(&SayCurrent);
-#endif
-}
 
 // ---- values ----------------------------------------------------------------------------
 
@@ -139,21 +115,6 @@ bool StartsWithPart(const std::string& name, const std::string& part) {
     return name.size() > part.size() + 1 && name.compare(0, part.size(), part) == 0 && name[part.size()] == '_';
 }
 
-std::string Normalized(const std::string& text) {
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (std::isspace(uint8_t(c))) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
-}
-
 void CollectWaves(standin::DataFolder& folder, const std::string& prefix, std::set<std::string>& out) {
     for (const auto& wave : folder.Waves()) out.insert(prefix + wave->Name());
     for (const auto& child : folder.Children()) CollectWaves(*child, prefix + child->Name() + ":", out);
@@ -230,6 +191,29 @@ void AddSites(std::vector<FieldSite>& sites, const std::string& record, const st
     }
 }
 
+void AddSiteAt(std::vector<FieldSite>& sites, const std::string& record, const std::string& instance,
+               const RecordField& field, size_t at, bool bigEndian, size_t fileSize) {
+    RecordField placed = field;
+    placed.offset = 0;
+    AddSites(sites, record, instance, std::span(&placed, 1), at, FieldWidth(field.type), bigEndian, fileSize);
+}
+
+size_t LinesWith(const LoadOutcome& outcome, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : outcome.history) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+Subject OneFile(const std::string& file, const std::string& operation,
+                std::function<std::vector<FieldSite>(const std::string& file, const std::vector<uint8_t>& bytes)> locate) {
+    const std::string name = fs::path(file).filename().string();
+    return {.name = name,
+            .files = {file},
+            .command = operation + " \"X:" + name + "\"",
+            .locate = std::move(locate),
+            .inSample = nullptr};
+}
+
 std::vector<FieldSite> TreeSites(const std::vector<uint8_t>& bytes, std::span<const TreeLevelFields> levels) {
     std::vector<FieldSite> sites;
     if (bytes.size() < 8 || levels.empty()) return sites;
@@ -265,13 +249,6 @@ std::vector<FieldSite> TreeSites(const std::vector<uint8_t>& bytes, std::span<co
     return sites;
 }
 
-bool PageHolds(const std::string& page, const std::string& sentence) {
-    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/" + page);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Normalized(text.str()).find(Normalized(sentence)) != std::string::npos;
-}
-
 // ---- the runner ------------------------------------------------------------------------
 
 struct Sweep::State {
@@ -283,12 +260,12 @@ struct Sweep::State {
 };
 
 Sweep::Sweep(Loader loader) : loader_(std::move(loader)), state_(std::make_unique<State>()) {
-    InstallCrashReport();
     std::string failure;
     const std::string setup = "@map-drive X " + state_->scratch.path() + "\n@load " + loader_.plugin + "\n";
     EXPECT_TRUE(state_->runner.RunTextCapturingFailure(setup, "setup", &failure)) << failure;
+    const std::string page = standin::sweep::ReadText(std::string(ORVIK_SOURCE_DIR) + "/" + loader_.page);
     for (const Exception& e : loader_.exceptions)
-        EXPECT_TRUE(PageHolds(loader_.page, e.sentence)) << loader_.page << " does not say: " << e.sentence;
+        EXPECT_TRUE(standin::sweep::PageHolds(page, e.sentence)) << loader_.page << " does not say: " << e.sentence;
 }
 
 Sweep::~Sweep() {
@@ -414,10 +391,9 @@ void Sweep::Run(const Subject& subject) {
         ASSERT_FALSE(good[name].empty()) << file;
         loaders_test::WriteAll(state_->scratch / name, good[name]);
     }
-    std::snprintf(gCurrent, sizeof gCurrent, "%s: the whole files", subject.name.c_str());
     LoadOutcome whole;
     {
-        standin::sweep::Watchdog watchdog(gCurrent);
+        standin::sweep::Watchdog watchdog(subject.name + ": the whole files");
         whole = Load(subject.command);
     }
     ASSERT_EQ(whole.result, 0) << subject.name << ": the whole files do not load" << History(whole);
@@ -456,18 +432,18 @@ void Sweep::Run(const Subject& subject) {
                 Store(bytes, *site, value);
                 if (bytes == good[name]) continue;  // the file holds that value already
                 loaders_test::WriteAll(state_->scratch / name, bytes);
-                std::snprintf(gCurrent, sizeof gCurrent, "%s: %s, %s %s, %s = %s (byte %zu)", subject.name.c_str(),
-                              name.c_str(), site->record.c_str(), site->instance.c_str(), site->field.name,
-                              value.text.c_str(), site->at);
+                const std::string current = subject.name + ": " + name + ", " + site->record + " " + site->instance +
+                                            ", " + site->field.name + " = " + value.text + " (byte " +
+                                            std::to_string(site->at) + ")";
                 LoadOutcome damaged;
                 {
-                    standin::sweep::Watchdog watchdog(gCurrent);
+                    standin::sweep::Watchdog watchdog(current);
                     damaged = Load(subject.command);
                 }
                 ++cases_;
                 ++subjectCases;
                 for (const std::string& fault : Judge(*site, value.bits, whole, damaged))
-                    ADD_FAILURE() << gCurrent << ": " << fault << "\n  result " << damaged.result
+                    ADD_FAILURE() << current << ": " << fault << "\n  result " << damaged.result
                                   << ", history:" << History(damaged);
             }
         }

@@ -66,12 +66,19 @@ void AddSites(std::vector<FieldSite>& sites, const std::string& record, const st
               std::span<const RecordField> fields, size_t start, size_t size, bool bigEndian,
               size_t fileSize);
 
+// Adds a site for a field a walk of the file found at `at` (the offset its
+// table gives does not count).
+void AddSiteAt(std::vector<FieldSite>& sites, const std::string& record, const std::string& instance,
+               const RecordField& field, size_t at, bool bigEndian, size_t fileSize);
+
 // What one load left.
 struct LoadOutcome {
     int32_t result = 0;
     std::vector<std::string> history;  // the lines of this load
     std::set<std::string> waves;       // every wave after it (the experiment starts empty)
 };
+// How many lines of the load's history hold the text.
+size_t LinesWith(const LoadOutcome& outcome, const std::string& text);
 
 // A sentence of a loader's page that allows what a case shows.
 struct Exception {
@@ -118,6 +125,11 @@ struct Subject {
     std::function<bool(const FieldSite&)> inSample;
 };
 
+// A subject of one file, named by its name: `operation` (with its flags)
+// loads the file from drive X.
+Subject OneFile(const std::string& file, const std::string& operation,
+                std::function<std::vector<FieldSite>(const std::string& file, const std::vector<uint8_t>& bytes)> locate);
+
 // The damaged loads of a loader: one host process, the plug-in loaded once,
 // a new experiment before each load.
 class Sweep {
@@ -148,10 +160,6 @@ private:
     size_t cases_ = 0;
     std::set<std::string> used_;
 };
-
-// Whether the page holds the sentence (runs of white space and line breaks
-// count as one blank).
-bool PageHolds(const std::string& page, const std::string& sentence);
 
 // The sites of a tree file of the Pulse recorder's container: the record
 // size of each level in the header, and the child count and the listed

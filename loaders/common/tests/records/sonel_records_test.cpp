@@ -68,14 +68,8 @@ record_sweep::Loader Sonel() {
 class SonelRecords : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SonelRecords, EveryFieldOfEveryChunk) {
-    const std::string file = GetParam();
-    const std::string name = file.substr(file.rfind('/') + 1);
     record_sweep::Sweep sweep(Sonel());
-    sweep.Run({.name = name,
-               .files = {file},
-               .command = "Sonel/O/N=s \"X:" + name + "\"",
-               .locate = WaveSites,
-               .inSample = nullptr});
+    sweep.Run(record_sweep::OneFile(GetParam(), "Sonel/O/N=s", WaveSites));
 }
 
 // A file of each format and layout Sonel reads (sox, and the edited ones of

@@ -14,8 +14,9 @@
 
 namespace {
 
-using record_sweep::AddSites;
+using record_sweep::AddSiteAt;
 using record_sweep::FieldSite;
+using record_sweep::LinesWith;
 using record_sweep::LoadOutcome;
 using record_sweep::ReadU16;
 using record_sweep::ReadU32;
@@ -103,9 +104,7 @@ std::vector<FieldSite> BiffSites(const std::string&, const std::vector<uint8_t>&
             const size_t from = start + field.offset, width = FieldWidth(field.type);
             if (field.offset + width > size || from + width > map.size()) continue;
             if (map[from + width - 1] != map[from] + width - 1) continue;
-            RecordField placed = field;
-            placed.offset = 0;
-            AddSites(sites, record, instance, std::span(&placed, 1), map[from], width, false, bytes.size());
+            AddSiteAt(sites, record, instance, field, map[from], false, bytes.size());
         }
     };
     size_t at = 0;
@@ -120,12 +119,6 @@ std::vector<FieldSite> BiffSites(const std::string&, const std::vector<uint8_t>&
         at += 4 + size_t(length);
     }
     return sites;
-}
-
-size_t LinesWith(const LoadOutcome& outcome, const std::string& text) {
-    size_t n = 0;
-    for (const std::string& line : outcome.history) n += line.find(text) != std::string::npos ? 1 : 0;
-    return n;
 }
 
 // The waves of the damaged load that the whole file did not give carry
@@ -177,14 +170,8 @@ struct Workbook {
 class TabrinRecords : public ::testing::TestWithParam<Workbook> {};
 
 TEST_P(TabrinRecords, EveryFieldOfEveryRecord) {
-    const std::string file = GetParam().file;
-    const std::string name = file.substr(file.rfind('/') + 1);
     record_sweep::Sweep sweep(Tabrin());
-    sweep.Run({.name = name,
-               .files = {file},
-               .command = std::string("Tabrin/O") + GetParam().flags + " \"X:" + name + "\"",
-               .locate = BiffSites,
-               .inSample = nullptr});
+    sweep.Run(record_sweep::OneFile(GetParam().file, std::string("Tabrin/O") + GetParam().flags, BiffSites));
 }
 
 // A BIFF2 worksheet (make_biff2_demo.py), BIFF8 workbooks of Gnumeric and

@@ -15,10 +15,6 @@ namespace {
 using record_sweep::FieldSite;
 using record_sweep::LoadOutcome;
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 record_sweep::Loader Tavrin() {
     return {
         .plugin = "tavrin",
@@ -56,7 +52,7 @@ void SweepRecording(const std::string& variant) {
                .command = "Tavrin/P/H/L/A \"X:run1.tree\"",
                .locate =
                    [](const std::string& file, const std::vector<uint8_t>& bytes) {
-                       if (EndsWith(file, ".tree")) return record_sweep::TreeSites(bytes, kChartTreeLevels);
+                       if (file.ends_with(".tree")) return record_sweep::TreeSites(bytes, kChartTreeLevels);
                        return std::vector<FieldSite>{};
                    },
                .inSample = ReadByTheLoad});
