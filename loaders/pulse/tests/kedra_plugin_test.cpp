@@ -504,6 +504,58 @@ TEST_F(KedraPlugin, ASweepWhoseWavesExistWithoutOverwriteIsNamedAndAnswersTheHos
     EXPECT_TRUE(HasLine("Raw Data Pulse_1_1_2 loaded,    20 samples"));
 }
 
+TEST_F(KedraPlugin, AVariableWhoseNameAnotherObjectHoldsIsNamedAndAnswersTheHostsError) {
+    // Another kind of object holds the name of one of Kedra's variables: it
+    // stays as it is, a line names the variable, no line gives it a value,
+    // the sweep loads all the same, and the command answers "name in use".
+    struct Case {
+        const char* setUp;
+        const char* line;
+        const char* kept;  // the variable or wave that holds the name
+    } cases[] = {
+        {"Variable vmkLastPulseWave = 5", "vmkLastPulseWave not set: no string variable of that name could be made",
+         "vmkLastPulseWave"},
+        {"Make/N=2 vmkLastPulseWave = 5", "vmkLastPulseWave not set: no string variable of that name could be made",
+         "vmkLastPulseWave"},
+        {"String vmkPulseTime = \"abc\"", "vmkPulseTime not set: no numeric variable of that name could be made",
+         "vmkPulseTime"},
+        {"Make/N=2 vmkPulseTime = 5", "vmkPulseTime not set: no numeric variable of that name could be made",
+         "vmkPulseTime"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setUp);
+        host().Reset();
+        Load();
+        ASSERT_EQ(host().Execute(c.setUp).code, 0);
+        standin::win32::MapDrive('X', FixtureDir("eerT"));
+        host().ClearHistory();
+        EXPECT_EQ(host().Execute("Kedra/A=1/B=1/C=2 \"x:data:exp1.dat\"").code, 730);
+        EXPECT_TRUE(HasLine(c.line));
+        EXPECT_TRUE(HasLine("Raw Data Pulse_1_1_2 loaded,    20 samples"));
+        EXPECT_NE(Wave("Pulse_1_1_2"), nullptr);
+        EXPECT_EQ(HasLine("New Variable vmkPulseTime = 1000"), std::string(c.kept) != "vmkPulseTime");
+        EXPECT_EQ(host().HistoryLines().back(), "Loading took 0.00 seconds.");
+        standin::Variable* variable = host().CurrentFolder().FindVariable(c.kept);
+        standin::Wave* wave = Wave(c.kept);
+        if (variable != nullptr) {
+            EXPECT_TRUE(variable->IsNumeric() ? variable->real == 5 : variable->text == "abc");
+        } else {
+            ASSERT_NE(wave, nullptr);
+            EXPECT_EQ(wave->Values(), (std::vector<double>{5, 5}));
+        }
+        // The variable that was free is set.
+        if (std::string(c.kept) == "vmkPulseTime") {
+            standin::Variable* last = host().CurrentFolder().FindVariable("vmkLastPulseWave");
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(last->text, "Pulse_1_1_2");
+        } else {
+            standin::Variable* time = host().CurrentFolder().FindVariable("vmkPulseTime");
+            ASSERT_NE(time, nullptr);
+            EXPECT_EQ(time->real, 1000);
+        }
+    }
+}
+
 // Records Kedra cannot use, each a byte or two of the little-endian
 // experiment changed: the part of the load they spoil is named in a line,
 // nothing of it is made, the rest of the range loads, and the command
