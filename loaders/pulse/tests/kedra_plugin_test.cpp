@@ -613,6 +613,16 @@ TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
         {"exp1.pgf", 1648, LittleEndianDouble(0.002), "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
          "LockIn Pulse_1_3_1 not calculated: a sine or square segment holds fewer than 3 cycles",
          {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
+        // Stimulation 3: a delay divisor of 0, which the sampling-delay
+        // term divides by.
+        {"exp1.pgf", 1370, {0, 0}, "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: the stimulation's delay divisor is 0",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
+        // Stimulation 3: a sine amplitude that is not a number spoils every
+        // cycle's value.
+        {"exp1.pgf", 1402, LittleEndianDouble(NAN), "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: no analysed cycle gave a number",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
         // Sweep (1, 3, 1) played under stimulation 9: six sweeps in reverse
         // order, so its protocol sweep 1 maps to sweep 6, beyond itself, and
         // no segment is analysed.
@@ -638,8 +648,10 @@ TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
         host().Reset();
         EXPECT_EQ(RunOnDrive('X', scratch.path(), c.command).code, c.result);
         EXPECT_TRUE(HasLine(c.line)) << c.line;
-        for (const std::string& line : host().HistoryLines())
+        for (const std::string& line : host().HistoryLines()) {
             EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
+            EXPECT_NE(line, "LockIn Result:") << c.line;
+        }
         for (const char* wave : c.absent) EXPECT_EQ(Wave(wave), nullptr) << wave;
         for (const char* wave : c.present) EXPECT_NE(Wave(wave), nullptr) << wave;
     }
@@ -653,13 +665,26 @@ TEST_F(KedraPlugin, LockInWavesThatExistWithoutOverwriteStayAndAreNamed) {
     host().ClearHistory();
     EXPECT_EQ(Run("Tree", "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"").code, 730);
     EXPECT_TRUE(HasLine("Pulse_1_3_1_Cm not loaded: a wave of that name exists (/O overwrites it)"));
+    // Neither the line nor the summary of an analysis whose waves are not made.
     for (const std::string& line : host().HistoryLines())
         EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
+    EXPECT_FALSE(HasLine("LockIn Result:"));
     const std::vector<double> kept = Wave("Pulse_1_3_1_Gs")->Values();
     EXPECT_TRUE(std::all_of(kept.begin(), kept.end(), [](double v) { return v == -1; }));
     host().ClearHistory();
     EXPECT_EQ(Run("Tree", "Kedra/O/G/A=1/B=3 \"x:data:exp1.dat\"").code, 0);
     EXPECT_TRUE(HasLine("LockIn Pulse_1_3_1_Cm, Pulse_1_3_1_Gs, Pulse_1_3_1_Gm calculated,    70 points"));
+    EXPECT_TRUE(HasLine("LockIn Result:"));
+    // With /O, a name another kind of object holds: that wave is not made,
+    // and the analysis makes none of its waves and prints no summary.
+    host().Execute("KillWaves Pulse_1_3_1_Gm");
+    ASSERT_EQ(host().Execute("Variable Pulse_1_3_1_Gm = 1").code, 0);
+    host().ClearHistory();
+    EXPECT_EQ(Run("Tree", "Kedra/O/G/A=1/B=3 \"x:data:exp1.dat\"").code, 730);
+    EXPECT_TRUE(HasLine("Pulse_1_3_1_Gm not loaded: the wave could not be made"));
+    EXPECT_FALSE(HasLine("LockIn Result:"));
+    for (const std::string& line : host().HistoryLines())
+        EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ struct LoadOutcome {
     int32_t result = 0;
     std::vector<std::string> history;  // the lines of this load
     std::set<std::string> waves;       // every wave after it (the experiment starts empty)
+    std::set<std::string> numbered;    // those of them that hold a number (a value that is not NaN)
 };
 
 // A sentence of a loader's page that allows what a case shows.
