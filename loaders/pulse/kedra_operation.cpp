@@ -143,8 +143,14 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
     host.EndLoadSequence(&sequence);
     host.SetNormalCursor();
     const double start = GetRecordingRoot().StartTime();
-    host.SetOrMakeNumericVariableDouble("vmkPulseTime", start);
-    host.HistoryPrint(FormatText("New Variable vmkPulseTime = %g\r", start).c_str());
+    if (int32_t error = host.SetOrMakeNumericVariableDouble("vmkPulseTime", start)) {
+        // Another object holds the name: the line names the variable left as
+        // it was instead of a value it does not hold.
+        host.HistoryPrint("vmkPulseTime not set: no numeric variable of that name could be made\r");
+        if (problem == 0) problem = error;
+    } else {
+        host.HistoryPrint(FormatText("New Variable vmkPulseTime = %g\r", start).c_str());
+    }
     return problem;
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,9 +108,13 @@ double ButterworthGain(double x) {
 
 double FirstOrderGain(double a, double b) { return 1 / std::sqrt(1 + (a * b) * (a * b)); }
 
-bool AmplifierPhaseGain(const StimulationEntry& stim, const SeriesRecord& series, PhaseGain& out) {
+int32_t AmplifierPhaseGain(const StimulationEntry& stim, const SeriesRecord& series, PhaseGain& out) {
     int32_t range = series.AmplifierRange();
-    if (range >= kAmplifierRangeCount) return false;
+    if (range >= kAmplifierRangeCount) return kUnknownAmplifierRange;
+    // The sampling-delay term divides by it: 0 leaves the phase infinite and
+    // the gain without a value, and every cycle with it.
+    const double M = stim.DelayDivisor();
+    if (M == 0) return kZeroDelayDivisor;
     const double T = stim.CycleDuration(), dx = stim.SampleInterval();
     const double f = 1 / T, w = kTwoPi / T;
     // Channels sampled in turn, each adding to the sampling delay.
@@ -130,7 +135,6 @@ bool AmplifierPhaseGain(const StimulationEntry& stim, const SeriesRecord& series
     }
     double tau = series.FirstOrderStage() ? kFirstOrderTau : 0;
     double Pr = T / dx;
-    double M = stim.DelayDivisor();
     double X = std::atan(kSamplingDelay * w) * channels / (Pr * M);
     double phase = 360 - phaseFilter - phaseAmp - 180 * channels / (Pr * M) - kPi * 114.59156 -
                    std::atan(w * tau) * kDegreesPerRadian;
@@ -139,7 +143,7 @@ bool AmplifierPhaseGain(const StimulationEntry& stim, const SeriesRecord& series
     uint8_t selector = series.PhaseSelector();
     if (selector < std::size(kSelectorPhasePerHertz)) phase -= kSelectorPhasePerHertz[selector] * f;
     out = {phase, gain};
-    return true;
+    return 0;
 }
 
 namespace {
@@ -152,7 +156,7 @@ public:
         : host_(host), stim_(stim), series_(series), sweep_(sweep), trace_(trace), cm_(cm), gs_(gs),
           gm_(gm), cycles_(int64_t(std::min({cm.size(), gs.size(), gm.size()}))) {}
 
-    int32_t Run(double phaseOffset);
+    int32_t Run(double phaseOffset, std::vector<std::string>& summary);
 
 private:
     void Store(double cm, double gs, double gm) {
@@ -171,7 +175,8 @@ private:
             return CorrectSeriesResistance(y, alpha_, gcomp_);
         return y;
     }
-    void Summary() const;
+    bool AnyNumber() const;
+    std::vector<std::string> Summary() const;
 
     LoaderHost& host_;
     const StimulationEntry& stim_;
@@ -190,14 +195,14 @@ private:
     double lastAm_ = 0, lastBm_ = 0, lastbm_ = 0, lastPsi_ = 0, lastDV_ = 0;
 };
 
-int32_t Analysis::Run(double phaseOffset) {
+int32_t Analysis::Run(double phaseOffset, std::vector<std::string>& summary) {
     gcomp_ = sweep_.Gcomp();
     if (!(gcomp_ >= kMinimumGcomp)) gcomp_ = kMinimumGcomp;
     ccomp_ = sweep_.Ccomp();
     alpha_ = double(TruncToInt32(series_.CompensationFraction()));
-    if (!AmplifierPhaseGain(stim_, series_, pg_)) {
+    if (int32_t result = AmplifierPhaseGain(stim_, series_, pg_)) {
         StoreNaN(cycles_);
-        return kUnknownAmplifierRange;
+        return result;
     }
     const double dx = stim_.SampleInterval(), T = stim_.CycleDuration();
     P_ = CyclePoints(T, dx);
@@ -232,8 +237,17 @@ int32_t Analysis::Run(double phaseOffset) {
     // Outputs that are NaN throughout were not calculated: there is nothing
     // to summarise, and the sweep's load says so.
     if (analysed_ == 0) return kNoSegmentAnalysed;
-    Summary();
+    if (!AnyNumber()) return kNoNumbers;
+    summary = Summary();
     return 0;
+}
+
+bool Analysis::AnyNumber() const {
+    for (std::span<const double> out : {std::span<const double>(cm_), std::span<const double>(gs_),
+                                        std::span<const double>(gm_)})
+        for (double v : out)
+            if (!std::isnan(v)) return true;
+    return false;
 }
 
 int32_t Analysis::Segment(const SegmentRecord& seg, double level, int64_t m, int64_t s,
@@ -318,16 +332,18 @@ int32_t Analysis::Segment(const SegmentRecord& seg, double level, int64_t m, int
     return 0;
 }
 
-void Analysis::Summary() const {
+std::vector<std::string> Analysis::Summary() const {
     const double count = analysed_;
-    host_.HistoryPrint("LockIn Result:\r");
-    host_.HistoryPrint(FormatText("A = %8.6f nS;  B = %8.6f nS;  b = %8.6f pS; Phase = %8.6f \xA1\r",
-                              lastAm_ * 1e9, lastBm_ * 1e9, lastbm_ * 1e12, lastPsi_).c_str());
+    std::vector<std::string> lines;
+    lines.push_back("LockIn Result:\r");
+    lines.push_back(FormatText("A = %8.6f nS;  B = %8.6f nS;  b = %8.6f pS; Phase = %8.6f \xA1\r",
+                               lastAm_ * 1e9, lastBm_ * 1e9, lastbm_ * 1e12, lastPsi_));
     std::string line = FormatText("Rs = %8.6f MOhm", 1e-6 / (sumGs_ / count));
     line += lastDV_ == 0 ? FormatText(";\tRm = (hold=0) %8.6f GOhm", 1e-9 / (sumGm_ / count))
                          : FormatText(";\tRm = %8.6f GOhm", 1e-9 / (sumGm_ / count));
     line += FormatText(";\tCm= %8.6f pF \r", sumCm_ / count * 1e12);
-    host_.HistoryPrint(line.c_str());
+    lines.push_back(line);
+    return lines;
 }
 
 }  // namespace
@@ -335,8 +351,13 @@ void Analysis::Summary() const {
 int32_t LockInAnalysis(LoaderHost& host, const StimulationEntry& stim, const SeriesRecord& series,
                        const SweepRecord& sweep, std::span<const float> trace,
                        std::span<double> cm, std::span<double> gs, std::span<double> gm,
-                       double phaseOffset) {
-    return Analysis(host, stim, series, sweep, trace, cm, gs, gm).Run(phaseOffset);
+                       double phaseOffset, std::vector<std::string>* summary) {
+    std::vector<std::string> lines;
+    const int32_t result = Analysis(host, stim, series, sweep, trace, cm, gs, gm).Run(phaseOffset, lines);
+    if (summary != nullptr) *summary = std::move(lines);
+    else
+        for (const std::string& line : lines) host.HistoryPrint(line.c_str());
+    return result;
 }
 
 std::string LockInFailureText(int32_t result, const StimulationEntry& stim, const SeriesRecord& series) {
@@ -349,6 +370,8 @@ std::string LockInFailureText(int32_t result, const StimulationEntry& stim, cons
     case kNegativeSkippedCycles: return FormatText("the stimulation skips %d cycles", int(stim.SkippedCycles()));
     case kNoMainTraceWave: return "its main trace is no wave";
     case kNoSegmentAnalysed: return "no sine or square segment was analysed";
+    case kZeroDelayDivisor: return "the stimulation's delay divisor is 0";
+    case kNoNumbers: return "no analysed cycle gave a number";
     default: return FormatText("the analysis answered %d", int(result));
     }
 }
@@ -375,8 +398,10 @@ int32_t MakeLockInWaves(LoaderHost& host, const StimulationEntry& stim, const Se
     const size_t points = size_t(std::max(cycles, 0));
     std::vector<double> values[3] = {std::vector<double>(points), std::vector<double>(points),
                                      std::vector<double>(points)};
+    // The summary is printed once the waves hold the values it sums up.
+    std::vector<std::string> summary;
     if (int32_t result = LockInAnalysis(host, stim, series, sweep, trace, values[0], values[1], values[2],
-                                        gPhaseOffset))
+                                        gPhaseOffset, &summary))
         return result;
     // A wave that is there without overwrite stays as it is: none is made.
     if (!overwrite)
@@ -403,5 +428,6 @@ int32_t MakeLockInWaves(LoaderHost& host, const StimulationEntry& stim, const Se
         host.WriteWaveUnits(names[i].c_str(), "s", units[i]);
         host.WriteWaveXScaling(names[i].c_str(), stim.CycleDuration(), xOffset, nullptr, nullptr);
     }
+    for (const std::string& line : summary) host.HistoryPrint(line.c_str());
     return 0;
 }

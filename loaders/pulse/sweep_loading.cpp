@@ -28,6 +28,8 @@ namespace {
 constexpr int32_t kFloat32Type = 2;
 constexpr int32_t kOutOfMemory = 1;
 constexpr int32_t kFuraTraces = 3;
+// Names the main trace of the last sweep loaded.
+constexpr const char* kLastWaveVariable = "vmkLastPulseWave";
 // The int16 range the recorder's full scale spans.
 constexpr double kFullScaleTop = -32767;
 constexpr double kFullScaleBottom = 32768;
@@ -225,8 +227,15 @@ struct SweepLoad {
         stim.MainUnit(unit);
         if (!Read(Offset(), 0, name)) return;
         if (!Make(name, 0, sweep.record.Scale(), unit)) return;
-        host.SetOrMakeStringVariable("vmkLastPulseWave", name);
+        const int32_t lastWave = host.SetOrMakeStringVariable(kLastWaveVariable, name);
         host.HistoryPrint(FormatText("Raw Data %s loaded, %5ld samples\r", name, long(n)).c_str());
+        if (lastWave != 0) {
+            // Another object holds the name: the variable keeps what it held,
+            // and a script reading it would take that for this sweep's name.
+            host.HistoryPrint(FormatText("%s not set: no string variable of that name could be made\r",
+                                         kLastWaveVariable).c_str());
+            Note(lastWave);
+        }
         if ((flags & kLockIn) == 0 || !HasSineSegment(sweep.record.Stimulation())) return;
         LockIn();
         // The leak trace is added to the read samples after the main wave is

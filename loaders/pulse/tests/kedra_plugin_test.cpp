@@ -504,6 +504,58 @@ TEST_F(KedraPlugin, ASweepWhoseWavesExistWithoutOverwriteIsNamedAndAnswersTheHos
     EXPECT_TRUE(HasLine("Raw Data Pulse_1_1_2 loaded,    20 samples"));
 }
 
+TEST_F(KedraPlugin, AVariableWhoseNameAnotherObjectHoldsIsNamedAndAnswersTheHostsError) {
+    // Another kind of object holds the name of one of Kedra's variables: it
+    // stays as it is, a line names the variable, no line gives it a value,
+    // the sweep loads all the same, and the command answers "name in use".
+    struct Case {
+        const char* setUp;
+        const char* line;
+        const char* kept;  // the variable or wave that holds the name
+    } cases[] = {
+        {"Variable vmkLastPulseWave = 5", "vmkLastPulseWave not set: no string variable of that name could be made",
+         "vmkLastPulseWave"},
+        {"Make/N=2 vmkLastPulseWave = 5", "vmkLastPulseWave not set: no string variable of that name could be made",
+         "vmkLastPulseWave"},
+        {"String vmkPulseTime = \"abc\"", "vmkPulseTime not set: no numeric variable of that name could be made",
+         "vmkPulseTime"},
+        {"Make/N=2 vmkPulseTime = 5", "vmkPulseTime not set: no numeric variable of that name could be made",
+         "vmkPulseTime"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setUp);
+        host().Reset();
+        Load();
+        ASSERT_EQ(host().Execute(c.setUp).code, 0);
+        standin::win32::MapDrive('X', FixtureDir("eerT"));
+        host().ClearHistory();
+        EXPECT_EQ(host().Execute("Kedra/A=1/B=1/C=2 \"x:data:exp1.dat\"").code, 730);
+        EXPECT_TRUE(HasLine(c.line));
+        EXPECT_TRUE(HasLine("Raw Data Pulse_1_1_2 loaded,    20 samples"));
+        EXPECT_NE(Wave("Pulse_1_1_2"), nullptr);
+        EXPECT_EQ(HasLine("New Variable vmkPulseTime = 1000"), std::string(c.kept) != "vmkPulseTime");
+        EXPECT_EQ(host().HistoryLines().back(), "Loading took 0.00 seconds.");
+        standin::Variable* variable = host().CurrentFolder().FindVariable(c.kept);
+        standin::Wave* wave = Wave(c.kept);
+        if (variable != nullptr) {
+            EXPECT_TRUE(variable->IsNumeric() ? variable->real == 5 : variable->text == "abc");
+        } else {
+            ASSERT_NE(wave, nullptr);
+            EXPECT_EQ(wave->Values(), (std::vector<double>{5, 5}));
+        }
+        // The variable that was free is set.
+        if (std::string(c.kept) == "vmkPulseTime") {
+            standin::Variable* last = host().CurrentFolder().FindVariable("vmkLastPulseWave");
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(last->text, "Pulse_1_1_2");
+        } else {
+            standin::Variable* time = host().CurrentFolder().FindVariable("vmkPulseTime");
+            ASSERT_NE(time, nullptr);
+            EXPECT_EQ(time->real, 1000);
+        }
+    }
+}
+
 // Records Kedra cannot use, each a byte or two of the little-endian
 // experiment changed: the part of the load they spoil is named in a line,
 // nothing of it is made, the rest of the range loads, and the command
@@ -561,6 +613,16 @@ TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
         {"exp1.pgf", 1648, LittleEndianDouble(0.002), "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
          "LockIn Pulse_1_3_1 not calculated: a sine or square segment holds fewer than 3 cycles",
          {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
+        // Stimulation 3: a delay divisor of 0, which the sampling-delay
+        // term divides by.
+        {"exp1.pgf", 1370, {0, 0}, "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: the stimulation's delay divisor is 0",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
+        // Stimulation 3: a sine amplitude that is not a number spoils every
+        // cycle's value.
+        {"exp1.pgf", 1402, LittleEndianDouble(NAN), "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"",
+         "LockIn Pulse_1_3_1 not calculated: no analysed cycle gave a number",
+         {"Pulse_1_3_1_Cm", "Pulse_1_3_1_Gs", "Pulse_1_3_1_Gm"}, {"Pulse_1_3_1"}},
         // Sweep (1, 3, 1) played under stimulation 9: six sweeps in reverse
         // order, so its protocol sweep 1 maps to sweep 6, beyond itself, and
         // no segment is analysed.
@@ -586,8 +648,10 @@ TEST_F(KedraPlugin, ARecordKedraCannotUseIsNamedAndAnswers603AndTheRestLoads) {
         host().Reset();
         EXPECT_EQ(RunOnDrive('X', scratch.path(), c.command).code, c.result);
         EXPECT_TRUE(HasLine(c.line)) << c.line;
-        for (const std::string& line : host().HistoryLines())
+        for (const std::string& line : host().HistoryLines()) {
             EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
+            EXPECT_NE(line, "LockIn Result:") << c.line;
+        }
         for (const char* wave : c.absent) EXPECT_EQ(Wave(wave), nullptr) << wave;
         for (const char* wave : c.present) EXPECT_NE(Wave(wave), nullptr) << wave;
     }
@@ -601,13 +665,26 @@ TEST_F(KedraPlugin, LockInWavesThatExistWithoutOverwriteStayAndAreNamed) {
     host().ClearHistory();
     EXPECT_EQ(Run("Tree", "Kedra/G/A=1/B=3 \"x:data:exp1.dat\"").code, 730);
     EXPECT_TRUE(HasLine("Pulse_1_3_1_Cm not loaded: a wave of that name exists (/O overwrites it)"));
+    // Neither the line nor the summary of an analysis whose waves are not made.
     for (const std::string& line : host().HistoryLines())
         EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
+    EXPECT_FALSE(HasLine("LockIn Result:"));
     const std::vector<double> kept = Wave("Pulse_1_3_1_Gs")->Values();
     EXPECT_TRUE(std::all_of(kept.begin(), kept.end(), [](double v) { return v == -1; }));
     host().ClearHistory();
     EXPECT_EQ(Run("Tree", "Kedra/O/G/A=1/B=3 \"x:data:exp1.dat\"").code, 0);
     EXPECT_TRUE(HasLine("LockIn Pulse_1_3_1_Cm, Pulse_1_3_1_Gs, Pulse_1_3_1_Gm calculated,    70 points"));
+    EXPECT_TRUE(HasLine("LockIn Result:"));
+    // With /O, a name another kind of object holds: that wave is not made,
+    // and the analysis makes none of its waves and prints no summary.
+    host().Execute("KillWaves Pulse_1_3_1_Gm");
+    ASSERT_EQ(host().Execute("Variable Pulse_1_3_1_Gm = 1").code, 0);
+    host().ClearHistory();
+    EXPECT_EQ(Run("Tree", "Kedra/O/G/A=1/B=3 \"x:data:exp1.dat\"").code, 730);
+    EXPECT_TRUE(HasLine("Pulse_1_3_1_Gm not loaded: the wave could not be made"));
+    EXPECT_FALSE(HasLine("LockIn Result:"));
+    for (const std::string& line : host().HistoryLines())
+        EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
 }
 
 }  // namespace

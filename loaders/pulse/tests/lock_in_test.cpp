@@ -66,7 +66,7 @@ TEST_F(LockIn, ConstantSineConstantLeavesNaNOutsideTheAnalysedCycles) {
 
 TEST_F(LockIn, ASineAndCosineAtTheCorrectedPhaseAndGainGiveBackTheirAmplitudes) {
     PhaseGain pg;
-    ASSERT_TRUE(AmplifierPhaseGain(*FindStimulation(8), series, pg));
+    ASSERT_EQ(AmplifierPhaseGain(*FindStimulation(8), series, pg), 0);
     const double a = 2e-9, b = 3e-9;
     const double Q = 0.01 * pg.gain, phi = pg.phase * 0.017453292519943;
     std::vector<float> trace(50000);
@@ -91,7 +91,7 @@ TEST_F(LockIn, ASineAndCosineAtTheCorrectedPhaseAndGainGiveBackTheirAmplitudes) 
 TEST_F(LockIn, WithoutAFilterCornerTheFilterPhaseIsOneDegreeAndItsGainOne) {
     const StimulationEntry& stim = *FindStimulation(8);
     PhaseGain pg;
-    ASSERT_TRUE(AmplifierPhaseGain(stim, series, pg));
+    ASSERT_EQ(AmplifierPhaseGain(stim, series, pg), 0);
     const double T = 0.001, f = 1 / T, w = 6.2831853 / T, PrM = 100;
     double expectedPhase = 360 - 1.0 - AmplifierStagePhase(10000, 8.2e-11, 1e-10, 1e-6, f) -
                            180 * 1 / PrM - 3.14159265 * 114.59156 - 0.002 * f;
@@ -178,7 +178,7 @@ TEST_F(LockIn, MoreThanThreeSubRecordsCountAsThree) {
         stim.bytes[204] = uint8_t(count);
         stim.bytes[205] = uint8_t(count >> 8);
         PhaseGain pg;
-        EXPECT_TRUE(AmplifierPhaseGain(stim, series, pg));
+        EXPECT_EQ(AmplifierPhaseGain(stim, series, pg), 0);
         return pg.phase;
     };
     EXPECT_EQ(phase(100), phase(3));

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,37 @@ std::vector<std::string> LockInOnlyInsideItsSegments(const LoadOutcome&, const L
     return faults;
 }
 
+// A wave the history reports calculated holds the analysis's values: where
+// the whole file's analysis gave numbers, a damaged record either gives
+// numbers too or has its analysis reported not calculated, never a
+// "calculated" wave of nothing but NaN.
+std::vector<std::string> CalculatedWavesHoldNumbers(const LoadOutcome& whole, const LoadOutcome& damaged) {
+    static const std::regex calculated(R"(^LockIn (.+) calculated,)");
+    std::vector<std::string> faults;
+    for (const std::string& line : damaged.history) {
+        std::smatch match;
+        if (!std::regex_search(line, match, calculated)) continue;
+        const std::string names = match[1].str();
+        for (size_t from = 0; from <= names.size();) {
+            size_t to = names.find(", ", from);
+            if (to == std::string::npos) to = names.size();
+            const std::string wave = names.substr(from, to - from);
+            if (whole.numbered.count(wave) && damaged.waves.count(wave) && !damaged.numbered.count(wave))
+                faults.push_back(wave + " is reported calculated (\"" + line +
+                                 "\") and holds no number, where the whole file's holds numbers");
+            from = to + 2;
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> LockInChecks(const LoadOutcome& whole, const LoadOutcome& damaged, standin::Host& host) {
+    std::vector<std::string> faults = LockInOnlyInsideItsSegments(whole, damaged, host);
+    std::vector<std::string> more = CalculatedWavesHoldNumbers(whole, damaged);
+    faults.insert(faults.end(), more.begin(), more.end());
+    return faults;
+}
+
 record_sweep::Loader Kedra() {
     return {
         .plugin = "kedra",
@@ -88,7 +121,7 @@ record_sweep::Loader Kedra() {
                  }},
             },
         .partsOf = nullptr,
-        .check = LockInOnlyInsideItsSegments,
+        .check = LockInChecks,
     };
 }
 

@@ -115,8 +115,18 @@ bool StartsWithPart(const std::string& name, const std::string& part) {
     return name.size() > part.size() + 1 && name.compare(0, part.size(), part) == 0 && name[part.size()] == '_';
 }
 
-void CollectWaves(standin::DataFolder& folder, const std::string& prefix, std::set<std::string>& out) {
-    for (const auto& wave : folder.Waves()) out.insert(prefix + wave->Name());
+bool HoldsANumber(const standin::Wave& wave) {
+    if (wave.IsText()) return false;
+    for (double v : wave.Values())
+        if (!std::isnan(v)) return true;
+    return false;
+}
+
+void CollectWaves(standin::DataFolder& folder, const std::string& prefix, LoadOutcome& out) {
+    for (const auto& wave : folder.Waves()) {
+        out.waves.insert(prefix + wave->Name());
+        if (HoldsANumber(*wave)) out.numbered.insert(prefix + wave->Name());
+    }
     for (const auto& child : folder.Children()) CollectWaves(*child, prefix + child->Name() + ":", out);
 }
 
@@ -285,7 +295,7 @@ LoadOutcome Sweep::Load(const std::string& command) {
     LoadOutcome outcome;
     outcome.result = state_->runner.lastResult;
     outcome.history = host.HistoryLines();
-    CollectWaves(host.RootFolder(), "", outcome.waves);
+    CollectWaves(host.RootFolder(), "", outcome);
     return outcome;
 }
 

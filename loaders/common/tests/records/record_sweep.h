@@ -76,6 +76,7 @@ struct LoadOutcome {
     int32_t result = 0;
     std::vector<std::string> history;  // the lines of this load
     std::set<std::string> waves;       // every wave after it (the experiment starts empty)
+    std::set<std::string> numbered;    // those of them that hold a number (a value that is not NaN)
 };
 // How many lines of the load's history hold the text.
 size_t LinesWith(const LoadOutcome& outcome, const std::string& text);
