@@ -23,7 +23,13 @@ and looks at its pictures with Pillow (see scripts/pictures.orvik):
   plane shows no black over the bump's own range, a black disc (entries past
   the Rainbow table's first 100) over the range of the limit zMax=0.5, and,
   with a ring of NaN elements, the plain picture but for pixels of the
-  table's first colour, red.
+  table's first colour, red;
+- solid_markers_2.png, solid_markers_6.png, solid_markers_20.png,
+  solid_markers_10_pen3.png: the 13 solid markers in black at sizes 2, 6
+  and 20, and 10 with lines 3 pixels wide: no pixel of the background is
+  shut in by a marker (a path out may step across a pixel's sides only, as
+  a line drawn step by step is closed that way), so that the painted body
+  and its frame meet with no gap.
 
 The pictures are copied into KEEP_DIR for a person to look at.
 
@@ -40,7 +46,12 @@ FRAMES = ["frame_black.png", "frame_black_8.png", "frame_black_8_rainbow.png"]
 SURFACES = [("smoother.png", "fill.png"), ("smoother_unframed.png", "fill_unframed.png")]
 RECTANGLES = ["rect_front.png", "rect_behind.png", "rect_behind_32.png"]
 IMAGES = ["image_plain.png", "image_limit.png", "image_nan.png"]
-PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair] + RECTANGLES + IMAGES
+# Each with the size of its markers.
+MARKERS = [("solid_markers_2.png", 2), ("solid_markers_6.png", 6), ("solid_markers_20.png", 20),
+           ("solid_markers_10_pen3.png", 10)]
+SOLID_MARKERS = 13
+PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair] + RECTANGLES + IMAGES + \
+    [name for name, _ in MARKERS]
 ORANGE = (255, 128, 0)
 YELLOW = (255, 255, 0)
 # Rainbow's first colour.
@@ -147,6 +158,16 @@ def main():
         if len(changed) < LEAST_RING_PIXELS or any(c != RED for c in changed):
             failures.append("image_nan.png: the NaN elements do not take the first colour alone (%d pixels: %s)"
                             % (len(changed), sorted(set(changed))[:5]))
+
+        for name, size in MARKERS:
+            # Each marker covers at least the square of its half size.
+            inked = colours(areas[name]).get(BLACK, 0)
+            if inked < SOLID_MARKERS * size * size:
+                failures.append("%s: the markers are not drawn (%d black pixels)" % (name, inked))
+            gaps = enclosed(areas[name], BACKGROUND, ACROSS_SIDES)
+            if gaps:
+                failures.append("%s: %d background pixels between a marker's body and its frame, e.g. %s"
+                                % (name, len(gaps), gaps[:5]))
         return scratch_run.keep_and_report(found, keep, failures)
 
 
