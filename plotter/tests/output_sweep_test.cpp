@@ -431,6 +431,20 @@ std::vector<Case> Cases(const std::vector<std::string>& types) {
 }
 
 TEST_F(OutputSweep, EveryOutputOfEveryPlotShowsTheWindowsPicture) {
+    // Each exception stands on the page.
+    {
+        std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/README.md");
+        // The page's lines are wrapped and indented: a sentence is found
+        // with each run of blanks and line ends taken as one blank.
+        std::string page;
+        for (char ch; in.get(ch);) {
+            const bool blank = ch == ' ' || ch == '\n';
+            if (!blank) page += ch;
+            else if (!page.empty() && page.back() != ' ') page += ' ';
+        }
+        for (const Exception& e : kExceptions)
+            EXPECT_NE(page.find(e.pageSentence), std::string::npos) << "the page does not say: " << e.pageSentence;
+    }
     types_ = PlotTypes();
     const std::vector<std::string>& types = types_;
     ASSERT_FALSE(types.empty());
