@@ -2,8 +2,8 @@
 // of each type the panel's Plot popup lists, from each source that type
 // draws, in each colour mode, with and without drawing objects in front of
 // and behind the surface, at each depth BPP takes; then it writes every
-// output (PNG and BMP files at 72 dots per inch and at 144, the TIFF file,
-// the printed page) three times: with the window drawn and idle, right
+// output (PNG, BMP and TIFF files at 72 dots per inch and at 144, the
+// printed page) three times: with the window drawn and idle, right
 // after a change and an update with no idle between, and after factory
 // defaults with an update. Each output is compared with the window's
 // picture as the window shows it after its next idle (scaled to one size,
@@ -69,7 +69,10 @@ const Output kOutputs[] = {
     {"png144", "destination=4, saveResolution=144", "png", 2},
     {"bmp72", "destination=2, saveResolution=72", "bmp", 1},
     {"bmp144", "destination=2, saveResolution=144", "bmp", 2},
-    {"tiff", "destination=3", "tif", 1},
+    // A TIFF file holds the plot at the screen's size whatever the
+    // resolution.
+    {"tiff72", "destination=3, saveResolution=72", "tif", 1},
+    {"tiff144", "destination=3, saveResolution=144", "tif", 1},
     {"print", "", "png", 0},
 };
 
