@@ -333,7 +333,9 @@ protected:
                 top = r.top;
                 if (w->settings.printFrame) frame = std::max(1, dpi / 72);
             }
-            made.push_back({o.name, drive_->Native(file), scale, left, top, frame});
+            std::string name = o.name;
+            if (o.command[0] == 0) name += std::to_string(host().Toolbox().printing.resolutionH);
+            made.push_back({name, drive_->Native(file), scale, left, top, frame});
         }
         return made;
     }
@@ -349,6 +351,10 @@ protected:
     void RunCase(const Case& c, size_t index) {
         standin::sweep::Watchdog watchdog(c.Name());
         const std::string prefix = "c" + std::to_string(index);
+        // The printer has fewer dots per inch than the screen for one case,
+        // more for the next.
+        auto& printer = host().Toolbox().printing;
+        printer.resolutionH = printer.resolutionV = index % 2 == 0 ? 72 : 150;
         const std::string settings = "ModifyVelmar " + std::string(c.source->keywords) + ", plotType=" +
                                      std::to_string(c.item) + ", " + c.mode->keywords +
                                      ", colorMinZ=0.3, colorMaxZ=0.7, BPP=" + std::to_string(c.depth) +
