@@ -15,8 +15,8 @@
 // mode, both object sets, every depth and every output;
 // ORVIK_WHOLE_SWEEP=1 runs the whole cross product. ORVIK_SWEEP_KEEP=DIR
 // keeps every picture there, and the differences of each output that does
-// not hold the window's; ORVIK_SWEEP_CASES=TEXT runs only the cases whose
-// names hold TEXT.
+// not hold the window's; ORVIK_SWEEP_CASES=TEXT|TEXT... runs only the cases
+// whose names hold one of the texts.
 #include "dalvex_test_host.h"
 
 #include "keyword_table.h"
@@ -468,10 +468,18 @@ TEST_F(OutputSweep, EveryOutputOfEveryPlotShowsTheWindowsPicture) {
     }
 
     std::vector<Case> cases = Cases(types);
-    // ORVIK_SWEEP_CASES=text runs only the cases whose names hold the text,
-    // to look at one again.
-    if (const char* only = std::getenv("ORVIK_SWEEP_CASES"))
-        std::erase_if(cases, [&](const Case& c) { return c.Name().find(only) == std::string::npos; });
+    // ORVIK_SWEEP_CASES=text runs only the cases whose names hold the text
+    // (or one of the texts between '|'), to look at some again or to share
+    // the whole sweep out among processes.
+    if (const char* only = std::getenv("ORVIK_SWEEP_CASES")) {
+        std::vector<std::string> texts;
+        std::istringstream list(only);
+        for (std::string text; std::getline(list, text, '|');) texts.push_back(text);
+        std::erase_if(cases, [&](const Case& c) {
+            return std::none_of(texts.begin(), texts.end(),
+                                [&](const std::string& t) { return c.Name().find(t) != std::string::npos; });
+        });
+    }
     const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto begun = std::chrono::steady_clock::now();
