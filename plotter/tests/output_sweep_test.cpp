@@ -3,7 +3,7 @@
 // draws, in each colour mode, with and without drawing objects in front of
 // and behind the surface, at each depth BPP takes; then it writes every
 // output (PNG, BMP and TIFF files at 72 dots per inch and at 144, the
-// printed page) three times: with the window drawn and idle, right
+// printed page at 72 or 150) three times: with the window drawn and idle, right
 // after a change and an update with no idle between, and after factory
 // defaults with an update. Each output is compared with the window's
 // picture as the window shows it after its next idle (scaled to one size,
@@ -12,7 +12,8 @@
 // leaves no file, and is one of the exceptions the page names below.
 //
 // CI runs a sample that reaches every plot type and source, every colour
-// mode, both object sets, every depth and every output;
+// mode, both object sets, every depth and every output (in the timing
+// right after an update, every second output, turning from case to case);
 // ORVIK_WHOLE_SWEEP=1 runs the whole cross product. ORVIK_SWEEP_KEEP=DIR
 // keeps every picture there, and the differences of each output that does
 // not hold the window's; ORVIK_SWEEP_CASES=TEXT|TEXT... runs only the cases
