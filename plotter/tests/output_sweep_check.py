@@ -10,7 +10,9 @@ area as a PNG file, the output's file, where the plot area's top-left corner
 lies in it and how many of its pixels stand for one of the window's (the
 same across and down), and the width of the frame the output draws round
 the plot area, if any (the printed page's, in its own pixels): there the
-output is black, and the window's picture is not looked for.
+output is black, and the window's picture is not looked for; and, where
+the page allows an output a neighbouring shade of a colour, by how much
+each component may differ.
 
 What holds: every colour of the window's picture is found in the output at
 the same place, and every colour of the output in the window's picture, a
@@ -65,11 +67,23 @@ def load(path):
     return codes(np.asarray(image.convert("RGB"))), palette
 
 
-def mismatches(window, output, scale, ring=0):
+def same(a, b, shade):
+    """Whether the colours are the same: exactly, or each component within
+    `shade` of the other's."""
+    if not shade:
+        return a == b
+    near = np.ones(np.broadcast(a, b).shape, dtype=bool)
+    for shift in (16, 8, 0):
+        near &= np.abs(((a >> shift) & 255) - ((b >> shift) & 255)) <= shade
+    return near
+
+
+def mismatches(window, output, scale, ring=0, shade=0):
     """Per pixel of the window, whether its colour is missing near its place
     in the output; per pixel of the output, whether its colour is missing
     near its place in the window. A frame of `ring` pixels round the output
-    is left out of both."""
+    is left out of both; with `shade`, colours that differ by no more than
+    that in each component count as the same."""
     height, width = window.shape
     out_h, out_w = output.shape
     rows = np.arange(height)
@@ -92,7 +106,7 @@ def mismatches(window, output, scale, ring=0):
                     c = left + j
                     rv = (r >= 0) & (r < out_h)
                     cv = (c >= 0) & (c < out_w)
-                    found = output[np.ix_(np.clip(r, 0, out_h - 1), np.clip(c, 0, out_w - 1))] == window
+                    found = same(output[np.ix_(np.clip(r, 0, out_h - 1), np.clip(c, 0, out_w - 1))], window, shade)
                     missing &= ~(found & rv[:, None] & cv[None, :])
     # Each output pixel's window pixel: the one its centre falls in.
     out_rows = np.minimum(((np.arange(out_h) + 0.5) / scale).astype(np.int64), height - 1)
@@ -104,7 +118,7 @@ def mismatches(window, output, scale, ring=0):
             c = out_cols + dx
             rv = (r >= 0) & (r < height)
             cv = (c >= 0) & (c < width)
-            found = window[np.ix_(np.clip(r, 0, height - 1), np.clip(c, 0, width - 1))] == output
+            found = same(window[np.ix_(np.clip(r, 0, height - 1), np.clip(c, 0, width - 1))], output, shade)
             extra &= ~(found & rv[:, None] & cv[None, :])
     if ring:
         edge = int(np.ceil(ring / scale)) + 1
@@ -144,7 +158,7 @@ def check(entry, keep):
             unframed = "has no black frame %d pixels wide round the plot; " % ring
     if palette is not None:
         window = nearest_in(palette, window)
-    missing, extra = mismatches(window, output, scale, ring)
+    missing, extra = mismatches(window, output, scale, ring, entry.get("shade", 0))
     lost, added = int(missing.sum()), int(np.ceil(extra.sum() / (scale * scale)))
     lost2 = int(clustered(missing).sum())
     added2 = int(np.ceil(clustered(extra, max(2, int(np.ceil(2 * scale)))).sum() / (scale * scale)))

@@ -91,6 +91,23 @@ const Exception kExceptions[] = {
     {"Point Cloud", "bmp", -2, "A point-cloud plot gives no picture: -2."},
 };
 
+// Outputs whose colours may differ from the window's by a shade, each with
+// the page's sentence: filled triangles shaded by the light (the colour mode
+// that names the keyword value) in an output of another size than the
+// window's.
+struct ShadeAllowance {
+    const char* plotType;
+    const char* mode;
+    int32_t components;  // how much each colour component may differ
+    const char* pageSentence;
+};
+const ShadeAllowance kShadeAllowances[] = {
+    {"Triangle Surface", "triangleColorMode=8", 3,
+     "an export or a print at another size than the window's may give a triangle the neighbouring shade"},
+    {"Triangle Object", "triangleColorMode=8", 3,
+     "an export or a print at another size than the window's may give a triangle the neighbouring shade"},
+};
+
 // The sources a plot type draws from: a matrix of Z values for the grid
 // types (1 to 4), three 1-D waves for the point types (5 to 9), and a matrix
 // of X, Y, Z rows for the point cloud and the point types.
@@ -277,6 +294,7 @@ protected:
         double scale;
         int left, top;
         int frame;  // the width of the frame the output draws round the plot
+        int shade;  // how much a colour component may differ
     };
     std::vector<Made> WriteOutputs(const Case& c, const std::string& tag, size_t every = 1, size_t turn = 0) {
         std::vector<Made> made;
@@ -336,7 +354,12 @@ protected:
             }
             std::string name = o.name;
             if (o.command[0] == 0) name += std::to_string(host().Toolbox().printing.resolutionH);
-            made.push_back({name, drive_->Native(file), scale, left, top, frame});
+            int shade = 0;
+            for (const ShadeAllowance& a : kShadeAllowances)
+                if (shown == a.plotType && std::string(c.mode->keywords).find(a.mode) != std::string::npos &&
+                    scale != 1)
+                    shade = a.components;
+            made.push_back({name, drive_->Native(file), scale, left, top, frame, shade});
         }
         return made;
     }
@@ -344,7 +367,8 @@ protected:
         for (const Made& m : made) {
             manifest_ << "{\"case\": \"" << c.Name() << ", " << tag << "\", \"output\": \"" << m.output
                       << "\", \"window\": \"" << window << "\", \"file\": \"" << m.file << "\", \"scale\": " << m.scale
-                      << ", \"left\": " << m.left << ", \"top\": " << m.top << ", \"frame\": " << m.frame << "}\n";
+                      << ", \"left\": " << m.left << ", \"top\": " << m.top << ", \"frame\": " << m.frame
+                      << ", \"shade\": " << m.shade << "}\n";
             ++outputs_;
         }
     }
@@ -454,6 +478,8 @@ TEST_F(OutputSweep, EveryOutputOfEveryPlotShowsTheWindowsPicture) {
         }
         for (const Exception& e : kExceptions)
             EXPECT_NE(page.find(e.pageSentence), std::string::npos) << "the page does not say: " << e.pageSentence;
+        for (const ShadeAllowance& a : kShadeAllowances)
+            EXPECT_NE(page.find(a.pageSentence), std::string::npos) << "the page does not say: " << a.pageSentence;
     }
     types_ = PlotTypes();
     const std::vector<std::string>& types = types_;
