@@ -108,13 +108,15 @@ void PlotEngine::RenderPixelImage(OffscreenImage* image) {
     image->BeginDrawing(&paneRect, 0, &kBlack);
     RenderPointCloudInto(image);
     SetPort(saved);
-    ShowPixelImage(image);
+    ShowPixelImage(image, saved);
 }
 
-void PlotEngine::ShowPixelImage(OffscreenImage* image) {
+void PlotEngine::ShowPixelImage(OffscreenImage* image, GrafPtr destination) {
     const PlotSettings& settings = EngineSettings();
     if (settings.pointCloudMode && settings.cloudColor == 0) ApplyPalette();
-    image->CopyToPort(windowPort, &paneRect);
+    // A cloud drawn into the output's own image is already there.
+    if (destination == nullptr || destination == image->record.port) return;
+    image->CopyToPort(destination, &paneRect);
 }
 
 int32_t CloudLevelsFor(int32_t cloudColor) { return cloudColor == 0 ? 50 : 100; }

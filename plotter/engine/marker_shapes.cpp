@@ -61,12 +61,65 @@ void PolygonPath(int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
 
 void MarkerPolygon(int32_t p1, int32_t p2, int32_t p3, int32_t p4 = -1) { PolygonPath(p1, p2, p3, p4); }
 
+int32_t FloorDiv(int64_t a, int64_t b) { return int32_t(a / b - ((a % b != 0) && ((a < 0) != (b < 0)))); }
+int32_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Every pixel whose top-left corner lies inside the polygon (even-odd, the
+// edges included), painted row by row with a pen of one pixel. The frame's
+// pen hangs below and right of the path, so these are the pixels the frame
+// encloses; painting the polygon takes those whose centres lie inside it,
+// which leaves a row of pixels open beside an edge that runs down to the
+// left below the body.
+void PaintCornerRows(const int32_t* points, int32_t count) {
+    const MarkerGrid::Position* g = gGrid.point;
+    int32_t top = g[points[0]].v, bottom = top;
+    for (int32_t i = 1; i < count; ++i) {
+        top = std::min(top, g[points[i]].v);
+        bottom = std::max(bottom, g[points[i]].v);
+    }
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    const Point location = port->pnLoc, size = port->pnSize;
+    PenSize(1, 1);
+    for (int32_t y = top; y < bottom; ++y) {
+        // Where the edges cross the row: each edge takes its top row and not
+        // its bottom one, so that a vertex between two edges counts once.
+        int32_t from[4], to[4], n = 0;
+        for (int32_t i = 0; i < count && n < 4; ++i) {
+            const MarkerGrid::Position& a = g[points[i]];
+            const MarkerGrid::Position& b = g[points[(i + 1) % count]];
+            if (a.v == b.v || y < std::min(a.v, b.v) || y >= std::max(a.v, b.v)) continue;
+            const int64_t num = int64_t(a.h) * (b.v - a.v) + int64_t(y - a.v) * (b.h - a.h);
+            from[n] = CeilDiv(num, b.v - a.v);
+            to[n] = FloorDiv(num, b.v - a.v);
+            ++n;
+        }
+        // The crossings in order, paired inside out of the polygon.
+        for (int32_t i = 1; i < n; ++i)
+            for (int32_t k = i; k > 0 && from[k] < from[k - 1]; --k) {
+                std::swap(from[k], from[k - 1]);
+                std::swap(to[k], to[k - 1]);
+            }
+        for (int32_t i = 0; i + 1 < n; i += 2) {
+            if (from[i] > to[i + 1]) continue;
+            MoveTo(int16_t(from[i]), int16_t(y));
+            QZLineTo(int16_t(to[i + 1]), int16_t(y));
+        }
+    }
+    PenSize(size.h, size.v);
+    MoveTo(location.h, location.v);
+}
+
+// A solid polygon: painted, its corner rows painted, then framed, so that
+// the body and its frame meet with no gap.
 void SolidMarkerPolygon(int32_t p1, int32_t p2, int32_t p3, int32_t p4 = -1) {
     PolyHandle poly = OpenPoly();
     PolygonPath(p1, p2, p3, p4);
     ClosePoly();
     if (poly == nullptr) return;
     PaintPoly(poly);
+    const int32_t points[4] = {p1, p2, p3, p4};
+    PaintCornerRows(points, p4 >= 0 ? 4 : 3);
     FramePoly(poly);
     KillPoly(poly);
 }

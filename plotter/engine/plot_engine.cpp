@@ -475,7 +475,9 @@ void PlotEngine::RenderPointCloudLayer(OffscreenImage* target) {
     BuildColourMaps();
     RenderPointCloudInto(image);
     SetPort(saved);
-    ShowPixelImage(image);
+    // The cloud goes to the port the drawing was made for: the window, a
+    // printed page, a picture.
+    ShowPixelImage(image, saved);
 }
 
 // ---- overlays and drawing objects ---------------------------------------------------------

@@ -207,10 +207,11 @@ public:
     // otherwise an image that carries the ramp takes the colour table back.
     // Given before the image is cleared, as its pixels keep their indices.
     void GiveImageColours(OffscreenImage* image, bool pixelCloud);
-    // A pixel image copied into the window over the pane; the grey point
-    // cloud's palette is handed to the window first, so that a screen of
-    // 256 colours shows its greys.
-    void ShowPixelImage(OffscreenImage* image);
+    // A pixel image copied over the pane into the port the drawing is for
+    // (the window, a printed page; nothing when that is the image's own
+    // port, or none); the grey point cloud's palette is handed to the
+    // window first, so that a screen of 256 colours shows its greys.
+    void ShowPixelImage(OffscreenImage* image, GrafPtr destination);
 
     // ---- point cloud ----
     // Every grid point as a dot two pixels wide straight into the 8-bit

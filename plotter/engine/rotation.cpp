@@ -110,7 +110,7 @@ void PlotEngine::DrawPointCloudFrame() {
     image->BeginDrawing(&paneRect, 0, &clear);
     RenderPointCloudInto(image);
     SetPort(saved);
-    ShowPixelImage(image);
+    ShowPixelImage(image, windowPort);
 }
 
 void PlotEngine::DrawMarkerFrame(OffscreenImage* target) {

@@ -176,9 +176,16 @@ int32_t ShowView(KeywordParse& parse, int32_t index) {
 int32_t UpdateNow(KeywordParse& parse, int32_t) { return parse.window.RunSourceCommand(kCommandUpdateNow); }
 
 int32_t FactoryDefaults(KeywordParse& parse, int32_t) {
-    parse.window.SetDefaults(nullptr);
+    // The source stays the window's, read as before: the factory's plot
+    // type, made to fit it (three waves and X, Y, Z rows draw no surface),
+    // is one the window can draw.
+    PlotWindow& window = parse.window;
+    const int16_t sourceType = window.settings.srcType;
+    window.SetDefaults(nullptr);
+    window.settings.srcType = sourceType;
+    window.SetPlotType(window.settings.plotType);
     // A window without panel controls has nothing to show them in.
-    parse.window.SyncPanel();
+    window.SyncPanel();
     return 0;
 }
 

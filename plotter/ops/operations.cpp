@@ -119,11 +119,11 @@ int32_t PrintVelmar() {
         int32_t n = 0;
         if (GetLongArgument(&n) == 0 && n > 0) copies = n;
     }
-    // Printing reports its own failures; the operation never does.
+    // A page that could not be printed is the command's failure.
     window->printCopies = copies;
-    window->Print(1);
+    const int32_t result = window->Print(1);
     window->printCopies = 0;
-    return 0;
+    return result;
 }
 
 }  // namespace dalvex

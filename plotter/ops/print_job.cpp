@@ -50,7 +50,7 @@ int32_t PrintJob::Open(int32_t direct, int32_t copyCount) {
     }
     if (!PrJobDialog(record)) {
         PrClose();
-        return 1;
+        return kPrintDialogCancelled;
     }
     copies = 1;
     return 0;
@@ -62,9 +62,14 @@ void PrintJob::GetResolution(int16_t* horizontal, int16_t* vertical) const {
 
 int32_t PrintJob::BeginPage() {
     printingPort = PrOpenDoc(record, nullptr, nullptr);
-    if (PrError() != 0 || printingPort == nullptr) return 0;
+    pageError = PrError();
+    if (pageError != 0 || printingPort == nullptr) {
+        if (pageError == 0) pageError = kOutOfMemory;
+        return 0;
+    }
     PrOpenPage(printingPort, nullptr);
-    if (PrError() != 0) {
+    pageError = PrError();
+    if (pageError != 0) {
         // The document is closed again, so that nothing stays open.
         PrCloseDoc(printingPort);
         return 0;

@@ -11,6 +11,9 @@
 
 namespace dalvex {
 
+// What PrintJob::Open answers when the print dialog was cancelled.
+constexpr int32_t kPrintDialogCancelled = 1;
+
 class PrintJob {
 public:
     DALVEX_HOST_ALLOCATED
@@ -35,8 +38,11 @@ public:
     // The printer's resolution in dots per inch.
     void GetResolution(int16_t* horizontal, int16_t* vertical) const;
     // Opens the document and its page and makes the printing port current:
-    // 1, or 0 after a printing error (nothing is left open).
+    // 1, or 0 after a printing error (nothing is left open; Error() tells
+    // it).
     int32_t BeginPage();
+    // The printing error that ended BeginPage.
+    int32_t Error() const { return pageError; }
     void EndPage();
     // Closes the print manager and makes the port current again that was
     // when the job opened.
@@ -49,6 +55,7 @@ public:
 
 private:
     Handle record = nullptr;
+    int32_t pageError = 0;
 };
 
 // The host's Page Setup command for the current window: a job runs the

@@ -19,11 +19,25 @@ and looks at its pictures with Pillow (see scripts/pictures.orvik):
   (65535, 32768, 0) shows its own colour in front of the surface, the
   nearest colour of the window's table (Grays: the yellow of the table's
   own entries) behind it at 8 bits a pixel, and its own behind it at 32;
+- rect_front_file.png, print-1-1.png, rect_front_kept.png: the rectangle in
+  front written as a PNG file is the table's yellow, on the printed page
+  orange, and orange in the file once the table holds orange (the plot's
+  skirt colour, the skirt not drawn);
 - image_plain.png, image_limit.png, image_nan.png: the image on the base
   plane shows no black over the bump's own range, a black disc (entries past
   the Rainbow table's first 100) over the range of the limit zMax=0.5, and,
   with a ring of NaN elements, the plain picture but for pixels of the
-  table's first colour, red.
+  table's first colour, red;
+- solid_markers_2.png, solid_markers_6.png, solid_markers_20.png,
+  solid_markers_10_pen3.png: the 13 solid markers in black at sizes 2, 6
+  and 20, and 10 with lines 3 pixels wide: no pixel of the background is
+  shut in by a marker (a path out may step across a pixel's sides only, as
+  a line drawn step by step is closed that way), so that the painted body
+  and its frame meet with no gap;
+- cloud_rows.png, cloud_rows_colour.png: a cone of X, Y, Z rows, seen from
+  above, as a point cloud: with cloudColor=0 only greys on black, the dots
+  near the middle (low) darker than those near the rim (high); with
+  cloudColor=1 in colours, not greys.
 
 The pictures are copied into KEEP_DIR for a person to look at.
 
@@ -33,14 +47,25 @@ import os
 import sys
 import tempfile
 
+from PIL import Image
+
 import scratch_run
 
 FRAMES = ["frame_black.png", "frame_black_8.png", "frame_black_8_rainbow.png"]
 # Each Smoother Fill picture with the Fill picture of the same scene.
 SURFACES = [("smoother.png", "fill.png"), ("smoother_unframed.png", "fill_unframed.png")]
 RECTANGLES = ["rect_front.png", "rect_behind.png", "rect_behind_32.png"]
+# The rectangle in front in a file, on the page, in a file with orange in the
+# table.
+RECTANGLE_OUTPUTS = ["rect_front_file.png", "print-1-1.png", "rect_front_kept.png"]
+CLOUDS = ["cloud_rows.png", "cloud_rows_colour.png"]
 IMAGES = ["image_plain.png", "image_limit.png", "image_nan.png"]
-PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair] + RECTANGLES + IMAGES
+# Each with the size of its markers.
+MARKERS = [("solid_markers_2.png", 2), ("solid_markers_6.png", 6), ("solid_markers_20.png", 20),
+           ("solid_markers_10_pen3.png", 10)]
+SOLID_MARKERS = 13
+PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair] + RECTANGLES + IMAGES + \
+    [name for name, _ in MARKERS] + RECTANGLE_OUTPUTS + CLOUDS
 ORANGE = (255, 128, 0)
 YELLOW = (255, 255, 0)
 # Rainbow's first colour.
@@ -98,7 +123,9 @@ def main():
         found = scratch_run.outputs(work, *PICTURES)
         if found is None:
             return 1
-        areas = {os.path.basename(path): scratch_run.plot_area(path) for path in found}
+        areas = {os.path.basename(path): scratch_run.plot_area(path) for path in found
+                 if os.path.basename(path) not in RECTANGLE_OUTPUTS}
+        whole = {name: Image.open(os.path.join(work, name)).convert("RGB") for name in RECTANGLE_OUTPUTS}
 
         near_black = {}
         for name in FRAMES:
@@ -137,6 +164,40 @@ def main():
         if behind.get(ORANGE, 0) > 0 or behind.get(YELLOW, 0) < LEAST_AREA_PIXELS:
             failures.append("the rectangle behind the surface at 8 bits is not the table's yellow")
 
+        in_file, on_page, kept = (colours(whole[name]) for name in RECTANGLE_OUTPUTS)
+        if in_file.get(ORANGE, 0) > 0 or in_file.get(YELLOW, 0) < LEAST_AREA_PIXELS:
+            failures.append("rect_front_file.png: the rectangle in front is not the table's yellow in the file")
+        if on_page.get(ORANGE, 0) < LEAST_AREA_PIXELS // 2:
+            failures.append("print-1-1.png: the rectangle in front is not orange on the printed page")
+        if kept.get(ORANGE, 0) < LEAST_AREA_PIXELS or kept.get(YELLOW, 0) > 0:
+            failures.append("rect_front_kept.png: the rectangle is not orange in the file with orange in the table")
+
+        grey, coloured = (areas[name] for name in CLOUDS)
+        dots = {c: n for c, n in colours(grey).items() if c != BLACK}
+        if not dots or any(not (r == g == b) for r, g, b in dots):
+            failures.append("cloud_rows.png: the dots are not grey on black: %s" % sorted(dots)[:5])
+        else:
+            width, height = grey.size
+            inner, outer = [], []
+            for y in range(height):
+                for x in range(width):
+                    level = grey.getpixel((x, y))[0]
+                    if level == 0:
+                        continue
+                    # The middle tenth of the cone, and what lies past its
+                    # middle third.
+                    distance = ((x - width / 2) ** 2 + (y - height / 2) ** 2) ** 0.5 / min(width, height)
+                    if distance < 0.1:
+                        inner.append(level)
+                    elif distance > 0.33:
+                        outer.append(level)
+            if not inner or not outer or max(inner) >= min(outer):
+                failures.append("cloud_rows.png: the low dots in the middle are not darker than the high ones "
+                                "round them (%s, %s)" % (sorted(set(inner))[-3:], sorted(set(outer))[:3]))
+        tinted = [c for c in colours(coloured) if not (c[0] == c[1] == c[2])]
+        if len(tinted) < 5:
+            failures.append("cloud_rows_colour.png: the dots are not in the colour table's colours: %s" % tinted)
+
         plain, limit, nan = (areas[name] for name in IMAGES)
         if colours(plain).get(BLACK, 0) > 0:
             failures.append("image_plain.png: the image over the bump's range shows black")
@@ -147,6 +208,16 @@ def main():
         if len(changed) < LEAST_RING_PIXELS or any(c != RED for c in changed):
             failures.append("image_nan.png: the NaN elements do not take the first colour alone (%d pixels: %s)"
                             % (len(changed), sorted(set(changed))[:5]))
+
+        for name, size in MARKERS:
+            # Each marker covers at least the square of its half size.
+            inked = colours(areas[name]).get(BLACK, 0)
+            if inked < SOLID_MARKERS * size * size:
+                failures.append("%s: the markers are not drawn (%d black pixels)" % (name, inked))
+            gaps = enclosed(areas[name], BACKGROUND, ACROSS_SIDES)
+            if gaps:
+                failures.append("%s: %d background pixels between a marker's body and its frame, e.g. %s"
+                                % (name, len(gaps), gaps[:5]))
         return scratch_run.keep_and_report(found, keep, failures)
 
 

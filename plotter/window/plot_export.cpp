@@ -239,25 +239,38 @@ PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
     if (right > INT16_MAX || bottom > INT16_MAX) return nullptr;
     if (pictureKind == kPictureMetafile) engine->Draw(kRenderIntoPort, nullptr);
 
-    PicHandle overlays = RecordOverlays(resolution);
+    PicHandle overlays = ShowsOverlays() ? RecordOverlays(resolution) : nullptr;
     engine->SetPaneRectScaledUniform(plotRect, factor);
+    // The plot is drawn as the window draws it, at the picture's size: at
+    // the window's depth, then into the picture.
+    OffscreenImage* plot = nullptr;
+    try {
+        plot = RenderPlotImage();
+    } catch (int32_t) {
+        plot = nullptr;
+    }
     HostRect frame = plotRect;
     frame.bottom = int16_t(bottom);
     frame.right = int16_t(right);
-    PicHandle picture =
-        QZOpenPicture(&frame, pictureKind, resolution, 0, window != nullptr ? window->palette : nullptr);
+    PicHandle picture = plot != nullptr ? QZOpenPicture(&frame, pictureKind, resolution, 0,
+                                                        window != nullptr ? window->palette : nullptr)
+                                        : nullptr;
     if (picture != nullptr) {
         const RGBColor black{0, 0, 0};
         const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
         RGBForeColor(&black);
         RGBBackColor(&white);
-        engine->Draw(kRenderIntoPort, nullptr);
+        GrafPtr recording = nullptr;
+        GetPort(&recording);
+        HostRect pane = engine->paneRect;
+        plot->CopyToPort(recording, &pane);
         // The labels scale with the frame.
         SetOutlinePreferred(1);
         if (overlays != nullptr) QZDrawPicture(overlays, &frame);
         SetOutlinePreferred(0);
         QZClosePicture();
     }
+    delete plot;
     engine->SetPaneRectScaledUniform(plotRect, 1);
     engine->Layout();
     if (overlays != nullptr) QZKillPicture(overlays);
@@ -313,51 +326,74 @@ int32_t PlotView::Print(int32_t direct) {
     GetPort(&remembered);
     PrintJob* job = nullptr;
     PicHandle overlays = nullptr;
+    OffscreenImage* plot = nullptr;
+    int32_t failure = 0;
     try {
         job = new PrintJob;
         if (job == nullptr) throw int32_t(kOutOfMemory);
-        if (image != nullptr && engine != nullptr) {
-            overlays = MakePrintOverlayPicture();
-            if (overlays == nullptr) throw int32_t(kOutOfMemory);
-            if (int32_t code = job->Open(direct, window != nullptr ? window->printCopies : 1)) throw code;
+        // The page shows what the window shows: the plot drawn as the window
+        // draws it, whether or not the window has drawn it since its last
+        // change.
+        if (engine != nullptr) {
+            if (ShowsOverlays()) {
+                overlays = MakePrintOverlayPicture();
+                if (overlays == nullptr) throw int32_t(kOutOfMemory);
+            }
+            if (int32_t code = job->Open(direct, window != nullptr ? window->printCopies : 1)) {
+                // A cancelled print dialog prints nothing and is no failure.
+                throw code == kPrintDialogCancelled ? 0 : code;
+            }
             int16_t h = 0, v = 0;
             job->GetResolution(&h, &v);
             printResolutionH = h;
             printResolutionV = v;
             engine->SetPaneRectScaled(plotRect, h, v);
-            if (job->BeginPage()) {
-                HostRect pane = engine->paneRect;
-                ClipRect(&pane);
-                engine->Draw(kRenderIntoPort, nullptr);
-                QZDrawPicture(overlays, &pane);
-                // A frame one point wide, in whole dots: at least one on a
-                // printer of fewer than 72 dots per inch.
-                PenSize(DevicePen(1, double(h) / kPointsPerInch), DevicePen(1, double(v) / kPointsPerInch));
-                if (window != nullptr && window->settings.printFrame) {
-                    // The frame is black, not whatever the plot drew last.
-                    const RGB16 black{0, 0, 0};
-                    gSetForegroundColor(&black);
-                    QZFrameRect(&pane);
-                }
-                job->EndPage();
-                PenNormal();
+            try {
+                plot = RenderPlotImage();
+            } catch (int32_t) {
+                job->Close();
+                throw;
             }
+            if (!job->BeginPage()) {
+                job->Close();
+                throw int32_t(job->Error());
+            }
+            GrafPtr page = nullptr;
+            GetPort(&page);
+            HostRect pane = engine->paneRect;
+            ClipRect(&pane);
+            plot->CopyToPort(page, &pane);
+            if (overlays != nullptr) QZDrawPicture(overlays, &pane);
+            // A frame one point wide, in whole dots: at least one on a
+            // printer of fewer than 72 dots per inch.
+            PenSize(DevicePen(1, double(h) / kPointsPerInch), DevicePen(1, double(v) / kPointsPerInch));
+            if (window != nullptr && window->settings.printFrame) {
+                // The frame is black, not whatever the plot drew last.
+                const RGB16 black{0, 0, 0};
+                gSetForegroundColor(&black);
+                QZFrameRect(&pane);
+            }
+            job->EndPage();
+            PenNormal();
             job->Close();
             engine->SetPaneRectScaledUniform(plotRect, 1);
         }
-    } catch (int32_t) {
-        // Printing ends silently whatever went wrong.
+    } catch (int32_t code) {
+        // Nothing was printed: the code says why.
+        failure = code;
         if (engine != nullptr) engine->SetPaneRectScaledUniform(plotRect, 1);
     }
+    delete plot;
     if (overlays != nullptr) QZKillPicture(overlays);
     delete job;
     SetPort(remembered);
+    printResult = failure;
     try {
         Draw();
     } catch (int32_t code) {
-        return code;
+        if (printResult == 0) printResult = code;
     }
-    return 0;
+    return printResult;
 }
 
 // ---- the clipboard ---------------------------------------------------------------------------

@@ -107,14 +107,21 @@ void PlotView::ReleaseImage() {
     image = nullptr;
 }
 
+int32_t PlotView::ImageDepth() const {
+    PlotWindow* window = CurrentWindow();
+    return window != nullptr && !window->settings.pointCloudMode ? window->settings.BPP : kImageDepth;
+}
+
+bool PlotView::ShowsOverlays() const {
+    PlotWindow* window = CurrentWindow();
+    return window == nullptr || !window->settings.pointCloudMode || window->settings.cloudColor > 0;
+}
+
 void PlotView::MakeImage() {
     SetPortToView();
-    PlotWindow* window = CurrentWindow();
-    const int32_t depth =
-        window != nullptr && !window->settings.pointCloudMode ? window->settings.BPP : kImageDepth;
     OffscreenImage* made = new OffscreenImage;
     if (made == nullptr) return;
-    if (made->Allocate(windowPort, &plotRect, colorTable, depth) != 0) {
+    if (made->Allocate(windowPort, &plotRect, colorTable, ImageDepth()) != 0) {
         delete made;
         return;
     }
@@ -122,6 +129,11 @@ void PlotView::MakeImage() {
 }
 
 void PlotView::FrameView() {
+    // A one-pixel black frame, whatever pen the plot's last drawing object
+    // left: a wider one would cover the plot's edge.
+    PenNormal();
+    const RGB16 black{0, 0, 0};
+    gSetForegroundColor(&black);
     QZFrameRect(&bounds);
     if (focused) DrawFocusFrame();
 }
@@ -144,8 +156,7 @@ void PlotView::Draw() {
     // An image of the wrong depth is made again: 8 bits for the point cloud,
     // else the window's bits per pixel.
     if (image != nullptr && window != nullptr) {
-        const int32_t wanted = cloud ? kImageDepth : window->settings.BPP;
-        if (image->Depth() != wanted) {
+        if (image->Depth() != ImageDepth()) {
             delete image;
             image = nullptr;
         }
@@ -384,6 +395,28 @@ void PlotView::ResetAxisLabels() {
     engine->DeleteContourLevels();
 }
 
+OffscreenImage* PlotView::RenderPlotImage() {
+    if (engine == nullptr) throw int32_t(kErrorNotInitialized);
+    SetPortToView();
+    OffscreenImage* rendered = new OffscreenImage;
+    if (rendered == nullptr) throw int32_t(kOutOfMemory);
+    HostRect pane = engine->paneRect;
+    if (int32_t result = rendered->Allocate(windowPort, &pane, colorTable, ImageDepth())) {
+        delete rendered;
+        SetPortToView();
+        throw result;
+    }
+    // The erased pane, then the plot, as the window's own image gets it.
+    rendered->BeginDrawing(&pane, 0, nullptr);
+    const int32_t result = engine->Draw(kRenderIntoTarget, rendered);
+    SetPortToView();
+    if (result != 0) {
+        delete rendered;
+        throw result;
+    }
+    return rendered;
+}
+
 void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
     // The image goes into an output (a wave, a TIFF file): a selection is
     // the window's, not the picture's.
@@ -396,20 +429,37 @@ void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
         throw result;
     }
     // Drawn as the window shows it: the erased plot area, then the plot
-    // with its overlays.
+    // drawn at the window's depth with its overlays.
     rendered->BeginDrawing(&plotRect, 0, nullptr);
     if (engine != nullptr) {
-        const int32_t result = engine->Draw(kRenderIntoTarget, rendered);
-        if (result != 0) {
-            rendered->RestorePort();
-            delete rendered;
-            throw result;
+        engine->SetPaneRectScaledUniform(plotRect, 1);
+        if (ImageDepth() == kImageDepth) {
+            const int32_t result = engine->Draw(kRenderIntoTarget, rendered);
+            if (result != 0) {
+                rendered->RestorePort();
+                delete rendered;
+                throw result;
+            }
+        } else {
+            // A plot of another depth (black and white, or true colours)
+            // is drawn at that depth and then takes the table's colours.
+            OffscreenImage* plot = nullptr;
+            try {
+                plot = RenderPlotImage();
+            } catch (int32_t) {
+                delete rendered;
+                throw;
+            }
+            plot->CopyToPort(rendered->record.port, &plotRect);
+            delete plot;
         }
         rendered->BeginDrawing(&plotRect, 1, nullptr);
-        SetOutlinePreferred(1);
-        engine->DrawOverlays(0);
-        DrawOverlays();
-        SetOutlinePreferred(0);
+        if (ShowsOverlays()) {
+            SetOutlinePreferred(1);
+            engine->DrawOverlays(0);
+            DrawOverlays();
+            SetOutlinePreferred(0);
+        }
     }
     rendered->RestorePort();
     *out = rendered;

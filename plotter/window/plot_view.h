@@ -179,9 +179,16 @@ public:
     int32_t ReportAnnotationNames();
 
     // A new 8-bit image of the plot at screen size for an output (no
-    // selection frames), the view's colour table its palette; the caller owns
+    // selection frames), the view's colour table its palette: the picture
+    // the window shows, its colours the table's nearest. The caller owns
     // it. Failures are thrown as codes (-2 when memory runs out).
     void RenderOffscreen(OffscreenImage** image, HostRect* rect);
+    // The depth of the image the window draws its plot in: 8 bits for the
+    // point cloud, else BPP.
+    int32_t ImageDepth() const;
+    // Whether the window draws the axes, labels, drawing objects in front
+    // and annotations over its plot: all but the grey point cloud.
+    bool ShowsOverlays() const;
     HostRect GetImageRect() const { return bounds; }
     // The plot as a TIFF file of that name (the dialog asks for one unless a
     // complete name was given): 0 or the error, shown in an alert.
@@ -209,9 +216,17 @@ public:
     // at 72 dots per inch; none when the host gives no picture.
     PicHandle MakePrintOverlayPicture();
     // The plot on one page of the printer (`direct`: without the print
-    // dialog, with the window's copy count). Printing fails silently; the
-    // view is drawn again afterwards: 0, or that drawing's code.
+    // dialog, with the window's copy count), drawn as the window draws it
+    // whether or not the window has drawn it since its last change; the
+    // view is drawn again afterwards. 0 (also when the print dialog was
+    // cancelled, or the view has no plot to print); the code of a failure
+    // that left no page (a printing error, -2 without memory for the
+    // page's picture of the plot, 10023 without a print record); else the
+    // code of the drawing afterwards. Kept in printResult as well.
     int32_t Print(int32_t direct);
+    // What the last Print answered: the print command (8221) drops it; the
+    // operation and the host's Print command read it here.
+    int32_t printResult = 0;
 
     // Cut deletes the selected annotations and pictures, Copy puts a
     // picture of the plot on the clipboard, Paste waits for the mouse button
@@ -246,6 +261,12 @@ public:
     DrawObjectList* drawObjects = nullptr;
 
 private:
+    // The plot without its overlays, drawn by the engine as the window draws
+    // it (into an image of the window's depth, the view's colour table its
+    // palette) over the engine's pane as its caller set it for an output: a
+    // new image, which the caller copies into the output and deletes. Thrown
+    // codes; the window's port is current afterwards.
+    OffscreenImage* RenderPlotImage();
     // The overlays of plotRect recorded as a picture of that resolution
     // (dots per inch), with the engine's pane at plotRect and factor 1.
     PicHandle RecordOverlays(int32_t resolution);

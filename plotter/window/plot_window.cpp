@@ -439,7 +439,7 @@ int32_t PlotWindow::HandleWindowMessage(int32_t code, int32_t* items) {
             modified = 1;
             break;
         case kPageSetup: PageSetupCommand(); break;
-        case kPrint: Print(0); break;
+        case kPrint: result = Print(0); break;
         case kSelectAll: result = RootEvent(EventSelectAll, nullptr); break;
         default: break;
         }

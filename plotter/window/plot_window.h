@@ -282,8 +282,9 @@ public:
     // source prepared again.
     void SetBitsPerPixel(int32_t bits);
 
-    // The plot view prints; `direct` skips the print dialog.
-    void Print(int32_t direct);
+    // The plot view prints; `direct` skips the print dialog. What the
+    // printing answered (PlotView::Print).
+    int32_t Print(int32_t direct);
 
     // The drawing-object and annotation keywords reach the plot view's lists
     // through these; each answers the view's answer (10004 without a view).

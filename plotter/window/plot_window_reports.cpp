@@ -261,8 +261,10 @@ void SetPlotTypeControls(int32_t type) {
     }
 }
 
-void PlotWindow::Print(int32_t direct) {
+int32_t PlotWindow::Print(int32_t direct) {
+    if (plotView != nullptr) plotView->printResult = 0;
     SendPanelCommand(kCommandPrintPlot, reinterpret_cast<void*>(intptr_t(direct)));
+    return plotView != nullptr ? plotView->printResult : 0;
 }
 
 void PlotWindow::RunSpinTest() {

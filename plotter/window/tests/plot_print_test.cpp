@@ -11,6 +11,8 @@
 #include <standin/gfx.h>
 #include <standin/host_toolbox.h>
 
+#include <png.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -59,6 +61,19 @@ protected:
         EXPECT_TRUE(QZEqualRect(&pane, &view_->engine->paneRect));
         EXPECT_EQ(printer().openCount, 0);
         EXPECT_TRUE(printer().documents.empty());
+    }
+
+    // A printed page's pixels, red, green and blue, read back from its PNG
+    // image.
+    static std::vector<uint8_t> PageRgb(const standin::PrintedPage& page) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        std::vector<uint8_t> rgb;
+        if (!png_image_begin_read_from_memory(&image, page.png.data(), page.png.size())) return rgb;
+        image.format = PNG_FORMAT_RGB;
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
+        return rgb;
     }
 
     PlotView* view_ = nullptr;
@@ -129,14 +144,16 @@ TEST_F(PlotPrint, TheHostsPrintCommandShowsTheDialogAndItsCancelPrintsNothing) {
     ExpectQuietEnd();
 }
 
-TEST_F(PlotPrint, PrintingErrorsEndPrintingSilently) {
+// A printing error ends printing with no message of the plug-in's own, and
+// PrintVelmar answers it: no page was printed.
+TEST_F(PlotPrint, PrintingErrorsEndPrintingAndAreTheAnswer) {
     for (const char* routine : {"PrOpen", "PrOpenDoc", "PrOpenPage"}) {
         SCOPED_TRACE(routine);
         printer().jobs.clear();
         // The job's own check of the record opens the print manager first.
         if (routine == std::string("PrOpen")) printer().failures[routine].push_back(0);
         printer().failures[routine].push_back(iPrAbort);
-        EXPECT_EQ(Run("PrintVelmar"), 0);
+        EXPECT_EQ(Run("PrintVelmar"), iPrAbort);
         EXPECT_EQ(Pages(), 0u);
         EXPECT_TRUE(std::all_of(printer().jobs.begin(), printer().jobs.end(), [](const auto& j) { return j.closed; }));
         ExpectQuietEnd();
@@ -206,15 +223,27 @@ TEST_F(PlotPrint, TheFrameIsAtLeastOneDotWideAtEveryResolution) {
     }
 }
 
-TEST_F(PlotPrint, AViewWithoutAnImagePrintsNothing) {
+// The page shows the plot as the window would show it, also when the window
+// has not drawn it since its last change (its image dropped by an update
+// that waits for the next idle); a window without a plot prints nothing.
+TEST_F(PlotPrint, AViewWithoutAnImagePrintsThePlotAWindowWithoutAPlotNothing) {
     delete view_->image;
     view_->image = nullptr;
     window_->liveUpdate = 0;
     view_->engine->redrawPending = 1;
     EXPECT_EQ(Run("PrintVelmar"), 0);
-    EXPECT_EQ(printer().jobs.size(), 0u);
+    ASSERT_EQ(Pages(), 1u);
     EXPECT_EQ(printer().jobDialogs, 0);
     EXPECT_NE(window_->printRecord, nullptr);
+    // The surface's top side, red, is on the page.
+    const std::vector<uint8_t> page = PageRgb(printer().jobs[0].pages[0]);
+    size_t red = 0;
+    for (size_t i = 0; i + 2 < page.size(); i += 3) red += page[i] == 255 && page[i + 1] == 0 && page[i + 2] == 0;
+    EXPECT_GT(red, 500u);
+
+    EXPECT_EQ(Run("ModifyVelmar clear"), 0);
+    EXPECT_EQ(Run("PrintVelmar"), 0);
+    EXPECT_EQ(Pages(), 1u);
 }
 
 TEST_F(PlotPrint, PageSetupEditsTheWindowsOneRecordAndFailsQuietly) {
@@ -249,7 +278,7 @@ TEST_F(PlotPrint, NoMemoryForTheRecordEndsPrintingAndPageSetupWithoutAWord) {
         EXPECT_EQ(code, dalvex::kErrorPrintingResources);
     }
     EXPECT_EQ(Message(531), 0);
-    EXPECT_EQ(Run("PrintVelmar"), 0);
+    EXPECT_EQ(Run("PrintVelmar"), dalvex::kErrorPrintingResources);
     ServeAllocations();
     EXPECT_EQ(window_->printRecord, nullptr);
     EXPECT_EQ(printer().styleDialogs, 0);
