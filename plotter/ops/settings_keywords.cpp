@@ -18,6 +18,7 @@
 #include <orvik/command_line.h>
 #include <orvik_host_drawing.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,9 @@ namespace {
 
 enum class Reader { Integer, Number };
 
-// How the value is kept in its field. Low16 keeps the low 16 bits of the
-// integer, sign-extended, in a 32-bit field.
+// How the value is kept in its field. Low16 is a 16-bit number in a 32-bit
+// field of the record: the keyword and a stored record alike keep it within
+// 16 bits.
 enum class Field { Int32, Int16, UInt8, Low16, Double, Float };
 
 enum Marks : uint8_t {
@@ -159,16 +161,28 @@ void Store(PlotSettings& settings, const PlainSetting& s, double number, int32_t
 // A 32-bit float field holds the number as a finite value.
 bool FitsSingle(double value) { return std::isfinite(float(value)); }
 
-// The numbers a field of a keyword with a range can keep as they are: a
-// 16-bit or 8-bit field would keep a larger one as another number, perhaps
-// a negative one where the range takes none (40000 as -25536).
-bool FieldHolds(Field field, double value) {
+// The range of the numbers a field can keep as they are: a 16-bit or 8-bit
+// field would keep a larger one as another number, perhaps a negative one
+// where the range takes none (40000 as -25536).
+double FieldLowest(Field field) {
     switch (field) {
-    case Field::Int16: return value >= INT16_MIN && value <= INT16_MAX;
-    case Field::UInt8: return value >= 0 && value <= UINT8_MAX;
-    default: return true;
+    case Field::Int16:
+    case Field::Low16: return INT16_MIN;
+    case Field::UInt8: return 0;
+    default: return -kAny;
     }
 }
+
+double FieldHighest(Field field) {
+    switch (field) {
+    case Field::Int16:
+    case Field::Low16: return INT16_MAX;
+    case Field::UInt8: return UINT8_MAX;
+    default: return kAny;
+    }
+}
+
+bool FieldHolds(Field field, double value) { return value >= FieldLowest(field) && value <= FieldHighest(field); }
 
 // The number a field holds, as a double.
 double Load(const PlotSettings& settings, Field field, size_t offset) {
@@ -256,6 +270,9 @@ int32_t Limit(KeywordParse& parse, int32_t index) {
             s.*b.field = value;
             s.limitMask |= b.bit;
         }
+    // A limit already in force leaves the mask as it was; its new value is
+    // applied all the same, or the plot would keep the old one.
+    parse.limitsForced = 1;
     parse.settingsChanged = 1;
     return 0;
 }
@@ -695,7 +712,11 @@ void HoldSettingsToRanges(PlotSettings& settings) {
     };
     for (const PlainSetting& p : kPlainSettings) {
         const double value = Load(settings, p.field, p.offset);
-        const double held = Held(value, p.low, p.high);
+        // A field with a range keeps a number its keyword could give.
+        const bool bounded = p.low != -kAny || p.high != kAny;
+        const double held = bounded ? Held(value, std::max(p.low, FieldLowest(p.field)),
+                                           std::min(p.high, FieldHighest(p.field)))
+                                    : value;
         if (held != value && !factory(p.offset, value)) Store(settings, p, held, int32_t(held));
     }
     for (const HeldSetting& h : kHeldSettings) {
@@ -782,6 +803,15 @@ bool RunPlainSetting(KeywordParse& parse, int32_t index, int32_t* code) {
     const bool bounded = s->low != -kAny || s->high != kAny;
     if (bounded && !(number >= s->low && number <= s->high && FieldHolds(s->field, number))) return true;
     Store(parse.window.settings, *s, number, integer);
+    // The label counts stand in the Labels view's fields too, which the
+    // user reads them from and the panel commits again.
+    struct ShownCount {
+        int32_t index;
+        int32_t field;
+    } static constexpr kShownCounts[] = {
+        {kKwNumxticks, kControlXLabels}, {kKwNumyticks, kControlYLabels}, {kKwNumzticks, kControlZLabels}};
+    for (const ShownCount& c : kShownCounts)
+        if (c.index == index) ShowPanelNumber(c.field, number);
     if (s->marks & kRedraw) parse.settingsChanged = 1;
     return true;
 }
