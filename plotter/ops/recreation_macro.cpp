@@ -438,7 +438,15 @@ int32_t MacroWriter::Write() {
     if (int32_t code = Sources(&sourceWritten)) return code;
     if (sourceWritten) {
         if (int32_t code = macro_.AppendNumberKeyword("srcType", s_.srcType, true, true)) return code;
-        if (int32_t code = macro_.AppendIntItem("plotType", HighestBitNumber(s_.plotType), true, true)) return code;
+        const int32_t type = HighestBitNumber(s_.plotType);
+        if (int32_t code = macro_.AppendIntItem("plotType", type, true, true)) return code;
+        // Lines chosen one by one (plotXLines, plotYLines) follow the type,
+        // which sets them as it does; the same lines leave its popup item.
+        const int32_t lines = LinesOfPlotType(type);
+        if (s_.plotXLines != lines || s_.plotYLines != lines) {
+            if (int32_t code = macro_.AppendIntItem("plotXLines", s_.plotXLines, true, true)) return code;
+            if (int32_t code = macro_.AppendIntItem("plotYLines", s_.plotYLines, true, true)) return code;
+        }
         if (int32_t code = macro_.EndLine()) return code;
     }
     if (int32_t code = macro_.AppendNumberKeyword("setControlView", w_.currentView, true, true)) return code;
