@@ -3,6 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -152,16 +156,34 @@ void OnAlarm(int) {
     _exit(124);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer's report ends the program: the case that was running is named
+// after it, as a case that never ends is.
+void OnSanitizerDeath() {
+    if (gCaseName[0] == '\0') return;
+    static const char kPrefix[] = "\nsweep: the sanitizer ended the program in this case: ";
+    (void)!write(2, kPrefix, sizeof kPrefix - 1);
+    (void)!write(2, gCaseName, std::strlen(gCaseName));
+    (void)!write(2, "\n", 1);
+}
+#endif
+
 }  // namespace
 
 Watchdog::Watchdog(const std::string& caseName, unsigned seconds) {
     std::snprintf(gCaseName, sizeof gCaseName, "%s", caseName.c_str());
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(OnSanitizerDeath);
+#endif
     struct sigaction action {};
     action.sa_handler = OnAlarm;
     sigaction(SIGALRM, &action, nullptr);
     alarm(seconds);
 }
 
-Watchdog::~Watchdog() { alarm(0); }
+Watchdog::~Watchdog() {
+    alarm(0);
+    gCaseName[0] = '\0';
+}
 
 }  // namespace standin::sweep

@@ -71,7 +71,9 @@ std::vector<size_t> NumberParameters(const orvik::FunctionEntry& function);
 std::string WithArgument(const std::string& call, size_t position, const std::string& text);
 
 // While it lives, a case that runs longer than `seconds` ends the program
-// with a line naming it (SIGALRM): a case that never ends is a failure.
+// with a line naming it (SIGALRM): a case that never ends is a failure. In a
+// sanitized build a sanitizer's report that ends the program names the case
+// too.
 class Watchdog {
 public:
     explicit Watchdog(const std::string& caseName, unsigned seconds = 600);
