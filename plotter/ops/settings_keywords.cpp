@@ -13,6 +13,7 @@
 #include "text_escape.h"
 #include "dalvex_errors.h"
 
+#include <orvik/color_tables.h>
 #include <orvik/numeric_conversion.h>
 
 #include <orvik/command_line.h>
@@ -239,6 +240,12 @@ constexpr HeldSetting kHeldSettings[] = {
     {Field::Int16, AT(numContourLevels), 0, kAny},
     {Field::Int16, AT(dropLines), 0, kAny},
     {Field::Int16, AT(forceColorWave), 0, kAny},
+    // ticks: a count the keyword takes only from 0 on (below 0: 0).
+    {Field::Int32, AT(ticks), 0, kAny},
+    // triangulationLevel: the keyword's quotient 1 / n is -1, 0 or 1.
+    {Field::Int16, AT(triangulationLevel), -1, 1},
+    // controlView: the Controls popup's six views.
+    {Field::Int32, AT(controlView), 1, 6},
 };
 
 #undef AT
@@ -728,6 +735,19 @@ void HoldSettingsToRanges(PlotSettings& settings) {
     }
     // The image depth is one of the three BPP takes, else the factory one.
     if (settings.BPP != 1 && settings.BPP != 8 && settings.BPP != 32) settings.BPP = 8;
+    // The plot type is one of the nine types' flags, else the factory one,
+    // and its item is the flag's: a window whose popup showed no type would
+    // write no type into its macro.
+    PlotSettings factoryValues{};
+    FillFactoryDefaults(&factoryValues, 0, 0);
+    const int32_t type = settings.plotType;
+    if (type <= 0 || type > 256 || (type & (type - 1)) != 0) settings.plotType = factoryValues.plotType;
+    settings.plotTypeItem = int16_t(BitLength(settings.plotType));
+    // The colour table is an item of the host's tables, else the factory
+    // one: the Ctab popup shows no other, and the macro names it by its item.
+    char table[256] = "";
+    if (settings.colorTableItem < 1 || ColorTableNameAt(settings.colorTableItem - 1, table) != 0)
+        settings.colorTableItem = factoryValues.colorTableItem;
 }
 
 int32_t ReadFiniteNumber(double* value) {
