@@ -42,6 +42,9 @@ enum class WrittenWhen : uint8_t {
     NonZero,  // written as 1
     Limits,   // while any user limit is in force
     MaskFactor,
+    // colorScale: as Differs, and also after colorMinZ or colorMaxZ, whose
+    // keywords turn it off.
+    ColorScale,
 };
 
 struct KeywordRow {
@@ -106,7 +109,7 @@ const KeywordRow kKeywordRows[] = {
     DIFFERS(15, colorClip, Int8),
     DIFFERS(15, colorMinZ, Float32),
     DIFFERS(15, colorMaxZ, Float32),
-    DIFFERS(15, colorScale, Int8),
+    ROW(15, "colorScale", colorScale, Int8, ColorScale),
     DIFFERS(15, colorTolerance, Int16),
     ROW(16, "xmin", xMin, Float64, Limits),
     ROW(16, "xmax", xMax, Float64, Limits),
@@ -374,6 +377,11 @@ int32_t MacroWriter::Row(const KeywordRow& row) {
         // A limit without a value is left out rather than written as NaN,
         // which would read back as a limit in force.
         if (s_.limitMask == 0 || IsNanFloat64(&value)) return 0;
+        break;
+    case WrittenWhen::ColorScale:
+        if (!Differs(value, FieldValue(defaults_, row)) && s_.colorMinZ == defaults_.colorMinZ &&
+            s_.colorMaxZ == defaults_.colorMaxZ)
+            return 0;
         break;
     case WrittenWhen::MaskFactor:
         if (w_.maskFactor == 4) return 0;
