@@ -17,7 +17,6 @@
 #include "shared_routines.h"
 #include "text_edit_control.h"
 
-#include <orvik/object_names.h>
 #include <orvik/preferences.h>
 #include <orvik/text_utilities.h>
 
@@ -584,9 +583,6 @@ void PlotWindow::SetName(const char* name) {
     if (name == nullptr || std::strcmp(name, settings.name) == 0) return;
     char unique[kNameBufferSize];
     CopyText(unique, name, sizeof unique);
-    // A name the host uses for an object of its own (a wave, a variable) is
-    // made unique by the host, as a new window's is; then among the windows.
-    if (CheckNameConflict(nullptr, kNameKindWindow, unique) != 0 && MakeWindowNameFrom(unique) != 0) return;
     if (PlotWindowManager* manager = TheWindowManager()) manager->MakeUniqueWindowName(unique);
     std::memcpy(settings.name, unique, sizeof unique);
     if (!settings.titleSet) {

@@ -98,32 +98,6 @@ TEST_F(WindowManager, SetNameKeepsTheCurrentNameAndRetitlesUntilATitleIsSet) {
     EXPECT_EQ(TitleOf(w), "Fixed");
 }
 
-// A window renamed by keyword or flag keeps clear of the host's objects as
-// a new window does: a name a wave or a variable has is made unique by the
-// host from its base, the window's title following.
-TEST_F(WindowManager, ARenameToTheNameOfAHostObjectGetsAHostNameFromItsBase) {
-    ASSERT_EQ(Run("Make/N=4 wv; Variable vv = 3; Make/N=4 plot_2"), 0);
-    ASSERT_EQ(Run("CreateVelmar/N=w"), 0);
-    const struct {
-        const char* command;
-        const char* named;
-    } cases[] = {
-        {"ModifyVelmar name=wv", "wv_1"},
-        {"ModifyVelmar/N=vv", "vv_1"},
-        // The trailing number goes, as for CreateVelmar/N=.
-        {"ModifyVelmar/N=plot_2", "plot_1"},
-        // A name no object has is taken as it is.
-        {"ModifyVelmar name=free", "free"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        ASSERT_EQ(Run(c.command), 0);
-        ASSERT_EQ(Run("GetVelmar windowName"), 0);
-        EXPECT_EQ(StringVariable("S_Value"), c.named);
-        EXPECT_EQ(TitleOf(Window(c.named)), c.named);
-    }
-}
-
 TEST_F(WindowManager, TheFrontPlotWindowIsTheTopPlotChildEvenBehindAForeignChild) {
     ASSERT_EQ(Run("CreateVelmar/N=a"), 0);
     ASSERT_EQ(Run("CreateVelmar/N=b"), 0);
