@@ -42,6 +42,13 @@ struct Opener {
 
 class DialogNumbers : public NumberSweep {
 protected:
+    // Every Update draws: no tick labels, whose room the first drawing's
+    // view decides.
+    void SetUp() override {
+        NumberSweep::SetUp();
+        labels_ = false;
+    }
+
     Control* PanelControlOf(int32_t id) { return Control::FindById(Window(kWindow)->rootControl, id); }
 
     std::string ClickOn(int32_t id) {

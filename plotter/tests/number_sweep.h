@@ -136,10 +136,11 @@ protected:
         CloseWindows();
         host().Preferences().clear();
         EXPECT_EQ(Run(std::string("CreateVelmar/N=") + kWindow), 0);
-        // Drawn once, by the case's update, with the tick labels, which the
-        // label settings change; the plug-in's debug mode, which outlives
-        // windows, as a user has it.
-        EXPECT_EQ(Run("ModifyVelmar update=0, debugMode=0, drawTicks=1"), 0);
+        // Drawn once, by the case's update, with the tick labels (unless
+        // the sweep draws between its steps: the labels' room is measured
+        // at the first drawing's view); the plug-in's debug mode, which
+        // outlives windows, as a user has it.
+        EXPECT_EQ(Run(std::string("ModifyVelmar update=0, debugMode=0, drawTicks=") + (labels_ ? "1" : "0")), 0);
         EXPECT_EQ(host().Execute(lines).code, 0) << lines;
         return Window(kWindow);
     }
@@ -358,6 +359,7 @@ protected:
     using Control = dalvex::Control;
     size_t cases_ = 0;
     std::string lastCase_;
+    bool labels_ = true;
     std::chrono::steady_clock::time_point started_;
 };
 

@@ -21,6 +21,13 @@ struct PanelField {
 
 class PanelNumbers : public NumberSweep {
 protected:
+    // Every Update draws: no tick labels, whose room the first drawing's
+    // view decides.
+    void SetUp() override {
+        NumberSweep::SetUp();
+        labels_ = false;
+    }
+
     dalvex::Control* PanelControlOf(int32_t id) { return Control::FindById(Window(kWindow)->rootControl, id); }
 
     // Every number field of the panel that takes keys, with a view that

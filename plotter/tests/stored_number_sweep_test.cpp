@@ -147,7 +147,7 @@ TEST_F(StoredNumbers, NoFieldOfAnExperimentsSettingsBlockIsTakenAsItsLow16Bits) 
     const std::vector<RecordPlace> places = NumberPlaces();
     ASSERT_GT(places.size(), 100u);
     for (size_t index = 0; index < places.size(); ++index)
-        SweepPlace("block ", places[index], index, 1, [&](const PlotSettings& settings) {
+        SweepPlace("block ", places[index], index, 0, [&](const PlotSettings& settings) {
             CloseWindows();
             host().Preferences().clear();
             StoredWindow plan;

@@ -86,7 +86,12 @@ TEST_F(SettingsKeywords, AValueInRangeIsStoredAndOneOutsideChangesNothing) {
         // Integers of any value are cut to the width of their field.
         {"markerSize=65537", FIELD(markerSize), 3, 1, 1},
         {"imageInterpolation=257", FIELD(imageInterpolation), 0, 1, 1},
-        {"ticksMode=65535", FIELD(ticksMode), 0, -1, 1},
+        // ticksMode and noTicksRegion keep 16-bit numbers in 32-bit fields:
+        // none past 32767, as the other 16-bit settings with a range.
+        {"ticksMode=65535", FIELD(ticksMode), 0, 0, 0},
+        {"ticksMode=65537", FIELD(ticksMode), 0, 0, 0},
+        {"ticksMode=32767", FIELD(ticksMode), 0, 32767, 1},
+        {"noTicksRegion=40000", FIELD(noTicksRegion), 5, 5, 0},
         {"xCenter=0.1", FIELD(xCenter), 0, double(0.1f), 1},
         {"highTripZ=1e300", FIELD(highTripZ), 0, 1e300, 1},
     };
