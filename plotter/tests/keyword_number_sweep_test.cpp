@@ -24,6 +24,14 @@ const char kSettingsColors[] = "`markerRGB=(r,g,b)` or `{r,g,b}` (each component
 const char kObjectColors[] = "a colour component keeps the low 16 bits of its integer part.";
 const char kLightSource[] = "`lightSource={a,b,c}` (each number keeps its low 16 bits, as a colour component;";
 const char kAngles[] = "the plot takes it reduced to 0 up to 360";
+// Numbers whose bits each mean something: a number past the bits looked at
+// draws as its low bits do, which is no wrap but the bits it has.
+const char kTicksBits[] = "every box edge chosen by `ticks` (bits as in `frame`, default 255)";
+const char kStyleBits[] = "`tickLabelFontStyle` (the host's style bits: 1 bold, 2 italic, 4 underline …; bits past the "
+                          "sixteenth are not looked at)";
+const char kFillBits[] = "(bit 0 frames, bit 1 fills; the other bits are not looked at)";
+const char kArrowBits[] = "(bit 0 the start, bit 1 the end; the other bits are not looked at)";
+const char kColorModeBit[] = "1 opaque, 0 transparent (bit 0 of the number cut toward zero;";
 const char kLow8Bits[] = "`equalAxes`, `autoScale` (each keeps the low 8 bits of its integer: `autoScale=256` is 0)";
 
 std::vector<WrapException> KeywordExceptions() {
@@ -42,6 +50,11 @@ std::vector<WrapException> KeywordExceptions() {
                                 "TRIANGLEFILLRGB", "ANNOTATIONRGB", "ANNOTATIONBACKRGB"})
         list.push_back({std::string(keyword) + "#", 16, kObjectColors});
     list.push_back({"LIGHTSOURCE#", 16, kLightSource});
+    list.push_back({"TICKS#1", 16, kTicksBits});
+    list.push_back({"TICKLABELFONTSTYLE#1", 16, kStyleBits});
+    list.push_back({"OBJECTFILLTYPE#1", 16, kFillBits});
+    list.push_back({"ANNOTATIONCOLORMODE#1", 16, kColorModeBit});
+    list.push_back({"DRAWLINEARROW#1", 16, kArrowBits});
     list.push_back({"EQUALAXES#1", 8, kLow8Bits});
     list.push_back({"AUTOSCALE#1", 8, kLow8Bits});
     // An angle is kept modulo a turn: 1e300 is a whole number of turns.
