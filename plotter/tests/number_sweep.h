@@ -27,12 +27,14 @@
 #include <standin/host_drawing.h>
 #include <standin/win32_user.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +110,22 @@ protected:
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
         std::printf("[sweep] %zu cases in %.1f s%s\n", cases_, seconds, sweep::WholeSweep() ? " (whole sweep)" : "");
+        std::string codes;
+        for (int32_t r : results_) codes += " " + std::to_string(r);
+        std::printf("[sweep] results:%s\n", codes.c_str());
+        // A number is refused with a code the page lists.
+        const std::string page = PageText();
+        for (int32_t r : results_) {
+            if (r == 0) continue;
+            const std::string code = std::to_string(r);
+            bool listed = false;
+            for (size_t at = page.find(code); at != std::string::npos && !listed; at = page.find(code, at + 1)) {
+                const char before = at > 0 ? page[at - 1] : ' ', after = page[at + code.size()];
+                listed = !std::isdigit(static_cast<unsigned char>(before)) && before != '-' &&
+                         !std::isdigit(static_cast<unsigned char>(after));
+            }
+            EXPECT_TRUE(listed) << "a case answered " << r << ", which the page lists nowhere";
+        }
         standin::win32::SetKeyDown(VK_MENU, false);
         standin::win32::SetKeyDown(VK_SHIFT, false);
         while (standin::win32::PendingMouseSamples() > 0) Button();
@@ -204,6 +222,7 @@ protected:
 
     // The window updated, drawn and read back.
     std::string Settled(int32_t result) {
+        results_.insert(result);
         dalvex::PlotWindow* w = Window(kWindow);
         if (w == nullptr) return "result " + std::to_string(result) + ", no window";
         dalvex::SetCurrentWindow(w);
@@ -360,6 +379,7 @@ protected:
     size_t cases_ = 0;
     std::string lastCase_;
     bool labels_ = true;
+    std::set<int32_t> results_;
     std::chrono::steady_clock::time_point started_;
 };
 
