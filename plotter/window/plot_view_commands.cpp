@@ -48,16 +48,19 @@ int32_t PlotView::ReadLabelCountFields() {
     PlotSettings& s = window->settings;
     // Each count as the plot takes it, shown in its field when that is not
     // the number typed (a fraction, a negative or a huge number).
-    auto read = [](int32_t id, int32_t* count) {
+    auto read = [](int32_t id, int32_t kept) {
         double value = 0;
-        if (!ReadPanelNumber(id, &value)) return false;
-        *count = CountFromField(value);
-        if (*count != value) ShowPanelNumber(id, *count);
-        return true;
+        if (!ReadPanelNumber(id, &value)) return kept;
+        const int32_t count = CountFromField(value);
+        if (count != value) ShowPanelNumber(id, count);
+        return count;
     };
-    read(kControlXLabels, &s.numXTicks);
-    read(kControlYLabels, &s.numYTicks);
-    return read(kControlZLabels, &s.numZTicks) ? 0 : -1;
+    s.numXTicks = read(kControlXLabels, s.numXTicks);
+    s.numYTicks = read(kControlYLabels, s.numYTicks);
+    double z = 0;
+    if (!ReadPanelNumber(kControlZLabels, &z)) return -1;
+    s.numZTicks = read(kControlZLabels, s.numZTicks);
+    return 0;
 }
 
 void PlotView::Command(int32_t code, void* data) {
