@@ -5,13 +5,17 @@
 // shows and keeps is its outcome: the command's result, the recreation
 // macro (every setting as it reads back), the panel's number fields and a
 // digest of the plot as drawn. From the outcomes:
-// - a number never wraps to its low 32 or 16 bits (its outcome is that of
-//   its low bits and not that of the held number), unless the page says
-//   that this one does (the exceptions beside each sweep);
+// - a number never wraps to its low 32 or 16 bits (its outcome, or the
+//   picture alone, is that of its low bits and not that of the held
+//   number), unless the page says that this one does (the exceptions beside
+//   each sweep, each with its page sentence);
 // - the window rebuilt from its recreation macro draws and keeps the same:
 //   what reads back is what is used;
+// - a number refused is refused with a code the page lists;
 // - a case that never ends fails with its name (the sweep's watchdog), and
-//   a sanitizer's report ends the program.
+//   a sanitizer's report ends the program, naming the case.
+// ORVIK_SWEEP_ENTRY=NAME sweeps only the entries whose names start so, and
+// ORVIK_SWEEP_SHOW=1 prints every case's outcome.
 #pragma once
 
 #include "dalvex_test_host.h"
