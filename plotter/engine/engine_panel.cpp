@@ -15,9 +15,6 @@ namespace dalvex {
 
 namespace {
 
-// A step field's value as a decimation step: truncated, at least 1.
-int32_t StepOf(double value) { return std::max(Truncate(value), 1); }
-
 FieldTexts Texts(const char* format, double a, double b) {
     FieldTexts t{};
     std::snprintf(t.text[0], kFieldTextSize, format, a);
@@ -51,9 +48,12 @@ void TakeLineColours(PlotEngine& engine) {
 void PlotEngine::ReadPanelSettings() {
     PlotWindow& window = EngineWindow();
     PlotSettings& settings = window.settings;
-    double value = 0;
-    if (ReadPanelNumber(kControlTheta, &value)) SetViewAngles(value, 0, 1);
-    if (ReadPanelNumber(kControlPhi, &value)) SetViewAngles(0, value, 2);
+    double value = 0, thetaField = theta, phiField = phi;
+    if (ReadPanelNumber(kControlTheta, &thetaField)) SetViewAngles(thetaField, 0, 1);
+    if (ReadPanelNumber(kControlPhi, &phiField)) SetViewAngles(0, phiField, 2);
+    // An angle typed beyond a turn turns the plot by its remainder, which
+    // the field then shows, as after every turn of the plot.
+    if (thetaField != theta || phiField != phi) ShowAngles();
     if (ReadPanelNumber(kControlZScale, &value)) {
         zScale = value;
         settings.zScale = value;
@@ -61,12 +61,12 @@ void PlotEngine::ReadPanelSettings() {
     int32_t checked = 0;
     if (ReadPanelCheckBox(kControlPaintedSkirt, &checked)) paintedSkirt = checked;
     if (ReadPanelNumber(kControlXStep, &value)) {
-        xStep = StepOf(value);
+        xStep = StepFromField(value);
         settings.xStep = xStep;
         ShowPanelNumber(kControlXStep, xStep);
     }
     if (ReadPanelNumber(kControlYStep, &value)) {
-        yStep = StepOf(value);
+        yStep = StepFromField(value);
         settings.yStep = yStep;
         ShowPanelNumber(kControlYStep, yStep);
     }

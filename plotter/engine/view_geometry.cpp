@@ -88,8 +88,16 @@ int32_t PlotEngine::ComputeScales(const HostRect* rect) {
         linesX = LineCount(nx, stepX);
         linesY = LineCount(ny, stepY);
         if (linesX < 2 || linesY < 2) {
-            while (linesX < 2 && stepX > 1) linesX = LineCount(nx, --stepX);
-            while (linesY < 2 && stepY > 1) linesY = LineCount(ny, --stepY);
+            // The largest step that still leaves two lines is one short of
+            // the points; a step may be as large as 32 bits hold.
+            if (linesX < 2 && stepX > 1) {
+                stepX = std::max(1, std::min(stepX, nx - 1));
+                linesX = LineCount(nx, stepX);
+            }
+            if (linesY < 2 && stepY > 1) {
+                stepY = std::max(1, std::min(stepY, ny - 1));
+                linesY = LineCount(ny, stepY);
+            }
             if (linesX < 2 || linesY < 2) return kErrorTooFewLines;
             if (PanelShows(kControlXStep) && PanelShows(kControlYStep)) {
                 settings.xStep = stepX;

@@ -46,7 +46,7 @@ std::string PointsText(const double* x, const double* y, const double* z, int co
     std::string text;
     for (int i = 0; i < count; ++i) {
         if (i > 0) text += ',';
-        text += Format("%g,%g,%g", x[i], y[i], z[i]);
+        text += ExactNumberText(x[i]) + "," + ExactNumberText(y[i]) + "," + ExactNumberText(z[i]);
     }
     return text;
 }
@@ -252,7 +252,7 @@ std::string LineObject::SpecText(char separator) const {
     SpecItems items(name, separator);
     items.Add("drawLine", "{" + PointsText(ends, ends + 1, ends + 2, 1) + "," +
                               PointsText(ends + 3, ends + 4, ends + 5, 1) + "}");
-    items.Add("drawLineWidth", Format("%g", penWidth));
+    items.Add("drawLineWidth", ExactNumberText(penWidth));
     items.Add("drawLineRGB", ColorText(frameColor));
     items.Add("drawLineArrow", Format("%d", arrows));
     items.Add("startArrowRGB", ColorText(startArrowColor));
@@ -281,7 +281,7 @@ std::string ShapeObject::SpecText(char separator) const {
     const ShapeWords& words = WordsOf(Kind());
     SpecItems items(name, separator);
     items.Add(words.draw, "{" + PointsText(x, y, z, 4) + "}");
-    items.Add(words.lineWidth, Format("%g", penWidth));
+    items.Add(words.lineWidth, ExactNumberText(penWidth));
     items.Add(words.frame, ColorText(frameColor));
     items.Add(words.fill, ColorText(fillColor));
     items.Add("OBJECTFILLTYPE", Format("%d", fillType));
@@ -306,7 +306,7 @@ void TriangleObject::SetVertices(const double points[9]) {
 std::string TriangleObject::SpecText(char separator) const {
     SpecItems items(name, separator);
     items.Add("drawTriangle", "{" + PointsText(x, y, z, 3) + "}");
-    items.Add("TriangleLineWidth", Format("%g", penWidth));
+    items.Add("TriangleLineWidth", ExactNumberText(penWidth));
     items.Add("triangleFrameRGB", ColorText(frameColor));
     items.Add("triangleFillRGB", ColorText(fillColor));
     items.Add("objectFillType", Format("%d", fillType));

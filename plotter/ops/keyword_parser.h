@@ -52,7 +52,7 @@ struct KeywordParse {
     int32_t width = -1;
     int32_t height = -1;
     int32_t geometryGiven = 0;
-    int32_t limitsForced = 0;       // EQUALAXES, AUTOSCALE: limits applied after the loop
+    int32_t limitsForced = 0;       // EQUALAXES, AUTOSCALE, a limit: limits applied after the loop
     int32_t reportWindow = 0;
     int32_t reportPlot = 0;
     // Set by a keyword whose code ends the parser as it stands: no after-loop

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace dalvex {
@@ -93,6 +94,14 @@ int32_t MacroText::EndLine() {
     return Append(&kLineEnd, 1);
 }
 
+std::string ExactNumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    for (int digits = 15; digits <= 17 && std::strtod(text, nullptr) != value; ++digits)
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+}
+
 const char* MacroText::KeywordPrefix(bool withBlank) const {
     if (pendingLine_) return " ";
     return withBlank ? "\tModifyVelmar " : "\tModifyVelmar";
@@ -108,7 +117,7 @@ int32_t MacroText::AppendNumberKeyword(const char* name, double value, bool comm
     if (!hasValue)
         result = AppendFormat("%s %s%c", prefix, name, end);
     else
-        result = AppendFormat("%s %s=%g%c", prefix, name, value, end);
+        result = AppendFormat("%s %s=%s%c", prefix, name, ExactNumberText(value).c_str(), end);
     pendingLine_ = true;
     return result;
 }

@@ -15,6 +15,13 @@
 
 namespace dalvex {
 
+// A finite number as command text that reads back as the very same number:
+// as "%g" writes it when that keeps every digit (33, 0.5, 1e+300), else
+// with the 15 to 17 significant digits it needs (2147483647, 0.1 as
+// 0.10000000000000001). Macros and object descriptions are read back by the
+// language, and six digits would change a setting on every reopening.
+std::string ExactNumberText(double value);
+
 class MacroText {
 public:
     MacroText() = default;
@@ -33,7 +40,8 @@ public:
     // return follows unless the text already ends a line.
     int32_t EndLine();
     // One keyword of a ModifyVelmar line ("\tModifyVelmar " opens the line
-    // when none is open): the bare name or "name=%g", then a comma (`comma`)
+    // when none is open): the bare name or "name=" and ExactNumberText, then
+    // a comma (`comma`)
     // or a blank. A value that is NaN or infinite writes nothing.
     int32_t AppendNumberKeyword(const char* name, double value, bool comma, bool hasValue);
     // The same for a colour: "name={r,g,b}" with unsigned components.

@@ -215,7 +215,7 @@ int32_t ObjectSpecs(PlotWindow& window) {
         if (Takes('=')) {
             double value = 0;
             if (const int32_t code = ReadFiniteNumber(&value)) return code;
-            number = TruncateToInt32(value);
+            number = TruncateHeldToInt32(value);
         }
     }
     return window.ReportDrawObjectSpec(name, number);

@@ -42,6 +42,9 @@ enum class WrittenWhen : uint8_t {
     NonZero,  // written as 1
     Limits,   // while any user limit is in force
     MaskFactor,
+    // colorScale: as Differs, and also after colorMinZ or colorMaxZ, whose
+    // keywords turn it off.
+    ColorScale,
 };
 
 struct KeywordRow {
@@ -106,7 +109,7 @@ const KeywordRow kKeywordRows[] = {
     DIFFERS(15, colorClip, Int8),
     DIFFERS(15, colorMinZ, Float32),
     DIFFERS(15, colorMaxZ, Float32),
-    DIFFERS(15, colorScale, Int8),
+    ROW(15, "colorScale", colorScale, Int8, ColorScale),
     DIFFERS(15, colorTolerance, Int16),
     ROW(16, "xmin", xMin, Float64, Limits),
     ROW(16, "xmax", xMax, Float64, Limits),
@@ -375,6 +378,11 @@ int32_t MacroWriter::Row(const KeywordRow& row) {
         // which would read back as a limit in force.
         if (s_.limitMask == 0 || IsNanFloat64(&value)) return 0;
         break;
+    case WrittenWhen::ColorScale:
+        if (!Differs(value, FieldValue(defaults_, row)) && s_.colorMinZ == defaults_.colorMinZ &&
+            s_.colorMaxZ == defaults_.colorMaxZ)
+            return 0;
+        break;
     case WrittenWhen::MaskFactor:
         if (w_.maskFactor == 4) return 0;
         return macro_.AppendNumberKeyword(row.keyword, w_.maskFactor, true, true);
@@ -438,7 +446,15 @@ int32_t MacroWriter::Write() {
     if (int32_t code = Sources(&sourceWritten)) return code;
     if (sourceWritten) {
         if (int32_t code = macro_.AppendNumberKeyword("srcType", s_.srcType, true, true)) return code;
-        if (int32_t code = macro_.AppendIntItem("plotType", HighestBitNumber(s_.plotType), true, true)) return code;
+        const int32_t type = HighestBitNumber(s_.plotType);
+        if (int32_t code = macro_.AppendIntItem("plotType", type, true, true)) return code;
+        // Lines chosen one by one (plotXLines, plotYLines) follow the type,
+        // which sets them as it does; the same lines leave its popup item.
+        const int32_t lines = LinesOfPlotType(type);
+        if (s_.plotXLines != lines || s_.plotYLines != lines) {
+            if (int32_t code = macro_.AppendIntItem("plotXLines", s_.plotXLines, true, true)) return code;
+            if (int32_t code = macro_.AppendIntItem("plotYLines", s_.plotYLines, true, true)) return code;
+        }
         if (int32_t code = macro_.EndLine()) return code;
     }
     if (int32_t code = macro_.AppendNumberKeyword("setControlView", w_.currentView, true, true)) return code;

@@ -13,11 +13,13 @@
 #include "text_escape.h"
 #include "dalvex_errors.h"
 
+#include <orvik/color_tables.h>
 #include <orvik/numeric_conversion.h>
 
 #include <orvik/command_line.h>
 #include <orvik_host_drawing.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +32,9 @@ namespace {
 
 enum class Reader { Integer, Number };
 
-// How the value is kept in its field. Low16 keeps the low 16 bits of the
-// integer, sign-extended, in a 32-bit field.
+// How the value is kept in its field. Low16 is a 16-bit number in a 32-bit
+// field of the record: the keyword and a stored record alike keep it within
+// 16 bits.
 enum class Field { Int32, Int16, UInt8, Low16, Double, Float };
 
 enum Marks : uint8_t {
@@ -159,16 +162,28 @@ void Store(PlotSettings& settings, const PlainSetting& s, double number, int32_t
 // A 32-bit float field holds the number as a finite value.
 bool FitsSingle(double value) { return std::isfinite(float(value)); }
 
-// The numbers a field of a keyword with a range can keep as they are: a
-// 16-bit or 8-bit field would keep a larger one as another number, perhaps
-// a negative one where the range takes none (40000 as -25536).
-bool FieldHolds(Field field, double value) {
+// The range of the numbers a field can keep as they are: a 16-bit or 8-bit
+// field would keep a larger one as another number, perhaps a negative one
+// where the range takes none (40000 as -25536).
+double FieldLowest(Field field) {
     switch (field) {
-    case Field::Int16: return value >= INT16_MIN && value <= INT16_MAX;
-    case Field::UInt8: return value >= 0 && value <= UINT8_MAX;
-    default: return true;
+    case Field::Int16:
+    case Field::Low16: return INT16_MIN;
+    case Field::UInt8: return 0;
+    default: return -kAny;
     }
 }
+
+double FieldHighest(Field field) {
+    switch (field) {
+    case Field::Int16:
+    case Field::Low16: return INT16_MAX;
+    case Field::UInt8: return UINT8_MAX;
+    default: return kAny;
+    }
+}
+
+bool FieldHolds(Field field, double value) { return value >= FieldLowest(field) && value <= FieldHighest(field); }
 
 // The number a field holds, as a double.
 double Load(const PlotSettings& settings, Field field, size_t offset) {
@@ -225,6 +240,12 @@ constexpr HeldSetting kHeldSettings[] = {
     {Field::Int16, AT(numContourLevels), 0, kAny},
     {Field::Int16, AT(dropLines), 0, kAny},
     {Field::Int16, AT(forceColorWave), 0, kAny},
+    // ticks: a count the keyword takes only from 0 on (below 0: 0).
+    {Field::Int32, AT(ticks), 0, kAny},
+    // triangulationLevel: the keyword's quotient 1 / n is -1, 0 or 1.
+    {Field::Int16, AT(triangulationLevel), -1, 1},
+    // controlView: the Controls popup's six views.
+    {Field::Int32, AT(controlView), 1, 6},
 };
 
 #undef AT
@@ -256,6 +277,9 @@ int32_t Limit(KeywordParse& parse, int32_t index) {
             s.*b.field = value;
             s.limitMask |= b.bit;
         }
+    // A limit already in force leaves the mask as it was; its new value is
+    // applied all the same, or the plot would keep the old one.
+    parse.limitsForced = 1;
     parse.settingsChanged = 1;
     return 0;
 }
@@ -695,7 +719,11 @@ void HoldSettingsToRanges(PlotSettings& settings) {
     };
     for (const PlainSetting& p : kPlainSettings) {
         const double value = Load(settings, p.field, p.offset);
-        const double held = Held(value, p.low, p.high);
+        // A field with a range keeps a number its keyword could give.
+        const bool bounded = p.low != -kAny || p.high != kAny;
+        const double held = bounded ? Held(value, std::max(p.low, FieldLowest(p.field)),
+                                           std::min(p.high, FieldHighest(p.field)))
+                                    : value;
         if (held != value && !factory(p.offset, value)) Store(settings, p, held, int32_t(held));
     }
     for (const HeldSetting& h : kHeldSettings) {
@@ -707,6 +735,19 @@ void HoldSettingsToRanges(PlotSettings& settings) {
     }
     // The image depth is one of the three BPP takes, else the factory one.
     if (settings.BPP != 1 && settings.BPP != 8 && settings.BPP != 32) settings.BPP = 8;
+    // The plot type is one of the nine types' flags, else the factory one,
+    // and its item is the flag's: a window whose popup showed no type would
+    // write no type into its macro.
+    PlotSettings factoryValues{};
+    FillFactoryDefaults(&factoryValues, 0, 0);
+    const int32_t type = settings.plotType;
+    if (type <= 0 || type > 256 || (type & (type - 1)) != 0) settings.plotType = factoryValues.plotType;
+    settings.plotTypeItem = int16_t(BitLength(settings.plotType));
+    // The colour table is an item of the host's tables, else the factory
+    // one: the Ctab popup shows no other, and the macro names it by its item.
+    char table[256] = "";
+    if (settings.colorTableItem < 1 || ColorTableNameAt(settings.colorTableItem - 1, table) != 0)
+        settings.colorTableItem = factoryValues.colorTableItem;
 }
 
 int32_t ReadFiniteNumber(double* value) {
@@ -782,6 +823,15 @@ bool RunPlainSetting(KeywordParse& parse, int32_t index, int32_t* code) {
     const bool bounded = s->low != -kAny || s->high != kAny;
     if (bounded && !(number >= s->low && number <= s->high && FieldHolds(s->field, number))) return true;
     Store(parse.window.settings, *s, number, integer);
+    // The label counts stand in the Labels view's fields too, which the
+    // user reads them from and the panel commits again.
+    struct ShownCount {
+        int32_t index;
+        int32_t field;
+    } static constexpr kShownCounts[] = {
+        {kKwNumxticks, kControlXLabels}, {kKwNumyticks, kControlYLabels}, {kKwNumzticks, kControlZLabels}};
+    for (const ShownCount& c : kShownCounts)
+        if (c.index == index) ShowPanelNumber(c.field, number);
     if (s->marks & kRedraw) parse.settingsChanged = 1;
     return true;
 }

@@ -23,7 +23,8 @@ bool IsSettingsKeyword(int32_t index);
 
 // Holds every field that a keyword keeps within a range to that range, as
 // the keyword would (a switch above 0 is 1, a step below 1 is 1, a count
-// below 0 is 0, a depth none of 1, 8 and 32 is 8): settings read from a
+// below 0 is 0, a depth none of 1, 8 and 32 is 8, a plot type or colour
+// table that names no item the factory one): settings read from a
 // block (an experiment's window record, the preferences) may hold any
 // number, and the panel and the engine count on the ranges. Run after
 // KeepSettingsFinite, whose finite numbers it expects.

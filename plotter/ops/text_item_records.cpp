@@ -11,6 +11,7 @@
 #include "plot_window.h"
 #include "popup_alerts.h"
 #include "settings_records.h"
+#include "shared_routines.h"
 #include "text_escape.h"
 
 #include <orvik/numeric_conversion.h>
@@ -121,8 +122,10 @@ bool TextItem::PlacePasted(const uint8_t* head, Point* mouse, int32_t first, con
     frameRect = Load<HostRect>(head + 36);
     if (first) {
         SetPosition(mouse->h, mouse->v, &plot);
-        mouse->h = int16_t(mouse->h - TruncateToInt32(x));
-        mouse->v = int16_t(mouse->v - TruncateToInt32(y));
+        // The others' place: the first's offset taken back from the mouse,
+        // at the edge of the coordinates when it reaches past them.
+        mouse->h = ClampToInt16(int64_t(mouse->h) - TruncateToInt64(x));
+        mouse->v = ClampToInt16(int64_t(mouse->v) - TruncateToInt64(y));
     } else {
         SetPosition(mouse->h + x, mouse->v + y, &plot);
     }

@@ -10,6 +10,9 @@
 #include "popup_menu_control.h"
 #include "text_edit_control.h"
 
+#include <orvik/numeric_conversion.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace dalvex {
@@ -72,6 +75,10 @@ bool ReadPanelNumber(int32_t id, double* value) {
     *value = field->GetNumber();
     return true;
 }
+
+int32_t StepFromField(double value) { return std::max(TruncateHeldToInt32(value), 1); }
+
+int32_t CountFromField(double value) { return std::max(TruncateHeldToInt32(value), 0); }
 
 bool ReadPanelCheckBox(int32_t id, int32_t* value) {
     Control* control = PanelControl(id);

@@ -150,6 +150,12 @@ void SendFieldTexts(int32_t code, const FieldTexts& texts);
 // window's panel; false, with the value untouched, when the panel does not
 // show that control.
 bool ReadPanelNumber(int32_t id, double* value);
+// The integer settings of the number fields: a field holds any number, cut
+// toward zero and held to the setting's range, so that a number past 32 bits
+// is the range's end and never the small one its low bits make. A step is at
+// least 1 (X-Step, Y-Step), a count at least 0 (the label counts).
+int32_t StepFromField(double value);
+int32_t CountFromField(double value);
 bool ReadPanelCheckBox(int32_t id, int32_t* value);
 bool ReadPanelColor(int32_t id, RGB16* value);
 // The current item of a popup and its text (at least 256 bytes); false

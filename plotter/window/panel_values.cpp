@@ -14,7 +14,6 @@
 #include "shared_routines.h"
 
 #include <orvik/color_tables.h>
-#include <orvik/numeric_conversion.h>
 
 #include <windows.h>
 
@@ -158,8 +157,8 @@ int32_t PlotWindow::ReadPanel() {
         settings.theta = NumberOf(kControlTheta);
         settings.phi = NumberOf(kControlPhi);
         settings.zScale = NumberOf(kControlZScale);
-        settings.xStep = TruncateToInt32(NumberOf(kControlXStep));
-        settings.yStep = TruncateToInt32(NumberOf(kControlYStep));
+        settings.xStep = StepFromField(NumberOf(kControlXStep));
+        settings.yStep = StepFromField(NumberOf(kControlYStep));
         settings.controlView = currentView;
         settings.liveUpdate = liveUpdate;
         return 0;

@@ -10,8 +10,6 @@
 #include "text_edit_control.h"
 #include "text_items.h"
 
-#include <orvik/numeric_conversion.h>
-
 #include <cstdint>
 
 namespace dalvex {
@@ -48,11 +46,20 @@ int32_t PlotView::ReadLabelCountFields() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return -1;
     PlotSettings& s = window->settings;
-    double value = 0;
-    if (ReadPanelNumber(kControlXLabels, &value)) s.numXTicks = TruncateToInt32(value);
-    if (ReadPanelNumber(kControlYLabels, &value)) s.numYTicks = TruncateToInt32(value);
-    if (!ReadPanelNumber(kControlZLabels, &value)) return -1;
-    s.numZTicks = TruncateToInt32(value);
+    // Each count as the plot takes it, shown in its field when that is not
+    // the number typed (a fraction, a negative or a huge number).
+    auto read = [](int32_t id, int32_t kept) {
+        double value = 0;
+        if (!ReadPanelNumber(id, &value)) return kept;
+        const int32_t count = CountFromField(value);
+        if (count != value) ShowPanelNumber(id, count);
+        return count;
+    };
+    s.numXTicks = read(kControlXLabels, s.numXTicks);
+    s.numYTicks = read(kControlYLabels, s.numYTicks);
+    double z = 0;
+    if (!ReadPanelNumber(kControlZLabels, &z)) return -1;
+    s.numZTicks = read(kControlZLabels, s.numZTicks);
     return 0;
 }
 

@@ -425,6 +425,9 @@ void InvalidatePortRect(const HostRect* rect);
 // current window: x and y lines, point cloud, fill and smoothing, and the
 // triangulation mode of the triangle types.
 void SetPlotTypeControls(int32_t type);
+// Whether the plot type of the item (1 to 9) draws the X and Y lines of a
+// matrix (1: WireFrame, Fill, Smoother Fill), as choosing it sets them.
+int32_t LinesOfPlotType(int32_t type);
 
 // Command 8201 to the current window's controls: recompute and redraw when
 // automatic update is on.

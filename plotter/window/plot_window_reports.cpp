@@ -232,12 +232,14 @@ void PlotWindow::SetBitsPerPixel(int32_t bits) {
     SendPanelCommand(kCommandColorBarDepth, nullptr);
 }
 
+int32_t LinesOfPlotType(int32_t type) { return type >= 2 && type <= 4 ? 1 : 0; }
+
 void SetPlotTypeControls(int32_t type) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return;
     PlotSettings& s = window->settings;
     if (type >= 1 && type <= 4) {
-        const int32_t lines = type == 1 ? 0 : 1;
+        const int32_t lines = LinesOfPlotType(type);
         s.plotXLines = lines;
         s.plotYLines = lines;
         s.pointCloudMode = type == 1 ? 1 : 0;

@@ -391,6 +391,42 @@ TEST_F(ExperimentRecords, NumbersOfARecordThatAreNotFiniteBecomeTheFactoryValues
     }
 }
 
+// Stored settings a keyword could not give are held to what it gives, and
+// a plot type or colour table that names no item is the factory one; the
+// top and bottom line switches, which no keyword sets, are used as stored
+// but not kept by the macro.
+TEST_F(ExperimentRecords, StoredSettingsAreHeldToWhatTheirKeywordsCanGive) {
+    StoredWindow plan = Stored("held", "Held");
+    PlotSettings& s = plan.settings;
+    s.ticks = -5;
+    s.triangulationLevel = 7;
+    s.controlView = 9;
+    s.plotType = 3;  // two types' bits
+    s.plotTypeItem = 40;
+    s.colorTableItem = 999;
+    s.ticksMode = 40000;
+    s.noTicksRegion = -40000;
+    s.drawTop = 0;
+    HandOver(BuildExperimentBlock({plan}, false));
+    Idle();
+    PlotWindow* w = Window("held");
+    ASSERT_NE(w, nullptr);
+    PlotSettings factory{};
+    w->SetDefaults(&factory);
+    EXPECT_EQ(int32_t(w->settings.ticks), 0);
+    EXPECT_EQ(int32_t(w->settings.triangulationLevel), 1);
+    EXPECT_EQ(int32_t(w->settings.controlView), 6);
+    EXPECT_EQ(int32_t(w->settings.plotType), int32_t(factory.plotType));
+    EXPECT_EQ(int32_t(w->settings.plotTypeItem), int32_t(factory.plotTypeItem));
+    EXPECT_EQ(int32_t(w->settings.colorTableItem), int32_t(factory.colorTableItem));
+    EXPECT_EQ(int32_t(w->settings.ticksMode), 32767);
+    EXPECT_EQ(int32_t(w->settings.noTicksRegion), 0);
+    EXPECT_EQ(int32_t(w->settings.drawTop), 0);
+    ASSERT_NE(w->plotView->engine, nullptr);
+    EXPECT_EQ(w->plotView->engine->topOn, 0);
+    EXPECT_EQ(MacroOf(w).find("drawTop"), std::string::npos);
+}
+
 TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockAndDrawingObjectsAndEndsAtAnUnknownKind) {
     Bytes print(166, 0x5A);
     Bytes extra(548, 0);

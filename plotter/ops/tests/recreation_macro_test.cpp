@@ -199,7 +199,8 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
         "\tModifyVelmar topRGB={65535,0,1},  backRGB={1,2,3},  skirtLinesRGB={4,5,6}\r"
         "\tModifyVelmar palette=Grays\r"
         "\tModifyVelmar  reverseColorMap=1\r"
-        "\tModifyVelmar  colorClip=-56,  colorMinZ=0.5\r"
+        // colorScale follows the Z range, whose keywords turn it off.
+        "\tModifyVelmar  colorClip=-56,  colorMinZ=0.5,  colorScale=1\r"
         "\tModifyVelmar  xmin=-1,  xmax=1,  ymin=-2,  ymax=2,  zmin=0.125,  zmax=1e-07\r"
         "\tModifyVelmar  lowTripZ=-3.5\r"
         "\tModifyVelmar textMarkerFont=\"Courier \\\"New\\\"\"\r"

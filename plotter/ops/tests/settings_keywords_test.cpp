@@ -86,7 +86,15 @@ TEST_F(SettingsKeywords, AValueInRangeIsStoredAndOneOutsideChangesNothing) {
         // Integers of any value are cut to the width of their field.
         {"markerSize=65537", FIELD(markerSize), 3, 1, 1},
         {"imageInterpolation=257", FIELD(imageInterpolation), 0, 1, 1},
-        {"ticksMode=65535", FIELD(ticksMode), 0, -1, 1},
+        // ticksMode and noTicksRegion keep 16-bit numbers in 32-bit fields:
+        // none past 32767, as the other 16-bit settings with a range.
+        {"ticksMode=65535", FIELD(ticksMode), 0, 0, 0},
+        {"ticksMode=65537", FIELD(ticksMode), 0, 0, 0},
+        {"ticksMode=32767", FIELD(ticksMode), 0, 32767, 1},
+        {"noTicksRegion=40000", FIELD(noTicksRegion), 5, 5, 0},
+        // equalAxes and autoScale keep the low 8 bits, as the page says.
+        {"autoScale=256", FIELD(autoScale), 1, 0, 1},
+        {"equalAxes=257", FIELD(equalAxes), 0, 1, 1},
         {"xCenter=0.1", FIELD(xCenter), 0, double(0.1f), 1},
         {"highTripZ=1e300", FIELD(highTripZ), 0, 1e300, 1},
     };
@@ -438,6 +446,24 @@ TEST_F(SettingsKeywords, AddTickLabelPutsALabelOnTheEdgeThatRebuildsKeep) {
         texts.push_back(number->Format(number->digits));
     }
     EXPECT_EQ(texts, std::vector<std::string>{"5.500"});
+}
+
+// A limit already in force given a new value: the mask stays as it was, and
+// the plot takes the new limit all the same, as the settings and the macro
+// hold it.
+TEST_F(SettingsKeywords, ANewValueOfALimitInForceIsApplied) {
+    ASSERT_EQ(Run("Make/N=(16,12) bump = p * q / 10"), 0);
+    ASSERT_EQ(Run("CreateVelmar"), 0);
+    PlotWindow* w = manager().WindowAt(0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=bump, update=1, zMax=3"), 0);
+    ASSERT_NE(w->plotView->engine, nullptr);
+    EXPECT_EQ(w->plotView->engine->zMax, 3);
+    ASSERT_EQ(Run("ModifyVelmar zMax=0.5"), 0);
+    EXPECT_EQ(w->settings.zMax, 0.5);
+    EXPECT_EQ(w->plotView->engine->zMax, 0.5);
+    double field = 0;
+    ASSERT_TRUE(dalvex::ReadPanelNumber(dalvex::kControlZMax, &field));
+    EXPECT_EQ(field, 0.5);
 }
 
 }  // namespace

@@ -27,14 +27,6 @@ const std::map<std::string, const char*> kNotKept = {
     {"drawSolidSkirt", "the macro has no line for the skirt switches"},
     {"frameLineWidth", "the macro has no line for it"},
     {"shadow", "the macro has no line for it"},
-    {"plotXLines", "the macro writes the plot type, which sets both line switches"},
-    {"plotYLines", "the macro writes the plot type, which sets both line switches"},
-};
-
-// Fields kept to the six significant digits the macro writes numbers with.
-const std::map<std::string, double> kRounded = {
-    {"xCenter", 0.123456789},
-    {"highTripX", 3.14159265},
 };
 
 // Fields no settings keyword writes itself: the plot type sets the first
@@ -90,22 +82,6 @@ std::string NameOf(WaveHandle wave) {
     char name[kObjectNameBufferSize] = "";
     if (wave != nullptr) GetWaveName(wave, name);
     return name;
-}
-
-double AsDouble(const uint8_t* at, dalvex::FieldType type) {
-    switch (type) {
-    case dalvex::FieldType::Float64: {
-        double v;
-        std::memcpy(&v, at, 8);
-        return v;
-    }
-    case dalvex::FieldType::Float32: {
-        float v;
-        std::memcpy(&v, at, 4);
-        return v;
-    }
-    default: return 0;
-    }
 }
 
 class SettingsRoundTrip : public ReopeningHost {
@@ -165,14 +141,7 @@ TEST_F(SettingsRoundTrip, EverySettingComesBackFieldByField) {
             EXPECT_FALSE(same) << f.name << " is kept after all: take it off the list";
             continue;
         }
-        const auto rounded = kRounded.find(f.name);
-        if (rounded != kRounded.end()) {
-            const double x = AsDouble(a + f.offset, f.type), y = AsDouble(b + f.offset, f.type);
-            EXPECT_EQ(x, f.type == dalvex::FieldType::Float32 ? double(float(rounded->second)) : rounded->second);
-            EXPECT_NEAR(y, x, 5e-6 * std::fabs(x)) << f.name << ": six significant digits";
-            EXPECT_NE(x, y) << f.name << " needs no rounding: take it off the list";
-            continue;
-        }
+        // Numbers of more than six digits too (xCenter, highTripX).
         EXPECT_TRUE(same) << "the field " << f.name << " differs";
     }
 }

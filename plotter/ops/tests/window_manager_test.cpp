@@ -98,6 +98,32 @@ TEST_F(WindowManager, SetNameKeepsTheCurrentNameAndRetitlesUntilATitleIsSet) {
     EXPECT_EQ(TitleOf(w), "Fixed");
 }
 
+// A rename compares the name with the plot windows only: a name a wave or
+// a variable has is kept (the recreation macro gives a window its own name
+// back this way), where a new window of that name gets a host-made one.
+TEST_F(WindowManager, ARenameKeepsANameOfTheHostsObjectsAndCountsOnPastAWindows) {
+    ASSERT_EQ(Run("Make/N=4 wv; Variable vv = 3"), 0);
+    ASSERT_EQ(Run("CreateVelmar/N=plot"), 0);
+    ASSERT_EQ(Run("CreateVelmar/N=w"), 0);
+    const struct {
+        const char* command;
+        const char* named;
+    } cases[] = {
+        {"ModifyVelmar name=wv", "wv"},
+        {"ModifyVelmar/N=vv", "vv"},
+        {"ModifyVelmar name=plot", "plot_1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(Run(c.command), 0);
+        ASSERT_EQ(Run("GetVelmar windowName"), 0);
+        EXPECT_EQ(StringVariable("S_Value"), c.named);
+    }
+    ASSERT_EQ(Run("CreateVelmar/N=wv"), 0);
+    ASSERT_EQ(Run("GetVelmar windowName"), 0);
+    EXPECT_EQ(StringVariable("S_Value"), "wv_1");
+}
+
 TEST_F(WindowManager, TheFrontPlotWindowIsTheTopPlotChildEvenBehindAForeignChild) {
     ASSERT_EQ(Run("CreateVelmar/N=a"), 0);
     ASSERT_EQ(Run("CreateVelmar/N=b"), 0);

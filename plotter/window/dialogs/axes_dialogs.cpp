@@ -28,6 +28,10 @@ constexpr RGBColor kBlack = {0, 0, 0};
 constexpr const char* kFrameStyles[] = {"_none_", "Edges", "Painted", "Paint & Edges"};
 constexpr int32_t kLowestNoTicks = 0;
 constexpr int32_t kHighestNoTicks = 100;
+// The frame bases `frameBase=` takes: a base the keyword would refuse could
+// be kept, but the window's recreation macro could not bring it back.
+constexpr double kLowestFrameBase = -1;
+constexpr double kHighestFrameBase = 1;
 
 // The label bits of "Axes Labels" in the order of its check states, each
 // with the check boxes of its label and of its units.
@@ -219,9 +223,7 @@ int32_t SelectAxesDialog::Command(HWND dialogWindow, WPARAM wParam, LPARAM) {
         case kSelectAxesFrameBase:
             if (HIWORD(wParam) == EN_CHANGE) {
                 // The preview follows the field while the user types.
-                double base = window->settings.frameBase;
-                GetFiniteItem(kSelectAxesFrameBase, &base);
-                window->settings.frameBase = base;
+                window->settings.frameBase = TypedFrameBase();
                 FetchFrameLines();
             }
             break;
@@ -230,6 +232,12 @@ int32_t SelectAxesDialog::Command(HWND dialogWindow, WPARAM wParam, LPARAM) {
     }
     UpdateItems();
     return HandleButton(dialogWindow, wParam);
+}
+
+double SelectAxesDialog::TypedFrameBase() {
+    double base = window->settings.frameBase;
+    GetFiniteItem(kSelectAxesFrameBase, &base);
+    return base >= kLowestFrameBase && base <= kHighestFrameBase ? base : window->settings.frameBase;
 }
 
 int32_t SelectAxesDialog::DrawItem(int32_t item, LPARAM) {
@@ -256,9 +264,7 @@ int32_t SelectAxesDialog::Validate() {
         // popup takes it directly.
         if (!ShowPanelPopupItem(kControlFramePopup, style + 1, 1)) SetFrameFromItem(settings, style + 1);
     }
-    double base = settings.frameBase;
-    GetFiniteItem(kSelectAxesFrameBase, &base);
-    settings.frameBase = base;
+    settings.frameBase = TypedFrameBase();
     OnUpdateButton();
     return 0;
 }

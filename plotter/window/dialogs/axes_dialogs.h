@@ -73,6 +73,9 @@ public:
     int32_t EdgeAt();
     // The window's frame lines again, fitted into the preview.
     void FetchFrameLines();
+    // The frame base the field holds when it is a finite number within the
+    // range `frameBase` takes, else the window's.
+    double TypedFrameBase();
     // Fits the 30 end points into the preview, 20 pixels from its sides,
     // the vertical axis turned upwards.
     void ScaleFramePoints();

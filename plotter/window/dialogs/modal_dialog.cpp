@@ -34,6 +34,10 @@ constexpr int32_t kWaveNameBytes = 32;
 constexpr int32_t kColorTableNameBytes = 32;
 constexpr UINT kCommandMessage = 0x111;
 constexpr RGB16 kBlack = {0, 0, 0};
+// A wave list that offers no wave shows this entry alone, marked by its item
+// data, so that a wave of that very name is never taken for it.
+constexpr char kNoWaveEntry[] = "_none_";
+constexpr LPARAM kPlaceholderData = 1;
 
 ModalDialog* DialogOf(HWND window) {
     return reinterpret_cast<ModalDialog*>(GetWindowLongA(window, DWL_USER));
@@ -283,7 +287,10 @@ void ModalDialog::FillWaveCombo(int32_t item, DataFolderHandle folder, int32_t t
         }
     }
     if (!failed) {
-        if (appended == 0) AddComboString(item, "_none_");
+        if (appended == 0) {
+            const int32_t index = AddComboString(item, kNoWaveEntry);
+            if (index >= 0) SendMessageA(Item(item), CB_SETITEMDATA, WPARAM(index), kPlaceholderData);
+        }
         SetComboSelection(item, 0);
     }
     MakeFolderCurrent(remembered);
@@ -299,12 +306,21 @@ int32_t ModalDialog::SelectSlotWave(int32_t item, const SourceSlot& slot) {
     return 0;
 }
 
+bool ModalDialog::SelectedEntryIsPlaceholder(int32_t item) {
+    HWND w = Item(item);
+    if (w == nullptr) return false;
+    const LRESULT index = SendMessageA(w, CB_GETCURSEL, 0, 0);
+    return index != CB_ERR && SendMessageA(w, CB_GETITEMDATA, WPARAM(index), 0) == kPlaceholderData;
+}
+
 void ModalDialog::TakeSelectedWave(int32_t item, SourceSlot* slot) {
     *slot = SourceSlot{};
     char name[kItemTextBytes] = "";
     int32_t selected = -1;
     GetComboSelection(item, &selected);
     if (selected < 0) return;
+    // The placeholder names no wave, whatever waves are called.
+    if (SelectedEntryIsPlaceholder(item)) return;
     GetComboItemText(item, selected, name, kWaveNameBytes - 1);
     if (name[0] == '\0') return;
     WaveHandle wave = FindWave(name);

@@ -94,9 +94,14 @@ public:
     // (any case); nothing when the slot is empty or no entry is its name, so
     // that "w" is never taken for a "w10" listed before it. 0, or -1.
     int32_t SelectSlotWave(int32_t item, const SourceSlot& slot);
+    // True when the list's selected entry is the "_none_" that FillWaveCombo
+    // puts in a list of no wave: it stands for no wave, even when a wave of
+    // that name exists (one that does not suit).
+    bool SelectedEntryIsPlaceholder(int32_t item);
     // The wave named by the list's selected entry, looked for in the current
     // data folder, goes into the slot with that folder; the slot is emptied
-    // when nothing is selected or the name gives no wave ("_none_").
+    // when nothing is selected, the entry is the placeholder or the name
+    // gives no wave.
     void TakeSelectedWave(int32_t item, SourceSlot* slot);
     // Paints an owner-drawn button as a colour swatch, through the host port
     // of the button's window with the current plot window's palette

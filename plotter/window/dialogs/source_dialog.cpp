@@ -232,7 +232,7 @@ void FormatWaveTypeAndSize(char* text, WaveHandle wave) {
 bool SelectedWave(ModalDialog& dialog, int32_t list, WaveHandle* wave) {
     char name[kWaveInfoBytes] = "";
     if (dialog.GetComboSelectedText(list, name) != 0) return false;
-    *wave = FindWave(name);
+    *wave = dialog.SelectedEntryIsPlaceholder(list) ? nullptr : FindWave(name);
     return true;
 }
 

@@ -83,14 +83,15 @@ TEST_F(FiniteSettings, TypedNaNAndInfinitiesLeaveThePlotAndTheStoredDefaultsFini
     window_ = dalvex::CurrentWindow();
 }
 
-// The step fields' numbers become the integer steps as every conversion of
-// the system truncates: toward zero through 64 bits, keeping the low 32.
-TEST_F(FiniteSettings, TheStepFieldsAreTruncatedAsTheSystemTruncates) {
+// The step fields' numbers become the integer steps cut toward zero and
+// held to 1 … 2147483647: a number past 32 bits is the largest step, never
+// the small one its low bits make.
+TEST_F(FiniteSettings, TheStepFieldsAreTruncatedAndHeldToTheirRange) {
     struct Case {
         double field;
         int32_t step;
     } cases[] = {
-        {7.9, 7}, {-3.5, -3}, {4294967297.0, 1}, {1e300, 0}, {-1e300, 0},
+        {7.9, 7}, {-3.5, 1}, {4294967297.0, 2147483647}, {1e300, 2147483647}, {-1e300, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

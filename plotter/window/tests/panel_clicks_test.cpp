@@ -1049,5 +1049,43 @@ TEST_F(PanelClicks, DoItInTheAnnotationDialogKeepsTheFontTheKeywordsGave) {
     }
 }
 
+// ---- numbers past 32 bits in the step and label-count fields ------------------------------------
+
+// Typed into X-Step or Y-Step and Updated, a number past 32 bits is held to
+// the largest step, which the plot then brings down to the largest that
+// leaves two lines (39 for 40 columns): never the step its low 32 bits make
+// (4294967301 was 5, 3e9 the finest grid). The label counts alike are held,
+// and each field then shows what the plot took.
+TEST_F(PanelClicks, ANumberPastThirtyTwoBitsInAStepOrCountFieldIsHeldNotCutToItsLowBits) {
+    Script("Make/N=(40,30) bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n"
+           "CreateVelmar/N=panel\nModifyVelmar srcWave=bump, update, showParams\n@idle\n");
+    const struct {
+        int32_t field;
+        const char* typed;
+        const char* shown;
+    } steps[] = {
+        {dalvex::kControlXStep, "4294967301", "39"},
+        {dalvex::kControlXStep, "3e9", "39"},
+        {dalvex::kControlYStep, "4294967297", "29"},
+        {dalvex::kControlXStep, "5", "5"},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.typed);
+        Script(TypeInto("panel", c.field, c.typed) + ClickOn("panel", dalvex::kControlUpdateButton) + "@idle\n");
+        EXPECT_EQ(FieldText("panel", c.field), c.shown);
+    }
+    PlotWindow* w = Window("panel");
+    EXPECT_EQ(w->settings.xStep, 5);
+    EXPECT_EQ(w->settings.yStep, 29);
+    EXPECT_NE(MacroOf(w).find("xStep=5,  yStep=29"), std::string::npos) << MacroOf(w);
+
+    Script("ModifyVelmar showLabels\n@idle\n" + TypeInto("panel", dalvex::kControlXLabels, "4294967301") + "@idle\n");
+    EXPECT_EQ(w->settings.numXTicks, 2147483647);
+    EXPECT_EQ(FieldText("panel", dalvex::kControlXLabels), "2.14748e+09");
+    Script(TypeInto("panel", dalvex::kControlYLabels, "-3") + "@idle\n");
+    EXPECT_EQ(w->settings.numYTicks, 0);
+    EXPECT_EQ(FieldText("panel", dalvex::kControlYLabels), "0");
+}
+
 }  // namespace
 }  // namespace dalvex_test

@@ -80,6 +80,21 @@ TEST(SweepCalls, ANumberParameterOfACallIsReplacedWhereverTheCallWritesIt) {
     EXPECT_EQ(WithArgument("g()", 0, "1"), "g(1)");
 }
 
+// A case that a sanitizer's report ends is named after the report, as a
+// case that never ends is named by the watchdog.
+#if defined(__SANITIZE_ADDRESS__)
+TEST(SweepWatchdog, ACaseThatASanitizerEndsIsNamed) {
+    EXPECT_DEATH(
+        {
+            Watchdog watchdog("keyword X = 4294967301");
+            volatile char* block = new char[4];
+            delete[] block;
+            block[1] = 1;
+        },
+        "sweep: the program died in this case: keyword X = 4294967301");
+}
+#endif
+
 }  // namespace
 
 #include "number_sweep.h"
