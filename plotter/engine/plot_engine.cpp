@@ -297,8 +297,11 @@ void PlotEngine::Render(int32_t mode, OffscreenImage* target) {
         PlotWindow& window = EngineWindow();
         const PlotSettings& settings = window.settings;
         if (mode == kRenderIntoTarget && target == nullptr) throw int32_t(0);
+        // A source too small for triangles ends the pass with the plot area
+        // empty, as any failed rebuild does, but the drawing answers 0: the
+        // history has said why, and there is no error to show.
         if (window.typeClassChanged || window.triangulationChanged)
-            if (int32_t result = BuildTriangulatedSurface()) throw result;
+            if (int32_t result = BuildTriangulatedSurface()) throw tooFewTrianglePoints ? int32_t(0) : result;
         const bool cloud = settings.pointCloudMode != 0;
         const int32_t pointType = settings.plotTypeItem >= kFirstPointType ? 1 : 0;
         // A picture that showed a grey cloud shows the surface in the colour

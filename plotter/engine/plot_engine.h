@@ -560,6 +560,9 @@ public:
     int32_t depthBufferBytes = 0;
     // 28. (triangle count and state)
     int32_t triangleCount = 0;
+    // The last triangulation was refused because the source holds fewer
+    // than 4 points (the history says so); not a failure of the drawing.
+    int32_t tooFewTrianglePoints = 0;
 
     // The colour range of the last filled drawing.
     double colourBase = -1.0;

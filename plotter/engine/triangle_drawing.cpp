@@ -140,6 +140,7 @@ int32_t PlotEngine::BuildTriangulatedSurface() {
     delete triangles;
     triangles = nullptr;
     triangleCount = 0;
+    tooFewTrianglePoints = 0;
     auto fail = [&](TriangulatedSurface* made, int32_t code) {
         delete made;
         SetNormalCursor();
@@ -151,7 +152,10 @@ int32_t PlotEngine::BuildTriangulatedSurface() {
         if (surface == nullptr) return fail(nullptr, -2);
         int32_t result = surface->Triangulate(source);
         if (result == 0) result = surface->InsertDelaunayPoint();
-        if (result != 0) return fail(surface, result);
+        if (result != 0) {
+            tooFewTrianglePoints = surface->tooFewPoints;
+            return fail(surface, result);
+        }
         triangles = surface;
         triangleCount = surface->DataTriangleCount();
         window.triangulationChanged = 0;

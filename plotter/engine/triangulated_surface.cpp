@@ -140,6 +140,7 @@ int32_t TriangulatedSurface::Triangulate(DataSource* dataSource) {
     active = reinterpret_cast<int32_t*>(NewPtr(Size((int64_t(n) + 3) * sizeof(int32_t))));
     if (active == nullptr) return -2;
     for (int32_t i = 0; i < n + 3; ++i) active[i] = 1;
+    tooFewPoints = n < 4 ? 1 : 0;
     if (n < 4) {
         HistoryPrint("A minimum of 4 data points are required.\r");
         return -2;

@@ -111,6 +111,9 @@ public:
     // 0; 1 when the triangle array cannot be made; -2 for fewer than 4 points
     // or without memory.
     int32_t Triangulate(DataSource* source);
+    // Set by Triangulate when the source had fewer than 4 points: the -2 is
+    // then no want of memory, only a source too small for triangles.
+    int32_t tooFewPoints = 0;
     // Inserts every active point in index order. 0, the host's memory error,
     // or -2 when the lists are inconsistent.
     int32_t InsertDelaunayPoint();

@@ -7,6 +7,7 @@
 #include "contour_paths.h"
 #include "dalvex_errors.h"
 #include "engine_context.h"
+#include "offscreen_image.h"
 #include "triangulated_surface.h"
 
 #include <orvik_host.h>
@@ -104,6 +105,36 @@ TEST_F(Triangles, FewerThanFourPointsPrintTheMessageAndDrawNoTriangles) {
     EXPECT_NE(host().HistoryText().find("A minimum of 4 data points are required.\r"), std::string::npos);
     EXPECT_EQ(e.BuildTriangulatedSurface(), -2);
     EXPECT_TRUE(CallsWith(RecordedDrawing([&] { e.DrawTriangleSurface(); }), "Polygon").empty());
+}
+
+TEST_F(Triangles, TooFewPointsEndTheRenderPassWithoutAnErrorButWantOfMemoryStillAnswersIt) {
+    PlotEngine& e = TriangleEngine({0, 1, 0}, {0, 0, 1}, {0, 1, 2}, 1);
+    dalvex::OffscreenImage image;
+    ASSERT_EQ(image.Allocate(window_->Port(), &e.paneRect, e.colorTable, 8), 0);
+    struct Case {
+        const char* what;
+        bool starved;  // the point flags of the triangulation cannot be had
+        int32_t answer;
+    } cases[] = {{"three points", false, 0}, {"no memory", true, dalvex::kOutOfMemory}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host().ClearHistory();
+        window_->triangulationChanged = 1;
+        if (c.starved)
+            host().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
+                return r.kind == standin::AllocationRequest::NewPtr && r.size == 6 * sizeof(int32_t);
+            });
+        image.BeginDrawing(&e.paneRect, 0, nullptr);
+        EXPECT_EQ(e.Draw(dalvex::kRenderIntoTarget, &image), c.answer);
+        host().Memory().SetFailurePolicy(nullptr);
+        image.RestorePort();
+        // Either way the pass ends before anything is drawn and the surface
+        // is made again at the next drawing.
+        EXPECT_EQ(e.PassLayerCount(), 0);
+        EXPECT_EQ(e.triangles, nullptr);
+        EXPECT_EQ(window_->triangulationChanged, 1);
+        EXPECT_EQ(host().HistoryText() == "A minimum of 4 data points are required.\r", !c.starved);
+    }
 }
 
 TEST_F(Triangles, TheFlatTriangulationLiesInTheBottomOrTopPlaneAndLeavesOutTheEnclosingTriangle) {
