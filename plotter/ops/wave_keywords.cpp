@@ -49,6 +49,10 @@ int32_t SourceWave(KeywordParse& parse, int32_t) {
         w.settings.srcType = kSourceThreeWaves;
     } else {
         if (!ReadWaveInto(w.sources[0])) return kNoSuchWave;
+        // A matrix is the whole source: the Y and Z waves of an earlier
+        // three-wave source are no longer the window's.
+        w.sources[kSlotSourceY] = SourceSlot{};
+        w.sources[kSlotSourceZ] = SourceSlot{};
         w.settings.srcType = kSourceMatrixZ;
     }
     if (w.plotView == nullptr) return kOutOfMemory;

@@ -313,6 +313,9 @@ int32_t PickFirstMatrixWave() {
     SourceSlot& slot = window->sources[kSlotSource];
     slot.wave = chosen;
     GetFolderOfWave(chosen, &slot.folder);
+    // The matrix is the whole source, as the source keyword makes it.
+    window->sources[kSlotSourceY] = SourceSlot{};
+    window->sources[kSlotSourceZ] = SourceSlot{};
     window->settings.srcType = kSourceMatrixZ;
     if (int32_t code = window->plotView->SetSource(chosen, nullptr, nullptr, 0)) return code;
     SelectSourceHandler();

@@ -540,6 +540,15 @@ TEST_F(PanelClicks, AltClickOfSourcePassesOverTextAndComplexMatricesToTheFirstIt
     }
 }
 
+TEST_F(PanelClicks, AltClickOfSourceAfterThreeWavesLeavesTheirWavesFree) {
+    Script("Make/N=(20,20) m = sin(p/3)*cos(q/4)\nMake/N=30 x = p, y = p*p, z = sin(p)\n"
+           "CreateVelmar/N=v\nModifyVelmar srcWave=(x, y, z), plotType=5, update=1\n@idle\n");
+    Script(AltClickOn("v", dalvex::kControlSourceButton) + "@idle\n");
+    EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Z Matrix: m");
+    // The matrix is the whole source: no wave of the three is held.
+    Script("KillWaves x, y, z\nKillWaves m\n@expect-result 733\n");
+}
+
 // ---- an update that finds the source unreadable says so -----------------------------------
 
 TEST_F(PanelClicks, AnUpdateThatFindsTheSourceWaveNoLongerPlottableAnswersItsCodeAndClearsThePlot) {
