@@ -482,6 +482,7 @@ public:
     int32_t paintedSkirt = 0;
     int32_t smooth = 0;
     // 11.
+    // The room the tick labels took at the last layout.
     int32_t labelMargin = 0;
     int32_t horizonFirst = 0;
     int32_t horizonLast = 0;

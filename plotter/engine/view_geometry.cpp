@@ -48,9 +48,12 @@ int32_t PlotEngine::Layout() {
     const PlotSettings& settings = EngineSettings();
     innerRect = paneRect;
     if (settings.drawTicks) {
-        int32_t margin = MeasureLabelMargin();
-        if (margin > 0) labelMargin = margin;
-        else if (margin == 0 && !labelsNeedRebuild) margin = labelMargin;
+        // The room is what the labels of these settings take, measured at
+        // every layout: a view that has no labels to measure (theta 90 has
+        // no height for z labels) gets none, whatever an earlier view took,
+        // so that the picture is the same however the settings came.
+        int32_t margin = std::max(MeasureLabelMargin(), int32_t(0));
+        labelMargin = margin;
         const int64_t insetH = TruncateToInt64(margin * outputFactorH / 2);
         const int64_t insetV = TruncateToInt64(margin * outputFactorV / 2);
         innerRect.left = ClampToInt16(innerRect.left + insetH);

@@ -13,6 +13,9 @@ own (drive T) and compares its pictures with Pillow, pixel for pixel:
 - the point cloud in the colours of its heights, and the grey one, draw the
   same picture whatever colour mode the window drew before and whenever the
   mode was given; the colour cloud spans the whole colour table.
+- theta typed into the panel after a first drawing at another view draws
+  the picture that the keyword gives before the first drawing: the tick
+  labels' room is that of the view shown.
 
 The pictures are copied into KEEP_DIR for a person to look at.
 
@@ -31,7 +34,8 @@ WINDOWS = [("spun_phi.png", "key_phi.png"), ("spun_theta.png", "key_theta.png"),
            ("spun_both.png", "key_both.png"), ("idle_turned.png", "key_idle.png"),
            ("objects_after.png", "objects_before.png"),
            ("rows_late.png", "rows_first.png"), ("rows_again.png", "rows_first.png"),
-           ("rows_after_scatter.png", "rows_first.png"), ("grey_after_colour.png", "grey_first.png")]
+           ("rows_after_scatter.png", "rows_first.png"), ("grey_after_colour.png", "grey_first.png"),
+           ("labels_typed.png", "labels_key.png")]
 # Exported files compared whole.
 FILES = [("objects_1_again.png", "objects_1.png")]
 # The oval's blue fill.

@@ -338,6 +338,16 @@ TEST_F(AxisLabels, TheLayoutLeavesHalfTheMeasuredRoomOnEverySide) {
     ASSERT_EQ(e.Layout(), 0);
     EXPECT_GT(e.labelMargin, room);
     EXPECT_LT(e.innerRect.right - e.innerRect.left, 800 - 2 * d);
+
+    // Seen from above, the z axis has no height for a label: no room is
+    // left, however much the view before took and whether or not its labels
+    // were drawn, as in an engine that never drew another view.
+    e.RebuildAxisLabels();
+    EXPECT_EQ(e.labelsNeedRebuild, 0);
+    e.SetViewAngles(90, 0, 1);
+    ASSERT_EQ(e.Layout(), 0);
+    EXPECT_EQ(e.labelMargin, 0);
+    EXPECT_TRUE(same(e.innerRect, pane));
 }
 
 }  // namespace

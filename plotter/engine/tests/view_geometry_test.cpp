@@ -77,22 +77,22 @@ TEST_F(ViewGeometry, PanesTooSmallForThePlotGive10025AndDrawNothing) {
     const struct {
         const char* what;
         HostRect pane;
-        int32_t margin;  // the room labels took at the last measure
+        bool labels;  // 40-point z labels on both sides
         int32_t code;
     } cases[] = {
-        {"40 x 30 with 40-point labels", {0, 0, 32, 42}, 96, dalvex::kErrorTooFewLines},
-        {"40 x 30 without labels", {0, 0, 32, 42}, 0, 0},
+        {"40 x 300 with 40-point labels", {0, 0, 302, 42}, true, dalvex::kErrorTooFewLines},
+        {"40 x 300 without labels", {0, 0, 302, 42}, false, 0},
+        {"40 x 30: no height for a 40-point label", {0, 0, 32, 42}, true, 0},
         {"2 x 2: a plot area of 1 pixel", {0, 0, 4, 4}, 0, dalvex::kErrorTooFewLines},
         {"3 x 3: a plot area of 2 pixels", {0, 0, 5, 5}, 0, 0},
         {"upside down", {50, 50, 10, 10}, 0, dalvex::kErrorTooFewLines},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        S().drawTicks = c.margin > 0 ? 1 : 0;
+        S().drawTicks = c.labels ? 1 : 0;
+        S().ticks = 64 | 32;
         S().tickLabelSize = 40;
         PlotEngine& e = Engine(Matrix("m", 8, 6, [](int i, int j) { return double(i * j); }));
-        e.labelMargin = c.margin;
-        e.labelsNeedRebuild = 0;
         e.SetPaneRect(c.pane);
         standin::graphics::ClearRecordedCalls();
         EXPECT_EQ(e.Draw(dalvex::kRenderIntoPort, nullptr), c.code);
