@@ -14,6 +14,8 @@
 #include <orvik_host_drawing.h>
 #include <orvik_host_events.h>
 
+#include <algorithm>
+
 namespace dalvex {
 
 namespace {
@@ -65,28 +67,33 @@ private:
     int32_t previous_;
 };
 
-// A size message: below the minimum the window is given its minimum back and
-// the size told again (true: handled); otherwise the window hears of it.
+// A size message: below the minimum the window is given its minimum back
+// and the size told again (true: handled); past the largest side it is held
+// to that side the same way; otherwise the window hears of it.
 bool HandleSizeMessage(HWND hwnd, PlotWindow* window, WPARAM wParam, LPARAM lParam) {
     const int width = LOWORD(lParam);
     const int height = HIWORD(lParam);
     if (width == 0 && height == 0) return false;
     const int minimumWidth = MinimumClientWidth();
     const int minimumHeight = MinimumClientHeight();
-    if (width < minimumWidth || height < minimumHeight) {
+    const bool small = width < minimumWidth || height < minimumHeight;
+    const bool large = width > kLargestClientSide || height > kLargestClientSide;
+    if (small || large) {
+        const int heldWidth = std::clamp(width, minimumWidth, int(kLargestClientSide));
+        const int heldHeight = std::clamp(height, minimumHeight, int(kLargestClientSide));
         RECT client{};
         RECT frame{};
         GetClientRect(hwnd, &client);
         GetWindowRect(hwnd, &frame);
         const int clientWidth = client.right - client.left;
         const int clientHeight = client.bottom - client.top;
-        const int outerWidth = frame.right - frame.left + (width < minimumWidth ? minimumWidth : width) - clientWidth;
-        const int outerHeight =
-            frame.bottom - frame.top + (height < minimumHeight ? minimumHeight : height) - clientHeight;
+        const int outerWidth = frame.right - frame.left + heldWidth - clientWidth;
+        const int outerHeight = frame.bottom - frame.top + heldHeight - clientHeight;
         POINT corner = {frame.left, frame.top};
         ScreenToClient(GetHostClientWindow(), &corner);
         MoveWindow(hwnd, corner.x, corner.y, outerWidth, outerHeight, TRUE);
-        SendMessageA(hwnd, WM_SIZE, wParam, MAKELPARAM(minimumWidth, minimumHeight));
+        if (small) SendMessageA(hwnd, WM_SIZE, wParam, MAKELPARAM(minimumWidth, minimumHeight));
+        else SendMessageA(hwnd, WM_SIZE, wParam, MAKELPARAM(heldWidth, heldHeight));
         return true;
     }
     if (window != nullptr) {
@@ -170,8 +177,9 @@ void PlatformWindow::Resize(int32_t width, int32_t height) {
     if (height < 0) height = PortHeight();
     {
         ResizingByProgram own;
-        // Sizes too: a width beyond 32767 gives the widest window.
-        SizeWindow(port, ClampToInt16(width), ClampToInt16(height), 0);
+        // A window larger than can be drawn is held to the largest that can.
+        SizeWindow(port, int16_t(std::min(width, kLargestClientSide)), int16_t(std::min(height, kLargestClientSide)),
+                   0);
     }
     SetPort(port);
     ClipToPort();

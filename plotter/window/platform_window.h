@@ -66,9 +66,16 @@ int32_t ScreenDepth();
 // without the minimum-size rule and without telling the window.
 void SetResizingByProgram(int32_t on);
 
+// The largest side of a plot window's client area, in pixels: its pixels
+// at 32 bits (the deepest a screen or the plot's image has) then take
+// 8192 x 8192 x 4 bytes = 256 MiB, the most an image may hold. A larger
+// window would have no pixels and could not be drawn, nor its plot.
+constexpr int32_t kLargestClientSide = 8192;
+
 // The window procedure of every plot window: size messages below the
 // panel's minimum client size (MinimumClientWidth/Height, none before a
-// panel was built) put the window back to that minimum.
+// panel was built) put the window back to that minimum, and size messages
+// past kLargestClientSide put it back to that.
 LRESULT CALLBACK PlotWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Both corners of a rectangle of the current port in global coordinates.

@@ -278,11 +278,11 @@ TEST_F(PlotExport, AnUnwritablePathGivesTheHostsErrorWritesNothingAndKeepsTheWin
     EXPECT_EQ(dalvex::CurrentWindow(), window_);
 }
 
-// A window as large as the keywords make it has no pixels: it paints
-// nothing and its export fails with the offscreen image's -2, without
-// bringing anything down. Given an ordinary size again it has a plot, and
-// its TIFF export works.
-TEST_F(PlotExport, AWindowTooLargeForItsPixelsFailsItsExportUntilItIsMadeSmaller) {
+// A window asked for as large as the keywords take is held to the largest
+// that can be drawn, 8192 pixels a side: it has pixels, and its export
+// works (a window past them would have none, and its export would fail for
+// want of an offscreen image). Given an ordinary size again it is that size.
+TEST_F(PlotExport, AWindowAskedLargerThanCanBeDrawnIsHeldToTheLargestThatCanAndExports) {
     // The plot rectangle as reported, its corners in their right order.
     const auto expectPlotRectangle = [this] {
         ASSERT_EQ(Run("ModifyVelmar plotInfo"), 0);
@@ -293,13 +293,12 @@ TEST_F(PlotExport, AWindowTooLargeForItsPixelsFailsItsExportUntilItIsMadeSmaller
     standin::win32::PumpMessages();
     RECT client{};
     GetClientRect(window_->Hwnd(), &client);
-    EXPECT_GT(client.right, 32000);
-    EXPECT_GT(client.bottom, 32000);
-    EXPECT_FALSE(standin::win32::WindowSurface(window_->Hwnd())->made());
-    // Its plot's corners lie beyond the 16-bit points on the screen and are
-    // reported whole, not wrapped round to the other side.
+    EXPECT_EQ(client.right, 8192);
+    EXPECT_EQ(client.bottom, 8192);
+    EXPECT_TRUE(standin::win32::WindowSurface(window_->Hwnd())->made());
     expectPlotRectangle();
-    EXPECT_EQ(Run("ExportVelmar/P=out/Q destination=3, fileName=\"big.tif\""), dalvex::kOutOfMemory);
+    EXPECT_EQ(Run("ExportVelmar/P=out/Q destination=3, fileName=\"big.tif\""), 0);
+    EXPECT_TRUE(drive_->Exists("out/big.tif"));
 
     ASSERT_EQ(Run("ModifyVelmar windowWidth=600, windowHeight=400"), 0);
     standin::win32::PumpMessages();
