@@ -140,6 +140,8 @@ int32_t DispatchHostMessage() {
         // or experiment message makes the host show an alert.
         result = (message != MessageRunOperation && code > 0) ? 0 : code;
     } catch (const std::bad_alloc&) {
+        // Memory refused to the plug-in's own objects is the same failure as
+        // a host block refused: -2, never the 0 that would report success.
         result = kOutOfMemory;
     } catch (...) {
         MessageBeep(MB_ICONWARNING);

@@ -9,6 +9,9 @@
 #include <orvik/resource_formats.h>
 
 #include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace dalvex_test {
 namespace {
@@ -165,6 +168,50 @@ TEST_F(DalvexEntry, APositiveCodeOfTheMenuMessageIsDroppedButReachesTheHostFromA
     EXPECT_EQ(Run("CreateVelmar"), 1);
     EXPECT_EQ(manager().Count(), 0);
     ServeAllocations();
+}
+
+// An allocation refused by an exception inside a handler (a container that
+// grows, an object made with new) answers -2, as a refused host block does,
+// so that the failure is never taken for success; any other exception only
+// beeps, and the result stays what it was.
+TEST_F(DalvexEntry, AnExceptionInAHandlerAnswersMinus2ForWantOfMemoryAndOnlyBeepsOtherwise) {
+    Start();
+    ASSERT_EQ(Run("CreateVelmar/N=v"), 0);
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    // A focused control of the panel whose Select All throws.
+    struct Throwing : dalvex::BasicControl {
+        std::function<void()> raise;
+        int32_t SelectAll() override {
+            if (raise) raise();
+            return 0;
+        }
+    };
+    auto* control = new Throwing;
+    control->visible = 1;
+    control->focused = 1;
+    ASSERT_EQ(w->rootControl->AddChild(control), 0);
+    const int32_t hwnd = int32_t(reinterpret_cast<uintptr_t>(w->Hwnd()));
+    constexpr int16_t kSelectAll = 537;
+    const struct {
+        const char* what;
+        std::function<void()> raise;
+        int32_t result;
+        size_t beeps;
+    } cases[] = {
+        {"no memory", [] { throw std::bad_alloc(); }, dalvex::kOutOfMemory, 0},
+        {"another exception", [] { throw std::logic_error("not memory"); }, 0, 1},
+        {"nothing thrown", nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        control->raise = c.raise;
+        const size_t before = standin::win32::Beeps().size();
+        EXPECT_EQ(Send(kSelectAll, {hwnd}), c.result);
+        EXPECT_EQ(standin::win32::Beeps().size() - before, c.beeps);
+        EXPECT_TRUE(host().Alerts().empty());
+    }
+    control->raise = nullptr;
 }
 
 TEST_F(DalvexEntry, RecreationMacroMessageWithItem2DoesNothing) {
