@@ -455,9 +455,11 @@ void PlotWindow::Resize(int32_t* items) {
     AdvanceBusyCursor();
     if (items != nullptr && reinterpret_cast<HWND>(uintptr_t(uint32_t(items[0]))) == Hwnd()) {
         if (items[1] != 0) {
-            const int32_t width = int16_t(LOWORD(uint32_t(items[1])));
-            const int32_t height = int16_t(HIWORD(uint32_t(items[1])));
-            platformWindow->Resize(width, height);
+            platformWindow->Resize(int16_t(LOWORD(uint32_t(items[1]))), int16_t(HIWORD(uint32_t(items[1]))));
+            // The panel follows the size the window took, which a size past
+            // the largest that can be drawn is held to.
+            const int32_t width = platformWindow->PortWidth();
+            const int32_t height = platformWindow->PortHeight();
             if (rootControl != nullptr) {
                 const int32_t extra = settings.expandWindow ? 0 : panelExtraWidth;
                 items[0] = width + extra - rootControl->bounds.right;
@@ -623,7 +625,8 @@ void PlotWindow::SendToBack() { SendBehind(Port(), nullptr); }
 void PlotWindowBase::ApplySavedSize() {
     if (!restoreSize || platformWindow == nullptr) return;
     platformWindow->Resize(panelWidth + savedExtraWidth, panelHeight + savedExtraHeight);
-    ResizeParam change{savedExtraWidth, savedExtraHeight};
+    // The size the window took: a stored one past the largest is held.
+    ResizeParam change{platformWindow->PortWidth() - panelWidth, platformWindow->PortHeight() - panelHeight};
     if (rootControl != nullptr) rootControl->HandleEvent(EventResize, &change);
 }
 
