@@ -126,11 +126,15 @@ bool CrossSegments(Corner p1, Corner p2, Corner p3, Corner p4, float* w12, float
 int32_t SharedCornerRelation(const Tri& a, const Tri& b, bool* decided) {
     *decided = false;
     bool aShared[3] = {}, bShared[3] = {};
-    int32_t shared = 0;
     for (int32_t i = 0; i < 3; ++i)
         for (int32_t j = 0; j < 3; ++j)
-            if (a.id[i] == b.id[j]) aShared[i] = bShared[j] = true, ++shared;
-    if (shared == 2) {
+            if (a.id[i] == b.id[j]) aShared[i] = bShared[j] = true;
+    // Shared corners are counted on each side: a triangle of a triangle wave
+    // may name one point twice, and then the two sides count apart. A common
+    // edge needs two corners of each.
+    const int32_t sharedA = int32_t(aShared[0]) + aShared[1] + aShared[2];
+    const int32_t sharedB = int32_t(bShared[0]) + bShared[1] + bShared[2];
+    if (sharedA == 2 && sharedB == 2) {
         int32_t ia = 0, ib = 0;
         while (aShared[ia]) ++ia;
         while (bShared[ib]) ++ib;
@@ -147,7 +151,7 @@ int32_t SharedCornerRelation(const Tri& a, const Tri& b, bool* decided) {
         if (wb - wa > kDepthTolerance) return 1;
         return 0;
     }
-    if (shared == 1) {
+    if (sharedA == 1 || sharedB == 1) {
         for (int32_t j = 0; j < 3; ++j)
             if (!bShared[j] && Inside(a, b.x[j], b.y[j])) return -CornerPlaneDepth(a, b.x[j], b.y[j], b.w[j]);
         for (int32_t i = 0; i < 3; ++i)

@@ -362,6 +362,36 @@ TEST_F(TriangleOrder, PairsAreOrderedByWhatLiesInFrontWhereTheyOverlap) {
     }
 }
 
+// A triangle wave may name one point twice in a row. Such a triangle
+// meeting another at that point shares one corner on one side and two on
+// the other: the pair is ordered as sharing a corner, the same whichever
+// comes first in the list.
+TEST_F(TriangleOrder, ATriangleNamingAPointTwiceIsOrderedAsSharingOneCorner) {
+    struct Case {
+        const char* what;
+        std::array<int, 3> a, b;
+        std::array<float, 9> bCorners;  // of B's corners, as its ids name them
+    };
+    const std::array<float, 9> a = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+    const Case cases[] = {
+        {"B's first two the same", {0, 1, 2}, {0, 0, 3}, {0, 0, 0, 0, 0, 0, -6, -4, 5}},
+        {"B's first and last the same", {0, 1, 2}, {0, 3, 0}, {0, 0, 0, -6, -4, 5, 0, 0, 0}},
+        {"B's corner inside A", {0, 1, 2}, {0, 0, 3}, {0, 0, 0, 0, 0, 0, 2, 2, 5}},
+        {"twice the other shared point", {0, 1, 2}, {1, 3, 1}, {10, 0, 0, 14, -3, 5, 10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlotEngine& e = Given({a, c.bCorners}, {c.a, c.b});
+        const int32_t ab = e.TriangleRelation(0, 1);
+        EXPECT_EQ(e.TriangleRelation(1, 0), -ab);
+        PlotEngine& swapped = Given({c.bCorners, a}, {c.b, c.a});
+        EXPECT_EQ(swapped.TriangleRelation(1, 0), ab);
+        if (c.bCorners[6] == 2) {
+            EXPECT_EQ(ab, 1) << "B's corner inside A lies nearer";
+        }
+    }
+}
+
 TEST_F(TriangleOrder, ACycleLeavesTheRestInListOrder) {
     const std::array<float, 9> t = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     PlotEngine& e = Given({t, t, t, t, t}, Own(5));
