@@ -150,6 +150,15 @@ protected:
         return int(std::count_if(log.begin(), log.end(), [&](const auto& e) { return e.code == code; }));
     }
 
+    // After a test that drove windows: the mouse samples it left are taken,
+    // the drawing layer is reset and no window is current, so that no test
+    // sees another's window or mouse.
+    static void ReleaseWindows() {
+        while (standin::win32::PendingMouseSamples() > 0) Button();
+        standin::graphics::Reset();
+        dalvex::SetCurrentWindow(nullptr);
+    }
+
     standin::Plugin* plugin_ = nullptr;
 };
 
@@ -169,9 +178,7 @@ protected:
         window_->panelRecord.Clear();
     }
     void TearDown() override {
-        while (standin::win32::PendingMouseSamples() > 0) Button();
-        standin::graphics::Reset();
-        dalvex::SetCurrentWindow(nullptr);
+        ReleaseWindows();
         DalvexHost::TearDown();
     }
 

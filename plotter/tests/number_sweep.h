@@ -18,13 +18,12 @@
 // ORVIK_SWEEP_SHOW=1 prints every case's outcome.
 #pragma once
 
-#include "dalvex_test_host.h"
+#include "script_host.h"
 
 #include "plot_view.h"
 #include "text_items.h"
 #include "text_edit_control.h"
 
-#include <script.h>
 #include <sweep.h>
 
 #include <standin/gfx.h>
@@ -132,9 +131,7 @@ protected:
         }
         standin::win32::SetKeyDown(VK_MENU, false);
         standin::win32::SetKeyDown(VK_SHIFT, false);
-        while (standin::win32::PendingMouseSamples() > 0) Button();
-        standin::graphics::Reset();
-        dalvex::SetCurrentWindow(nullptr);
+        ReleaseWindows();
         DalvexHost::TearDown();
     }
 
@@ -142,14 +139,7 @@ protected:
 
     // Runs script lines (commands and directives) as orvik-standin does;
     // false, with the runner's report in *failure, when a line failed.
-    bool Script(const std::string& text, std::string* failure = nullptr) {
-        std::ostringstream out;
-        standin::ScriptRunner runner({}, out);
-        std::string reason;
-        const bool ok = runner.RunTextCapturingFailure(text, "sweep", &reason);
-        if (failure != nullptr) *failure = reason + out.str();
-        return ok;
-    }
+    bool Script(const std::string& text, std::string* failure = nullptr) { return RunScriptLines(text, failure); }
 
     // A new window "sweep" on the matrix (or on the source the lines set),
     // its automatic update off, from the factory settings: no stored defaults

@@ -18,13 +18,12 @@
 // keeps every picture there, and the differences of each output that does
 // not hold the window's; ORVIK_SWEEP_CASES=TEXT|TEXT... runs only the cases
 // whose names hold one of the texts.
-#include "dalvex_test_host.h"
+#include "script_host.h"
 
 #include "keyword_table.h"
 #include "popup_menu_control.h"
 #include "screen_resolution.h"
 
-#include <script.h>
 #include <sweep.h>
 
 #include <gfx/image_file.h>
@@ -224,9 +223,7 @@ protected:
         manifest_.open(drive_->Native("manifest.jsonl"));
     }
     void TearDown() override {
-        while (standin::win32::PendingMouseSamples() > 0) Button();
-        standin::graphics::Reset();
-        dalvex::SetCurrentWindow(nullptr);
+        ReleaseWindows();
         DalvexHost::TearDown();
         drive_.reset();
     }
@@ -255,11 +252,8 @@ protected:
     // Script lines through the runner, as orvik-standin runs them; a line
     // that fails is the answer.
     std::string Script(const std::string& text) {
-        std::ostringstream out;
-        standin::ScriptRunner runner({}, out);
-        std::string failure;
-        if (runner.RunTextCapturingFailure(text, "sweep", &failure)) return "";
-        return failure.empty() ? out.str() : failure;
+        std::string report;
+        return RunScriptLines(text, &report) ? "" : report;
     }
 
     // The window's plot area as it shows it now, kept as a PNG file.

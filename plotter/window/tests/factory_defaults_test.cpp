@@ -1,12 +1,11 @@
 // Factory defaults on a window with a plot, as a user reaches them: the
 // keyword, then the window collapsed by a click on its toggle, run through
 // the script runner against the plug-in attached from this program.
-#include "dalvex_test_host.h"
+#include "script_host.h"
 
 #include "panel_link.h"
 #include "plot_engine.h"
 
-#include <script.h>
 #include <standin/gfx.h>
 #include <standin/win32_gdi.h>
 
@@ -20,27 +19,8 @@ namespace {
 using dalvex::Control;
 using dalvex::PlotWindow;
 
-class FactoryDefaults : public DalvexHost {
+class FactoryDefaults : public DalvexScriptHost {
 protected:
-    void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-    }
-    void TearDown() override {
-        while (standin::win32::PendingMouseSamples() > 0) Button();
-        standin::graphics::Reset();
-        dalvex::SetCurrentWindow(nullptr);
-        DalvexHost::TearDown();
-    }
-
-    // Runs the lines as orvik-standin runs a script; a line that fails fails
-    // the test, with the runner's report.
-    void Script(const std::string& text) {
-        std::ostringstream out;
-        standin::ScriptRunner runner({}, out);
-        std::string failure;
-        EXPECT_TRUE(runner.RunTextCapturingFailure(text, "defaults", &failure)) << failure << "\n" << out.str();
-    }
     std::string ClickOn(PlotWindow* w, int32_t id) {
         Control* c = w->rootControl != nullptr ? w->rootControl->FindById(id) : nullptr;
         EXPECT_NE(c, nullptr) << "control " << id;

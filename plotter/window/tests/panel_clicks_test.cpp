@@ -1,7 +1,7 @@
 // The panel worked as a user works it: scripts run through the script runner
 // (clicks, popup and dialog answers, typing) against the plug-in attached
 // from this program, and the panel's controls looked at from inside.
-#include "dalvex_test_host.h"
+#include "script_host.h"
 
 #include "buttons.h"
 
@@ -12,7 +12,6 @@
 #include "text_items.h"
 #include "text_edit_control.h"
 
-#include <script.h>
 #include <standin/gfx.h>
 #include <standin/host_drawing.h>
 #include <standin/win32_user.h>
@@ -34,30 +33,12 @@ using dalvex::PlotWindow;
 // Items of the Plot popup.
 enum : int32_t { kFill = 3, kSmootherFill = 4, kPath = 6, kTriangleSurface = 8 };
 
-class PanelClicks : public DalvexHost {
+class PanelClicks : public DalvexScriptHost {
 protected:
-    void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-    }
     void TearDown() override {
         standin::win32::SetKeyDown(VK_MENU, false);
         standin::win32::SetKeyDown(VK_SHIFT, false);
-        while (standin::win32::PendingMouseSamples() > 0) Button();
-        standin::graphics::Reset();
-        dalvex::SetCurrentWindow(nullptr);
-        DalvexHost::TearDown();
-    }
-
-    // Runs the lines as orvik-standin runs a script; what the runner printed.
-    // A line that fails fails the test, with the runner's report.
-    std::string Script(const std::string& text) {
-        std::ostringstream out;
-        standin::ScriptRunner runner({}, out);
-        std::string failure;
-        const bool ok = runner.RunTextCapturingFailure(text, "panel", &failure);
-        EXPECT_TRUE(ok) << failure << "\n" << out.str();
-        return out.str();
+        DalvexScriptHost::TearDown();
     }
 
     // A click at the middle of the control, as "@click NAME X Y".

@@ -2,7 +2,7 @@
 // out as a size the user drags does, every view shows each of its controls
 // and titles whole and clear of one another and of the plot, and the top row
 // follows the window's width so that the plot keeps its clicks.
-#include "dalvex_test_host.h"
+#include "script_host.h"
 
 #include "buttons.h"
 #include "control.h"
@@ -44,18 +44,8 @@ bool Apart(const HostRect& a, const HostRect& b) {
     return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
 }
 
-class PanelLayout : public DalvexHost {
+class PanelLayout : public DalvexScriptHost {
 protected:
-    void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
-    }
-    void TearDown() override {
-        while (standin::win32::PendingMouseSamples() > 0) Button();
-        standin::graphics::Reset();
-        dalvex::SetCurrentWindow(nullptr);
-        DalvexHost::TearDown();
-    }
     // A new window, in front of the others.
     PlotWindow* NewWindow() {
         EXPECT_EQ(Run("CreateVelmar"), 0);

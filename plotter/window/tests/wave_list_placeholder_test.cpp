@@ -3,13 +3,12 @@
 // exists (one the list does not offer, a text wave here): each dialog with a
 // wave list, opened by its panel button through the script runner, with
 // "_none_" chosen and "Do It" clicked.
-#include "dalvex_test_host.h"
+#include "script_host.h"
 
 #include "panel_link.h"
 #include "plot_window.h"
 #include "data_source.h"
 
-#include <script.h>
 #include <standin/gfx.h>
 #include <standin/win32_user.h>
 
@@ -21,11 +20,10 @@ namespace {
 
 using dalvex::PlotWindow;
 
-class WaveListPlaceholder : public DalvexHost {
+class WaveListPlaceholder : public DalvexScriptHost {
 protected:
     void SetUp() override {
-        DalvexHost::SetUp();
-        Start();
+        DalvexScriptHost::SetUp();
         // The plot's waves in a folder of their own: the current folder holds
         // only the text wave named like the placeholder, so that every
         // numeric list shows the placeholder alone.
@@ -33,21 +31,6 @@ protected:
                "Make/N=(20,20) root:src:m = sin(p/3) * cos(q/4)\n"
                "Make/N=(60,3) root:src:rows = (1 - (q != 0)) * cos(p) + (1 - (q != 1)) * sin(p) + (1 - (q != 2)) * p / 60\n"
                "Make/T/N=3 '_none_' = \"text\"\n");
-    }
-    void TearDown() override {
-        while (standin::win32::PendingMouseSamples() > 0) Button();
-        standin::graphics::Reset();
-        dalvex::SetCurrentWindow(nullptr);
-        DalvexHost::TearDown();
-    }
-
-    std::string Script(const std::string& text) {
-        std::ostringstream out;
-        standin::ScriptRunner runner({}, out);
-        std::string failure;
-        const bool ok = runner.RunTextCapturingFailure(text, "placeholder", &failure);
-        EXPECT_TRUE(ok) << failure << "\n" << out.str();
-        return out.str();
     }
     std::string ClickOn(int32_t id) {
         dalvex::Control* c = Window("w")->rootControl->FindById(id);
