@@ -57,8 +57,8 @@ namespace sweep = standin::sweep;
 // Quenlo: spectra in Hz with 0 Hz at their middle point, a powder pattern to
 // de-Pake, two decays in s for the time-domain simulation.
 constexpr char kQuenloWaves[] = R"(
-Make/O/N=64/D spec = 1 + exp(-((p - 22) * (p - 22)) / 9) + exp(-((p - 42) * (p - 42)) / 9)
-SetScale/P x -3200, 100, "Hz", spec
+Make/O/N=64/D spectrum = 1 + exp(-((p - 22) * (p - 22)) / 9) + exp(-((p - 42) * (p - 42)) / 9)
+SetScale/P x -3200, 100, "Hz", spectrum
 Make/O/N=4/D powder = 3
 Make/O/N=16/D flat = 1
 SetScale/P x -800, 100, "Hz", flat
@@ -164,12 +164,12 @@ struct BaseCall {
 const std::vector<BaseCall>& BaseCalls() {
     static const std::vector<BaseCall> calls = {
         // Quenlo
-        {"qel_depake_iter_f", kQuenloWaves, "qel_depake_iter_f(spec, depaked, -0.6, 0.6, 1, 4)", "RRCC"},
-        {"qel_pake_f", kQuenloWaves, "qel_pake_f(spec, powder, 40)", "C"},
-        {"qel_pake_ellips_f", kQuenloWaves, "qel_pake_ellips_f(spec, powder, 40, 0.3)", "CR"},
-        {"qel_find_spec_center", kQuenloWaves, "qel_find_spec_center(spec, -0.5, 0.5)", "RR"},
-        {"qel_clicks", kQuenloWaves, "qel_clicks(spec, clicks, 0, -2, -0.4, 0.4, 2, 0, 3)", "CRRRRCC"},
-        {"qel_make_spec_center", kQuenloWaves, "qel_make_spec_center(spec, 0.1)", "R"},
+        {"qel_depake_iter_f", kQuenloWaves, "qel_depake_iter_f(spectrum, depaked, -0.6, 0.6, 1, 4)", "RRCC"},
+        {"qel_pake_f", kQuenloWaves, "qel_pake_f(spectrum, powder, 40)", "C"},
+        {"qel_pake_ellips_f", kQuenloWaves, "qel_pake_ellips_f(spectrum, powder, 40, 0.3)", "CR"},
+        {"qel_find_spec_center", kQuenloWaves, "qel_find_spec_center(spectrum, -0.5, 0.5)", "RR"},
+        {"qel_clicks", kQuenloWaves, "qel_clicks(spectrum, clicks, 0, -2, -0.4, 0.4, 2, 0, 3)", "CRRRRCC"},
+        {"qel_make_spec_center", kQuenloWaves, "qel_make_spec_center(spectrum, 0.1)", "R"},
         {"qel_pake2d_short_f", kQuenloWaves, "qel_pake2d_short_f(line16, square, 20)", "C"},
         {"qel_pake2d_long_f", kQuenloWaves, "qel_pake2d_long_f(line16, square)", ""},
         {"qel_sim2d_fid", kQuenloWaves, "qel_sim2d_fid(square, fid1, fid2, 4, 10, 0.1)", "CCR"},
@@ -538,24 +538,24 @@ constexpr int32_t kInvalidNumType = 17;  // Trenel's "Invalid number type."
 const std::vector<PageRefusal>& PageRefusals() {
     static const std::vector<PageRefusal> refusals = {
         // Quenlo (analysis/depake/README.md)
-        {"qel_depake_iter_f", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+        {"qel_depake_iter_f", "SetScale/P x -3200, 100, \"kHz\", spectrum", nullptr,
          "qel_depake_iter_f works only for spectra (Hz as units)!!!", kNotComputed},
-        {"qel_depake_iter_f", "", "qel_depake_iter_f(spec, depaked, -100, 0.6, 1, 4)",
+        {"qel_depake_iter_f", "", "qel_depake_iter_f(spectrum, depaked, -100, 0.6, 1, 4)",
          "dep_start out of range in qel_depake_iter_f!!!", kNotComputed},
-        {"qel_depake_iter_f", "", "qel_depake_iter_f(spec, depaked, -0.6, 100, 1, 4)",
+        {"qel_depake_iter_f", "", "qel_depake_iter_f(spectrum, depaked, -0.6, 100, 1, 4)",
          "qel_depake_iter_f requires point numbers smaller than the wave length!!!", kNotComputed},
-        {"qel_depake_iter_f", "", "qel_depake_iter_f(spec, depaked, -1.7, 1.7, 1, 4)",
+        {"qel_depake_iter_f", "", "qel_depake_iter_f(spectrum, depaked, -1.7, 1.7, 1, 4)",
          "qel_depake_iter_f requires the quenlo region to be less than 1/2 the original point number!!!",
          kNotComputed},
-        {"qel_depake_iter_f", "SetScale/P x -1000, 100, \"Hz\", spec", nullptr,
+        {"qel_depake_iter_f", "SetScale/P x -1000, 100, \"Hz\", spectrum", nullptr,
          "qel_depake_iter_f requires twice the quenlo region on either side of the center to lie within the "
          "wave!!!",
          kNotComputed},
-        {"qel_depake_iter_f", "spec = 0", nullptr, "qel_depake_iter_f requires a spectrum that is not all zero!!!",
+        {"qel_depake_iter_f", "spectrum = 0", nullptr, "qel_depake_iter_f requires a spectrum that is not all zero!!!",
          kNotComputed},
-        {"qel_pake_f", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+        {"qel_pake_f", "SetScale/P x -3200, 100, \"kHz\", spectrum", nullptr,
          "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
-        {"qel_pake_ellips_f", "SetScale/P x -3200, 100, \"hz\", spec", nullptr,
+        {"qel_pake_ellips_f", "SetScale/P x -3200, 100, \"hz\", spectrum", nullptr,
          "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
         {"qel_pake2d_short_f", "SetScale/P x -800, 100, \"kHz\", line16", nullptr,
          "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
@@ -563,28 +563,28 @@ const std::vector<PageRefusal>& PageRefusals() {
          "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
         {"qel_pake_f_nomue", "SetScale/P x -800, 100, \"kHz\", line16", nullptr,
          "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
-        {"qel_find_spec_center", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+        {"qel_find_spec_center", "SetScale/P x -3200, 100, \"kHz\", spectrum", nullptr,
          "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
-        {"qel_find_spec_center", "", "qel_find_spec_center(spec, -100, 100)",
+        {"qel_find_spec_center", "", "qel_find_spec_center(spectrum, -100, 100)",
          "qel_find_spec_center requires region_from <= region_to and the region, with 5 points on either side, to "
          "lie within the wave!!!",
          kNotComputed},
-        {"qel_find_spec_center", "spec = 0", nullptr, "qel_find_spec_center requires a region whose area is not 0!!!",
+        {"qel_find_spec_center", "spectrum = 0", nullptr, "qel_find_spec_center requires a region whose area is not 0!!!",
          kNotComputed},
-        {"qel_clicks", "", "qel_clicks(spec, clicks, 0, -2, -0.4, 0.4, 2, 0, 0)",
+        {"qel_clicks", "", "qel_clicks(spectrum, clicks, 0, -2, -0.4, 0.4, 2, 0, 0)",
          "qel_clicks: n_carbon has to be in 1..100!!!", kNotComputed},
-        {"qel_clicks", "", "qel_clicks(spec, clicks, 0, -2, -0.4, 0.4, 2, 0, 101)",
+        {"qel_clicks", "", "qel_clicks(spectrum, clicks, 0, -2, -0.4, 0.4, 2, 0, 101)",
          "qel_clicks: n_carbon has to be in 1..100!!!", kNotComputed},
-        {"qel_clicks", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+        {"qel_clicks", "SetScale/P x -3200, 100, \"kHz\", spectrum", nullptr,
          "qel_clicks works only for spectra (Hz as units)!!!", kNotComputed},
-        {"qel_clicks", "", "qel_clicks(spec, clicks, 0, -0.4, -2, 0.4, 2, 0, 3)",
+        {"qel_clicks", "", "qel_clicks(spectrum, clicks, 0, -0.4, -2, 0.4, 2, 0, 3)",
          "qel_clicks requires each region to run upward and, with 2 points beyond its inner end, to lie within the "
          "wave!!!",
          kNotComputed},
-        {"qel_clicks", "spec = 0", nullptr, "qel_clicks requires regions whose area is not 0!!!", kNotComputed},
-        {"qel_make_spec_center", "SetScale/P x -3200, 100, \"kHz\", spec", nullptr,
+        {"qel_clicks", "spectrum = 0", nullptr, "qel_clicks requires regions whose area is not 0!!!", kNotComputed},
+        {"qel_make_spec_center", "SetScale/P x -3200, 100, \"kHz\", spectrum", nullptr,
          "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
-        {"qel_make_spec_center", "", "qel_make_spec_center(spec, Inf)",
+        {"qel_make_spec_center", "", "qel_make_spec_center(spectrum, Inf)",
          "qel_make_spec_center requires a center that is a finite number!!!", kNotComputed},
         {"qel_sim2d_fid", "Make/O/N=7/D fid2 = 1\nSetScale/P x 0, 0.001, \"s\", fid2", nullptr,
          "qel_sim_diff requires fid_t1 and fid_t2 to have the same number of points!!!", kNotComputed},
@@ -592,13 +592,13 @@ const std::vector<PageRefusal>& PageRefusals() {
          "qel_sim_diff requires fid_t1 and fid_t2 to have the same scaling and units!!!", kNotComputed},
         {"qel_sim2d_fid", "SetScale/P x 0, 0.001, \"ms\", fid1\nSetScale/P x 0, 0.001, \"ms\", fid2", nullptr,
          "qel_sim_diff expects the units of fid_t1 and fid_t2 to be in s!!!", kNotComputed},
-        {"qel_sim2d_ft", "", "qel_sim2d_ft(square, flat, spec, 2, 11, 0.05)",
+        {"qel_sim2d_ft", "", "qel_sim2d_ft(square, flat, spectrum, 2, 11, 0.05)",
          "qel_sim_diff requires spec1 and spec2 to have the same number of points!!!", kNotComputed},
         {"qel_sim2d_ft", "SetScale/P x -800, 50, \"Hz\", line16", "qel_sim2d_ft(square, flat, line16, 2, 11, 0.05)",
          "qel_sim_diff requires spec1 and spec2 to have the same scaling and units!!!", kNotComputed},
         {"qel_sim2d_ft", "SetScale/P x -800, 100, \"kHz\", flat", nullptr,
          "qel_sim_diff expects the units of spec1 and spec2 to be in Hz!!!", kNotComputed},
-        {"qel_sim2d_ft_nomue", "", "qel_sim2d_ft_nomue(square, spec, flat, 2, 0.05)",
+        {"qel_sim2d_ft_nomue", "", "qel_sim2d_ft_nomue(square, spectrum, flat, 2, 0.05)",
          "qel_sim_diff requires spec1 and spec2 to have the same number of points!!!", kNotComputed},
         {"qel_sim2d_ft_nomue", "SetScale/P x -800, 100, \"s\", line16",
          "qel_sim2d_ft_nomue(square, flat, line16, 2, 0.05)",
