@@ -56,6 +56,11 @@ void SetNumberVariable(const char* name, double value) {
     SetNumericVariableValue(name, &value, &imaginary);
 }
 
+int32_t StoreNamedNumber(const char* name, double value) {
+    const double imaginary = 0;
+    return SetNumericVariableValue(name, &value, &imaginary) != 0 ? kNotNumericVariable : 0;
+}
+
 void SetFlagVariable(double value) { SetNumberVariable("V_Flag", value); }
 
 int32_t DispatchBusmoOperation(int32_t index) {

@@ -29,5 +29,8 @@ int32_t DispatchBusmoOperation(int32_t index);
 // the host has none.
 void SetFlagVariable(double value);
 void SetNumberVariable(const char* name, double value);
+// A numeric variable the command named, checked before the driver was
+// asked, takes the value: 0, or 94 when the host did not store it.
+int32_t StoreNamedNumber(const char* name, double value);
 
 }  // namespace busmo

@@ -90,7 +90,7 @@ Outcome ReadSerialPoll() {
     char byte = 0;
     CallDriver<UdBytePointerRoutine>("ibrsp", int(State().device), &byte);
     const int32_t result = StatusToResult(false);
-    SetNumberVariable(name, uint8_t(byte));
+    if (int32_t error = StoreNamedNumber(name, uint8_t(byte))) return {error};
     return {result};
 }
 

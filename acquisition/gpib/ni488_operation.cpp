@@ -94,6 +94,15 @@ const char* RoutineFor(const ValueRoutine (&table)[N], int32_t keyword) {
 
 int32_t ReadNumVar(char* name) { return GetNumVarNameArgument(name) < 0 ? kNotNumericVariable : 0; }
 
+// A string variable that receives a text: any other object of that name
+// (a numeric variable, a wave) could not take it, and the device's reply
+// would be read and lost, so it is refused before the driver is asked.
+int32_t ReadStrVar(char* name) {
+    if (GetExistingNameArgument(name) != 0) return kNotStringVariable;
+    char text[kTextSize];
+    return GetStringVariable(name, text) != 0 ? kNotStringVariable : 0;
+}
+
 // A count read for a transfer: below 0 it never reaches the driver.
 int32_t ReadCount(int32_t* count) {
     if (int32_t error = GetLongArgument(count)) return error;
@@ -339,8 +348,7 @@ struct KeywordRun {
         if (int32_t error = ReadNumVar(name)) return error;
         short result = 0;
         Call<BoardResultRoutine>(routine, int(board), &result);
-        SetNumberVariable(name, result);
-        return 0;
+        return StoreNamedNumber(name, result);
     }
 
     int32_t SendText(const char* routine) {
@@ -362,15 +370,14 @@ struct KeywordRun {
         if (int32_t error = ReadNumVar(name)) return error;
         const int32_t ud = CallDriverForDescriptor<FindRoutine>("ibfind", static_cast<const char*>(text));
         called = true;
-        SetNumberVariable(name, ud);
-        return 0;
+        return StoreNamedNumber(name, ud);
     }
 
     int32_t ReadIntoString() {
         int32_t ud = 0, count = 0;
         char name[kNameBufferSize] = {};
         if (int32_t error = GetLongArgument(&ud)) return error;
-        if (GetExistingNameArgument(name) != 0) return kNotStringVariable;
+        if (int32_t error = ReadStrVar(name)) return error;
         if (int32_t error = ReadCount(&count)) return error;
         char local[kTextSize] = {};
         std::unique_ptr<Block> block;
@@ -383,8 +390,7 @@ struct KeywordRun {
         Call<UdBufferRoutine>("ibrd", int(ud), static_cast<void*>(buffer), long(count));
         // The text ends after the bytes read, or at the first zero among them.
         buffer[CountWithin(count)] = '\0';
-        SetStringVariableValue(name, buffer);
-        return 0;
+        return SetStringVariableValue(name, buffer) != 0 ? kNotStringVariable : 0;
     }
 
     int32_t File(const char* routine) {
@@ -403,8 +409,7 @@ struct KeywordRun {
         if (int32_t error = ReadNumVar(name)) return error;
         char byte = 0;
         Call<UdBytePointerRoutine>(routine, int(ud), &byte);
-        SetNumberVariable(name, asSigned ? double(int8_t(byte)) : double(uint8_t(byte)));
-        return 0;
+        return StoreNamedNumber(name, asSigned ? double(int8_t(byte)) : double(uint8_t(byte)));
     }
 
     int32_t Listen() {
@@ -416,8 +421,7 @@ struct KeywordRun {
         if (int32_t error = ReadNumVar(name)) return error;
         short listen = 0;
         Call<LnRoutine>("ibln", int(ud), int(pad), int(sad), &listen);
-        SetNumberVariable(name, listen);
-        return 0;
+        return StoreNamedNumber(name, listen);
     }
 
     int32_t Dev() {
@@ -432,8 +436,7 @@ struct KeywordRun {
         const int32_t ud = CallDriverForDescriptor<DevRoutine>("ibdev", int(v[0]), int(v[1]), int(v[2]), int(v[3]),
                                                                int(v[4]), int(v[5]));
         called = true;
-        if (named) SetNumberVariable(name, ud);
-        return 0;
+        return named ? StoreNamedNumber(name, ud) : 0;
     }
 
     int32_t BoardName() {
@@ -461,8 +464,7 @@ struct KeywordRun {
         if (int32_t error = ReadNumVar(name)) return error;
         short lines = 0;
         Call<UdShortPointerRoutine>("iblines", int(ud), &lines);
-        SetNumberVariable(name, lines & 0xFFFF);
-        return 0;
+        return StoreNamedNumber(name, lines & 0xFFFF);
     }
 
     // The lock-out keyword calls nothing: the status variables repeat the
@@ -482,8 +484,7 @@ struct KeywordRun {
         if (int32_t error = ReadNumVar(name)) return error;
         int value = 0;
         Call<AskRoutine>("ibask", int(ud), int(option), &value);
-        SetNumberVariable(name, int16_t(value));
-        return 0;
+        return StoreNamedNumber(name, int16_t(value));
     }
 
     int32_t ListResults(const char* routine) {
@@ -526,8 +527,7 @@ struct KeywordRun {
         if (int32_t error = ReadNumVar(name)) return error;
         short status = 0;
         Call<BoardListStatusRoutine>("FindRQS", int(board), list.data(), &status);
-        SetNumberVariable(name, status);
-        return 0;
+        return StoreNamedNumber(name, status);
     }
 
     int32_t PPollConfig() {
@@ -572,8 +572,7 @@ struct KeywordRun {
         if (int32_t error = ReadNumVar(name)) return error;
         short status = 0;
         Call<BoardAddressResultRoutine>("ReadStatusByte", int(board), address, &status);
-        SetNumberVariable(name, status);
-        return 0;
+        return StoreNamedNumber(name, status);
     }
 
     int32_t SendData(int32_t which) {

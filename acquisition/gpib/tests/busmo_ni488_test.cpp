@@ -97,6 +97,12 @@ TEST_F(Ni488, BadArgumentsEndTheOperationBeforeAnyCallAndLeaveTheVariables) {
         {"NI488 RECEIVE 0, 5, real3, -1, 0", busmo::kBadByteCount},
         {"NI488 SEND 0, 5, real3, -1, 1", busmo::kBadByteCount},
         {"NI488 IBRD ud, nosuch, 10", busmo::kNotStringVariable},
+        // A numeric or complex variable or a wave cannot take the text read.
+        {"NI488 IBRD ud, v, 10", busmo::kNotStringVariable},
+        {"NI488 IBRD ud, cv, 10", busmo::kNotStringVariable},
+        {"NI488 IBRD ud, real3, 10", busmo::kNotStringVariable},
+        {"NI488 IBRD ud, texts, 10", busmo::kNotStringVariable},
+        {"NI488 IBRSP ud, real3", busmo::kNotNumericVariable},
         {"NI488 IBRSP ud, nosuch", busmo::kNotNumericVariable},
         {"NI488 IBRSP ud, s", busmo::kNotNumericVariable},
         {"NI488 DEVCLEARLIST 0, texts", busmo::kExpectedAddressWave},
@@ -151,6 +157,19 @@ TEST_F(Ni488, ReadingIntoAStringStopsAtTheFirstZeroByteAndNeverPassesTheBuffer) 
     // A count beyond the text buffer sends the text only.
     ASSERT_EQ(Run("NI488 IBWRT ud, \"*TRG\", 1000"), 0);
     EXPECT_EQ(sg::FindInstrument(5)->received.back().bytes, "*TRG");
+}
+
+// A read into an object that cannot take the text leaves the reply with the
+// device: the next read into a string gets it.
+TEST_F(Ni488, AReadIntoAnObjectOfAnotherKindLeavesTheReplyForTheNextRead) {
+    sg::QueueOutput(5, "HELLO");
+    ASSERT_EQ(Run("Variable num = 7"), 0);
+    EXPECT_EQ(Run("NI488 IBRD ud, num, 10"), busmo::kNotStringVariable);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(Number("num"), 7);
+    ASSERT_EQ(Run("NI488 IBRD ud, s, 10"), 0);
+    EXPECT_EQ(Text("s"), "HELLO");
+    EXPECT_EQ(Number("V_ibcnt"), 5);
 }
 
 TEST_F(Ni488, AReceivedMessageGrowsAShortWaveAndKeepsItsBytes) {
