@@ -41,6 +41,26 @@ int32_t Refuse(FunctionParams& params) {
 
 bool IsConfiguredSlot(double slot) { return std::trunc(slot) == Board.SlotNumber; }
 
+namespace {
+
+bool WholeFrom(double value, double lowest, double highest) {
+    int64_t whole = 0;
+    return WholeWithin(value, lowest, highest, whole);
+}
+
+// Input spans are whole volts below this, as a 16-bit integer holds them.
+constexpr double kSpanLimit = 32768;
+// Reference volts are kept as a 32-bit integer.
+constexpr double kReferenceLimit = 2147483648.0;
+
+}  // namespace
+
+bool TakesInputChannels(double channels) { return WholeFrom(channels, 0, kInputChannelCount); }
+bool TakesResolution(double bits) { return WholeFrom(bits, kLowestResolution, kHighestResolution); }
+bool TakesOutputChannels(double channels) { return WholeFrom(channels, 0, kOutputChannelCount); }
+bool TakesInputSpan(double volts) { return volts >= 1 && volts < kSpanLimit; }
+bool TakesReferenceVolts(double volts) { return volts > 0 && volts < kReferenceLimit; }
+
 void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType) {
     board.boardReset = 1;
     board.SlotNumber = slot;
@@ -75,9 +95,10 @@ int32_t fAcqor_SetInputChans(FunctionParams& params) {
     NumberArguments numbers(params);
     const int16_t gainPerChannel = numbers.Short(3);
     const int16_t intervalScanning = numbers.Short(4);
-    if (!WholeWithin(params.Number(1), 0, kInputChannelCount, channels) ||
-        !WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits) || !numbers.Fit())
+    if (!TakesInputChannels(params.Number(1)) || !TakesResolution(params.Number(2)) || !numbers.Fit())
         return Refuse(params);
+    WholeWithin(params.Number(1), 0, kInputChannelCount, channels);
+    WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits);
     Board.analogInputChannels = int32_t(channels);
     Board.AI_NBitsResolution = int16_t(bits);
     Board.AI_GainPerChan = gainPerChannel;
@@ -111,9 +132,10 @@ int32_t fAcqor_SetOutputChans(FunctionParams& params) {
     int64_t channels = 0, bits = 0;
     NumberArguments numbers(params);
     const int16_t offset = numbers.Short(3);
-    if (!WholeWithin(params.Number(1), 0, kOutputChannelCount, channels) ||
-        !WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits) || !numbers.Fit())
+    if (!TakesOutputChannels(params.Number(1)) || !TakesResolution(params.Number(2)) || !numbers.Fit())
         return Refuse(params);
+    WholeWithin(params.Number(1), 0, kOutputChannelCount, channels);
+    WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits);
     Board.analogOutputChannels = int16_t(channels);
     Board.analogOutputResolution = int16_t(bits);
     for (int64_t c = 0; c < channels; ++c) Board.outputChannels[c].codeOffset = offset;

@@ -57,6 +57,22 @@ struct BoardDescription {
 
 extern BoardDescription Board;
 
+// The numbers the configuration functions take, asked by those functions
+// and by the configuration dialog, which must not build commands that they
+// would refuse. Each number is taken whole where the function truncates it.
+// Analog inputs: 0 to 64 (fAcqor_SetInputChans).
+bool TakesInputChannels(double channels);
+// Converter resolutions in bits: 1 to 16 (fAcqor_SetInputChans,
+// fAcqor_SetOutputChans).
+bool TakesResolution(double bits);
+// Analog outputs: 0 to 16 (fAcqor_SetOutputChans).
+bool TakesOutputChannels(double channels);
+// An input span in volts, which reaches the driver as a 16-bit integer:
+// from 1 to below 32768 (fAcqor_InputConfig).
+bool TakesInputSpan(double volts);
+// An output's reference volts: above 0, below 2147483648 (fAcqor_OutputConfig).
+bool TakesReferenceVolts(double volts);
+
 // Whether a slot argument names the configured slot. The number is
 // compared whole: 65537 is not slot 1, and no number is no slot.
 bool IsConfiguredSlot(double slot);

@@ -49,12 +49,16 @@ int32_t ResetBoard(int16_t slot) {
         if (int16_t status = Init_Board(slot, &deviceType)) return status;
     }
     WriteResetDefaults(Board, slot, deviceType);
-    // The generator starts over on the new board: not running, no update
-    // clock programmed.
-    Waveform.slot = slot;
-    Waveform.running = 0;
-    Waveform.timebase = 0;
-    Waveform.count = 0;
+    // A reset stops the generator of its own board: the group is cleared
+    // before its buffer goes (a clear the driver refuses keeps the buffer
+    // for the next stop). A generator that plays on another board plays on
+    // from its buffer and stays that board's, to be stopped there.
+    if (Waveform.slot == slot) StopWaveformGeneration(slot);
+    if (Waveform.running == 0 && Waveform.outputBuffer == nullptr) {
+        Waveform.slot = slot;
+        Waveform.timebase = 0;
+        Waveform.count = 0;
+    }
     return 0;
 }
 

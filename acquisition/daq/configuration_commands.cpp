@@ -47,14 +47,41 @@ std::string DeviceText(const ConfigurationDialogState& state) {
 
 bool DeviceMissing(const ConfigurationDialogState& state) { return state.device < 1 || state.device > 16; }
 
+namespace {
+
+// Volts as a command line carries them, "%f": what the command then reads.
+double AsWritten(double volts) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%f", volts);
+    return std::strtod(text, nullptr);
+}
+
+double InputSpan(const ConfigurationDialogState& state) {
+    return state.unipolar != 0 ? state.inputRange : 2 * state.inputRange;
+}
+
+int OutputLines(const ConfigurationDialogState& state) { return std::clamp(int(state.outputChannels), 0, kOutputChoices); }
+
+}  // namespace
+
 std::vector<const char*> RefusedSettings(const ConfigurationDialogState& state) {
-    // The ranges fAcqor_SetInputChans and fAcqor_SetOutputChans take.
-    auto outside = [](int32_t value, int32_t lowest, int32_t highest) { return value < lowest || value > highest; };
     std::vector<const char*> lines;
-    if (outside(state.inputChannels, 0, kInputChannelCount)) lines.push_back(kBadInputChannels);
-    if (outside(state.inputResolution, kLowestResolution, kHighestResolution)) lines.push_back(kBadInputResolution);
-    if (outside(state.outputResolution, kLowestResolution, kHighestResolution)) lines.push_back(kBadOutputResolution);
+    if (!TakesInputChannels(state.inputChannels)) lines.push_back(kBadInputChannels);
+    if (!TakesResolution(state.inputResolution)) lines.push_back(kBadInputResolution);
+    // The input range is written only for a board with inputs.
+    if (state.inputChannels > 0 && !TakesInputSpan(AsWritten(InputSpan(state)))) lines.push_back(kBadInputRange);
+    if (!TakesResolution(state.outputResolution)) lines.push_back(kBadOutputResolution);
+    for (int i = 0; i < OutputLines(state); ++i) {
+        if (!TakesReferenceVolts(AsWritten(state.outputs[i].referenceVolts))) {
+            lines.push_back(kBadReferenceVolts);
+            break;
+        }
+    }
     return lines;
+}
+
+bool SettingsHeld(const ConfigurationDialogState& state) {
+    return DeviceMissing(state) || !RefusedSettings(state).empty();
 }
 
 namespace {
@@ -156,14 +183,12 @@ std::string BuildConfigurationCommands(const ConfigurationDialogState& state, co
         b.Add(Format("fAcqor_SetInputTrigger(%s, %d, %d, %d, %d, %d)", device.c_str(), int(state.externalGate),
                      int(state.externalTrigger), int(state.externalTimebase), int(state.multipleExternalOK),
                      int(state.externalScanClock)));
-        const double span = state.unipolar != 0 ? state.inputRange : 2 * state.inputRange;
         b.Add(Format("fAcqor_InputConfig(%s, %d, %d, %f)", device.c_str(), int(state.unipolar), int(state.inputType),
-                     span));
+                     InputSpan(state)));
     }
     b.Add(Format("fAcqor_SetOutputChans(%s, %d, %d, %d, %d, 0)", device.c_str(), int(state.outputChannels),
                  int(state.outputResolution), 0, int(state.outputFifth)));
-    const int outputs = std::clamp(int(state.outputChannels), 0, kOutputChoices);
-    for (int i = 0; i < outputs; ++i)
+    for (int i = 0; i < OutputLines(state); ++i)
         b.Add(Format("fAcqor_OutputConfig(%s, %d, %d, %f)", device.c_str(), i, int(state.outputs[i].polarity),
                      state.outputs[i].referenceVolts));
     b.Add(Format("fAcqor_SetCounters(%s, %d,%s", device.c_str(), int(std::clamp(state.counterChoice, 1, 3) - 1),

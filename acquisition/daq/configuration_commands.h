@@ -77,6 +77,8 @@ constexpr char kMissingDevice[] = "*** Missing Device Number ***";
 constexpr char kBadInputChannels[] = "*** Input Channels must be 0 to 64 ***";
 constexpr char kBadInputResolution[] = "*** Input Resolution must be 1 to 16 Bits ***";
 constexpr char kBadOutputResolution[] = "*** Output Resolution must be 1 to 16 Bits ***";
+constexpr char kBadInputRange[] = "*** Input Range must give a span of 1 to 32767 Volts ***";
+constexpr char kBadReferenceVolts[] = "*** Output Ref V. must be above 0 and below 2147483648 ***";
 constexpr char kTooManyCommands[] = "****** Too many commands: please contact technical support";
 
 enum ConfigurationButton : int32_t {
@@ -97,10 +99,16 @@ struct BuildOptions {
 // The device number as the device list shows it: empty when it is missing.
 std::string DeviceText(const ConfigurationDialogState& state);
 bool DeviceMissing(const ConfigurationDialogState& state);
-// The lines that say which typed numbers no board has, one per number, in
-// the order of the controls; empty when the board can take them all. Like
-// a missing device number they keep Do It from running the commands.
+// The lines that say which typed numbers the commands would refuse, one per
+// box (one for the reference volts of all output channels), in the order of
+// the controls; empty when the commands take them all. The numbers are
+// judged as the command text writes them, by the checks the commands
+// themselves make. Like a missing device number they keep Do It from
+// running the commands and Save from storing them.
 std::vector<const char*> RefusedSettings(const ConfigurationDialogState& state);
+// A missing device number or a refused setting: the commands cannot
+// configure the board, and are neither run nor stored.
+bool SettingsHeld(const ConfigurationDialogState& state);
 
 // The command text of the settings, each command followed by the separator
 // but the last.

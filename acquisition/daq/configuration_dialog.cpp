@@ -200,7 +200,7 @@ void ShowCommands(HWND dialog) {
     options.separator = kDisplaySeparator;
     options.pluginInDemoMode = DemoMode != 0;
     std::string text = BuildConfigurationCommands(DialogState, options);
-    const bool held = DeviceMissing(DialogState) || !RefusedSettings(DialogState).empty();
+    const bool held = SettingsHeld(DialogState);
     // Do It's text counts its two mode lines as well, so it can pass the
     // limit while the text shown does not; the box then says why Do It is
     // disabled.
@@ -345,10 +345,10 @@ void DeliverConfiguration(int32_t button) {
     options.pluginInDemoMode = DemoMode != 0;
     switch (button) {
     case kButtonDoIt: {
-        // Commands that could not be built neither run nor replace a good
-        // "Current".
+        // Commands that could not be built, or that would be refused,
+        // neither run nor replace a good "Current".
         const std::string commands = BuildConfigurationCommands(DialogState, DoItOptions());
-        if (TooManyCommands(commands)) break;
+        if (SettingsHeld(DialogState) || TooManyCommands(commands)) break;
         DeliverDialogCommand(commands.c_str(), kDeliverDoIt);
         // The host stops the text at a command that answers an error, before
         // its closing mode line: the dialog's mode ends here all the same.

@@ -62,9 +62,11 @@ void SaveSettings(HWND dialog) {
     BuildOptions options;
     options.pluginInDemoMode = DemoMode != 0;
     const std::string commands = BuildConfigurationCommands(DialogState, options);
-    // Commands that could not be built are not kept, least of all over
-    // "Current".
-    if (TooManyCommands(commands) ||
+    // Commands that could not be built, or that the functions would refuse
+    // (the text then begins with the lines that say so, which are no
+    // commands), are not kept, least of all over "Current": a stored
+    // configuration is replayed and written to files as it is.
+    if (SettingsHeld(DialogState) || TooManyCommands(commands) ||
         MakeConfigurationRecord(TypedName(dialog).c_str(), commands.c_str(), DialogState.boardIdentity) != 0)
         ShowMessageBoxOk(kSaveErrorTitle, kSaveError);
 }

@@ -5,19 +5,41 @@
 
 #include <nidaq_driver.h>
 
+#include <map>
+#include <utility>
+
 namespace acqor {
 
-CounterBuffer CounterBuffers[2];
+namespace {
+
+constexpr uint32_t kCounters[] = {kCounter0, kCounter1};
+
+// By slot and counter; a map keeps each record where it is while others
+// are added.
+std::map<std::pair<int16_t, int>, CounterBuffer>& Records() {
+    static std::map<std::pair<int16_t, int>, CounterBuffer> records;
+    return records;
+}
+
+// A buffer is the driver's until its counter's reset lets it go.
+void ResetAndFree(int16_t slot, int index, CounterBuffer& buffer) {
+    if (DemoMode == 0 && Counter_Control(slot, kCounters[index], kCounterReset) != 0) return;
+    if (buffer.data != nullptr) DisposePtr(reinterpret_cast<Ptr>(buffer.data));
+    buffer = CounterBuffer{};
+}
+
+}  // namespace
+
+CounterBuffer& CounterBufferOf(int16_t slot, int index) { return Records()[{slot, index}]; }
+
+void ForgetCounterBuffers() { Records().clear(); }
 
 void FreeCounterBuffers() {
-    const uint32_t counters[] = {kCounter0, kCounter1};
-    for (int i = 0; i < 2; ++i) {
-        // A buffer is the driver's until its counter's reset lets it go.
-        if (DemoMode == 0 && Counter_Control(Board.SlotNumber, counters[i], kCounterReset) != 0) continue;
-        CounterBuffer& buffer = CounterBuffers[i];
-        if (buffer.data != nullptr) DisposePtr(reinterpret_cast<Ptr>(buffer.data));
-        buffer = CounterBuffer{};
-    }
+    const int16_t configured = Board.SlotNumber;
+    if (Board.generalPurposeCounters != 0)
+        for (int i = 0; i < 2; ++i) ResetAndFree(configured, i, CounterBufferOf(configured, i));
+    for (auto& [key, buffer] : Records())
+        if (key.first != configured && buffer.data != nullptr) ResetAndFree(key.first, key.second, buffer);
 }
 
 }  // namespace acqor

@@ -1,5 +1,5 @@
-// The data buffers of the two general-purpose counters, which a buffered
-// counting application fills.
+// The data buffers of the two general-purpose counters of each board, which
+// a buffered counting application fills.
 #pragma once
 
 #include <orvik_host.h>
@@ -17,11 +17,20 @@ struct CounterBuffer {
     int32_t points = 0;
 };
 
-extern CounterBuffer CounterBuffers[2];  // ND_COUNTER_0, ND_COUNTER_1
+// The buffer record of counter `index` (0 ND_COUNTER_0, 1 ND_COUNTER_1) of
+// the board in the slot, empty until a buffer is made. Each board's driver
+// holds the buffers it was given, whatever board is configured since: a
+// board's buffer is never another board's to replace or free.
+CounterBuffer& CounterBufferOf(int16_t slot, int index);
 
-// Resets both counters of the configured board (outside demo mode) and
-// frees the buffer of each counter whose reset the driver accepted: a
-// counter the driver did not reset still holds its buffer.
+// Forgets every record without freeing anything (a fresh plug-in).
+void ForgetCounterBuffers();
+
+// Resets both counters of the configured board when it has general-purpose
+// counters, and every counter of another board that still holds a buffer
+// (outside demo mode), and frees the buffer of each counter whose reset the
+// driver accepted: a counter the driver did not reset still holds its
+// buffer.
 void FreeCounterBuffers();
 
 }  // namespace acqor

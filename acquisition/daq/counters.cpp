@@ -64,13 +64,13 @@ int32_t EventCounterResult(FunctionParams& params, int16_t status) {
 
 // ---- general-purpose counters -------------------------------------------------------
 
-// ND_COUNTER_0 or ND_COUNTER_1's buffer record; null for another counter.
-// The number is compared whole, so that one whose low 16 bits name a counter
-// (78836) is not taken for it.
-CounterBuffer* BufferOf(double counter) {
+// The board's ND_COUNTER_0 or ND_COUNTER_1 buffer record; null for another
+// counter. The number is compared whole, so that one whose low 16 bits name
+// a counter (78836) is not taken for it.
+CounterBuffer* BufferOf(int16_t slot, double counter) {
     const double whole = std::trunc(counter);
-    if (whole == kCounter0) return &CounterBuffers[0];
-    if (whole == kCounter1) return &CounterBuffers[1];
+    if (whole == kCounter0) return &CounterBufferOf(slot, 0);
+    if (whole == kCounter1) return &CounterBufferOf(slot, 1);
     return nullptr;
 }
 
@@ -265,7 +265,7 @@ int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, 1)) return 0;
     const uint32_t counter = ConstantParam(params, 1);
-    CounterBuffer* buffer = BufferOf(params.Number(1));
+    CounterBuffer* buffer = BufferOf(ShortParam(params, 0), params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
     const int32_t points = LongParam(params, 3);
     if (points < 1 || points > kMaxCounterPoints) return FailCall(params, kErrMemory, 1);
@@ -317,7 +317,7 @@ int32_t fAcqor_GPCTR_Watch(FunctionParams& params) {
     const uint32_t counter = uint16_t(n.Short(1)), entity = uint16_t(n.Short(2));
     if (!NumbersFit(params, n, kNaNResult)) return 0;
     if (DemoMode != 0) {
-        const CounterBuffer& buffer = counter == kCounter0 ? CounterBuffers[0] : CounterBuffers[1];
+        const CounterBuffer& buffer = CounterBufferOf(slot, counter == kCounter0 ? 0 : 1);
         switch (entity) {
         case kAvailablePoints:
         case kCount:
@@ -355,7 +355,7 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
     if (!SlotIsConfigured(params, 1)) return 0;
     const int16_t slot = ShortParam(params, 0);
     const uint32_t counter = ConstantParam(params, 1);
-    CounterBuffer* buffer = BufferOf(params.Number(1));
+    CounterBuffer* buffer = BufferOf(slot, params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
     if (buffer->data == nullptr) return FailCall(params, kErrNoCounterBuffer, 1);
     const WaveHandle wave = params.Wave(2);
@@ -364,6 +364,10 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
     const int32_t realType = type & ~(kNumTypeUnsignedBit | kNumTypeComplexBit);
     if (realType == kNumTypeInt8 || realType == kNumTypeInt16) return FailCall(params, kErrSmallIntegerWave, 1);
     if ((type & kNumTypeComplexBit) != 0) return FailCall(params, kErrComplexWave, 1);
+    // Only the types the values are written in below take them, and a wave
+    // of another type is refused before the driver is asked anything.
+    if (type != kNumTypeInt32 && type != kNumTypeFloat32 && type != kNumTypeFloat64)
+        return FailCall(params, kErrSmallIntegerWave, 1);
 
     int64_t count = buffer->points;
     if (DemoMode != 0) {
@@ -414,7 +418,7 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
 int32_t fAcqor_GPCTR_Counting_Finished(FunctionParams& params) {
     if (!SlotIsConfigured(params, 1)) return 0;
     const uint32_t counter = ConstantParam(params, 1);
-    CounterBuffer* buffer = BufferOf(params.Number(1));
+    CounterBuffer* buffer = BufferOf(ShortParam(params, 0), params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
     if (DemoMode == 0)
         if (int16_t status = Counter_Control(ShortParam(params, 0), counter, kCounterReset))

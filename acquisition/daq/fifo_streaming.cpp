@@ -172,11 +172,11 @@ std::string CommandCopy(Handle command) {
 // The code of sample k as the board means it: unsigned on a unipolar
 // 16-bit board.
 double SampleCode(int16_t sample) {
-    if (Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16) return uint16_t(sample);
+    if (Scan.Codes.UnsignedCodes) return uint16_t(sample);
     return sample;
 }
 
-double GainFactor(int32_t gain) { return Board.InputFactor / (gain == -1 ? 0.5 : double(gain)); }
+double GainFactor(int32_t gain) { return Scan.Codes.InputFactor / (gain == -1 ? 0.5 : double(gain)); }
 
 // Ends the stream on an error: recorded, the acquisition stopped, then the
 // error command run; the stop comes first because the command may start
@@ -359,20 +359,8 @@ int32_t ParseFifoSpec(char* text, Handle& fifo) {
 
     char* options = text + position;
     for (char* c = options; *c != '\0'; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
-    if (*options == ':') {
-        const char* keyword = std::strstr(options, "SAMPLEINTERVAL");
-        if (keyword != nullptr) {
-            const char* p = keyword + std::strlen("SAMPLEINTERVAL");
-            while (IsBlank(*p)) ++p;
-            if (*p == '=') {
-                ++p;
-                while (IsBlank(*p)) ++p;
-                char* end = nullptr;
-                const double value = std::strtod(p, &end);
-                if (end != p) Scan.SampleInterval = value;
-            }
-        }
-    }
+    double value = 0;
+    if (*options == ':' && ReadOptionNumber(options, "SAMPLEINTERVAL", &value)) Scan.SampleInterval = value;
     return 0;
 }
 
@@ -415,7 +403,7 @@ int32_t IdleFIFO(int16_t slot) {
             int16_t stopped = 0;
             status = DAQ_Monitor(slot, -1, 1, uint32_t(Scan.SamplesPerTransfer),
                                  reinterpret_cast<int16_t*>(*Scan.AcquisitionBuffer), &newest, &stopped);
-            if (status == kStatusOverWrite && Board.ESeries != 0) status = 0;
+            if (status == kStatusOverWrite && Scan.Codes.ESeries) status = 0;
             if (status != 0) break;
         }
         const bool perChannelFactors = Scan.DoMIO != 0 && Scan.NumChans > 1;

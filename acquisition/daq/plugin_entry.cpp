@@ -44,7 +44,7 @@ void ClearPluginState() {
     Scan = ScanState{};
     Board = BoardDescription{};
     Waveform = WaveformState{};
-    for (CounterBuffer& buffer : CounterBuffers) buffer = CounterBuffer{};
+    ForgetCounterBuffers();
     ErrorState = AcqorErrorState{};
     DemoMode = 0;
     DemoTime = 0;
@@ -64,12 +64,12 @@ void OnNewExperiment() {
     StopBackgroundActivity();
     Board.boardReset = 0;
     AutoConfigurationState = kAutoConfigurationPending;
-    if (Board.generalPurposeCounters != 0) FreeCounterBuffers();
+    FreeCounterBuffers();
 }
 
 void OnCleanup() {
     StopBackgroundActivity();
-    if (Board.generalPurposeCounters != 0) FreeCounterBuffers();
+    FreeCounterBuffers();
 }
 
 // The background acquisition that runs, carried one step on.

@@ -149,7 +149,7 @@ int32_t CheckStep(int16_t slot, int16_t& stopped, uint32_t& retrieved) {
 // count their inputs in pairs.
 void FixScanOrder(int32_t positions, bool full) {
     positions = std::min<int32_t>(positions, kScanTableSize);
-    if (full && Board.AI_SingleEnded == 0 && Board.intervalCounters != 0)
+    if (full && Scan.Codes.PairedInputs)
         for (int32_t i = 0; i < positions; ++i) Scan.FinalScanOrder[i] = uint16_t(Scan.FinalScanOrder[i] / 2);
     if (Scan.DoMIO == 0 && Scan.PretriggerScans == 0)
         for (int32_t i = 0; i < positions; ++i) Scan.FinalScanOrder[i] = uint16_t(positions - 1 - i);
@@ -512,7 +512,7 @@ void IdleRepeatScan(int16_t slot) {
         int16_t stopped = 0;
         s = DAQ_Monitor(slot, -1, Scan.RepeatMonitorMode != 0 ? 0 : 1, uint32_t(n), buffer, &newest, &stopped);
     }
-    if (s == kStatusOverWrite && Board.ESeries != 0) s = 0;
+    if (s == kStatusOverWrite && Scan.Codes.ESeries) s = 0;
     if (s == kStatusDataNotAvailable || s == kStatusTimeOut) return;
     // A driver failure, or a held wave the user made again, ends the fill.
     const int32_t err = s != 0 ? kErrDriver : TransferWholeBuffer();
@@ -551,10 +551,10 @@ int32_t fAcqor_ResetScan(FunctionParams& params) {
 namespace {
 
 // The clock of a single scan: 1 ms on E-series boards, else 100 us; while
-// waveform generation runs on a board with one gain for all channels, the
-// generator's timebase.
+// waveform generation runs on the board, when it has one gain for all
+// channels, the generator's timebase.
 void SingleScanClock(int16_t& code, uint16_t& count) {
-    if (Waveform.running == 0 || Scan.DoMIO != 0) {
+    if (!GeneratorRunsOn(Scan.Device) || Scan.DoMIO != 0) {
         code = Board.ESeries != 0 ? -3 : 1;
         count = Board.ESeries != 0 ? 20000 : 100;
         return;
@@ -662,7 +662,7 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     }
 
     if (!failed) {
-        const bool isUnsigned = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+        const bool isUnsigned = Scan.Codes.UnsignedCodes;
         int32_t point = TruncateHeldToInt32(index);
         const int32_t positions = Scan.DoMIO != 0 ? std::min<int32_t>(Scan.NumChans, kScanTableSize) : channels;
         for (int32_t i = 0; i < positions; ++i) {
@@ -672,7 +672,7 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
             // Only this call's waves, which its set-up has just checked.
             if (ListedWave(entry) == nullptr) continue;
             const int32_t gain = Scan.DoMIO != 0 ? Scan.MIO_GainList[i] : Scan.Gain;
-            const double factor = Board.InputFactor / (gain == -1 ? 0.5 : double(gain));
+            const double factor = Scan.Codes.InputFactor / (gain == -1 ? 0.5 : double(gain));
             const int32_t points = GetWavePointCount(entry.wave);
             point = std::clamp(point, 0, std::max(points - 1, 0));
             const double code = isUnsigned ? double(uint16_t(buffer[i])) : double(buffer[i]);

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace acqor {
 
@@ -244,18 +245,25 @@ int32_t ParseScanEntry(const char* text, size_t position, ScanEntryText& entry) 
 
 namespace {
 
-// "KEYWORD = number" anywhere in the upper-cased options; false when the
-// keyword is absent or no number follows.
-const char* FindOption(const char* options, const char* keyword) {
+}  // namespace
+
+bool ReadOptionNumber(const char* options, const char* keyword, double* value) {
     const char* at = std::strstr(options, keyword);
-    if (at == nullptr) return nullptr;
+    if (at == nullptr) return false;
+    *value = std::numeric_limits<double>::quiet_NaN();
     at += std::strlen(keyword);
     while (IsBlank(*at)) ++at;
-    if (*at != '=') return nullptr;
+    if (*at != '=') return true;
     ++at;
     while (IsBlank(*at)) ++at;
-    return at;
+    char* end = nullptr;
+    const double number = std::strtod(at, &end);
+    if (end == at || !(*end == '\0' || IsBlank(*end) || *end == ',' || *end == ';')) return true;
+    *value = number;
+    return true;
 }
+
+namespace {
 
 // The options after ':' into the list. A number is read as a number (so
 // that "1e10" is ten thousand million scans, not 1), whatever its size:
@@ -264,11 +272,8 @@ void ReadOptions(char* options, ScanList& list) {
     for (char* p = options; *p != '\0'; ++p) *p = char(std::toupper(uint8_t(*p)));
     if (options[0] != ':') return;
     for (const ScanOption& option : kScanOptions) {
-        const char* at = FindOption(options, option.keyword);
-        if (at == nullptr) continue;
-        char* end = nullptr;
-        const double value = std::strtod(at, &end);
-        if (end == at) continue;
+        double value = 0;
+        if (!ReadOptionNumber(options, option.keyword, &value)) continue;
         list.*option.value = value;
         list.*option.given = true;
     }

@@ -68,6 +68,13 @@ struct ScanOption {
 };
 extern const ScanOption kScanOptions[2];
 
+// The number of "KEYWORD = number" in upper-cased options (blanks around '='
+// optional); false when the keyword is not there. A keyword without '=' and
+// a number that does not read whole, up to the end of the options, a blank,
+// ',' or ';' ("", "x", "3abc"), give NaN, which no start takes: an option
+// given is never passed over or taken in part.
+bool ReadOptionNumber(const char* options, const char* keyword, double* value);
+
 // Reads the whole string (trailing blanks removed in place) into `table` by
 // channel, and the options into the list. With both lists, writes each
 // entry's channel and gain (the default gain where it gave none) in order.

@@ -1,6 +1,7 @@
 #include "scan_state.h"
 
 #include "acqor_common.h"
+#include "board_description.h"
 #include "board_reset.h"
 
 #include <nidaq_driver.h>
@@ -48,6 +49,14 @@ void ResetScanTables(int32_t slot, int32_t gain) {
     DisposeBlock(Scan.ThirdCommand);
     Scan.Gain = gain;
     Scan.Device = slot;
+    TakeScanBoardSettings();
+}
+
+void TakeScanBoardSettings() {
+    Scan.Codes.InputFactor = Board.InputFactor;
+    Scan.Codes.UnsignedCodes = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+    Scan.Codes.ESeries = Board.ESeries != 0;
+    Scan.Codes.PairedInputs = Board.AI_SingleEnded == 0 && Board.intervalCounters != 0;
 }
 
 int32_t StopAcquisition(int32_t slot) {

@@ -25,6 +25,16 @@ struct ScanWaveEntry {
     int32_t savedState = 0;  // the block's state while its data are locked
 };
 
+// What the codes of an acquisition mean, taken from the board description
+// when the acquisition is set up: the board it runs on, which goes on
+// acquiring while another board is reset and configured.
+struct ScanBoardSettings {
+    double InputFactor = 0;    // volts per code at gain 1
+    bool UnsignedCodes = false;  // a unipolar 16-bit converter: codes 0 to 65535
+    bool ESeries = false;
+    bool PairedInputs = false;  // differential inputs with interval counters
+};
+
 struct ScanState {
     int32_t Scanning = 0;  // a scan, fill, stream or triggered reading runs
     int32_t DoingOneChan = 0;
@@ -78,6 +88,7 @@ struct ScanState {
     int16_t TriggerSlot = 0;
     int16_t TriggerChannel = 0;
     int16_t TriggerGain = 0;
+    ScanBoardSettings Codes;
     ScanWaveEntry ScanWaveTable[kScanTableSize];
 };
 
@@ -107,8 +118,13 @@ void UnmarkFedFifo();
 int32_t EndLeftOverAcquisition();
 
 // Clears the scan set-up for a new acquisition on the slot with the gain,
-// the options of the scan text among it; the waves of the table stay held.
+// the options of the scan text among it, and takes the settings of the
+// configured board that its transfers read; the waves of the table stay
+// held.
 void ResetScanTables(int32_t slot, int32_t gain);
+// The configured board's settings that the transfers of the acquisition
+// read (Scan.Codes).
+void TakeScanBoardSettings();
 
 // Ends whatever acquisition runs (a negative slot means the scan's own
 // device; slot 0 tells the driver nothing), releases every buffer, command

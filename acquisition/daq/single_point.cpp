@@ -22,8 +22,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kDefaultUpdateLimit = 0.0001;
-// Input spans are whole volts below this, as a 16-bit integer holds them.
-constexpr double kSpanLimit = 32768;
 
 int16_t Short(const FunctionParams& params, int i) { return TruncToInt16(params.Number(i)); }
 
@@ -66,7 +64,7 @@ int32_t fAcqor_InputConfig(FunctionParams& params) {
     NumberArguments numbers(params);
     const int16_t unipolar = numbers.Short(1);
     const int16_t mode = numbers.Short(2);
-    if (!numbers.Fit() || !(params.Number(3) >= 1 && params.Number(3) < kSpanLimit))
+    if (!numbers.Fit() || !TakesInputSpan(params.Number(3)))
         return Fail(params, kErrBadValue, 0, 1);
     const int16_t span = Short(params, 3);
     Board.AI_Unipolar = unipolar;
@@ -99,7 +97,7 @@ int32_t fAcqor_OutputConfig(FunctionParams& params) {
     NumberArguments numbers(params);
     const int16_t code = numbers.Short(2);
     const double volts = params.Number(3);
-    if (!numbers.Fit() || !(volts > 0) || volts >= 2147483648.0) return Fail(params, kErrBadValue, 0, 1);
+    if (!numbers.Fit() || !TakesReferenceVolts(volts)) return Fail(params, kErrBadValue, 0, 1);
     OutputChannelSettings& out = Board.outputChannels[channel];
     out.codeOffset = 0;
     out.unipolar = code & 1;
@@ -154,7 +152,7 @@ int32_t fAcqor_WriteChan(FunctionParams& params) {
     const int16_t slot = Short(params, 0);
     int16_t channel = 0;
     if (!IsOutputChannel(params.Number(1), channel)) return Fail(params, kErrChannelOutOfRange, 0, 1);
-    if (Waveform.running != 0) return Fail(params, kErrWaveformRunning, 0, 1);
+    if (GeneratorRunsOn(slot)) return Fail(params, kErrWaveformRunning, 0, 1);
     const OutputChannelSettings& out = Board.outputChannels[channel];
     const double wanted = double(float(params.Number(2))) * out.countsPerVolt;
     if (std::isnan(wanted)) return Fail(params, kErrBadValue, 0, 1);

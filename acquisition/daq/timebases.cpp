@@ -1,6 +1,7 @@
 #include "timebases.h"
 
 #include "board_description.h"
+#include "acqor_common.h"
 #include "error_state.h"
 #include "scan_state.h"
 #include "single_point.h"
@@ -107,11 +108,13 @@ void RoundScanList() {
 }
 
 int32_t SelectScanIntervals(int16_t conversionCode) {
+    // A SAMPLEINTERVAL whose number did not read is no interval at all.
+    if (std::isnan(Scan.SampleInterval)) return kErrBadValue;
     int32_t err = 0;
     if (conversionCode == 3) {
         Scan.ScanInterval = 0;
     } else {
-        const int16_t required = Waveform.running != 0 && Board.AI_GainPerChan == 0 ? Waveform.timebase : 0;
+        const int16_t required = GeneratorRunsOn(Scan.Device) && Board.AI_GainPerChan == 0 ? Waveform.timebase : 0;
         if (Scan.SampleInterval != 0) {
             err = ScanAndSampleTimebases(Scan.ScanInterval, Scan.ScanTimebase, Scan.ScanCount, Scan.SampleInterval,
                                          Scan.SampleTimebase, Scan.SampleCount, required, Board.ESeries != 0,

@@ -15,7 +15,7 @@ namespace acqor {
 namespace {
 
 // Volts per code at a gain; gain -1 stands for 0.5.
-double Factor(int32_t gain) { return Board.InputFactor / (gain == -1 ? 0.5 : double(gain)); }
+double Factor(int32_t gain) { return Scan.Codes.InputFactor / (gain == -1 ? 0.5 : double(gain)); }
 
 // Writes `count` values into the entry's wave from point `first` on, the
 // value of point first + j being factor x sample(start + j x stride), in
@@ -34,7 +34,7 @@ void WriteWave(ScanWaveEntry& entry, const int16_t* samples, size_t sampleCount,
     else n = std::min(n, (sampleCount - start + stride - 1) / stride);
     // A unipolar 16-bit converter gives codes 0 to 65535; every other one
     // signed codes.
-    const bool isUnsigned = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+    const bool isUnsigned = Scan.Codes.UnsignedCodes;
     void* data = GetWaveDataPointer(wave);
     const int16_t* from = samples + start;
     if (entry.numberType == kNumTypeFloat32) {

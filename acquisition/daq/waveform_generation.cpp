@@ -94,12 +94,12 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         uint32_t iterations = 0, points = 0;
         const int16_t channel = Waveform.channelList[0];
         const int16_t status =
-            DemoMode == 0 ? WFM_Check(slot, channel, &done, &iterations, &points) : int16_t(0);
+            DemoMode == 0 ? WFM_Check(Waveform.slot, channel, &done, &iterations, &points) : int16_t(0);
         if (status != 0) {
             params.DisposeTexts();
             return DriverFailed(params, status, 1);
         }
-        if (done != 0) StopWaveformGeneration(slot);
+        if (done != 0) StopWaveformGeneration(Waveform.slot);
     }
     if (Waveform.running != 0) {
         params.DisposeTexts();
@@ -151,8 +151,9 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         Waveform.count = 0;
         Waveform.interval = 0;
     } else {
-        const int16_t required =
-            Board.possibleCounterConflict != 0 && Scan.Scanning != 0 ? Scan.ScanTimebase : int16_t(0);
+        const int16_t required = Board.possibleCounterConflict != 0 && Scan.Scanning != 0 && Scan.Device == slot
+                                     ? Scan.ScanTimebase
+                                     : int16_t(0);
         int16_t code = 0;
         int32_t count = 0;
         int32_t err = IntervalToTimebase(Waveform.interval, code, count, required, Board.ESeries != 0, true);
@@ -200,13 +201,15 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
 namespace {
 
 // fAcqor_WFStop and fAcqor_WFRestart: the group paused or resumed; it stays
-// set up either way.
+// set up either way. A generator that plays on another board does not run
+// on this one.
 int32_t ControlRunningGroup(FunctionParams& params, int16_t operation) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, 1)) return 0;
-    if (Waveform.running == 0) return FailCall(params, kErrWaveformNotRunning, 1);
+    const int16_t slot = ShortParam(params, 0);
+    if (!GeneratorRunsOn(slot)) return FailCall(params, kErrWaveformNotRunning, 1);
     if (DemoMode != 0) return 0;
-    const int16_t status = Waveform_Group_Control(ShortParam(params, 0), kGroup, operation);
+    const int16_t status = Waveform_Group_Control(slot, kGroup, operation);
     return status != 0 ? DriverFailed(params, status, 1) : 0;
 }
 
@@ -218,7 +221,8 @@ int32_t fAcqor_WFStop(FunctionParams& params) { return ControlRunningGroup(param
 // (slot)
 int32_t fAcqor_WFRestart(FunctionParams& params) { return ControlRunningGroup(params, kResumeGroup); }
 
-// (slot): the generator released, buffer and waves.
+// (slot): the board's waveform group cleared, and the generator released,
+// buffer and waves, when it is this board's.
 int32_t fAcqor_WFReset(FunctionParams& params) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, 1)) return 0;

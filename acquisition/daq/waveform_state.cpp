@@ -31,6 +31,7 @@ int32_t StopWaveformGeneration(int16_t slot) {
         // A group never set up has nothing to clear.
         if (status == kStatusNoSetup) status = 0;
     }
+    if (slot != Waveform.slot) return status;
     // The board plays from the buffer until the driver clears the group: a
     // clear it refuses keeps the buffer for the next stop.
     if (status == 0) {

@@ -29,8 +29,15 @@ extern WaveformState Waveform;
 // The generator idle: no channels, no buffer.
 void ResetWaveformState();
 
-// Clears the generator in the driver (outside demo mode), releases its
-// buffer and waves; answers the driver's status.
+// Whether the generator plays on the board in the slot: its update clock
+// binds that board's scans, and that board's outputs are its own.
+inline bool GeneratorRunsOn(int32_t slot) { return Waveform.running != 0 && Waveform.slot == slot; }
+
+// Clears the waveform group of the board in the slot in the driver (outside
+// demo mode) and answers the driver's status. The generator's buffer and
+// waves are released only when it is the generator's board and the driver
+// cleared its group: the board plays from the buffer until then, and a
+// generator on another board plays on, to be stopped there.
 int32_t StopWaveformGeneration(int16_t slot);
 
 }  // namespace acqor

@@ -62,11 +62,21 @@ TEST_F(ResetBoard, AResetWritesTheDefaultsOfTheDescription) {
     EXPECT_EQ(acqor::Waveform.slot, 2);
 }
 
-TEST_F(ResetBoard, AResetStartsTheWaveformGeneratorOverAndAFailedOneLeavesIt) {
+// A reset of the generator's own board stops it there; a generator that
+// plays on another board plays on, still that board's; a failed reset
+// leaves it as it was.
+TEST_F(ResetBoard, AResetStopsTheGeneratorOfItsOwnBoardOnlyAndAFailedOneLeavesIt) {
+    nidaq::SetBoard(5, 204);
+    acqor::Waveform.slot = 2;
     acqor::Waveform.running = 1;
     acqor::Waveform.timebase = 3;
     acqor::Waveform.count = 500;
-    nidaq::SetBoard(5, 204);
+    ASSERT_EQ(Call(Fn::fAcqor_BoardReset, {5}).error, 0);
+    EXPECT_EQ(acqor::Waveform.slot, 2);
+    EXPECT_EQ(acqor::Waveform.running, 1);
+    EXPECT_EQ(acqor::Waveform.count, 500);
+
+    acqor::Waveform.slot = 5;
     ASSERT_EQ(Call(Fn::fAcqor_BoardReset, {5}).error, 0);
     EXPECT_EQ(acqor::Waveform.slot, 5);
     EXPECT_EQ(acqor::Waveform.running, 0);

@@ -306,19 +306,24 @@ TEST_F(ConfigurationDialog, NumbersNoBoardHasAreNamedAndKeepDoItFromRunning) {
 TEST_F(ConfigurationDialog, CommandsTooLongToBuildKeepDoItFromRunningAndKeepCurrent) {
     const std::string current = "fAcqor_BoardReset(1)\rfAcqor_SetInputChans(1, 4, 12, 1, 1)\rfAcqor_SetCounters(1, 0, 0, 0)";
     struct Case {
-        const char* volts;  // of each of 4 outputs; "1e163" prints 171 characters with %f
+        const char* device;
+        const char* volts;  // the reference of each of 16 outputs, one the commands take
         bool fits;
     };
     const Case cases[] = {
-        {"1e163", true},   // Do It's text 997 characters as counted
-        {"1e168", false},  // the box's text 972, Do It's 1017
-        {"1e300", false},
+        {"1", "1e7", true},    // Do It's text 998 characters as counted
+        {"1", "1e8", false},   // the box's text 969, Do It's 1014
+        {"16", "1e9", false},  // the box's text 1007, Do It's 1052
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volts);
-        std::string big = "fAcqor_BoardReset(1)\rfAcqor_SetInputChans(1, 0, 12, 1, 1)\rfAcqor_SetOutputChans(1, 4, 12, 0, 0, 0)";
-        for (int i = 0; i < 4; ++i) big += "\rfAcqor_OutputConfig(1, " + std::to_string(i) + ", 0, " + c.volts + ")";
-        big += "\rfAcqor_SetCounters(1, 0, 0, 0)";
+        const std::string d = c.device;
+        std::string big = "fAcqor_BoardReset(" + d + ")\rfAcqor_SetInputChans(" + d +
+                          ", 8, 12, 1, 1)\rfAcqor_SetInputTrigger(" + d + ", 0, 1, 1, 1, 0)\rfAcqor_InputConfig(" +
+                          d + ", 0, 0, 20.000000)\rfAcqor_SetOutputChans(" + d + ", 16, 12, 0, 0, 0)";
+        for (int i = 0; i < 16; ++i)
+            big += "\rfAcqor_OutputConfig(" + d + ", " + std::to_string(i) + ", 0, " + c.volts + ")";
+        big += "\rfAcqor_SetCounters(" + d + ", 0, 0, 0)";
         StoreConfigurations({ConfigurationRecordBytes("Big", big, 204), ConfigurationRecordBytes("Current", current, 204)});
         TheHost().Commands().handed.clear();
         win32::ControlState commands, doIt;
@@ -334,7 +339,7 @@ TEST_F(ConfigurationDialog, CommandsTooLongToBuildKeepDoItFromRunningAndKeepCurr
         EXPECT_EQ(RunDialog(std::move(actions)), -1);
         EXPECT_EQ(doIt.enabled, c.fits);
         if (c.fits) {
-            EXPECT_EQ(commands.text.substr(0, 20), "fAcqor_BoardReset(1)");
+            EXPECT_EQ(commands.text.substr(0, 20), "fAcqor_BoardReset(" + d + ")");
             continue;
         }
         EXPECT_EQ(commands.text, "****** Too many commands: please contact technical support\r\n");
@@ -355,8 +360,9 @@ TEST_F(ConfigurationDialog, CommandsTooLongToBuildKeepDoItFromRunningAndKeepCurr
 // Saving commands that cannot be built under a name, "current" too, stores
 // nothing and says so.
 TEST_F(ConfigurationDialog, SavingCommandsTooLongToBuildStoresNothing) {
-    std::string big = "fAcqor_BoardReset(1)\rfAcqor_SetOutputChans(1, 4, 12, 0, 0, 0)";
-    for (int i = 0; i < 4; ++i) big += "\rfAcqor_OutputConfig(1, " + std::to_string(i) + ", 0, 1e300)";
+    // References the commands take, but 16 lines of them on device 16.
+    std::string big = "fAcqor_BoardReset(16)\rfAcqor_SetInputChans(16, 8, 12, 1, 1)\rfAcqor_SetOutputChans(16, 16, 12, 0, 0, 0)";
+    for (int i = 0; i < 16; ++i) big += "\rfAcqor_OutputConfig(16, " + std::to_string(i) + ", 0, 1e9)";
     const std::vector<std::vector<uint8_t>> records = {ConfigurationRecordBytes("Big", big, 204),
                                                        ConfigurationRecordBytes("Current", "fAcqor_BoardReset(1)", 204)};
     StoreConfigurations(records);
@@ -373,6 +379,45 @@ TEST_F(ConfigurationDialog, SavingCommandsTooLongToBuildStoresNothing) {
     EXPECT_EQ(MessageBoxes()[0].text,
               "There was an error while storing the current Acqor configuration.  It was not stored.");
     EXPECT_EQ(TheHost().Preferences()["acqor"], before);
+}
+
+// Settings the commands would refuse cannot be saved: the text would begin
+// with the lines that say so, which are no commands, and a stored
+// configuration is replayed and exported as it is.
+TEST_F(ConfigurationDialog, SettingsTheCommandsRefuseAreNotSaved) {
+    struct Case {
+        int box;
+        const char* typed;
+    };
+    const Case cases[] = {{CFG_INPUT_CHANNELS, "99"}, {CFG_INPUT_RESOLUTION, "0"}, {CFG_INPUT_RANGE, "0.2"},
+                          {CFG_INPUT_RANGE, "1e400"}, {CFG_OUTPUT_RESOLUTION, "17"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StoreConfigurations({ConfigurationRecordBytes("Current", "fAcqor_BoardReset(1)", 204)});
+        const std::vector<uint8_t> before = TheHost().Preferences()["acqor"];
+        const size_t shown = MessageBoxes().size();
+        RunDialog({DialogAction::Type(c.box, c.typed), DialogAction::Click(CFG_CONFIGURATIONS),
+                   DialogAction::Click(CFG_CANCEL)},
+                  [] {
+                      win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG,
+                                          {DialogAction::Type(CFGS_NAME, "Rig"), DialogAction::Click(CFGS_SAVE)});
+                      win32::AnswerMessageBox(IDOK);
+                  });
+        ASSERT_EQ(MessageBoxes().size(), shown + 1);
+        EXPECT_EQ(MessageBoxes().back().caption, "Acqor Configuration Save Error");
+        EXPECT_EQ(TheHost().Preferences()["acqor"], before);
+    }
+    // The settings the commands take are saved as commands only.
+    StoreConfigurations({});
+    RunDialog({DialogAction::Type(CFG_INPUT_CHANNELS, "16"), DialogAction::Click(CFG_CONFIGURATIONS),
+               DialogAction::Click(CFG_CANCEL)},
+              [] {
+                  win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG,
+                                      {DialogAction::Type(CFGS_NAME, "Rig"), DialogAction::Click(CFGS_SAVE)});
+              });
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Stored()[0].name, "Rig");
+    EXPECT_EQ(Stored()[0].commands.substr(0, 21), "fAcqor_BoardReset(1)\r");
 }
 
 // The identity shown follows the Demo Mode box as it is clicked, and Do It

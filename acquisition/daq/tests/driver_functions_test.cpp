@@ -428,8 +428,8 @@ TEST_F(CounterBuffers, BufferSizesAreCheckedAndAFailedConfigurationKeepsTheBuffe
     const size_t pointers = memory.LivePtrCount();
     ASSERT_EQ(Number(Fn::fAcqor_GPCTR_Config_Buffer, {1, 13300, 0, 20}), 0);
     EXPECT_EQ(memory.LivePtrCount(), pointers + 1);
-    EXPECT_EQ(acqor::CounterBuffers[0].points, 20);
-    uint32_t* const first = acqor::CounterBuffers[0].data;
+    EXPECT_EQ(acqor::CounterBufferOf(1, 0).points, 20);
+    uint32_t* const first = acqor::CounterBufferOf(1, 0).data;
 
     // Counts below 1, or beyond what 32 bits of bytes hold, are refused and
     // keep the buffer there is.
@@ -438,24 +438,24 @@ TEST_F(CounterBuffers, BufferSizesAreCheckedAndAFailedConfigurationKeepsTheBuffe
         EXPECT_EQ(Number(Fn::fAcqor_GPCTR_Config_Buffer, {1, 13300, 0, points}), 1) << points;
         EXPECT_EQ(AcqorError(), 1) << points;
         EXPECT_TRUE(Lines().empty()) << points;
-        EXPECT_EQ(acqor::CounterBuffers[0].data, first);
-        EXPECT_EQ(acqor::CounterBuffers[0].points, 20);
+        EXPECT_EQ(acqor::CounterBufferOf(1, 0).data, first);
+        EXPECT_EQ(acqor::CounterBufferOf(1, 0).points, 20);
     }
 
     // The same size keeps the block; another size makes a new one.
     ASSERT_EQ(Number(Fn::fAcqor_GPCTR_Config_Buffer, {1, 13300, 0, 20}), 0);
-    EXPECT_EQ(acqor::CounterBuffers[0].data, first);
+    EXPECT_EQ(acqor::CounterBufferOf(1, 0).data, first);
     ASSERT_EQ(Number(Fn::fAcqor_GPCTR_Config_Buffer, {1, 13300, 0, 30}), 0);
     EXPECT_EQ(memory.LivePtrCount(), pointers + 1);
-    EXPECT_EQ(acqor::CounterBuffers[0].points, 30);
-    uint32_t* const held = acqor::CounterBuffers[0].data;
+    EXPECT_EQ(acqor::CounterBufferOf(1, 0).points, 30);
+    uint32_t* const held = acqor::CounterBufferOf(1, 0).data;
 
     // The driver refuses a buffer of 40: it still holds the one of 30, which
     // stays the counter's; the refused one is freed.
     nidaq::InjectStatus(184, -10003);
     EXPECT_EQ(Number(Fn::fAcqor_GPCTR_Config_Buffer, {1, 13300, 0, 40}), 1);
-    EXPECT_EQ(acqor::CounterBuffers[0].data, held);
-    EXPECT_EQ(acqor::CounterBuffers[0].points, 30);
+    EXPECT_EQ(acqor::CounterBufferOf(1, 0).data, held);
+    EXPECT_EQ(acqor::CounterBufferOf(1, 0).points, 30);
     EXPECT_EQ(memory.LivePtrCount(), pointers + 1);
     ASSERT_EQ(nidaq::HeldBuffers().size(), 1u);
     EXPECT_EQ(nidaq::HeldBuffers()[0].data, held);

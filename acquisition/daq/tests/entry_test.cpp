@@ -190,15 +190,15 @@ TEST_F(RunningBoard, StoppingReleasesTheBuffersAndTheHeldWaves) {
     acqor::Waveform.outputBuffer = NewHandle(32);
     acqor::Waveform.channelList[0] = 1;
     acqor::Waveform.WaveformWaveTable[1].wave = reinterpret_cast<Handle>(&acqor::Waveform);
-    acqor::CounterBuffers[1].data = reinterpret_cast<uint32_t*>(NewPtr(40));
-    acqor::CounterBuffers[1].points = 10;
+    acqor::CounterBufferOf(3, 1).data = reinterpret_cast<uint32_t*>(NewPtr(40));
+    acqor::CounterBufferOf(3, 1).points = 10;
     TheHost().NewExperiment();
     EXPECT_EQ(memory.LiveHandleCount(), handles);
     EXPECT_EQ(memory.LivePtrCount(), 0u);
     EXPECT_EQ(acqor::Scan.ScanWaveTable[5].wave, nullptr);
     EXPECT_EQ(acqor::Waveform.WaveformWaveTable[1].wave, nullptr);
     EXPECT_EQ(acqor::Waveform.channelList[0], -1);
-    EXPECT_EQ(acqor::CounterBuffers[1].points, 0);
+    EXPECT_EQ(acqor::CounterBufferOf(3, 1).points, 0);
 }
 
 TEST_F(AcqorTest, ASecondStartUpIsAFreshPlugin) {

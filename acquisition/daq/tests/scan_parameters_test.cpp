@@ -170,7 +170,6 @@ TEST_F(ScanParameters, OptionsAfterTheListSetTheSampleIntervalAndPretrigger) {
         {"w0,0,2: PreTrigger=7", 0, 7},
         {"w0,0 :SAMPLEINTERVAL\t=\t1E-3 anything else", 1e-3, 0},
         {"w0,0;:SAMPLEINTERVAL=5e-6", 5e-6, 0},
-        {"w0,0:SAMPLEINTERVAL x=3", 0, 0},
         {"w0,0", 0, 0},
         // A pretrigger is read as a number, truncated toward zero, whatever
         // its size: the start refuses what no board can count.
@@ -202,6 +201,32 @@ TEST_F(ScanParameters, OptionsAfterTheListSetTheSampleIntervalAndPretrigger) {
     EXPECT_EQ(Parse("w0,0:SAMPLEINTERVAL=1e-4, PRETRIGGER=9").error, 0);
     EXPECT_EQ(acqor::Scan.PretriggerScans, 4);
     EXPECT_EQ(acqor::Scan.SampleInterval, 0);
+}
+
+// An option whose number does not read whole is given as no number, which
+// every start refuses: it is never passed over, nor taken in part.
+TEST_F(ScanParameters, AnOptionWhoseNumberDoesNotReadWholeIsGivenAsNoNumber) {
+    struct Case {
+        const char* text;
+        bool sampleInterval;  // else the pretrigger
+    };
+    const Case cases[] = {
+        {"w0,0:PRETRIGGER=", false},      {"w0,0:PRETRIGGER=x", false},
+        {"w0,0:PRETRIGGER=3abc", false},  {"w0,0:PRETRIGGER", false},
+        {"w0,0:PRETRIGGER = ;", false},   {"w0,0:SAMPLEINTERVAL x=3", true},
+        {"w0,0:SAMPLEINTERVAL=", true},   {"w0,0:SAMPLEINTERVAL=1e-5s", true},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse(c.text);
+        EXPECT_EQ(p.error, 0) << c.text;
+        EXPECT_EQ(p.list.hasSampleInterval, c.sampleInterval) << c.text;
+        EXPECT_EQ(p.list.hasPretrigger, !c.sampleInterval) << c.text;
+        EXPECT_TRUE(std::isnan(c.sampleInterval ? p.list.sampleInterval : p.list.pretriggerScans)) << c.text;
+    }
+    // A number ends at a blank, ',' or ';' as well as at the end.
+    const Parsed p = Parse("w0,0:PRETRIGGER=4;SAMPLEINTERVAL=1e-5,");
+    EXPECT_EQ(p.list.pretriggerScans, 4);
+    EXPECT_EQ(p.list.sampleInterval, 1e-5);
 }
 
 TEST_F(ScanParameters, ALongTextIsRefusedAndItsHandleDisposedAllTheSame) {

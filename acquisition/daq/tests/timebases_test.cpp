@@ -237,7 +237,13 @@ TEST_F(ScanStart, AClockTheWaveformGeneratorHoldsMustBeKept) {
     acqor::Waveform.running = 1;
     acqor::Waveform.timebase = 3;
     acqor::Scan.NumChans = 1;
+    // A generator on another board binds nothing here.
+    acqor::Waveform.slot = int16_t(acqor::Scan.Device + 1);
     acqor::Scan.ScanInterval = 0.5;  // needs code 2
+    EXPECT_EQ(acqor::SelectScanIntervals(0), 0);
+    EXPECT_EQ(acqor::Scan.ScanTimebase, 2);
+    acqor::Waveform.slot = int16_t(acqor::Scan.Device);
+    acqor::Scan.ScanInterval = 0.5;
     EXPECT_EQ(acqor::SelectScanIntervals(0), 10026);
     acqor::Scan.ScanInterval = 1.0;  // code 3
     EXPECT_EQ(acqor::SelectScanIntervals(0), 0);

@@ -27,6 +27,7 @@ protected:
         acqor::Board.InputFactor = 1.0 / 1024;
         acqor::Board.AI_NBitsResolution = 16;
         acqor::Board.AI_Unipolar = 0;
+        acqor::TakeScanBoardSettings();
         a_ = &standin::MakeWave("a", num_type::kFloat64, {20});
         b_ = &standin::MakeWave("b", num_type::kFloat32, {20});
         Hold(1, *a_, num_type::kFloat64);
@@ -87,6 +88,7 @@ TEST_F(Transfers, CodesAreUnsignedOnlyOnAUnipolar16BitBoard) {
     for (const Case& c : {Case{1, 16, 65535}, Case{0, 16, -1}, Case{1, 12, -1}}) {
         acqor::Board.AI_Unipolar = c.unipolar;
         acqor::Board.AI_NBitsResolution = c.bits;
+        acqor::TakeScanBoardSettings();
         Handle buffer = Buffer(20);
         reinterpret_cast<int16_t*>(*buffer)[0] = int16_t(0xFFFF);
         ASSERT_EQ(acqor::TransferScans(buffer), 0);

@@ -232,6 +232,11 @@ TEST_F(WaveformGeneration, AScanRunningOnAnotherTimebaseConflicts) {
     Wave("a", {1, 2}, 0.1);  // the board's clock would count 10 us
     acqor::Scan.Scanning = 1;
     acqor::Scan.ScanTimebase = 3;
+    // A scan on another board binds nothing here.
+    acqor::Scan.Device = 2;
+    EXPECT_EQ(Start("a, 0").number, 0);
+    ASSERT_EQ(Number(Fn::fAcqor_WFReset, {1}), 0);
+    acqor::Scan.Device = 1;
     EXPECT_EQ(Start("a, 0").number, 1);
     EXPECT_EQ(AcqorError(), 10027);
     EXPECT_TRUE(Idle());
