@@ -19,6 +19,7 @@
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -75,6 +76,14 @@ public:
             }
         }
         close(watch);
+        // socat makes a terminal's link before it has made the line raw: a
+        // byte written before then is changed on the way ("\n" goes out as
+        // "\r\n"). The line is ready once both ends are raw.
+        if (pid_ > 0 && !(WaitRaw(Com1(), end) && WaitRaw(Peer1(), end))) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
     }
     ~SocatLine() {
         if (pid_ > 0) {
@@ -91,6 +100,28 @@ public:
 
 private:
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+    // Whether the terminal is raw: no output processing, no line editing,
+    // no echo. Looked at until it is, socat ends or the deadline passes.
+    bool WaitRaw(const std::string& path, std::chrono::steady_clock::time_point end) {
+        const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool raw = false;
+        for (;;) {
+            termios t{};
+            raw = tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST) == 0 && (t.c_lflag & (ICANON | ECHO | ISIG)) == 0 &&
+                  (t.c_iflag & (ICRNL | INLCR | IGNCR)) == 0;
+            if (raw || std::chrono::steady_clock::now() >= end) break;
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
+            // Nothing tells of a change of a terminal's settings: they are
+            // looked at again shortly.
+            poll(nullptr, 0, 5);
+        }
+        close(fd);
+        return raw;
+    }
     std::string dir_;
     pid_t pid_ = -1;
 };

@@ -22,8 +22,10 @@ namespace standin {
 
 namespace {
 
-// How long a script waits for bytes to travel through a terminal device.
-constexpr auto kDeliveryWait = std::chrono::seconds(5);
+// How long a script waits at most for bytes to travel through a terminal
+// device: every wait ends as soon as they are there, so the bound only has
+// to be generous enough for a busy machine.
+constexpr auto kDeliveryWait = std::chrono::seconds(60);
 
 // The peer ends of terminal ports, by port: the script's side of the line.
 std::map<std::string, int>& Peers() {
