@@ -50,16 +50,19 @@ const char* const kScripts[] = {
 // The documented exceptions: a function ("*": any line) that does not
 // answer failure when a routine fails (a call whose text holds `call`;
 // null: any call of it), each with the sentence of the plug-in's page that
-// says so.
+// says so. An exception of the result only excuses the result the function
+// gives: the failure is still recorded in Acqor_ERROR.
+enum class Excused { Result, Everything };
 struct Exception {
     const char* function;
     int ordinal;
     const char* call;
     const char* sentence;
+    Excused excused = Excused::Everything;
 };
 const Exception kExceptions[] = {
-    {"fAcqor_DIG_In_Port", 34, nullptr, "the pattern's low 8 bits, also after a failure"},
-    {"fAcqor_CTR_EvRead", 89, nullptr, "the count, also after a driver failure"},
+    {"fAcqor_DIG_In_Port", 34, nullptr, "the pattern's low 8 bits, also after a failure", Excused::Result},
+    {"fAcqor_CTR_EvRead", 89, nullptr, "the count, also after a driver failure", Excused::Result},
     {"fAcqor_ListBoards", 203, nullptr, "a slot the driver gives no type for is not listed, and no error is recorded"},
     {"fAcqor_BoardName", 203, nullptr, "`Get_DAQ_Device_Info error: STATUS` when the driver fails otherwise (no error is recorded)"},
     {"fAcqor_BoardID", 203, nullptr, "-1 when the driver knows no board there or fails to tell"},
@@ -140,10 +143,11 @@ std::string WrongAnswer(const std::string& line, const LineOutcome& outcome, int
     const std::string function = CalledFunction(line);
     const bool idle = line.rfind("@idle", 0) == 0 || line.rfind("@advance", 0) == 0;
     if (function.empty() && !idle) return {};
-    if (FindException(idle ? "@idle" : function, ordinal, outcome) != nullptr) return {};
+    const Exception* exception = FindException(idle ? "@idle" : function, ordinal, outcome);
+    if (exception != nullptr && exception->excused == Excused::Everything) return {};
     const std::string status = std::to_string(kStatus);
     std::string wrong;
-    if (!idle) {
+    if (!idle && exception == nullptr) {
         const std::string& r = outcome.printed;
         const bool failure = r == "1" || r == "NaN" || r == "-1" || r == status || r.rfind("error ", 0) == 0;
         if (!failure) wrong = "answered " + (r.empty() ? std::string("nothing") : r);

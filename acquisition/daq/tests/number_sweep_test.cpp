@@ -23,6 +23,9 @@
 // numbers, turning; ORVIK_WHOLE_SWEEP=1 runs every number.
 #include "sweep_support.h"
 
+#include "configuration_commands.h"
+#include "number_sweep.h"
+#include "resources/acqor_dialog_ids.h"
 #include "scan_parameters.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <strings.h>
 
 namespace acqor_sweep {
 namespace {
@@ -437,6 +441,135 @@ TEST(NumberSweep, EveryNumberOfEveryFunctionIsRefusedHeldOrUsedAsGiven) {
     std::string all;
     for (const std::string& p : problems) all += "\n  " + p;
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 80 shown):" << all;
+}
+
+}  // namespace
+}  // namespace acqor_sweep
+
+namespace acqor_sweep {
+namespace {
+
+// What the configuration dialog (template 1201) does with every number of
+// the runner's sweep typed into each box the user types into (the edit items
+// of the template), and with each number of each stored command line (the
+// lines the code's own builder writes for the factory settings, each number
+// in turn), the stored configuration chosen in the dialog: Do It runs only
+// commands the functions take, and what Do It and Save store replays at the
+// next new experiment without an alert. Save may refuse, with its alert.
+struct DialogCase {
+    std::string where;
+    std::vector<std::string> scene;  // lines before the dialog is opened
+    std::string actions;             // the dialog's actions before the button
+};
+
+std::vector<std::string> DialogProblems(const DialogCase& c) {
+    std::vector<std::string> problems;
+    for (bool save : {false, true}) {
+        LineRunner r;
+        for (const char* line : {"@daq-board 1 204", "@load acqor", "@idle"}) r.Run(line);
+        for (const std::string& line : c.scene) r.Run(line);
+        const size_t shown = standin::win32::MessageBoxes().size();
+        if (save) {
+            r.Run("@answer-dialog 1201 " + c.actions + " click " + std::to_string(CFG_CONFIGURATIONS) + " click " +
+                  std::to_string(CFG_CANCEL));
+            // Saved as "Current", which the next experiment replays.
+            r.Run("@answer-dialog 1206 type " + std::to_string(CFGS_NAME) + " \"Current\" click " +
+                  std::to_string(CFGS_SAVE));
+            r.Run("@answer-message-box ok");
+        } else {
+            r.Run("@answer-dialog 1201 " + c.actions + " click " + std::to_string(CFG_DO_IT));
+        }
+        r.Run("@menu Misc \"Configure Acqor...\"");
+        const std::vector<standin::win32::MessageBoxRecord> boxes = standin::win32::MessageBoxes();
+        const std::string how = save ? " (Save)" : " (Do It)";
+        // No Acqor_ERROR at all: no function ran.
+        if (!save && AcqorError() != 0 && !std::isnan(AcqorError()))
+            problems.push_back(c.where + how + ": a command ran and failed, Acqor_ERROR " +
+                               sweep::NumberText(AcqorError()));
+        size_t expected = shown;
+        for (size_t k = shown; k < boxes.size(); ++k) {
+            if (save && boxes[k].caption == "Acqor Configuration Save Error") ++expected;
+            else problems.push_back(c.where + how + ": alert \"" + boxes[k].caption + "\": " + boxes[k].text);
+        }
+        r.Run("@new-experiment");
+        r.Run("@idle");
+        const std::vector<standin::win32::MessageBoxRecord> after = standin::win32::MessageBoxes();
+        for (size_t k = boxes.size(); k < after.size(); ++k)
+            problems.push_back(c.where + how + ": the stored configuration replays with the alert \"" +
+                               after[k].caption + "\": " + after[k].text);
+        (void)expected;
+    }
+    return problems;
+}
+
+TEST(NumberSweep, TheConfigurationDialogRunsAndStoresOnlyWhatTheFunctionsTake) {
+    LineRunner loader;
+    loader.Run("@load acqor");
+    ASSERT_NE(loader.plugin(), nullptr);
+    const auto items =
+        standin::win32::DialogTemplateItems(loader.plugin()->module, standin::win32::TemplateRef(ACQOR_CONFIGURATION_DIALOG));
+    ASSERT_TRUE(items.has_value());
+    std::vector<int> boxes;
+    for (const standin::win32::TemplateItem& item : *items)
+        if (strcasecmp(item.className.c_str(), "Edit") == 0 && (item.style & ES_READONLY) == 0) boxes.push_back(item.id);
+    EXPECT_GE(boxes.size(), 5u) << "the dialog's boxes";
+
+    std::vector<DialogCase> cases;
+    size_t entry = 1000;
+    // The output range "Other" shows the reference box of the channel.
+    const std::string other = "choose " + std::to_string(CFG_OUTPUT_RANGE) + " \"Other\" ";
+    for (int box : boxes)
+        for (const sweep::UserNumber& n : sweep::NumbersFor(entry++, 0)) {
+            const std::string text = n.text;
+            cases.push_back({"box " + std::to_string(box) + " = " + text, {},
+                             other + "type " + std::to_string(box) + " \"" + text + "\""});
+        }
+    // The lines of the factory settings, as the code builds them, each
+    // number of each line in turn.
+    acqor::BuildOptions options;
+    const std::string built = acqor::BuildConfigurationCommands(acqor::DefaultConfiguration(), options);
+    std::vector<std::string> lines;
+    for (size_t from = 0; from <= built.size();) {
+        const size_t end = std::min(built.find('\r', from), built.size());
+        lines.push_back(built.substr(from, end - from));
+        from = end + 1;
+    }
+    // CI takes one place of each line, turning, with one number; the whole
+    // sweep every place with every number.
+    size_t turn = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<sweep::NumberAt> places = sweep::LiteralNumbers(lines[i]);
+        // The device number is the list's choice: only 1 to 16 can be chosen.
+        if (places.size() < 2) continue;
+        const size_t sampled = 1 + turn++ % (places.size() - 1);
+        for (size_t p = 1; p < places.size(); ++p) {
+            if (!sweep::WholeSweep() && p != sampled) continue;
+            const std::vector<sweep::UserNumber> numbers =
+                sweep::WholeSweep() ? sweep::UserNumbers()
+                                    : std::vector<sweep::UserNumber>{sweep::NumbersFor(entry++, 0).at(turn % 3)};
+            for (const sweep::UserNumber& n : numbers) {
+                const std::string text = n.text;
+                std::vector<std::string> stored = lines;
+                stored[i].replace(places[p].start, places[p].length, text);
+                std::string commands;
+                for (const std::string& line : stored) commands += (commands.empty() ? "" : "\\r") + line;
+                cases.push_back({"stored \"" + stored[i] + "\"",
+                                 {"@daq-configuration Swept \"" + commands + "\" 204"},
+                                 "choose " + std::to_string(CFG_STORED) + " \"Swept\""});
+            }
+        }
+    }
+    std::vector<std::string> problems;
+    for (const DialogCase& c : cases) {
+        sweep::Watchdog watchdog(c.where, 300);
+        for (std::string& p : DialogProblems(c))
+            if (problems.size() < 60) problems.push_back(std::move(p));
+    }
+    std::printf("configuration dialog sweep: %zu cases (%s)\n", cases.size(),
+                sweep::WholeSweep() ? "whole sweep" : "CI sample");
+    std::string all;
+    for (const std::string& p : problems) all += "\n  " + p;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << all;
 }
 
 }  // namespace

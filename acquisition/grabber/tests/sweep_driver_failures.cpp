@@ -80,6 +80,8 @@ const std::vector<sw::AllowedDifference>& Allowed() {
     static const std::string kNotStopped =
         "Live video that the board will not stop prints \"DT board error: \" and the board's text and goes on "
         "running";
+    static const std::string kClosedAtQuit =
+        "The board is closed again when `QUIT` was given or the window was closed (at Orvik's next idle time)";
     static std::vector<sw::AllowedDifference> allowed;
     if (!allowed.empty()) return allowed;
     auto allow = [&](const std::string& line, std::initializer_list<const char*> routines,
@@ -105,6 +107,8 @@ const std::vector<sw::AllowedDifference>& Allowed() {
         allow(line, {"OLFG32_PassthroughScaling"}, {"retry", "after"}, kNotScaled);
     }
     allow("STARTPREVIEW, ENDPREVIEW", {"OLFG32_StopPassthrough"}, {"retry", "after"}, kNotStopped);
+    // QUIT after a keyword the board refused still closes the grabber.
+    allow("QUIT", {"*"}, {"idle"}, kClosedAtQuit);
     return allowed;
 }
 

@@ -111,6 +111,30 @@ bool DriverFailureSweep::AnsweredFailure(size_t line, const LineOutcome& outcome
     return script_.answeredFailure && script_.answeredFailure(script_.lines[line], outcome);
 }
 
+bool IsIdleLine(const std::string& line) {
+    return line.rfind("@idle", 0) == 0 || line.rfind("@advance", 0) == 0;
+}
+
+std::vector<std::vector<std::string>> DriverFailureSweep::IdleRoutines(ScriptRunner& runner, size_t line) {
+    std::vector<std::vector<std::string>> idle;
+    for (size_t i = line + 1; i < script_.lines.size() && IsIdleLine(script_.lines[i]); ++i) {
+        std::vector<std::string> routines;
+        for (const std::string& call : RunLine(runner, i).calls) routines.push_back(RoutineOfCall(call));
+        idle.push_back(std::move(routines));
+    }
+    return idle;
+}
+
+const std::vector<std::vector<std::string>>& DriverFailureSweep::IdleWithout(size_t line) {
+    auto found = idleWithout_.find(line);
+    if (found != idleWithout_.end()) return found->second;
+    std::unique_ptr<ScriptRunner> runner = Start(line);
+    std::vector<std::vector<std::string>> idle = IdleRoutines(*runner, line);
+    runner.reset();
+    TheHost().Reset();
+    return idleWithout_.emplace(line, std::move(idle)).first->second;
+}
+
 bool DriverFailureSweep::IsCommand(size_t line) const {
     return line < script_.lines.size() && !IsDirective(script_.lines[line]);
 }
@@ -218,6 +242,19 @@ FailureRun DriverFailureSweep::Run(const FailureCase& c) {
     driver_.clear({});
     runner.reset();
     TheHost().Reset();
+    // Idle time after the command given once: the retry above would start
+    // again what the failed command should have left off.
+    const bool idleFollows = c.line + 1 < script_.lines.size() && IsIdleLine(script_.lines[c.line + 1]);
+    if (idleFollows && (c.persist || AnsweredFailure(c.line, run.failed))) {
+        runner = Start(c.line);
+        driver_.inject(c.routine, c.failure);
+        RunLine(*runner, c.line);
+        if (!c.persist) driver_.clear(c.routine);
+        run.idleAfter = IdleRoutines(*runner, c.line);
+        driver_.clear({});
+        runner.reset();
+        TheHost().Reset();
+    }
     return run;
 }
 
@@ -232,7 +269,7 @@ std::vector<std::string> DriverFailureSweep::Check(const FailureCase& c, const F
             if (a.rule != rule || (a.routine != "*" && a.routine != c.routine)) continue;
             // What a failure changes after it is allowed by the command it
             // failed in; the other rules name the line they speak of.
-            const std::string& named = script_.lines[rule == "after" ? c.line : line];
+            const std::string& named = script_.lines[rule == "after" || rule == "idle" ? c.line : line];
             if (named.find(a.line) == std::string::npos) continue;
             if (used != nullptr) used->push_back(i);
             return;
@@ -241,6 +278,21 @@ std::vector<std::string> DriverFailureSweep::Check(const FailureCase& c, const F
                         script_.lines[line] + "\" " + what);
     };
     const std::vector<LineOutcome>& clean = Clean();
+    if (!run.idleAfter.empty()) {
+        const std::vector<std::vector<std::string>>& without = IdleWithout(c.line);
+        for (size_t i = 0; i < run.idleAfter.size() && i < without.size(); ++i) {
+            if (run.idleAfter[i] == without[i]) continue;
+            auto list = [](const std::vector<std::string>& routines) {
+                std::string text;
+                for (const std::string& r : routines) text += (text.empty() ? "" : ", ") + r;
+                return routines.empty() ? std::string("nothing") : text;
+            };
+            report(c.line + 1 + i, "idle",
+                   "calls " + list(run.idleAfter[i]) + " after the failed command; without that command it calls " +
+                       list(without[i]));
+            break;
+        }
+    }
     if (run.routineFailed) {
         std::optional<int32_t> code = pageCodes(script_.lines[c.line], c.routine, c.failure);
         if (!code) report(c.line, "code", "answered " + std::to_string(run.failed.result) + "; the page gives no code");

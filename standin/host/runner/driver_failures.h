@@ -16,7 +16,12 @@
 //   failure);
 // - the rest of the script does what it did without faults;
 // - while the routine keeps failing, every command that calls it answers a
-//   failure.
+//   failure;
+// - idle time right after a command that answered a failure, or while the
+//   routine keeps failing, calls the routines it calls without that command
+//   (the command given once, not again with the driver good): a failed
+//   command leaves no background work running, and background work whose
+//   routine fails ends.
 // A crash or a sanitizer report ends the test program with the case's name
 // (sweep::Watchdog); so does a case that never ends.
 #pragma once
@@ -26,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -106,7 +112,14 @@ struct FailureRun {
                                   // when it answered a failure)
     std::vector<LineOutcome> after;       // the lines after the command
     std::vector<bool> afterCalledRoutine; // persist: each of them called it
+    // The idle lines right after the command, the command given once (the
+    // driver good again after it unless the routine fails on): the routines
+    // each called, in order. Empty when no idle line follows the command.
+    std::vector<std::vector<std::string>> idleAfter;
 };
+
+// Whether a script line is idle time: "@idle" or "@advance".
+bool IsIdleLine(const std::string& line);
 
 // A page's word on a failure: the result a command answers when a routine
 // fails so. Nothing when the page says nothing of that command.
@@ -115,8 +128,9 @@ using PageCodes =
 
 // A difference the page allows, with the sentence of the plug-in's page
 // that allows it. `line` is a part of the text of the command that failed
-// ("after") or of the command that broke the rule (the others), `routine` a
-// routine or "*", `rule` one of "code", "retry", "after", "persist".
+// ("after", "idle") or of the command that broke the rule (the others),
+// `routine` a routine or "*", `rule` one of "code", "retry", "after",
+// "persist", "idle".
 struct AllowedDifference {
     std::string line;
     std::string routine;
@@ -168,6 +182,12 @@ public:
 
 private:
     LineOutcome RunLine(ScriptRunner& runner, size_t line);
+    // The routines each idle line right after `line` calls, from a runner
+    // that has run up to `line`.
+    std::vector<std::vector<std::string>> IdleRoutines(ScriptRunner& runner, size_t line);
+    // The same in a run that leaves the command out (kept by line).
+    const std::vector<std::vector<std::string>>& IdleWithout(size_t line);
+    std::map<size_t, std::vector<std::vector<std::string>>> idleWithout_;
     bool AnsweredFailure(size_t line, const LineOutcome& outcome) const;
 
     SweptDriver driver_;
