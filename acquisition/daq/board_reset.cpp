@@ -46,14 +46,17 @@ int32_t ResetBoard(int16_t slot) {
                              "version no longer supported by Acqor Tools");
             return kErrDriverTooOld;
         }
+        // A reset stops the generator of its own board: the group is cleared
+        // before its buffer goes. A clear the driver refuses fails the reset,
+        // and the buffer stays for the next stop. A generator that plays on
+        // another board plays on from its buffer and stays that board's, to
+        // be stopped there.
+        if (GeneratorHeldBy(slot))
+            if (int32_t status = StopWaveformGeneration(slot)) return status;
         if (int16_t status = Init_Board(slot, &deviceType)) return status;
     }
     WriteResetDefaults(Board, slot, deviceType);
-    // A reset stops the generator of its own board: the group is cleared
-    // before its buffer goes (a clear the driver refuses keeps the buffer
-    // for the next stop). A generator that plays on another board plays on
-    // from its buffer and stays that board's, to be stopped there.
-    if (Waveform.slot == slot) StopWaveformGeneration(slot);
+    if (DemoMode != 0 && GeneratorHeldBy(slot)) StopWaveformGeneration(slot);
     if (Waveform.running == 0 && Waveform.outputBuffer == nullptr) {
         Waveform.slot = slot;
         Waveform.timebase = 0;

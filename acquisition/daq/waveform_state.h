@@ -32,6 +32,11 @@ void ResetWaveformState();
 // Whether the generator plays on the board in the slot: its update clock
 // binds that board's scans, and that board's outputs are its own.
 inline bool GeneratorRunsOn(int32_t slot) { return Waveform.running != 0 && Waveform.slot == slot; }
+// Whether the generator runs on the board, or keeps a buffer the board's
+// driver may still play from.
+inline bool GeneratorHeldBy(int32_t slot) {
+    return Waveform.slot == slot && (Waveform.running != 0 || Waveform.outputBuffer != nullptr);
+}
 
 // Clears the waveform group of the board in the slot in the driver (outside
 // demo mode) and answers the driver's status. The generator's buffer and
