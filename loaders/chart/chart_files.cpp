@@ -155,7 +155,23 @@ int32_t ReadChartHeader(LoaderHost& host, const char* path) {
     return 0;
 }
 
-int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k) {
+namespace {
+
+// Sets (or makes) a numeric variable of the load; when another object holds
+// the name, the line says the variable was not set, and the host's error is
+// the answer.
+int32_t SetChartVariable(LoaderHost& host, const char* name, double value) {
+    const int32_t error = host.SetOrMakeNumericVariableDouble(name, value);
+    if (error != 0)
+        host.HistoryPrint(FormatText("%s not set: no numeric variable of that name could be made\r", name).c_str());
+    return error;
+}
+
+}  // namespace
+
+int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k,
+                       int32_t* variableError) {
+    if (variableError != nullptr) *variableError = 0;
     char treePath[kChartPathSize];
     if (k < 1 || !SiblingPath(path, "tree", treePath)) return kFileNotFound;
     FILE* file = std::fopen(treePath, "rb");
@@ -181,8 +197,10 @@ int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char
         return kUnexpectedEndOfFile;
     }
     const double time = gChartGroup.Time();
-    host.SetOrMakeNumericVariableDouble("vmkXChartTime", time);
-    if (!options.quiet) host.HistoryPrint(FormatText("New Variable vmkXChartTime = %g\r", time).c_str());
+    const int32_t error = SetChartVariable(host, "vmkXChartTime", time);
+    if (variableError != nullptr) *variableError = error;
+    if (error == 0 && !options.quiet)
+        host.HistoryPrint(FormatText("New Variable vmkXChartTime = %g\r", time).c_str());
     return 0;
 }
 
@@ -215,6 +233,12 @@ public:
     bool EndedEarly() const { return endedEarly_; }
     // The host's answer for the wave that could not be made, 0 when none.
     int32_t CreateError() const { return createError_; }
+    // The host's answer for the first autozero variable it would not make.
+    int32_t VariableError() const { return variableError_; }
+    // Whether this load made the wave of the name.
+    bool Made(const std::string& name) const {
+        return std::find(made_.begin(), made_.end(), name) != made_.end();
+    }
 
     // The traces of the group; the number of waves loaded.
     int32_t LoadTraces() {
@@ -333,21 +357,23 @@ private:
                 values[k] = bits == kNoDataPattern ? NaNFloat32() : v;
             }
         }
+        // A trace that is not kept makes no wave: its samples have been read,
+        // so the sample file stays in step, and a wave of the user's that
+        // bears its name is neither replaced nor deleted.
+        if (traceName[0] == '\0' ||
+            (!options_.allTraces && trace.Axis() < 1 && std::strcmp(traceName, "t") != 0))
+            return 0;
         if (int32_t error = host_.CreateWave(name.c_str(), points, kFloat32Type, options_.overwrite)) {
             host_.HistoryPrint(FormatText("Unable to create wave %s (Number of Points %d)\r", name.c_str(),
                                       int(points)).c_str());
             createError_ = error;
             return -1;
         }
+        made_.push_back(name);
         {
             LockedWaveData data(host_, name.c_str());
             size_t bytes = std::min(data.bytes().size(), values.size() * 4);
             if (bytes > 0) std::memcpy(data.bytes().data(), values.data(), bytes);
-        }
-        if (traceName[0] == '\0' ||
-            (!options_.allTraces && trace.Axis() < 1 && std::strcmp(traceName, "t") != 0)) {
-            host_.DeleteWave(name.c_str());
-            return 0;
         }
         char unitText[13];
         trace.Unit(unitText);
@@ -360,8 +386,11 @@ private:
         if (trace.AutoZeroed()) {
             const double zero = trace.AutoZero();
             AppendWaveNote(host_, name.c_str(), FormatText("AUTOZERO:%g;", zero).c_str());
-            host_.SetOrMakeNumericVariableDouble(FormatText("vmkAutoZero%02d", i).c_str(), zero);
-            line += FormatText(", AutoZero: %g", zero);
+            if (int32_t error = SetChartVariable(host_, FormatText("vmkAutoZero%02d", i).c_str(), zero)) {
+                if (variableError_ == 0) variableError_ = error;
+            } else {
+                line += FormatText(", AutoZero: %g", zero);
+            }
         }
         if (!options_.quiet) host_.HistoryPrint((line + "\r").c_str());
         return 1;
@@ -374,6 +403,8 @@ private:
     int64_t sampleLength_ = 0;
     bool endedEarly_ = false;
     int32_t createError_ = 0;
+    int32_t variableError_ = 0;
+    std::vector<std::string> made_;
 };
 
 }  // namespace
@@ -410,13 +441,18 @@ int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const cha
     gChartTraces[0].Name(firstName);
     struct tm when = {};
     const std::string date = ChartGroupTime(when) ? ChartAscTime(when) : std::string();
-    AppendWaveNote(host, MakeChartWaveName(options, firstName).c_str(),
-                   FormatText("SEC_TIME:%.3lf;ASC_TIME:%s;", gChartGroup.Time(), date.c_str()).c_str());
+    // The time goes to the first trace's wave when this load made it; a wave
+    // of that name the load left alone keeps its note.
+    const std::string firstWave = MakeChartWaveName(options, firstName);
+    if (load.Made(firstWave))
+        AppendWaveNote(host, firstWave.c_str(),
+                       FormatText("SEC_TIME:%.3lf;ASC_TIME:%s;", gChartGroup.Time(), date.c_str()).c_str());
     if (!options.quiet) host.HistoryPrint(FormatText("Total Number of Waves loaded: %d\r", int(count)).c_str());
     std::fclose(tree);
     std::fclose(samples);
     if (tracesRead != nullptr) *tracesRead = true;
     if (!wholeTable || load.EndedEarly()) return kUnexpectedEndOfFile;
     if (int32_t error = load.CreateError()) return error;
-    return inStep ? 0 : kUnusableRecord;
+    if (!inStep) return kUnusableRecord;
+    return load.VariableError();
 }

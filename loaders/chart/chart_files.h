@@ -122,6 +122,7 @@ double UnitPrefixFactor(const char* unit, const char** rest);
 // tell through `tracesRead` whether the trace loop ran (its note and total
 // written), so that the graph follows.
 int32_t ReadChartHeader(LoaderHost& host, const char* path);
-int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k);
+int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k,
+                       int32_t* variableError = nullptr);
 int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const char* path, int32_t k,
                         bool* tracesRead = nullptr);

@@ -19,9 +19,11 @@ int32_t RunChartLoad(CommandReader& reader, LoaderHost& host) {
 
 int32_t LoadChartFiles(LoaderHost& host, const ChartOptions& options, const char* path) {
     if (int32_t error = ReadChartHeader(host, path)) return error;
-    if (int32_t error = ReadChartGroup(host, options, path, options.group)) return error;
+    int32_t timeError = 0;
+    if (int32_t error = ReadChartGroup(host, options, path, options.group, &timeError)) return error;
     bool tracesRead = false;
-    const int32_t traces = ReadChartTraces(host, options, path, options.group, &tracesRead);
+    int32_t traces = ReadChartTraces(host, options, path, options.group, &tracesRead);
+    if (traces == 0) traces = timeError;
     // A sample file that ends early, or a wave that could not be made, still
     // leaves the traces loaded before it, and the graph shows them.
     if (tracesRead && options.plot) MakeChartGraph(host, options);

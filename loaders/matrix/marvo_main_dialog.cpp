@@ -16,6 +16,8 @@
 #include <iterator>
 #include <string>
 
+#include <loaders/standard_name.h>
+
 namespace marvo {
 namespace {
 
@@ -24,6 +26,7 @@ constexpr int32_t kMaxPathLength = 259;
 // buffer.
 constexpr size_t kMaxCommandLength = 400;
 constexpr char kCommandTooLong[] = "*** command is too long to fit in command buffer ***";
+constexpr char kNoBaseName[] = "*** Expected base name for new waves. ***";
 constexpr char kFileNameTooLong[] = "*** Full file name is too long ***";
 constexpr char kNoPath[] = "_none_";
 constexpr char kDefaultBaseName[] = "wave";
@@ -276,6 +279,11 @@ int32_t BuildMarvoCommand(DialogPtr dialog, const char* fullPath, int16_t folder
     char baseName[kDialogTextBuffer] = "";
     GetDText(dialog, MAIN_BASE_NAME, baseName);
     if (!Checked(dialog, MAIN_MATRIX_NAMES) && baseName[0] != '\0') {
+        // The name goes into the command unquoted: only a standard name.
+        if (!IsStandardName(baseName)) {
+            *command = kNoBaseName;
+            return -1;
+        }
         if (Checked(dialog, MAIN_OVERWRITE)) c += std::string("/N=") + baseName;
         else if (std::strcmp(baseName, kDefaultBaseName) == 0) c += "/A";
         else c += std::string("/A=") + baseName;

@@ -126,7 +126,9 @@ int32_t AmplifierPhaseGain(const StimulationEntry& stim, const SeriesRecord& ser
     double phaseAmp = AmplifierStagePhase(amp.a, amp.b, amp.c, amp.d, f);
     double gainAmp = AmplifierStageGain(amp.a, amp.b, amp.c, amp.d, f);
     double phaseFilter = 1.0, gainFilter = 1.0;
-    int32_t fc = TruncToInt32(series.FilterCorner());
+    // The corner's integer part; a corner that is no number leaves the
+    // filter's terms, and every analysed cycle, without a value.
+    const double fc = std::trunc(double(series.FilterCorner()));
     if (fc != 0) {
         double x = f / fc;
         bool bessel = series.FilterType() == 0;
@@ -199,7 +201,7 @@ int32_t Analysis::Run(double phaseOffset, std::vector<std::string>& summary) {
     gcomp_ = sweep_.Gcomp();
     if (!(gcomp_ >= kMinimumGcomp)) gcomp_ = kMinimumGcomp;
     ccomp_ = sweep_.Ccomp();
-    alpha_ = double(TruncToInt32(series_.CompensationFraction()));
+    alpha_ = std::trunc(double(series_.CompensationFraction()));
     if (int32_t result = AmplifierPhaseGain(stim_, series_, pg_)) {
         StoreNaN(cycles_);
         return result;

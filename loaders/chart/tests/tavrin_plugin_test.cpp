@@ -79,9 +79,10 @@ TEST_F(TavrinPlugin, TreeAndSampleByteOrdersLeaveIdenticalWavesVariablesHistoryA
     EXPECT_NE(dumps[0].find("variable vmkAutoZero03 = 0x1p-1"), std::string::npos);
     EXPECT_NE(dumps[0].find("note {AUTOZERO:0.5;}"), std::string::npos);
     EXPECT_NE(dumps[0].find("history Total Number of Waves loaded: 6"), std::string::npos);
-    // Vm (on no axis) and the nameless trace were made, read and deleted.
+    // Vm (on no axis) and the nameless trace have their samples read and
+    // make no wave, so none is deleted.
     EXPECT_EQ(dumps[0].find("wave XC_Vm "), std::string::npos);
-    EXPECT_EQ(Requests(44), 2);
+    EXPECT_EQ(Requests(44), 0);
 }
 
 TEST_F(TavrinPlugin, TheGraphOfGroupOneMatchesItsReviewedCommandList) {
@@ -374,6 +375,57 @@ TEST_F(TavrinPlugin, TraceRecordsLongerThan88BytesAreEachReadAtTheirOwnPlace) {
     host().Reset();
     ASSERT_EQ(Run(wide, "Tavrin/P/H/L \"C:run1.tree\"").code, 0);
     EXPECT_EQ(DumpAll(host()), expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TavrinPlugin, ATraceThatIsNotKeptLeavesTheUsersWaveOfItsNameAlone) {
+    // Vm lies on axis 0 and is not kept without /A. The user's XC_Vm, with
+    // and without /O, keeps its data, and the load of the other traces is
+    // not stopped by it.
+    for (const char* flags : {"", "/O"}) {
+        host().Reset();
+        host().Execute("Make/N=3/D XC_Vm = 7");
+        const standin::CommandOutcome outcome = Run(FixtureDir() + "TreeBE", std::string("Tavrin") + flags + " \"C:run1.tree\"");
+        EXPECT_EQ(outcome.code, 0) << flags;
+        ASSERT_NE(host().CurrentFolder().FindWave("XC_Vm"), nullptr) << flags;
+        EXPECT_EQ(host().CurrentFolder().FindWave("XC_Vm")->Values(), (std::vector<double>{7, 7, 7})) << flags;
+        EXPECT_NE(host().CurrentFolder().FindWave("XC_ABCDEFGHIJKL"), nullptr) << flags;
+    }
+}
+
+TEST_F(TavrinPlugin, TheTimeNoteGoesOnlyToAWaveThisLoadMade) {
+    // The first trace, t, marked inactive: its samples are stepped over and
+    // the user's XC_t keeps its note.
+    loaders_test::ScratchFolder scratch("tavrin_time_note");
+    const std::string dir = scratch.path();
+    std::vector<uint8_t> tree = ReadAll(FixtureDir() + "eerTLE/run1.tree");
+    tree[kGroup1FirstTrace] = 0;
+    WriteAll(dir + "/run1.tree", tree);
+    WriteAll(dir + "/run1.grp", ReadAll(FixtureDir() + "eerTLE/run1.grp"));
+    host().Execute("Make/N=2 XC_t = 1");
+    host().CurrentFolder().FindWave("XC_t")->SetNote("mine");
+    ASSERT_EQ(Run(dir, "Tavrin \"C:run1.tree\"").code, 0);
+    EXPECT_EQ(host().CurrentFolder().FindWave("XC_t")->Note(), "mine");
+    EXPECT_EQ(host().CurrentFolder().FindWave("XC_t")->Values(), (std::vector<double>{1, 1}));
+}
+
+TEST_F(TavrinPlugin, ATimeOrAutozeroVariableHeldByAnotherObjectIsNamedAndAnswered) {
+    for (const char* name : {"vmkXChartTime", "vmkAutoZero03"}) {
+        host().Reset();
+        host().Execute(std::string("String ") + name + " = \"taken\"");
+        const standin::CommandOutcome outcome = Run(FixtureDir() + "TreeBE", "Tavrin \"C:run1.tree\"");
+        EXPECT_NE(outcome.code, 0) << name;
+        const std::vector<std::string> lines = host().HistoryLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            std::string(name) + " not set: no numeric variable of that name could be made"),
+                  lines.end())
+            << name;
+        // The traces still load.
+        EXPECT_NE(host().CurrentFolder().FindWave("XC_Vcmd"), nullptr) << name;
+    }
 }
 
 }  // namespace

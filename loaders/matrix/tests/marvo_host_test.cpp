@@ -296,6 +296,12 @@ TEST_F(MarvoDialog, TheBaseNameModeWritesTheNamingFlag) {
         {"wave", false, "Marvo/M=2/Y=4/E/V/S/G/A \"F:m4-double.mat\""},
         {"x", false, "Marvo/M=2/Y=4/E/V/S/G/A=x \"F:m4-double.mat\""},
         {"x", true, "Marvo/O/M=2/Y=4/E/V/S/G/N=x \"F:m4-double.mat\""},
+        // What is not a standard name cannot go into the command: typed
+        // text must not add flags or commands of its own.
+        {"x/Z \"C:a.mat\";KillWaves/A", false, "*** Expected base name for new waves. ***"},
+        {"x y", true, "*** Expected base name for new waves. ***"},
+        {"1x", false, "*** Expected base name for new waves. ***"},
+        {"abcdefghijklmnopqrstuvwxyz123456", false, "*** Expected base name for new waves. ***"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -308,7 +314,8 @@ TEST_F(MarvoDialog, TheBaseNameModeWritesTheNamingFlag) {
         actions.push_back(DialogAction::Click(MAIN_CANCEL));
         OpenDialog(std::move(actions));
         EXPECT_EQ(command, c.command);
-        EXPECT_EQ(buttons, (std::vector<bool>{true, true, true}));
+        const bool good = c.command[0] != '*';
+        EXPECT_EQ(buttons, (std::vector<bool>{good, good, good}));
     }
 }
 

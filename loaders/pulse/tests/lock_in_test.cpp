@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -131,6 +132,28 @@ TEST_F(LockIn, AGcompOfZeroOrNaNCountsAs1e15) {
     EXPECT_EQ(run(0), floor);
     EXPECT_EQ(run(std::nan("")), floor);
     EXPECT_NE(run(1e-9), floor);
+}
+
+TEST_F(LockIn, AFilterCornerOrCompensationFractionThatIsNoNumberLeavesEveryCycleWithoutAValue) {
+    // Their integer parts are used: NaN has none, and is not taken as 0.
+    SetSeriesByte(238, 1);
+    SetSeriesByte(212, 1);
+    std::vector<float> trace(50000);
+    for (size_t i = 0; i < trace.size(); ++i) trace[i] = float(std::sin(double(i) / 7) * 1e-10);
+    for (size_t offset : {size_t(282), size_t(218)}) {
+        SeriesRecord saved = series;
+        const float none = std::nanf("");
+        int32_t bits;
+        std::memcpy(&bits, &none, 4);
+        series.SetI32(offset, bits);
+        Analyse(8, trace, 500);
+        for (size_t i = 2; i < 500; ++i) {
+            ASSERT_TRUE(std::isnan(gs[i]) && std::isnan(gm[i]) && std::isnan(cm[i])) << offset << " cycle " << i;
+        }
+        series = saved;
+        Analyse(8, trace, 500);
+        EXPECT_FALSE(std::isnan(gs[100])) << offset;
+    }
 }
 
 TEST_F(LockIn, AProtocolSweepMappedBeyondTheSweepAnalysesNothing) {

@@ -118,6 +118,8 @@ private:
 int32_t FillColumnWave(ColumnInfo& column, Handle carrier) {
     if (column.waveType != kTextWave) {
         const size_t bytes = size_t(column.points) * (column.waveType == kFloat64Wave ? 8 : 4);
+        // A column of the names row alone has no values and no block.
+        if (bytes == 0) return 0;
         column.lockState = LockHandleHigh(column.wave);
         std::memcpy(GetWaveDataPointer(column.wave), column.data, bytes);
         HSetState(column.wave, SignedByte(column.lockState));

@@ -9,6 +9,7 @@
 #include <orvik/dialog_controls.h>
 #include <orvik/file_paths.h>
 #include <orvik/text_utilities.h>
+#include <loaders/standard_name.h>
 
 #include <cmath>
 #include <cctype>
@@ -88,6 +89,18 @@ bool SameDirectory(const char* a, const char* b) {
     return !x.empty() && CompareNoCase(x.c_str(), y.c_str()) == 0;
 }
 
+// A cell name typed in the dialog: blanks, the name and blanks, nothing else,
+// since the text goes into the command as typed.
+bool ParseWholeCellName(const char* text, int32_t& row, int32_t& column) {
+    if (!ParseCellName(text, row, column)) return false;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    while (std::isalpha(uint8_t(*p))) ++p;
+    while (std::isdigit(uint8_t(*p))) ++p;
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == '\0';
+}
+
 int32_t ValidateDialogRange(HWND dialog, SheetLoadOptions& options, bool beep) {
     int32_t failing = 0;
     int32_t error = 0;
@@ -95,13 +108,13 @@ int32_t ValidateDialogRange(HWND dialog, SheetLoadOptions& options, bool beep) {
     int32_t firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
     int32_t namesRow = options.namesRow;
     GetDialogItemText(dialog, kItemFirstCell, text);
-    if (!ParseCellName(text, firstRow, firstColumn)) {
+    if (!ParseWholeCellName(text, firstRow, firstColumn)) {
         error = kExpectedCellName;
         failing = kItemFirstCell;
     }
     if (error == 0) {
         GetDialogItemText(dialog, kItemLastCell, text);
-        if (!ParseCellName(text, lastRow, lastColumn)) {
+        if (!ParseWholeCellName(text, lastRow, lastColumn)) {
             error = kExpectedCellName;
             failing = kItemLastCell;
         } else if (lastRow < firstRow || lastColumn < firstColumn) {
@@ -215,8 +228,14 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
     }
     char base[kDialogTextBuffer];
     GetDialogItemText(dialog, kItemBaseName, base);
-    if (IsDialogItemChecked(dialog, kItemBaseNames) && base[0] != '\0')
+    if (IsDialogItemChecked(dialog, kItemBaseNames) && base[0] != '\0') {
+        // The name goes into the command unquoted: only a standard name.
+        if (!IsStandardName(base)) {
+            text.clear();
+            return kExpectedBaseName;
+        }
         text += (IsDialogItemChecked(dialog, kItemOverwrite) ? "/N=" : "/A=") + std::string(base);
+    }
 
     char file[kDialogPathSize] = {};
     if (bareName) {

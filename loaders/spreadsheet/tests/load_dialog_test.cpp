@@ -107,13 +107,25 @@ TEST_F(LoadDialogTest, InvalidSettingsShowTheirErrorAndDisableTheButtons) {
          "*** The row specified by the /C flag does not exist in the worksheet. ***"},
         {{DialogAction::Type(kItemNamesRow, "0")},
          "*** The row containing names must be between 1 and 16384. ***"},
+        // Typed text goes into the command: a cell is a cell name alone, a
+        // base name a standard name, so nothing typed adds flags or commands.
+        {{DialogAction::Type(kItemFirstCell, "A1);Beep")},
+         "*** Expected cell name, a letter followed by a number (e.g. A1). ***"},
+        {{DialogAction::Type(kItemLastCell, "C4/O")},
+         "*** Expected cell name, a letter followed by a number (e.g. A1). ***"},
+        {{DialogAction::Click(kItemBaseNames), DialogAction::Type(kItemBaseName, "x/Z;Beep")},
+         "*** Expected base name for new waves. ***"},
+        {{DialogAction::Click(kItemBaseNames), DialogAction::Type(kItemBaseName, "x y")},
+         "*** Expected base name for new waves. ***"},
     };
     for (Case& c : cases) {
         EXPECT_EQ(CommandAfter("C:\\data\\small.xls", c.steps), c.shown);
         EXPECT_FALSE(doItEnabled_) << c.shown;
     }
+    // The dialog keeps its last settings: names from the row again.
     EXPECT_EQ(CommandAfter("C:\\data\\small.xls",
-                           {DialogAction::ChooseByMouse(kItemColumnTypes, "Deduce from row"),
+                           {DialogAction::Click(kItemNamesFromRow),
+                            DialogAction::ChooseByMouse(kItemColumnTypes, "Deduce from row"),
                             DialogAction::Type(kItemDeduceRow, "4")}),
               "Tabrin/S=\"Small\"/R=(A1,C4)/C=4/W=1/D/T \"C:data:small.xls\"");
 }

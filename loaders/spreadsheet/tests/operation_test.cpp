@@ -122,6 +122,15 @@ TEST_F(TabrinOperationTest, NamesFromTheNamesRowAreMadeLegalAndApart) {
               (std::vector<std::string>{"Edit Temp0, B_temp, X1st_run as \"Names\""}));
 }
 
+TEST_F(TabrinOperationTest, ARangeOfTheNamesRowAloneLoadsNoValuesAndReadsNothingOutsideIt) {
+    // The columns have no values under their names: nothing is copied
+    // from a block they do not have.
+    fs::copy_file(fs::path(TABRIN_FIXTURES) / "../../../../examples/data/tabrin_demo.xls", Dir() / "demo.xls");
+    ASSERT_EQ(Run("Tabrin/W=1/R=(A1,C1) \"C:\\demo.xls\""), 0) << Dump();
+    EXPECT_TRUE(HasHistory("Time not loaded, has less than 2 points")) << Dump();
+    ASSERT_EQ(Run("Tabrin/O/K=0/W=1/R=(A1,C1) \"C:\\demo.xls\""), 0) << Dump();
+}
+
 TEST_F(TabrinOperationTest, ANamesRowBeyondTheSheetLeavesTheDefaultNamesAndTheLoadGoesOn) {
     // The demo workbook (BIFF8, written by Gnumeric) and the same cells as
     // an Excel 2.1 worksheet (BIFF2): a names row 50 lies beyond both.
