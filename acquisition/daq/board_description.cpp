@@ -61,6 +61,10 @@ bool TakesOutputChannels(double channels) { return WholeFrom(channels, 0, kOutpu
 bool TakesInputSpan(double volts) { return volts >= 1 && volts < kSpanLimit; }
 bool TakesReferenceVolts(double volts) { return volts > 0 && volts < kReferenceLimit; }
 
+void UpdateInputFactor(BoardDescription& board) {
+    board.InputFactor = (board.InputHighV - board.InputLowV) / std::ldexp(1.0, board.AI_NBitsResolution);
+}
+
 void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType) {
     board.boardReset = 1;
     board.SlotNumber = slot;
@@ -82,6 +86,8 @@ void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceTyp
     board.generalPurposeCounters = 1;
     board.ESeries = 1;
     board.possibleCounterConflict = 0;
+    // The range stays; the codes are counted at the resolution now in force.
+    UpdateInputFactor(board);
 }
 
 // (slot, channels, resolution bits, gain per channel, interval scanning OK).
@@ -101,6 +107,7 @@ int32_t fAcqor_SetInputChans(FunctionParams& params) {
     WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits);
     Board.analogInputChannels = int32_t(channels);
     Board.AI_NBitsResolution = int16_t(bits);
+    UpdateInputFactor(Board);
     Board.AI_GainPerChan = gainPerChannel;
     Board.intervalScanningOK = intervalScanning;
     return 0;

@@ -79,6 +79,9 @@ bool IsConfiguredSlot(double slot);
 
 // The fields a board reset writes; the others keep their values.
 void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType);
+// InputFactor from the input range and the inputs' resolution in force:
+// every change of either sets it anew.
+void UpdateInputFactor(BoardDescription& board);
 
 // The Set functions and the queries of the description.
 int32_t fAcqor_SetInputChans(FunctionParams& params);
