@@ -98,6 +98,13 @@ struct BuildOptions {
 
 // The device number as the device list shows it: empty when it is missing.
 std::string DeviceText(const ConfigurationDialogState& state);
+// Volts as a command line writes them: "%f", or, where six decimals would
+// change the number, the fewest digits that give it back exactly, so that
+// a stored configuration keeps the volts it was given.
+std::string CommandVoltsText(double volts);
+// Volts as a box of the dialog shows them: the fewest digits ("%g" style)
+// that read back as the same number.
+std::string BoxVoltsText(double volts);
 bool DeviceMissing(const ConfigurationDialogState& state);
 // The lines that say which typed numbers the commands would refuse, one per
 // box (one for the reference volts of all output channels), in the order of

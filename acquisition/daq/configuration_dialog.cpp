@@ -102,7 +102,7 @@ void ShowReferenceControls(HWND dialog, int32_t rangeChoice) {
 void ShowOutputChannel(HWND dialog, const OutputChannelChoice& choice) {
     SetPopupSelection(dialog, CFG_OUTPUT_RANGE, choice.rangeChoice);
     SetPopupSelection(dialog, CFG_OUTPUT_POLARITY, (choice.polarity & 1) + 1);
-    SetDialogItemDouble(dialog, CFG_OUTPUT_REFERENCE, choice.referenceVolts);
+    SetDialogItemText(dialog, CFG_OUTPUT_REFERENCE, BoxVoltsText(choice.referenceVolts).c_str());
     ShowReferenceControls(dialog, choice.rangeChoice);
 }
 
@@ -132,7 +132,7 @@ void FillControls(HWND dialog, const ConfigurationDialogState& state) {
     SetDialogItemInt(dialog, CFG_INPUT_RESOLUTION, state.inputResolution);
     SetPopupSelection(dialog, CFG_INPUT_TYPE, state.inputType + 1);
     SetPopupSelection(dialog, CFG_INPUT_RANGE_KIND, state.unipolar != 0 ? 2 : 1);
-    SetDialogItemDouble(dialog, CFG_INPUT_RANGE, state.inputRange);
+    SetDialogItemText(dialog, CFG_INPUT_RANGE, BoxVoltsText(state.inputRange).c_str());
     SetCheckBoxState(dialog, CFG_GAIN_PER_CHANNEL, state.gainPerChannel != 0);
     SetCheckBoxState(dialog, CFG_EXT_TRIGGER, state.externalTrigger != 0);
     SetCheckBoxState(dialog, CFG_EXT_GATE, state.externalGate != 0);
