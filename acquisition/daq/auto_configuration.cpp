@@ -115,13 +115,7 @@ int32_t AutoConfigureBoard() {
     std::vector<ConfigurationRecord> records = ReadConfigurationRecords(
         {reinterpret_cast<const uint8_t*>(*preferences), size_t(GetHandleSize(preferences))});
     DisposeHandle(preferences);
-    const ConfigurationRecord* current = nullptr;
-    for (const ConfigurationRecord& record : records) {
-        if (record.name == "Current") {
-            current = &record;
-            break;
-        }
-    }
+    const ConfigurationRecord* current = FindConfigurationRecord(records, "Current");
     if (current == nullptr) return kNoStoredConfiguration;
 
     const std::string text = "fAcqor_Mode(1)\r" + current->commands + "\rfAcqor_Mode(0)\r";

@@ -11,6 +11,7 @@
 #include <orvik/history.h>
 #include <orvik/module_window.h>
 #include <orvik/preferences.h>
+#include <orvik/text_utilities.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -336,14 +337,12 @@ void LoadStoredConfiguration(const char* name, ConfigurationDialogState* state) 
     Handle preferences = nullptr;
     GetPreferences(&preferences);
     std::string commands, identity;
-    bool found = false;
-    for (const ConfigurationRecord& r : ConfigurationRecordsOf(preferences)) {
-        if (r.name == name) {
-            commands = r.commands;
-            identity = r.boardIdentity;
-            found = true;
-            break;
-        }
+    const std::vector<ConfigurationRecord> records = ConfigurationRecordsOf(preferences);
+    const ConfigurationRecord* record = FindConfigurationRecord(records, name);
+    const bool found = record != nullptr;
+    if (found) {
+        commands = record->commands;
+        identity = record->boardIdentity;
     }
     if (preferences != nullptr) DisposeHandle(preferences);
     if (found) ParseConfigurationCommands(state, commands, identity);
