@@ -43,6 +43,16 @@ int32_t Fail(FunctionParams& params, int32_t code, int32_t status, double result
     return 0;
 }
 
+// A demo code as the board's scans read it: unsigned on unipolar 16-bit
+// inputs, whose codes above 32767 would otherwise read as negative volts.
+double DemoCodeValue(int16_t code) {
+    const bool unsignedCodes = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+    return unsignedCodes ? double(uint16_t(code)) : double(code);
+}
+
+// A gain code as a factor: -1 stands for 0.5.
+double GainValue(int16_t gain) { return gain == -1 ? 0.5 : double(gain); }
+
 // An output channel of the board, the number compared whole (no number, and
 // 65536 or the like, are no channel rather than channel 0).
 bool IsOutputChannel(double number, int16_t& channel) {
@@ -137,7 +147,7 @@ int32_t fAcqor_ReadChan(FunctionParams& params) {
     if (DemoMode != 0) {
         const int16_t reading = DemoSampleCode(channel);
         AdvanceDemoTime();
-        params.SetResult(reading / 2049.0);
+        params.SetResult(DemoCodeValue(reading) / 2049.0);
         return 0;
     }
     int16_t reading = 0;
@@ -220,7 +230,7 @@ int32_t fAcqor_ReadCheck(FunctionParams& params) {
         return 0;
     }
     if (DemoMode != 0) {
-        params.SetResult(reading * 0.00241 / Scan.TriggerGain);
+        params.SetResult(DemoCodeValue(reading) * 0.00241 / GainValue(Scan.TriggerGain));
     } else {
         double volts = 0;
         if (int16_t status =
