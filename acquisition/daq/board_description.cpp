@@ -52,6 +52,9 @@ bool WholeFrom(double value, double lowest, double highest) {
 constexpr double kSpanLimit = 32768;
 // Reference volts are kept as a 32-bit integer.
 constexpr double kReferenceLimit = 2147483648.0;
+// Below this a channel's counts per volt (up to 65536 / volts) would be
+// infinite, and a write of 0 V no number.
+constexpr double kSmallestReference = 1e-300;
 
 }  // namespace
 
@@ -59,7 +62,7 @@ bool TakesInputChannels(double channels) { return WholeFrom(channels, 0, kInputC
 bool TakesResolution(double bits) { return WholeFrom(bits, kLowestResolution, kHighestResolution); }
 bool TakesOutputChannels(double channels) { return WholeFrom(channels, 0, kOutputChannelCount); }
 bool TakesInputSpan(double volts) { return volts >= 1 && volts < kSpanLimit; }
-bool TakesReferenceVolts(double volts) { return volts > 0 && volts < kReferenceLimit; }
+bool TakesReferenceVolts(double volts) { return volts >= kSmallestReference && volts < kReferenceLimit; }
 
 void UpdateInputFactor(BoardDescription& board) {
     board.InputFactor = (board.InputHighV - board.InputLowV) / std::ldexp(1.0, board.AI_NBitsResolution);
