@@ -10,9 +10,8 @@
 
 #include <nidaq_driver.h>
 
-#include <cstdint>
-
 #include <cmath>
+#include <cstdint>
 
 namespace acqor {
 
@@ -259,11 +258,11 @@ int32_t fAcqor_GPCTR_Change_Parameter(FunctionParams& params) {
 
 // (slot, counter, reserved, points): the counter's buffer of `points`
 // 32-bit values, made (also in demo mode) or remade for another size, and
-// handed to the driver. A count below 1, or one whose size does not fit 32
-// bits (signed), is refused and an existing buffer stays as it was. The driver holds
-// the buffer it was given until it takes another: a new buffer replaces
-// the old one only once the driver has taken it, and one the driver refuses
-// is freed while the old one stays the counter's.
+// handed to the driver. A count below 1, or one whose size in bytes does
+// not fit a signed 32-bit size, is refused and an existing buffer stays as
+// it was. The driver holds the buffer it was given until it takes another:
+// a new buffer replaces the old one only once the driver has taken it, and
+// one the driver refuses is freed while the old one stays the counter's.
 int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, 1)) return 0;
