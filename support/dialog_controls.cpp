@@ -36,9 +36,16 @@ std::string ClassOf(HWND control) {
 
 bool IsClass(const std::string& name, const char* wanted) { return strcasecmp(name.c_str(), wanted) == 0; }
 
+// Whether only blanks follow the number: a field such as "12abc" or "3.9"
+// is not the number its beginning reads as.
+bool OnlyBlanksFrom(const char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == '\0';
+}
+
 // A decimal integer as "%d" reads it (blanks, a sign, digits), without the
 // undefined result of an out-of-range number: those stop at the 32-bit
-// limits.
+// limits. The whole field must read, blanks around it allowed.
 int32_t ReadInteger(HWND dialog, int item, int32_t* value) {
     *value = 0;
     char text[kDialogTextBuffer];
@@ -46,7 +53,7 @@ int32_t ReadInteger(HWND dialog, int item, int32_t* value) {
     char* end = text;
     errno = 0;
     long long number = std::strtoll(text, &end, 10);
-    if (end == text) return 1;
+    if (end == text || !OnlyBlanksFrom(end)) return 1;
     if (number > INT32_MAX) number = INT32_MAX;
     if (number < INT32_MIN) number = INT32_MIN;
     *value = int32_t(number);
@@ -151,7 +158,11 @@ int32_t GetDialogItemDouble(HWND dialog, int item, double* value) {
     *value = 0;
     char text[kDialogTextBuffer];
     GetDialogItemText(dialog, item, text);
-    return std::sscanf(text, "%lf", value) == 1 ? 0 : 1;
+    char* end = text;
+    const double number = std::strtod(text, &end);
+    if (end == text || !OnlyBlanksFrom(end)) return 1;
+    *value = number;
+    return 0;
 }
 
 void SetDialogItemInt(HWND dialog, int item, int32_t value) { WriteNumber(dialog, item, "%d", int(value)); }

@@ -127,6 +127,7 @@ int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigge
     const uint32_t count = uint32_t(samples);
 
     if (DemoMode == 0) {
+        Scan.DriverHolds = 1;
         if (Board.ESeries == 0 && Scan.PretriggerScans != 0) startTrigger = 0;
         if (int16_t s = DAQ_Config(slot, startTrigger, conversionCode)) return DriverFailed(s, "DAQ_Config", status);
         if (Scan.PretriggerScans != 0) {
@@ -156,6 +157,7 @@ int32_t StartDoubleBufferScan(int16_t slot, int32_t& status, uint32_t bufferCoun
     if (int32_t err = SelectScanIntervals(conversionCode)) return err;
 
     if (DemoMode == 0) {
+        Scan.DriverHolds = 1;
         if (int16_t s = DAQ_Config(slot, startTrigger, conversionCode)) return DriverFailed(s, "DAQ_Config", status);
         if (int16_t s = DAQ_DB_Config(slot, 1)) {
             UndoDoubleBuffering(slot);

@@ -2,6 +2,7 @@
 
 #include "configuration_records.h"
 #include "error_state.h"
+#include "function_dispatch.h"
 #include "plugin_entry.h"
 
 #include <orvik/history.h>
@@ -73,7 +74,11 @@ bool IsConfigurationFunction(std::string_view name) {
     return false;
 }
 
+// A stopped replay never reaches its closing fAcqor_Mode(0): the mode is
+// set back here, so that the functions called afterwards run (the error
+// stays recorded).
 void ShowReplayFailure(const std::string& line) {
+    AcqorMode = kModeNormal;
     std::string text = "An error occurred during Acqor Tools autoconfiguration\r";
     text += "The offending command was\r\r";
     text += line;
@@ -110,13 +115,7 @@ int32_t AutoConfigureBoard() {
     std::vector<ConfigurationRecord> records = ReadConfigurationRecords(
         {reinterpret_cast<const uint8_t*>(*preferences), size_t(GetHandleSize(preferences))});
     DisposeHandle(preferences);
-    const ConfigurationRecord* current = nullptr;
-    for (const ConfigurationRecord& record : records) {
-        if (record.name == "Current") {
-            current = &record;
-            break;
-        }
-    }
+    const ConfigurationRecord* current = FindConfigurationRecord(records, "Current");
     if (current == nullptr) return kNoStoredConfiguration;
 
     const std::string text = "fAcqor_Mode(1)\r" + current->commands + "\rfAcqor_Mode(0)\r";

@@ -52,6 +52,9 @@ bool WholeFrom(double value, double lowest, double highest) {
 constexpr double kSpanLimit = 32768;
 // Reference volts are kept as a 32-bit integer.
 constexpr double kReferenceLimit = 2147483648.0;
+// Below this a channel's counts per volt (up to 65536 / volts) would be
+// infinite, and a write of 0 V no number.
+constexpr double kSmallestReference = 1e-300;
 
 }  // namespace
 
@@ -59,7 +62,11 @@ bool TakesInputChannels(double channels) { return WholeFrom(channels, 0, kInputC
 bool TakesResolution(double bits) { return WholeFrom(bits, kLowestResolution, kHighestResolution); }
 bool TakesOutputChannels(double channels) { return WholeFrom(channels, 0, kOutputChannelCount); }
 bool TakesInputSpan(double volts) { return volts >= 1 && volts < kSpanLimit; }
-bool TakesReferenceVolts(double volts) { return volts > 0 && volts < kReferenceLimit; }
+bool TakesReferenceVolts(double volts) { return volts >= kSmallestReference && volts < kReferenceLimit; }
+
+void UpdateInputFactor(BoardDescription& board) {
+    board.InputFactor = (board.InputHighV - board.InputLowV) / std::ldexp(1.0, board.AI_NBitsResolution);
+}
 
 void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType) {
     board.boardReset = 1;
@@ -82,6 +89,8 @@ void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceTyp
     board.generalPurposeCounters = 1;
     board.ESeries = 1;
     board.possibleCounterConflict = 0;
+    // The range stays; the codes are counted at the resolution now in force.
+    UpdateInputFactor(board);
 }
 
 // (slot, channels, resolution bits, gain per channel, interval scanning OK).
@@ -101,6 +110,7 @@ int32_t fAcqor_SetInputChans(FunctionParams& params) {
     WholeWithin(params.Number(2), kLowestResolution, kHighestResolution, bits);
     Board.analogInputChannels = int32_t(channels);
     Board.AI_NBitsResolution = int16_t(bits);
+    UpdateInputFactor(Board);
     Board.AI_GainPerChan = gainPerChannel;
     Board.intervalScanningOK = intervalScanning;
     return 0;

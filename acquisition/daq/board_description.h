@@ -70,7 +70,8 @@ bool TakesOutputChannels(double channels);
 // An input span in volts, which reaches the driver as a 16-bit integer:
 // from 1 to below 32768 (fAcqor_InputConfig).
 bool TakesInputSpan(double volts);
-// An output's reference volts: above 0, below 2147483648 (fAcqor_OutputConfig).
+// An output's reference volts: from 1e-300 (a smaller one makes counts per
+// volt infinite) to below 2147483648 (fAcqor_OutputConfig).
 bool TakesReferenceVolts(double volts);
 
 // Whether a slot argument names the configured slot. The number is
@@ -79,6 +80,9 @@ bool IsConfiguredSlot(double slot);
 
 // The fields a board reset writes; the others keep their values.
 void WriteResetDefaults(BoardDescription& board, int16_t slot, int16_t deviceType);
+// InputFactor from the input range and the inputs' resolution in force:
+// every change of either sets it anew.
+void UpdateInputFactor(BoardDescription& board);
 
 // The Set functions and the queries of the description.
 int32_t fAcqor_SetInputChans(FunctionParams& params);

@@ -14,6 +14,7 @@
 #include <nidaq_driver.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace acqor {
 
@@ -66,15 +67,18 @@ int32_t ResetBoard(int16_t slot) {
 }
 
 // (slot): result 0, or 10009 with the same answer to the host, whose text
-// then says that the driver failed. A slot number that is no 16-bit value
-// resets nothing (its low bits could name another board, or slot 0, which
-// replays the stored configuration): 10003 is recorded on the same path.
+// then says that the driver failed. A slot number that is no signed 16-bit
+// value resets nothing (its low bits could name another board, or slot 0,
+// which replays the stored configuration, and the configured slot would
+// not read back as the one given: 40000 as -25536): 10003 is recorded on
+// the same path.
 int32_t fAcqor_BoardReset(FunctionParams& params) {
     params.SetResult(0);
     SetAcqorError(0, 0);
-    NumberArguments numbers(params);
-    const int16_t slot = numbers.Short(0);
-    const int32_t failure = numbers.Fit() ? ResetBoard(slot) : kErrBadValue;
+    int64_t whole = 0;
+    const bool fits = WholeWithin(params.Number(0), INT16_MIN, INT16_MAX, whole);
+    const int16_t slot = int16_t(whole);
+    const int32_t failure = fits ? ResetBoard(slot) : kErrBadValue;
     if (failure == 0) return 0;
     params.SetResult(kErrDriver);
     if (failure < 0) SetAcqorError(kErrDriver, failure);

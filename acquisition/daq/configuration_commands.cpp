@@ -49,12 +49,33 @@ bool DeviceMissing(const ConfigurationDialogState& state) { return state.device 
 
 namespace {
 
-// Volts as a command line carries them, "%f": what the command then reads.
-double AsWritten(double volts) {
+bool ReadsBackAs(const std::string& text, double volts) { return std::strtod(text.c_str(), nullptr) == volts; }
+
+std::string Printed(const char* format, int precision, double volts) {
     char text[400];
-    std::snprintf(text, sizeof text, "%f", volts);
-    return std::strtod(text, nullptr);
+    std::snprintf(text, sizeof text, format, precision, volts);
+    return text;
 }
+
+}  // namespace
+
+std::string CommandVoltsText(double volts) {
+    const std::string fixed = Printed("%.*f", 6, volts);
+    if (std::isnan(volts) || ReadsBackAs(fixed, volts)) return fixed;
+    return BoxVoltsText(volts);
+}
+
+std::string BoxVoltsText(double volts) {
+    std::string text = Printed("%.*g", 6, volts);
+    for (int precision = 7; precision <= 17 && !std::isnan(volts) && !ReadsBackAs(text, volts); ++precision)
+        text = Printed("%.*g", precision, volts);
+    return text;
+}
+
+namespace {
+
+// Volts as a command line carries them: what the command then reads.
+double AsWritten(double volts) { return std::strtod(CommandVoltsText(volts).c_str(), nullptr); }
 
 double InputSpan(const ConfigurationDialogState& state) {
     return state.unipolar != 0 ? state.inputRange : 2 * state.inputRange;
@@ -183,14 +204,14 @@ std::string BuildConfigurationCommands(const ConfigurationDialogState& state, co
         b.Add(Format("fAcqor_SetInputTrigger(%s, %d, %d, %d, %d, %d)", device.c_str(), int(state.externalGate),
                      int(state.externalTrigger), int(state.externalTimebase), int(state.multipleExternalOK),
                      int(state.externalScanClock)));
-        b.Add(Format("fAcqor_InputConfig(%s, %d, %d, %f)", device.c_str(), int(state.unipolar), int(state.inputType),
-                     InputSpan(state)));
+        b.Add(Format("fAcqor_InputConfig(%s, %d, %d, %s)", device.c_str(), int(state.unipolar), int(state.inputType),
+                     CommandVoltsText(InputSpan(state)).c_str()));
     }
     b.Add(Format("fAcqor_SetOutputChans(%s, %d, %d, %d, %d, 0)", device.c_str(), int(state.outputChannels),
                  int(state.outputResolution), 0, int(state.outputFifth)));
     for (int i = 0; i < OutputLines(state); ++i)
-        b.Add(Format("fAcqor_OutputConfig(%s, %d, %d, %f)", device.c_str(), i, int(state.outputs[i].polarity),
-                     state.outputs[i].referenceVolts));
+        b.Add(Format("fAcqor_OutputConfig(%s, %d, %d, %s)", device.c_str(), i, int(state.outputs[i].polarity),
+                     CommandVoltsText(state.outputs[i].referenceVolts).c_str()));
     b.Add(Format("fAcqor_SetCounters(%s, %d,%s", device.c_str(), int(std::clamp(state.counterChoice, 1, 3) - 1),
                  state.counterConflict != 0 ? " 1, 0)" : " 0, 0)"));
     if (options.wrapInMode) {

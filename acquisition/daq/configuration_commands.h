@@ -78,7 +78,7 @@ constexpr char kBadInputChannels[] = "*** Input Channels must be 0 to 64 ***";
 constexpr char kBadInputResolution[] = "*** Input Resolution must be 1 to 16 Bits ***";
 constexpr char kBadOutputResolution[] = "*** Output Resolution must be 1 to 16 Bits ***";
 constexpr char kBadInputRange[] = "*** Input Range must give a span of 1 to 32767 Volts ***";
-constexpr char kBadReferenceVolts[] = "*** Output Ref V. must be above 0 and below 2147483648 ***";
+constexpr char kBadReferenceVolts[] = "*** Output Ref V. must be 1e-300 or above and below 2147483648 ***";
 constexpr char kTooManyCommands[] = "****** Too many commands: please contact technical support";
 
 enum ConfigurationButton : int32_t {
@@ -98,6 +98,13 @@ struct BuildOptions {
 
 // The device number as the device list shows it: empty when it is missing.
 std::string DeviceText(const ConfigurationDialogState& state);
+// Volts as a command line writes them: "%f", or, where six decimals would
+// change the number, the fewest digits that give it back exactly, so that
+// a stored configuration keeps the volts it was given.
+std::string CommandVoltsText(double volts);
+// Volts as a box of the dialog shows them: the fewest digits ("%g" style)
+// that read back as the same number.
+std::string BoxVoltsText(double volts);
 bool DeviceMissing(const ConfigurationDialogState& state);
 // The lines that say which typed numbers the commands would refuse, one per
 // box (one for the reference volts of all output channels), in the order of

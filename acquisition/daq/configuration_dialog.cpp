@@ -11,11 +11,13 @@
 #include <orvik/history.h>
 #include <orvik/module_window.h>
 #include <orvik/preferences.h>
+#include <orvik/text_utilities.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace acqor {
@@ -35,6 +37,9 @@ constexpr char kSelectConfiguration[] = "Select Configuration";
 constexpr char kDefaultName[] = "Default";
 constexpr char kCurrentName[] = "Current";
 constexpr char kDisplaySeparator[] = "\r\n";
+// A count or resolution box whose text is no whole number: no board has it,
+// so the commands' checks refuse it.
+constexpr int32_t kUnreadNumber = -1;
 
 // While the dialog fills its controls, their notifications are not the
 // user's.
@@ -58,10 +63,18 @@ void FillList(HWND dialog, int item, const char* list, int32_t selection) {
     InitPopupMenuControl(dialog, item, list, selection);
 }
 
-int32_t IntOf(HWND dialog, int item) {
+// The number a box holds; `unread` when its text is no whole number
+// ("12abc" is not 12), which the checks of the commands then refuse.
+int32_t IntOf(HWND dialog, int item, int32_t unread = 0) {
     int32_t value = 0;
-    GetDialogItemInt(dialog, item, &value);
-    return value;
+    return GetDialogItemInt(dialog, item, &value) == 0 ? value : unread;
+}
+
+// The same for a number of volts; no number reads as NaN, which every
+// check of volts refuses.
+double VoltsOf(HWND dialog, int item) {
+    double volts = 0;
+    return GetDialogItemDouble(dialog, item, &volts) == 0 ? volts : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The stored names followed by "Select Configuration", which is selected.
@@ -90,14 +103,13 @@ void ShowReferenceControls(HWND dialog, int32_t rangeChoice) {
 void ShowOutputChannel(HWND dialog, const OutputChannelChoice& choice) {
     SetPopupSelection(dialog, CFG_OUTPUT_RANGE, choice.rangeChoice);
     SetPopupSelection(dialog, CFG_OUTPUT_POLARITY, (choice.polarity & 1) + 1);
-    SetDialogItemDouble(dialog, CFG_OUTPUT_REFERENCE, choice.referenceVolts);
+    SetDialogItemText(dialog, CFG_OUTPUT_REFERENCE, BoxVoltsText(choice.referenceVolts).c_str());
     ShowReferenceControls(dialog, choice.rangeChoice);
 }
 
 void StoreShownChannel(HWND dialog, ConfigurationDialogState* state) {
     if (state->shownChannel < 0 || state->shownChannel >= kOutputChoices) return;
-    double volts = 0;
-    GetDialogItemDouble(dialog, CFG_OUTPUT_REFERENCE, &volts);
+    const double volts = VoltsOf(dialog, CFG_OUTPUT_REFERENCE);
     ReadOutputChoice(&state->outputs[state->shownChannel], Selection(dialog, CFG_OUTPUT_RANGE),
                      Selection(dialog, CFG_OUTPUT_POLARITY), volts);
 }
@@ -121,7 +133,7 @@ void FillControls(HWND dialog, const ConfigurationDialogState& state) {
     SetDialogItemInt(dialog, CFG_INPUT_RESOLUTION, state.inputResolution);
     SetPopupSelection(dialog, CFG_INPUT_TYPE, state.inputType + 1);
     SetPopupSelection(dialog, CFG_INPUT_RANGE_KIND, state.unipolar != 0 ? 2 : 1);
-    SetDialogItemDouble(dialog, CFG_INPUT_RANGE, state.inputRange);
+    SetDialogItemText(dialog, CFG_INPUT_RANGE, BoxVoltsText(state.inputRange).c_str());
     SetCheckBoxState(dialog, CFG_GAIN_PER_CHANNEL, state.gainPerChannel != 0);
     SetCheckBoxState(dialog, CFG_EXT_TRIGGER, state.externalTrigger != 0);
     SetCheckBoxState(dialog, CFG_EXT_GATE, state.externalGate != 0);
@@ -143,11 +155,11 @@ void ReadControls(HWND dialog, ConfigurationDialogState* state) {
     state->device = device.empty() ? 0 : std::atoi(device.c_str());
     state->demo = IsDialogItemChecked(dialog, CFG_DEMO_MODE) != 0;
     state->boardIdentity = IntOf(dialog, CFG_BOARD_ID);
-    state->inputChannels = IntOf(dialog, CFG_INPUT_CHANNELS);
-    state->inputResolution = IntOf(dialog, CFG_INPUT_RESOLUTION);
+    state->inputChannels = IntOf(dialog, CFG_INPUT_CHANNELS, kUnreadNumber);
+    state->inputResolution = IntOf(dialog, CFG_INPUT_RESOLUTION, kUnreadNumber);
     state->inputType = Selection(dialog, CFG_INPUT_TYPE) - 1;
     state->unipolar = Selection(dialog, CFG_INPUT_RANGE_KIND) == 2;
-    GetDialogItemDouble(dialog, CFG_INPUT_RANGE, &state->inputRange);
+    state->inputRange = VoltsOf(dialog, CFG_INPUT_RANGE);
     state->gainPerChannel = IsDialogItemChecked(dialog, CFG_GAIN_PER_CHANNEL) != 0;
     state->externalTrigger = IsDialogItemChecked(dialog, CFG_EXT_TRIGGER) != 0;
     state->externalGate = IsDialogItemChecked(dialog, CFG_EXT_GATE) != 0;
@@ -156,7 +168,7 @@ void ReadControls(HWND dialog, ConfigurationDialogState* state) {
     state->multipleExternalOK = IsDialogItemChecked(dialog, CFG_MULTIPLE_EXT) != 0;
     state->intervalScanningOK = IsDialogItemChecked(dialog, CFG_INTERVAL_SCANNING) != 0;
     state->outputChannels = Selection(dialog, CFG_OUTPUT_CHANNELS) - 1;
-    state->outputResolution = IntOf(dialog, CFG_OUTPUT_RESOLUTION);
+    state->outputResolution = IntOf(dialog, CFG_OUTPUT_RESOLUTION, kUnreadNumber);
     StoreShownChannel(dialog, state);
     state->counterChoice = Selection(dialog, CFG_COUNTER_TYPE);
     state->counterConflict = IsDialogItemChecked(dialog, CFG_COUNTER_CONFLICT) != 0;
@@ -325,14 +337,12 @@ void LoadStoredConfiguration(const char* name, ConfigurationDialogState* state) 
     Handle preferences = nullptr;
     GetPreferences(&preferences);
     std::string commands, identity;
-    bool found = false;
-    for (const ConfigurationRecord& r : ConfigurationRecordsOf(preferences)) {
-        if (r.name == name) {
-            commands = r.commands;
-            identity = r.boardIdentity;
-            found = true;
-            break;
-        }
+    const std::vector<ConfigurationRecord> records = ConfigurationRecordsOf(preferences);
+    const ConfigurationRecord* record = FindConfigurationRecord(records, name);
+    const bool found = record != nullptr;
+    if (found) {
+        commands = record->commands;
+        identity = record->boardIdentity;
     }
     if (preferences != nullptr) DisposeHandle(preferences);
     if (found) ParseConfigurationCommands(state, commands, identity);

@@ -151,6 +151,8 @@ int32_t ReadConfigurationFile(FILE* stream, Handle* block) {
             if (!IsReplayableLine(line)) return kFileFailed;
             if (!buffer.AppendLine(line)) return kFileNoMemory;
         }
+        // A ';' in a name would make two of it in the lists of names.
+        if (header[1].substr(0, kNameLength).find(';') != std::string::npos) return kFileFailed;
         const std::vector<uint8_t> record = EncodeConfigurationRecord(
             header[0].substr(0, kVersionLength), header[1].substr(0, kNameLength),
             header[2].substr(0, kIdentityLength), buffer.Commands());

@@ -1,5 +1,7 @@
 #include "configuration_records.h"
 
+#include <orvik/text_utilities.h>
+
 #include <algorithm>
 
 namespace acqor {
@@ -49,6 +51,14 @@ std::vector<ConfigurationRecord> ReadConfigurationRecords(std::span<const uint8_
         offset += length;
     }
     return records;
+}
+
+const ConfigurationRecord* FindConfigurationRecord(const std::vector<ConfigurationRecord>& records, const char* name) {
+    for (const ConfigurationRecord& record : records)
+        if (record.name == name) return &record;
+    for (const ConfigurationRecord& record : records)
+        if (CompareNoCase(record.name.c_str(), name) == 0) return &record;
+    return nullptr;
 }
 
 }  // namespace acqor

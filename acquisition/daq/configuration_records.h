@@ -38,4 +38,9 @@ struct ConfigurationRecord {
 // (the end of the block, a length of 0, a damaged record) ends it.
 std::vector<ConfigurationRecord> ReadConfigurationRecords(std::span<const uint8_t> block);
 
+// The first record named exactly `name`, else the first named so in another
+// letter case (a save over a name replaces it in any case, keeping the case
+// it was saved in); null when none.
+const ConfigurationRecord* FindConfigurationRecord(const std::vector<ConfigurationRecord>& records, const char* name);
+
 }  // namespace acqor

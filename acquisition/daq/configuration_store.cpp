@@ -124,7 +124,12 @@ Handle AddConfigurationRecord(Handle block, std::span<const uint8_t> record) {
     return block;
 }
 
+bool NamesAConfiguration(const std::string& name) {
+    return !name.empty() && name.size() <= kNameLength && name.find(';') == std::string::npos;
+}
+
 int32_t MakeConfigurationRecord(const char* name, const char* commands, int32_t boardIdentity) {
+    if (std::strchr(name, ';') != nullptr) return -1;
     const std::vector<uint8_t> record =
         EncodeConfigurationRecord(kConfigurationVersion, name, BoardIdentityText(boardIdentity), commands);
     if (record.empty()) return -1;

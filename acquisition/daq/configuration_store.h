@@ -43,6 +43,10 @@ Handle AddConfigurationRecord(Handle block, std::span<const uint8_t> record);
 // to the stored configurations and saved through the host; -1 when it could
 // not be stored, else 0.
 int32_t MakeConfigurationRecord(const char* name, const char* commands, int32_t boardIdentity);
+// A name the dialog stores a configuration under: 1 to 31 characters, no
+// ';' (the lists of names are ';'-separated; MakeConfigurationRecord
+// refuses a name with one, and cuts a longer one).
+bool NamesAConfiguration(const std::string& name);
 int32_t CountConfigurations(Handle block);
 // The names in order, each followed by ";".
 void ListConfigurationNames(Handle block, std::string* text);

@@ -52,10 +52,10 @@ std::string TypedName(HWND dialog) {
     return name;
 }
 
-// A name fits a record's 31 characters; an empty one names nothing.
+// A name fits a record's 31 characters; an empty one names nothing, and
+// one with a ';' would read as two in the lists of names.
 void EnableSave(HWND dialog) {
-    const size_t length = TypedName(dialog).size();
-    SetDialogItemEnabled(dialog, CFGS_SAVE, length > 0 && length <= kNameLength);
+    SetDialogItemEnabled(dialog, CFGS_SAVE, NamesAConfiguration(TypedName(dialog)));
 }
 
 void SaveSettings(HWND dialog) {

@@ -21,14 +21,17 @@ std::map<std::pair<int16_t, int>, CounterBuffer>& Records() {
     return records;
 }
 
-// A buffer is the driver's until its counter's reset lets it go.
-void ResetAndFree(int16_t slot, int index, CounterBuffer& buffer) {
-    if (DemoMode == 0 && Counter_Control(slot, kCounters[index], kCounterReset) != 0) return;
+}  // namespace
+
+// A buffer is the driver's until its counter's reset lets it go, also when
+// demo mode was switched on since the driver took it.
+int16_t ResetCounterAndFree(int16_t slot, int index, CounterBuffer& buffer) {
+    if (DemoMode == 0 || buffer.driverHolds)
+        if (int16_t status = Counter_Control(slot, kCounters[index], kCounterReset)) return status;
     if (buffer.data != nullptr) DisposePtr(reinterpret_cast<Ptr>(buffer.data));
     buffer = CounterBuffer{};
+    return 0;
 }
-
-}  // namespace
 
 CounterBuffer& CounterBufferOf(int16_t slot, int index) { return Records()[{slot, index}]; }
 
@@ -37,9 +40,11 @@ void ForgetCounterBuffers() { Records().clear(); }
 void FreeCounterBuffers() {
     const int16_t configured = Board.SlotNumber;
     if (Board.generalPurposeCounters != 0)
-        for (int i = 0; i < 2; ++i) ResetAndFree(configured, i, CounterBufferOf(configured, i));
-    for (auto& [key, buffer] : Records())
-        if (key.first != configured && buffer.data != nullptr) ResetAndFree(key.first, key.second, buffer);
+        for (int i = 0; i < 2; ++i) ResetCounterAndFree(configured, i, CounterBufferOf(configured, i));
+    for (auto& [key, buffer] : Records()) {
+        const bool resetAbove = key.first == configured && Board.generalPurposeCounters != 0;
+        if (buffer.data != nullptr && !resetAbove) ResetCounterAndFree(key.first, key.second, buffer);
+    }
 }
 
 }  // namespace acqor

@@ -15,6 +15,9 @@ constexpr uint32_t kCounterReset = 31200;  // ND_RESET
 struct CounterBuffer {
     uint32_t* data = nullptr;  // a non-relocatable block
     int32_t points = 0;
+    // Given to the driver (outside demo mode): only the counter's reset lets
+    // it go, whatever the mode is now.
+    bool driverHolds = false;
 };
 
 // The buffer record of counter `index` (0 ND_COUNTER_0, 1 ND_COUNTER_1) of
@@ -27,10 +30,15 @@ CounterBuffer& CounterBufferOf(int16_t slot, int index);
 void ForgetCounterBuffers();
 
 // Resets both counters of the configured board when it has general-purpose
-// counters, and every counter of another board that still holds a buffer
-// (outside demo mode), and frees the buffer of each counter whose reset the
-// driver accepted: a counter the driver did not reset still holds its
-// buffer.
+// counters (outside demo mode), and every counter of any board that still
+// holds a buffer, whatever its board is described as now, and frees the
+// buffer of each counter whose reset the driver accepted: a counter the
+// driver did not reset still holds its buffer.
 void FreeCounterBuffers();
+
+// Resets the counter through the driver when the driver holds its buffer or
+// demo mode is off, and frees the buffer once the driver has let it go.
+// Answers the driver's status (0 when it was not asked).
+int16_t ResetCounterAndFree(int16_t slot, int index, CounterBuffer& buffer);
 
 }  // namespace acqor

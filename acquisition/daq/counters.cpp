@@ -11,6 +11,7 @@
 #include <nidaq_driver.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace acqor {
 
@@ -39,8 +40,9 @@ constexpr uint32_t kYes = 39100;             // ND_YES
 constexpr uint32_t kNo = 26200;              // ND_NO
 constexpr uint32_t kLow = 24050;             // ND_LOW
 
-// The largest buffer whose size in bytes fits 32 bits.
-constexpr int32_t kMaxCounterPoints = int32_t(0xFFFFFFFFu / sizeof(uint32_t));
+// The largest buffer whose size in bytes is a block the host can give (a
+// signed 32-bit size).
+constexpr int32_t kMaxCounterPoints = int32_t(INT32_MAX / sizeof(uint32_t));
 
 // ---- event counters ------------------------------------------------------------------
 
@@ -256,11 +258,11 @@ int32_t fAcqor_GPCTR_Change_Parameter(FunctionParams& params) {
 
 // (slot, counter, reserved, points): the counter's buffer of `points`
 // 32-bit values, made (also in demo mode) or remade for another size, and
-// handed to the driver. A count below 1, or one whose size does not fit 32
-// bits, is refused and an existing buffer stays as it was. The driver holds
-// the buffer it was given until it takes another: a new buffer replaces
-// the old one only once the driver has taken it, and one the driver refuses
-// is freed while the old one stays the counter's.
+// handed to the driver. A count below 1, or one whose size in bytes does
+// not fit a signed 32-bit size, is refused and an existing buffer stays as
+// it was. The driver holds the buffer it was given until it takes another:
+// a new buffer replaces the old one only once the driver has taken it, and
+// one the driver refuses is freed while the old one stays the counter's.
 int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
     BeginCall(params, 0);
     if (!SlotIsConfigured(params, 1)) return 0;
@@ -276,7 +278,15 @@ int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
         made.points = points;
     }
     int16_t status = 0;
-    if (DemoMode == 0) status = GPCTR_Config_Buffer(ShortParam(params, 0), counter, 0, uint32_t(points), made.data);
+    if (DemoMode == 0) {
+        status = GPCTR_Config_Buffer(ShortParam(params, 0), counter, 0, uint32_t(points), made.data);
+        made.driverHolds = status == 0;
+    } else if (made.data != buffer->data && buffer->driverHolds) {
+        // In demo mode the driver is given nothing, but it still holds the
+        // buffer it took before: the counter is reset before that one goes.
+        status = Counter_Control(ShortParam(params, 0), counter, kCounterReset);
+        made.driverHolds = false;
+    }
     if (status != 0) {
         if (made.data != buffer->data) FreeBuffer(made);
         return GeneralPurposeResult(params, status);
@@ -420,10 +430,9 @@ int32_t fAcqor_GPCTR_Counting_Finished(FunctionParams& params) {
     const uint32_t counter = ConstantParam(params, 1);
     CounterBuffer* buffer = BufferOf(ShortParam(params, 0), params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
-    if (DemoMode == 0)
-        if (int16_t status = Counter_Control(ShortParam(params, 0), counter, kCounterReset))
-            return GeneralPurposeResult(params, status);
-    FreeBuffer(*buffer);
+    const int index = counter == kCounter0 ? 0 : 1;
+    if (int16_t status = ResetCounterAndFree(ShortParam(params, 0), index, *buffer))
+        return GeneralPurposeResult(params, status);
     return 0;
 }
 

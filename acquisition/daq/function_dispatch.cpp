@@ -19,6 +19,7 @@
 #include <orvik/numeric_conversion.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace acqor {
@@ -142,9 +143,16 @@ int32_t CallAcqorFunction(int32_t index, void* block) {
 int32_t AcqorFunctionAddress(int32_t) { return 0; }
 
 // (mode): any integer is stored; a mode other than 0 starts from a clear
-// error state.
+// error state. No number names no mode: 10003 and result 1, and the mode
+// stays as it was.
 int32_t fAcqor_Mode(FunctionParams& params) {
-    const int32_t mode = TruncateHeldToInt32(params.Number(0));
+    const double number = params.Number(0);
+    if (std::isnan(number)) {
+        SetAcqorError(kErrBadValue, 0);
+        params.SetResult(1);
+        return 0;
+    }
+    const int32_t mode = TruncateHeldToInt32(number);
     if (mode != kModeNormal) SetAcqorError(0, 0);
     AcqorMode = mode;
     params.SetResult(0);

@@ -695,6 +695,7 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
         // the block: it stays, locked, for the stop that succeeds.
         Scan.AcquisitionBuffer = block;
         Scan.Unstopped = slot;
+        Scan.DriverHolds = 1;
         return 0;
     }
     HUnlock(block);

@@ -67,7 +67,8 @@ int32_t StopAcquisition(int32_t slot) {
     const bool buffers = Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr;
     const bool running = Scan.Scanning != 0 || buffers || (Scan.Unstopped != 0 && Scan.Unstopped == slot);
     int32_t stopStatus = 0, bufferingStatus = 0, stopTriggerStatus = 0;
-    if (slot != 0 && DemoMode == 0) {
+    const bool driverStop = DemoMode == 0 || Scan.DriverHolds != 0;
+    if (slot != 0 && driverStop) {
         const int16_t device = int16_t(slot);
         stopStatus = Clear_Acquisition(device);
         Clear_Conversions(device);
@@ -79,9 +80,10 @@ int32_t StopAcquisition(int32_t slot) {
     // A board the driver did not stop may still write into its buffers:
     // they stay where they are until a stop of that board succeeds, and so
     // does a board left double-buffered.
-    const bool ownStop = DemoMode == 0 && slot != 0 && slot == owner;
-    const bool released = DemoMode != 0 || !buffers || owner == 0 || (ownStop && stopStatus == 0);
+    const bool ownStop = driverStop && slot != 0 && slot == owner;
+    const bool released = !driverStop || !buffers || owner == 0 || (ownStop && stopStatus == 0);
     if (released) {
+        Scan.DriverHolds = 0;
         if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
         DisposeBlock(Scan.AcquisitionBuffer);
         if (Scan.DriverBuffer != nullptr) DisposePtr(Scan.DriverBuffer);

@@ -83,6 +83,10 @@ struct ScanState {
     // buffers the board may still write stay until a later stop succeeds;
     // 0 when none.
     int32_t Unstopped = 0;
+    // The buffers were handed to the driver (a start outside demo mode):
+    // only the driver's stop lets them go, also when demo mode was switched
+    // on since.
+    int32_t DriverHolds = 0;
     // The single triggered reading armed by fAcqor_ReadTrig.
     int32_t OneReading = 0;
     int16_t TriggerSlot = 0;

@@ -43,6 +43,16 @@ int32_t Fail(FunctionParams& params, int32_t code, int32_t status, double result
     return 0;
 }
 
+// A demo code as the board's scans read it: unsigned on unipolar 16-bit
+// inputs, whose codes above 32767 would otherwise read as negative volts.
+double DemoCodeValue(int16_t code) {
+    const bool unsignedCodes = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+    return unsignedCodes ? double(uint16_t(code)) : double(code);
+}
+
+// A gain code as a factor: -1 stands for 0.5.
+double GainValue(int16_t gain) { return gain == -1 ? 0.5 : double(gain); }
+
 // An output channel of the board, the number compared whole (no number, and
 // 65536 or the like, are no channel rather than channel 0).
 bool IsOutputChannel(double number, int16_t& channel) {
@@ -67,14 +77,16 @@ int32_t fAcqor_InputConfig(FunctionParams& params) {
     if (!numbers.Fit() || !TakesInputSpan(params.Number(3)))
         return Fail(params, kErrBadValue, 0, 1);
     const int16_t span = Short(params, 3);
-    Board.AI_Unipolar = unipolar;
-    Board.AI_SingleEnded = mode != 0;
+    // Nothing of the call is stored before the driver has taken it: a
+    // configuration it refuses leaves the inputs as they were.
     if (DemoMode == 0) {
         const int16_t polarity = unipolar != 0 ? 1 : 0;
         const int16_t driveAisense = mode == 1 ? 1 : 0;
         if (int16_t status = Configure_Inputs(slot, -1, mode, span, polarity, driveAisense))
             return Fail(params, kErrDriver, status, 1);
     }
+    Board.AI_Unipolar = unipolar;
+    Board.AI_SingleEnded = mode != 0;
     if (unipolar != 0) {
         Board.InputLowV = 0;
         Board.InputHighV = span;
@@ -82,7 +94,7 @@ int32_t fAcqor_InputConfig(FunctionParams& params) {
         Board.InputLowV = -span / 2.0;
         Board.InputHighV = span / 2.0;
     }
-    Board.InputFactor = (Board.InputHighV - Board.InputLowV) / std::ldexp(1.0, Board.AI_NBitsResolution);
+    UpdateInputFactor(Board);
     return 0;
 }
 
@@ -98,7 +110,9 @@ int32_t fAcqor_OutputConfig(FunctionParams& params) {
     const int16_t code = numbers.Short(2);
     const double volts = params.Number(3);
     if (!numbers.Fit() || !TakesReferenceVolts(volts)) return Fail(params, kErrBadValue, 0, 1);
-    OutputChannelSettings& out = Board.outputChannels[channel];
+    // Worked out aside and stored once the driver has taken it: a
+    // configuration it refuses leaves the channel as it was.
+    OutputChannelSettings out = Board.outputChannels[channel];
     out.codeOffset = 0;
     out.unipolar = code & 1;
     out.referenceVolts = TruncToInt32(volts);
@@ -118,6 +132,7 @@ int32_t fAcqor_OutputConfig(FunctionParams& params) {
         if (int16_t status = Configure_Output(slot, channel, int16_t(out.unipolar), externalReference, volts, 0))
             return Fail(params, kErrDriver, status, 1);
     }
+    Board.outputChannels[channel] = out;
     return 0;
 }
 
@@ -132,7 +147,7 @@ int32_t fAcqor_ReadChan(FunctionParams& params) {
     if (DemoMode != 0) {
         const int16_t reading = DemoSampleCode(channel);
         AdvanceDemoTime();
-        params.SetResult(reading / 2049.0);
+        params.SetResult(DemoCodeValue(reading) / 2049.0);
         return 0;
     }
     int16_t reading = 0;
@@ -192,8 +207,10 @@ int32_t fAcqor_ReadTrig(FunctionParams& params) {
 // done, 0 not yet, -1 nothing armed or a driver error.
 int32_t fAcqor_ReadCheck(FunctionParams& params) {
     if (!Begin(params, kNaN, kNaN)) return 0;
+    // The reading is collected from the board it was armed on; another
+    // board has none armed.
     const int16_t slot = Short(params, 0);
-    if (Scan.Scanning == 0 || Scan.OneReading == 0) {
+    if (Scan.Scanning == 0 || Scan.OneReading == 0 || slot != Scan.TriggerSlot) {
         SetAcqorError(kErrNoScan, 0);
         SetAcqorNumber("Acqor_STATUS", -1);
         return 0;
@@ -213,7 +230,7 @@ int32_t fAcqor_ReadCheck(FunctionParams& params) {
         return 0;
     }
     if (DemoMode != 0) {
-        params.SetResult(reading * 0.00241 / Scan.TriggerGain);
+        params.SetResult(DemoCodeValue(reading) * 0.00241 / GainValue(Scan.TriggerGain));
     } else {
         double volts = 0;
         if (int16_t status =

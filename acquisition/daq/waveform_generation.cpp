@@ -183,6 +183,7 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
     }
 
     if (DemoMode == 0) {
+        Waveform.driverHolds = 1;
         int16_t status = WFM_ClockRate(slot, kGroup, 0, Waveform.timebase, uint32_t(Waveform.count), 0);
         if (status == 0)
             status = WFM_Load(slot, channels, Waveform.channelList, codes, uint32_t(codeCount),
@@ -208,7 +209,8 @@ int32_t ControlRunningGroup(FunctionParams& params, int16_t operation) {
     if (!SlotIsConfigured(params, 1)) return 0;
     const int16_t slot = ShortParam(params, 0);
     if (!GeneratorRunsOn(slot)) return FailCall(params, kErrWaveformNotRunning, 1);
-    if (DemoMode != 0) return 0;
+    // A group the driver plays is paused there, also in demo mode.
+    if (DemoMode != 0 && Waveform.driverHolds == 0) return 0;
     const int16_t status = Waveform_Group_Control(slot, kGroup, operation);
     return status != 0 ? DriverFailed(params, status, 1) : 0;
 }

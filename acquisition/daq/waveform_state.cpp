@@ -21,12 +21,13 @@ void ResetWaveformState() {
     Waveform.channelCount = 0;
     for (int16_t& channel : Waveform.channelList) channel = -1;
     Waveform.outputBuffer = nullptr;
+    Waveform.driverHolds = 0;
     Waveform.interval = 0;
 }
 
 int32_t StopWaveformGeneration(int16_t slot) {
     int32_t status = 0;
-    if (DemoMode == 0) {
+    if (DemoMode == 0 || (Waveform.driverHolds != 0 && slot == Waveform.slot)) {
         status = Waveform_Group_Control(slot, kWaveformGroup, kGroupClear);
         // A group never set up has nothing to clear.
         if (status == kStatusNoSetup) status = 0;
@@ -37,6 +38,7 @@ int32_t StopWaveformGeneration(int16_t slot) {
     if (status == 0) {
         if (Waveform.outputBuffer != nullptr) DisposeHandle(Waveform.outputBuffer);
         Waveform.outputBuffer = nullptr;
+        Waveform.driverHolds = 0;
     }
     for (int16_t& channel : Waveform.channelList) {
         if (channel >= 0 && channel < kWaveformChannelCount) Waveform.WaveformWaveTable[channel].wave = nullptr;

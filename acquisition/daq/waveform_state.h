@@ -18,6 +18,10 @@ struct WaveformState {
     int16_t channelList[kWaveformChannelCount] = {};  // ascending; -1 = none
     ScanWaveEntry WaveformWaveTable[kWaveformChannelCount];  // by output channel
     Handle outputBuffer = nullptr;  // interleaved 16-bit codes
+    // The codes were loaded into the driver (outside demo mode): only the
+    // clear of the group lets the buffer go, also when demo mode was
+    // switched on since.
+    int32_t driverHolds = 0;
     uint32_t pointsPerWave = 0;
     double interval = 0;  // Acqor_WF_Interval, seconds
     int16_t timebase = 0;

@@ -125,13 +125,13 @@ TEST_F(DialogControlsTest, ButtonsCountWhenClickedAndOtherNotificationsNever) {
     EXPECT_EQ(IsControlHitEvent(dialog_, kMissing, BN_CLICKED), 0);
 }
 
-TEST_F(DialogControlsTest, NumbersAreReadAsFarAsTheyGo) {
+TEST_F(DialogControlsTest, AFieldIsANumberOnlyWhenItReadsWhole) {
     struct Case {
         const char* text;
         int32_t value, result;
     } cases[] = {
-        {"12abc", 12, 0}, {"abc", 0, 1},   {"  -7", -7, 0},
-        {"", 0, 1},       {"+3.9", 3, 0},  {"99999999999", 2147483647, 0},
+        {"12abc", 0, 1}, {"abc", 0, 1},  {"  -7", -7, 0},  {"", 0, 1},
+        {"+3.9", 0, 1},  {"12 ", 12, 0}, {"1 2", 0, 1},    {"99999999999", 2147483647, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -143,13 +143,20 @@ TEST_F(DialogControlsTest, NumbersAreReadAsFarAsTheyGo) {
         EXPECT_EQ(GetDialogItemLong(dialog_, kEdit, &value), c.result);
         EXPECT_EQ(value, c.value);
     }
-    SetDialogItemText(dialog_, kEdit, "2.5e3x");
-    double d = 9;
-    EXPECT_EQ(GetDialogItemDouble(dialog_, kEdit, &d), 0);
-    EXPECT_EQ(d, 2500.0);
-    SetDialogItemText(dialog_, kEdit, "x");
-    EXPECT_EQ(GetDialogItemDouble(dialog_, kEdit, &d), 1);
-    EXPECT_EQ(d, 0.0);
+    struct DoubleCase {
+        const char* text;
+        double value;
+        int32_t result;
+    } doubles[] = {
+        {"2.5e3", 2500.0, 0}, {" 2.5e3 ", 2500.0, 0}, {"2.5e3x", 0, 1}, {"x", 0, 1}, {"12abc", 0, 1}, {"", 0, 1},
+    };
+    for (const DoubleCase& c : doubles) {
+        SCOPED_TRACE(c.text);
+        SetDialogItemText(dialog_, kEdit, c.text);
+        double d = 9;
+        EXPECT_EQ(GetDialogItemDouble(dialog_, kEdit, &d), c.result);
+        EXPECT_EQ(d, c.value);
+    }
 }
 
 TEST_F(DialogControlsTest, NumbersAreWrittenAsTheProgramsText) {

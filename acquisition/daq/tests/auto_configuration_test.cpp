@@ -140,14 +140,12 @@ TEST_F(AcqorTest, ResettingSlot0ReplaysWithErrorsRecordedAndStopsAtTheFirst) {
               "An error occurred during Acqor Tools autoconfiguration\rThe offending command was\r\r"
               "fAcqor_BoardReset(4)");
     EXPECT_EQ(AcqorError(), -10401);
-    // The closing mode line did not run: with the error pending, only
-    // fAcqor_Mode does anything until it is called.
-    EXPECT_EQ(acqor::AcqorMode, 1);
+    // The closing mode line did not run: the stop sets the mode back, so
+    // that the functions called afterwards run.
+    EXPECT_EQ(acqor::AcqorMode, 0);
     double result = 0;
     EXPECT_EQ(CallKeeping(Fn::fAcqor_SetDemoMode, {1}, 42, &result), 0);
-    EXPECT_EQ(result, 42);
-    Call(Fn::fAcqor_Mode, {0});
-    EXPECT_EQ(Number(Fn::fAcqor_SetDemoMode, {1}), 0);
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(AcqorTest, ResettingSlot0WithoutCurrentAlerts) {

@@ -530,7 +530,7 @@ TEST_F(ConfigurationDialog, DamagedPreferencesOpenTheDialogOnWhatCanBeRead) {
 TEST_F(ConfigurationDialog, TheSaveDialogSavesUnderTheTypedNameAndGuardsTheReservedOnes) {
     StoreConfigurations({ConfigurationRecordBytes("Current", "fAcqor_BoardReset(1)", 204),
                          ConfigurationRecordBytes("Old", "fAcqor_BoardReset(3)")});
-    win32::ControlState saveLong, saveShort, saveEmpty, list;
+    win32::ControlState saveLong, saveShort, saveEmpty, saveSemicolon, list;
     auto saving = [&] { win32::AnswerDialog(ACQOR_CONFIGURATIONS_DIALOG,
                         {
                             DialogAction::Call([&](HWND d) {
@@ -539,6 +539,9 @@ TEST_F(ConfigurationDialog, TheSaveDialogSavesUnderTheTypedNameAndGuardsTheReser
                             }),
                             DialogAction::Type(CFGS_NAME, std::string(32, 'x')),
                             DialogAction::Call([&](HWND d) { saveLong = Control(d, CFGS_SAVE); }),
+                            // The lists of names are ';'-separated.
+                            DialogAction::Type(CFGS_NAME, "Rig;B"),
+                            DialogAction::Call([&](HWND d) { saveSemicolon = Control(d, CFGS_SAVE); }),
                             DialogAction::Type(CFGS_NAME, "Bench"),
                             DialogAction::Call([&](HWND d) { saveShort = Control(d, CFGS_SAVE); }),
                             DialogAction::Click(CFGS_SAVE),
@@ -551,6 +554,7 @@ TEST_F(ConfigurationDialog, TheSaveDialogSavesUnderTheTypedNameAndGuardsTheReser
               -1);
     EXPECT_FALSE(saveEmpty.enabled);
     EXPECT_FALSE(saveLong.enabled);
+    EXPECT_FALSE(saveSemicolon.enabled);
     EXPECT_TRUE(saveShort.enabled);
     EXPECT_EQ(list.items, (std::vector<std::string>{"Current", "Old"}));
     EXPECT_EQ(list.selection, 0);

@@ -121,6 +121,8 @@ TEST_F(ConfigurationFiles, AFileWithALineThatIsNoConfigurationCallKeepsNothing) 
         {"two statements on a line", "BEGIN CONFIG\n1.20\nTwo\nBoardID=0000204\nfAcqor_BoardReset(1); Make x\n"},
         {"a file cut inside the first lines", "BEGIN CONFIG\r\n1.20\r\nCut\r\n"},
         {"a zero byte in a line", std::string(kZeroLine, sizeof kZeroLine - 1)},
+        {"a ';' in a name, which the lists of names separate at",
+         "BEGIN CONFIG\r\n1.20\r\nRig;B\r\nBoardID=0000204\r\nfAcqor_BoardReset(1)\r\nEND CONFIG\r\n"},
     };
     for (const Case& c : cases) {
         drive_->Write("bad.txt", c.text);

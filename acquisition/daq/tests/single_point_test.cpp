@@ -345,8 +345,9 @@ TEST_F(SinglePoint, InDemoModeReadingsFollowTheDemoSignalWithoutTheDriver) {
     EXPECT_EQ(Number(Fn::fAcqor_OutputConfig, {1, 0, 0, 10}), 0);
     EXPECT_EQ(Number(Fn::fAcqor_WriteChan, {1, 0, 1}), 0);
     EXPECT_TRUE(nidaq::LogLines().empty());
-    // Unipolar now: the signal is lifted by 2048 codes of 12 bits.
-    EXPECT_DOUBLE_EQ(Number(Fn::fAcqor_ReadChan, {1, 0, 1}), DemoCode(0, 0.005, 16, true) / 2049.0);
+    // Unipolar now: the signal is lifted by 2048 codes of 12 bits, and the
+    // 16-bit code is read unsigned.
+    EXPECT_DOUBLE_EQ(Number(Fn::fAcqor_ReadChan, {1, 0, 1}), uint16_t(DemoCode(0, 0.005, 16, true)) / 2049.0);
 }
 
 TEST_F(SinglePoint, TheUpdateLimitAnswersThePreviousOneAndZeroMeansTheDefault) {

@@ -46,7 +46,9 @@ int32_t GetDialogItemText(HWND dialog, int item, char* buffer);
 int32_t SetDialogItemText(HWND dialog, int item, const char* text);
 int32_t ForwardSetDialogItemText(HWND dialog, int item, const char* text);
 // The value is set to 0, then the text is read as a decimal integer (after
-// blanks, with a sign); 1 when no number could be read, else 0.
+// blanks, with a sign); 1 when the text is no such number as a whole (no
+// number, or other characters than blanks after it: "12abc", "3.9"), and
+// the value stays 0; else 0.
 int32_t GetDialogItemInt(HWND dialog, int item, int32_t* value);
 int32_t GetDialogItemLong(HWND dialog, int item, int32_t* value);
 // The same for a floating-point number.
