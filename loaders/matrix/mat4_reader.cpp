@@ -440,8 +440,8 @@ int32_t ReadMat4File(MarvoState& state, const char* path, int16_t folderRef, cha
     host.EndLoadSequence(&sequence);
     host.FSClose(ref);
     host.SetNormalCursor();
-    SetMarvoResultVariables(host, counts);
-    return error;
+    const int32_t unset = SetMarvoResultVariables(host, counts);
+    return error != 0 ? error : unset;
 }
 
 }  // namespace marvo
