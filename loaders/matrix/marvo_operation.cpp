@@ -59,7 +59,7 @@ int32_t MarvoOperation(MarvoState& state) {
 
     if (!(flags & kFlagQuiet))
         host.HistoryPrint(Format("%s \"%s\"\r", "Matlab binary file load from", path).c_str());
-    host.SetOrMakeStringVariable("S_Filename", FileNameOfPath(path), 0);
+    const int32_t fileNameUnset = SetMarvoString(host, "S_Filename", FileNameOfPath(path));
 
     error = reader == kLevel4Reader
                 ? ReadMat4File(state, path, pathRef, baseName, outputType, &flags)
@@ -68,8 +68,9 @@ int32_t MarvoOperation(MarvoState& state) {
     Handle list = state.waveNames;
     SignedByte saved = HGetState(list);
     HLock(list);
-    host.SetOrMakeStringVariable("S_waveNames", *list, 0);
+    const int32_t namesUnset = SetMarvoString(host, "S_waveNames", *list);
     HSetState(list, saved);
+    if (error == 0) error = fileNameUnset != 0 ? fileNameUnset : namesUnset;
     return error;
 }
 

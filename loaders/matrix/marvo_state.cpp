@@ -4,6 +4,8 @@
 #include "marvo_errors.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace marvo {
 
@@ -40,11 +42,35 @@ int32_t AppendWaveName(MarvoState& state, const char* name) {
     return 0;
 }
 
-void SetMarvoResultVariables(MarvoHost& host, const MarvoCounts& counts) {
-    host.SetOrMakeNumericVariable("V1_Flag", counts.matricesLoaded, 0);
-    host.SetOrMakeNumericVariable("V2_Flag", counts.wavesMade, 0);
-    host.SetOrMakeNumericVariable("V3_Flag", counts.numericVariables, 0);
-    host.SetOrMakeNumericVariable("V4_Flag", counts.stringVariables, 0);
+namespace {
+
+int32_t Refused(MarvoHost& host, const char* name, const char* kind, int32_t error) {
+    if (error != 0) {
+        std::string line = std::string(name) + " not set: no " + kind + " variable of that name could be made\r";
+        host.HistoryPrint(line.c_str());
+    }
+    return error;
+}
+
+}  // namespace
+
+int32_t SetMarvoNumber(MarvoHost& host, const char* name, int32_t value) {
+    return Refused(host, name, "numeric", host.SetOrMakeNumericVariable(name, value, 0));
+}
+
+int32_t SetMarvoString(MarvoHost& host, const char* name, const char* text) {
+    return Refused(host, name, "string", host.SetOrMakeStringVariable(name, text, 0));
+}
+
+int32_t SetMarvoResultVariables(MarvoHost& host, const MarvoCounts& counts) {
+    int32_t first = 0;
+    const std::pair<const char*, int32_t> values[] = {{"V1_Flag", counts.matricesLoaded},
+                                                      {"V2_Flag", counts.wavesMade},
+                                                      {"V3_Flag", counts.numericVariables},
+                                                      {"V4_Flag", counts.stringVariables}};
+    for (const auto& [name, value] : values)
+        if (int32_t error = SetMarvoNumber(host, name, value); error != 0 && first == 0) first = error;
+    return first;
 }
 
 }  // namespace marvo

@@ -44,7 +44,15 @@ struct MarvoCounts {
 };
 
 // V1_Flag: matrices loaded into waves, V2_Flag: waves made, V3_Flag:
-// numeric variables made, V4_Flag: string variables made.
-void SetMarvoResultVariables(MarvoHost& host, const MarvoCounts& counts);
+// numeric variables made, V4_Flag: string variables made. The host's answer
+// for the first one it would not set (another kind of object holds the
+// name), after a line naming each; 0 when all are set.
+int32_t SetMarvoResultVariables(MarvoHost& host, const MarvoCounts& counts);
+
+// Sets (or makes) an output variable of the operation, numeric or string;
+// when the host refuses, a history line names the variable, and the host's
+// answer is returned.
+int32_t SetMarvoNumber(MarvoHost& host, const char* name, int32_t value);
+int32_t SetMarvoString(MarvoHost& host, const char* name, const char* text);
 
 }  // namespace marvo

@@ -433,15 +433,19 @@ int32_t ReadMat4File(MarvoState& state, const char* path, int16_t folderRef, cha
     for (;;) {
         int32_t position = 0;
         if ((error = host.GetFPos(ref, &position)) != 0) break;
-        // Fewer bytes than a header after the last matrix are ignored.
-        if (position >= file.length || file.length - position < kMat4HeaderSize) break;
+        // Fewer bytes than a header after the last matrix are ignored; a
+        // file that holds no header at all is no level-4 file.
+        if (position >= file.length || file.length - position < kMat4HeaderSize) {
+            if (position == 0) error = kNotMat4File;
+            break;
+        }
         if ((error = ReadMat4Matrix(file, counts, baseName, flags)) != 0) break;
     }
     host.EndLoadSequence(&sequence);
     host.FSClose(ref);
     host.SetNormalCursor();
-    SetMarvoResultVariables(host, counts);
-    return error;
+    const int32_t unset = SetMarvoResultVariables(host, counts);
+    return error != 0 ? error : unset;
 }
 
 }  // namespace marvo

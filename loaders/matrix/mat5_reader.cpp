@@ -462,8 +462,8 @@ int32_t ReadMat5File(MarvoState& state, const char* path, int16_t folderRef, cha
     host.EndLoadSequence(&sequence);
     if (matClose(file) != 0 && error == 0) error = kMatCloseFailed;
     host.SetNormalCursor();
-    SetMarvoResultVariables(host, counts);
-    return error;
+    const int32_t unset = SetMarvoResultVariables(host, counts);
+    return error != 0 ? error : unset;
 }
 
 }  // namespace marvo

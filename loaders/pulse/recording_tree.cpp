@@ -154,4 +154,3 @@ const SweepEntry* FindSweep(int32_t g, int32_t s, int32_t w) {
 }
 
 bool SamplesSwapped() { return gSamplesSwapped; }
-void SetSamplesSwapped(bool swapped) { gSamplesSwapped = swapped; }

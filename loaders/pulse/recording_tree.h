@@ -26,4 +26,3 @@ const SweepEntry* FindSweep(int32_t g, int32_t s, int32_t w);
 
 // Whether the samples of the sweep last found are byte-reversed on reading.
 bool SamplesSwapped();
-void SetSamplesSwapped(bool swapped);

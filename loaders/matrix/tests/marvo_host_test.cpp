@@ -8,6 +8,7 @@
 #include "marvo_resource_ids.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <orvik/host_record.h>
@@ -235,6 +236,25 @@ TEST_F(MarvoThroughHost, DamagedFilesGiveAnErrorAndKeepWhatLoadedBefore) {
     EXPECT_EQ(Text("S_waveNames"), "a0;a1;a2;a3;");
     EXPECT_NE(Run("/O \"T:cut.mat\""), 0);
     std::filesystem::remove_all(scratch);
+}
+
+TEST_F(MarvoThroughHost, AnOutputVariableAnotherObjectHoldsIsNamedAndAnswered) {
+    // The waves still load; the command does not pass for a success.
+    const char* const names[] = {"V1_Flag", "V4_Flag", "S_waveNames", "S_Filename"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        host().Reset();
+        win32::MapDrive('F', MARVO_FIXTURES);
+        host().Load("marvo", ORVIK_PLUGIN_DIR);
+        const bool text = name[0] == 'S';
+        ASSERT_EQ(host().Execute(text ? std::string("Make/N=2 ") + name : std::string("String ") + name + " = \"x\"").code, 0);
+        EXPECT_EQ(Run("/M=2 \"F:m4-double.mat\""), 730);
+        EXPECT_EQ(Sizes("a"), (std::vector<int32_t>{3, 4}));
+        const std::vector<std::string> lines = host().HistoryLines();
+        const std::string line = std::string(name) + " not set: no " + (text ? "string" : "numeric") +
+                                 " variable of that name could be made";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+    }
 }
 
 // ---- the command-building dialog ----

@@ -122,6 +122,18 @@ TEST_F(TabrinOperationTest, NamesFromTheNamesRowAreMadeLegalAndApart) {
               (std::vector<std::string>{"Edit Temp0, B_temp, X1st_run as \"Names\""}));
 }
 
+TEST_F(TabrinOperationTest, NumberedNamesThatWouldNotFitANameAreRefusedBeforeAnyWaveIsMade) {
+    WriteSmallBook("small.xls");
+    // 30 characters and one digit fit; 31 and a digit would be cut to one
+    // name for every column.
+    const std::string fits(30, 'b'), cut(31, 'c');
+    ASSERT_EQ(Run("Tabrin/R=(a2,c4)/N=" + fits + " \"C:\\small.xls\""), 0) << Dump();
+    EXPECT_EQ(WaveValues(fits + "1"), (std::vector<double>{10, 20, 30})) << Dump();
+    EXPECT_EQ(Run("Tabrin/R=(a2,c4)/N=" + cut + " \"C:\\small.xls\""), 10004) << Dump();
+    EXPECT_EQ(standin::LookUpWave(cut), nullptr);
+    EXPECT_EQ(standin::LookUpWave(cut.substr(0, 30) + "0"), nullptr);
+}
+
 TEST_F(TabrinOperationTest, ARangeOfTheNamesRowAloneLoadsNoValuesAndReadsNothingOutsideIt) {
     // The columns have no values under their names: nothing is copied
     // from a block they do not have.

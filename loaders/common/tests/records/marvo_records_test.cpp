@@ -144,6 +144,13 @@ record_sweep::Loader Marvo() {
                  [](const FieldSite&, uint64_t, const LoadOutcome& whole, const LoadOutcome& damaged) {
                      return EachMissingMatrixHas(whole, damaged, "Skipping empty string matrix ", "");
                  }},
+                {"fewer than 20 bytes after the last matrix are ignored without a note",
+                 [](const FieldSite& site, uint64_t, const LoadOutcome& whole, const LoadOutcome& damaged) {
+                     // A level-4 file cut inside a later matrix's header.
+                     return site.record == "file end" && site.instance.rfind("inside matrix header ", 0) == 0 &&
+                            site.instance != "inside matrix header 1" &&
+                            damaged.waves.size() < whole.waves.size();
+                 }},
                 {"Loading stops at the first matrix that fails; what was made before stays and is counted.",
                  [](const FieldSite&, uint64_t, const LoadOutcome&, const LoadOutcome& damaged) {
                      return damaged.result != 0;

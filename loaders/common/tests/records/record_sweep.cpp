@@ -457,6 +457,40 @@ void Sweep::Run(const Subject& subject) {
                                   << ", history:" << History(damaged);
             }
         }
+        // The file cut short: inside a record of each layout the sample
+        // damages (every record of the whole sweep), and for a file of no
+        // records (samples, pixels) at a few places through it. The load
+        // must say what it left out, as for a damaged field.
+        std::vector<std::pair<size_t, std::string>> cuts;
+        std::set<std::string> cutRecords;
+        for (const FieldSite* site : chosen) {
+            const std::string key = standin::sweep::WholeSweep() ? site->record + " " + site->instance : site->record;
+            if (!cutRecords.insert(key).second) continue;
+            cuts.push_back({site->at + 1, "inside " + site->record + " " + site->instance});
+        }
+        const size_t size = good[name].size();
+        if (sites.empty())
+            for (size_t at : {size_t(1), size / 3, size / 2, size * 2 / 3, size - 1})
+                if (at > 0 && at < size) cuts.push_back({at, "at byte " + std::to_string(at)});
+        for (const auto& [at, where] : cuts) {
+            if (at >= size) continue;
+            const std::vector<uint8_t> bytes(good[name].begin(), good[name].begin() + std::ptrdiff_t(at));
+            loaders_test::WriteAll(state_->scratch / name, bytes);
+            const std::string current = subject.name + ": " + name + " cut " + where + " (" + std::to_string(at) +
+                                        " of " + std::to_string(size) + " bytes)";
+            LoadOutcome damaged;
+            {
+                standin::sweep::Watchdog watchdog(current);
+                damaged = Load(subject.command);
+            }
+            ++cases_;
+            ++subjectCases;
+            const FieldSite end{.record = "file end", .instance = where,
+                                .field = {"end of file", uint32_t(at), FieldType::U8, FieldRole::Count}, .at = at};
+            for (const std::string& fault : Judge(end, 0, whole, damaged))
+                ADD_FAILURE() << current << ": " << fault << "\n  result " << damaged.result
+                              << ", history:" << History(damaged);
+        }
         loaders_test::WriteAll(state_->scratch / name, good[name]);
     }
     const double seconds =
