@@ -165,7 +165,12 @@ int32_t GPIBOperation() {
     for (;;) {
         int32_t keyword = -1;
         const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-        if (read == kNoMoreKeywords) break;
+        // No name: the end of the command, or text that is no keyword,
+        // which the end check refuses.
+        if (read == kNoMoreKeywords) {
+            outcome.result = CheckEndOfCommand();
+            break;
+        }
         if (read != 0) {
             outcome.result = read;
             break;

@@ -633,7 +633,9 @@ int32_t NI488Operation() {
     for (;;) {
         int32_t keyword = -1;
         const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-        if (read == kNoMoreKeywords) return 0;
+        // No name: the end of the command, or text that is no keyword (an
+        // argument too many), which the end check refuses.
+        if (read == kNoMoreKeywords) return CheckEndOfCommand();
         if (read != 0) return read;
         KeywordRun run{keyword};
         const int32_t error = run.Run();
