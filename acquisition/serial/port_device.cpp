@@ -90,6 +90,10 @@ int32_t OpenPortByName(const char* name, SerialPort** found) {
     if (found != nullptr) *found = port;
     if (port == nullptr) return kUnknownPortName;
     if (port->open) return 0;
+    // A device that an open which failed could not close again is still
+    // held: it is closed before the device is opened anew.
+    if (port->device != nullptr)
+        if (int32_t error = CloseDevice(port)) return error;
 
     DisposeUnreadBuffer(port);
     port->unreadBuffer = NewHandle(port->unreadCapacity);
@@ -112,7 +116,9 @@ int32_t OpenPortByName(const char* name, SerialPort** found) {
 int32_t ClosePortByName(const char* name) {
     SerialPort* port = FindPortByName(name);
     if (port == nullptr) return kUnknownPortName;
-    if (port->open) {
+    // A closed port may still hold a device that an open which failed could
+    // not close: closing the port closes that too.
+    if (port->open || port->device != nullptr) {
         if (int32_t error = CloseDevice(port)) return error;
         port->open = 0;
     }
