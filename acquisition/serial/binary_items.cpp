@@ -34,15 +34,6 @@ constexpr int32_t kLocalItemSize = 256;
 // Names the qualified-name request fills (32 bytes and a spare zero).
 constexpr int32_t kNameBufferSize = 33;
 
-// The operations port for an item operation. A port whose terminal is in
-// the middle of a transfer is refused before its terminal role is taken
-// away, which would leave the transfer stalled with its file open.
-int32_t ItemPort(SerialPort** port) {
-    if (int32_t error = GetOperationsPort(port, false, false)) return error;
-    if ((*port)->transferState != kTransferNone) return kOperationInProgress;
-    return GetOperationsPort(port, true, false);
-}
-
 // The ticks of an /O time in seconds: 0 for none (0 s). A positive time
 // shorter than a tick is one tick, since a time-out was asked for; one
 // longer than the tick counter can count is held to its largest count.
@@ -112,7 +103,7 @@ private:
 // 0), then the items; V_SRX counts what was done.
 int32_t RunBinary(int32_t kind) {
     SerialPort* port = nullptr;
-    if (int32_t error = ItemPort(&port)) return error;
+    if (int32_t error = GetOperationsPortForOperation(&port)) return error;
     BinaryFlags flags;
     if (int32_t error = ParseBinaryFlags(kind, &flags)) {
         SetSrxVariable(0);
@@ -150,7 +141,7 @@ int32_t ParseHexFlags(int32_t* digits, uint32_t* timeout) {
 
 // The start of a hexadecimal operation: the port, then the flags.
 int32_t StartHex(SerialPort** port, int32_t* digits, uint32_t* timeout) {
-    if (int32_t error = ItemPort(port)) return error;
+    if (int32_t error = GetOperationsPortForOperation(port)) return error;
     return ParseHexFlags(digits, timeout);
 }
 

@@ -10,7 +10,7 @@ namespace srx {
 
 int32_t SRXGetStatus() {
     SerialPort* port = nullptr;
-    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    if (int32_t error = GetOperationsPortForOperation(&port)) return error;
     int32_t channel = 0;
     int32_t code = 0;
     int32_t clear = 0;

@@ -71,6 +71,12 @@ int32_t GetOperationsPort(SerialPort** port, bool detachTerminal, bool alert) {
     return 0;
 }
 
+int32_t GetOperationsPortForOperation(SerialPort** port) {
+    if (int32_t error = GetOperationsPort(port, false, false)) return error;
+    if ((*port)->transferState != kTransferNone) return kOperationInProgress;
+    return GetOperationsPort(port, true, false);
+}
+
 void SetSrxVariable(double value) {
     const double imaginary = 0;
     if (SetNumericVariableValue("V_SRX", &value, &imaginary) != kNoSuchVariable) return;
@@ -80,11 +86,7 @@ void SetSrxVariable(double value) {
 
 int32_t ExchangeTextItems(ReadWriteMode mode) {
     SerialPort* port = nullptr;
-    // A port busy with the terminal's transfer keeps its terminal role: the
-    // transfer runs on the terminal port only and would stall half done.
-    if (int32_t error = GetOperationsPort(&port, false, false)) return error;
-    if (port->transferState != kTransferNone) return kOperationInProgress;
-    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    if (int32_t error = GetOperationsPortForOperation(&port)) return error;
     static const ReadWriteChannel channel{&EngineCharsAvailable, &EngineReadChars, &EngineWriteChars,
                                           &EngineReturnChars};
     int32_t items = 0;

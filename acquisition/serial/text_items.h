@@ -16,6 +16,11 @@ namespace srx {
 // that is the same port leaves the terminal role, so the terminal stops
 // taking its characters. Errors are shown when `alert` is set.
 int32_t GetOperationsPort(SerialPort** port, bool detachTerminal, bool alert);
+// The operations port for an operation that reads, writes or looks at it:
+// opened as above, refused with 10014 while the terminal runs a transfer on
+// it (before its terminal role is taken away, which would leave the
+// transfer stalled with its file open), then out of the terminal role.
+int32_t GetOperationsPortForOperation(SerialPort** port);
 // V_SRX takes the value; it is made (a double) when the host has none.
 void SetSrxVariable(double value);
 // The engine in that mode over the operations port; V_SRX tells how many
