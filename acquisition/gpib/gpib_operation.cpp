@@ -63,7 +63,12 @@ void ShowBuffer() {
     std::snprintf(line, sizeof line, "GPIB input buffer contains %ld characters\r", long(s.buffered));
     std::string text = line;
     if (s.buffered > 0) {
-        text.append(s.inputBuffer, size_t(std::min(s.buffered, kShownCharacters)));
+        // A zero byte would end the history text there: it shows as \0.
+        const int32_t shown = std::min(s.buffered, kShownCharacters);
+        for (int32_t i = 0; i < shown; ++i) {
+            if (s.inputBuffer[i] == '\0') text += "\\0";
+            else text += s.inputBuffer[i];
+        }
         text += '\r';
     }
     HistoryPrint(text.c_str());
