@@ -58,6 +58,7 @@ int32_t ParseBinaryFlags(int32_t transfer, BinaryFlags* flags) {
 // The gate, then the flags (a flag error sets V_Flag to 0), then the items;
 // V_Flag counts what was done.
 int32_t RunBinary(int32_t transfer) {
+    if (int32_t error = CheckFlagVariable()) return error;
     if (int32_t error = RequireDevice()) return error;
     BinaryFlags flags;
     if (int32_t error = ParseBinaryFlags(transfer, &flags)) {

@@ -141,6 +141,7 @@ int32_t ReadDeviceBytes(char* destination, int32_t count, int32_t* got) {
 }
 
 int32_t ExchangeGpibItems(ReadWriteMode mode) {
+    if (int32_t error = CheckFlagVariable()) return error;
     if (int32_t error = RequireDevice()) return error;
     static const ReadWriteChannel channel{&EngineCharsAvailable, &EngineReadChars, &EngineWriteChars,
                                           &EngineReturnChars};

@@ -166,6 +166,8 @@ int32_t GPIBOperation() {
         if (flag < 0) return kBadFlag;
         quiet = true;
     }
+    if (quiet)
+        if (int32_t error = CheckFlagVariable()) return error;
     Outcome outcome;
     for (;;) {
         int32_t keyword = -1;

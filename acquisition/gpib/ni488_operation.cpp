@@ -630,6 +630,8 @@ int32_t NI488Operation() {
         if (flag < 0) return kBadFlag;
         quiet = true;
     }
+    for (const char* status : {"V_ibsta", "V_iberr", "V_ibcnt"})
+        if (int32_t error = CheckNumberVariable(status)) return error;
     for (;;) {
         int32_t keyword = -1;
         const int32_t read = GetKeywordArgument(kKeywords, &keyword);

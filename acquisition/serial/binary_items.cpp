@@ -102,6 +102,7 @@ private:
 // A binary operation: the port, then the flags (a flag error sets V_SRX to
 // 0), then the items; V_SRX counts what was done.
 int32_t RunBinary(int32_t kind) {
+    if (int32_t error = CheckSrxVariable()) return error;
     SerialPort* port = nullptr;
     if (int32_t error = GetOperationsPortForOperation(&port)) return error;
     BinaryFlags flags;

@@ -9,6 +9,7 @@
 namespace srx {
 
 int32_t SRXGetStatus() {
+    if (int32_t error = CheckSrxVariable()) return error;
     SerialPort* port = nullptr;
     if (int32_t error = GetOperationsPortForOperation(&port)) return error;
     int32_t channel = 0;

@@ -9,6 +9,9 @@ namespace srx {
 
 namespace {
 
+// A string variable's text as the host hands it out: 255 characters and
+// a terminator.
+constexpr int32_t kVariableTextSize = 256;
 // What the host answers for a variable it does not have.
 constexpr int32_t kNoSuchVariable = -1;
 constexpr int32_t kDoubleVariable = 4;
@@ -77,6 +80,18 @@ int32_t GetOperationsPortForOperation(SerialPort** port) {
     return GetOperationsPort(port, true, false);
 }
 
+int32_t CheckSrxVariable() {
+    double real = 0, imaginary = 0;
+    if (GetNumericVariable("V_SRX", &real, &imaginary) == 0 || HostNameLookup59("V_SRX") == 0) return 0;
+    return kNotNumericVariable;
+}
+
+int32_t CheckSrxStringVariable() {
+    char text[kVariableTextSize];
+    if (GetStringVariable("S_SRX", text) == 0 || HostNameLookup59("S_SRX") == 0) return 0;
+    return kNotStringVariable;
+}
+
 void SetSrxVariable(double value) {
     const double imaginary = 0;
     if (SetNumericVariableValue("V_SRX", &value, &imaginary) != kNoSuchVariable) return;
@@ -85,6 +100,7 @@ void SetSrxVariable(double value) {
 }
 
 int32_t ExchangeTextItems(ReadWriteMode mode) {
+    if (int32_t error = CheckSrxVariable()) return error;
     SerialPort* port = nullptr;
     if (int32_t error = GetOperationsPortForOperation(&port)) return error;
     static const ReadWriteChannel channel{&EngineCharsAvailable, &EngineReadChars, &EngineWriteChars,

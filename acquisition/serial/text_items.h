@@ -23,6 +23,13 @@ int32_t GetOperationsPort(SerialPort** port, bool detachTerminal, bool alert);
 int32_t GetOperationsPortForOperation(SerialPort** port);
 // V_SRX takes the value; it is made (a double) when the host has none.
 void SetSrxVariable(double value);
+// Whether the variable an operation sets by itself can take its value: 0
+// when it is free (it is made then) or a variable of the kind, else 94 for
+// V_SRX and 95 for S_SRX (the name belongs to another kind of object, a
+// wave or a variable of the other kind, which would be left as it is).
+// Operations check theirs before they do anything.
+int32_t CheckSrxVariable();
+int32_t CheckSrxStringVariable();
 // The engine in that mode over the operations port; V_SRX tells how many
 // items were done, whatever the result.
 int32_t ExchangeTextItems(ReadWriteMode mode);
