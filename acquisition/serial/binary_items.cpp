@@ -25,8 +25,8 @@ constexpr int32_t kNoWave = 2;
 constexpr int32_t kBadFlag = 9;
 constexpr int32_t kExpectedEquals = 11;
 constexpr int32_t kNotAnInteger = 716;
-// A failed string expression.
-constexpr int32_t kStringArgumentFailed = -1;
+// A string expression longer than a 256-byte buffer holds.
+constexpr int32_t kStringTooLong = 717;
 
 constexpr int32_t kTicksPerSecond = 60;
 // Items shorter than this are read into a buffer on the stack.
@@ -64,6 +64,16 @@ int32_t ExpectEquals(bool take) {
     return 0;
 }
 
+// Why the command's next string expression could not be had as a block:
+// the host's code for an expression it cannot take (no string, an unknown
+// name), which reading the same expression into a buffer gives; out of
+// memory when the expression is good and only its block could not be made.
+int32_t StringArgumentError() {
+    char text[256];
+    const int32_t error = GetStringArgument(text);
+    return error != 0 && error != kStringTooLong ? error : kOutOfMemory;
+}
+
 // The port as a binary line: each transfer has the /O time from its own
 // start, and a read that times out fails whole. Complex waves are stored as
 // read, unscaled.
@@ -85,7 +95,7 @@ public:
     // Strings are sent whole, zero bytes included.
     int32_t WriteStringArgument() override {
         Handle text = GetStringArgumentHandle();
-        if (text == nullptr) return kStringArgumentFailed;
+        if (text == nullptr) return StringArgumentError();
         const SignedByte state = LockHandleHigh(text);
         int32_t count = GetHandleSize(text);
         const int32_t error = WriteWithTimeout(port_, *text, &count, Deadline(timeout_));
