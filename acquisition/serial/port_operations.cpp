@@ -47,15 +47,19 @@ int32_t PortRole(SerialPort* (*get)(), void (*set)(SerialPort*)) {
     if (next == 0 || next == ';') return 0;
     SerialPort* port = nullptr;
     if (int32_t error = PortArgument(&port, true, kExpectedPortNameOrNone)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
     set(port);
     return 0;
 }
 
 }  // namespace
 
+// Each operation refuses text after its last argument (the host's code)
+// before it does anything.
 int32_t SRXOpenPort() {
     SerialPort* port = nullptr;
     if (int32_t error = PortArgument(&port, false, kExpectedPortName)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
     SerialPort* opened = nullptr;
     return OpenPortByName(port->name, &opened);
 }
@@ -63,6 +67,7 @@ int32_t SRXOpenPort() {
 int32_t SRXClosePort() {
     SerialPort* port = nullptr;
     if (int32_t error = PortArgument(&port, false, kExpectedPortName)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
     return ClosePortByName(port->name);
 }
 
@@ -71,6 +76,7 @@ int32_t SRXTerminalPort() { return PortRole(&TerminalPort, &SetTerminalPort); }
 int32_t SRXOperationsPort() { return PortRole(&OperationsPort, &SetOperationsPort); }
 
 int32_t SRXGetPortList() {
+    if (int32_t error = CheckEndOfCommand()) return error;
     if (int32_t error = CheckSrxStringVariable()) return error;
     std::string list;
     for (SerialPort* p = FirstPort(); p != nullptr; p = p->next) list += std::string(p->name) + ";";

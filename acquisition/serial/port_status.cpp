@@ -20,6 +20,7 @@ int32_t SRXGetStatus() {
     if (int32_t error = GetLongArgument(&code)) return error;
     if (code < kStatusCharsAvailable || code > kStatusSpare) return kBadStatusCode;
     if (int32_t error = GetLongArgument(&clear)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
     int32_t values[kStatusSpare + 1] = {};
     if (code != kStatusCharsAvailable) {
         int32_t bits = 0;
