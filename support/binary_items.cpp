@@ -172,13 +172,19 @@ bool NumberToItem(const BinaryFlags& flags, double value, char* item) {
     return true;
 }
 
+bool HostCanGiveBlock(int64_t size) {
+    int32_t total = 0, contiguous = 0;
+    PurgeSpace(&total, &contiguous);
+    return size <= std::numeric_limits<int32_t>::max() && size <= contiguous;
+}
+
 BinaryScratchBlock::~BinaryScratchBlock() {
     if (block_ != nullptr) DisposePtr(block_);
 }
 
 char* BinaryScratchBlock::Get(int64_t size) {
-    if (size > std::numeric_limits<int32_t>::max()) return nullptr;
     if (block_ != nullptr && size_ >= size) return block_;
+    if (!HostCanGiveBlock(size)) return nullptr;
     if (block_ != nullptr) DisposePtr(block_);
     block_ = NewPtr(Size(size > 0 ? size : 1));
     size_ = block_ != nullptr ? size : 0;

@@ -28,14 +28,14 @@ public:
 };
 
 // The device (or the loop-back buffer) as a binary line. A message that ends
-// early ends a read with the bytes that came; /Y scales complex waves too.
+// early ends a read with the bytes that came. Complex waves are stored as
+// read, unscaled, as the serial plug-in stores them.
 class DeviceLine final : public BinaryLine {
 public:
     DeviceLine() {
         badItemSize = kBadNumberSize;
         readTimeout = kReadTimedOut;
         writeTimeout = kWriteTimedOut;
-        scalesComplexWaves = true;
     }
     int32_t Read(char* bytes, int32_t count, int32_t* got) override { return ReadDeviceBytes(bytes, count, got); }
     int32_t Write(const char* bytes, int32_t count) override { return WriteDeviceBytes(bytes, count); }
@@ -58,6 +58,7 @@ int32_t ParseBinaryFlags(int32_t transfer, BinaryFlags* flags) {
 // The gate, then the flags (a flag error sets V_Flag to 0), then the items;
 // V_Flag counts what was done.
 int32_t RunBinary(int32_t transfer) {
+    if (int32_t error = CheckFlagVariable()) return error;
     if (int32_t error = RequireDevice()) return error;
     BinaryFlags flags;
     if (int32_t error = ParseBinaryFlags(transfer, &flags)) {

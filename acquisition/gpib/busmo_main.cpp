@@ -61,6 +61,14 @@ int32_t StoreNamedNumber(const char* name, double value) {
     return SetNumericVariableValue(name, &value, &imaginary) != 0 ? kNotNumericVariable : 0;
 }
 
+int32_t CheckNumberVariable(const char* name) {
+    double real = 0, imaginary = 0;
+    if (GetNumericVariable(name, &real, &imaginary) == 0 || HostNameLookup59(name) == 0) return 0;
+    return kNotNumericVariable;
+}
+
+int32_t CheckFlagVariable() { return CheckNumberVariable("V_Flag"); }
+
 void SetFlagVariable(double value) { SetNumberVariable("V_Flag", value); }
 
 int32_t DispatchBusmoOperation(int32_t index) {

@@ -37,6 +37,20 @@ int32_t TakeBuffered(char* destination, int32_t count) {
     return taken;
 }
 
+// A read that failed gives back the *count characters at `taken` that it
+// took from the front of the buffer, in front of what is left there, and
+// answers `result`. The buffer was emptied for them, so they fit again.
+int32_t PutBackBuffered(const char* taken, int32_t* count, int32_t result) {
+    BusmoState& s = State();
+    if (*count > 0) {
+        std::memmove(s.inputBuffer + *count, s.inputBuffer, size_t(s.buffered));
+        std::memcpy(s.inputBuffer, taken, size_t(*count));
+        s.buffered += *count;
+    }
+    *count = 0;
+    return result;
+}
+
 // The status of the engine read that failed, as a result; 0 when the last
 // read did not fail (a loop-back read calls no driver routine, so older
 // status words say nothing about it).
@@ -115,28 +129,19 @@ int32_t ReadDeviceBytes(char* destination, int32_t count, int32_t* got) {
     s.readStatus = 0;
     *got = TakeBuffered(destination, count);
     if (*got >= count) return 0;
-    if (s.testMode != 0) return kNoDevice;
+    // A read that fails, in test mode for want of bytes or on the device,
+    // leaves the characters it took from the input buffer there, so that
+    // the next read starts where this one did.
+    if (s.testMode != 0) return PutBackBuffered(destination, got, kNoDevice);
     const int32_t remaining = count - *got;
     CallDriver<UdBufferRoutine>("ibrd", int(s.device), static_cast<void*>(destination + *got), long(remaining));
-    const int32_t result = StatusToResult(false);
-    if (result != 0) {
-        // A read that fails leaves the characters it took from the input
-        // buffer there, so that the next read starts where this one did. The
-        // buffer was emptied for them, so they fit again.
-        const int32_t taken = *got;
-        if (taken > 0) {
-            std::memmove(s.inputBuffer + taken, s.inputBuffer, size_t(s.buffered));
-            std::memcpy(s.inputBuffer, destination, size_t(taken));
-            s.buffered += taken;
-        }
-        *got = 0;
-        return result;
-    }
+    if (int32_t result = StatusToResult(false)) return PutBackBuffered(destination, got, result);
     *got += std::clamp(LastStatus().ibcntl, 0, remaining);
     return 0;
 }
 
 int32_t ExchangeGpibItems(ReadWriteMode mode) {
+    if (int32_t error = CheckFlagVariable()) return error;
     if (int32_t error = RequireDevice()) return error;
     static const ReadWriteChannel channel{&EngineCharsAvailable, &EngineReadChars, &EngineWriteChars,
                                           &EngineReturnChars};

@@ -63,7 +63,12 @@ void ShowBuffer() {
     std::snprintf(line, sizeof line, "GPIB input buffer contains %ld characters\r", long(s.buffered));
     std::string text = line;
     if (s.buffered > 0) {
-        text.append(s.inputBuffer, size_t(std::min(s.buffered, kShownCharacters)));
+        // A zero byte would end the history text there: it shows as \0.
+        const int32_t shown = std::min(s.buffered, kShownCharacters);
+        for (int32_t i = 0; i < shown; ++i) {
+            if (s.inputBuffer[i] == '\0') text += "\\0";
+            else text += s.inputBuffer[i];
+        }
         text += '\r';
     }
     HistoryPrint(text.c_str());
@@ -161,11 +166,18 @@ int32_t GPIBOperation() {
         if (flag < 0) return kBadFlag;
         quiet = true;
     }
+    if (quiet)
+        if (int32_t error = CheckFlagVariable()) return error;
     Outcome outcome;
     for (;;) {
         int32_t keyword = -1;
         const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-        if (read == kNoMoreKeywords) break;
+        // No name: the end of the command, or text that is no keyword,
+        // which the end check refuses.
+        if (read == kNoMoreKeywords) {
+            outcome.result = CheckEndOfCommand();
+            break;
+        }
         if (read != 0) {
             outcome.result = read;
             break;

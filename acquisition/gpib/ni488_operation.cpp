@@ -9,6 +9,7 @@
 #include "busmo_state.h"
 #include "driver.h"
 
+#include <orvik/binary_items.h>
 #include <orvik/command_line.h>
 #include <orvik/numeric_conversion.h>
 #include <orvik/variables.h>
@@ -222,11 +223,12 @@ private:
 };
 
 // A block the driver fills; null when it cannot be had.
-// A size past what a host block can hold (a count of 2^31 - 1 plus its
-// terminating zero) leaves p null, as a failed allocation does.
+// A size past the largest block the host can give (a count of 2^31 - 1 plus
+// its terminating zero among them) leaves p null, as a failed allocation
+// does, without asking for it.
 struct Block {
     explicit Block(int64_t size)
-        : p(size <= INT32_MAX ? NewPtr(int32_t(std::max<int64_t>(size, 1))) : nullptr) {}
+        : p(HostCanGiveBlock(size) ? NewPtr(int32_t(std::max<int64_t>(size, 1))) : nullptr) {}
     ~Block() {
         if (p != nullptr) DisposePtr(p);
     }
@@ -630,10 +632,14 @@ int32_t NI488Operation() {
         if (flag < 0) return kBadFlag;
         quiet = true;
     }
+    for (const char* status : {"V_ibsta", "V_iberr", "V_ibcnt"})
+        if (int32_t error = CheckNumberVariable(status)) return error;
     for (;;) {
         int32_t keyword = -1;
         const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-        if (read == kNoMoreKeywords) return 0;
+        // No name: the end of the command, or text that is no keyword (an
+        // argument too many), which the end check refuses.
+        if (read == kNoMoreKeywords) return CheckEndOfCommand();
         if (read != 0) return read;
         KeywordRun run{keyword};
         const int32_t error = run.Run();

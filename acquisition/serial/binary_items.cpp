@@ -25,23 +25,14 @@ constexpr int32_t kNoWave = 2;
 constexpr int32_t kBadFlag = 9;
 constexpr int32_t kExpectedEquals = 11;
 constexpr int32_t kNotAnInteger = 716;
-// A failed string expression.
-constexpr int32_t kStringArgumentFailed = -1;
+// A string expression longer than a 256-byte buffer holds.
+constexpr int32_t kStringTooLong = 717;
 
 constexpr int32_t kTicksPerSecond = 60;
 // Items shorter than this are read into a buffer on the stack.
 constexpr int32_t kLocalItemSize = 256;
 // Names the qualified-name request fills (32 bytes and a spare zero).
 constexpr int32_t kNameBufferSize = 33;
-
-// The operations port for an item operation. A port whose terminal is in
-// the middle of a transfer is refused before its terminal role is taken
-// away, which would leave the transfer stalled with its file open.
-int32_t ItemPort(SerialPort** port) {
-    if (int32_t error = GetOperationsPort(port, false, false)) return error;
-    if ((*port)->transferState != kTransferNone) return kOperationInProgress;
-    return GetOperationsPort(port, true, false);
-}
 
 // The ticks of an /O time in seconds: 0 for none (0 s). A positive time
 // shorter than a tick is one tick, since a time-out was asked for; one
@@ -73,6 +64,16 @@ int32_t ExpectEquals(bool take) {
     return 0;
 }
 
+// Why the command's next string expression could not be had as a block:
+// the host's code for an expression it cannot take (no string, an unknown
+// name), which reading the same expression into a buffer gives; out of
+// memory when the expression is good and only its block could not be made.
+int32_t StringArgumentError() {
+    char text[256];
+    const int32_t error = GetStringArgument(text);
+    return error != 0 && error != kStringTooLong ? error : kOutOfMemory;
+}
+
 // The port as a binary line: each transfer has the /O time from its own
 // start, and a read that times out fails whole. Complex waves are stored as
 // read, unscaled.
@@ -94,7 +95,7 @@ public:
     // Strings are sent whole, zero bytes included.
     int32_t WriteStringArgument() override {
         Handle text = GetStringArgumentHandle();
-        if (text == nullptr) return kStringArgumentFailed;
+        if (text == nullptr) return StringArgumentError();
         const SignedByte state = LockHandleHigh(text);
         int32_t count = GetHandleSize(text);
         const int32_t error = WriteWithTimeout(port_, *text, &count, Deadline(timeout_));
@@ -111,8 +112,9 @@ private:
 // A binary operation: the port, then the flags (a flag error sets V_SRX to
 // 0), then the items; V_SRX counts what was done.
 int32_t RunBinary(int32_t kind) {
+    if (int32_t error = CheckSrxVariable()) return error;
     SerialPort* port = nullptr;
-    if (int32_t error = ItemPort(&port)) return error;
+    if (int32_t error = GetOperationsPortForOperation(&port)) return error;
     BinaryFlags flags;
     if (int32_t error = ParseBinaryFlags(kind, &flags)) {
         SetSrxVariable(0);
@@ -150,7 +152,7 @@ int32_t ParseHexFlags(int32_t* digits, uint32_t* timeout) {
 
 // The start of a hexadecimal operation: the port, then the flags.
 int32_t StartHex(SerialPort** port, int32_t* digits, uint32_t* timeout) {
-    if (int32_t error = ItemPort(port)) return error;
+    if (int32_t error = GetOperationsPortForOperation(port)) return error;
     return ParseHexFlags(digits, timeout);
 }
 

@@ -90,6 +90,10 @@ int32_t OpenPortByName(const char* name, SerialPort** found) {
     if (found != nullptr) *found = port;
     if (port == nullptr) return kUnknownPortName;
     if (port->open) return 0;
+    // A device that an open which failed could not close again is still
+    // held: it is closed before the device is opened anew.
+    if (port->device != nullptr)
+        if (int32_t error = CloseDevice(port)) return error;
 
     DisposeUnreadBuffer(port);
     port->unreadBuffer = NewHandle(port->unreadCapacity);
@@ -112,7 +116,9 @@ int32_t OpenPortByName(const char* name, SerialPort** found) {
 int32_t ClosePortByName(const char* name) {
     SerialPort* port = FindPortByName(name);
     if (port == nullptr) return kUnknownPortName;
-    if (port->open) {
+    // A closed port may still hold a device that an open which failed could
+    // not close: closing the port closes that too.
+    if (port->open || port->device != nullptr) {
         if (int32_t error = CloseDevice(port)) return error;
         port->open = 0;
     }
@@ -139,6 +145,7 @@ void DisposeAllPorts() {
 int32_t SetInputBufferSize(SerialPort* port, int32_t size) {
     if (size < kMinInputBufferSize) size = kMinInputBufferSize;
     if (size > kMaxInputBufferSize) size = kMaxInputBufferSize;
+    const int32_t previous = port->inputBufferSize;
     port->inputBufferSize = size;
     if (port->device == nullptr) return 0;
     // The queues are set together: without the device's transmit queue the
@@ -148,9 +155,16 @@ int32_t SetInputBufferSize(SerialPort* port, int32_t size) {
     if (!GetCommProperties(port->device, &properties)) return QZGetLastError();
     if (properties.dwCurrentRxQueue == DWORD(size)) return 0;
     const DWORD transmit = properties.dwCurrentTxQueue != 0 ? properties.dwCurrentTxQueue : kAssumedTransmitQueue;
-    // A size the device refuses stays asked for, to be tried again when the
-    // settings are next applied.
-    if (!SetupComm(port->device, DWORD(size), transmit)) return QZGetLastError();
+    // A size the device refuses is not kept: the port keeps the queue the
+    // device has (the size it had before when the device reports none), so
+    // that later settings and opens are not refused for it again.
+    if (!SetupComm(port->device, DWORD(size), transmit)) {
+        const int32_t error = QZGetLastError();
+        if (properties.dwCurrentRxQueue != 0) port->inputBufferSize = int32_t(properties.dwCurrentRxQueue);
+        else if (previous != size) port->inputBufferSize = previous;
+        else port->inputBufferSize = kDefaultInputBufferSize;
+        return error;
+    }
     // The driver may round the size: the port keeps what it reports.
     if (GetCommProperties(port->device, &properties) && properties.dwCurrentRxQueue != 0)
         port->inputBufferSize = int32_t(properties.dwCurrentRxQueue);

@@ -3,6 +3,7 @@
 #include "port_names.h"
 #include "serial_port.h"
 #include "srx_errors.h"
+#include "text_items.h"
 
 #include <orvik/command_line.h>
 #include <orvik/variables.h>
@@ -39,21 +40,26 @@ int32_t PortArgument(SerialPort** port, bool noneAllowed, int32_t error) {
 
 // S_SRX takes the role's name; a name that follows becomes the role.
 int32_t PortRole(SerialPort* (*get)(), void (*set)(SerialPort*)) {
+    if (int32_t error = CheckSrxStringVariable()) return error;
     SerialPort* current = get();
     SetOrMakeStringVariable("S_SRX", current != nullptr ? current->name : kNoneName, 0);
     const int32_t next = PeekNextSymbol();
     if (next == 0 || next == ';') return 0;
     SerialPort* port = nullptr;
     if (int32_t error = PortArgument(&port, true, kExpectedPortNameOrNone)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
     set(port);
     return 0;
 }
 
 }  // namespace
 
+// Each operation refuses text after its last argument (the host's code)
+// before it does anything.
 int32_t SRXOpenPort() {
     SerialPort* port = nullptr;
     if (int32_t error = PortArgument(&port, false, kExpectedPortName)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
     SerialPort* opened = nullptr;
     return OpenPortByName(port->name, &opened);
 }
@@ -61,6 +67,7 @@ int32_t SRXOpenPort() {
 int32_t SRXClosePort() {
     SerialPort* port = nullptr;
     if (int32_t error = PortArgument(&port, false, kExpectedPortName)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
     return ClosePortByName(port->name);
 }
 
@@ -69,6 +76,8 @@ int32_t SRXTerminalPort() { return PortRole(&TerminalPort, &SetTerminalPort); }
 int32_t SRXOperationsPort() { return PortRole(&OperationsPort, &SetOperationsPort); }
 
 int32_t SRXGetPortList() {
+    if (int32_t error = CheckEndOfCommand()) return error;
+    if (int32_t error = CheckSrxStringVariable()) return error;
     std::string list;
     for (SerialPort* p = FirstPort(); p != nullptr; p = p->next) list += std::string(p->name) + ";";
     if (list.size() >= kPortListCapacity) return kTextTooLong;

@@ -9,8 +9,9 @@
 namespace srx {
 
 int32_t SRXGetStatus() {
+    if (int32_t error = CheckSrxVariable()) return error;
     SerialPort* port = nullptr;
-    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    if (int32_t error = GetOperationsPortForOperation(&port)) return error;
     int32_t channel = 0;
     int32_t code = 0;
     int32_t clear = 0;
@@ -19,6 +20,7 @@ int32_t SRXGetStatus() {
     if (int32_t error = GetLongArgument(&code)) return error;
     if (code < kStatusCharsAvailable || code > kStatusSpare) return kBadStatusCode;
     if (int32_t error = GetLongArgument(&clear)) return error;
+    if (int32_t error = CheckEndOfCommand()) return error;
     int32_t values[kStatusSpare + 1] = {};
     if (code != kStatusCharsAvailable) {
         int32_t bits = 0;

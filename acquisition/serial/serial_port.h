@@ -140,7 +140,8 @@ int32_t PurgePort(SerialPort* port);
 void DisposeAllPorts();
 // Kept within 32 to 65536 bytes; an open port's device is given it and the
 // port keeps the size the device then reports. The host's code when the
-// device's queues cannot be read or set (the size stays as asked).
+// device's queues cannot be read (the size stays as asked) or the device
+// refuses the size (the port keeps the queue the device has).
 int32_t SetInputBufferSize(SerialPort* port, int32_t size);
 int32_t ApplyPortSettings(SerialPort* port);
 

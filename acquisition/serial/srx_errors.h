@@ -47,6 +47,9 @@ constexpr int32_t kLastOwnError = 11999;
 
 // The host's codes.
 constexpr int32_t kOutOfMemory = 1;
+// A name that belongs to another kind of object than the variable wanted.
+constexpr int32_t kNotNumericVariable = 94;
+constexpr int32_t kNotStringVariable = 95;
 constexpr int32_t kReadTimeout = 134;
 constexpr int32_t kWriteTimeout = 135;
 constexpr int32_t kUserAbort = -1;

@@ -120,7 +120,9 @@ struct KeywordRun {
         for (;;) {
             int32_t keyword = -1;
             const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-            if (read == kNoMoreKeywords) return 0;
+            // No name: the end of the command, or text that is no keyword,
+            // which the end check refuses.
+            if (read == kNoMoreKeywords) return CheckEndOfCommand();
             if (read != 0) return read;
             if (keyword == kAbort) {
                 StopTerminalTransfer();

@@ -9,6 +9,9 @@ namespace srx {
 
 namespace {
 
+// A string variable's text as the host hands it out: 255 characters and
+// a terminator.
+constexpr int32_t kVariableTextSize = 256;
 // What the host answers for a variable it does not have.
 constexpr int32_t kNoSuchVariable = -1;
 constexpr int32_t kDoubleVariable = 4;
@@ -71,6 +74,24 @@ int32_t GetOperationsPort(SerialPort** port, bool detachTerminal, bool alert) {
     return 0;
 }
 
+int32_t GetOperationsPortForOperation(SerialPort** port) {
+    if (int32_t error = GetOperationsPort(port, false, false)) return error;
+    if ((*port)->transferState != kTransferNone) return kOperationInProgress;
+    return GetOperationsPort(port, true, false);
+}
+
+int32_t CheckSrxVariable() {
+    double real = 0, imaginary = 0;
+    if (GetNumericVariable("V_SRX", &real, &imaginary) == 0 || HostNameLookup59("V_SRX") == 0) return 0;
+    return kNotNumericVariable;
+}
+
+int32_t CheckSrxStringVariable() {
+    char text[kVariableTextSize];
+    if (GetStringVariable("S_SRX", text) == 0 || HostNameLookup59("S_SRX") == 0) return 0;
+    return kNotStringVariable;
+}
+
 void SetSrxVariable(double value) {
     const double imaginary = 0;
     if (SetNumericVariableValue("V_SRX", &value, &imaginary) != kNoSuchVariable) return;
@@ -79,12 +100,9 @@ void SetSrxVariable(double value) {
 }
 
 int32_t ExchangeTextItems(ReadWriteMode mode) {
+    if (int32_t error = CheckSrxVariable()) return error;
     SerialPort* port = nullptr;
-    // A port busy with the terminal's transfer keeps its terminal role: the
-    // transfer runs on the terminal port only and would stall half done.
-    if (int32_t error = GetOperationsPort(&port, false, false)) return error;
-    if (port->transferState != kTransferNone) return kOperationInProgress;
-    if (int32_t error = GetOperationsPort(&port, true, false)) return error;
+    if (int32_t error = GetOperationsPortForOperation(&port)) return error;
     static const ReadWriteChannel channel{&EngineCharsAvailable, &EngineReadChars, &EngineWriteChars,
                                           &EngineReturnChars};
     int32_t items = 0;

@@ -51,13 +51,13 @@ TEST_F(Binary, ABigEndianReplyFillsAWaveWithTheValuesPackedIntoIt) {
     EXPECT_EQ(LastReceived().size(), 24u);
 }
 
-TEST_F(Binary, YScalesBothHalvesOfAComplexWave) {
+TEST_F(Binary, YLeavesBothHalvesOfAComplexWaveAsRead) {
     sg::QueueOutput(5, std::string("\x00\x04\x00\x05", 4));
     ASSERT_EQ(Run("Make/C/W/N=1 zi; GPIBReadBinaryWave/W/Y={1, 10} zi"), 0);
     standin::Wave* zw = host().CurrentFolder().FindWave("zi");
     ASSERT_NE(zw, nullptr);
-    EXPECT_EQ(zw->Real(0), 50);
-    EXPECT_EQ(zw->Imaginary(0), 60);
+    EXPECT_EQ(zw->Real(0), 4);
+    EXPECT_EQ(zw->Imaginary(0), 5);
 }
 
 TEST_F(Binary, ItemsTravelHighByteFirstUnlessB) {

@@ -51,6 +51,12 @@ const std::vector<sw::AllowedDifference>& Allowed() {
         {"SRX BAUD", "*", "retry", "The first error ends the command; settings stored before it stay."},
         {"SRXWrite \"again\"", "*", "retry",
          "An operation that opened the port leaves it open when its read or write then fails."},
+        // The open that failed to give the device the input buffer size of
+        // BUFFER=1024 left the port with the device's own queue.
+        {"SRXWrite \"again\"", "SetupComm", "after",
+         "An input buffer size the device refuses gives its code, and the port keeps the size the device has, so "
+         "later settings and opens are not refused for it; a size given to a closed port that the device refuses "
+         "when the port opens fails that open only."},
         // The held-up line took the first byte of the failed write.
         {"SRXWriteBinary/Q/O=0.1", "GetOverlappedResult", "retry",
          "A write that fails has sent what the line took before the failure."},

@@ -78,6 +78,11 @@ bool IntegerItemTakes(const BinaryFlags& flags, double value);
 // when the flags' size and format make no number. `item` holds 8 bytes.
 bool NumberToItem(const BinaryFlags& flags, double value, char* item);
 
+// Whether the host can give a block of `size` bytes: no more than the
+// largest free block it reports (PurgeSpace). A count from the command past
+// that is refused before anything is allocated.
+bool HostCanGiveBlock(int64_t size);
+
 // A block kept from item to item while it is big enough.
 class BinaryScratchBlock {
 public:
@@ -85,8 +90,9 @@ public:
     BinaryScratchBlock(const BinaryScratchBlock&) = delete;
     BinaryScratchBlock& operator=(const BinaryScratchBlock&) = delete;
     ~BinaryScratchBlock();
-    // Null when the size is too big for a block or memory is out. An empty
-    // wave still gets a block, so that no size is taken for a failure.
+    // Null when the size is more than the host can give or memory is out.
+    // An empty wave still gets a block, so that no size is taken for a
+    // failure.
     char* Get(int64_t size);
 
 private:
