@@ -301,8 +301,8 @@ int32_t ReadWave(const BinaryFlags& flags, BinaryLine* line, const BinaryWaveInf
     if (NeedsByteSwap(flags)) ReverseItemBytes(raw, flags.itemBytes, info.values);
     if (ConvertNumbers(raw, data, info.values, flags.itemBytes, flags.format, info.size, info.format) == 1)
         return line->badItemSize;
-    const int32_t scaledType = line->scalesComplexWaves ? info.type & ~kNumTypeComplexBit : info.type;
-    ScaleNumbers(scaledType, data, &flags.offset, &flags.multiplier, info.values);
+    // /Y scales real waves; complex waves are stored as read.
+    ScaleNumbers(info.type, data, &flags.offset, &flags.multiplier, info.values);
     return 0;
 }
 

@@ -141,9 +141,6 @@ public:
     int32_t badItemSize = 0;   // a size and format that make no number
     int32_t readTimeout = 0;   // the codes /Q turns into a success
     int32_t writeTimeout = 0;
-    // Whether /Y scales both halves of a complex wave's values; otherwise
-    // complex waves are stored as read.
-    bool scalesComplexWaves = false;
 
 protected:
     ~BinaryLine() = default;
