@@ -10,6 +10,7 @@ constexpr int32_t kHostTooOldForFunctions = 10001;     // "External functions re
 constexpr int32_t kNotEnoughRoomForEvents = 10002;     // kept in the list, never returned
 constexpr int32_t kCrossCorrNeedsFloatTrains = 10003;  // both single or both double precision
 constexpr int32_t kCrossCorrNeedsPositiveBins = 10004; // window and bin width above 0
+constexpr int32_t kDiscrNeedsNumbers = 10005;          // WindowDiscr's levels, range and mode
 
 constexpr int32_t kErrNoWave = 2;            // the host's "missing wave"
 constexpr int32_t kErrWrongNumType = 17;     // the host's "invalid number type"

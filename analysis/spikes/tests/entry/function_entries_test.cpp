@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -199,6 +200,72 @@ TEST_F(TrenelFunction, WindowDiscrQuietBitSilencesItsFailuresButNotTheLastResize
     RefuseResize([](const std::string& name, int32_t) { return name == "sig_f"; });
     WindowDiscrParams last{7 + 16, 1, 0, 0, 0, 0.5, sig, 0};
     EXPECT_EQ(Call(last), -108);
+}
+
+// A level, range end or mode that is NaN is refused before any output is
+// made (0 with the quiet bit); an upper level the level discriminator does
+// not use may be NaN.
+TEST_F(TrenelFunction, WindowDiscrRefusesANumberThatIsNaN) {
+    struct Case {
+        const char* behaviour;
+        double flags, mode, b, a, level2, level1;
+        int32_t code;
+    } cases[] = {
+        {"mode", 3, NaN, 0, 0, 0, 0.5, 10005},
+        {"level 1", 3, 1, 0, 0, 0, NaN, 10005},
+        {"level 1 of an integer signal", 3, 1, 0, 0, 0, NaN, 10005},
+        {"level 2 of the window discriminator", 3, 2, 0, 0, NaN, 0.5, 10005},
+        {"range end a", 3, 1, 5, NaN, 0, 0.5, 10005},
+        {"range end b", 3, 1, NaN, 0, 0, 0.5, 10005},
+        {"range end b, quiet", 3 + 16, 1, NaN, 0, 0, 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        const bool integer = std::string(c.behaviour).find("integer") != std::string::npos;
+        WindowDiscrParams p{c.flags, c.mode, c.b, c.a, c.level2, c.level1,
+                            Signal("sig", integer ? kInt16 : kFloat32, kSteps), 99};
+        EXPECT_EQ(Call(p), c.code) << c.behaviour;
+        EXPECT_EQ(p.result, 0) << c.behaviour;
+        EXPECT_FALSE(Exists("sig_t")) << c.behaviour;
+        EXPECT_FALSE(Exists("sig_p")) << c.behaviour;
+    }
+    WindowDiscrParams unused{3, 1, 0, 0, NaN, 0.5, Signal("sig", kFloat32, kSteps), 0};
+    EXPECT_EQ(Call(unused), 0);
+    EXPECT_EQ(unused.result, 2);
+}
+
+// An output that cannot be made costs no existing output its data: the
+// outputs that are not there yet are made first and taken back on failure.
+TEST_F(TrenelFunction, WindowDiscrChangesNoOutputWhenAnotherCannotBeMade) {
+    struct Case {
+        const char* behaviour;
+        std::vector<std::string> existing;
+        std::string refused;
+        double flags;
+    } cases[] = {
+        {"values refused, times there", {"sig_t"}, "sig_p", 3},
+        {"times refused, values there", {"sig_p"}, "sig_t", 3},
+        {"frequencies refused, times and values there", {"sig_t", "sig_p"}, "sig_f", 7},
+        {"frequencies refused, times there, values new", {"sig_t"}, "sig_f", 7},
+    };
+    Handle sig = Signal("sig", kFloat32, kSteps);
+    for (const Case& c : cases) {
+        for (const char* name : {"sig_t", "sig_p", "sig_f"})
+            if (Exists(name)) standin::TheHost().CurrentFolder().KillWave(Wave(name));
+        for (const std::string& name : c.existing) Make(name, kFloat32, {7, 8, 9});
+        RefuseCreate({c.refused});
+        ClearLog();
+        WindowDiscrParams p{c.flags, 1, 0, 0, 0, 0.5, sig, 0};
+        EXPECT_EQ(Call(p), kRefusal) << c.behaviour;
+        for (const char* name : {"sig_t", "sig_p", "sig_f"}) {
+            const bool was = std::find(c.existing.begin(), c.existing.end(), name) != c.existing.end();
+            ASSERT_EQ(Exists(name), was) << c.behaviour << ": " << name;
+            if (was) {
+                EXPECT_EQ(Values(name), (std::vector<double>{7, 8, 9})) << c.behaviour << ": " << name;
+                EXPECT_EQ(Marks(name), 0) << c.behaviour << ": " << name;
+            }
+        }
+        RefuseCreate({});
+    }
 }
 
 // ---- EventFreq and MakeCycleWave ---------------------------------------------------
