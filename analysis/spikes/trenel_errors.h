@@ -15,6 +15,7 @@ constexpr int32_t kDiscrNeedsNumbers = 10005;          // WindowDiscr's levels, 
 constexpr int32_t kErrNoWave = 2;            // the host's "missing wave"
 constexpr int32_t kErrWrongNumType = 17;     // the host's "invalid number type"
 constexpr int32_t kErrNoSuchFunction = 2003; // an index outside the function list
+constexpr int32_t kErrOutOfMemory = 1;       // the host's "out of memory"
 
 constexpr int32_t kMinimumHostVersion = 200;
 

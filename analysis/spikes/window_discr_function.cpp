@@ -90,52 +90,6 @@ int32_t MakeFrequencyOutput(const char* signalName, Handle times, int32_t writte
     return 0;
 }
 
-// Makes "%s_t" and "%s_p" (step points each) as the flags ask, and "%s_f"
-// when it is no wave yet (its size comes after the scan). A name no output
-// can take, such as one a variable holds, must not cost an existing output
-// its data: the outputs that are not there yet are made first, and when one
-// of them cannot be made, those made are deleted and nothing has changed;
-// only then are existing outputs overwritten.
-int32_t MakeOutputs(const char* signalName, bool makeTimes, bool makeValues, bool makeFrequencies,
-                    int32_t step, DiscriminatorWaves& waves) {
-    struct Output {
-        bool wanted;
-        const char* format;
-        int32_t numType;
-        int32_t points;
-        Handle* wave;
-        bool existed;
-    };
-    Handle frequencies = nullptr;
-    Output outputs[] = {
-        {makeTimes, kTimesName, kNumTypeFloat32, step, &waves.times, false},
-        {makeValues, kValuesName, waves.valueType, step, &waves.values, false},
-        {makeFrequencies, kFrequencyName, kNumTypeFloat32, 2, &frequencies, false},
-    };
-    for (Output& o : outputs) o.existed = o.wanted && FindWave(CompanionName(o.format, signalName).text) != nullptr;
-    Handle made[3] = {};
-    int32_t madeCount = 0;
-    for (Output& o : outputs) {
-        if (!o.wanted || o.existed) continue;
-        if (int32_t err = CreateWave(o.wave, CompanionName(o.format, signalName).text, o.points, o.numType, 1)) {
-            for (int32_t i = 0; i < madeCount; ++i) DeleteWave(made[i]);
-            waves.times = waves.values = nullptr;
-            return err;
-        }
-        made[madeCount++] = *o.wave;
-    }
-    for (Output& o : outputs) {
-        // "%s_f" is made anew at its size after the scan.
-        if (!o.wanted || !o.existed || o.wave == &frequencies) continue;
-        if (int32_t err = CreateWave(o.wave, CompanionName(o.format, signalName).text, o.points, o.numType, 1)) {
-            for (int32_t i = 0; i < madeCount; ++i) DeleteWave(made[i]);
-            waves.times = waves.values = nullptr;
-            return err;
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 int32_t WindowDiscr(WindowDiscrParams* p) {
@@ -166,8 +120,15 @@ int32_t WindowDiscr(WindowDiscrParams* p) {
         char xUnits[kUnitsBuffer] = "", dataUnits[kUnitsBuffer] = "";
         if (int32_t err = GetWaveName(signal, name)) return quiet ? 0 : err;
         ReadWaveUnits(signal, xUnits, dataUnits);
-        if (int32_t err = MakeOutputs(name, makeTimes, makeValues, makeFrequencies, step, waves))
-            return quiet ? 0 : err;
+        // "%s_f" is made anew at its size after the scan; its name is
+        // checked here, before any output changes.
+        Handle frequencies = nullptr;
+        CompanionRequest requests[3];
+        int count = 0;
+        if (makeTimes) requests[count++] = {kTimesName, step, kNumTypeFloat32, &waves.times};
+        if (makeValues) requests[count++] = {kValuesName, step, signalType, &waves.values};
+        if (makeFrequencies) requests[count++] = {kFrequencyName, 2, kNumTypeFloat32, &frequencies, true};
+        if (int32_t err = MakeCompanionWaves(name, requests, count)) return quiet ? 0 : err;
         if (makeTimes) WriteWaveUnits(waves.times, nullptr, xUnits);
         if (makeValues) WriteWaveUnits(waves.values, nullptr, dataUnits);
     }

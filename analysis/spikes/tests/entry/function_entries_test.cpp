@@ -289,13 +289,26 @@ TEST_F(TrenelFunction, EventFreqFillsItsThreeOutputsPerCycle) {
 // measure a rate over: its frequencies are 0, not the count over 0; the
 // counts and latencies are those of any window.
 TEST_F(TrenelFunction, EventFreqInAWindowOfNoLengthGivesNoFrequency) {
-    for (double w : {0.0, -0.2, NaN}) {
+    for (double w : {0.0, -0.2}) {
         EventFreqParams p{7, 1, w, Train("train", kWorkedTrain), 0};
         EXPECT_EQ(Call(p), 0);
         EXPECT_EQ(p.result, 3);
         EXPECT_TRUE(SameSeries(Floats("train_Frq"), {0, 0, 0})) << w;
         EXPECT_TRUE(SameSeries(Floats("train_Spk"), {4, 1, 0})) << w;
         EXPECT_TRUE(SameSeries(Floats("train_Lat"), {1.0f, 2.0f, N})) << w;
+    }
+}
+
+// A window or a count that is NaN measures no rate: every frequency is NaN,
+// in either mode; the counts and latencies stand.
+TEST_F(TrenelFunction, EventFreqWithAnXThatIsNaNGivesNaNFrequencies) {
+    for (double mode : {0.0, 1.0}) {
+        EventFreqParams p{7, mode, NaN, Train("train", kWorkedTrain), 0};
+        EXPECT_EQ(Call(p), 0);
+        EXPECT_EQ(p.result, 3);
+        EXPECT_TRUE(SameSeries(Floats("train_Frq"), {N, N, N})) << mode;
+        EXPECT_TRUE(SameSeries(Floats("train_Spk"), {4, 1, 0})) << mode;
+        EXPECT_TRUE(SameSeries(Floats("train_Lat"), {1.0f, 2.0f, N})) << mode;
     }
 }
 
@@ -314,23 +327,42 @@ TEST_F(TrenelFunction, EventFreqWithOneCycleWritesOnlyItsOnePoint) {
     EXPECT_TRUE(SameSeries(Floats("train_Spk"), {2}));
 }
 
-TEST_F(TrenelFunction, EventFreqGoesOnWithoutAnOutputItCouldNotMake) {
-    RefuseCreate({"train_Lat"});
-    EventFreqParams p{7, 0, 2, Train("train", kWorkedTrain), 0};
-    EXPECT_EQ(Call(p), 0);
-    EXPECT_EQ(p.result, 3);
-    EXPECT_FALSE(Exists("train_Lat"));
-    EXPECT_TRUE(SameSeries(Floats("train_Spk"), {4, 1, 0}));
-}
-
-TEST_F(TrenelFunction, EventFreqWithoutItsWorkArraysStillAnswersTheCycleCount) {
-    Train("train", kWorkedTrain);
-    standin::TheHost().Memory().SetFailurePolicy(
-        [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewPtr; });
-    EventFreqParams p{4, 0, 2, Wave("train").Block(), 0};
-    EXPECT_EQ(Call(p), 0);
-    EXPECT_EQ(p.result, 3);
-    EXPECT_EQ(Floats("train_Spk"), (std::vector<float>{0, 0, 0}));
+// An output that cannot be made, or work arrays that cannot be had, fail the
+// call (0 with the quiet bit) with every output as it was.
+TEST_F(TrenelFunction, EventFreqChangesNoOutputWhenItCannotMakeOneOrHaveItsArrays) {
+    struct Case {
+        const char* behaviour;
+        std::string refused;  // a name the host refuses to make
+        bool noArrays;
+        double flags;
+        int32_t code;
+    } cases[] = {
+        {"latencies refused", "train_Lat", false, 7, kRefusal},
+        {"latencies refused, quiet", "train_Lat", false, 7 + 8, 0},
+        {"frequencies refused", "train_Frq", false, 7, kRefusal},
+        {"no work arrays", "", true, 7, 1},
+        {"no work arrays, quiet", "", true, 7 + 8, 0},
+    };
+    for (const Case& c : cases) {
+        Handle train = Train("train", kWorkedTrain);
+        for (const char* name : {"train_Frq", "train_Lat", "train_Spk"})
+            if (Exists(name)) standin::TheHost().CurrentFolder().KillWave(Wave(name));
+        Make("train_Spk", kFloat32, {7, 8, 9});
+        RefuseCreate({c.refused});
+        if (c.noArrays)
+            standin::TheHost().Memory().SetFailurePolicy(
+                [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewPtr; });
+        ClearLog();
+        EventFreqParams p{c.flags, 0, 2, train, 99};
+        EXPECT_EQ(Call(p), c.code) << c.behaviour;
+        standin::TheHost().Memory().SetFailurePolicy(nullptr);
+        RefuseCreate({});
+        EXPECT_EQ(p.result, 0) << c.behaviour;
+        EXPECT_EQ(Values("train_Spk"), (std::vector<double>{7, 8, 9})) << c.behaviour;
+        EXPECT_EQ(Marks("train_Spk"), 0) << c.behaviour;
+        EXPECT_FALSE(Exists("train_Frq")) << c.behaviour;
+        EXPECT_FALSE(Exists("train_Lat")) << c.behaviour;
+    }
 }
 
 TEST_F(TrenelFunction, EventFreqQuietBitCoversAMissingTrain) {
