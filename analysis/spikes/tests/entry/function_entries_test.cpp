@@ -391,6 +391,8 @@ TEST_F(TrenelFunction, MakeCycleWaveGivesEachEventItsCycleTime) {
 TEST_F(TrenelFunction, DeleteCyclesKeepsTheCompanionWavesInStep) {
     Handle train = Train("x", {0.1f, 0.2f, N, 0.3f, N, 0.4f, N});
     Train("x_c", {10, 10, N, 15, N, 20, N});
+    // The frequencies of "x_t" lose their cycle and keep their values.
+    Train("x_t_f", {10, 20, N, 30, N, 40, N});
     Train("x_Lat", {1, 2, 3});
     Train("x_Frq", {4, 5, 6});
     Make("x_p", kInt16, {1, 2, 0, 3, 0, 4, 0});
@@ -399,10 +401,11 @@ TEST_F(TrenelFunction, DeleteCyclesKeepsTheCompanionWavesInStep) {
     EXPECT_EQ(p.result, 2);
     EXPECT_TRUE(SameSeries(Floats("x"), {0.1f, 0.2f, N, 0.4f, N}));
     EXPECT_TRUE(SameSeries(Floats("x_c"), {10, 10, N, 15, N}));
+    EXPECT_TRUE(SameSeries(Floats("x_t_f"), {10, 20, N, 40, N}));
     EXPECT_TRUE(SameSeries(Floats("x_Lat"), {1, 3}));
     EXPECT_TRUE(SameSeries(Floats("x_Frq"), {4, 6}));
     EXPECT_EQ(Values("x_p"), (std::vector<double>{1, 2, 0, 3, 0, 4, 0}));
-    for (const char* name : {"x", "x_c", "x_Lat", "x_Frq"}) EXPECT_EQ(Marks(name), 1) << name;
+    for (const char* name : {"x", "x_c", "x_t_f", "x_Lat", "x_Frq"}) EXPECT_EQ(Marks(name), 1) << name;
     EXPECT_EQ(Marks("x_p"), 0);
 }
 
@@ -470,6 +473,14 @@ TEST_F(TrenelFunction, RectIntegrateAnswersTheIntegral) {
     RectIntegrateParams integers{0, 0, 0, 0, Make("i", kInt16, {0, 1, 2}), 0};
     EXPECT_EQ(Call(integers), 0);
     EXPECT_EQ(integers.result, 2);
+    // An end that is NaN gives a NaN integral, for either type.
+    for (Handle signal : {y, Make("j", kInt16, {0, 1, 2})}) {
+        for (auto [x1, x2] : {std::pair{NaN, 1.0}, std::pair{0.0, NaN}, std::pair{NaN, NaN}}) {
+            RectIntegrateParams p{0, 0, x2, x1, signal, 0};
+            EXPECT_EQ(Call(p), 0);
+            EXPECT_TRUE(std::isnan(p.result)) << x1 << " " << x2;
+        }
+    }
 }
 
 // A signal it cannot integrate gives no integral: 0 would read as a signal
