@@ -183,6 +183,35 @@ TEST_F(QuenloPlugin, WithoutWorkStorageTheOutputStaysAsItWas) {
     }
 }
 
+// A spectrum whose axis offset is NaN or infinite places no line: every
+// pattern made from it is NaN throughout, not the 0 of lines that fell off
+// the axis.
+TEST_F(QuenloPlugin, AnAxisThatIsNoNumberGivesPatternsOfNaN) {
+    struct Case {
+        const char* function;
+        std::vector<double> numbers;
+    } const kCases[] = {
+        {"qel_pake_f", {40}},
+        {"qel_pake_ellips_f", {40, 0.3}},
+        {"qel_pake_f_nomue", {}},
+        {"qel_pake2d_short_f", {40}},
+        {"qel_pake2d_long_f", {}},
+    };
+    for (double offset : {std::nan(""), HUGE_VAL}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.function << ", offset " << offset);
+            Spectrum("spectrum", Line(16, 11), 100.0, 8).SetScaling(0, 100.0, offset);
+            Spectrum("out", std::vector<double>(4, 1.0), 100.0, 2);
+            std::vector<FunctionArg> args{W("spectrum"), W("out")};
+            for (double n : c.numbers) args.push_back(N(n));
+            ASSERT_EQ(Call(c.function, args), 0);
+            const std::vector<double> v = Values("out");
+            ASSERT_FALSE(v.empty());
+            for (double x : v) EXPECT_TRUE(std::isnan(x)) << x;
+        }
+    }
+}
+
 TEST_F(QuenloPlugin, SpectraMustBeInHzExactly) {
     for (const char* units : {"kHz", "hz", ""}) {
         Spectrum("spectrum", Line(16, 10), 100.0, 8, units);
