@@ -57,8 +57,8 @@ int32_t qel_mft(FunctionParams& p) {
         return Refuse(kNoticeTransformLength, "qel_mft");
     }
     // NaN would be cut to 0, a transform with no turn that only reorders the
-    // points; an infinity names no direction either.
-    if (!std::isfinite(directionNumber)) return Refuse(kNoticeDirectionNumber);
+    // points. (An infinity counts as the 32-bit range's end, as every count.)
+    if (std::isnan(directionNumber)) return Refuse(kNoticeDirectionNumber);
 
     LockedWaveData data;
     Matrix reData, imData;

@@ -73,8 +73,8 @@ TEST_F(BidimPlugin, RangesOutsideTheLineAreRefusedWithANotice) {
         {"qel_mph", {std::nan("")}, "qel_mph needs a finite phase!!!\r"},
         {"qel_mph", {HUGE_VAL}, "qel_mph needs a finite phase!!!\r"},
         {"qel_mph", {-HUGE_VAL}, "qel_mph needs a finite phase!!!\r"},
-        {"qel_mft", {1, std::nan("")}, "qel_mft needs a finite direction!!!\r"},
-        {"qel_mft", {2, -HUGE_VAL}, "qel_mft needs a finite direction!!!\r"},
+        {"qel_mft", {1, std::nan("")}, "qel_mft needs a direction that is a number!!!\r"},
+        {"qel_mft", {2, std::nan("")}, "qel_mft needs a direction that is a number!!!\r"},
     };
     const std::vector<double> values = Rows(4, 64);
     standin::Wave& re = Matrix("re", 4, 64, values);
