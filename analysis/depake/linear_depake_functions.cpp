@@ -126,6 +126,12 @@ int32_t qel_depake_svd_f(FunctionParams& p) {
     if (use_ridge == 1 && !(std::isfinite(chi_goal) && chi_goal > 0.0)) {
         return Refuse("qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!\r");
     }
+    // A NaN compares with no singular value and no misfit: it would keep
+    // every component rather than choose any.
+    if (use_ridge != 1 && std::isnan(chi_goal)) {
+        return Refuse("qel_depake_svd_f: chi_goal has to be a number!!!\r");
+    }
+    if (std::isnan(ratio)) return Refuse("qel_depake_svd_f: ratio has to be a number!!!\r");
     SvdDepake solver;
     if (!solver.Allocate(call.problem.m, call.problem.n)) return orvik::analysis::kHostErrOutOfMemory;
     return SolveAndWrite(call, 1, [&](const LinearProblem& problem, double* x) {

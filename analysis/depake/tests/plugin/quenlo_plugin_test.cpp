@@ -710,7 +710,8 @@ TEST_F(QuenloPlugin, LinearDepakeSignsAndResultCounts) {
 // Ridge regression looks for the parameter whose misfit is chi_goal, in
 // logarithm: a goal that is not a finite number above 0 is refused with one
 // notice, and nothing is solved or changed. The rank cut by the goal takes
-// any goal.
+// any goal but NaN, and a ratio that is NaN cuts no rank either: a NaN
+// compares with nothing and would keep every component.
 TEST_F(QuenloPlugin, DepakeSvdRefusesARidgeGoalThatIsNoMisfit) {
     std::vector<double> oriented(16, 0.0);
     oriented[11] = 1.0;
@@ -718,18 +719,32 @@ TEST_F(QuenloPlugin, DepakeSvdRefusesARidgeGoalThatIsNoMisfit) {
     Spectrum("powder", std::vector<double>(48, 0.0), 50.0, 24);
     ASSERT_EQ(Call("qel_pake_f_nomue", {W("oriented"), W("powder")}), 0);
     Plain("sd", std::vector<double>(48, 0.01));
-    for (double goal : {0.0, -5.0, std::nan(""), HUGE_VAL}) {
-        SCOPED_TRACE(goal);
+    const std::string ridge = "qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!";
+    const double nan = std::nan("");
+    struct Case {
+        double useRidge, goal, ratio;
+        std::string notice;
+    } const kCases[] = {
+        {1, 0.0, 0, ridge},
+        {1, -5.0, 0, ridge},
+        {1, nan, 0, ridge},
+        {1, HUGE_VAL, 0, ridge},
+        {0, nan, 0, "qel_depake_svd_f: chi_goal has to be a number!!!"},
+        {1, 1.0, nan, "qel_depake_svd_f: ratio has to be a number!!!"},
+        {0, 5.0, nan, "qel_depake_svd_f: ratio has to be a number!!!"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.useRidge << " " << c.goal << " " << c.ratio);
         Spectrum("out", std::vector<double>(16, 5.0), 100.0, 8);
         Plain("results", {1, 2});
         Clear();
         double result = 7;
-        ASSERT_EQ(Call("qel_depake_svd_f", {W("powder"), W("out"), W("sd"), N(1), N(goal), N(0), W("results")}, 7.0,
+        ASSERT_EQ(Call("qel_depake_svd_f",
+                       {W("powder"), W("out"), W("sd"), N(c.useRidge), N(c.goal), N(c.ratio), W("results")}, 7.0,
                        &result),
                   10006);
         EXPECT_EQ(result, 0.0);
-        EXPECT_EQ(Lines(), (std::vector<std::string>{
-                               "qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!"}));
+        EXPECT_EQ(Lines(), (std::vector<std::string>{c.notice}));
         EXPECT_EQ(Values("out"), std::vector<double>(16, 5.0));
         EXPECT_EQ(Values("results"), (std::vector<double>{1, 2}));
         EXPECT_TRUE(Marked().empty());
