@@ -97,6 +97,13 @@ int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
     if (!UsableStandardDeviations(call.problem.stdDev, call.problem.m)) {
         return Refuse("std_dev has to be a number other than 0 at every point\r");
     }
+    // A point that is no finite number is no equation the solvers can meet:
+    // they would give a finite spectrum beside a chi of NaN.
+    for (int32_t i = 0; i < call.problem.m; ++i) {
+        if (!std::isfinite(call.problem.pakeSpectrum[i])) {
+            return Refuse("pake_spec has to be a finite number at every point\r");
+        }
+    }
     if (int32_t err = Resize(call.results, resultCount)) return err;
     LockedWaveData results;
     if (int32_t err = results.Lock({call.results})) return err;

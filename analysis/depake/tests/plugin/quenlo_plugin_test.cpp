@@ -707,6 +707,41 @@ TEST_F(QuenloPlugin, LinearDepakeSignsAndResultCounts) {
     EXPECT_NE(History().find("\tDCL1 failure!!!  No feasible solution!!!\r"), std::string::npos) << History();
 }
 
+// A point of the powder spectrum that is no finite number is no equation a
+// solution can meet: each linear de-Pake-ing refuses it before solving,
+// rather than giving a finite spectrum beside a chi of NaN.
+TEST_F(QuenloPlugin, LinearDepakingRefusesAPowderPointThatIsNoNumber) {
+    struct Case {
+        const char* function;
+        std::vector<double> numbers;  // between std_dev and results
+    } const kCases[] = {
+        {"qel_depake_svd_f", {1, 10, 0}}, {"qel_depake_nnls_f", {}}, {"qel_depake_dcl1_f", {}},
+        {"qel_depake_nnls_sml_f", {20, 10, 30}}, {"qel_depake_dcl1_flt_f", {100}},
+    };
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.function << " " << bad);
+            std::vector<double> powder(24);
+            for (int32_t i = 0; i < 24; ++i) powder[size_t(i)] = 1 + std::exp(-(i - 8) * (i - 8) / 6.0);
+            powder[5] = bad;
+            Spectrum("powder", powder, 1000.0, 12);
+            Plain("sd", std::vector<double>(24, 0.1));
+            Spectrum("out", std::vector<double>(8, 5.0), 1000.0, -1);
+            Plain("results", {1, 2});
+            Clear();
+            std::vector<FunctionArg> args{W("powder"), W("out"), W("sd")};
+            for (double n : c.numbers) args.push_back(N(n));
+            args.push_back(W("results"));
+            ASSERT_EQ(Call(c.function, args), 10006);
+            EXPECT_EQ(Lines(), (std::vector<std::string>{"pake_spec has to be a finite number at every point"}));
+            EXPECT_EQ(Values("out"), std::vector<double>(8, 5.0));
+            EXPECT_EQ(Values("results"), (std::vector<double>{1, 2}));
+            EXPECT_TRUE(Marked().empty());
+            EXPECT_TRUE(AllReleased());
+        }
+    }
+}
+
 // Ridge regression looks for the parameter whose misfit is chi_goal, in
 // logarithm: a goal that is not a finite number above 0 is refused with one
 // notice, and nothing is solved or changed. The rank cut by the goal takes
