@@ -67,7 +67,11 @@ void BuildUnitKernel(int32_t n_cols, double dx_in, double x0_in, int32_t n_rows,
 
 void pake_kernel_vector(const double* spectrum, int32_t n_in, double dx_in, double x0_in,
                         double* pattern, int32_t n_out, double dx_out, double x0_out) {
-    for (int32_t j = 0; j < n_out; ++j) pattern[j] = 0.0;
+    // An axis whose offset (or delta) is no finite number places no line
+    // and no output point: the pattern is NaN throughout.
+    const bool axesKnown = std::isfinite(x0_in / dx_in) && std::isfinite(x0_out / dx_out);
+    for (int32_t j = 0; j < n_out; ++j) pattern[j] = axesKnown ? 0.0 : std::nan("");
+    if (!axesKnown) return;
     for (int32_t k = 0; k < n_in; ++k) {
         const double f = x_from_index(k, x0_in, dx_in);
         SpreadLine(f, kDoubletScale * spectrum[k], spectrum[k], n_out, dx_out, x0_out,

@@ -164,6 +164,8 @@ int32_t GridExchange(FunctionParams& p, ExchangeDomain domain) {
     // One grid serves the Legendre values and both projections: a count
     // outside the grid functions' range gives way to the default.
     const int32_t n_iter = OrientationCount(requested);
+    if (int64_t(in.m) * in.m > kLargestResult) return orvik::analysis::kHostErrOutOfMemory;
+    if (int32_t err = HostCanHoldSquare(spectrum2d, in.m)) return err;
     GridExchangeSum sum;
     if (!sum.Allocate(n_iter, in.m)) return orvik::analysis::kHostErrOutOfMemory;
     ExchangeData values;
@@ -188,6 +190,8 @@ int32_t qel_sim2d_ft_nomue(FunctionParams& p) {
     const WaveHandle spectrum2d = p.Wave(kSpectrum2d), first = p.Wave(kFirst), second = p.Wave(kSecond);
     ExchangeInputs in;
     if (Stop stop = CheckExchange(spectrum2d, first, second, kSpectra, in)) return *stop;
+    if (int64_t(in.m) * in.m > kLargestResult) return orvik::analysis::kHostErrOutOfMemory;
+    if (int32_t err = HostCanHoldSquare(spectrum2d, in.m)) return err;
     EdgeExchangeSum sum;
     if (!sum.Allocate(in.m)) return orvik::analysis::kHostErrOutOfMemory;
     ExchangeData values;

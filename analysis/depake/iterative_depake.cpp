@@ -104,6 +104,13 @@ DepakeRegion FindDepakeRegion(double startHz, double endHz, int32_t n, double dx
     return region;
 }
 
+namespace {
+
+// Terms of the weighted sums between two polls inside a pass.
+constexpr int64_t kTermsPerPoll = int64_t(1) << 22;
+
+}  // namespace
+
 int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, int32_t H,
                            int32_t s, int32_t n_iter, int32_t abortSwitch) {
     const DepakeConstants g;
@@ -122,8 +129,24 @@ int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, 
     if (!(LargestMagnitude(a, n) > 0)) return 2;
     const double M = normalize_to_max(a, n);
 
+    // The first pass and each sweep cost about H squared terms: besides the
+    // poll before each sweep, the host is asked again after every
+    // kTermsPerPoll terms, so that a wide region can be stopped too.
+    int64_t terms = 0;
+    auto stopAfter = [&](int64_t more) {
+        terms += more;
+        if (terms < kTermsPerPoll) return false;
+        terms = 0;
+        return UserAsksToStop(abortSwitch);
+    };
+    bool stopped = false;
+
     // First pass, from the outermost line inward.
     for (int32_t j = H; j >= 1; --j) {
+        if (stopAfter(2 * (int64_t(H) - j) + 1)) {
+            stopped = true;
+            break;
+        }
         const int32_t q = s * j;
         const double S = s > 0 ? WeightedSum(e, c, 2 * int64_t(j) + 1, 2 * int64_t(H), q)
                                : WeightedSum(e, c, -2 * int64_t(H), -2 * int64_t(j) - 1, q);
@@ -131,10 +154,15 @@ int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, 
     }
 
     // Correcting sweeps, alternating sides; new values count at once.
-    for (int32_t t = 1; t <= n_iter; ++t) {
+    for (int32_t t = 1; t <= n_iter && !stopped; ++t) {
         if (UserAsksToStop(abortSwitch)) break;
+        terms = 0;
         const int32_t r = t % 2 != 0 ? -s : s;
         for (int32_t j = H; j >= 1; --j) {
+            if (stopAfter(3 * int64_t(H) - j + 1)) {
+                stopped = true;
+                break;
+            }
             const int32_t q = r * j;
             double S1 = 0.0, S2 = 0.0;
             if (j < H) {

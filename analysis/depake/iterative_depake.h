@@ -54,7 +54,8 @@ DepakeRegion FindDepakeRegion(double startHz, double endHz, int32_t n, double dx
 // half width H (c - 2H ... c + 2H must lie within the spectrum, and the
 // spectrum must not be all zero); side s > 0 solves the positive offsets
 // first. Asks the host before each sweep whether to stop (when abortSwitch is
-// on). 0, or 1 when the work arrays cannot be had (after the allocator's
+// on), and inside the first pass and the sweeps after every 4194304 terms of
+// their sums; a stop ends the work with the estimates reached. 0, or 1 when the work arrays cannot be had (after the allocator's
 // notice; out untouched), or 2 when the spectrum is all zero (out untouched).
 int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, int32_t H,
                            int32_t s, int32_t n_iter, int32_t abortSwitch);

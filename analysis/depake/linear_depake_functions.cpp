@@ -97,6 +97,13 @@ int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
     if (!UsableStandardDeviations(call.problem.stdDev, call.problem.m)) {
         return Refuse("std_dev has to be a number other than 0 at every point\r");
     }
+    // A point that is no finite number is no equation the solvers can meet:
+    // they would give a finite spectrum beside a chi of NaN.
+    for (int32_t i = 0; i < call.problem.m; ++i) {
+        if (!std::isfinite(call.problem.pakeSpectrum[i])) {
+            return Refuse("pake_spec has to be a finite number at every point\r");
+        }
+    }
     if (int32_t err = Resize(call.results, resultCount)) return err;
     LockedWaveData results;
     if (int32_t err = results.Lock({call.results})) return err;
@@ -126,6 +133,12 @@ int32_t qel_depake_svd_f(FunctionParams& p) {
     if (use_ridge == 1 && !(std::isfinite(chi_goal) && chi_goal > 0.0)) {
         return Refuse("qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!\r");
     }
+    // A NaN compares with no singular value and no misfit: it would keep
+    // every component rather than choose any.
+    if (use_ridge != 1 && std::isnan(chi_goal)) {
+        return Refuse("qel_depake_svd_f: chi_goal has to be a number!!!\r");
+    }
+    if (std::isnan(ratio)) return Refuse("qel_depake_svd_f: ratio has to be a number!!!\r");
     SvdDepake solver;
     if (!solver.Allocate(call.problem.m, call.problem.n)) return orvik::analysis::kHostErrOutOfMemory;
     return SolveAndWrite(call, 1, [&](const LinearProblem& problem, double* x) {

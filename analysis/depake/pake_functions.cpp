@@ -133,6 +133,8 @@ int32_t qel_pake2d_short_f(FunctionParams& p) {
     PakeInput in;
     if (Stop stop = CheckPakeWaves(spectrum, pattern2d, false, in, nullptr)) return *stop;
     int32_t err = 0;
+    if (int64_t(in.n) * in.n > kLargestSquare) return orvik::analysis::kHostErrOutOfMemory;
+    if ((err = HostCanHoldSquare(pattern2d, in.n)) != 0) return err;
     const DVector input = ReadSpectrum(spectrum, in.n, &err);
     if (err != 0) return err;
     const int64_t points = int64_t(in.n) * in.n;
@@ -180,6 +182,8 @@ int32_t qel_pake2d_long_f(FunctionParams& p) {
     PakeInput in;
     if (Stop stop = CheckPakeWaves(spectrum, pattern2d, false, in, nullptr)) return *stop;
     int32_t err = 0;
+    if (int64_t(in.n) * in.n > kLargestSquare) return orvik::analysis::kHostErrOutOfMemory;
+    if ((err = HostCanHoldSquare(pattern2d, in.n)) != 0) return err;
     const DVector input = ReadSpectrum(spectrum, in.n, &err);
     if (err != 0) return err;
     DVector pattern(0, in.n - 1);

@@ -121,7 +121,8 @@ private:
 };
 
 // The common course of the orientation engines: work storage, then `start`
-// (which clears the output: a failure before it leaves the output alone), the
+// (which fills the output with the value it is given, 0 or NaN: a failure
+// before it leaves the output alone), the
 // P2 table, the cumulative integral, one slice per orientation handed to
 // `add` with the orientation's index, its P2 and the stored range, and the
 // abort poll.
@@ -134,7 +135,12 @@ int32_t SumOrientations(int32_t n_iter, const double* spectrum, int32_t n, doubl
     if (!cum) return 1;
     DVector slice(0, n - 1);
     if (!slice) return 1;
-    start();
+    // An axis whose offset (or delta) is no finite number puts every point
+    // nowhere: the output is NaN throughout, rather than the 0 of a slice
+    // that lands off the axis.
+    const bool axisKnown = std::isfinite(x0 / dx);
+    start(axisKnown ? 0.0 : std::nan(""));
+    if (!axisKnown) return 0;
     for (int32_t i = 0; i < n; ++i) slice[i] = 0.0;
     FillP2Table(p2.get(), n_iter);
     const PowderSlicer slicer(spectrum, n, dx, x0, cum.get());
@@ -148,8 +154,8 @@ int32_t SumOrientations(int32_t n_iter, const double* spectrum, int32_t n, doubl
     return 0;
 }
 
-void Clear(double* values, int64_t count) {
-    for (int64_t i = 0; i < count; ++i) values[i] = 0.0;
+void Fill(double* values, int64_t count, double value) {
+    for (int64_t i = 0; i < count; ++i) values[i] = value;
 }
 
 }  // namespace
@@ -157,7 +163,7 @@ void Clear(double* values, int64_t count) {
 int32_t pake_engine(int32_t n_iter, const double* spectrum, double* pattern, int32_t n, double dx,
                     double x0) {
     const int32_t status = SumOrientations(
-        n_iter, spectrum, n, dx, x0, [&] { Clear(pattern, n); },
+        n_iter, spectrum, n, dx, x0, [&](double value) { Fill(pattern, n, value); },
         [&](int32_t k, double, const double* slice, SliceRange range) {
             const double w = TrapezoidWeight(k, n_iter);
             for (int32_t i = range.lo; i <= range.hi; ++i) pattern[i] += w * slice[i];
@@ -170,7 +176,7 @@ int32_t pake_engine(int32_t n_iter, const double* spectrum, double* pattern, int
 int32_t pake_ellips_engine(int32_t n_iter, const double* spectrum, double* pattern, int32_t n,
                            double dx, double x0, double ellips) {
     const int32_t status = SumOrientations(
-        n_iter, spectrum, n, dx, x0, [&] { Clear(pattern, n); },
+        n_iter, spectrum, n, dx, x0, [&](double value) { Fill(pattern, n, value); },
         [&](int32_t k, double p, const double* slice, SliceRange range) {
             const double w = TrapezoidWeight(k, n_iter) * (1 - ellips * p);
             for (int32_t i = range.lo; i <= range.hi; ++i) pattern[i] += w * slice[i];
@@ -184,7 +190,7 @@ int32_t pake2d_engine(int32_t n_iter, const double* spectrum, double* pattern2d,
                       double x0) {
     const int64_t size = int64_t(n) * n;
     const int32_t status = SumOrientations(
-        n_iter, spectrum, n, dx, x0, [&] { Clear(pattern2d, size); },
+        n_iter, spectrum, n, dx, x0, [&](double value) { Fill(pattern2d, size, value); },
         [&](int32_t k, double, const double* slice, SliceRange range) {
             // Outside the range the slice is 0 and adds nothing.
             const double w = TrapezoidWeight(k, n_iter);
@@ -208,7 +214,7 @@ int32_t pake2d_engine(int32_t n_iter, const double* spectrum, double* pattern2d,
 int32_t sim2d_ft_engine(int32_t n_iter, const double* spectrum, double* F, const double* weights,
                         int32_t m, double dx, double x0) {
     const int32_t status = SumOrientations(
-        n_iter, spectrum, m, dx, x0, [&] { Clear(F, m); },
+        n_iter, spectrum, m, dx, x0, [&](double value) { Fill(F, m, value); },
         [&](int32_t k, double, const double* slice, SliceRange range) {
             const double w = TrapezoidWeight(k, n_iter) * weights[k];
             for (int32_t i = range.lo; i <= range.hi; ++i) F[i] += w * slice[i];

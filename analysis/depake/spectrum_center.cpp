@@ -41,7 +41,9 @@ CentreStatus ReportSpectrumCentre(const double* y, int32_t n, double dx, double 
         return CentreStatus::RegionOutsideSpectrum;
     }
     const Window region = Balance(y, a, b, 0.0);
-    if (region.area == 0.0 || std::isnan(region.area)) return CentreStatus::RegionWithoutArea;
+    // An area that is 0, infinite or NaN gives no balance: each quotient
+    // below would be NaN, and the suggestion a point made of it.
+    if (region.area == 0.0 || !std::isfinite(region.area)) return CentreStatus::RegionWithoutArea;
     const int64_t c = round_to_int(index_from_x(0.0, x0, dx));
 
     for (int32_t m = 0; m <= kCentreCandidates; ++m) {

@@ -1,5 +1,8 @@
 #include "spectrum_waves.h"
 
+#include <orvik/numeric_conversion.h>
+
+#include <cstdio>
 #include <cstring>
 
 namespace quenlo {
@@ -35,6 +38,30 @@ orvik::Result<Units> ReadUnits(WaveHandle wave, int32_t dimension) {
 int32_t Resize(WaveHandle wave, int32_t size0, int32_t size1) {
     const int32_t sizes[kMaxWaveDimensions] = {size0, size1, 0, 0};
     return ResizeWaveDimensions(wave, kKeepNumType, sizes);
+}
+
+int32_t HostCanHoldSquare(WaveHandle wave, int32_t n) {
+    orvik::Result<orvik::analysis::WaveShape> shape = orvik::analysis::ReadWaveShape(wave);
+    if (!shape) return shape.error();
+    if (shape->dimensions == 2 && shape->sizes[0] == n && shape->sizes[1] == n &&
+        GetWaveNumType(wave) == kNumTypeFloat64) {
+        return 0;
+    }
+    // The host's code for a name some object holds already.
+    constexpr int32_t kNameInUse = 730;
+    const int32_t sizes[kMaxWaveDimensions] = {n, n, 0, 0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "quenlo_size_probe_%d", attempt);
+        WaveHandle probe = nullptr;
+        const int32_t err = CreateWaveWithDimensions(&probe, name, nullptr, sizes, kNumTypeFloat64, 0);
+        if (err == kNameInUse) continue;
+        if (err != 0) return err;
+        DeleteWave(probe);
+        return 0;
+    }
+    // Every name taken: the resize itself will tell.
+    return 0;
 }
 
 }  // namespace quenlo

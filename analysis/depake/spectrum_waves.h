@@ -45,6 +45,14 @@ orvik::Result<Units> ReadUnits(WaveHandle wave, int32_t dimension);
 // number type; 0 or the host's code.
 int32_t Resize(WaveHandle wave, int32_t size0, int32_t size1 = 0);
 
+// Whether the host can give `wave` n x n points of doubles, asked before a
+// square result is worked out, so that one the host cannot hold is refused
+// before the work rather than after it: 0 when the wave already has those
+// sizes or the host makes a wave of them, else the host's code (1 for too
+// large). The host is asked with a wave of those sizes made under a name no
+// object holds and deleted at once; `wave` does not change.
+int32_t HostCanHoldSquare(WaveHandle wave, int32_t n);
+
 }  // namespace quenlo
 
 namespace quenlo {

@@ -23,5 +23,9 @@ constexpr const char kNoticeBaselineRange[] = "qel_mbc needs range ends from 0 t
 constexpr const char kNoticeFillRange[] = "qel_mef needs  points <= %d!!!\r";
 constexpr const char kNoticeShiftRange[] = "qel_mls needs a shift from 0 to %d!!!\r";
 constexpr const char kNoticeTransformLength[] = "%s needs a power of 2 (at least 2) as number of points!!!\r";
+// A phase that is NaN or infinite, or a direction that is NaN, turns no line
+// into numbers.
+constexpr const char kNoticePhaseNumber[] = "qel_mph needs a finite phase!!!\r";
+constexpr const char kNoticeDirectionNumber[] = "qel_mft needs a direction that is a number!!!\r";
 
 }  // namespace bidim

@@ -8,6 +8,7 @@
 #include <orvik/numerics/one_based_arrays.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace bidim {
 
@@ -42,7 +43,8 @@ Stop CheckConvolutionAxes(WaveHandle wave, int32_t n0, int32_t n1, const char* z
 int32_t qel_mft(FunctionParams& p) {
     p.SetResult(0);
     const Along along = AlongOf(p.Number(2));
-    const int32_t direction = TruncateHeldToInt32(p.Number(3));
+    const double directionNumber = p.Number(3);
+    const int32_t direction = TruncateHeldToInt32(directionNumber);
     WaveHandle re = p.Wave(0), im = p.Wave(1);
 
     if (Stop stop = MissingWave({re, im})) return *stop;
@@ -54,6 +56,9 @@ int32_t qel_mft(FunctionParams& p) {
     if (along != Along::Neither && !IsTransformLength(length)) {
         return Refuse(kNoticeTransformLength, "qel_mft");
     }
+    // NaN would be cut to 0, a transform with no turn that only reorders the
+    // points. (An infinity counts as the 32-bit range's end, as every count.)
+    if (std::isnan(directionNumber)) return Refuse(kNoticeDirectionNumber);
 
     LockedWaveData data;
     Matrix reData, imData;

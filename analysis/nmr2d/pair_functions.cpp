@@ -15,6 +15,8 @@
 #include <orvik/analysis_waves.h>
 #include <orvik/numerics/one_based_arrays.h>
 
+#include <cmath>
+
 namespace bidim {
 
 namespace {
@@ -169,6 +171,8 @@ int32_t qel_mph(FunctionParams& p) {
 
     if (Stop stop = CheckPairTypes(call)) return *stop;
     if (Stop stop = ReadPairSizes("qel_mph", call.re, call.im, &call.n0, &call.n1)) return *stop;
+    // cos and sin of NaN or of an infinity are NaN: every element would go.
+    if (!std::isfinite(phi)) return Refuse(kNoticePhaseNumber);
 
     LockedWaveData data;
     Matrix re, im;

@@ -3,6 +3,7 @@
 #include <orvik/numerics/point_index.h>
 
 #include <cmath>
+#include <utility>
 
 namespace bidim {
 
@@ -83,6 +84,10 @@ IndexWindow SquareWindow(const Spectrum& s, double halfWidthHz) {
     w.iHi = round_to_int(index_from_x(halfWidthHz, s.dim0.offset, s.dim0.delta));
     w.jLo = round_to_int(index_from_x(-halfWidthHz, s.dim1.offset, s.dim1.delta));
     w.jHi = round_to_int(index_from_x(halfWidthHz, s.dim1.offset, s.dim1.delta));
+    // On an axis whose delta is negative, -H lies at the higher index: the
+    // window is the same band of frequencies either way.
+    if (w.iLo > w.iHi) std::swap(w.iLo, w.iHi);
+    if (w.jLo > w.jHi) std::swap(w.jLo, w.jHi);
     if (w.iLo < 0) w.iLo = 0;
     if (w.jLo < 0) w.jLo = 0;
     if (w.iHi >= s.m.n1) w.iHi = s.m.n1 - 1;

@@ -20,7 +20,9 @@ int32_t IndexPastMarker(const WaveFloat* data, int32_t count, int32_t m) {
 }  // namespace
 
 int32_t DeleteCyclesFromTrainData(WaveFloat* data, int32_t count, int32_t first, int32_t last, bool shift) {
-    const int32_t cycles = CountSeparators(data, count);
+    // The cycles are those the markers close, positive infinity included,
+    // as the points to remove are found.
+    const int32_t cycles = CountMarkers(data, count);
     first = std::max(first, 0);
     last = std::min(last, cycles - 1);
     if (first > last) return count;

@@ -1,6 +1,6 @@
 // DeleteCycles(train, first, last, flags): removes cycles first ... last
 // from a spike train and, with bit 0, from its companion waves; the result is
-// the train's separator count afterwards.
+// the train's cycle count afterwards (its markers: NaN or positive infinity).
 #include "cycle_deletion.h"
 #include "spike_train.h"
 #include "trenel_errors.h"
@@ -28,7 +28,8 @@ struct Companion {
 constexpr Companion kCompanions[] = {
     {kCycleTimesName, CompanionKind::TrainShifted},
     {kTimesCycleTimesName, CompanionKind::TrainShifted},
-    {kTimesFrequencyName, CompanionKind::TrainShifted},
+    // Frequencies (InstFreq of "%s_t"): no time to shift.
+    {kTimesFrequencyName, CompanionKind::Train},
     {kTimesName, CompanionKind::Train},
     {kFrequencyName, CompanionKind::Train},
     {kValuesName, CompanionKind::Train},
@@ -60,7 +61,7 @@ bool DeleteFromWave(Handle wave, CompanionKind kind, const CycleRun& run) {
 
 int32_t TrainSeparatorCount(Handle train) {
     const int32_t n = GetWavePointCount(train);
-    const int32_t cycles = CountSeparators(static_cast<const WaveFloat*>(LockWaveData(train)), n);
+    const int32_t cycles = CountMarkers(static_cast<const WaveFloat*>(LockWaveData(train)), n);
     UnlockWave(train);
     return cycles;
 }

@@ -48,44 +48,53 @@ int32_t EventFreq(EventFreqParams* p) {
     if (int32_t err = GetWaveName(train, name)) return quiet ? 0 : err;
     const int32_t cycles = TrainSeparatorCount(train);
 
-    // An output that cannot be made is simply absent.
-    Handle outputs[kRateOutputCount] = {};
-    for (int i = 0; i < kRateOutputCount; ++i) {
-        const RateOutput& o = kRateOutputs[i];
-        if (!(flags & o.flag)) continue;
-        const CompanionName outputName(o.nameFormat, name);
-        if (CreateWave(&outputs[i], outputName.text, cycles, kNumTypeFloat32, 1) != 0) {
-            outputs[i] = nullptr;
-            continue;
-        }
-        if (o.xUnits != nullptr) WriteWaveUnits(outputs[i], o.xUnits, o.dataUnits);
-    }
-
-    // Without the work arrays no values are computed.
-    const Size arrayBytes = Size(cycles) * Size(sizeof(int32_t));
+    // The work arrays come first: without them nothing is made or changed.
+    // (At least one element: a train without cycles still has its arrays.)
+    const Size arrayBytes = Size(cycles > 0 ? cycles : 1) * Size(sizeof(int32_t));
     Ptr starts = NewPtr(arrayBytes);
     Ptr counts = starts != nullptr ? NewPtr(arrayBytes) : nullptr;
-    if (starts != nullptr && counts != nullptr) {
-        const int32_t n = GetWavePointCount(train);
-        const WaveFloat* t = static_cast<const WaveFloat*>(LockWaveData(train));
-        CycleRateOutputs out;
-        for (int i = 0; i < kRateOutputCount; ++i) {
-            if (outputs[i] == nullptr) continue;
-            WaveFloat* values = static_cast<WaveFloat*>(LockWaveData(outputs[i]));
-            // Every cycle's value is written below; the NaNs stand for a
-            // train without cycles on a host that keeps 2 points.
-            for (int32_t v = 0; v < 2 && v < cycles; ++v) StoreNanFloat32(&values[v]);
-            out.*kRateOutputs[i].slot = values;
-        }
-        int32_t* s = reinterpret_cast<int32_t*>(starts);
-        int32_t* k = reinterpret_cast<int32_t*>(counts);
-        DecomposeCycles(t, n, cycles, s, k);
-        ComputeCycleRates(t, cycles, s, k, EventFreqMode::FromNumbers(p->x, p->mode), out);
-        UnlockWave(train);
-        for (Handle output : outputs) UnlockWave(output);
+    if (starts == nullptr || counts == nullptr) {
+        if (starts != nullptr) DisposePtr(starts);
+        return quiet ? 0 : kErrOutOfMemory;
     }
-    if (starts != nullptr) DisposePtr(starts);
-    if (counts != nullptr) DisposePtr(counts);
+
+    // An output that cannot be made fails the call, and leaves every other
+    // output as it was.
+    Handle outputs[kRateOutputCount] = {};
+    CompanionRequest requests[kRateOutputCount];
+    int requestCount = 0;
+    for (int i = 0; i < kRateOutputCount; ++i)
+        if (flags & kRateOutputs[i].flag)
+            requests[requestCount++] = {kRateOutputs[i].nameFormat, cycles, kNumTypeFloat32, &outputs[i]};
+    if (int32_t err = MakeCompanionWaves(name, requests, requestCount)) {
+        DisposePtr(starts);
+        DisposePtr(counts);
+        return quiet ? 0 : err;
+    }
+    for (int i = 0; i < kRateOutputCount; ++i) {
+        const RateOutput& o = kRateOutputs[i];
+        if (outputs[i] != nullptr && o.xUnits != nullptr) WriteWaveUnits(outputs[i], o.xUnits, o.dataUnits);
+    }
+
+    const int32_t n = GetWavePointCount(train);
+    const WaveFloat* t = static_cast<const WaveFloat*>(LockWaveData(train));
+    CycleRateOutputs out;
+    for (int i = 0; i < kRateOutputCount; ++i) {
+        if (outputs[i] == nullptr) continue;
+        WaveFloat* values = static_cast<WaveFloat*>(LockWaveData(outputs[i]));
+        // Every cycle's value is written below; the NaNs stand for a
+        // train without cycles on a host that keeps 2 points.
+        for (int32_t v = 0; v < 2 && v < cycles; ++v) StoreNanFloat32(&values[v]);
+        out.*kRateOutputs[i].slot = values;
+    }
+    int32_t* s = reinterpret_cast<int32_t*>(starts);
+    int32_t* k = reinterpret_cast<int32_t*>(counts);
+    DecomposeCycles(t, n, cycles, s, k);
+    ComputeCycleRates(t, cycles, s, k, EventFreqMode::FromNumbers(p->x, p->mode), out);
+    UnlockWave(train);
+    for (Handle output : outputs) UnlockWave(output);
+    DisposePtr(starts);
+    DisposePtr(counts);
 
     for (Handle output : outputs)
         if (output != nullptr) MarkWaveModified(output);

@@ -14,6 +14,7 @@ EventFreqMode EventFreqMode::FromNumbers(double x, double mode) {
     // the cycle.
     m.groupSize = std::max(1, TruncateHeldToInt32(x));
     m.windowWidth = float(x);
+    m.noRate = std::isnan(x);
     return m;
 }
 
@@ -103,7 +104,7 @@ void ComputeCycleRates(const WaveFloat* train, int32_t cycles, const int32_t* st
                                            : CountModeRate(train, s, k, mode.groupSize);
         if (out.eventCount != nullptr) out.eventCount[c] = float(k);
         if (out.latency != nullptr) out.latency[c] = rate.latency;
-        if (out.frequency != nullptr) out.frequency[c] = rate.frequency;
+        if (out.frequency != nullptr) out.frequency[c] = mode.noRate ? kTrenelNan : rate.frequency;
     }
 }
 

@@ -26,6 +26,7 @@ struct EventFreqMode {
     bool window = false;
     int32_t groupSize = 2;  // count mode: events per group, at least 1
     float windowWidth = 0;  // window mode, in the train's time units
+    bool noRate = false;    // x is NaN: no group or window, every frequency NaN
 
     // trunc(mode) = 0 selects count mode with trunc(x) events, any other
     // mode window mode with the window x.

@@ -116,14 +116,18 @@ private:
     bool DeadTimeJump(int32_t from, int32_t& to) const {
         double target = std::trunc(double(from) + s_.deadTime / s_.xDelta);
         if (!(target >= double(from))) target = from;
-        if (target > double(s_.range.end)) return false;
-        to = int32_t(target);
-        for (int32_t r = from + 1; r <= to; ++r) {
+        // A separator inside the range ends the jump before it, also when
+        // the dead time reaches past the range: the cycles after it are
+        // still scanned.
+        const int32_t reach = target > double(s_.range.end) ? s_.range.end : int32_t(target);
+        for (int32_t r = from + 1; r <= reach; ++r) {
             if (IsSeparator(Sample(r))) {
                 to = r - 1;
-                break;
+                return true;
             }
         }
+        if (target > double(s_.range.end)) return false;
+        to = int32_t(target);
         return true;
     }
 

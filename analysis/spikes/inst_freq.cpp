@@ -94,7 +94,9 @@ void FrequenciesByCycle(const WaveFloat* times, int32_t count, const InstFreqOpt
 int32_t InstFreqCore(const WaveFloat* times, WaveFloat* output, int32_t count, const InstFreqOptions& o) {
     FrequencyWriter out(output);
     const bool shortWavesRefused = o.hostVersion < kHostVersionShortWaves;
-    if (count == 1) {
+    // A lone separator is no lone event: it is treated as the trains of
+    // separators only are.
+    if (count == 1 && !IsNanValue(times[0])) {
         out.Put(LoneEventFrequency(o.period));
         // An older host keeps at least 2 points; the second is what the
         // caller left there.

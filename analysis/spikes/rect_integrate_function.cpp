@@ -5,6 +5,8 @@
 #include "trenel_functions.h"
 #include "trenel_host.h"
 
+#include <cmath>
+
 namespace trenel {
 
 int32_t RectIntegrate(RectIntegrateParams* p) {
@@ -34,7 +36,9 @@ int32_t RectIntegrate(RectIntegrateParams* p) {
         // a signal lying on its base line.
         return p->quiet == 0 ? kErrWrongNumType : 0;
     }
-    p->result = sum;
+    // An end that is NaN names no point: the integral is not a number
+    // either, rather than one over a range the call did not give.
+    p->result = (std::isnan(p->x1) || std::isnan(p->x2)) ? std::nan("") : sum;
     return 0;
 }
 

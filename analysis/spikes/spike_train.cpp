@@ -9,6 +9,13 @@ int32_t CountSeparators(const WaveFloat* train, int32_t count) {
     return separators;
 }
 
+int32_t CountMarkers(const WaveFloat* train, int32_t count) {
+    int32_t markers = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (IsMarker(train[i])) ++markers;
+    return markers;
+}
+
 TrainExtremes FindExtremesIgnoringMarkers(const WaveFloat* train, int32_t count) {
     // The search starts at the first value that is not a marker: a train
     // whose first cycle is empty begins with its separator, which must not

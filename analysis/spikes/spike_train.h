@@ -43,6 +43,8 @@ inline bool IsMarker(float x) {
 
 // The number of points that pass the NaN test: the train's cycle count.
 int32_t CountSeparators(const WaveFloat* train, int32_t count);
+// The number of markers: the cycle count where a marker ends a cycle.
+int32_t CountMarkers(const WaveFloat* train, int32_t count);
 
 // The largest and smallest values of a train that are not markers. `found`
 // is false when every point is a marker (both values are then 0).

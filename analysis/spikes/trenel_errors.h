@@ -10,10 +10,12 @@ constexpr int32_t kHostTooOldForFunctions = 10001;     // "External functions re
 constexpr int32_t kNotEnoughRoomForEvents = 10002;     // kept in the list, never returned
 constexpr int32_t kCrossCorrNeedsFloatTrains = 10003;  // both single or both double precision
 constexpr int32_t kCrossCorrNeedsPositiveBins = 10004; // window and bin width above 0
+constexpr int32_t kDiscrNeedsNumbers = 10005;          // WindowDiscr's levels, range and mode
 
 constexpr int32_t kErrNoWave = 2;            // the host's "missing wave"
 constexpr int32_t kErrWrongNumType = 17;     // the host's "invalid number type"
 constexpr int32_t kErrNoSuchFunction = 2003; // an index outside the function list
+constexpr int32_t kErrOutOfMemory = 1;       // the host's "out of memory"
 
 constexpr int32_t kMinimumHostVersion = 200;
 

@@ -35,6 +35,26 @@ struct CompanionName {
     CompanionName(const char* format, const char* base);
 };
 
+// One companion wave a function makes (with overwrite): its name format,
+// points and number type, and where its handle goes. `checkOnly` makes the
+// wave only when it is not there yet (its caller makes it anew later at its
+// final size).
+struct CompanionRequest {
+    const char* format;
+    int32_t points;
+    int32_t numType;
+    Handle* wave;
+    bool checkOnly = false;
+};
+
+// Makes the companions of `base` so that a name no wave can take (one a
+// variable holds, say) costs no existing companion its data: those not
+// there yet are made first, and when one of them cannot be made, those made
+// are deleted and nothing has changed; only then are existing ones
+// overwritten. Gives the host's code of the failing request, 0 on success;
+// on failure every handle is null.
+int32_t MakeCompanionWaves(const char* base, CompanionRequest* requests, int count);
+
 // Locks the wave's block high and gives its data.
 void* LockWaveData(Handle wave);
 // Unlocks a block when there is one.

@@ -9,6 +9,7 @@
 #include "trenel_functions.h"
 #include "trenel_host.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -105,6 +106,13 @@ int32_t WindowDiscr(WindowDiscrParams* p) {
     const bool makeFrequencies = makeTimes && (flags & kDiscrMakeFrequencies);
     const int32_t step = DiscriminatorStep(flags);
 
+    // A NaN names no level, no range end and no mode: refused before any
+    // wave is made. The upper level matters to the window discriminator only.
+    const DiscriminatorMode mode = DiscriminatorMode::FromNumber(p->mode);
+    if (std::isnan(p->mode) || std::isnan(p->level1) || (mode.window && std::isnan(p->level2)) ||
+        std::isnan(p->a) || std::isnan(p->b))
+        return quiet ? 0 : kDiscrNeedsNumbers;
+
     char name[kNameBuffer] = "";
     DiscriminatorWaves waves;
     waves.valueType = signalType;
@@ -112,18 +120,17 @@ int32_t WindowDiscr(WindowDiscrParams* p) {
         char xUnits[kUnitsBuffer] = "", dataUnits[kUnitsBuffer] = "";
         if (int32_t err = GetWaveName(signal, name)) return quiet ? 0 : err;
         ReadWaveUnits(signal, xUnits, dataUnits);
-        if (makeTimes) {
-            const CompanionName timesName(kTimesName, name);
-            if (int32_t err = CreateWave(&waves.times, timesName.text, step, kNumTypeFloat32, 1))
-                return quiet ? 0 : err;
-            WriteWaveUnits(waves.times, nullptr, xUnits);
-        }
-        if (makeValues) {
-            const CompanionName valuesName(kValuesName, name);
-            if (int32_t err = CreateWave(&waves.values, valuesName.text, step, signalType, 1))
-                return quiet ? 0 : err;
-            WriteWaveUnits(waves.values, nullptr, dataUnits);
-        }
+        // "%s_f" is made anew at its size after the scan; its name is
+        // checked here, before any output changes.
+        Handle frequencies = nullptr;
+        CompanionRequest requests[3];
+        int count = 0;
+        if (makeTimes) requests[count++] = {kTimesName, step, kNumTypeFloat32, &waves.times};
+        if (makeValues) requests[count++] = {kValuesName, step, signalType, &waves.values};
+        if (makeFrequencies) requests[count++] = {kFrequencyName, 2, kNumTypeFloat32, &frequencies, true};
+        if (int32_t err = MakeCompanionWaves(name, requests, count)) return quiet ? 0 : err;
+        if (makeTimes) WriteWaveUnits(waves.times, nullptr, xUnits);
+        if (makeValues) WriteWaveUnits(waves.values, nullptr, dataUnits);
     }
 
     const int32_t n = GetWavePointCount(signal);
@@ -132,7 +139,7 @@ int32_t WindowDiscr(WindowDiscrParams* p) {
     if (p->a > p->b) std::swap(p->a, p->b);
 
     DiscriminatorSettings settings;
-    settings.mode = DiscriminatorMode::FromNumber(p->mode);
+    settings.mode = mode;
     settings.level1 = p->level1;
     settings.level2 = p->level2;
     settings.nanAsData = flags & kDiscrNanAsData;

@@ -126,4 +126,21 @@ TEST_F(IterativeDepake, MoreSweepsComeCloserAndAnAbortKeepsTheEstimatesReached) 
     EXPECT_EQ(stopped, two);
 }
 
+// A wide region's first pass (H squared terms) asks the host too, not only
+// the sweeps; a stop there ends the work with the estimates reached.
+TEST_F(IterativeDepake, AWideFirstPassAsksTheHostWhetherToStop) {
+    const int32_t n = 10000, c = 5000, H = 2048;
+    std::vector<double> in(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) in[size_t(i)] = 1.0 + std::cos(0.01 * i);
+    std::vector<double> full(size_t(2 * H + 1)), stopped(size_t(2 * H + 1));
+    TheHost().ClearRequestLog();
+    ASSERT_EQ(quenlo::depake_iter_engine(in.data(), full.data(), n, c, H, 1, 0, 1), 0);
+    EXPECT_GE(AbortPolls(), 1);
+    TheHost().ClearRequestLog();
+    TheHost().AbortAnswers().assign({1});
+    ASSERT_EQ(quenlo::depake_iter_engine(in.data(), stopped.data(), n, c, H, 1, 0, 1), 0);
+    EXPECT_EQ(AbortPolls(), 1);
+    EXPECT_NE(stopped, full);
+}
+
 }  // namespace

@@ -43,6 +43,10 @@ TEST_F(SpectrumCentre, ARegionsBalancePrintsSixLinesEndingWithTheSuggestedCentre
 TEST_F(SpectrumCentre, ARegionWhoseWindowsLeaveTheSpectrumIsRefusedWithoutPrinting) {
     const std::vector<double> y = Ramp();
     std::vector<double> zero(40, 0.0);
+    // A point of the region that is infinite or NaN: no balance to take.
+    std::vector<double> infinite = Ramp(), notANumber = Ramp();
+    infinite[20] = HUGE_VAL;
+    notANumber[20] = std::nan("");
     struct Case {
         const char* behaviour;
         const std::vector<double>* data;
@@ -56,6 +60,8 @@ TEST_F(SpectrumCentre, ARegionWhoseWindowsLeaveTheSpectrumIsRefusedWithoutPrinti
         {"a region given downward", &y, 25, 15, CentreStatus::RegionOutsideSpectrum},
         {"a region far off the axis", &y, -2147483647 - 1, 2147483647, CentreStatus::RegionOutsideSpectrum},
         {"a region without area", &zero, 15, 25, CentreStatus::RegionWithoutArea},
+        {"a region of infinite area", &infinite, 15, 25, CentreStatus::RegionWithoutArea},
+        {"a region whose area is NaN", &notANumber, 15, 25, CentreStatus::RegionWithoutArea},
     };
     for (const auto& c : cases) {
         standin::TheHost().ClearHistory();

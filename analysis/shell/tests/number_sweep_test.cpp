@@ -202,7 +202,7 @@ const std::vector<BaseCall>& BaseCalls() {
         {"qel_mbr", kBidimWaves, "qel_mbr(re, im, broad, 1)", "R"},
         {"qel_mef", kBidimWaves, "qel_mef(re, im, 1, 2)", "RP"},
         {"qel_mconvolve", kBidimWaves, "qel_mconvolve(peak, kernel)", ""},
-        {"qel_mft", kBidimWaves, "qel_mft(re, im, 1, -1)", "RC"},
+        {"qel_mft", kBidimWaves, "qel_mft(re, im, 1, -1)", "RN"},
         {"qel_mls", kBidimWaves, "qel_mls(re, im, 2, 3)", "RP"},
         {"qel_mph", kBidimWaves, "qel_mph(re, im, 0.7)", "R"},
         {"qel_delta_sq", kBidimWaves, "qel_delta_sq(moments, 2, 2, 2)", "RRR"},

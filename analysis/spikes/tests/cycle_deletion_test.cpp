@@ -43,6 +43,8 @@ TEST(DeleteCycles, RemovesTheCyclesOfEachWorkedTrain) {
          {N, 12, N, 18, N}},
         {"positive infinity marks a cycle's end here", {0.1f, Inf, 0.2f, N, 0.3f, N}, 0, 0, false,
          {0.2f, N, 0.3f, N}},
+        {"positive infinity counts as a cycle up to the last one", {0.1f, Inf, 0.2f, N, 0.3f, N}, 2, 2, false,
+         {0.1f, Inf, 0.2f, N}},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(trenel_test::SameSeries(AfterDeletion(c.data, c.first, c.last, c.shift), c.expected))

@@ -164,6 +164,8 @@ TEST(WindowDiscr, FindsTheEventsOfEachWorkedSignal) {
          kDiscrDeadTime, -1, 0, 0, 0, {-0.5f, -2.5f, N}, {0.5f, 0.5f, N}, 2},
         {"a dead time stops at a separator", int32_t(F), {0, 1, N, 0, 1}, 1, 0.5, 0, kDiscrDeadTime, kDx, 0, 0,
          0, {float(0.5 * kDx), N, float(1.5 * kDx), N}, {0.5f, N, 0.5f, N}, 2},
+        {"a dead time reaching past the range still stops at a separator", int32_t(F), {0, 1, N, 0, 1}, 1, 0.5,
+         0, kDiscrDeadTime, 0.0001, 0, 0, 0, {0.5f * 0.0001f, N, 1.5f * 0.0001f, N}, {0.5f, N, 0.5f, N}, 2},
         {"a dead time after a window event jumps from the excursion's end", int32_t(F),
          {0, 1, 0, 0, 1, 0, 1, 0, 0}, 2, 0.5, 2, kDiscrDeadTime, kDx, 0, 0, 0, {float(1 * kDx), float(6 * kDx), N},
          {1, 1, N}, 2},

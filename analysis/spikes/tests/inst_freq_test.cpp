@@ -49,6 +49,8 @@ TEST(InstFreq, WritesTheFrequenciesOfEachWorkedTrain) {
         {"both NaN patterns close cycles", {0.0f, 0.1f, P, 0.5f, N}, kCycles, 0.5, 313, {10, N, 2, N}},
         {"a train of one point gets 1/P", {0.3f}, 0, 0.5, 313, {2}},
         {"a train of one point with period 0 gets 0", {0.3f}, 0, 0, 313, {0}},
+        {"a lone separator is no lone event", {N}, 0, 0.5, 313, {0}},
+        {"a lone separator by cycle is an empty cycle", {N}, kCycles, 0.5, 313, {0, N}},
         {"an empty train gives nothing", {}, 0, 0, 313, {}},
         {"an empty train on an older host gives two large values", {}, 0, 0, 299, {L, L}},
         {"leading and trailing zeros frame the frequencies", {0.0f, 0.5f}, kLeadingZero | kTrailingZero, 0,

@@ -183,6 +183,35 @@ TEST_F(QuenloPlugin, WithoutWorkStorageTheOutputStaysAsItWas) {
     }
 }
 
+// A spectrum whose axis offset is NaN or infinite places no line: every
+// pattern made from it is NaN throughout, not the 0 of lines that fell off
+// the axis.
+TEST_F(QuenloPlugin, AnAxisThatIsNoNumberGivesPatternsOfNaN) {
+    struct Case {
+        const char* function;
+        std::vector<double> numbers;
+    } const kCases[] = {
+        {"qel_pake_f", {40}},
+        {"qel_pake_ellips_f", {40, 0.3}},
+        {"qel_pake_f_nomue", {}},
+        {"qel_pake2d_short_f", {40}},
+        {"qel_pake2d_long_f", {}},
+    };
+    for (double offset : {std::nan(""), HUGE_VAL}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.function << ", offset " << offset);
+            Spectrum("spectrum", Line(16, 11), 100.0, 8).SetScaling(0, 100.0, offset);
+            Spectrum("out", std::vector<double>(4, 1.0), 100.0, 2);
+            std::vector<FunctionArg> args{W("spectrum"), W("out")};
+            for (double n : c.numbers) args.push_back(N(n));
+            ASSERT_EQ(Call(c.function, args), 0);
+            const std::vector<double> v = Values("out");
+            ASSERT_FALSE(v.empty());
+            for (double x : v) EXPECT_TRUE(std::isnan(x)) << x;
+        }
+    }
+}
+
 TEST_F(QuenloPlugin, SpectraMustBeInHzExactly) {
     for (const char* units : {"kHz", "hz", ""}) {
         Spectrum("spectrum", Line(16, 10), 100.0, 8, units);
@@ -678,10 +707,46 @@ TEST_F(QuenloPlugin, LinearDepakeSignsAndResultCounts) {
     EXPECT_NE(History().find("\tDCL1 failure!!!  No feasible solution!!!\r"), std::string::npos) << History();
 }
 
+// A point of the powder spectrum that is no finite number is no equation a
+// solution can meet: each linear de-Pake-ing refuses it before solving,
+// rather than giving a finite spectrum beside a chi of NaN.
+TEST_F(QuenloPlugin, LinearDepakingRefusesAPowderPointThatIsNoNumber) {
+    struct Case {
+        const char* function;
+        std::vector<double> numbers;  // between std_dev and results
+    } const kCases[] = {
+        {"qel_depake_svd_f", {1, 10, 0}}, {"qel_depake_nnls_f", {}}, {"qel_depake_dcl1_f", {}},
+        {"qel_depake_nnls_sml_f", {20, 10, 30}}, {"qel_depake_dcl1_flt_f", {100}},
+    };
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.function << " " << bad);
+            std::vector<double> powder(24);
+            for (int32_t i = 0; i < 24; ++i) powder[size_t(i)] = 1 + std::exp(-(i - 8) * (i - 8) / 6.0);
+            powder[5] = bad;
+            Spectrum("powder", powder, 1000.0, 12);
+            Plain("sd", std::vector<double>(24, 0.1));
+            Spectrum("out", std::vector<double>(8, 5.0), 1000.0, -1);
+            Plain("results", {1, 2});
+            Clear();
+            std::vector<FunctionArg> args{W("powder"), W("out"), W("sd")};
+            for (double n : c.numbers) args.push_back(N(n));
+            args.push_back(W("results"));
+            ASSERT_EQ(Call(c.function, args), 10006);
+            EXPECT_EQ(Lines(), (std::vector<std::string>{"pake_spec has to be a finite number at every point"}));
+            EXPECT_EQ(Values("out"), std::vector<double>(8, 5.0));
+            EXPECT_EQ(Values("results"), (std::vector<double>{1, 2}));
+            EXPECT_TRUE(Marked().empty());
+            EXPECT_TRUE(AllReleased());
+        }
+    }
+}
+
 // Ridge regression looks for the parameter whose misfit is chi_goal, in
 // logarithm: a goal that is not a finite number above 0 is refused with one
 // notice, and nothing is solved or changed. The rank cut by the goal takes
-// any goal.
+// any goal but NaN, and a ratio that is NaN cuts no rank either: a NaN
+// compares with nothing and would keep every component.
 TEST_F(QuenloPlugin, DepakeSvdRefusesARidgeGoalThatIsNoMisfit) {
     std::vector<double> oriented(16, 0.0);
     oriented[11] = 1.0;
@@ -689,18 +754,32 @@ TEST_F(QuenloPlugin, DepakeSvdRefusesARidgeGoalThatIsNoMisfit) {
     Spectrum("powder", std::vector<double>(48, 0.0), 50.0, 24);
     ASSERT_EQ(Call("qel_pake_f_nomue", {W("oriented"), W("powder")}), 0);
     Plain("sd", std::vector<double>(48, 0.01));
-    for (double goal : {0.0, -5.0, std::nan(""), HUGE_VAL}) {
-        SCOPED_TRACE(goal);
+    const std::string ridge = "qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!";
+    const double nan = std::nan("");
+    struct Case {
+        double useRidge, goal, ratio;
+        std::string notice;
+    } const kCases[] = {
+        {1, 0.0, 0, ridge},
+        {1, -5.0, 0, ridge},
+        {1, nan, 0, ridge},
+        {1, HUGE_VAL, 0, ridge},
+        {0, nan, 0, "qel_depake_svd_f: chi_goal has to be a number!!!"},
+        {1, 1.0, nan, "qel_depake_svd_f: ratio has to be a number!!!"},
+        {0, 5.0, nan, "qel_depake_svd_f: ratio has to be a number!!!"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.useRidge << " " << c.goal << " " << c.ratio);
         Spectrum("out", std::vector<double>(16, 5.0), 100.0, 8);
         Plain("results", {1, 2});
         Clear();
         double result = 7;
-        ASSERT_EQ(Call("qel_depake_svd_f", {W("powder"), W("out"), W("sd"), N(1), N(goal), N(0), W("results")}, 7.0,
+        ASSERT_EQ(Call("qel_depake_svd_f",
+                       {W("powder"), W("out"), W("sd"), N(c.useRidge), N(c.goal), N(c.ratio), W("results")}, 7.0,
                        &result),
                   10006);
         EXPECT_EQ(result, 0.0);
-        EXPECT_EQ(Lines(), (std::vector<std::string>{
-                               "qel_depake_svd_f: chi_goal has to be a finite number above 0 for ridge regression!!!"}));
+        EXPECT_EQ(Lines(), (std::vector<std::string>{c.notice}));
         EXPECT_EQ(Values("out"), std::vector<double>(16, 5.0));
         EXPECT_EQ(Values("results"), (std::vector<double>{1, 2}));
         EXPECT_TRUE(Marked().empty());

@@ -137,5 +137,36 @@ TEST_F(BidimPlugin, AWindowOfNoWidthThatIsANumberHoldsNoPoint) {
     }
 }
 
+// Axes that run from high to low frequencies hold the same window: the
+// spectrum mirrored onto descending axes (delta -100 Hz) gives the sums and
+// the display of the ascending one.
+TEST_F(BidimPlugin, AWindowOnDescendingAxesHoldsTheSameFrequencies) {
+    const std::vector<double> values = Varied();
+    std::vector<double> mirrored(values.size());
+    for (int32_t i = 0; i < kN; ++i)
+        for (int32_t j = 0; j < kN; ++j) mirrored[size_t((kN - 1 - j) + (kN - 1 - i) * kN)] = values[size_t(j + i * kN)];
+    standin::Wave& up = Spectrum("up", kN, kN, values, kDelta);
+    standin::Wave& down = Matrix("down", kN, kN, mirrored);
+    for (int d : {0, 1}) {
+        down.SetScaling(d, -kDelta, kDelta * (kN / 2 - 1));
+        down.SetUnits(d, "Hz");
+    }
+    struct Case {
+        const char* function;
+        double p, m;
+    } cases[] = {{"qel_delta_sq", 0, 0}, {"qel_delta_sq", 2, 1}, {"qel_delta_ci", 0, 0}, {"qel_delta_ci", 1, 2}};
+    for (const Case& c : cases) {
+        const double expected = Call(c.function, {W(up), N(1.0), N(c.p), N(c.m)}).number;
+        EXPECT_NE(expected, 0.0) << c.function;
+        EXPECT_NEAR(Call(c.function, {W(down), N(1.0), N(c.p), N(c.m)}).number, expected, 1e-9 * std::fabs(expected))
+            << c.function << " p " << c.p << " m " << c.m;
+    }
+    ASSERT_EQ(Call("qel_rw_sq_show", {W(up), N(0.5), N(0), N(0)}).error, 0);
+    ASSERT_EQ(Call("qel_rw_sq_show", {W(down), N(0.5), N(0), N(0)}).error, 0);
+    for (int32_t i = 0; i < kN; ++i)
+        for (int32_t j = 0; j < kN; ++j)
+            ASSERT_EQ(down.Real((kN - 1 - j) + (kN - 1 - i) * kN), up.Real(j + i * kN)) << i << " " << j;
+}
+
 }  // namespace
 }  // namespace bidim_test

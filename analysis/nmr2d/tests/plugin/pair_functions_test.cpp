@@ -69,6 +69,12 @@ TEST_F(BidimPlugin, RangesOutsideTheLineAreRefusedWithANotice) {
         {"qel_mbc", {3, 1, 5, std::nan("")}, "qel_mbc needs range ends from 0 to 63!!!\r"},
         {"qel_mls", {1, std::nan("")}, "qel_mls needs a shift from 0 to 64!!!\r"},
         {"qel_mef", {1, std::nan("")}, "qel_mef needs  points > 0!!!\r"},
+        // A phase or a transform direction that is no finite number.
+        {"qel_mph", {std::nan("")}, "qel_mph needs a finite phase!!!\r"},
+        {"qel_mph", {HUGE_VAL}, "qel_mph needs a finite phase!!!\r"},
+        {"qel_mph", {-HUGE_VAL}, "qel_mph needs a finite phase!!!\r"},
+        {"qel_mft", {1, std::nan("")}, "qel_mft needs a direction that is a number!!!\r"},
+        {"qel_mft", {2, std::nan("")}, "qel_mft needs a direction that is a number!!!\r"},
     };
     const std::vector<double> values = Rows(4, 64);
     standin::Wave& re = Matrix("re", 4, 64, values);
@@ -81,6 +87,7 @@ TEST_F(BidimPlugin, RangesOutsideTheLineAreRefusedWithANotice) {
         EXPECT_EQ(Call(c.function, args).error, 10006);
         EXPECT_EQ(History(), c.notice) << c.function;
         EXPECT_EQ(re.Values(), values);
+        EXPECT_EQ(im.Values(), values);
         EXPECT_TRUE(Marked().empty());
     }
     EXPECT_TRUE(AllReleased());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -201,6 +202,72 @@ TEST_F(TrenelFunction, WindowDiscrQuietBitSilencesItsFailuresButNotTheLastResize
     EXPECT_EQ(Call(last), -108);
 }
 
+// A level, range end or mode that is NaN is refused before any output is
+// made (0 with the quiet bit); an upper level the level discriminator does
+// not use may be NaN.
+TEST_F(TrenelFunction, WindowDiscrRefusesANumberThatIsNaN) {
+    struct Case {
+        const char* behaviour;
+        double flags, mode, b, a, level2, level1;
+        int32_t code;
+    } cases[] = {
+        {"mode", 3, NaN, 0, 0, 0, 0.5, 10005},
+        {"level 1", 3, 1, 0, 0, 0, NaN, 10005},
+        {"level 1 of an integer signal", 3, 1, 0, 0, 0, NaN, 10005},
+        {"level 2 of the window discriminator", 3, 2, 0, 0, NaN, 0.5, 10005},
+        {"range end a", 3, 1, 5, NaN, 0, 0.5, 10005},
+        {"range end b", 3, 1, NaN, 0, 0, 0.5, 10005},
+        {"range end b, quiet", 3 + 16, 1, NaN, 0, 0, 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        const bool integer = std::string(c.behaviour).find("integer") != std::string::npos;
+        WindowDiscrParams p{c.flags, c.mode, c.b, c.a, c.level2, c.level1,
+                            Signal("sig", integer ? kInt16 : kFloat32, kSteps), 99};
+        EXPECT_EQ(Call(p), c.code) << c.behaviour;
+        EXPECT_EQ(p.result, 0) << c.behaviour;
+        EXPECT_FALSE(Exists("sig_t")) << c.behaviour;
+        EXPECT_FALSE(Exists("sig_p")) << c.behaviour;
+    }
+    WindowDiscrParams unused{3, 1, 0, 0, NaN, 0.5, Signal("sig", kFloat32, kSteps), 0};
+    EXPECT_EQ(Call(unused), 0);
+    EXPECT_EQ(unused.result, 2);
+}
+
+// An output that cannot be made costs no existing output its data: the
+// outputs that are not there yet are made first and taken back on failure.
+TEST_F(TrenelFunction, WindowDiscrChangesNoOutputWhenAnotherCannotBeMade) {
+    struct Case {
+        const char* behaviour;
+        std::vector<std::string> existing;
+        std::string refused;
+        double flags;
+    } cases[] = {
+        {"values refused, times there", {"sig_t"}, "sig_p", 3},
+        {"times refused, values there", {"sig_p"}, "sig_t", 3},
+        {"frequencies refused, times and values there", {"sig_t", "sig_p"}, "sig_f", 7},
+        {"frequencies refused, times there, values new", {"sig_t"}, "sig_f", 7},
+    };
+    Handle sig = Signal("sig", kFloat32, kSteps);
+    for (const Case& c : cases) {
+        for (const char* name : {"sig_t", "sig_p", "sig_f"})
+            if (Exists(name)) standin::TheHost().CurrentFolder().KillWave(Wave(name));
+        for (const std::string& name : c.existing) Make(name, kFloat32, {7, 8, 9});
+        RefuseCreate({c.refused});
+        ClearLog();
+        WindowDiscrParams p{c.flags, 1, 0, 0, 0, 0.5, sig, 0};
+        EXPECT_EQ(Call(p), kRefusal) << c.behaviour;
+        for (const char* name : {"sig_t", "sig_p", "sig_f"}) {
+            const bool was = std::find(c.existing.begin(), c.existing.end(), name) != c.existing.end();
+            ASSERT_EQ(Exists(name), was) << c.behaviour << ": " << name;
+            if (was) {
+                EXPECT_EQ(Values(name), (std::vector<double>{7, 8, 9})) << c.behaviour << ": " << name;
+                EXPECT_EQ(Marks(name), 0) << c.behaviour << ": " << name;
+            }
+        }
+        RefuseCreate({});
+    }
+}
+
 // ---- EventFreq and MakeCycleWave ---------------------------------------------------
 
 const std::vector<float> kWorkedTrain = {1.0f, 1.1f, 1.15f, 1.5f, N, 2.0f, N, N};
@@ -222,13 +289,26 @@ TEST_F(TrenelFunction, EventFreqFillsItsThreeOutputsPerCycle) {
 // measure a rate over: its frequencies are 0, not the count over 0; the
 // counts and latencies are those of any window.
 TEST_F(TrenelFunction, EventFreqInAWindowOfNoLengthGivesNoFrequency) {
-    for (double w : {0.0, -0.2, NaN}) {
+    for (double w : {0.0, -0.2}) {
         EventFreqParams p{7, 1, w, Train("train", kWorkedTrain), 0};
         EXPECT_EQ(Call(p), 0);
         EXPECT_EQ(p.result, 3);
         EXPECT_TRUE(SameSeries(Floats("train_Frq"), {0, 0, 0})) << w;
         EXPECT_TRUE(SameSeries(Floats("train_Spk"), {4, 1, 0})) << w;
         EXPECT_TRUE(SameSeries(Floats("train_Lat"), {1.0f, 2.0f, N})) << w;
+    }
+}
+
+// A window or a count that is NaN measures no rate: every frequency is NaN,
+// in either mode; the counts and latencies stand.
+TEST_F(TrenelFunction, EventFreqWithAnXThatIsNaNGivesNaNFrequencies) {
+    for (double mode : {0.0, 1.0}) {
+        EventFreqParams p{7, mode, NaN, Train("train", kWorkedTrain), 0};
+        EXPECT_EQ(Call(p), 0);
+        EXPECT_EQ(p.result, 3);
+        EXPECT_TRUE(SameSeries(Floats("train_Frq"), {N, N, N})) << mode;
+        EXPECT_TRUE(SameSeries(Floats("train_Spk"), {4, 1, 0})) << mode;
+        EXPECT_TRUE(SameSeries(Floats("train_Lat"), {1.0f, 2.0f, N})) << mode;
     }
 }
 
@@ -247,23 +327,42 @@ TEST_F(TrenelFunction, EventFreqWithOneCycleWritesOnlyItsOnePoint) {
     EXPECT_TRUE(SameSeries(Floats("train_Spk"), {2}));
 }
 
-TEST_F(TrenelFunction, EventFreqGoesOnWithoutAnOutputItCouldNotMake) {
-    RefuseCreate({"train_Lat"});
-    EventFreqParams p{7, 0, 2, Train("train", kWorkedTrain), 0};
-    EXPECT_EQ(Call(p), 0);
-    EXPECT_EQ(p.result, 3);
-    EXPECT_FALSE(Exists("train_Lat"));
-    EXPECT_TRUE(SameSeries(Floats("train_Spk"), {4, 1, 0}));
-}
-
-TEST_F(TrenelFunction, EventFreqWithoutItsWorkArraysStillAnswersTheCycleCount) {
-    Train("train", kWorkedTrain);
-    standin::TheHost().Memory().SetFailurePolicy(
-        [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewPtr; });
-    EventFreqParams p{4, 0, 2, Wave("train").Block(), 0};
-    EXPECT_EQ(Call(p), 0);
-    EXPECT_EQ(p.result, 3);
-    EXPECT_EQ(Floats("train_Spk"), (std::vector<float>{0, 0, 0}));
+// An output that cannot be made, or work arrays that cannot be had, fail the
+// call (0 with the quiet bit) with every output as it was.
+TEST_F(TrenelFunction, EventFreqChangesNoOutputWhenItCannotMakeOneOrHaveItsArrays) {
+    struct Case {
+        const char* behaviour;
+        std::string refused;  // a name the host refuses to make
+        bool noArrays;
+        double flags;
+        int32_t code;
+    } cases[] = {
+        {"latencies refused", "train_Lat", false, 7, kRefusal},
+        {"latencies refused, quiet", "train_Lat", false, 7 + 8, 0},
+        {"frequencies refused", "train_Frq", false, 7, kRefusal},
+        {"no work arrays", "", true, 7, 1},
+        {"no work arrays, quiet", "", true, 7 + 8, 0},
+    };
+    for (const Case& c : cases) {
+        Handle train = Train("train", kWorkedTrain);
+        for (const char* name : {"train_Frq", "train_Lat", "train_Spk"})
+            if (Exists(name)) standin::TheHost().CurrentFolder().KillWave(Wave(name));
+        Make("train_Spk", kFloat32, {7, 8, 9});
+        RefuseCreate({c.refused});
+        if (c.noArrays)
+            standin::TheHost().Memory().SetFailurePolicy(
+                [](const standin::AllocationRequest& r) { return r.kind == standin::AllocationRequest::NewPtr; });
+        ClearLog();
+        EventFreqParams p{c.flags, 0, 2, train, 99};
+        EXPECT_EQ(Call(p), c.code) << c.behaviour;
+        standin::TheHost().Memory().SetFailurePolicy(nullptr);
+        RefuseCreate({});
+        EXPECT_EQ(p.result, 0) << c.behaviour;
+        EXPECT_EQ(Values("train_Spk"), (std::vector<double>{7, 8, 9})) << c.behaviour;
+        EXPECT_EQ(Marks("train_Spk"), 0) << c.behaviour;
+        EXPECT_FALSE(Exists("train_Frq")) << c.behaviour;
+        EXPECT_FALSE(Exists("train_Lat")) << c.behaviour;
+    }
 }
 
 TEST_F(TrenelFunction, EventFreqQuietBitCoversAMissingTrain) {
@@ -292,6 +391,8 @@ TEST_F(TrenelFunction, MakeCycleWaveGivesEachEventItsCycleTime) {
 TEST_F(TrenelFunction, DeleteCyclesKeepsTheCompanionWavesInStep) {
     Handle train = Train("x", {0.1f, 0.2f, N, 0.3f, N, 0.4f, N});
     Train("x_c", {10, 10, N, 15, N, 20, N});
+    // The frequencies of "x_t" lose their cycle and keep their values.
+    Train("x_t_f", {10, 20, N, 30, N, 40, N});
     Train("x_Lat", {1, 2, 3});
     Train("x_Frq", {4, 5, 6});
     Make("x_p", kInt16, {1, 2, 0, 3, 0, 4, 0});
@@ -300,10 +401,11 @@ TEST_F(TrenelFunction, DeleteCyclesKeepsTheCompanionWavesInStep) {
     EXPECT_EQ(p.result, 2);
     EXPECT_TRUE(SameSeries(Floats("x"), {0.1f, 0.2f, N, 0.4f, N}));
     EXPECT_TRUE(SameSeries(Floats("x_c"), {10, 10, N, 15, N}));
+    EXPECT_TRUE(SameSeries(Floats("x_t_f"), {10, 20, N, 40, N}));
     EXPECT_TRUE(SameSeries(Floats("x_Lat"), {1, 3}));
     EXPECT_TRUE(SameSeries(Floats("x_Frq"), {4, 6}));
     EXPECT_EQ(Values("x_p"), (std::vector<double>{1, 2, 0, 3, 0, 4, 0}));
-    for (const char* name : {"x", "x_c", "x_Lat", "x_Frq"}) EXPECT_EQ(Marks(name), 1) << name;
+    for (const char* name : {"x", "x_c", "x_t_f", "x_Lat", "x_Frq"}) EXPECT_EQ(Marks(name), 1) << name;
     EXPECT_EQ(Marks("x_p"), 0);
 }
 
@@ -371,6 +473,14 @@ TEST_F(TrenelFunction, RectIntegrateAnswersTheIntegral) {
     RectIntegrateParams integers{0, 0, 0, 0, Make("i", kInt16, {0, 1, 2}), 0};
     EXPECT_EQ(Call(integers), 0);
     EXPECT_EQ(integers.result, 2);
+    // An end that is NaN gives a NaN integral, for either type.
+    for (Handle signal : {y, Make("j", kInt16, {0, 1, 2})}) {
+        for (auto [x1, x2] : {std::pair{NaN, 1.0}, std::pair{0.0, NaN}, std::pair{NaN, NaN}}) {
+            RectIntegrateParams p{0, 0, x2, x1, signal, 0};
+            EXPECT_EQ(Call(p), 0);
+            EXPECT_TRUE(std::isnan(p.result)) << x1 << " " << x2;
+        }
+    }
 }
 
 // A signal it cannot integrate gives no integral: 0 would read as a signal

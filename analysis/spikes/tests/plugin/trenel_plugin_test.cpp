@@ -121,6 +121,7 @@ TEST_F(TrenelPlugin, CarriesItsInformationErrorTextsHelpAndVersion) {
                                 "Not enough room was reserved for event times",
                                 "Cross correlation requires that both waves be either single- or double-precision.",
                                 "Cross correlation requires a window and a bin width greater than 0.",
+                                "WindowDiscr requires levels, range ends and a mode that are numbers, not NaN.",
                             }));
     EXPECT_EQ(orvik::ReadStringList(Resource(p.module, 1101, "STR#")),
               (std::vector<std::string>{"-1", "No Menu Item", "Trenel Help.ohf"}));
