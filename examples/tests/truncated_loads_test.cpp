@@ -187,14 +187,14 @@ const std::vector<Row>& Rows() {
          .cuts = {{200, 10013, {}}, {300, 10013, {"s"}}, {360, 10013, {"s", "w"}}},
          .countVariable = ""},
         // Level-4 MAT-files through Marvo's own reader: a matrix the file
-        // does not hold whole is refused before anything is made (10001);
-        // fewer than 20 bytes after the last whole matrix are too few for a
-        // header and are ignored.
+        // does not hold whole is refused before anything is made (10001),
+        // as is a file shorter than one header; fewer than 20 bytes after
+        // the last whole matrix are too few for a header and are ignored.
         {.loader = "marvo",
          .files = {"loaders/matrix/tests/fixtures/m4-double.mat"},
          .load = "Marvo/O/D=0 \"@:m4-double.mat\"",
          .loadedLine = kMarvoLoaded,
-         .cuts = {{10, 0, {}}, {21, 10001, {}}, {60, 10001, {}}, {117, 10001, {}}},
+         .cuts = {{10, 10001, {}}, {21, 10001, {}}, {60, 10001, {}}, {117, 10001, {}}},
          .countVariable = ""},
         {.loader = "marvo",
          .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
