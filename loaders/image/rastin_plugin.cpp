@@ -17,7 +17,9 @@
 namespace rastin {
 namespace {
 
-constexpr int32_t kMinimumHostVersion = 250;
+// The loads ask the host for data folders, free wave names and waves of
+// every number type in more than one dimension, which hosts have from 3.00.
+constexpr int32_t kMinimumHostVersion = 300;
 
 // Symbol codes of the keyword syntax.
 constexpr int32_t kEqualsSign = '=';

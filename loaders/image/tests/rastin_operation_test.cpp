@@ -223,6 +223,20 @@ TEST_F(RastinOperation, DisplayFlagShowsThePaletteImageWithItsColourMap) {
               (std::vector<std::string>{"NewImage pal", "ModifyImage pal cindex=palCMap"}));
 }
 
+TEST_F(RastinOperation, EveryHostTheStartUpAcceptsLoadsBothKinds) {
+    // The oldest host the start-up takes (3.0.0, version 300) has what the
+    // loads ask of it: folders, free wave names and images' number types.
+    standin::TheHost().Reset();
+    standin::TheHost().SetVersion(3, 0, 0);
+    standin::win32::MapDrive('C', FixturePath(""));
+    ASSERT_EQ(standin::TheHost().Load("rastin", ORVIK_PLUGIN_DIR).startupResult, 0);
+    EXPECT_EQ(Run("ReadTiff/Q/N=pal \"C:palette-lzw-B-r5.tif\""), 0);
+    EXPECT_EQ(Run("ReadSunRaster/Q/N=sun \"C:sun-palette-std.ras\""), 0);
+    EXPECT_EQ(Number("V_flag"), 1);
+    EXPECT_NE(WaveNamed("pal"), nullptr);
+    EXPECT_NE(WaveNamed("sun"), nullptr);
+}
+
 TEST_F(RastinOperation, DisplayFlagAppliesOnlyAColourMapThisLoadMadeForTheImageShown) {
     // Grey images have no colour map: none is named, not even an empty one.
     ASSERT_EQ(Run("ReadTiff/Q/G/N=sized \"C:multi4-none-B.tif\""), 0);
