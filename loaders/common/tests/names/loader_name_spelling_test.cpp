@@ -46,6 +46,9 @@ struct Operation {
     std::string command;  // {P} the /P flag or nothing, {name} the quoted name
     std::string saved = "";  // a saver: the name of the file it writes
     bool symbolicPath = true;  // /P names a symbolic path (Kedra's and Tavrin's /P draw a graph)
+    // The command with the flag that always shows the file dialog, which
+    // the test answers with each name (empty: none).
+    std::string dialogCommand = "";
 };
 
 class Drives {
@@ -88,6 +91,15 @@ public:
     // What a run of the command with this name left: the result, the waves
     // made and the load variables.
     std::string Run(const std::string& pathFlag, const std::string& name, int32_t& result) {
+        return RunText(Replace(Replace(op_.command, "{P}", pathFlag), "{name}", Quoted(name)), result);
+    }
+    // The command that shows the file dialog, the dialog answered with the
+    // name.
+    std::string RunDialog(const std::string& name, int32_t& result) {
+        const char* answer = op_.saved.empty() ? "@answer-open-file " : "@answer-save-file ";
+        return RunText(answer + Quoted(name) + "\n" + op_.dialogCommand, result);
+    }
+    std::string RunText(const std::string& command, int32_t& result) {
         standin::Host& h = runner_.host();
         h.NewExperiment();
         h.ClearHistory();
@@ -96,8 +108,7 @@ public:
             fs::remove(fs::path(root()) / "c" / "data" / op_.saved);
             fs::remove(Mirror() / op_.saved);
         }
-        std::string text = op_.setup + "NewPath dat, \"C:\\\\data\"\n" +
-                           Replace(Replace(op_.command, "{P}", pathFlag), "{name}", Quoted(name)) + "\n";
+        std::string text = op_.setup + "NewPath dat, \"C:\\\\data\"\n" + command + "\n";
         runner_.lastResult = 0;
         std::string failure;
         runner_.RunTextCapturingFailure(text, "case", &failure);
@@ -218,10 +229,37 @@ void CheckSpellings(const Operation& op) {
         }
         EXPECT_TRUE(drives.OutsideUntouched()) << label;
     }
+
+    // The same names chosen in the file dialog.
+    if (op.dialogCommand.empty()) return;
+    for (const std::string& name : {machine, std::string("/data/") + file}) {
+        std::string got = drives.RunDialog(name, result);
+        EXPECT_EQ(result, 0) << op.dialogCommand << " chose " << name << "\n" << got;
+        if (op.saved.empty()) {
+            EXPECT_EQ(got, expected) << op.dialogCommand << " chose " << name;
+        } else {
+            EXPECT_TRUE(drives.Saved(name == machine ? drives.Mirror() : fs::path(drives.root()) / "c" / "data"))
+                << op.dialogCommand << " chose " << name;
+        }
+        EXPECT_TRUE(drives.OutsideUntouched()) << op.dialogCommand << " chose " << name;
+    }
+    for (const std::string& name : {outsideOnly, std::string("C:\\..\\only\\") + file}) {
+        std::string got = drives.RunDialog(name, result);
+        EXPECT_NE(result, 0) << op.dialogCommand << " chose " << name << "\n" << got;
+        if (op.saved.empty()) {
+            EXPECT_EQ(got.find("\nwave "), std::string::npos) << got;
+        } else {
+            EXPECT_FALSE(drives.Saved(fs::path(drives.root()) / "c" / "data") || drives.Saved(drives.Mirror())) << name;
+        }
+        EXPECT_TRUE(drives.OutsideUntouched()) << op.dialogCommand << " chose " << name;
+    }
 }
 
 TEST(LoaderNameSpellings, Sonel) {
-    CheckSpellings({.plugin = "sonel", .files = {"examples/data/sonel/tone.wav"}, .command = "Sonel/N=s{P} {name}"});
+    CheckSpellings({.plugin = "sonel",
+                    .files = {"examples/data/sonel/tone.wav"},
+                    .command = "Sonel/N=s{P} {name}",
+                    .dialogCommand = "Sonel/I/N=s"});
 }
 
 TEST(LoaderNameSpellings, Sonelsave) {
@@ -229,13 +267,15 @@ TEST(LoaderNameSpellings, Sonelsave) {
                     .files = {},
                     .setup = "Make/N=8/W w = p * 1000 - 3000\nSetScale/P x 0, 0.000125, \"s\", w\n",
                     .command = "Sonelsave/O{P} w {name}",
-                    .saved = "out.wav"});
+                    .saved = "out.wav",
+                    .dialogCommand = "Sonelsave/I/O w"});
 }
 
 TEST(LoaderNameSpellings, ReadTiff) {
     CheckSpellings({.plugin = "rastin",
                     .files = {"loaders/image/tests/fixtures/multi4-none-B.tif"},
-                    .command = "ReadTiff/N=img{P} {name}"});
+                    .command = "ReadTiff/N=img{P} {name}",
+                    .dialogCommand = "ReadTiff/I/N=img"});
 }
 
 TEST(LoaderNameSpellings, ReadSunRaster) {
@@ -247,7 +287,10 @@ TEST(LoaderNameSpellings, Tabrin) {
 }
 
 TEST(LoaderNameSpellings, MarvoLevel4) {
-    CheckSpellings({.plugin = "marvo", .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"}, .command = "Marvo/O{P} {name}"});
+    CheckSpellings({.plugin = "marvo",
+                    .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
+                    .command = "Marvo/O{P} {name}",
+                    .dialogCommand = "Marvo/I/O"});
 }
 
 TEST(LoaderNameSpellings, MarvoLevel5) {
