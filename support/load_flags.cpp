@@ -8,6 +8,8 @@
 #include <orvik/variables.h>
 #include <orvik/waves.h>
 
+#include <windows.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,20 +73,31 @@ int32_t ParseFlags(const char* ownLetters, int32_t* flags, char* baseName, ReadP
     }
 }
 
-// The file name of a path: after its last ':' unless a backslash follows
-// that colon (a drive letter), else after its last backslash.
+// The file name of a path in any of its spellings: the text after its last
+// ':' (a drive, or the host's folder separator), '\\' or '/', none of which a
+// file's own name holds; a path without any is a name alone.
 const char* FileNameOf(const char* path) {
-    const char* colon = FindLastCharInText(path, ':');
-    if (colon != nullptr && colon[1] != '\\') return colon + 1;
-    const char* backslash = FindLastCharInText(path, '\\');
-    return backslash ? backslash + 1 : path;
+    const char* name = path;
+    for (int32_t separator : {':', '\\', '/'}) {
+        const char* found = FindLastCharInText(path, separator);
+        if (found != nullptr && found + 1 > name) name = found + 1;
+    }
+    return name;
 }
 
+// S_path on every load: the folder of the file the path names (a relative
+// path from the current folder) in the host's syntax, or an empty text when
+// that folder is not known, so that no earlier load's folder is left there.
 int32_t SetFolderVariable(const char* path) {
-    char directory[kNativePathBuffer];
+    char full[kNativePathBuffer];
+    char directory[kNativePathBuffer] = "";
     char file[kNativePathBuffer];
-    if (SplitFullPath(path, directory, file) != 0 || !FolderExists(directory)) return 0;
-    if (MakeHostPathByHost(directory) != 0) return 0;
+    char native[kNativePathBuffer];
+    DWORD length = 0;
+    if (CopyAsNativePath(path, native) == 0) length = GetFullPathNameA(native, DWORD(sizeof full), full, nullptr);
+    if (length == 0 || length >= sizeof full || SplitFullPath(full, directory, file) != 0 ||
+        !FolderExists(directory) || MakeHostPathByHost(directory) != 0)
+        directory[0] = '\0';
     return SetOrMakeStringVariable("S_path", directory, 0);
 }
 
@@ -151,7 +164,7 @@ int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags
 
 int32_t SetLoadVariables(const char* path, int32_t waveCount, const char* waveNames, LoadVariablesForm form) {
     const char* fileName = FileNameOf(path);
-    if (form == LoadVariablesForm::WithPath && fileName != path) {
+    if (form == LoadVariablesForm::WithPath) {
         if (int32_t error = SetFolderVariable(path)) return error;
     }
     if (int32_t error = SetOrMakeStringVariable("S_fileName", fileName, 0)) return error;

@@ -51,17 +51,9 @@ std::string SunWaveList(const std::string& imageWaveName) { return imageWaveName
 
 std::string WavesCreatedLine(const std::string& list) { return "Waves created: " + list + "\r"; }
 
-std::vector<std::string> DisplayCommands(const std::string& baseName, int32_t wavesMade,
-                                         const std::string& lastColorMapWave) {
-    std::vector<std::string> commands;
-    if (wavesMade < 1) return commands;
-    std::string image = baseName;
-    if (wavesMade > 1) {
-        size_t semicolon = image.find(';');
-        if (semicolon != std::string::npos) image.resize(semicolon);
-    }
-    commands.push_back("NewImage " + image);
-    if (wavesMade > 1) commands.push_back("ModifyImage " + image + " cindex=" + lastColorMapWave);
+std::vector<std::string> DisplayCommands(const std::string& image, const std::string& colorMap) {
+    std::vector<std::string> commands{"NewImage " + image};
+    if (!colorMap.empty()) commands.push_back("ModifyImage " + image + " cindex=" + colorMap);
     return commands;
 }
 

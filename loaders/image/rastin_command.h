@@ -73,10 +73,8 @@ std::string WavesCreatedLine(const std::string& list);
 // The line that stands for an image without a wave layout.
 extern const char kTiffReadingErrorLine[];
 
-// The host commands of /G: the image, and its colour map when the load made
-// more than one wave. baseName is what the reader left: the last image
-// wave's name, followed by ";" and its colour-map wave's name when it has one.
-std::vector<std::string> DisplayCommands(const std::string& baseName, int32_t wavesMade,
-                                         const std::string& lastColorMapWave);
+// The host commands of /G: the image, and the colour map the same load made
+// for it when there is one (empty: none, and no colour-map command).
+std::vector<std::string> DisplayCommands(const std::string& image, const std::string& colorMap);
 
 }  // namespace rastin

@@ -150,7 +150,6 @@ int32_t LoadTiffImages(std::string& baseName, int16_t fileReference, const Image
         char mapName[kObjectNameBufferSize];
         if (int32_t error = ColorMapName(folder, ColorMapWaveName(name), mapName)) return error;
         baseName += std::string(";") + mapName;
-        LastLoadState().colorMapWave = mapName;
         FilledWave map;
         if (int32_t error = map.Make(mapName, folder, ColorMapShape(image.colorMap.size()))) return error;
         if (int32_t error = AppendImageWaveName(mapName, nameList)) return error;

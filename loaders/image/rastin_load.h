@@ -17,7 +17,6 @@ constexpr int32_t kNameTextBuffer = 256;
 // What the last load left for the display of /G.
 struct LastLoad {
     int32_t wavesMade = 0;
-    std::string colorMapWave;  // the last colour-map wave made by any TIFF load
 };
 LastLoad& LastLoadState();
 

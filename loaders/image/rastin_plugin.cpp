@@ -17,7 +17,9 @@
 namespace rastin {
 namespace {
 
-constexpr int32_t kMinimumHostVersion = 250;
+// The loads ask the host for data folders, free wave names and waves of
+// every number type in more than one dimension, which hosts have from 3.00.
+constexpr int32_t kMinimumHostVersion = 300;
 
 // Symbol codes of the keyword syntax.
 constexpr int32_t kEqualsSign = '=';
@@ -52,17 +54,22 @@ std::string FileNamePart(const char* fileName) {
     return part;
 }
 
-// Runs the host's display commands of /G after a load that made waves.
-void DisplayLoadedImage(const std::string& baseName) {
-    const LastLoad& last = LastLoadState();
+// Runs the host's display commands of /G after a load that made waves: the
+// last image made, with the colour map this load made for it when it has
+// one (the reader leaves the image's name, followed by ";" and its map's
+// name when there is one). The first command the host refuses ends them
+// with its code.
+int32_t DisplayLoadedImage(const std::string& baseName) {
+    const size_t semicolon = baseName.find(';');
     char image[kQuotedNameBufferSize] = "", map[kQuotedNameBufferSize] = "";
-    std::snprintf(image, sizeof image, "%s", baseName.substr(0, baseName.find(';')).c_str());
-    std::snprintf(map, sizeof map, "%s", last.colorMapWave.c_str());
+    std::snprintf(image, sizeof image, "%s", baseName.substr(0, semicolon).c_str());
+    if (semicolon != std::string::npos) std::snprintf(map, sizeof map, "%s", baseName.substr(semicolon + 1).c_str());
     // Liberal names are quoted, as the command syntax wants them.
     QuoteNameIfNeeded(image);
     if (map[0] != '\0') QuoteNameIfNeeded(map);
-    for (const std::string& command : DisplayCommands(image, last.wavesMade, map))
-        ExecuteCommandText(command.c_str());
+    for (const std::string& command : DisplayCommands(image, map))
+        if (int32_t error = ExecuteCommandText(command.c_str())) return error;
+    return 0;
 }
 
 // The operations ReadTiff and ReadSunRaster.
@@ -95,7 +102,10 @@ int32_t RastinOperation(ImageKind kind) {
     std::string base = baseName;
     if (base.empty()) base = BaseNameFromFileName(FileNamePart(fileName), true);
     int32_t result = LoadImageFile(fileName, pathReference, base, flags, kind, &selection);
-    if ((flags & kFlagDisplay) && LastLoadState().wavesMade > 0) DisplayLoadedImage(base);
+    if ((flags & kFlagDisplay) && LastLoadState().wavesMade > 0) {
+        int32_t shown = DisplayLoadedImage(base);
+        if (result == 0) result = shown;
+    }
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include <standin/host.h>
 #include <standin/win32.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,13 @@ TEST_F(LoadFlagsTest, TheFileNameIsTheTextAfterTheLastSeparator) {
         {"C:x.tif", "x.tif"},
         {"x.tif", "x.tif"},
         {"C:\\", ""},
+        {"C:data\\x.tif", "x.tif"},
+        {"C:/data/x.tif", "x.tif"},
+        {"\\data\\x.tif", "x.tif"},
+        {"/data/x.tif", "x.tif"},
+        {"data/x.tif", "x.tif"},
+        {"data\\sub/x.tif", "x.tif"},
+        {"data/sub\\x.tif", "x.tif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -158,11 +166,23 @@ TEST_F(LoadFlagsTest, TheNewerFormSetsTheFilesFolderInTheHostsSyntax) {
     EXPECT_EQ(StringVariable("S_fileName"), "x.tif");
     ASSERT_EQ(SetLoadVariables("C:data:x.tif", 1, "x;", LoadVariablesForm::WithPath), 0);
     EXPECT_EQ(StringVariable("S_path"), "C:data:");
-    // No such folder, or no folder at all: S_path stays as it was.
+    // Every spelling of the folder gives it; a name alone is in the
+    // current folder.
+    for (const char* path : {"/data/x.tif", "data\\x.tif", "C:/data/x.tif", "\\data\\x.tif", "C:data\\x.tif"}) {
+        ASSERT_EQ(SetLoadVariables("C:\\", 0, "", LoadVariablesForm::WithPath), 0);
+        ASSERT_EQ(SetLoadVariables(path, 1, "x;", LoadVariablesForm::WithPath), 0);
+        EXPECT_EQ(StringVariable("S_path"), "C:data:") << path;
+        EXPECT_EQ(StringVariable("S_fileName"), "x.tif") << path;
+    }
+    ASSERT_EQ(SetCurrentDirectoryA("C:\\data"), TRUE);
     ASSERT_EQ(SetLoadVariables("C:\\gone\\y.tif", 1, "y;", LoadVariablesForm::WithPath), 0);
-    ASSERT_EQ(SetLoadVariables("y.tif", 1, "y;", LoadVariablesForm::WithPath), 0);
+    ASSERT_EQ(SetLoadVariables("x.tif", 1, "x;", LoadVariablesForm::WithPath), 0);
     EXPECT_EQ(StringVariable("S_path"), "C:data:");
+    // No such folder: S_path is emptied, never left from an earlier load.
+    ASSERT_EQ(SetLoadVariables("C:\\gone\\y.tif", 1, "y;", LoadVariablesForm::WithPath), 0);
+    EXPECT_EQ(StringVariable("S_path"), "");
     EXPECT_EQ(StringVariable("S_fileName"), "y.tif");
+    ASSERT_EQ(SetCurrentDirectoryA("C:\\"), TRUE);
 }
 
 TEST_F(LoadFlagsTest, TheFirstFailureEndsTheVariables) {

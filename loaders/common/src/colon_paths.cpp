@@ -83,7 +83,7 @@ int32_t GetWinPathLocal(const char* path, char* out, size_t maximum) {
 const char* FileNameOfPath(const char* path) {
     const char* name = path;
     for (const char* p = path; *p != '\0'; ++p)
-        if (*p == ':' || *p == '\\') name = p + 1;
+        if (*p == ':' || *p == '\\' || *p == '/') name = p + 1;
     return name;
 }
 

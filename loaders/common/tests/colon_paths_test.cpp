@@ -81,6 +81,8 @@ TEST(ColonPaths, TheFileNameIsWhatFollowsTheLastSeparatorOfEitherForm) {
     EXPECT_STREQ(FileNameOfPath("C:\\data\\run.mat"), "run.mat");
     EXPECT_STREQ(FileNameOfPath("run.mat"), "run.mat");
     EXPECT_STREQ(FileNameOfPath("C:data:"), "");
+    EXPECT_STREQ(FileNameOfPath("/data/run.mat"), "run.mat");
+    EXPECT_STREQ(FileNameOfPath("C:/data\\sub/run.mat"), "run.mat");
 }
 
 TEST(ColonPaths, TheExtensionOfTheFileNameIsReplacedOnlyWhenTheResultFits) {

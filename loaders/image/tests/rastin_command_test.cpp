@@ -72,12 +72,9 @@ TEST(RastinCommand, HistoryLines) {
 }
 
 TEST(RastinCommand, DisplayCommandsShowTheImageAndItsColourMap) {
-    EXPECT_EQ(DisplayCommands("pic;picCMap", 2, "picCMap"),
+    EXPECT_EQ(DisplayCommands("pic", "picCMap"),
               (std::vector<std::string>{"NewImage pic", "ModifyImage pic cindex=picCMap"}));
-    EXPECT_EQ(DisplayCommands("pic", 1, ""), std::vector<std::string>{"NewImage pic"});
-    EXPECT_EQ(DisplayCommands("pic3", 4, "old"),
-              (std::vector<std::string>{"NewImage pic3", "ModifyImage pic3 cindex=old"}));
-    EXPECT_TRUE(DisplayCommands("pic", 0, "").empty());
+    EXPECT_EQ(DisplayCommands("pic", ""), std::vector<std::string>{"NewImage pic"});
 }
 
 TEST(RastinCommand, WaveNamesAreAppendedWithSemicolonsAndAZeroTerminator) {

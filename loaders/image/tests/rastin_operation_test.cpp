@@ -223,6 +223,42 @@ TEST_F(RastinOperation, DisplayFlagShowsThePaletteImageWithItsColourMap) {
               (std::vector<std::string>{"NewImage pal", "ModifyImage pal cindex=palCMap"}));
 }
 
+TEST_F(RastinOperation, EveryHostTheStartUpAcceptsLoadsBothKinds) {
+    // The oldest host the start-up takes (3.0.0, version 300) has what the
+    // loads ask of it: folders, free wave names and images' number types.
+    standin::TheHost().Reset();
+    standin::TheHost().SetVersion(3, 0, 0);
+    standin::win32::MapDrive('C', FixturePath(""));
+    ASSERT_EQ(standin::TheHost().Load("rastin", ORVIK_PLUGIN_DIR).startupResult, 0);
+    EXPECT_EQ(Run("ReadTiff/Q/N=pal \"C:palette-lzw-B-r5.tif\""), 0);
+    EXPECT_EQ(Run("ReadSunRaster/Q/N=sun \"C:sun-palette-std.ras\""), 0);
+    EXPECT_EQ(Number("V_flag"), 1);
+    EXPECT_NE(WaveNamed("pal"), nullptr);
+    EXPECT_NE(WaveNamed("sun"), nullptr);
+}
+
+TEST_F(RastinOperation, DisplayFlagAppliesOnlyAColourMapThisLoadMadeForTheImageShown) {
+    // Grey images have no colour map: none is named, not even an empty one.
+    ASSERT_EQ(Run("ReadTiff/Q/G/N=sized \"C:multi4-none-B.tif\""), 0);
+    EXPECT_EQ(standin::TheHost().WindowCommands(), (std::vector<std::string>{"NewImage sized3"}));
+    // Nor the map an earlier file's load made.
+    ASSERT_EQ(Run("ReadTiff/Q/G/N=pal \"C:palette-lzw-B-r5.tif\""), 0);
+    ASSERT_EQ(Run("ReadTiff/Q/G/N=grey \"C:multi4-none-B.tif\""), 0);
+    EXPECT_EQ(standin::TheHost().WindowCommands(),
+              (std::vector<std::string>{"NewImage sized3", "NewImage pal", "ModifyImage pal cindex=palCMap",
+                                        "NewImage grey3"}));
+}
+
+TEST_F(RastinOperation, ADisplayCommandTheHostRefusesIsTheOperationsResult) {
+    constexpr int32_t kRefused = 718;
+    standin::TheHost().SetRequestAnswer(70, kRefused);
+    EXPECT_EQ(Run("ReadTiff/Q/G/N=pal \"C:palette-lzw-B-r5.tif\""), kRefused);
+    standin::TheHost().SetRequestAnswer(70, 0);
+    // The load itself stands.
+    EXPECT_NE(WaveNamed("pal"), nullptr);
+    EXPECT_EQ(Number("V_flag"), 2);
+}
+
 TEST_F(RastinOperation, DepthsWithoutAWaveLayoutAreToldOrRefused) {
     // Twelve bits: two lines and success without a wave.
     ASSERT_EQ(Run("ReadTiff/Q \"C:grey12.tif\""), 0);

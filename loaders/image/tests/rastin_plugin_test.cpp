@@ -56,13 +56,13 @@ TEST_F(RastinPlugin, MenuItemsInformationAndSingleItemList) {
               (std::vector<std::string>{"-1", "No Menu Item"}));
 }
 
-TEST_F(RastinPlugin, StartUpOnAHostOlderThan250GivesRequiresNewerHost) {
+TEST_F(RastinPlugin, StartUpOnAHostOlderThan300GivesRequiresNewerHost) {
     struct Case {
         uint16_t major, minor, third;
         int32_t result;
     };
-    for (Case c : {Case{2, 4, 0, kRequiresNewerHost}, Case{2, 4, 9, kRequiresNewerHost},
-                   Case{2, 5, 0, 0}, Case{3, 1, 3, 0}}) {
+    for (Case c : {Case{2, 4, 0, kRequiresNewerHost}, Case{2, 5, 0, kRequiresNewerHost},
+                   Case{2, 9, 9, kRequiresNewerHost}, Case{3, 0, 0, 0}, Case{3, 1, 3, 0}}) {
         standin::TheHost().Reset();
         standin::TheHost().SetVersion(c.major, c.minor, c.third);
         standin::Plugin& p = Load();

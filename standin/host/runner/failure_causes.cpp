@@ -471,7 +471,8 @@ std::string WrongKindCause(Host& host, const std::string& statement, const Wrong
             if (kind.is(*head)) return offered + " is " + kind.name + ", not " + wanted.kind + reads;
         return offered + " is not " + wanted.kind + reads + " (its first bytes are not " + wanted.kind + "'s)";
     }
-    return {};
+    // No file there at all: which file the loader looked for.
+    return MissingFileCause(host, statement);
 }
 
 // The flags written right after the statement's operation ("/O/P=out"),
@@ -554,6 +555,35 @@ std::string OfferedPath(const std::string& statement) {
     return offered;
 }
 
+// What a backslash of the string made that a Windows path did not mean: in
+// "D:\tone.wav" the "\t" is a tab. Said with the spelling that names the
+// file, its backslashes doubled; nothing when the string holds no such
+// escape.
+std::string EscapeNote(const std::string& written) {
+    struct Escape {
+        char letter;
+        const char* what;
+    };
+    static constexpr Escape kEscapes[] = {{'t', "a tab"}, {'n', "a line feed"}, {'r', "a carriage return"}};
+    const Escape* first = nullptr;
+    std::string doubled;
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (written[i] != '\\' || i + 1 == written.size()) {
+            doubled += written[i];
+            continue;
+        }
+        const char next = written[++i];
+        const Escape* escape = nullptr;
+        for (const Escape& e : kEscapes)
+            if (e.letter == next) escape = &e;
+        if (escape != nullptr && first == nullptr) first = escape;
+        doubled += escape != nullptr ? std::string("\\\\") + next : std::string("\\") + next;
+    }
+    if (first == nullptr) return {};
+    return std::string("; in a string \"\\") + first->letter + "\" is " + first->what +
+           ", so a Windows path doubles its backslashes: \"" + doubled + "\"";
+}
+
 std::string MissingFileCause(Host& host, const std::string& statement) {
     std::string missing;
     char drive = 0;
@@ -572,7 +602,7 @@ std::string MissingFileCause(Host& host, const std::string& statement) {
     std::string root = win32::NativePath(std::string(1, drive) + ":\\");
     if (root.size() > 1 && root.back() == '/') root.pop_back();
     return '"' + OfferedPath(statement) + "\" does not exist: drive " + drive + ": is mapped to " + root +
-           ", which has no " + missing;
+           ", which has no " + missing + EscapeNote(OfferedPath(statement));
 }
 
 std::string UnmappedDriveCause(const std::string& path) {

@@ -103,12 +103,11 @@ HMMIO FailOpen(LPMMIOINFO info, UINT error) {
     return nullptr;
 }
 
-// Windows paths go through the drive map; a machine path (starting with '/')
-// is taken as it is.
-std::string MachinePath(const char* name) {
-    if (name[0] == '/') return name;
-    return standin::win32::NativePath(name);
-}
+// Every name is a Windows path, resolved as the Windows layer resolves the
+// names of its own file routines (current directory, '..', '/' or '\'
+// rooted on the current drive) and then through the drive map, so that no
+// name reaches a file outside the mapped drives.
+std::string MachinePath(const char* name) { return standin::win32::NativePath(name); }
 
 }  // namespace
 

@@ -38,7 +38,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     HMMIO Open(const std::string& name, DWORD flags, LPMMIOINFO info = nullptr) const {
-        std::string path = Native(name);
+        std::string path = "C:\\" + name;
         return mmioOpenA(path.data(), info, flags);
     }
 
@@ -73,19 +73,47 @@ std::vector<uint8_t> SampleRiff() {
     return v;
 }
 
-TEST_F(MmioTest, WindowsPathsGoThroughTheDriveMapAndMachinePathsAreTakenAsTheyAre) {
-    WriteFile("a.bin", {1, 2, 3});
-    char windowsPath[] = "C:\\a.bin";
-    HMMIO viaDrive = mmioOpenA(windowsPath, nullptr, MMIO_READ);
-    ASSERT_NE(viaDrive, nullptr);
-    char buffer[8];
-    EXPECT_EQ(mmioRead(viaDrive, buffer, 8), 3);
-    EXPECT_EQ(mmioRead(viaDrive, buffer, 8), 0);
-    EXPECT_EQ(mmioClose(viaDrive, 0), 0u);
+TEST_F(MmioTest, EveryNameGoesThroughTheDriveMapAndNoneReachesAFileOutsideIt) {
+    // The drive C is a folder of its own inside the scratch folder; beside
+    // it, outside the drive, lie machine files of the same paths.
+    const fs::path drive = dir_ / "c";
+    fs::create_directories(drive / "data");
+    standin::win32::MapDrive('C', drive.string());
+    const fs::path machine = dir_ / "data";  // <drive>\..\data, outside C
+    fs::create_directories(machine);
+    WriteFile("c/data/a.bin", {1, 2, 3});
+    WriteFile("data/a.bin", {9, 9, 9, 9, 9});
+    // The machine's own spelling of the outside file, rooted on drive C.
+    const std::string rooted = (dir_ / "data" / "a.bin").string();
+    fs::create_directories(drive / dir_.relative_path() / "data");
+    WriteFile("c" + (dir_ / "data" / "a.bin").string(), {1, 2, 3});
 
-    HMMIO native = Open("a.bin", MMIO_READ | MMIO_ALLOCBUF);
-    ASSERT_NE(native, nullptr);
-    EXPECT_EQ(mmioClose(native, 0), 0u);
+    for (std::string name : {std::string("C:\\data\\a.bin"), std::string("C:/data/a.bin"), std::string("\\data\\a.bin"),
+                             std::string("/data/a.bin"), std::string("data\\a.bin"), std::string("C:data\\a.bin"),
+                             std::string("C:\\data\\..\\..\\data\\a.bin"), std::string("../data/a.bin"), rooted}) {
+        HMMIO h = mmioOpenA(name.data(), nullptr, MMIO_READ | MMIO_ALLOCBUF);
+        ASSERT_NE(h, nullptr) << name;
+        char buffer[8];
+        EXPECT_EQ(mmioRead(h, buffer, 8), 3) << name;  // the drive's file, never the outside one
+        EXPECT_EQ(mmioClose(h, 0), 0u);
+    }
+    // Made, written and truncated on the drive only.
+    for (std::string name : {std::string("/data/a.bin"), rooted, std::string("C:\\..\\data\\new.bin")}) {
+        HMMIO h = mmioOpenA(name.data(), nullptr, MMIO_CREATE | MMIO_READWRITE);
+        ASSERT_NE(h, nullptr) << name;
+        EXPECT_EQ(mmioWrite(h, "x", 1), 1);
+        EXPECT_EQ(mmioClose(h, 0), 0u);
+    }
+    EXPECT_EQ(ReadFile("data/a.bin"), (std::vector<uint8_t>{9, 9, 9, 9, 9}));
+    EXPECT_FALSE(fs::exists(machine / "new.bin"));
+    EXPECT_EQ(ReadFile("c/data/a.bin"), (std::vector<uint8_t>{'x'}));
+    EXPECT_EQ(ReadFile("c/data/new.bin"), (std::vector<uint8_t>{'x'}));
+    // A machine path whose folder the drive lacks is not found.
+    std::string missing = (dir_ / "data" / "only.bin").string();
+    WriteFile("data/only.bin", {7});
+    MMIOINFO info{};
+    EXPECT_EQ(mmioOpenA(missing.data(), &info, MMIO_READ), nullptr);
+    EXPECT_EQ(info.wErrorRet, UINT(MMIOERR_FILENOTFOUND));
 }
 
 TEST_F(MmioTest, OpenFailuresAreReportedInTheInfoBlock) {

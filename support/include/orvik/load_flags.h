@@ -51,11 +51,14 @@ int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags
 // Which output variables SetLoadVariables sets.
 enum class LoadVariablesForm {
     FileOnly,  // S_fileName, S_waveNames, V_flag
-    WithPath,  // S_path first, when the file's folder exists
+    WithPath,  // S_path first: the file's folder, or empty
 };
-// Sets S_fileName (the path's file name), S_waveNames (the list as given)
-// and V_flag (the number of waves); the newer form first sets S_path to the
-// file's folder in the host's syntax when the path has one and it exists.
+// Sets S_fileName (the path's file name: the text after its last ':', '\'
+// or '/'), S_waveNames (the list as given) and V_flag (the number of
+// waves); the newer form first sets S_path to the folder of the file the
+// path names (a relative path from the current folder) in the host's
+// syntax, or to an empty text when that folder does not exist, so that a
+// load never leaves an earlier load's folder there.
 // The first failure is returned and leaves the later variables unset.
 // Loaders call it with 0 waves and an empty list before they start, so
 // that a failed load leaves V_flag at 0.

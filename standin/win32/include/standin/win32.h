@@ -58,8 +58,12 @@ int LibraryLoadCount(const std::string& name);
 // /tmp/c/data/x.wav. Letters compare without case.
 void MapDrive(char letter, const std::string& directory);
 void UnmapDrives();
-// The machine path of a full Windows path ("X:\\..." or "X:/..."), or an
-// empty text when its drive is not mapped or it is not a full path. Names
+// The machine path of a Windows path, resolved as every file routine of
+// this layer resolves a name (a full path "X:\\..." or "X:/...", or one
+// relative to the current directory or rooted on the current drive, '..'
+// stopping at the drive's root), or an empty text when its drive is not
+// mapped or it cannot be resolved. The one resolver the other file layers
+// (multimedia files, structured storage, MAT-files) use. Names
 // compare without case, as on Windows: a component that does not exist as
 // written leads to the entry differing only in case (the first in byte
 // order when several do); one spelled exactly wins.
