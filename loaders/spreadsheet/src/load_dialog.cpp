@@ -123,8 +123,10 @@ void SaveDialogPreferences(HWND dialog) {
     p.minimumPoints = GetWholeNumberItem(dialog, kItemMinimumPoints, &value) == 0 ? value
                                                                                   : kDefaultMinimumPoints;
     p.columnTypeChoice = int16_t(PopupChoice(dialog, kItemColumnTypes));
-    // The record holds the row in 16 bits; a row it cannot hold is left out
-    // as a row that is not a number is, not stored as another row.
+    // The record holds the row in 16 bits. A row it cannot hold, or an item
+    // that is no number, keeps the default row: the next dialog never shows
+    // a row the user did not give.
+    p.deduceRow = int16_t(kDefaultDeduceRow - 1);
     if (GetWholeNumberItem(dialog, kItemDeduceRow, &value) == 0 && value > INT16_MIN &&
         value <= INT16_MAX + 1)
         p.deduceRow = int16_t(value - 1);

@@ -222,8 +222,9 @@ TEST_F(LoadDialogTest, CancelKeepsThePreferencesAndReopeningRestoresEveryControl
               "Tabrin/S=\"Small\"/R=(A1,C4)/C=\"2T\"/O/Q/V=0/K=5/N=run \"C:data:small.xls\"");
 }
 
-// The record keeps the deduce row in 16 bits: a row it cannot hold is left
-// out, as a row that is not a number is, rather than stored as another row.
+// The record keeps the deduce row in 16 bits: a row it cannot hold keeps the
+// default row 3, as a row that is not a number does, rather than being
+// stored as another row.
 TEST_F(LoadDialogTest, ADeduceRowThePreferencesCannotHoldIsNotStoredAsAnotherRow) {
     WriteSmallBook("data/small.xls");
     for (const char* typed : {"70000", "-99999999999"}) {
@@ -235,7 +236,7 @@ TEST_F(LoadDialogTest, ADeduceRowThePreferencesCannotHoldIsNotStoredAsAnotherRow
         TabrinPreferences p;
         std::memcpy(&p, stored.data(), sizeof p);
         EXPECT_EQ(+p.columnTypeChoice, 4) << typed;
-        EXPECT_EQ(+p.deduceRow, 0) << typed;
+        EXPECT_EQ(+p.deduceRow, 2) << typed;
     }
     CommandAfter("C:\\data\\small.xls",
                  {DialogAction::ChooseByMouse(kItemColumnTypes, "Deduce from row"),

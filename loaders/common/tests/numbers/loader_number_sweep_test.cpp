@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,12 +77,16 @@ public:
     // that two runs can be compared by: the result, the waves made with
     // their types and sizes, the history (without the timing lines), the
     // command texts handed to the host, and `file`'s bytes when given.
-    std::string Run(const std::string& text, int32_t& result, const std::string& file = "") {
+    // `queue`, when given, queues the test's own answers (dialog steps that
+    // look at the dialog) once the earlier ones are dropped.
+    std::string Run(const std::string& text, int32_t& result, const std::string& file = "",
+                    const std::function<void()>& queue = {}) {
         standin::Host& h = host();
         h.NewExperiment();
         h.ClearHistory();
         h.Commands().handed.clear();
         standin::win32::ClearAnswers();
+        if (queue) queue();
         if (!file.empty()) fs::remove(scratch_ / file);
         out_.str("");
         runner_.lastResult = 0;
@@ -349,6 +355,8 @@ TEST(LoaderNumbers, MarvoFlags) {
                     .rangeForms = {}});
 }
 
+std::vector<int> TabrinNumberItems(bool storedOnly);
+
 // ---- dialogs: the Edit items of their templates --------------------------------------
 
 struct Dialog {
@@ -404,7 +412,7 @@ TEST(LoaderNumbers, LoadExcelFileDialog) {
                  .after = "click 1",
                  .answersAfter = "@answer-open-file \"X:tabrin_demo.xls\"\n",
                  .menu = "@menu \"Load Waves\" \"Load Excel File...\"",
-                 .numberItems = {tabrin::kItemDeduceRow, tabrin::kItemNamesRow, tabrin::kItemMinimumPoints}});
+                 .numberItems = TabrinNumberItems(false)});
 }
 
 TEST(LoaderNumbers, MarvoDialog) {
@@ -438,46 +446,79 @@ TEST(LoaderNumbers, SaveWavFileDialog) {
 
 // ---- the dialogs' stored settings records ---------------------------------------------
 
-struct StoredField {
-    const char* name;
-    size_t offset;
-    int bits;  // 16 or 32, signed
-};
+// The command the last dialog handed to the host, if any.
+std::string HandedCommand(const std::string& outcome) {
+    const size_t at = outcome.rfind("\ncommand ");
+    if (at == std::string::npos || outcome.compare(at, 14, "\ncommand line ") == 0) return "";
+    return outcome.substr(at + 9, outcome.find('\n', at + 9) - at - 9);
+}
 
+// A command a dialog builds from what it shows is one the operation takes:
+// run alone, it answers 0. A setting it would refuse keeps the dialog from
+// handing it over (Do It disabled) instead.
+void ExpectOperationTakes(Session& session, const std::string& name, const std::string& outcome) {
+    const std::string command = HandedCommand(outcome);
+    if (command.empty()) return;
+    int32_t result = 0;
+    const std::string alone = session.Run(command, result);
+    EXPECT_EQ(result, 0) << name << ": the dialog handed over \"" << command
+                         << "\", which the operation refuses\n" << alone;
+}
+
+// Each number field of a settings record (the loader's own table of them)
+// stored with each number the field can hold; the next dialog then opens
+// over it, and what it hands over is one the operation takes.
 struct StoredRecord {
     const char* plugin;
     const char* page;
     std::vector<std::string> files;
     std::vector<uint8_t> record;  // a record as the dialog stores it
-    std::vector<StoredField> fields;
+    std::span<const RecordField> fields;
     std::string dialogAnswer;  // the @answer-dialog line and the answers it needs
     std::string menu;
 };
 
-void SweepStoredRecord(const StoredRecord& r) {
-    Session session(r.plugin, r.files);
-    std::vector<Entry> entries;
-    for (const StoredField& field : r.fields) {
-        entries.push_back({std::string(r.plugin) + " settings " + field.name,
-                           [&session, &r, field](const std::string& n) {
-                               // The record holds the number as its field can: held
-                               // to the field's width.
-                               double value = 0;
-                               std::sscanf(n.c_str(), "%lf", &value);
-                               if (n == "NaN") value = 0;
-                               const int64_t v = int64_t(sweep::HeldTo(value, field.bits));
-                               std::vector<uint8_t> record = r.record;
-                               for (int k = 0; k < field.bits / 8; ++k)
-                                   record[field.offset + size_t(k)] = uint8_t(uint64_t(v) >> (8 * k));
-                               session.host().Preferences()[r.plugin] = record;
-                               return r.dialogAnswer + r.menu;
-                           },
-                           Meaning::Text});
-    }
-    SweepEntries(session, r.page, entries);
+// The number as the field's type holds it.
+int64_t StoredValue(const sweep::UserNumber& number, FieldType type) {
+    const double held = sweep::HeldTo(number.value, int(FieldWidth(type)) * 8);
+    if (type == FieldType::U16) return int64_t(std::clamp(held, 0.0, 65535.0));
+    if (type == FieldType::U8) return int64_t(std::clamp(held, 0.0, 255.0));
+    if (type == FieldType::I8) return int64_t(std::clamp(held, -128.0, 127.0));
+    return int64_t(held);
 }
 
-TEST(LoaderNumbers, LoadExcelFileStoredSettings) {
+void SweepStoredRecord(const StoredRecord& r) {
+    Session session(r.plugin, r.files);
+    const auto started = std::chrono::steady_clock::now();
+    size_t cases = 0;
+    for (size_t index = 0; index < r.fields.size(); ++index) {
+        const RecordField& field = r.fields[index];
+        ASSERT_TRUE(field.type != FieldType::F32 && field.type != FieldType::F64)
+            << field.name << ": a floating field; store its NaN and infinities too";
+        for (const sweep::UserNumber& number : sweep::NumbersFor(index)) {
+            const std::string name = std::string(r.plugin) + " settings " + field.name + " = " + number.text;
+            sweep::Watchdog watchdog(name);
+            const int64_t value = StoredValue(number, field.type);
+            std::vector<uint8_t> record = r.record;
+            for (size_t k = 0; k < FieldWidth(field.type); ++k)
+                record[field.offset + k] = uint8_t(uint64_t(value) >> (8 * k));
+            session.host().Preferences()[r.plugin] = record;
+            int32_t result = 0;
+            const std::string got = session.Run(r.dialogAnswer + r.menu, result);
+            ++cases;
+            if (result != 0) {
+                EXPECT_TRUE(PageListsCode(r.page, result))
+                    << name << ": refused with " << result << ", which " << r.page << " does not list\n" << got;
+            }
+            ExpectOperationTakes(session, name, got);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("[ numbers ] %s settings: %zu fields, %zu runs in %.1f s\n", r.plugin, r.fields.size(), cases,
+                seconds);
+}
+
+std::vector<uint8_t> TabrinRecord() {
     tabrin::TabrinPreferences p{};
     p.version = tabrin::kPreferencesVersion;
     std::strcpy(p.pathName, "_none_");
@@ -488,19 +529,15 @@ TEST(LoaderNumbers, LoadExcelFileStoredSettings) {
     p.deduceRow = 1;
     std::vector<uint8_t> record(sizeof p);
     std::memcpy(record.data(), &p, sizeof p);
+    return record;
+}
+
+TEST(LoaderNumbers, LoadExcelFileStoredSettings) {
     SweepStoredRecord({.plugin = "tabrin",
                        .page = "loaders/spreadsheet/README.md",
                        .files = {"examples/data/tabrin_demo.xls"},
-                       .record = record,
-                       .fields = {{"naming", offsetof(tabrin::TabrinPreferences, naming), 16},
-                                  {"double precision", offsetof(tabrin::TabrinPreferences, doublePrecision), 16},
-                                  {"truncate blanks", offsetof(tabrin::TabrinPreferences, truncateBlanks), 16},
-                                  {"overwrite", offsetof(tabrin::TabrinPreferences, overwrite), 16},
-                                  {"make table", offsetof(tabrin::TabrinPreferences, makeTable), 16},
-                                  {"quiet", offsetof(tabrin::TabrinPreferences, quiet), 16},
-                                  {"minimum points", offsetof(tabrin::TabrinPreferences, minimumPoints), 32},
-                                  {"column type choice", offsetof(tabrin::TabrinPreferences, columnTypeChoice), 16},
-                                  {"deduce row", offsetof(tabrin::TabrinPreferences, deduceRow), 16}},
+                       .record = TabrinRecord(),
+                       .fields = tabrin::kTabrinPreferenceFields,
                        .dialogAnswer = "@answer-dialog 1260 click 10 click 1\n@answer-open-file \"X:tabrin_demo.xls\"\n",
                        .menu = "@menu \"Load Waves\" \"Load Excel File...\""});
 }
@@ -514,29 +551,164 @@ TEST(LoaderNumbers, MarvoStoredSettings) {
     s.strings = 2;
     std::vector<uint8_t> record(sizeof s);
     std::memcpy(record.data(), &s, sizeof s);
-    std::vector<StoredField> fields;
-    for (const auto& [name, offset] :
-         std::vector<std::pair<const char*, size_t>>{{"quiet", offsetof(marvo::MarvoDialogSettings, quiet)},
-                                                     {"matrix names", offsetof(marvo::MarvoDialogSettings, matrixNames)},
-                                                     {"base names", offsetof(marvo::MarvoDialogSettings, baseNames)},
-                                                     {"global", offsetof(marvo::MarvoDialogSettings, global)},
-                                                     {"interactive", offsetof(marvo::MarvoDialogSettings, interactive)},
-                                                     {"table", offsetof(marvo::MarvoDialogSettings, table)},
-                                                     {"overwrite", offsetof(marvo::MarvoDialogSettings, overwrite)},
-                                                     {"data type", offsetof(marvo::MarvoDialogSettings, dataType)},
-                                                     {"load", offsetof(marvo::MarvoDialogSettings, load)},
-                                                     {"strings", offsetof(marvo::MarvoDialogSettings, strings)},
-                                                     {"skip empty", offsetof(marvo::MarvoDialogSettings, skipEmpty)},
-                                                     {"skip variables", offsetof(marvo::MarvoDialogSettings, skipVariables)},
-                                                     {"skip strings", offsetof(marvo::MarvoDialogSettings, skipStrings)}})
-        fields.push_back({name, offset, 16});
     SweepStoredRecord({.plugin = "marvo",
                        .page = "loaders/matrix/README.md",
                        .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
                        .record = record,
-                       .fields = fields,
+                       .fields = marvo::kMarvoSettingsFields,
                        .dialogAnswer = "@answer-dialog 1260 click 10 click 1\n@answer-open-file \"X:m4-kinds.mat\"\n",
                        .menu = "@menu \"Load Waves\" \"Load Matlab Binary File...\""});
+}
+
+// ---- a number typed, kept in the record, and shown by the next dialog -----------------
+
+// A number typed in a dialog's item whose value the settings record keeps:
+// the dialog closes (storing the record), and the menu dialog opens after
+// it. What that dialog shows in each number item is the number typed, as
+// the dialog reads it (held to 32 bits), or what it shows when nothing was
+// typed; never another number. And what it hands over is one the operation
+// takes.
+struct RoundTrip {
+    const char* plugin;
+    const char* page;
+    std::vector<std::string> files;
+    int firstTemplate;
+    std::vector<standin::win32::DialogAction> before;  // steps before the number is typed
+    int close;                                         // the item that closes it
+    std::string firstScript;                           // what opens it
+    std::string firstFile;                             // a file the open-file dialog before it chooses
+    int nextTemplate;
+    std::vector<standin::win32::DialogAction> after;  // the next dialog's steps after the look
+    std::string nextScript;
+    std::vector<int> shownItems;   // the number items looked at
+    std::vector<int> storedItems;  // the number items whose value the record keeps
+};
+
+std::map<int, std::string> ShownTexts(HWND dialog, const std::vector<int>& items) {
+    std::map<int, std::string> shown;
+    for (int item : items) {
+        char text[256] = "";
+        GetDlgItemTextA(dialog, item, text, sizeof text);
+        shown[item] = text;
+    }
+    return shown;
+}
+
+void SweepRoundTrips(const RoundTrip& t) {
+    using standin::win32::DialogAction;
+    Session session(t.plugin, t.files);
+    const auto started = std::chrono::steady_clock::now();
+    size_t cases = 0;
+    std::map<int, std::string> shown;
+    auto run = [&](int item, const std::string* number, std::string& outcome, bool firstDialog = true) {
+        session.host().Preferences().erase(t.plugin);
+        shown.clear();
+        int32_t result = 0;
+        // Two runs: a first dialog that is cancelled ends its script.
+        if (firstDialog) session.Run(t.firstScript, result, "", [&] {
+            if (!t.firstFile.empty())
+                standin::win32::AnswerOpenFile(standin::win32::FileAnswer::Choose(t.firstFile));
+            std::vector<DialogAction> first = t.before;
+            if (number != nullptr) first.push_back(DialogAction::Type(item, *number));
+            first.push_back(DialogAction::Click(t.close));
+            standin::win32::AnswerDialog(t.firstTemplate, first);
+        });
+        outcome = session.Run(t.nextScript, result, "", [&] {
+            std::vector<DialogAction> next = {
+                DialogAction::Call([&](HWND dialog) { shown = ShownTexts(dialog, t.shownItems); })};
+            next.insert(next.end(), t.after.begin(), t.after.end());
+            standin::win32::AnswerDialog(t.nextTemplate, next);
+        });
+        ++cases;
+        return shown;
+    };
+    std::string outcome;
+    // What the dialog shows with no record at all: its defaults.
+    const std::map<int, std::string> fresh = run(0, nullptr, outcome, false);
+    const std::map<int, std::string> untouched = run(0, nullptr, outcome);
+    ASSERT_EQ(untouched.size(), t.shownItems.size()) << "the next dialog " << t.nextTemplate << " did not open\n"
+                                                     << outcome;
+    ASSERT_FALSE(HandedCommand(outcome).empty()) << "the next dialog handed nothing over\n" << outcome;
+    for (size_t index = 0; index < t.storedItems.size(); ++index) {
+        const int item = t.storedItems[index];
+        // Every number for every item: a case costs two dialogs.
+        for (const sweep::UserNumber& number : sweep::UserNumbers()) {
+            const std::string name = std::string(t.plugin) + " dialog " + std::to_string(t.firstTemplate) +
+                                     " item " + std::to_string(item) + " = " + number.text + ", then dialog " +
+                                     std::to_string(t.nextTemplate);
+            sweep::Watchdog watchdog(name);
+            const std::string text = number.text;
+            const std::map<int, std::string> got = run(item, &text, outcome);
+            ASSERT_EQ(got.size(), t.shownItems.size()) << name << ": the next dialog did not open\n" << outcome;
+            for (int shownItem : t.shownItems) {
+                const std::string& now = got.at(shownItem);
+                const std::string& before = untouched.at(shownItem);
+                const std::string& byDefault = fresh.at(shownItem);
+                if (shownItem == item) {
+                    const std::string typed = HeldText(number.value, Meaning::Whole);
+                    EXPECT_TRUE(now == typed || now == before || now == byDefault)
+                        << name << ": the next dialog shows " << now << ", neither the number typed (" << typed
+                        << "), nor what it shows when nothing is typed (" << before << "), nor its default ("
+                        << byDefault << ")";
+                } else {
+                    EXPECT_EQ(now, before) << name << ": item " << shownItem << " changed";
+                }
+            }
+            ExpectOperationTakes(session, name, outcome);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("[ numbers ] %s dialog %d then %d: %zu runs in %.1f s\n", t.plugin, t.firstTemplate,
+                t.nextTemplate, cases, seconds);
+}
+
+std::vector<int> TabrinNumberItems(bool storedOnly) {
+    std::vector<int> items;
+    for (const tabrin::NumberItem& n : tabrin::kNumberItems) {
+        if (storedOnly && n.storedField == nullptr) continue;
+        if (n.storedField != nullptr) {
+            bool known = false;
+            for (const RecordField& f : tabrin::kTabrinPreferenceFields) known |= std::strcmp(f.name, n.storedField) == 0;
+            EXPECT_TRUE(known) << "item " << n.item << " is kept in a field the record has not: " << n.storedField;
+        }
+        items.push_back(n.item);
+    }
+    return items;
+}
+
+RoundTrip TabrinRoundTrip(int firstTemplate) {
+    using standin::win32::DialogAction;
+    RoundTrip t{.plugin = "tabrin",
+                .page = "loaders/spreadsheet/README.md",
+                .files = {"examples/data/tabrin_demo.xls"},
+                .firstTemplate = firstTemplate,
+                .before = {},
+                .close = tabrin::kItemCancel,
+                .firstScript = "",
+                .firstFile = "",
+                .nextTemplate = tabrin::kMenuDialogID,
+                // Types deduced from the row shown, for the file: Do It.
+                .after = {DialogAction::ChooseByMouse(tabrin::kItemColumnTypes, "Deduce from row"),
+                          DialogAction::Click(tabrin::kItemFile), DialogAction::Click(tabrin::kItemDoIt)},
+                .nextScript = "@answer-open-file \"X:tabrin_demo.xls\"\n@menu \"Load Waves\" \"Load Excel File...\"",
+                .shownItems = TabrinNumberItems(false),
+                .storedItems = TabrinNumberItems(true)};
+    if (firstTemplate == tabrin::kMenuDialogID) {
+        t.before = {DialogAction::ChooseByMouse(tabrin::kItemColumnTypes, "Deduce from row")};
+        t.firstScript = "@menu \"Load Waves\" \"Load Excel File...\"";
+    } else {
+        t.firstScript = "Tabrin/I/Q \"X:tabrin_demo.xls\"";
+        t.firstFile = "X:\\tabrin_demo.xls";
+    }
+    return t;
+}
+
+TEST(LoaderNumbers, LoadExcelFileDialogKeepsWhatItShows) {
+    SweepRoundTrips(TabrinRoundTrip(tabrin::kMenuDialogID));
+}
+
+TEST(LoaderNumbers, LoadExcelFileCommandDialogKeepsWhatItShows) {
+    SweepRoundTrips(TabrinRoundTrip(tabrin::kCommandDialogID));
 }
 
 }  // namespace
