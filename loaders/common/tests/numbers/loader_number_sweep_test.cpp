@@ -368,8 +368,12 @@ struct Dialog {
     std::string before;  // answer steps before the number is typed (a file chosen, ...)
     std::string after;   // the steps after it (Do It)
     std::string answersAfter;  // answers the steps need (an open-file dialog)
-    std::string menu;          // the @menu line
+    std::string menu;          // the @menu line, or the command that opens the dialog
     std::vector<int> numberItems;  // the items the dialog reads as numbers
+    std::string answersBefore = "";  // answers the steps before the dialog need (an open-file dialog)
+    // The dialog hands a command over (a menu item's), rather than changing
+    // the running command that opened it.
+    bool handsCommand = true;
 };
 
 void SweepDialog(const Dialog& d) {
@@ -388,11 +392,12 @@ void SweepDialog(const Dialog& d) {
         const int id = item.id;
         entries.push_back({"dialog " + std::to_string(d.templateId) + " item " + std::to_string(id),
                            [&d, id](const std::string& n) {
-                               return d.setup + "@answer-dialog " + std::to_string(d.templateId) + " " + d.before +
+                               return d.setup + d.answersBefore + "@answer-dialog " +
+                                      std::to_string(d.templateId) + " " + d.before +
                                       " type " + std::to_string(id) + " \"" + n + "\" " + d.after + "\n" +
                                       d.answersAfter + d.menu;
                            },
-                           number ? Meaning::Whole : Meaning::Text, true});
+                           number ? Meaning::Whole : Meaning::Text, d.handsCommand});
     }
     for (int id : d.numberItems)
         EXPECT_NE(std::find(edits.begin(), edits.end(), id), edits.end())
@@ -413,6 +418,23 @@ TEST(LoaderNumbers, LoadExcelFileDialog) {
                  .answersAfter = "@answer-open-file \"X:tabrin_demo.xls\"\n",
                  .menu = "@menu \"Load Waves\" \"Load Excel File...\"",
                  .numberItems = TabrinNumberItems(false)});
+}
+
+TEST(LoaderNumbers, LoadExcelFileCommandDialog) {
+    // The /I dialog over the running command: the same items, OK changes
+    // the command, which then loads.
+    SweepDialog({.plugin = "tabrin",
+                 .page = "loaders/spreadsheet/README.md",
+                 .files = {"examples/data/tabrin_demo.xls"},
+                 .setup = "",
+                 .templateId = tabrin::kCommandDialogID,
+                 .before = "click 25 choose 20 \"Deduce from row\"",
+                 .after = "click 1",
+                 .answersAfter = "",
+                 .menu = "Tabrin/I/Q \"X:tabrin_demo.xls\"",
+                 .numberItems = TabrinNumberItems(false),
+                 .answersBefore = "@answer-open-file \"X:tabrin_demo.xls\"\n",
+                 .handsCommand = false});
 }
 
 TEST(LoaderNumbers, MarvoDialog) {
