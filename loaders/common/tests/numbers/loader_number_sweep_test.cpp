@@ -25,7 +25,9 @@
 #include <load_dialog.h>
 #include <marvo_dialogs.h>
 #include <marvo_flags.h>
+#include <marvo_resource_ids.h>
 #include <rastin_command.h>
+#include <sonel_resource_ids.h>
 #include <sonel_rules.h>
 #include <tabrin_preferences.h>
 
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +43,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
@@ -258,102 +262,107 @@ void SweepOperation(const Operation& op) {
     SweepEntries(session, op.page, entries, op.file);
 }
 
-TEST(LoaderNumbers, KedraFlags) {
-    SweepOperation({.plugin = "kedra",
-                    .page = "loaders/pulse/README.md",
-                    .files = {"loaders/pulse/tests/fixtures/eerT/data/exp1.dat",
-                              "loaders/pulse/tests/fixtures/eerT/data/exp1.pgf",
-                              "loaders/pulse/tests/fixtures/eerT/data/exp1.pul"},
-                    .setup = "",
-                    // Series 3: its lock-in analysis turns with /H.
-                    .command = "Kedra/G/A=1/B=3{flags} \"X:exp1.dat\"",
-                    .flags = kKedraFlags,
-                    .keywords = {},
-                    .rangeForms = {}});
-}
-
-TEST(LoaderNumbers, TavrinFlags) {
-    SweepOperation({.plugin = "tavrin",
-                    .page = "loaders/chart/README.md",
-                    .files = {"loaders/chart/tests/fixtures/eerTLE/run1.tree",
-                              "loaders/chart/tests/fixtures/eerTLE/run1.grp"},
-                    .setup = "",
-                    .command = "Tavrin/A{flags} \"X:run1.tree\"",
-                    .flags = kChartFlags,
-                    .keywords = {},
-                    .rangeForms = {}});
-}
-
-TEST(LoaderNumbers, SonelFlags) {
-    SweepOperation({.plugin = "sonel",
-                    .page = "loaders/sound/README.md",
-                    .files = {"examples/data/sonel/tone.wav"},
-                    .setup = "",
-                    .command = "Sonel/N=s{flags} \"X:tone.wav\"",
-                    .flags = sonel::kLoadFlags,
-                    .keywords = {},
-                    .rangeForms = {"/R=[{n},5]", "/R=[2,{n}]", "/R=({n},0.0005)", "/R=(0.0002,{n})"}});
-}
-
-TEST(LoaderNumbers, SonelsaveFlags) {
-    SweepOperation({.plugin = "sonel",
-                    .page = "loaders/sound/README.md",
-                    .files = {},
-                    .setup = "Make/N=8/W w = p * 1000 - 3000\nSetScale/P x 0, 0.000125, \"s\", w\n",
-                    .command = "Sonelsave/O{flags} w \"X:out.wav\"",
-                    .flags = sonel::kSaveFlags,
-                    .keywords = {},
-                    .rangeForms = {},
-                    .file = "out.wav"});
-}
-
-TEST(LoaderNumbers, ReadTiffFlagsAndKeywords) {
+std::vector<std::string> ImageKeywords() {
     std::vector<std::string> keywords;
     for (const char* const* k = rastin::kImageKeywords; (*k)[0] != '\0'; ++k) keywords.push_back(*k);
-    SweepOperation({.plugin = "rastin",
-                    .page = "loaders/image/README.md",
-                    .files = {"loaders/image/tests/fixtures/multi4-none-B.tif"},
-                    .setup = "",
-                    .command = "ReadTiff/N=img{flags}{keywords} \"X:multi4-none-B.tif\"",
-                    .flags = rastin::kRastinFlags,
-                    .keywords = keywords,
-                    .rangeForms = {}});
+    return keywords;
 }
 
-TEST(LoaderNumbers, ReadSunRasterFlagsAndKeywords) {
-    std::vector<std::string> keywords;
-    for (const char* const* k = rastin::kImageKeywords; (*k)[0] != '\0'; ++k) keywords.push_back(*k);
-    SweepOperation({.plugin = "rastin",
-                    .page = "loaders/image/README.md",
-                    .files = {"examples/data/rastin/ramp.ras"},
-                    .setup = "",
-                    .command = "ReadSunRaster/N=img{flags}{keywords} \"X:ramp.ras\"",
-                    .flags = rastin::kRastinFlags,
-                    .keywords = keywords,
-                    .rangeForms = {}});
+// Every operation of the loaders, with a command that loads (or saves).
+const std::vector<Operation>& SweptOperations() {
+    static const std::vector<Operation> operations = {
+        {.plugin = "kedra",
+         .page = "loaders/pulse/README.md",
+         .files = {"loaders/pulse/tests/fixtures/eerT/data/exp1.dat",
+                   "loaders/pulse/tests/fixtures/eerT/data/exp1.pgf",
+                   "loaders/pulse/tests/fixtures/eerT/data/exp1.pul"},
+         .setup = "",
+         // Series 3: its lock-in analysis turns with /H.
+         .command = "Kedra/G/A=1/B=3{flags} \"X:exp1.dat\"",
+         .flags = kKedraFlags,
+         .keywords = {},
+         .rangeForms = {}},
+        {.plugin = "tavrin",
+         .page = "loaders/chart/README.md",
+         .files = {"loaders/chart/tests/fixtures/eerTLE/run1.tree",
+                   "loaders/chart/tests/fixtures/eerTLE/run1.grp"},
+         .setup = "",
+         .command = "Tavrin/A{flags} \"X:run1.tree\"",
+         .flags = kChartFlags,
+         .keywords = {},
+         .rangeForms = {}},
+        {.plugin = "sonel",
+         .page = "loaders/sound/README.md",
+         .files = {"examples/data/sonel/tone.wav"},
+         .setup = "",
+         .command = "Sonel/N=s{flags} \"X:tone.wav\"",
+         .flags = sonel::kLoadFlags,
+         .keywords = {},
+         .rangeForms = {"/R=[{n},5]", "/R=[2,{n}]", "/R=({n},0.0005)", "/R=(0.0002,{n})"}},
+        {.plugin = "sonel",
+         .page = "loaders/sound/README.md",
+         .files = {},
+         .setup = "Make/N=8/W w = p * 1000 - 3000\nSetScale/P x 0, 0.000125, \"s\", w\n",
+         .command = "Sonelsave/O{flags} w \"X:out.wav\"",
+         .flags = sonel::kSaveFlags,
+         .keywords = {},
+         .rangeForms = {},
+         .file = "out.wav"},
+        {.plugin = "rastin",
+         .page = "loaders/image/README.md",
+         .files = {"loaders/image/tests/fixtures/multi4-none-B.tif"},
+         .setup = "",
+         .command = "ReadTiff/N=img{flags}{keywords} \"X:multi4-none-B.tif\"",
+         .flags = rastin::kRastinFlags,
+         .keywords = ImageKeywords(),
+         .rangeForms = {}},
+        {.plugin = "rastin",
+         .page = "loaders/image/README.md",
+         .files = {"examples/data/rastin/ramp.ras"},
+         .setup = "",
+         .command = "ReadSunRaster/N=img{flags}{keywords} \"X:ramp.ras\"",
+         .flags = rastin::kRastinFlags,
+         .keywords = ImageKeywords(),
+         .rangeForms = {}},
+        {.plugin = "tabrin",
+         .page = "loaders/spreadsheet/README.md",
+         .files = {"examples/data/tabrin_demo.xls"},
+         .setup = "",
+         .command = "Tabrin/O/Q{flags} \"X:tabrin_demo.xls\"",
+         .flags = tabrin::kTabrinFlags,
+         .keywords = {},
+         .rangeForms = {}},
+        {.plugin = "marvo",
+         .page = "loaders/matrix/README.md",
+         .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
+         .setup = "",
+         .command = "Marvo/O{flags} \"X:m4-kinds.mat\"",
+         .flags = marvo::kMarvoFlags,
+         .keywords = {},
+         .rangeForms = {}},
+    };
+    return operations;
 }
 
-TEST(LoaderNumbers, TabrinFlags) {
-    SweepOperation({.plugin = "tabrin",
-                    .page = "loaders/spreadsheet/README.md",
-                    .files = {"examples/data/tabrin_demo.xls"},
-                    .setup = "",
-                    .command = "Tabrin/O/Q{flags} \"X:tabrin_demo.xls\"",
-                    .flags = tabrin::kTabrinFlags,
-                    .keywords = {},
-                    .rangeForms = {}});
+// The operation a command names: the word before its first flag or blank.
+std::string OperationName(const std::string& command) {
+    return command.substr(0, command.find_first_of("/{ "));
 }
 
-TEST(LoaderNumbers, MarvoFlags) {
-    SweepOperation({.plugin = "marvo",
-                    .page = "loaders/matrix/README.md",
-                    .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
-                    .setup = "",
-                    .command = "Marvo/O{flags} \"X:m4-kinds.mat\"",
-                    .flags = marvo::kMarvoFlags,
-                    .keywords = {},
-                    .rangeForms = {}});
+void SweepOperationOf(const std::string& command) {
+    for (const Operation& op : SweptOperations())
+        if (op.command.rfind(command, 0) == 0) return SweepOperation(op);
+    FAIL() << "no operation " << command;
 }
+
+TEST(LoaderNumbers, KedraFlags) { SweepOperationOf("Kedra/G/A=1/B=3"); }
+TEST(LoaderNumbers, TavrinFlags) { SweepOperationOf("Tavrin/A"); }
+TEST(LoaderNumbers, SonelFlags) { SweepOperationOf("Sonel/N=s"); }
+TEST(LoaderNumbers, SonelsaveFlags) { SweepOperationOf("Sonelsave/O"); }
+TEST(LoaderNumbers, ReadTiffFlagsAndKeywords) { SweepOperationOf("ReadTiff/N=img"); }
+TEST(LoaderNumbers, ReadSunRasterFlagsAndKeywords) { SweepOperationOf("ReadSunRaster/N=img"); }
+TEST(LoaderNumbers, TabrinFlags) { SweepOperationOf("Tabrin/O/Q"); }
+TEST(LoaderNumbers, MarvoFlags) { SweepOperationOf("Marvo/O"); }
 
 std::vector<int> TabrinNumberItems(bool storedOnly);
 
@@ -370,6 +379,7 @@ struct Dialog {
     std::string answersAfter;  // answers the steps need (an open-file dialog)
     std::string menu;          // the @menu line, or the command that opens the dialog
     std::vector<int> numberItems;  // the items the dialog reads as numbers
+    std::vector<int> textItems;    // the items it reads as texts
     std::string answersBefore = "";  // answers the steps before the dialog need (an open-file dialog)
     // The dialog hands a command over (a menu item's), rather than changing
     // the running command that opened it.
@@ -402,68 +412,186 @@ void SweepDialog(const Dialog& d) {
     for (int id : d.numberItems)
         EXPECT_NE(std::find(edits.begin(), edits.end(), id), edits.end())
             << "item " << id << " is no Edit item of dialog " << d.templateId;
+    // An Edit item the dialog's code reads neither as a number nor as a text
+    // was added without its place in the code's item tables.
+    for (int id : edits)
+        EXPECT_TRUE(std::count(d.numberItems.begin(), d.numberItems.end(), id) +
+                        std::count(d.textItems.begin(), d.textItems.end(), id) ==
+                    1)
+            << "Edit item " << id << " of dialog " << d.templateId << " is neither a number nor a text item";
     SweepEntries(session, d.page, entries);
 }
 
-TEST(LoaderNumbers, LoadExcelFileDialog) {
-    // Names from a row, and types deduced from a row: every number item in
-    // force. The dialog is the menu item's; File... chooses the workbook.
-    SweepDialog({.plugin = "tabrin",
-                 .page = "loaders/spreadsheet/README.md",
-                 .files = {"examples/data/tabrin_demo.xls"},
-                 .setup = "",
-                 .templateId = tabrin::kMenuDialogID,
-                 .before = "click 10 click 25 choose 20 \"Deduce from row\"",
-                 .after = "click 1",
-                 .answersAfter = "@answer-open-file \"X:tabrin_demo.xls\"\n",
-                 .menu = "@menu \"Load Waves\" \"Load Excel File...\"",
-                 .numberItems = TabrinNumberItems(false)});
+// Every dialog of the loaders that has an Edit item the user types in, with
+// the steps that reach it. Each Edit item is a number item or a text item of
+// the dialog's code; the templates themselves come from the plug-ins.
+std::vector<int> TabrinTextItems() { return {std::begin(tabrin::kTextItems), std::end(tabrin::kTextItems)}; }
+
+const std::vector<Dialog>& SweptDialogs() {
+    static const std::vector<Dialog> dialogs = {
+        // Names from a row, and types deduced from a row: every number item
+        // in force. The dialog is the menu item's; File... chooses the
+        // workbook.
+        {.plugin = "tabrin",
+         .page = "loaders/spreadsheet/README.md",
+         .files = {"examples/data/tabrin_demo.xls"},
+         .setup = "",
+         .templateId = tabrin::kMenuDialogID,
+         .before = "click 10 click 25 choose 20 \"Deduce from row\"",
+         .after = "click 1",
+         .answersAfter = "@answer-open-file \"X:tabrin_demo.xls\"\n",
+         .menu = "@menu \"Load Waves\" \"Load Excel File...\"",
+         .numberItems = TabrinNumberItems(false),
+         .textItems = TabrinTextItems()},
+        // The /I dialog over the running command: the same items, OK changes
+        // the command, which then loads.
+        {.plugin = "tabrin",
+         .page = "loaders/spreadsheet/README.md",
+         .files = {"examples/data/tabrin_demo.xls"},
+         .setup = "",
+         .templateId = tabrin::kCommandDialogID,
+         .before = "click 25 choose 20 \"Deduce from row\"",
+         .after = "click 1",
+         .answersAfter = "",
+         .menu = "Tabrin/I/Q \"X:tabrin_demo.xls\"",
+         .numberItems = TabrinNumberItems(false),
+         .textItems = TabrinTextItems(),
+         .answersBefore = "@answer-open-file \"X:tabrin_demo.xls\"\n",
+         .handsCommand = false},
+        // Its only Edit item is the base name: a number there is a name.
+        {.plugin = "marvo",
+         .page = "loaders/matrix/README.md",
+         .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
+         .setup = "",
+         .templateId = MARVO_MAIN_DIALOG,
+         .before = "click 10 click 17",
+         .after = "click 1",
+         .answersAfter = "@answer-open-file \"X:m4-kinds.mat\"\n",
+         .menu = "@menu \"Load Waves\" \"Load Matlab Binary File...\"",
+         .numberItems = {},
+         .textItems = {MAIN_BASE_NAME}},
+        // The per-matrix dialog of /Z: the base name of the first matrix's
+        // waves; the later matrices load without asking.
+        {.plugin = "marvo",
+         .page = "loaders/matrix/README.md",
+         .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
+         .setup = "",
+         .templateId = MARVO_MATRIX_DIALOG,
+         .before = "click 9 click 12",
+         .after = "click 1",
+         .answersAfter = "",
+         .menu = "Marvo/Z/O \"X:m4-kinds.mat\"",
+         .numberItems = {},
+         .textItems = {MATRIX_BASE_NAME},
+         .answersBefore = "",
+         .handsCommand = false},
+        // Its only Edit item is the file name: the command goes to the
+        // command line (To Cmd Line), so that no file of a number's name is
+        // written.
+        {.plugin = "sonel",
+         .page = "loaders/sound/README.md",
+         .files = {},
+         .setup = "Make/N=8/W tone = p * 1000\nSetScale/P x 0, 0.000125, \"s\", tone\n",
+         .templateId = SAVE_DIALOG,
+         .before = "list 1010 \"tone\"",
+         .after = "click 3",
+         .answersAfter = "",
+         .menu = "@menu \"Save Waves\" \"Save WAV Sound File...\"",
+         .numberItems = {},
+         .textItems = {SAVE_FILE_NAME}},
+    };
+    return dialogs;
 }
 
-TEST(LoaderNumbers, LoadExcelFileCommandDialog) {
-    // The /I dialog over the running command: the same items, OK changes
-    // the command, which then loads.
-    SweepDialog({.plugin = "tabrin",
-                 .page = "loaders/spreadsheet/README.md",
-                 .files = {"examples/data/tabrin_demo.xls"},
-                 .setup = "",
-                 .templateId = tabrin::kCommandDialogID,
-                 .before = "click 25 choose 20 \"Deduce from row\"",
-                 .after = "click 1",
-                 .answersAfter = "",
-                 .menu = "Tabrin/I/Q \"X:tabrin_demo.xls\"",
-                 .numberItems = TabrinNumberItems(false),
-                 .answersBefore = "@answer-open-file \"X:tabrin_demo.xls\"\n",
-                 .handsCommand = false});
+const Dialog* SweptDialog(const std::string& plugin, int templateId) {
+    for (const Dialog& d : SweptDialogs())
+        if (d.plugin == plugin && d.templateId == templateId) return &d;
+    return nullptr;
 }
 
-TEST(LoaderNumbers, MarvoDialog) {
-    // Its only Edit item is the base name: a number there is a name.
-    SweepDialog({.plugin = "marvo",
-                 .page = "loaders/matrix/README.md",
-                 .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
-                 .setup = "",
-                 .templateId = 1260,
-                 .before = "click 10 click 17",
-                 .after = "click 1",
-                 .answersAfter = "@answer-open-file \"X:m4-kinds.mat\"\n",
-                 .menu = "@menu \"Load Waves\" \"Load Matlab Binary File...\"",
-                 .numberItems = {}});
+void SweepDialogOf(const std::string& plugin, int templateId) {
+    const Dialog* d = SweptDialog(plugin, templateId);
+    ASSERT_NE(d, nullptr);
+    SweepDialog(*d);
 }
 
-TEST(LoaderNumbers, SaveWavFileDialog) {
-    // Its only Edit item is the file name: the command goes to the command
-    // line (To Cmd Line), so that no file of a number's name is written.
-    SweepDialog({.plugin = "sonel",
-                 .page = "loaders/sound/README.md",
-                 .files = {},
-                 .setup = "Make/N=8/W tone = p * 1000\nSetScale/P x 0, 0.000125, \"s\", tone\n",
-                 .templateId = 1100,
-                 .before = "list 1010 \"tone\"",
-                 .after = "click 3",
-                 .answersAfter = "",
-                 .menu = "@menu \"Save Waves\" \"Save WAV Sound File...\"",
-                 .numberItems = {}});
+TEST(LoaderNumbers, LoadExcelFileDialog) { SweepDialogOf("tabrin", tabrin::kMenuDialogID); }
+TEST(LoaderNumbers, LoadExcelFileCommandDialog) { SweepDialogOf("tabrin", tabrin::kCommandDialogID); }
+TEST(LoaderNumbers, MarvoDialog) { SweepDialogOf("marvo", MARVO_MAIN_DIALOG); }
+TEST(LoaderNumbers, MarvoInteractiveSettingsDialog) { SweepDialogOf("marvo", MARVO_MATRIX_DIALOG); }
+TEST(LoaderNumbers, SaveWavFileDialog) { SweepDialogOf("sonel", SAVE_DIALOG); }
+
+// The dialog templates of each loader's resources (`NAME DIALOG` lines of its
+// .rc, the plug-in named as the file); a name is the number its folder's
+// headers define.
+std::vector<std::pair<std::string, int>> LoaderDialogTemplates() {
+    std::vector<std::pair<std::string, int>> templates;
+    const std::regex dialogLine(R"(^\s*(\w+)\s+DIALOG(EX)?\s)");
+    const std::regex defineLine(R"(^\s*#define\s+(\w+)\s+(\d+)\b)");
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(ORVIK_SOURCE_DIR) + "/loaders")) {
+        if (entry.path().extension() != ".rc") continue;
+        std::map<std::string, int> defined;
+        for (const auto& header : fs::directory_iterator(entry.path().parent_path())) {
+            if (header.path().extension() != ".h") continue;
+            std::istringstream lines(sweep::ReadText(header.path().string()));
+            std::smatch m;
+            for (std::string line; std::getline(lines, line);)
+                if (std::regex_search(line, m, defineLine)) defined[m[1]] = std::stoi(m[2]);
+        }
+        std::istringstream lines(sweep::ReadText(entry.path().string()));
+        std::smatch m;
+        for (std::string line; std::getline(lines, line);) {
+            if (!std::regex_search(line, m, dialogLine)) continue;
+            const std::string name = m[1];
+            const int id = std::isdigit(static_cast<unsigned char>(name[0])) ? std::stoi(name)
+                           : defined.count(name)                              ? defined[name]
+                                                                              : -1;
+            EXPECT_NE(id, -1) << entry.path() << ": dialog " << name << " has no number in its folder's headers";
+            templates.push_back({entry.path().stem().string(), id});
+        }
+    }
+    return templates;
+}
+
+TEST(LoaderNumbers, EveryLoaderOperationIsSwept) {
+    std::set<std::string> plugins;
+    for (const auto& [plugin, id] : LoaderDialogTemplates()) plugins.insert(plugin);
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(ORVIK_SOURCE_DIR) + "/loaders"))
+        if (entry.path().extension() == ".rc") plugins.insert(entry.path().stem().string());
+    ASSERT_GE(plugins.size(), 6u);
+    auto lower = [](std::string text) {
+        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::set<std::string> swept;
+    for (const Operation& op : SweptOperations()) swept.insert(lower(OperationName(op.command)));
+    for (const std::string& plugin : plugins) {
+        Session session(plugin.c_str(), {});
+        standin::Plugin* loaded = session.host().Find(plugin);
+        ASSERT_NE(loaded, nullptr) << plugin;
+        EXPECT_FALSE(loaded->operations.empty()) << plugin;
+        for (const orvik::OperationEntry& op : loaded->operations)
+            EXPECT_EQ(swept.count(lower(op.name)), 1u) << plugin << ": operation " << op.name << " is not swept";
+    }
+}
+
+TEST(LoaderNumbers, EveryLoaderDialogWithAnEditItemIsSwept) {
+    const auto templates = LoaderDialogTemplates();
+    ASSERT_GE(templates.size(), 5u);
+    constexpr DWORD kReadOnly = 0x0800;
+    for (const auto& [plugin, id] : templates) {
+        Session session(plugin.c_str(), {});
+        standin::Plugin* loaded = session.host().Find(plugin);
+        ASSERT_NE(loaded, nullptr) << plugin;
+        const auto items = standin::win32::DialogTemplateItems(loaded->module, id);
+        ASSERT_TRUE(items.has_value()) << plugin << ": no dialog template " << id;
+        bool typed = false;
+        for (const standin::win32::TemplateItem& item : *items)
+            typed |= item.className == "Edit" && (item.style & kReadOnly) == 0;
+        if (typed) {
+            EXPECT_NE(SweptDialog(plugin, id), nullptr) << plugin << " dialog " << id << " is not swept";
+        }
+    }
 }
 
 // ---- the dialogs' stored settings records ---------------------------------------------
@@ -653,8 +781,10 @@ void SweepRoundTrips(const RoundTrip& t) {
     ASSERT_FALSE(HandedCommand(outcome).empty()) << "the next dialog handed nothing over\n" << outcome;
     for (size_t index = 0; index < t.storedItems.size(); ++index) {
         const int item = t.storedItems[index];
-        // Every number for every item: a case costs two dialogs.
-        for (const sweep::UserNumber& number : sweep::UserNumbers()) {
+        // A case costs two dialogs: in the sample the numbers that find the
+        // most and half the others, the other half for the next item, so
+        // that the items of a dialog meet every number between them.
+        for (const sweep::UserNumber& number : sweep::NumbersFor(index, 7)) {
             const std::string name = std::string(t.plugin) + " dialog " + std::to_string(t.firstTemplate) +
                                      " item " + std::to_string(item) + " = " + number.text + ", then dialog " +
                                      std::to_string(t.nextTemplate);
