@@ -135,6 +135,17 @@ void SaveDialogPreferences(HWND dialog) {
     SaveTabrinPreferences(p);
 }
 
+// A minimum that is no number keeps the command's dialog open, as it keeps
+// the menu's from building a command, rather than being dropped for the
+// running command's own minimum.
+bool MinimumPointsRefused(HWND dialog) {
+    int32_t value = 0;
+    if (GetWholeNumberItem(dialog, kItemMinimumPoints, &value) == 0) return false;
+    WarningBeep();
+    SelectEditText(dialog, kItemMinimumPoints);
+    return true;
+}
+
 // Every sheet name is one item: a name may hold the ';' that separates
 // items of a list.
 void FillWorksheetPopup(HWND dialog, LoadDialogState& state) {
@@ -457,7 +468,7 @@ INT_PTR CALLBACK LoadExcelDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         if (IsEndingItem(item) || item == kItemCancel) {
             if (code != BN_CLICKED) return TRUE;
             if (state->mode == kCommandMode && item == kItemDoIt &&
-                ValidateDialogRange(dialog, state->options, true) != 0)
+                (ValidateDialogRange(dialog, state->options, true) != 0 || MinimumPointsRefused(dialog)))
                 return TRUE;
             HandleDialogItem(dialog, *state, item);
             SaveDialogPreferences(dialog);

@@ -305,6 +305,30 @@ TEST_F(LoadDialogTest, ACancelledCommandsDialogEndsTheCommandWithMinusOne) {
     EXPECT_EQ(NumberVariable("V_flag"), 0);
 }
 
+// A minimum the menu's dialog refuses (no number) keeps the command's dialog
+// open on OK, with its text selected, rather than loading with the running
+// command's own minimum; a number is taken.
+TEST_F(LoadDialogTest, TheCommandsDialogKeepsAMinimumThatIsNoNumberFromOK) {
+    WriteSmallBook("data/small.xls");
+    for (const char* typed : {"Inf", "-Inf", "abc"}) {
+        standin::win32::AnswerOpenFile(FileAnswer::Choose("C:\\data\\small.xls"));
+        bool stillOpen = false;
+        standin::win32::AnswerDialog(kCommandDialogID,
+                                     {DialogAction::Type(kItemMinimumPoints, typed), DialogAction::Click(kItemDoIt),
+                                      DialogAction::Call([&](HWND) { stillOpen = true; }),
+                                      DialogAction::Click(kItemCancel)});
+        EXPECT_EQ(Run("Tabrin/I/Q"), -1) << "typed " << typed;
+        EXPECT_TRUE(stillOpen) << typed;
+        EXPECT_EQ(standin::LookUpWave("ColumnA"), nullptr) << typed;
+    }
+    standin::win32::AnswerOpenFile(FileAnswer::Choose("C:\\data\\small.xls"));
+    standin::win32::AnswerDialog(kCommandDialogID, {DialogAction::Type(kItemMinimumPoints, "5"),
+                                                    DialogAction::Click(kItemDefaultNames),
+                                                    DialogAction::Click(kItemDoIt)});
+    ASSERT_EQ(Run("Tabrin/I/Q"), 0) << Dump();
+    EXPECT_EQ(standin::LookUpWave("ColumnA"), nullptr) << "4 points, fewer than 5";
+}
+
 TEST(DialogChecks, ColumnTypeStringsTheDialogAccepts) {
     struct Case {
         const char* text;
