@@ -54,11 +54,12 @@ enum LoadDialogItem : int {
 struct NumberItem {
     int item;
     const char* storedField;  // a name of kTabrinPreferenceFields, or nullptr
+    int32_t shownOverStored;  // the item shows the field's value plus this
 };
 constexpr NumberItem kNumberItems[] = {
-    {kItemDeduceRow, "deduce row"},
-    {kItemNamesRow, nullptr},
-    {kItemMinimumPoints, "minimum points"},
+    {kItemDeduceRow, "deduce row", 1},  // kept counted from 0
+    {kItemNamesRow, nullptr, 0},
+    {kItemMinimumPoints, "minimum points", 0},
 };
 constexpr int kTextItems[] = {kItemFirstCell, kItemLastCell, kItemColumnTypeString, kItemBaseName};
 

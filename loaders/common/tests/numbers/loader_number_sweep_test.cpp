@@ -1,15 +1,20 @@
 // Every number a user gives the loaders: each flag that takes a number (the
 // flag tables beside each operation's parser), each keyword that does, and
 // each number field of the loaders' dialogs (the Edit items of the dialog
-// templates in the plug-ins' resources), given each of the user numbers of
-// the runner's sweep core, and each number field of the dialogs' stored
-// settings records. Loaded through the script runner in this process, one
-// case after another, each in a new experiment. What holds for each: no
-// sanitizer report, crash or hang; a refused number answers a code the
-// operation's page lists; an accepted whole number does what the number
+// templates in the plug-ins' resources, read as numbers or texts by the
+// dialogs' item tables), given each of the user numbers of the runner's
+// sweep core, and each number field of the dialogs' stored settings records
+// (the records' field tables). Loaded through the script runner in this
+// process, one case after another, each in a new experiment. What holds for
+// each: no sanitizer report, crash or hang; a refused number answers a code
+// the operation's page lists; an accepted whole number does what the number
 // held to 32 bits does (NaN as 0; a switch: 0 and NaN off, any other number
 // on); and no number does what its low 16 or 32 bits do but its held number
-// does not.
+// does not. A settings record holding any number, or a number typed in a
+// dialog and kept in the record, comes back in the next dialog as that
+// number or as the item's default, and the command that dialog hands over is
+// one the operation takes. Every operation the loaders register and every
+// dialog of theirs with an Edit item is in the tables here.
 #include <file_bytes.h>
 
 #include <driver_failures.h>
@@ -615,17 +620,37 @@ void ExpectOperationTakes(Session& session, const std::string& name, const std::
                          << "\", which the operation refuses\n" << alone;
 }
 
+std::map<int, std::string> ShownTexts(HWND dialog, const std::vector<int>& items) {
+    std::map<int, std::string> shown;
+    for (int item : items) {
+        char text[256] = "";
+        GetDlgItemTextA(dialog, item, text, sizeof text);
+        shown[item] = text;
+    }
+    return shown;
+}
+
+// A number item of a dialog that shows a field of its settings record.
+struct ShownField {
+    int item;
+    std::string field;
+    int32_t shownOverStored;  // the item shows the field's value plus this
+};
+
 // Each number field of a settings record (the loader's own table of them)
 // stored with each number the field can hold; the next dialog then opens
-// over it, and what it hands over is one the operation takes.
+// over it. A number item that shows the field shows the stored value or its
+// default, and what the dialog hands over is one the operation takes.
 struct StoredRecord {
     const char* plugin;
     const char* page;
     std::vector<std::string> files;
     std::vector<uint8_t> record;  // a record as the dialog stores it
     std::span<const RecordField> fields;
-    std::string dialogAnswer;  // the @answer-dialog line and the answers it needs
-    std::string menu;
+    int templateId;
+    std::vector<standin::win32::DialogAction> steps;  // after the look: a file chosen, Do It
+    std::string script;                              // the answers the steps need, and the @menu line
+    std::vector<ShownField> shown;
 };
 
 // The number as the field's type holds it.
@@ -638,9 +663,28 @@ int64_t StoredValue(const sweep::UserNumber& number, FieldType type) {
 }
 
 void SweepStoredRecord(const StoredRecord& r) {
+    using standin::win32::DialogAction;
     Session session(r.plugin, r.files);
     const auto started = std::chrono::steady_clock::now();
     size_t cases = 0;
+    std::vector<int> shownItems;
+    for (const ShownField& s : r.shown) shownItems.push_back(s.item);
+    std::map<int, std::string> shown;
+    auto run = [&](int32_t& result) {
+        shown.clear();
+        return session.Run(r.script, result, "", [&] {
+            std::vector<DialogAction> steps = {
+                DialogAction::Call([&](HWND dialog) { shown = ShownTexts(dialog, shownItems); })};
+            steps.insert(steps.end(), r.steps.begin(), r.steps.end());
+            standin::win32::AnswerDialog(r.templateId, steps);
+        });
+    };
+    // What the dialog shows with no record: its defaults.
+    session.host().Preferences().erase(r.plugin);
+    int32_t freshResult = 0;
+    const std::string freshOutcome = run(freshResult);
+    const std::map<int, std::string> fresh = shown;
+    ASSERT_EQ(fresh.size(), shownItems.size()) << "dialog " << r.templateId << " did not open\n" << freshOutcome;
     for (size_t index = 0; index < r.fields.size(); ++index) {
         const RecordField& field = r.fields[index];
         ASSERT_TRUE(field.type != FieldType::F32 && field.type != FieldType::F64)
@@ -654,8 +698,16 @@ void SweepStoredRecord(const StoredRecord& r) {
                 record[field.offset + k] = uint8_t(uint64_t(value) >> (8 * k));
             session.host().Preferences()[r.plugin] = record;
             int32_t result = 0;
-            const std::string got = session.Run(r.dialogAnswer + r.menu, result);
+            const std::string got = run(result);
             ++cases;
+            for (const ShownField& s : r.shown) {
+                if (s.field != field.name) continue;
+                ASSERT_EQ(shown.size(), shownItems.size()) << name << ": the dialog did not open\n" << got;
+                const std::string stored = std::to_string(value + s.shownOverStored);
+                EXPECT_TRUE(shown[s.item] == stored || shown[s.item] == fresh.at(s.item))
+                    << name << ": item " << s.item << " shows " << shown[s.item] << ", neither the stored "
+                    << stored << " nor its default " << fresh.at(s.item);
+            }
             if (result != 0) {
                 EXPECT_TRUE(PageListsCode(r.page, result))
                     << name << ": refused with " << result << ", which " << r.page << " does not list\n" << got;
@@ -682,14 +734,24 @@ std::vector<uint8_t> TabrinRecord() {
     return record;
 }
 
+std::vector<ShownField> TabrinShownFields() {
+    std::vector<ShownField> shown;
+    for (const tabrin::NumberItem& n : tabrin::kNumberItems)
+        if (n.storedField != nullptr) shown.push_back({n.item, n.storedField, n.shownOverStored});
+    return shown;
+}
+
 TEST(LoaderNumbers, LoadExcelFileStoredSettings) {
     SweepStoredRecord({.plugin = "tabrin",
                        .page = "loaders/spreadsheet/README.md",
                        .files = {"examples/data/tabrin_demo.xls"},
                        .record = TabrinRecord(),
                        .fields = tabrin::kTabrinPreferenceFields,
-                       .dialogAnswer = "@answer-dialog 1260 click 10 click 1\n@answer-open-file \"X:tabrin_demo.xls\"\n",
-                       .menu = "@menu \"Load Waves\" \"Load Excel File...\""});
+                       .templateId = tabrin::kMenuDialogID,
+                       .steps = {standin::win32::DialogAction::Click(tabrin::kItemFile),
+                                 standin::win32::DialogAction::Click(tabrin::kItemDoIt)},
+                       .script = "@answer-open-file \"X:tabrin_demo.xls\"\n@menu \"Load Waves\" \"Load Excel File...\"",
+                       .shown = TabrinShownFields()});
 }
 
 TEST(LoaderNumbers, MarvoStoredSettings) {
@@ -706,8 +768,11 @@ TEST(LoaderNumbers, MarvoStoredSettings) {
                        .files = {"loaders/matrix/tests/fixtures/m4-kinds.mat"},
                        .record = record,
                        .fields = marvo::kMarvoSettingsFields,
-                       .dialogAnswer = "@answer-dialog 1260 click 10 click 1\n@answer-open-file \"X:m4-kinds.mat\"\n",
-                       .menu = "@menu \"Load Waves\" \"Load Matlab Binary File...\""});
+                       .templateId = MARVO_MAIN_DIALOG,
+                       .steps = {standin::win32::DialogAction::Click(MAIN_FILE),
+                                 standin::win32::DialogAction::Click(MAIN_DO_IT)},
+                       .script = "@answer-open-file \"X:m4-kinds.mat\"\n@menu \"Load Waves\" \"Load Matlab Binary File...\"",
+                       .shown = {}});
 }
 
 // ---- a number typed, kept in the record, and shown by the next dialog -----------------
@@ -733,16 +798,6 @@ struct RoundTrip {
     std::vector<int> shownItems;   // the number items looked at
     std::vector<int> storedItems;  // the number items whose value the record keeps
 };
-
-std::map<int, std::string> ShownTexts(HWND dialog, const std::vector<int>& items) {
-    std::map<int, std::string> shown;
-    for (int item : items) {
-        char text[256] = "";
-        GetDlgItemTextA(dialog, item, text, sizeof text);
-        shown[item] = text;
-    }
-    return shown;
-}
 
 void SweepRoundTrips(const RoundTrip& t) {
     using standin::win32::DialogAction;
