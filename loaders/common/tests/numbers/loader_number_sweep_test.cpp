@@ -750,7 +750,8 @@ TEST(LoaderNumbers, LoadExcelFileStoredSettings) {
                        .templateId = tabrin::kMenuDialogID,
                        .steps = {standin::win32::DialogAction::Click(tabrin::kItemFile),
                                  standin::win32::DialogAction::Click(tabrin::kItemDoIt)},
-                       .script = "@answer-open-file \"X:tabrin_demo.xls\"\n@menu \"Load Waves\" \"Load Excel File...\"",
+                       .script = "@answer-open-file \"X:tabrin_demo.xls\"\n"
+                                 "@menu \"Load Waves\" \"Load Excel File...\"",
                        .shown = TabrinShownFields()});
 }
 
@@ -771,7 +772,8 @@ TEST(LoaderNumbers, MarvoStoredSettings) {
                        .templateId = MARVO_MAIN_DIALOG,
                        .steps = {standin::win32::DialogAction::Click(MAIN_FILE),
                                  standin::win32::DialogAction::Click(MAIN_DO_IT)},
-                       .script = "@answer-open-file \"X:m4-kinds.mat\"\n@menu \"Load Waves\" \"Load Matlab Binary File...\"",
+                       .script = "@answer-open-file \"X:m4-kinds.mat\"\n"
+                                 "@menu \"Load Waves\" \"Load Matlab Binary File...\"",
                        .shown = {}});
 }
 
@@ -875,7 +877,8 @@ std::vector<int> TabrinNumberItems(bool storedOnly) {
         if (storedOnly && n.storedField == nullptr) continue;
         if (n.storedField != nullptr) {
             bool known = false;
-            for (const RecordField& f : tabrin::kTabrinPreferenceFields) known |= std::strcmp(f.name, n.storedField) == 0;
+            for (const RecordField& f : tabrin::kTabrinPreferenceFields)
+                known |= std::strcmp(f.name, n.storedField) == 0;
             EXPECT_TRUE(known) << "item " << n.item << " is kept in a field the record has not: " << n.storedField;
         }
         items.push_back(n.item);
