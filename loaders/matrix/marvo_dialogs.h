@@ -6,6 +6,8 @@
 
 #include <orvik_host.h>
 
+#include <loaders/record_fields.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,6 +50,31 @@ static_assert(offsetof(MarvoDialogSettings, skipStrings) == 92);
 static_assert(offsetof(MarvoDialogSettings, spare) == 94);
 
 constexpr int16_t kMarvoSettingsVersion = 500;
+
+// The record's number fields; with its texts and spare bytes they fill the
+// record, so that a field added to it without its entry here does not
+// build. The sweeps of the tests store every value in each of them.
+constexpr RecordField kMarvoSettingsFields[] = {
+    {"version", offsetof(MarvoDialogSettings, version), FieldType::I16, FieldRole::Code},
+    {"reserved", offsetof(MarvoDialogSettings, reserved), FieldType::I16, FieldRole::Code},
+    {"quiet", offsetof(MarvoDialogSettings, quiet), FieldType::I16, FieldRole::Code},
+    {"matrix names", offsetof(MarvoDialogSettings, matrixNames), FieldType::I16, FieldRole::Code},
+    {"base names", offsetof(MarvoDialogSettings, baseNames), FieldType::I16, FieldRole::Code},
+    {"global", offsetof(MarvoDialogSettings, global), FieldType::I16, FieldRole::Code},
+    {"interactive", offsetof(MarvoDialogSettings, interactive), FieldType::I16, FieldRole::Code},
+    {"table", offsetof(MarvoDialogSettings, table), FieldType::I16, FieldRole::Code},
+    {"overwrite", offsetof(MarvoDialogSettings, overwrite), FieldType::I16, FieldRole::Code},
+    {"data type", offsetof(MarvoDialogSettings, dataType), FieldType::I16, FieldRole::Code},
+    {"load", offsetof(MarvoDialogSettings, load), FieldType::I16, FieldRole::Code},
+    {"strings", offsetof(MarvoDialogSettings, strings), FieldType::I16, FieldRole::Code},
+    {"skip empty", offsetof(MarvoDialogSettings, skipEmpty), FieldType::I16, FieldRole::Code},
+    {"skip variables", offsetof(MarvoDialogSettings, skipVariables), FieldType::I16, FieldRole::Code},
+    {"skip strings", offsetof(MarvoDialogSettings, skipStrings), FieldType::I16, FieldRole::Code},
+};
+static_assert(FieldsWidth(kMarvoSettingsFields) + sizeof MarvoDialogSettings::pathName +
+                      sizeof MarvoDialogSettings::baseName + sizeof MarvoDialogSettings::spare ==
+                  sizeof(MarvoDialogSettings),
+              "every number field of the settings record has its entry");
 
 // The host's get-file dialog: the chosen file's name (260 bytes) and its
 // folder reference; 0, or -1 when cancelled.

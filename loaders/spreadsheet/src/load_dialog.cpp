@@ -123,14 +123,27 @@ void SaveDialogPreferences(HWND dialog) {
     p.minimumPoints = GetWholeNumberItem(dialog, kItemMinimumPoints, &value) == 0 ? value
                                                                                   : kDefaultMinimumPoints;
     p.columnTypeChoice = int16_t(PopupChoice(dialog, kItemColumnTypes));
-    // The record holds the row in 16 bits; a row it cannot hold is left out
-    // as a row that is not a number is, not stored as another row.
+    // The record holds the row in 16 bits. A row it cannot hold, or an item
+    // that is no number, keeps the default row: the next dialog never shows
+    // a row the user did not give.
+    p.deduceRow = int16_t(kDefaultDeduceRow - 1);
     if (GetWholeNumberItem(dialog, kItemDeduceRow, &value) == 0 && value > INT16_MIN &&
         value <= INT16_MAX + 1)
         p.deduceRow = int16_t(value - 1);
     GetDialogItemText(dialog, kItemColumnTypeString, text);
     if (std::strlen(text) <= kMaxPreferencesText) std::strcpy(p.columnTypes, text);
     SaveTabrinPreferences(p);
+}
+
+// A minimum that is no number keeps the command's dialog open, as it keeps
+// the menu's from building a command, rather than being dropped for the
+// running command's own minimum.
+bool MinimumPointsRefused(HWND dialog) {
+    int32_t value = 0;
+    if (GetWholeNumberItem(dialog, kItemMinimumPoints, &value) == 0) return false;
+    WarningBeep();
+    SelectEditText(dialog, kItemMinimumPoints);
+    return true;
 }
 
 // Every sheet name is one item: a name may hold the ';' that separates
@@ -455,7 +468,7 @@ INT_PTR CALLBACK LoadExcelDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         if (IsEndingItem(item) || item == kItemCancel) {
             if (code != BN_CLICKED) return TRUE;
             if (state->mode == kCommandMode && item == kItemDoIt &&
-                ValidateDialogRange(dialog, state->options, true) != 0)
+                (ValidateDialogRange(dialog, state->options, true) != 0 || MinimumPointsRefused(dialog)))
                 return TRUE;
             HandleDialogItem(dialog, *state, item);
             SaveDialogPreferences(dialog);

@@ -49,6 +49,20 @@ enum LoadDialogItem : int {
     kItemQuiet = 39,
 };
 
+// The Edit items the user types in, by what the dialog reads from them: whole
+// numbers (with the preferences field that keeps each, or none), and texts.
+struct NumberItem {
+    int item;
+    const char* storedField;  // a name of kTabrinPreferenceFields, or nullptr
+    int32_t shownOverStored;  // the item shows the field's value plus this
+};
+constexpr NumberItem kNumberItems[] = {
+    {kItemDeduceRow, "deduce row", 1},  // kept counted from 0
+    {kItemNamesRow, nullptr, 0},
+    {kItemMinimumPoints, "minimum points", 0},
+};
+constexpr int kTextItems[] = {kItemFirstCell, kItemLastCell, kItemColumnTypeString, kItemBaseName};
+
 enum LoadDialogMode : int32_t { kMenuMode = 0, kCommandMode = 1 };
 
 constexpr int32_t kDialogPathSize = 260;

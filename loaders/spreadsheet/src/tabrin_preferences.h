@@ -2,6 +2,8 @@
 // plug-in between uses: a 206-byte little-endian record, version 313.
 #pragma once
 
+#include <loaders/record_fields.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +44,28 @@ static_assert(offsetof(TabrinPreferences, minimumPoints) == 78);
 static_assert(offsetof(TabrinPreferences, columnTypeChoice) == 82);
 static_assert(offsetof(TabrinPreferences, deduceRow) == 84);
 static_assert(offsetof(TabrinPreferences, columnTypes) == 86);
+
+// The record's number fields; with its three texts they fill the record, so
+// that a field added to the record without its entry here does not build.
+// The sweeps of the tests store every value in each of them.
+constexpr RecordField kTabrinPreferenceFields[] = {
+    {"version", offsetof(TabrinPreferences, version), FieldType::I16, FieldRole::Code},
+    {"naming", offsetof(TabrinPreferences, naming), FieldType::I16, FieldRole::Code},
+    {"double precision", offsetof(TabrinPreferences, doublePrecision), FieldType::I16, FieldRole::Code},
+    {"truncate blanks", offsetof(TabrinPreferences, truncateBlanks), FieldType::I16, FieldRole::Code},
+    {"overwrite", offsetof(TabrinPreferences, overwrite), FieldType::I16, FieldRole::Code},
+    {"make table", offsetof(TabrinPreferences, makeTable), FieldType::I16, FieldRole::Code},
+    {"quiet", offsetof(TabrinPreferences, quiet), FieldType::I16, FieldRole::Code},
+    {"minimum points", offsetof(TabrinPreferences, minimumPoints), FieldType::I32, FieldRole::Count},
+    {"column type choice", offsetof(TabrinPreferences, columnTypeChoice), FieldType::I16, FieldRole::Code},
+    {"deduce row", offsetof(TabrinPreferences, deduceRow), FieldType::I16, FieldRole::Reference},
+};
+
+static_assert(FieldsWidth(kTabrinPreferenceFields) +
+                      sizeof TabrinPreferences::pathName + sizeof TabrinPreferences::baseName +
+                      sizeof TabrinPreferences::columnTypes ==
+                  sizeof(TabrinPreferences),
+              "every number field of the preferences record has its entry");
 
 // The host's record when it has one of this size and version.
 bool ReadTabrinPreferences(TabrinPreferences& preferences);

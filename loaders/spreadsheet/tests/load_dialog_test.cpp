@@ -222,8 +222,9 @@ TEST_F(LoadDialogTest, CancelKeepsThePreferencesAndReopeningRestoresEveryControl
               "Tabrin/S=\"Small\"/R=(A1,C4)/C=\"2T\"/O/Q/V=0/K=5/N=run \"C:data:small.xls\"");
 }
 
-// The record keeps the deduce row in 16 bits: a row it cannot hold is left
-// out, as a row that is not a number is, rather than stored as another row.
+// The record keeps the deduce row in 16 bits: a row it cannot hold keeps the
+// default row 3, as a row that is not a number does, rather than being
+// stored as another row.
 TEST_F(LoadDialogTest, ADeduceRowThePreferencesCannotHoldIsNotStoredAsAnotherRow) {
     WriteSmallBook("data/small.xls");
     for (const char* typed : {"70000", "-99999999999"}) {
@@ -235,7 +236,7 @@ TEST_F(LoadDialogTest, ADeduceRowThePreferencesCannotHoldIsNotStoredAsAnotherRow
         TabrinPreferences p;
         std::memcpy(&p, stored.data(), sizeof p);
         EXPECT_EQ(+p.columnTypeChoice, 4) << typed;
-        EXPECT_EQ(+p.deduceRow, 0) << typed;
+        EXPECT_EQ(+p.deduceRow, 2) << typed;
     }
     CommandAfter("C:\\data\\small.xls",
                  {DialogAction::ChooseByMouse(kItemColumnTypes, "Deduce from row"),
@@ -302,6 +303,30 @@ TEST_F(LoadDialogTest, ACancelledCommandsDialogEndsTheCommandWithMinusOne) {
     standin::win32::AnswerDialog(kCommandDialogID, {DialogAction::Click(kItemCancel)});
     EXPECT_EQ(Run("Tabrin/I"), -1);
     EXPECT_EQ(NumberVariable("V_flag"), 0);
+}
+
+// A minimum the menu's dialog refuses (no number) keeps the command's dialog
+// open on OK, with its text selected, rather than loading with the running
+// command's own minimum; a number is taken.
+TEST_F(LoadDialogTest, TheCommandsDialogKeepsAMinimumThatIsNoNumberFromOK) {
+    WriteSmallBook("data/small.xls");
+    for (const char* typed : {"Inf", "-Inf", "abc"}) {
+        standin::win32::AnswerOpenFile(FileAnswer::Choose("C:\\data\\small.xls"));
+        bool stillOpen = false;
+        standin::win32::AnswerDialog(kCommandDialogID,
+                                     {DialogAction::Type(kItemMinimumPoints, typed), DialogAction::Click(kItemDoIt),
+                                      DialogAction::Call([&](HWND) { stillOpen = true; }),
+                                      DialogAction::Click(kItemCancel)});
+        EXPECT_EQ(Run("Tabrin/I/Q"), -1) << "typed " << typed;
+        EXPECT_TRUE(stillOpen) << typed;
+        EXPECT_EQ(standin::LookUpWave("ColumnA"), nullptr) << typed;
+    }
+    standin::win32::AnswerOpenFile(FileAnswer::Choose("C:\\data\\small.xls"));
+    standin::win32::AnswerDialog(kCommandDialogID, {DialogAction::Type(kItemMinimumPoints, "5"),
+                                                    DialogAction::Click(kItemDefaultNames),
+                                                    DialogAction::Click(kItemDoIt)});
+    ASSERT_EQ(Run("Tabrin/I/Q"), 0) << Dump();
+    EXPECT_EQ(standin::LookUpWave("ColumnA"), nullptr) << "4 points, fewer than 5";
 }
 
 TEST(DialogChecks, ColumnTypeStringsTheDialogAccepts) {

@@ -48,6 +48,14 @@ struct RecordField {
     int64_t unknown = 0;
 };
 
+// The bytes a table's fields cover together.
+template <size_t N>
+constexpr size_t FieldsWidth(const RecordField (&fields)[N]) {
+    size_t bytes = 0;
+    for (const RecordField& field : fields) bytes += FieldWidth(field.type);
+    return bytes;
+}
+
 template <size_t N>
 struct KeptRecord {
     std::array<uint8_t, N> bytes{};
