@@ -166,6 +166,7 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
     HostImageFile file(fileReference);
     SunRasterReader reader(file, HostOutput());
     if (int32_t error = reader.ReadHeader()) return error;
+    if (int32_t error = reader.CheckRowsFitFile()) return error;
 
     // The colour map and the rows are read whole before a wave is made, so
     // that a file cut short leaves no wave of data it does not hold.

@@ -11,6 +11,8 @@
 #include <orvik/menus.h>
 #include <orvik/object_names.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +28,7 @@ constexpr int32_t kEqualsSign = '=';
 // The host's codes the operation answers itself.
 constexpr int32_t kErrExpectedEquals = 3;
 constexpr int32_t kErrNoStringFollows = 24;
+constexpr int32_t kErrNotWholeNumber = 716;
 
 int32_t ChooseImageFile(char* fileName, int16_t* pathReference, ImageKind kind) {
     return MacStyleGetFile(fileName, pathReference, DialogFileType(kind), kChooseImagePrompt);
@@ -40,9 +43,12 @@ int32_t ParseImageKeywords(ImageSelection& selection) {
         if (PeekNextSymbol() != kEqualsSign) return kErrExpectedEquals;
         TakeNextSymbol();
         if (found != 0) return found;
-        int32_t value = 0;
-        if (int32_t error = GetLongArgument(&value)) return error;
-        ApplyImageKeyword(selection, keyword, value);
+        // An image number is whole: a fraction is refused, not cut.
+        double value = 0;
+        if (int32_t error = GetNumberArgument(&value)) return error;
+        if (!(value >= double(INT32_MIN) && value <= double(INT32_MAX)) || value != std::trunc(value))
+            return kErrNotWholeNumber;
+        ApplyImageKeyword(selection, keyword, int32_t(value));
     }
 }
 

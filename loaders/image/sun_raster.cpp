@@ -90,6 +90,18 @@ int32_t SunRasterReader::ReadHeader() {
     return 0;
 }
 
+int32_t SunRasterReader::CheckRowsFitFile() {
+    const SunRasterHeader& h = header_;
+    int32_t fileLength = 0;
+    if (int32_t error = file_.GetEOF(fileLength)) return error;
+    uint64_t rowBytes = uint64_t(uint32_t(fileLength)) - SunRasterHeader::kSize;
+    if (h.maptype != kSunNoMap) rowBytes -= h.maplength;
+    // Plain rows are stored whole; three bytes of the byte encoding give 256
+    // at most.
+    uint64_t most = h.type == kSunByteEncoded ? (rowBytes / 3 + 1) * 256 : rowBytes;
+    return uint64_t(rowLength_) * h.height > most ? kEndOfFileError : 0;
+}
+
 uint32_t SunRasterReader::ColorMapEntries() const {
     if (header_.maptype != kSunEqualRgb) return 0;
     return header_.maplength / 3;

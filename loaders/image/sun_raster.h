@@ -78,6 +78,10 @@ public:
     int32_t ReadHeader();
     const SunRasterHeader& Header() const { return header_; }
     bool BigEndian() const { return bigEndian_; }
+    // After the header: -39 when the file is too short for the rows it
+    // announces even at the best the byte encoding does, else 0. A load
+    // asks this before it has a block for the image.
+    int32_t CheckRowsFitFile();
     // Bytes of one row: width x depth bits rounded up to 16 bits.
     uint32_t RowLength() const { return rowLength_; }
 

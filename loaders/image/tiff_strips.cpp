@@ -5,6 +5,7 @@
 #include "tiff_format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace rastin {
@@ -147,6 +148,20 @@ void UndoPredictor16(uint8_t* row, uint32_t length) {
     }
 }
 
+// The most bytes `stored` bytes of a strip can decode to: PackBits repeats
+// one byte 128 times for two; the k-th LZW code after a Clear stands for k
+// bytes at most, and no code for more than its table holds.
+uint64_t MostDecodedBytes(uint16_t compression, uint64_t stored) {
+    switch (compression) {
+    case PackBits: return (stored / 2 + 1) * 128;
+    case Lzw: {
+        uint64_t codes = stored * 8 / 9 + 1;
+        return std::min(codes * (codes + 1) / 2, codes * 4096);
+    }
+    default: return stored;
+    }
+}
+
 uint8_t InkToLight(int ink, int black) {
     int v = 255 - ink - black;
     return uint8_t(v < 0 ? 0 : v);
@@ -164,20 +179,29 @@ int32_t TiffDecoder::DecodeImagePixels(HostBlock& pixels) {
         // No buffer for a layout without a wave; the caller refuses it.
         return f.stripOffsets.empty() ? kMissingHeaderData : 0;
     }
-    uint64_t size = uint64_t(f.imageWidth) * f.imageLength * PixelBytes(layout);
-    pixels = HostBlock::Allocate(size);
-    if (!pixels) return kOutOfMemory;
     if (f.stripOffsets.empty()) return kMissingHeaderData;
     if (f.hasStripByteCounts && f.stripByteCounts.size() < f.stripOffsets.size())
         return kMissingHeaderData;
-
-    if (layout == PixelLayout::Rgb && f.planarConfiguration != kPlanarContiguous)
-        return DecodePlanarPixels(pixels);
+    if (f.compression != NoCompression && f.compression != Lzw && f.compression != PackBits)
+        return kCompressionTypeError;
 
     uint32_t samples = f.samplesPerPixel;
     uint64_t rowBytes = layout == PixelLayout::Bilevel
                             ? (uint64_t(f.imageWidth) + 7) / 8
                             : uint64_t(f.imageWidth) * ((depth + 7) / 8);
+    // Pixels beyond one host block never fit; an image larger than the
+    // whole file could give, at the best its compression can do, is refused
+    // before its block is had: the file ends before the image does.
+    uint64_t size = uint64_t(f.imageWidth) * f.imageLength * PixelBytes(layout);
+    if (size > uint64_t(INT32_MAX)) return kOutOfMemory;
+    if (uint64_t(f.imageLength) * rowBytes > MostDecodedBytes(f.compression, fileLength_))
+        return kEndOfFileError;
+    pixels = HostBlock::Allocate(size);
+    if (!pixels) return kOutOfMemory;
+
+    if (layout == PixelLayout::Rgb && f.planarConfiguration != kPlanarContiguous)
+        return DecodePlanarPixels(pixels);
+
     uint64_t outRowBytes = uint64_t(f.imageWidth) * PixelBytes(layout);
     bool predictor = f.predictor == kPredictorHorizontal;
     bool cmyk = f.photometric == kPhotometricSeparated && samples == 4;

@@ -49,9 +49,11 @@ bool gFlagVariableExisted = false;
 // The buttons that deliver the command.
 constexpr int kCommandButtons[] = {SAVE_DO_IT, SAVE_TO_COMMAND_LINE, SAVE_TO_CLIP};
 
+// Any object of that name counts: a string variable, a wave or a function
+// called V_Flag is the user's and is never removed.
 bool FlagVariableExists() {
     double real = 0, imaginary = 0;
-    return GetNumericVariable(kFlagVariable, &real, &imaginary) == 0;
+    return GetNumericVariable(kFlagVariable, &real, &imaginary) == 0 || HostNameLookup59(kFlagVariable) != 0;
 }
 
 // Runs a query command that leaves its answer in V_Flag: true when it ran

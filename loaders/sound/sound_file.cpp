@@ -4,6 +4,7 @@
 #include "sound_platform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -63,16 +64,11 @@ void ReadFact(SoundFile* file, const MMCKINFO& chunk) {
                    uint32_t(count[3]) << 24;
 }
 
-// Seeks to `offset`, reads a 32-bit number there, adds `add` and writes it
-// back.
-int32_t AddToFileLong(HMMIO mmio, LONG offset, uint32_t add) {
+// Writes a 32-bit number at `offset`.
+int32_t SetFileLong(HMMIO mmio, LONG offset, uint32_t value) {
     if (mmioSeek(mmio, offset, SEEK_SET) != offset) return kSeekFailed;
     uint8_t b[4];
-    if (mmioRead(mmio, reinterpret_cast<HPSTR>(b), 4) != 4) return kShortRead;
-    uint32_t value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    value += add;
     for (int i = 0; i < 4; ++i) b[i] = uint8_t(value >> (8 * i));
-    if (mmioSeek(mmio, -4, SEEK_CUR) != offset) return kSeekFailed;
     if (mmioWrite(mmio, reinterpret_cast<const char*>(b), 4) != 4) return kWriteFailed;
     return 0;
 }
@@ -176,13 +172,18 @@ int32_t CreateSoundFile(const char* path, const WAVEFORMATEX& format) {
 
 int32_t PatchChunkSizes(SoundFile* file, uint32_t bytes) {
     if (file == nullptr || file->mmio == nullptr) return kWioNoRecord;
+    // The samples were written after the whole frames present, so the sizes
+    // are counted from those, not from what a cut file's header claims.
+    const uint32_t blockAlign = file->Format().nBlockAlign;
+    const uint64_t dataBytes = uint64_t(file->frames) * blockAlign + bytes;
+    const uint64_t end = uint64_t(file->dataOffset) + dataBytes;
+    if (end > UINT32_MAX) return kWriteFailed;
     if (file->factOffset != 0) {
-        uint32_t blockAlign = file->Format().nBlockAlign;
-        if (int32_t error = AddToFileLong(file->mmio, LONG(file->factOffset), bytes / blockAlign))
+        if (int32_t error = SetFileLong(file->mmio, LONG(file->factOffset), uint32_t(dataBytes / blockAlign)))
             return error;
     }
-    if (int32_t error = AddToFileLong(file->mmio, LONG(file->dataOffset) - 4, bytes)) return error;
-    return AddToFileLong(file->mmio, kRiffSizeOffset, bytes);
+    if (int32_t error = SetFileLong(file->mmio, LONG(file->dataOffset) - 4, uint32_t(dataBytes))) return error;
+    return SetFileLong(file->mmio, kRiffSizeOffset, uint32_t(end - 8));
 }
 
 }  // namespace sonel

@@ -94,8 +94,8 @@ int32_t CloseSoundFile(SoundFile* file);
 // multimedia error.
 int32_t CreateSoundFile(const char* path, const WAVEFORMATEX& format);
 
-// After `bytes` were appended to the data chunk: the fact count, the data
-// size and the RIFF size grow → 0, 603, 604 or 605.
+// After `bytes` were written right after the file's whole frames: the fact
+// count, the data size and the RIFF size are set to describe them → 0, 603, 604 or 605.
 int32_t PatchChunkSizes(SoundFile* file, uint32_t bytes);
 
 }  // namespace sonel

@@ -13,6 +13,13 @@ namespace {
 
 constexpr uint32_t kWriteBlockBytes = 8192;
 
+// A frame must fit in one write block, which also keeps the channel count
+// and the block alignment within the header's 16-bit fields.
+bool FrameFitsWriteBlock(int64_t channels, int32_t bitsPerSample) {
+    const int64_t bytesPerSample = (bitsPerSample + 7) / 8;
+    return channels >= 1 && channels * bytesPerSample <= kWriteBlockBytes;
+}
+
 }  // namespace
 
 WAVEFORMATEX PcmFormatFor(const SoundSamples& samples) {
@@ -56,6 +63,8 @@ int32_t WriteSoundData(SoundFile* file, const SoundSamples& samples, uint32_t* w
 }
 
 int32_t SaveSoundSamples(const char* path, bool append, const SoundSamples& samples) {
+    // Refused before the file is made or opened, so nothing is written.
+    if (!FrameFitsWriteBlock(samples.Channels(), append ? 8 : samples.bitsPerSample)) return kWaveNotSound;
     if (!append) {
         if (int32_t error = CreateSoundFile(path, PcmFormatFor(samples))) return error;
     }
@@ -72,6 +81,8 @@ int32_t SaveSoundSamples(const char* path, bool append, const SoundSamples& samp
         error = kAppendNeedsPcm;
     else if (format.nChannels != samples.Channels())
         error = kAppendChannelsDiffer;
+    else if (!FrameFitsWriteBlock(format.nChannels, format.wBitsPerSample))
+        error = kWaveNotSound;
     if (error != 0) {
         CloseSoundFile(&file);
         return error;

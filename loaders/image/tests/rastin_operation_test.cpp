@@ -172,6 +172,12 @@ TEST_F(RastinOperation, KeywordsWithoutEqualsOrUnknownNamesEndTheOperation) {
     EXPECT_TRUE(WaveNames().empty());
 }
 
+TEST_F(RastinOperation, KeywordNumbersThatAreNoWholeNumberAreRefused) {
+    for (const char* keywords : {"IMAGENUM=1.5", "FIRSTIMAGE=NaN", "LASTIMAGE=2147483648", "IMAGENUM=-0.5"})
+        EXPECT_EQ(Run(std::string("ReadTiff/Q/N=pic ") + keywords + " \"C:multi4-none-B.tif\""), 716) << keywords;
+    EXPECT_TRUE(WaveNames().empty());
+}
+
 TEST_F(RastinOperation, APaletteImageGivesItsImageAndAColourMapWave) {
     ASSERT_EQ(Run("ReadTiff/Q/N=pal \"C:palette-none-L.tif\""), 0);
     standin::Wave* image = WaveNamed("pal");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <standin/host.h>
+
 #include <algorithm>
 #include <map>
 
@@ -166,6 +168,37 @@ TEST(StripCodecs, PackBitsRunsLiteralsAndNoOps) {
         ASSERT_EQ(decoder.DecodePackBits(c.expected, block, uint32_t(bytes.size()), strip), 0);
         EXPECT_EQ(std::vector<uint8_t>(strip.block.data(), strip.block.data() + strip.size), c.out);
     }
+}
+
+TEST(StripCodecs, AnImageLargerThanItsFileCouldGiveIsRefusedBeforeItsBlockIsHad) {
+    // 8000 x 8000 grey pixels claimed by a file of a few dozen bytes.
+    struct Case {
+        uint16_t compression;
+        std::vector<uint8_t> strip;
+    } cases[] = {
+        {1, {1, 2, 3, 4}},
+        {5, PackCodes({kLzwClear, 7, kLzwFirstFree, kLzwEndOfInformation})},
+        {32773, {0x81, 0x05, 0x81, 0x05}},
+    };
+    int32_t largest = 0;
+    standin::TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+        largest = std::max(largest, r.size);
+        return r.size > (1 << 20);
+    });
+    for (const Case& c : cases) {
+        TiffLayout layout;
+        layout.pixelData = c.strip;
+        auto dir = GreyDirectory(8000, 8000, 8, 4);
+        dir[3].values = {c.compression};
+        dir[8].values = {uint32_t(c.strip.size())};
+        layout.directories = {dir};
+        largest = 0;
+        TiffLoad load = LoadTiff(BuildTiff(layout));
+        EXPECT_EQ(load.error, kEndOfFileError) << c.compression;
+        EXPECT_TRUE(load.images.empty()) << c.compression;
+        EXPECT_LE(largest, 1 << 20) << c.compression;
+    }
+    standin::TheHost().Memory().SetFailurePolicy(nullptr);
 }
 
 }  // namespace

@@ -222,6 +222,27 @@ TEST(SunRaster, SizesBeyondTheHostsCountsAreRefused) {
     EXPECT_EQ(big.error, kUnsupportedSunFormat);
 }
 
+TEST(SunRaster, RowsTheFileCannotHoldAreFoundBeforeTheImageIsRead) {
+    struct Case {
+        const char* what;
+        uint32_t width, height, type;
+        std::vector<uint8_t> data;
+        int32_t expected;
+    } cases[] = {
+        {"plain rows missing", 8000, 8000, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, kEndOfFileError},
+        {"encoded rows missing", 8000, 8000, 2, {0x80, 0xFF, 0x07}, kEndOfFileError},
+        {"plain rows all there", 4, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 0},
+        {"one run for every byte", 256, 1, 2, {0x80, 0xFF, 0x07}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = SunFile({kMagic, c.width, c.height, 8, 0, c.type, 0, 0}, c.data);
+        MemoryImageFile file(bytes);
+        SunRasterReader reader(file);
+        ASSERT_EQ(reader.ReadHeader(), 0) << c.what;
+        EXPECT_EQ(reader.CheckRowsFitFile(), c.expected) << c.what;
+    }
+}
+
 TEST(SunRaster, RowBufferThatCannotBeHadGivesTheHostsOutOfMemory) {
     std::vector<uint8_t> bytes = ReadFixture("sun-grey-std.ras");
     MemoryImageFile file(bytes);

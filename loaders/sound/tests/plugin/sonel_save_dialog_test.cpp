@@ -148,5 +148,12 @@ TEST_F(SonelSaveDialog, CancelDeliversNothingAndRemovesAFlagVariableItMade) {
     ASSERT_NE(VariableNamed("V_Flag"), nullptr);
 }
 
+TEST_F(SonelSaveDialog, CancelKeepsAStringVariableNamedFlag) {
+    ASSERT_EQ(Run("String/G V_Flag = \"keep me\""), 0);
+    RunDialog({DialogAction::Click(kCancel)});
+    ASSERT_NE(VariableNamed("V_Flag"), nullptr);
+    EXPECT_EQ(Text("V_Flag"), "keep me");
+}
+
 }  // namespace
 }  // namespace soundtest

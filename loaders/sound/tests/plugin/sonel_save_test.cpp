@@ -85,6 +85,37 @@ TEST_F(SonelSave, RefusedWavesAndFlagsGiveTheirCodes) {
     EXPECT_EQ(Soxi(Fx("y.wav"), 'r'), "8000");
 }
 
+TEST_F(SonelSave, AWaveWithMoreColumnsThanAFrameCanHoldIsRefusedBeforeAnyFileIsWritten) {
+    MakeSoundWave("w", {1, 2, 3, 4}, 16);
+    ASSERT_EQ(Run("Sonelsave/Q w \"C:fx:kept.wav\""), 0);
+    const std::vector<uint8_t> kept = ReadAll(Fx("kept.wav"));
+    struct Case {
+        int32_t columns;
+        const char* bits;
+    } cases[] = {
+        {4097, "16"},   // 8194 bytes a frame
+        {8193, "8"},
+        {32768, "16"},  // block alignment 65536
+        {65537, "8"},   // more channels than the header's field holds
+    };
+    for (const Case& c : cases) {
+        MakeSoundWave("wide", std::vector<double>(size_t(2) * c.columns, 5), 16, {2, c.columns, 0, 0});
+        const std::string flags = std::string("Sonelsave/Q/B=") + c.bits;
+        EXPECT_EQ(Run(flags + " wide \"C:fx:new.wav\""), 224) << c.columns;
+        EXPECT_FALSE(std::ifstream(Fx("new.wav")).good()) << c.columns;
+        EXPECT_EQ(Run(flags + "/O wide \"C:fx:kept.wav\""), 224) << c.columns;
+        EXPECT_EQ(ReadAll(Fx("kept.wav")), kept) << c.columns;
+        EXPECT_EQ(Number("V_flag"), 0) << c.columns;
+    }
+    // The widest frames that fit are written.
+    MakeSoundWave("wide", std::vector<double>(2 * 4096, 5), 16, {2, 4096, 0, 0});
+    ASSERT_EQ(Run("Sonelsave/Q/B=16 wide \"C:fx:wide16.wav\""), 0);
+    EXPECT_EQ(Soxi(Fx("wide16.wav"), 'c'), "4096");
+    MakeSoundWave("wide", std::vector<double>(2 * 8192, 5), 16, {2, 8192, 0, 0});
+    ASSERT_EQ(Run("Sonelsave/Q/B=8 wide \"C:fx:wide8.wav\""), 0);
+    EXPECT_EQ(Soxi(Fx("wide8.wav"), 'c'), "8192");
+}
+
 TEST_F(SonelSave, AnExistingFileWithoutOverwriteOrAppendAsksForAName) {
     MakeSoundWave("w", {1, 2, 3, 4}, 16);
     ASSERT_EQ(Run("Sonelsave/Q w \"C:fx:out.wav\""), 0);
@@ -112,6 +143,24 @@ TEST_F(SonelSave, AppendingGrowsTheFileAndKeepsItsOwnSampleSize) {
     EXPECT_EQ(u8, (std::vector<uint8_t>{129, 130, 131, 132, 133}));
     std::vector<uint8_t> bytes = ReadAll(Fx("eight.wav"));
     EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+}
+
+TEST_F(SonelSave, AppendingToACutFileGivesSizesThatDescribeTheFile) {
+    MakeSoundWave("w", {1, 2, 3, 4, 5, 6, 7, 8}, 16);
+    ASSERT_EQ(Run("Sonelsave/Q w \"C:fx:cut.wav\""), 0);
+    // Cut after three of its eight frames; the header still claims eight.
+    std::vector<uint8_t> bytes = ReadAll(Fx("cut.wav"));
+    bytes.resize(bytes.size() - 10);
+    std::ofstream(Fx("cut.wav"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         std::streamsize(bytes.size()));
+    MakeSoundWave("w", {9, 9, 9, 9}, 16);
+    ASSERT_EQ(Run("Sonelsave/Q/A w \"C:fx:cut.wav\""), 0);
+    bytes = ReadAll(Fx("cut.wav"));
+    ASSERT_EQ(bytes.size(), 58u + 7 * 2);
+    EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);  // RIFF
+    EXPECT_EQ(Le32(bytes, 46), 7u);               // fact frames
+    EXPECT_EQ(Le32(bytes, 54), 7u * 2);           // data
+    EXPECT_EQ(Doubles(Int16s(SoxSamples(Fx("cut.wav"), "s16"))), (std::vector<double>{1, 2, 3, 9, 9, 9, 9}));
 }
 
 TEST_F(SonelSave, AppendingStereoToAMonoFileGives10008) {
