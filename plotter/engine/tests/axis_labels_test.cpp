@@ -139,6 +139,28 @@ TEST_F(AxisLabels, NumbersOfTicksFarFromZeroReadDistinctAndTrue) {
     }
 }
 
+// Seen from above, the y edge runs up the plot's left side: with the y
+// numbers set left of their marks (as the page advises for this view) each
+// stands wholly left of the edge, off the plot.
+TEST_F(AxisLabels, SeenFromAboveTheYNumbersSetLeftStandOffThePlot) {
+    for (double theta : {90.0, 80.0}) {
+        SCOPED_TRACE(theta);
+        dalvex::PlotEngine& e = Laid();
+        S().drawTicks = 1;
+        S().yLabelsPosition = -1;
+        e.SetViewAngles(theta, 0, 1);
+        ASSERT_EQ(e.Layout(), 0);
+        e.RebuildAxisLabels();
+        int32_t yNumbers = 0;
+        for (const Tick& t : Ticks(e)) {
+            if (t.leader->axis != 2) continue;
+            ++yNumbers;
+            EXPECT_LT(t.number->rect.right, std::min(t.leader->posX, t.leader->endX)) << t.text;
+        }
+        EXPECT_GT(yNumbers, 1);
+    }
+}
+
 TEST_F(AxisLabels, AZeroStepOrZeroCountPlacesNoTick) {
     dalvex::PlotEngine& e = Laid();
     const int32_t edge = XEdgeWithRange(e, 0, 1);
