@@ -3,7 +3,10 @@
 // where it reads one. Where a keyword reads numbers is learnt from the host:
 // each value form is tried with 1 in every place, and the form whose every
 // place the keyword read as a number (requests 16, 17 and 60, each answered
-// 0) is the keyword's. A keyword added to the table is swept as it is.
+// 0) is the keyword's. A keyword added to the table is swept as it is. Each
+// keyword the page gives a range is also given the range's ends, which it
+// keeps, and a number just past each end, which it leaves out without an
+// error.
 #include "number_sweep.h"
 
 #include "keyword_table.h"
