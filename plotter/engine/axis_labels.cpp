@@ -217,6 +217,7 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
         start /= scale;
         end /= scale;
     }
+    const double largest = std::max(std::fabs(start), std::fabs(end));
     UpdateViewTrig();
     int32_t axis = 0, side = 0;
     double h1, v1, h2, v2;
@@ -239,7 +240,7 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
             n = std::min(n, std::max(t, columns) + 1);
             while (n > 1) {
                 --n;
-                NiceTickStep(n, range, &decimals, &step);
+                NiceTickStep(n, range, &decimals, &step, largest);
                 const int32_t u = Truncate(w / ((digits + decimals + 1) * font * mf));
                 if (n <= u || n <= t) break;
             }
@@ -248,7 +249,7 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
     if (axis == 1) xExponent = exponent;
     if (axis == 2) yExponent = exponent;
 
-    NiceTickStep(n, range, &decimals, &step);
+    NiceTickStep(n, range, &decimals, &step, largest);
     HostRect last{};
     // A step of 0 (a zero range or count) or one that is not a number gives
     // no tick: the count below would be meaningless.

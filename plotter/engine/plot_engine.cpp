@@ -411,6 +411,10 @@ void PlotEngine::RenderPlot(int32_t mode, OffscreenImage* target, int32_t pointT
         return;
     }
     if (pointType) {
+        // Triangle edges are a pixel of the screen wide, as many of the
+        // output's pixels as stand for one.
+        PenNormal();
+        PenSize(DevicePen(1, outputFactorH), DevicePen(1, outputFactorV));
         if ((settings.plotType & kPlotTriangulationOverlay) && triangles != nullptr) {
             NoteLayer(RenderLayer::TriangulationOverlay);
             DrawTriangulationOverlay(settings.triangulationLevel);

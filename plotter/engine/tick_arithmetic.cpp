@@ -47,6 +47,14 @@ double IntegerPower(double x, int32_t n) {
 
 namespace {
 
+// The finest step, relative to the largest value labelled and absolutely,
+// that labels of at most 15 decimals print right and apart.
+constexpr double kFinestPart = 1e-15;
+constexpr double kFinestStep = 1e-15;
+// Values a little above a power of ten (as the end of a range a few units
+// above it) keep the step of that power.
+constexpr double kLogSlack = 0.05;
+
 // ceiling(log10 x), at least 1; a zero or non-finite logarithm counts as 1.
 int32_t DigitsOf(double x) {
     const double l = std::ceil(std::log10(std::fabs(x)));
@@ -74,7 +82,7 @@ void ChooseLabelFormat(double high, double low, double a, double b, int32_t* dig
     *digits = DigitsOf(x);
 }
 
-void NiceTickStep(double count, double range, int32_t* decimals, double* step) {
+void NiceTickStep(double count, double range, int32_t* decimals, double* step, double largest) {
     const double l = std::log10(std::fabs(range) / count);
     if (std::isnan(l) || std::fabs(l) >= 1e30) {
         *decimals = 0;
@@ -95,6 +103,16 @@ void NiceTickStep(double count, double range, int32_t* decimals, double* step) {
         multiplier = 2.0;
     }
     double s = multiplier * IntegerPower(10.0, e);
+    // A label shows at most 15 decimals, and a number near `largest` is
+    // known to about one part in 10^15: ticks finer than that would print
+    // alike, or print values they are not. The step is then the finest power
+    // of ten the labels still tell apart.
+    const double finest =
+        largest > 0 && std::isfinite(largest) ? std::max(largest * kFinestPart, kFinestStep) : 0.0;
+    if (s < finest) {
+        d = Truncate(std::ceil(std::log10(finest) - kLogSlack));
+        s = IntegerPower(10.0, d);
+    }
     if (range < 0) s = -s;
     *step = s;
     *decimals = d <= 0 ? std::min(-d, 15) : 0;

@@ -26,7 +26,10 @@ void ChooseLabelFormat(double high, double low, double a, double b, int32_t* dig
 // The step of 1, 2, 5 or 10 times a power of ten that splits range into
 // about count parts, negative for a negative range, and the decimals its
 // labels need (0..15). A zero range or count gives step 0 and 0 decimals.
-void NiceTickStep(double count, double range, int32_t* decimals, double* step);
+// Given the largest magnitude the labels show, no step is finer than they
+// can print right and apart: 10^-15, nor 10^-15 of that magnitude (the
+// step is then the power of ten at or above it).
+void NiceTickStep(double count, double range, int32_t* decimals, double* step, double largest = 0);
 
 // Which way a tick runs along a box edge: 1 from the edge's first end to
 // its second, 2 the other way, -1 for an edge without ticks. `quarter` is

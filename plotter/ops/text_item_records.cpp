@@ -383,10 +383,12 @@ int32_t PlotView::ReadTextItems(const uint8_t* data, int32_t size, int32_t kind)
         item = annotation;
         result = kind == 2 ? annotation->ReadRecord(data, size, swapped)
                            : annotation->ReadRecordWide(data, size, swapped);
-        if (result == 0 && (kind == 2 || !IsStandardName(annotation->name))) {
-            // Older records may repeat names, and a stored name that is no
-            // standard one would not survive the recreation macro: a fresh
-            // one.
+        if (result == 0 &&
+            (kind == 2 || !IsStandardName(annotation->name) || textItems->HasName(annotation->name))) {
+            // Older records may repeat names, a stored name that is no
+            // standard one would not survive the recreation macro, and of
+            // two items of one name the recreation macro would keep only
+            // the last: a fresh one.
             char name[kTextItemNameSize];
             textItems->MakeUniqueName(name);
             annotation->SetName(name);

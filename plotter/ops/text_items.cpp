@@ -420,6 +420,12 @@ int32_t TextItemList::NameInUse(const char* wanted) {
     return 1;
 }
 
+bool TextItemList::HasName(const char* wanted) const {
+    for (const TextItemNode* p = head.next; p != nullptr; p = p->next)
+        if (SameName(p->item->name, wanted)) return true;
+    return false;
+}
+
 void TextItemList::MakeUniqueName(char out[kTextItemNameSize]) {
     for (int32_t n = Count();; ++n) {
         std::snprintf(out, kTextItemNameSize, "Lable%d", int(n));

@@ -175,6 +175,8 @@ public:
     // 0 when some item bears the name (the items before it are
     // deselected), 1 when the name is free.
     int32_t NameInUse(const char* name);
+    // True when some item bears the name; the selection stays as it is.
+    bool HasName(const char* name) const;
     // The first free "Lable%d" from the number of items upwards.
     void MakeUniqueName(char out[kTextItemNameSize]);
     // The annotation keywords on the item of the name, or every item for

@@ -3,7 +3,10 @@
 // where it reads one. Where a keyword reads numbers is learnt from the host:
 // each value form is tried with 1 in every place, and the form whose every
 // place the keyword read as a number (requests 16, 17 and 60, each answered
-// 0) is the keyword's. A keyword added to the table is swept as it is.
+// 0) is the keyword's. A keyword added to the table is swept as it is. Each
+// keyword the page gives a range is also given the range's ends, which it
+// keeps, and a number just past each end, which it leaves out without an
+// error.
 #include "number_sweep.h"
 
 #include "keyword_table.h"
@@ -62,6 +65,31 @@ std::vector<WrapException> KeywordExceptions() {
     list.push_back({"PHI#1", 16, kAngles});
     return list;
 }
+
+// The keywords the page gives a range, with the page's words: each keeps
+// the ends of its range and leaves out, without an error, a number just past
+// either end. `start` is a number inside the range that differs from both
+// ends; a missing end is open.
+struct RangedKeyword {
+    const char* keyword;
+    const char* start;
+    const char* low;
+    const char* belowLow;
+    const char* high;
+    const char* aboveHigh;
+    const char* sentence;
+};
+const RangedKeyword kRangedKeywords[] = {
+    {"vCenter", "50", "0", "-1", "100", "101", "`vCenter` (0 to 100)"},
+    {"frameBase", "0.5", "-1", "-1.001", "1", "1.001", "`frameBase` (\u22121 to 1)"},
+    {"frameFactor", "0.5", "1e-9", "0", "1", "1.001", "`frameFactor` (above 0 to 1)"},
+    {"lineWidth", "2", "0", "-0.001", "100", "100.001", "`lineWidth` (0 to 100 pixels)"},
+    {"ticksLength", "7", "0", "-1", "100", "101", "`ticksLength` (0 to 100 pixels)"},
+    {"ticksStyle", "2", "1", "0", "3", "4", "`ticksStyle` (1 to 3)"},
+    {"plotType", "3", "1", "0", "9", "10", "`plotType` (1 to 9)"},
+    {"maskFactor", "8", "2", "1", "32768", "32769", "`maskFactor` (2 to 32768"},
+    {"idleEventRotation", "1", "0", "-1", nullptr, nullptr, "`idleEventRotation` (\u2265 0)"},
+};
 
 // The value forms a keyword may read, '#' standing for each number.
 const char* const kForms[] = {
@@ -169,6 +197,48 @@ protected:
             places += count;
         }
         std::printf("[sweep] %zu number keywords, %zu places, %zu swept\n", forms.size(), places, swept);
+
+        // The ranged keywords of this part of the table, at the ends of
+        // their ranges and just past them.
+        const std::string page = PageText();
+        for (const RangedKeyword& r : kRangedKeywords) {
+            std::string upper = r.keyword;
+            for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+            bool here = false;
+            for (int32_t index = first; index < end; ++index) here = here || upper == dalvex::kKeywordNames[index];
+            if (!here) continue;
+            EXPECT_NE(page.find(r.sentence), std::string::npos) << "the page does not give the range: " << r.sentence;
+            CheckRange(r);
+        }
+    }
+
+    // The window after the keyword was given each value in turn.
+    std::string GivenInTurn(const std::string& keyword, const std::vector<std::string>& values) {
+        WindowWithObjects();
+        int32_t result = 0;
+        for (const std::string& v : values) result = host().Execute("ModifyVelmar " + keyword + "=" + v).code;
+        return Settled(result);
+    }
+
+    void CheckRange(const RangedKeyword& r) {
+        const char* only = std::getenv("ORVIK_SWEEP_ENTRY");
+        std::string upper = r.keyword;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (only != nullptr && upper.rfind(only, 0) != 0) return;
+        sweep::Watchdog watchdog(std::string(r.keyword) + " at its range's ends", 300);
+        const std::string start = GivenInTurn(r.keyword, {r.start});
+        for (const char* end : {r.low, r.high}) {
+            if (end == nullptr) continue;
+            EXPECT_TRUE(WindowPart(GivenInTurn(r.keyword, {r.start, end})) != WindowPart(start))
+                << r.keyword << "=" << end << ", an end of the range the page gives (" << r.sentence
+                << "), is not kept";
+        }
+        for (const char* past : {r.belowLow, r.aboveHigh}) {
+            if (past == nullptr) continue;
+            EXPECT_TRUE(GivenInTurn(r.keyword, {r.start, past}) == start)
+                << r.keyword << "=" << past << ", past the range the page gives (" << r.sentence
+                << "), is not left out without an error";
+        }
     }
 };
 

@@ -12,12 +12,18 @@ same across and down), and the width of the frame the output draws round
 the plot area, if any (the printed page's, in its own pixels): there the
 output is black, and the window's picture is not looked for; and, where
 the page allows an output a neighbouring shade of a colour, by how much
-each component may differ.
+each component may differ; and the window's palette for an output that
+holds its colours without carrying it.
 
 What holds: every colour of the window's picture is found in the output at
 the same place, and every colour of the output in the window's picture, a
 pixel of the window either way (a line drawn at another resolution may move
-by that much). An 8-bit file holds the window's colours as its palette's
+by that much). An output of twice the window's resolution or more is drawn
+at its own: its lines are as much wider as its pixels are smaller, so each
+colour covers about as much of it as of the window (a line drawn one pixel
+wide there covers half of it; measured per colour that covers a good part
+of the window's picture), and its edges step by its own pixels, finer than
+the window's. An 8-bit file holds the window's colours as its palette's
 nearest, as the window's table maps the colours of an 8-bit picture.
 
 A line per output that does not hold, and with KEEP_DIR the picture of each
@@ -26,6 +32,7 @@ differ in magenta); the summary line last.
 """
 import json
 import os
+import struct
 import sys
 
 import numpy as np
@@ -42,6 +49,22 @@ from PIL import Image
 ALLOWED_PIXELS = 12
 ALLOWED_SCATTERED = 0.015
 ALLOWED_IN_AREAS = 0.0015
+# Outputs at this many of their pixels to one of the window's or more have
+# their line widths measured; a colour that covers at least MEASURED_PART of
+# the window's picture (and MEASURED_PIXELS) must cover at least
+# LEAST_COVER of the area it covers there, scaled: a line as wide as the
+# window's has about 1, a line left one pixel wide 1 / scale or less.
+MEASURED_SCALE = 1.9
+MEASURED_PART = 0.004
+MEASURED_PIXELS = 60
+LEAST_COVER = 0.7
+# Such an output drawn at its resolution has edges that step by single
+# pixels (a slanted line, a letter): runs of one colour shorter than the
+# scale, at least LEAST_FINE_STEPS of the window's colour edges (a picture
+# with FEW_EDGES or fewer is not looked at). A picture resampled from the
+# window's has none: each window pixel stands as a block of the scale.
+LEAST_FINE_STEPS = 0.004
+FEW_EDGES = 200
 
 
 def codes(rgb):
@@ -60,8 +83,32 @@ def nearest_in(palette, window_codes):
     return mapped[inverse].reshape(window_codes.shape)
 
 
+def emf_image(path):
+    """The one image of an enhanced metafile as the host writes it: its
+    stretch-DIB record's bottom-up 24-bit DIB."""
+    data = open(path, "rb").read()
+    at = 0
+    while at + 8 <= len(data):
+        kind, size = struct.unpack_from("<II", data, at)
+        if size < 8:
+            break
+        if kind == 81:  # EMR_STRETCHDIBITS
+            off_bmi, _, off_bits, _ = struct.unpack_from("<IIII", data, at + 48)
+            width, height, _, bits = struct.unpack_from("<iiHH", data, at + off_bmi + 4)
+            if bits != 24:
+                raise ValueError("a DIB of %d bits" % bits)
+            stride = (width * 3 + 3) // 4 * 4
+            rows = np.frombuffer(data, dtype=np.uint8, count=stride * abs(height), offset=at + off_bits)
+            rows = rows.reshape(abs(height), stride)[:, :width * 3].reshape(abs(height), width, 3)[:, :, ::-1]
+            if height > 0:
+                rows = rows[::-1]
+            return Image.fromarray(np.ascontiguousarray(rows), "RGB")
+        at += size
+    raise ValueError("no image in the metafile")
+
+
 def load(path):
-    image = Image.open(path)
+    image = emf_image(path) if path.endswith(".emf") else Image.open(path)
     image.load()
     palette = image.getpalette() if image.mode == "P" else None
     return codes(np.asarray(image.convert("RGB"))), palette
@@ -140,9 +187,15 @@ def check(entry, keep):
     not."""
     window, _ = load(entry["window"])
     output, palette = load(entry["file"])
+    # An output that holds the window's palette's colours without carrying
+    # the palette (a metafile's image, the image wave) comes with it.
+    palette = palette or entry.get("palette")
     scale = entry["scale"]
     left, top = entry["left"], entry["top"]
     height, width = window.shape
+    if not scale:
+        # The output's own size tells its scale (the clipboard's picture).
+        scale = round(output.shape[1] / width * 4) / 4
     out_w = int(np.floor(width * scale + 1e-9))
     out_h = int(np.floor(height * scale + 1e-9))
     if output.shape[0] < top + out_h or output.shape[1] < left + out_w:
@@ -159,14 +212,21 @@ def check(entry, keep):
     if palette is not None:
         window = nearest_in(palette, window)
     missing, extra = mismatches(window, output, scale, ring, entry.get("shade", 0))
+    thin = thinned_colours(window, output, scale, ring)
+    coarse = resampled(window, output, scale, ring)
     lost, added = int(missing.sum()), int(np.ceil(extra.sum() / (scale * scale)))
     lost2 = int(clustered(missing).sum())
     added2 = int(np.ceil(clustered(extra, max(2, int(np.ceil(2 * scale)))).sum() / (scale * scale)))
     STATS.append((entry["output"], lost, added, lost2, added2))
     scattered = max(ALLOWED_PIXELS, ALLOWED_SCATTERED * window.size)
     areas = max(ALLOWED_PIXELS, ALLOWED_IN_AREAS * window.size)
-    if not unframed and lost <= scattered and added <= scattered and lost2 <= areas and added2 <= areas:
+    if coarse:
+        unframed += coarse + "; "
+    if not coarse and not thin and not unframed and lost <= scattered and added <= scattered and lost2 <= areas and added2 <= areas:
         return ""
+    if thin:
+        unframed += "is not drawn at its resolution: %s; " % ", ".join(
+            "#%06x covers %.2f of its scaled area" % (c, r) for c, r in thin[:4])
     if keep:
         rgb = np.stack([(window >> 16) & 255, (window >> 8) & 255, window & 255], axis=2)
         keep_difference(keep, os.path.basename(entry["file"]).replace(".", "_"), rgb, missing)
@@ -177,6 +237,71 @@ def check(entry, keep):
 
 
 STATS = []
+
+
+def thinned_colours(window, output, scale, ring):
+    """The colours, with their part, that cover much less of an output at a
+    finer resolution than of the window, scaled: lines drawn a pixel wide
+    where they should be as much wider as the output's pixels are smaller
+    (a resampled picture keeps their width)."""
+    if scale < MEASURED_SCALE:
+        return []
+    if ring:
+        edge = int(np.ceil(ring / scale)) + 1
+        window = window[edge:-edge, edge:-edge]
+        cut = int(np.floor(edge * scale))
+        output = output[cut:cut + int(np.floor(window.shape[0] * scale)), cut:cut + int(np.floor(window.shape[1] * scale))]
+    colours, counts = np.unique(window, return_counts=True)
+    out_colours, out_counts = np.unique(output, return_counts=True)
+    out_count = dict(zip(out_colours.tolist(), out_counts.tolist()))
+    least = max(MEASURED_PIXELS, MEASURED_PART * window.size)
+    thin = []
+    for colour, count in zip(colours.tolist(), counts.tolist()):
+        if count < least:
+            continue
+        part = out_count.get(colour, 0) / (count * scale * scale)
+        COVERS.append(part)
+        if part < LEAST_COVER:
+            thin.append((colour, part))
+    return sorted(thin, key=lambda t: t[1])
+
+
+COVERS = []
+
+
+def short_runs(picture, least):
+    """How many runs of one colour, along rows and along columns, between
+    two changes of colour are shorter than `least` pixels."""
+    count = 0
+    for lines in (picture, picture.T):
+        changes = lines[:, 1:] != lines[:, :-1]
+        for row in changes:
+            at = np.flatnonzero(row)
+            if at.size > 1:
+                count += int((np.diff(at) < least).sum())
+    return count
+
+
+def resampled(window, output, scale, ring):
+    """Why the output looks like the window's picture resampled rather than
+    drawn at its own resolution, or an empty text."""
+    if scale < MEASURED_SCALE:
+        return ""
+    if ring:
+        cut = int(np.ceil(ring)) + 1
+        output = output[cut:-cut, cut:-cut]
+    edges = int((window[:, 1:] != window[:, :-1]).sum() + (window[1:, :] != window[:-1, :]).sum())
+    if edges <= FEW_EDGES:
+        return ""
+    fine = short_runs(output, int(np.floor(scale + 1e-9)))
+    FINE.append(fine / edges)
+    if fine >= LEAST_FINE_STEPS * edges:
+        return ""
+    return ("is the window's picture resampled, not drawn at its resolution: %d steps finer than the window's "
+            "pixels for its %d colour edges" % (fine, edges))
+
+
+FINE = []
 
 
 def clustered(mask, side=2):
@@ -217,6 +342,14 @@ def main():
             for i, what in enumerate(["lost", "added", "lost in areas", "added in areas"]):
                 v = sorted(x[i + 1] for x in STATS if x[0] == kind)
                 print("%s: %s up to %d (median %d)" % (kind, what, v[-1], v[len(v) // 2]), file=sys.stderr)
+    if os.environ.get("ORVIK_SWEEP_STATS") and FINE:
+        v = sorted(FINE)
+        print("fine steps per edge: least %.3f, tenth %.3f, median %.3f" % (v[0], v[len(v) // 10], v[len(v) // 2]),
+              file=sys.stderr)
+    if os.environ.get("ORVIK_SWEEP_STATS") and COVERS:
+        v = sorted(COVERS)
+        print("covers of measured colours: least %.2f, tenth %.2f, median %.2f" % (
+            v[0], v[len(v) // 10], v[len(v) // 2]), file=sys.stderr)
     print("checked %d outputs, %d differ" % (count, failures))
     return 0
 

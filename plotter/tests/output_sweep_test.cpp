@@ -1,19 +1,23 @@
 // Every output of a plot shows the window's picture. The sweep makes a plot
 // of each type the panel's Plot popup lists, from each source that type
 // draws, in each colour mode, with and without drawing objects in front of
-// and behind the surface, at each depth BPP takes; then it writes every
-// output (PNG, BMP and TIFF files at 72 dots per inch and at 144, the
-// printed page at 72 or 150) three times: with the window drawn and idle, right
-// after a change and an update with no idle between, and after factory
-// defaults with an update. Each output is compared with the window's
-// picture as the window shows it after its next idle (scaled to one size,
-// an 8-bit file's colours as its palette's nearest: output_sweep_check.py,
-// read by Pillow); an output that cannot be made answers an error and
-// leaves no file, and is one of the exceptions the page names below.
+// and behind the surface, at each depth BPP takes; then it makes every
+// output (PNG, BMP, TIFF and metafile pictures at the screen's resolution
+// and finer, the image wave with its colour map, the clipboard's copy, the
+// printed page at a printer resolution that turns from case to case) three
+// times: with the window drawn and idle, right after a change the window has
+// not drawn yet, and after factory defaults with an update. Each output is
+// compared with the window's picture as the window shows it after its next
+// update and idle (scaled to one size, an 8-bit file's colours as its
+// palette's nearest, the line widths of a finer output measured in its own
+// pixels: output_sweep_check.py, read by Pillow); an output that cannot be
+// made answers an error and leaves no file, and is one of the exceptions
+// the page names below.
 //
 // CI runs a sample that reaches every plot type and source, every colour
-// mode, both object sets, every depth and every output (in the timing
-// right after an update, every second output, turning from case to case);
+// mode, both object sets, every depth and every output (each output in
+// every case once drawn and idle or after factory defaults, and every
+// second one right after a change, turning from case to case);
 // ORVIK_WHOLE_SWEEP=1 runs the whole cross product. ORVIK_SWEEP_KEEP=DIR
 // keeps every picture there, and the differences of each output that does
 // not hold the window's; ORVIK_SWEEP_CASES=TEXT|TEXT... runs only the cases
@@ -58,23 +62,37 @@ constexpr int32_t kPlotPopup = 14;
 // appended), or the print; how many of the output's pixels stand for one of
 // the window's (the printer's 72 dots per inch against the screen's is
 // filled in when the page is read).
+enum class Way { File, Print, Waves, Clipboard };
 struct Output {
     const char* name;
-    const char* command;  // empty: PrintVelmar
+    Way way;
+    // The ExportVelmar keywords (for the clipboard, the ModifyVelmar
+    // keywords that set the export the copy makes).
+    const char* command;
     const char* extension;
     double scale;
 };
 const Output kOutputs[] = {
-    {"png72", "destination=4, saveResolution=72", "png", 1},
-    {"png144", "destination=4, saveResolution=144", "png", 2},
-    {"bmp72", "destination=2, saveResolution=72", "bmp", 1},
-    {"bmp144", "destination=2, saveResolution=144", "bmp", 2},
+    {"png72", Way::File, "destination=4, saveResolution=72", "png", 1},
+    {"png144", Way::File, "destination=4, saveResolution=144", "png", 2},
+    {"bmp72", Way::File, "destination=2, saveResolution=72", "bmp", 1},
+    {"bmp144", Way::File, "destination=2, saveResolution=144", "bmp", 2},
     // A TIFF file holds the plot at the screen's size whatever the
     // resolution.
-    {"tiff72", "destination=3, saveResolution=72", "tif", 1},
-    {"tiff144", "destination=3, saveResolution=144", "tif", 1},
-    {"print", "", "png", 0},
+    {"tiff72", Way::File, "destination=3, saveResolution=72", "tif", 1},
+    {"tiff144", Way::File, "destination=3, saveResolution=144", "tif", 1},
+    // An enhanced metafile holds the picture as one image.
+    {"emf144", Way::File, "destination=1, saveResolution=144", "emf", 2},
+    {"emf216", Way::File, "destination=1, saveResolution=216", "emf", 3},
+    {"print", Way::Print, "", "png", 0},
+    // The image wave and its colour map, at the screen's size.
+    {"waves", Way::Waves, "destination=0", "png", 1},
+    // Copy: the picture the window's export would make.
+    {"copy144", Way::Clipboard, "saveResolution=144", "png", 2},
 };
+// The printer's dots per inch, turning from case to case: fewer than the
+// screen's, about twice, four times and a factor that is no whole number.
+const int32_t kPrinterResolutions[] = {72, 150, 300, 110};
 
 // Outputs that cannot be made for a plot type, each with the sentence of
 // plotter/README.md that says so: such an output answers the code and
@@ -88,6 +106,9 @@ struct Exception {
 const Exception kExceptions[] = {
     {"Point Cloud", "png", -2, "A point-cloud plot gives no picture: -2."},
     {"Point Cloud", "bmp", -2, "A point-cloud plot gives no picture: -2."},
+    {"Point Cloud", "emf", -2, "A point-cloud plot gives no picture: -2."},
+    // Code 0: the output answers 0 and makes nothing.
+    {"Point Cloud", "copy", 0, "A point-cloud plot copies nothing."},
 };
 
 // Outputs whose colours may differ from the window's by a shade, each with
@@ -274,6 +295,39 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // The image wave of an export to waves and its colour map, as the
+    // picture they make: each value the colour its row of the map gives.
+    bool WavesAsPicture(const std::string& name, const std::string& file) {
+        standin::Wave* image = host().CurrentFolder().FindWave(name);
+        standin::Wave* map = host().CurrentFolder().FindWave(name + "_cmap");
+        if (image == nullptr || map == nullptr) return false;
+        const standin::WaveSizes sizes = image->Sizes();
+        const std::vector<double> pixels = image->Values(), colours = map->Values();
+        if (sizes[0] <= 0 || sizes[1] <= 0 || colours.size() != 768) return false;
+        gfx::Surface picture(sizes[0], sizes[1], 32);
+        for (int y = 0; y < sizes[1]; ++y)
+            for (int x = 0; x < sizes[0]; ++x) {
+                const size_t index = size_t(pixels[size_t(y) * sizes[0] + x]) & 255;
+                const gfx::Rgb rgb{uint8_t(int(colours[index]) >> 8), uint8_t(int(colours[256 + index]) >> 8),
+                                   uint8_t(int(colours[512 + index]) >> 8)};
+                picture.SetPixel(x, y, picture.ValueFor(rgb));
+            }
+        return gfx::WritePng(picture, drive_->Native(file)).empty();
+    }
+    // The clipboard's picture written as the file its bytes are (a PNG or
+    // BMP file, else an enhanced metafile), the name's extension set to
+    // match.
+    bool ClipboardAsFile(std::string* file) {
+        const auto& scrap = host().Scrap();
+        if (scrap.data.size() < 8) return false;
+        const bool png = scrap.data[0] == 0x89 && scrap.data[1] == 'P';
+        const bool bmp = scrap.data[0] == 'B' && scrap.data[1] == 'M';
+        *file = file->substr(0, file->rfind('.')) + (png ? ".png" : bmp ? ".bmp" : ".emf");
+        std::ofstream out(drive_->Native(*file), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(scrap.data.data()), std::streamsize(scrap.data.size()));
+        return bool(out);
+    }
+
     size_t Pages() {
         size_t n = 0;
         for (const auto& job : host().Toolbox().printing.jobs) n += job.pages.size();
@@ -289,7 +343,18 @@ protected:
         int left, top;
         int frame;  // the width of the frame the output draws round the plot
         int shade;  // how much a colour component may differ
+        // The window's palette, for an output that holds the palette's
+        // colours without carrying the palette (the metafile's image, the
+        // waves): the checker maps the window's colours to it.
+        std::vector<int> palette;
     };
+    std::vector<int> WindowPalette(PlotWindow* w) {
+        std::vector<int> rgb;
+        PALETTEENTRY entries[256]{};
+        const UINT n = w->palette != nullptr ? GetPaletteEntries(w->palette, 0, 256, entries) : 0;
+        for (UINT i = 0; i < n; ++i) rgb.insert(rgb.end(), {entries[i].peRed, entries[i].peGreen, entries[i].peBlue});
+        return rgb;
+    }
     std::vector<Made> WriteOutputs(const Case& c, const std::string& tag, size_t every = 1, size_t turn = 0) {
         std::vector<Made> made;
         PlotWindow* w = Window("sweep");
@@ -305,23 +370,45 @@ protected:
             std::string file = tag + "_" + o.name + "." + o.extension;
             const size_t pagesBefore = Pages();
             std::filesystem::remove(drive_->Native(file));
-            int32_t code;
-            if (o.command[0] != 0) {
+            int32_t code = 0;
+            bool written = false;
+            double scale = o.scale;
+            switch (o.way) {
+            case Way::File:
                 code = Run(std::string("ExportVelmar/P=out/O/Q ") + o.command + ", fileName=\"" + file + "\"");
-            } else {
+                written = drive_->Exists(file);
+                break;
+            case Way::Print:
                 code = Run("PrintVelmar");
-                if (Pages() > pagesBefore) {
-                    const auto& printing = host().Toolbox().printing;
-                    file = "print-" + std::to_string(printing.jobs.size()) + "-1.png";
-                }
+                written = Pages() > pagesBefore;
+                if (written) file = "print-" + std::to_string(host().Toolbox().printing.jobs.size()) + "-1.png";
+                break;
+            case Way::Waves:
+                Run("KillWaves/Z sweepOut, sweepOut_cmap");
+                code = Run(std::string("ExportVelmar/O/Q ") + o.command + ", wave=sweepOut");
+                written = WavesAsPicture("sweepOut", file);
+                break;
+            case Way::Clipboard: {
+                host().Scrap() = {};
+                code = Run(std::string("ModifyVelmar ") + o.command);
+                w->plotView->focused = 1;
+                if (code == 0) code = Send(522, {int32_t(reinterpret_cast<uintptr_t>(w->Hwnd())), 0});
+                written = ClipboardAsFile(&file);
+                scale = 0;  // the picture's size tells
+                break;
             }
-            const bool written = o.command[0] != 0 ? drive_->Exists(file) : Pages() > pagesBefore;
+            }
             // The type the window draws now (factory defaults give another).
             const int32_t item = w->settings.plotTypeItem;
             const std::string shown = item >= 1 && size_t(item) <= types_.size() ? types_[size_t(item) - 1] : "";
             const Exception* allowed = nullptr;
             for (const Exception& e : kExceptions)
                 if (shown == e.plotType && std::string(o.name).rfind(e.output, 0) == 0) allowed = &e;
+            if (allowed != nullptr && allowed->code == 0 && code == 0) {
+                if (written) ADD_FAILURE() << what << ": makes " << file << " where the page says \""
+                                           << allowed->pageSentence << "\"";
+                continue;
+            }
             if (code != 0) {
                 if (allowed == nullptr || allowed->code != code)
                     ADD_FAILURE() << what << ": answers " << code << " where the page names no failure";
@@ -334,9 +421,8 @@ protected:
                 ADD_FAILURE() << what << ": answers 0 and writes nothing";
                 continue;
             }
-            double scale = o.scale;
             int left = 0, top = 0, frame = 0;
-            if (o.command[0] == 0) {
+            if (o.way == Way::Print) {
                 // The page holds the plot at the printer's resolution, its
                 // top-left corner where the window has it, and with
                 // printFrame a black frame round it one point wide.
@@ -347,13 +433,15 @@ protected:
                 if (w->settings.printFrame) frame = std::max(1, dpi / 72);
             }
             std::string name = o.name;
-            if (o.command[0] == 0) name += std::to_string(host().Toolbox().printing.resolutionH);
+            if (o.way == Way::Print) name += std::to_string(host().Toolbox().printing.resolutionH);
             int shade = 0;
             for (const ShadeAllowance& a : kShadeAllowances)
                 if (shown == a.plotType && std::string(c.mode->keywords).find(a.mode) != std::string::npos &&
                     scale != 1)
                     shade = a.components;
-            made.push_back({name, drive_->Native(file), scale, left, top, frame, shade});
+            const bool bare = o.way == Way::Waves || file.ends_with(".emf");
+            made.push_back({name, drive_->Native(file), scale, left, top, frame, shade,
+                            bare ? WindowPalette(w) : std::vector<int>()});
         }
         return made;
     }
@@ -362,7 +450,13 @@ protected:
             manifest_ << "{\"case\": \"" << c.Name() << ", " << tag << "\", \"output\": \"" << m.output
                       << "\", \"window\": \"" << window << "\", \"file\": \"" << m.file << "\", \"scale\": " << m.scale
                       << ", \"left\": " << m.left << ", \"top\": " << m.top << ", \"frame\": " << m.frame
-                      << ", \"shade\": " << m.shade << "}\n";
+                      << ", \"shade\": " << m.shade;
+            if (!m.palette.empty()) {
+                manifest_ << ", \"palette\": [";
+                for (size_t i = 0; i < m.palette.size(); ++i) manifest_ << (i ? "," : "") << m.palette[i];
+                manifest_ << "]";
+            }
+            manifest_ << "}\n";
             ++outputs_;
         }
     }
@@ -370,10 +464,9 @@ protected:
     void RunCase(const Case& c, size_t index) {
         standin::sweep::Watchdog watchdog(c.Name());
         const std::string prefix = "c" + std::to_string(index);
-        // The printer has fewer dots per inch than the screen for one case,
-        // more for the next.
+        // The printer's resolution turns from case to case.
         auto& printer = host().Toolbox().printing;
-        printer.resolutionH = printer.resolutionV = index % 2 == 0 ? 72 : 150;
+        printer.resolutionH = printer.resolutionV = kPrinterResolutions[index % std::size(kPrinterResolutions)];
         const std::string settings = "ModifyVelmar " + std::string(c.source->keywords) + ", plotType=" +
                                      std::to_string(c.item) + ", " + c.mode->keywords +
                                      ", colorMinZ=0.3, colorMaxZ=0.7, BPP=" + std::to_string(c.depth) +
@@ -389,14 +482,19 @@ protected:
         // Drawn and idle: the outputs leave the window's picture as it was.
         const std::string drawn = Picture(prefix + "_drawn.png");
         const std::string before = Read(drawn);
-        Note(c, prefix + "_drawn", drawn, WriteOutputs(c, prefix + "_drawn"));
+        // (In the sample the outputs share the timings out: every second
+        // one here, the others after factory defaults.)
+        Note(c, prefix + "_drawn", drawn, WriteOutputs(c, prefix + "_drawn", 2, index + 1));
         EXPECT_TRUE(Read(Picture(prefix + "_after.png")) == before)
             << c.Name() << ": the outputs changed the window's picture";
 
-        // A change and an update with no idle before the outputs.
-        EXPECT_EQ(Run("ModifyVelmar lineWidth=2, update"), 0) << c.Name();
+        // A change the window has not drawn yet: the outputs show what it
+        // draws next (its lines wider and its background another colour),
+        // not the picture it holds.
+        EXPECT_EQ(Run("ModifyVelmar lineWidth=2, backRGB=(52428,39321,39321)"), 0) << c.Name();
         // (In the sample every second output, turning from case to case.)
         std::vector<Made> updated = WriteOutputs(c, prefix + "_updated", 2, index);
+        EXPECT_EQ(Run("ModifyVelmar update"), 0) << c.Name();
         Script("@idle\n");
         Note(c, prefix + "_updated", Picture(prefix + "_updated.png"), updated);
 
@@ -404,7 +502,7 @@ protected:
         // source can take.
         EXPECT_EQ(Run("ModifyVelmar factoryDefaults"), 0) << c.Name();
         EXPECT_EQ(Run("ModifyVelmar update"), 0) << c.Name() << ", after factoryDefaults";
-        std::vector<Made> defaults = WriteOutputs(c, prefix + "_defaults");
+        std::vector<Made> defaults = WriteOutputs(c, prefix + "_defaults", 2, index);
         Script("@idle\n");
         Note(c, prefix + "_defaults", Picture(prefix + "_defaults.png"), defaults);
 

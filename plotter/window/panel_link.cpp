@@ -8,6 +8,7 @@
 #include "display_controls.h"
 #include "plot_window.h"
 #include "popup_menu_control.h"
+#include "progress_control.h"
 #include "text_edit_control.h"
 
 #include <orvik/numeric_conversion.h>
@@ -145,8 +146,29 @@ bool ShowPanelPopupItem(int32_t id, int32_t item, int32_t notify) {
     return true;
 }
 
-void ProgressStart(int32_t total) { Keep(PanelRecordEntry::ProgressStart, total, nullptr); }
-void ProgressStep(int32_t done) { Keep(PanelRecordEntry::ProgressStep, done, nullptr); }
-void ProgressFinish() { Keep(PanelRecordEntry::ProgressFinish, 0, nullptr); }
+namespace {
+
+// The current window's progress display, or null when its panel has none.
+ProgressControl* CurrentProgress() {
+    PlotWindow* window = CurrentWindow();
+    return window != nullptr ? dynamic_cast<ProgressControl*>(window->progressControl) : nullptr;
+}
+
+}  // namespace
+
+void ProgressStart(int32_t total) {
+    Keep(PanelRecordEntry::ProgressStart, total, nullptr);
+    if (ProgressControl* progress = CurrentProgress()) progress->Start(total);
+}
+
+void ProgressStep(int32_t done) {
+    Keep(PanelRecordEntry::ProgressStep, done, nullptr);
+    if (ProgressControl* progress = CurrentProgress()) progress->Step(done);
+}
+
+void ProgressFinish() {
+    Keep(PanelRecordEntry::ProgressFinish, 0, nullptr);
+    if (ProgressControl* progress = CurrentProgress()) progress->Finish();
+}
 
 }  // namespace dalvex

@@ -107,6 +107,10 @@ int32_t PlotView::Export(ExportSettings& settings) {
         if (settings.waveFolder != nullptr) MakeFolderCurrent(settings.waveFolder);
         if (settings.promptForName || settings.fileName[0] == 0 || (settings.flags & kExportAlwaysAsk))
             if (OpenExportSettingsDialog(settings.fileName) != 0) return 0;
+        // Every name the export will make is checked before anything is
+        // written: a map whose name is refused must not leave the image
+        // behind without it.
+        if (int32_t code = CheckExportWaveNames(settings.fileName, settings.saveColorMap != 0)) return code;
         int32_t result = ExportAsWave(settings.fileName);
         if (settings.saveColorMap && result == 0) result = ExportColorMapWave(settings.fileName);
         return result;
@@ -142,6 +146,36 @@ int32_t ResolveExportWaveName(const char* base, char* out, int32_t* suffix) {
     if (!overwrite && FindWave(base) != nullptr) return kErrorWaveExists;
     std::snprintf(out, kWaveNameRoom, "%s", base);
     return 0;
+}
+
+namespace {
+
+// 0 when the host takes the name as it is for a wave (a liberal name of at
+// most 31 characters), else the host's code for an illegal name.
+int32_t CheckLegalWaveName(const char* name) {
+    constexpr int32_t kIllegalName = 2011;
+    if (std::strlen(name) > size_t(kMaxObjectNameLength)) return kIllegalName;
+    char cleaned[kObjectNameBufferSize] = "";
+    std::snprintf(cleaned, sizeof cleaned, "%s", name);
+    if (CleanupNameByHost(1, cleaned, kMaxObjectNameLength) != 0) return kIllegalName;
+    return std::strcmp(cleaned, name) == 0 ? 0 : kIllegalName;
+}
+
+int32_t CheckResolvedName(const char* base) {
+    char name[kWaveNameRoom] = "";
+    int32_t counter = 0;
+    if (int32_t code = ResolveExportWaveName(base, name, &counter)) return code;
+    return CheckLegalWaveName(name);
+}
+
+}  // namespace
+
+int32_t CheckExportWaveNames(const char* base, bool withColorMap) {
+    if (int32_t code = CheckResolvedName(base)) return code;
+    if (!withColorMap) return 0;
+    char mapBase[kWaveNameRoom] = "";
+    std::snprintf(mapBase, sizeof mapBase, "%s_cmap", base);
+    return CheckResolvedName(mapBase);
 }
 
 int32_t PlotView::ExportAsWave(const char* base) {

@@ -289,5 +289,9 @@ private:
 // the base's name exists in the current data folder; else the base. `out`
 // holds at least 40 bytes. 0 or the code.
 int32_t ResolveExportWaveName(const char* base, char* out, int32_t* suffix);
+// 0 when every wave a 2-D wave export of that base makes (the image and,
+// when asked, its colour map) has a name the host takes and, without
+// overwriting, is free; else the code the export gives before it writes.
+int32_t CheckExportWaveNames(const char* base, bool withColorMap);
 
 }  // namespace dalvex

@@ -12,7 +12,9 @@
 #include <orvik/numeric_conversion.h>
 #include <standin/gfx.h>
 
+#include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,54 @@ TEST_F(AxisLabels, TheRangeChoosesTheValuesTheirTextAndThePowerOfTen) {
         EXPECT_EQ(e.xExponent, c.exponent);
         for (const Tick& t : ticks) EXPECT_EQ(t.flags, c.flags);
         EXPECT_GT(widest, 0);
+    }
+}
+
+// Values near 1e15 spread over a few units: the numbers, at most 15
+// decimals after the power of ten is taken out, never repeat and each reads
+// its tick's value to its last decimal.
+TEST_F(AxisLabels, NumbersOfTicksFarFromZeroReadDistinctAndTrue) {
+    const struct {
+        double a, b;
+        size_t atLeast;
+    } cases[] = {{1e15, 1e15 + 1, 0}, {1e15, 1e15 + 3, 2}, {1e15, 1e15 + 8, 3},
+                 {-1e15 - 3, -1e15, 2}, {1e17, 1e17 + 300, 2}, {5e-7, 5e-7 + 3e-21, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " .. +" + std::to_string(c.b - c.a));
+        dalvex::PlotEngine& e = ThousandsOnTheLeftZEdge();
+        e.zMin = c.a;
+        e.zMax = c.b;
+        e.PlaceTickValues(S().highTripZ, S().lowTripZ, c.a, c.b, 5, 64, nullptr, 0, 0, 0);
+        const std::vector<Tick> ticks = Ticks(e);
+        EXPECT_GE(ticks.size(), c.atLeast) << ::testing::PrintToString(Texts(ticks));
+        std::set<std::string> texts;
+        for (const Tick& t : ticks) {
+            EXPECT_TRUE(texts.insert(t.text).second) << t.text << " twice";
+            const double unit = std::pow(10.0, -t.number->digits);
+            EXPECT_LE(std::fabs(std::stod(t.text) - t.number->value), unit * 0.51) << t.text;
+        }
+    }
+}
+
+// Seen from above, the y edge runs up the plot's left side: with the y
+// numbers set left of their marks (as the page advises for this view) each
+// stands wholly left of the edge, off the plot.
+TEST_F(AxisLabels, SeenFromAboveTheYNumbersSetLeftStandOffThePlot) {
+    for (double theta : {90.0, 80.0}) {
+        SCOPED_TRACE(theta);
+        dalvex::PlotEngine& e = Laid();
+        S().drawTicks = 1;
+        S().yLabelsPosition = -1;
+        e.SetViewAngles(theta, 0, 1);
+        ASSERT_EQ(e.Layout(), 0);
+        e.RebuildAxisLabels();
+        int32_t yNumbers = 0;
+        for (const Tick& t : Ticks(e)) {
+            if (t.leader->axis != 2) continue;
+            ++yNumbers;
+            EXPECT_LT(t.number->rect.right, std::min(t.leader->posX, t.leader->endX)) << t.text;
+        }
+        EXPECT_GT(yNumbers, 1);
     }
 }
 

@@ -55,6 +55,34 @@ TEST(TickArithmetic, NiceTickStepPicksOneTwoFiveOrTenAtTheLiteralThresholds) {
     }
 }
 
+// Given the largest value the labels show, no step is finer than 15
+// decimals print, nor than 10^-15 of that value (a power of ten then).
+TEST(TickArithmetic, NoStepIsFinerThanTheLabelsPrintApart) {
+    const struct {
+        const char* what;
+        double count, range, largest, step;
+        int32_t decimals;
+    } cases[] = {
+        {"ordinary values keep their step", 5, 1, 1, 0.2, 1},
+        {"a range of 3e-15 near 1: 1e-15", 5, 3e-15, 1.000000000000003, 1e-15, 15},
+        {"a range of 1e-15 near 1: 1e-15", 5, 1e-15, 1.000000000000001, 1e-15, 15},
+        {"negative values: a negative step", 5, -3e-15, 1.000000000000003, -1e-15, 15},
+        {"near 100: 1e-13", 5, 3e-13, 100.0000000000003, 1e-13, 13},
+        {"near 999: 1e-12", 5, 3e-13, 999.0000000000003, 1e-12, 12},
+        {"plain values near 1e15: 1", 5, 1, 1e15 + 1, 1, 0},
+        {"tiny values: 15 decimals at most", 5, 1e-20, 1e-20, 1e-15, 15},
+        {"no largest value: as before", 1, 1e-20, 0, 1e-20, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t decimals = -99;
+        double step = -99;
+        NiceTickStep(c.count, c.range, &decimals, &step, c.largest);
+        EXPECT_NEAR(step, c.step, std::fabs(c.step) * 1e-12);
+        EXPECT_EQ(decimals, c.decimals);
+    }
+}
+
 TEST(TickArithmetic, EngineeringScaleMovesByThousands) {
     const struct {
         double x, scaled;

@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(Run("NewDataFolder/O root:more; Make/N=5 root:more:levels"), 0);
     }
     void TearDown() override {
-        for (const char* f : {"/base.oex", "/with_block.oex", "/huge.tif"}) std::remove((dir_ + f).c_str());
+        for (const char* f : {"/base.oex", "/with_block.oex", "/huge.tif", "/again.oex"}) std::remove((dir_ + f).c_str());
         rmdir(dir_.c_str());
         DalvexHost::TearDown();
     }
@@ -533,6 +533,44 @@ TEST_F(ExperimentRecords, TextItemsOfRecordsArriveAlikeFromEitherByteOrderAndOld
         EXPECT_EQ(r.bottom - r.top, 40);
         EXPECT_NE(w->printRecord, nullptr);
     }
+}
+
+// Two stored annotations of one name: the later one is named afresh when it
+// is read, so both come back from the window's recreation macro after a save
+// and a reopen.
+TEST_F(ExperimentRecords, StoredAnnotationsOfOneNameAreBothKeptThroughASaveAndAReopen) {
+    StoredTextItem first, second;
+    first.name = second.name = "NOTE";
+    first.content = "first";
+    second.content = "second";
+    second.relX = 0.75;
+    StoredWindow plan = Stored("notes", "Notes");
+    plan.textItems = {{5, WideAnnotationRecord(first, false)}, {5, WideAnnotationRecord(second, false)}};
+    LoadThroughFile(BuildExperimentBlock({plan}, false));
+    Idle();
+    auto texts = [&]() {
+        std::string all;
+        PlotWindow* w = Window("notes");
+        if (w == nullptr) return std::string("<no window>");
+        for (dalvex::TextItemNode* p = w->plotView->textItems->First(); p != nullptr; p = p->next)
+            all += std::string(p->item->Name()) + "=" + dynamic_cast<dalvex::Annotation*>(p->item)->Text() + ";";
+        return all;
+    };
+    ASSERT_NE(Window("notes"), nullptr);
+    dalvex::SetCurrentWindow(Window("notes"));
+    ASSERT_EQ(Run("GetVelmar annotationList"), 0);
+    EXPECT_EQ(NumberVariable("V_NumLabels"), 2);
+    EXPECT_EQ(StringVariable("S_LabelNames"), "NOTE;Lable1;");
+    const std::string before = texts();
+    EXPECT_EQ(before, "NOTE=first;Lable1=second;");
+
+    ASSERT_EQ(Run("ModifyVelmar saveRecreationMacro"), 0);
+    ASSERT_EQ(host().SaveExperiment("E:\\again.oex"), 0);
+    Send(kNewExperiment);
+    ASSERT_EQ(manager().Count(), 0);
+    ASSERT_EQ(host().LoadExperiment("E:\\again.oex"), 0);
+    Idle();
+    EXPECT_EQ(texts(), before);
 }
 
 // A block cut at many lengths and with its counts and offsets overwritten:

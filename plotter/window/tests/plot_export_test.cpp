@@ -150,6 +150,33 @@ TEST_F(PlotExport, NumberedNamesAreTheHostsUniqueOnesOrTheBaseAndZero) {
     EXPECT_EQ(WaveNamed("abc2"), nullptr);
 }
 
+// A name the image takes but its colour map cannot (31 characters and
+// "_cmap", or the numbered "0" after 31), or a map name already taken: the
+// export refuses before it writes either wave, and says nothing is saved.
+TEST_F(PlotExport, AnExportWhoseMapNameIsRefusedWritesNoWaveAtAll) {
+    const std::string longName = "abcdefghijklmnopqrstuvwxyz12345";
+    ASSERT_EQ(Run("Make/N=3 taken_cmap"), 0);
+    const struct {
+        std::string command;
+        int32_t code;
+        std::string image;
+    } cases[] = {
+        {"ExportVelmar destination=0, wave=" + longName, 2011, longName},
+        {"ExportVelmar/O destination=0, wave=" + longName, 2011, longName},
+        {"ExportVelmar destination=0, wave=taken", dalvex::kErrorWaveExists, "taken"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        host().ClearHistory();
+        EXPECT_EQ(Run(c.command), c.code);
+        EXPECT_EQ(WaveNamed(c.image), nullptr);
+        EXPECT_EQ(host().HistoryText().find("saved"), std::string::npos) << host().HistoryText();
+    }
+    // Without its map the long name is a name the export takes.
+    EXPECT_EQ(Run("ExportVelmar/Q destination=0, wave=" + longName + ", skipCMap"), 0);
+    EXPECT_NE(WaveNamed(longName), nullptr);
+}
+
 TEST_F(PlotExport, NothingIsExportedWhileBlockedForAnUnknownKindOrACancelledName) {
     dalvex::ExportSettings& s = window_->exportSettings;
     std::strcpy(s.fileName, "abc");

@@ -13,12 +13,14 @@
 #include "offscreen_image.h"
 #include "../../engine/tests/recorded_calls.h"
 #include "label_items.h"
+#include "progress_control.h"
 
 #include <standin/gfx.h>
 #include <standin/host_drawing.h>
 #include <standin/host_services.h>
 #include <standin/waves.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -270,6 +272,34 @@ TEST_F(PlotViewEngine, TheDrawingsOfThePlotAndTheirOverlays) {
     EXPECT_EQ(view_->image, nullptr);
     EXPECT_EQ(PixelAt(midX, midY), grey);
     EXPECT_EQ(PixelAt(view_->bounds.left, view_->bounds.top), black);
+}
+
+// A filled surface that takes long: each row the renderer finishes takes a
+// second on the host's clock (moved on at each poll for a stop between
+// rows), so the panel's progress display shows itself with its estimate
+// while the rows are drawn, and the end of the drawing hides it again.
+TEST_F(PlotViewEngine, ALongFillShowsTheProgressDisplayAndItsEndHidesIt) {
+    auto* progress = dynamic_cast<dalvex::ProgressControl*>(window_->progressControl);
+    ASSERT_NE(progress, nullptr);
+    ASSERT_EQ(Run("Make/N=(40,30) bump; bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=bump, plotType=3, update"), 0);
+    EXPECT_EQ(progress->visible, 0);  // a quick drawing shows nothing
+
+    int polls = 0, shown = 0;
+    double largestEstimate = 0;
+    host().SetRequestHandler(48, [&](standin::RequestCall& call) {
+        host().AdvanceTicks(60);
+        ++polls;
+        shown += progress->visible != 0;
+        largestEstimate = std::max(largestEstimate, progress->remainingSeconds);
+        call.result = 0;
+    });
+    ASSERT_EQ(Run("ModifyVelmar theta=40, update"), 0);
+    EXPECT_GT(polls, 10);
+    EXPECT_GT(shown, polls / 2);
+    EXPECT_GT(largestEstimate, 3.0);
+    EXPECT_EQ(progress->visible, 0);
+    EXPECT_EQ(progress->remainingSeconds, 0);
 }
 
 // Export, Home and Rotate act on the engine: they are enabled exactly while
