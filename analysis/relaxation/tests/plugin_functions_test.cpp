@@ -87,6 +87,27 @@ TEST_F(RelaxationFunctions, CpmgGivesEchoTimesAmplitudesAndTheBaselineDeviation)
     EXPECT_TRUE(AllReleased());
 }
 
+// A baseline point that is no number (NaN, or an infinity, whose square
+// leaves no variance) gives deviations that are no numbers either, never 0:
+// a fit of the decay would weigh every echo without bound.
+TEST_F(RelaxationFunctions, CpmgCarriesABaselineThatIsNoNumberToTheDeviations) {
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        TheHost().ClearHistory();
+        Doubles("echo", {1, bad, 3, 4});
+        Doubles("tau_out", {});
+        Doubles("amp_out", {});
+        Doubles("sd_out", {});
+        Doubles("params", {4, 100, 100, 0, 0, 2, 1, 1, 2, 2, 5});
+        ASSERT_EQ(Call("qel_t2_cpmg", {W("echo"), W("tau_out"), W("amp_out"), W("sd_out"), W("params")}), 0);
+        EXPECT_EQ(History(), "\tBaseline standard deviation was      nan\r");
+        const std::vector<double> sd = Values("sd_out");
+        ASSERT_EQ(sd.size(), 4u);
+        for (double v : sd) EXPECT_TRUE(std::isnan(v)) << v;
+        EXPECT_EQ(Values("amp_out").at(0), 1.0);
+    }
+}
+
 // A record exactly as long as the echo blocks is enough; one point less
 // gives the notice after the outputs were resized.
 TEST_F(RelaxationFunctions, CpmgNeedsARecordAsLongAsItsEchoBlocks) {
