@@ -338,15 +338,15 @@ int32_t Tableau::Solve(int32_t kode, int32_t& iter, int32_t poll, double& error)
 void dcl1(int32_t k, int32_t l, int32_t m, int32_t n, double** q, int32_t& kode, double toler,
           int32_t& iter, double* x, double* res, double& error, double** cu, int32_t** iu,
           int32_t* s, int32_t poll) {
-    // L1 equations holding NaN or an infinity, or constraints holding NaN,
-    // have no solution: the pivot tests would compare false and leave a
-    // finite point made of no numbers. The solution, the residuals and their
-    // sum are NaN instead. (An infinite right side of a constraint is a
-    // bound, +Inf none at all, and is solved as it stands.)
+    // Rows holding NaN or an infinity have no solution: the pivot tests
+    // would compare false and leave a finite point made of no numbers. The
+    // solution, the residuals and their sum are NaN instead. Only the right
+    // side of an inequality may be infinite: it is a bound (+Inf none at
+    // all) and is solved as it stands.
     bool numbers = true;
-    for (int32_t i = 1; i <= k && numbers; ++i) numbers = AllFinite(q[i], 1, n + 1);
-    for (int32_t i = k + 1; i <= k + l + m && numbers; ++i) {
-        for (int32_t j = 1; j <= n + 1 && numbers; ++j) numbers = !std::isnan(q[i][j]);
+    for (int32_t i = 1; i <= k + l && numbers; ++i) numbers = AllFinite(q[i], 1, n + 1);
+    for (int32_t i = k + l + 1; i <= k + l + m && numbers; ++i) {
+        numbers = AllFinite(q[i], 1, n) && !std::isnan(q[i][n + 1]);
     }
     if (!numbers) {
         FillNaN(x, 1, n);

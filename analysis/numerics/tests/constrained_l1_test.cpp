@@ -149,6 +149,20 @@ TEST_F(ConstrainedL1Test, EquationsThatHoldNoNumbersGiveNaN) {
         {{1, 0, 2}, {0, inf, 3}, {1, 1, 4}},
         {{1, 0, 2}, {0, 1, 3}, {1, 1, -inf}},
     };
+    // An equality whose right side is infinite, and an inequality holding
+    // NaN, likewise.
+    const struct {
+        int32_t k, l, m;
+        std::vector<std::vector<double>> rows;
+    } kConstraints[] = {
+        {2, 1, 0, {{1, 0, 2}, {0, 1, 3}, {1, 1, inf}}},
+        {2, 0, 1, {{1, 0, 2}, {0, 1, 3}, {nan, 1, 4}}},
+    };
+    for (const auto& c : kConstraints) {
+        L1Problem p(c.k, c.l, c.m, c.rows);
+        p.Solve(0, 100, 0);
+        EXPECT_TRUE(std::isnan(p.x[1]) && std::isnan(p.error));
+    }
     for (const auto& rows : kNoNumbers) {
         L1Problem p(3, 0, 0, rows);
         p.x[1] = p.x[2] = 1;

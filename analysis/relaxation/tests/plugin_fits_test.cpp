@@ -170,49 +170,52 @@ TEST_F(RelaxationFits, BoundsAndWindowsThatAreNoNumbersAreRefused) {
 // search ends after its first step, and ridge regression reports no
 // truncation.
 TEST_F(RelaxationFits, ADecayHoldingNoNumberGivesAmplitudesAndMisfitsOfNaN) {
-    std::vector<double> ampin = decay_.ampin;
-    ampin[5] = std::nan("");
-    Doubles("ampin", ampin);
-    Doubles("wt", std::vector<double>(grid_.size(), 1.0));
-    const FunctionArg kDecay[] = {W("tau"), W("ampin"), W("std_dev"), W("t2in")};
-    auto args = [&](std::vector<FunctionArg> rest) {
-        std::vector<FunctionArg> a(std::begin(kDecay), std::end(kDecay));
-        a.insert(a.end(), rest.begin(), rest.end());
-        return a;
-    };
-    struct Case {
-        const char* function;
-        std::vector<FunctionArg> args;
-        size_t misfits;  // leading results that are chi values
-    } const kCases[] = {
-        {"qel_t2_l1", args({W("t2_out"), W("amp_out"), N(4), N(0), W("results")}), 2},
-        {"qel_t2_l2", args({W("t2_out"), W("amp_out"), N(4), N(1), W("results")}), 2},
-        {"qel_t2_l2_sml", args({W("amp_out"), N(50), N(0), N(1), W("results")}), 2},
-        {"qel_t2_l1_flt", args({W("amp_out"), N(100), W("results")}), 2},
-        {"qel_t2_l1_mm", args({W("amp_out"), W("wt"), N(1), N(100), W("results")}), 2},
-        {"qel_t2_l1_mm_bv", args({W("amp_out"), W("wt"), N(0), N(100), N(10), W("results")}), 2},
-        {"qel_t2_svd", args({W("amp_out"), N(1), N(40), N(0), W("results")}), 1},
-        {"qel_t2_svd", args({W("amp_out"), N(0), N(40), N(0), W("results")}), 1},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.function);
-        Doubles("t2_out", {});
-        TheHost().ClearHistory();
-        ASSERT_EQ(Call(c.function, c.args), 0);
-        const std::vector<double> amps = Values("amp_out");
-        ASSERT_EQ(amps.size(), grid_.size()) << History();
-        for (double a : amps) EXPECT_TRUE(std::isnan(a)) << a;
-        const std::vector<double> r = Values("results");
-        for (size_t i = 0; i < c.misfits; ++i) EXPECT_TRUE(std::isnan(r.at(i))) << i;
-        EXPECT_EQ(History().find("Maximum iterations"), std::string::npos) << History();
-        EXPECT_EQ(History().find("is zero"), std::string::npos) << History();
-        if (std::string(c.function) == "qel_t2_l2_sml") {
-            EXPECT_EQ(r.at(2), 1.0);
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        std::vector<double> ampin = decay_.ampin;
+        ampin[5] = bad;
+        Doubles("ampin", ampin);
+        Doubles("wt", std::vector<double>(grid_.size(), 1.0));
+        const FunctionArg kDecay[] = {W("tau"), W("ampin"), W("std_dev"), W("t2in")};
+        auto args = [&](std::vector<FunctionArg> rest) {
+            std::vector<FunctionArg> a(std::begin(kDecay), std::end(kDecay));
+            a.insert(a.end(), rest.begin(), rest.end());
+            return a;
+        };
+        struct Case {
+            const char* function;
+            std::vector<FunctionArg> args;
+            size_t misfits;  // leading results that are chi values
+        } const kCases[] = {
+            {"qel_t2_l1", args({W("t2_out"), W("amp_out"), N(4), N(0), W("results")}), 2},
+            {"qel_t2_l2", args({W("t2_out"), W("amp_out"), N(4), N(1), W("results")}), 2},
+            {"qel_t2_l2_sml", args({W("amp_out"), N(50), N(0), N(1), W("results")}), 2},
+            {"qel_t2_l1_flt", args({W("amp_out"), N(100), W("results")}), 2},
+            {"qel_t2_l1_mm", args({W("amp_out"), W("wt"), N(1), N(100), W("results")}), 2},
+            {"qel_t2_l1_mm_bv", args({W("amp_out"), W("wt"), N(0), N(100), N(10), W("results")}), 2},
+            {"qel_t2_svd", args({W("amp_out"), N(1), N(40), N(0), W("results")}), 1},
+            {"qel_t2_svd", args({W("amp_out"), N(0), N(40), N(0), W("results")}), 1},
+        };
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.function);
+            Doubles("t2_out", {});
+            TheHost().ClearHistory();
+            ASSERT_EQ(Call(c.function, c.args), 0);
+            const std::vector<double> amps = Values("amp_out");
+            ASSERT_EQ(amps.size(), grid_.size()) << History();
+            for (double a : amps) EXPECT_TRUE(std::isnan(a)) << a;
+            const std::vector<double> r = Values("results");
+            for (size_t i = 0; i < c.misfits; ++i) EXPECT_TRUE(std::isnan(r.at(i))) << i;
+            EXPECT_EQ(History().find("Maximum iterations"), std::string::npos) << History();
+            EXPECT_EQ(History().find("is zero"), std::string::npos) << History();
+            if (std::string(c.function) == "qel_t2_l2_sml") {
+                EXPECT_EQ(r.at(2), 1.0);
+            }
+            if (std::string(c.function) == "qel_t2_l1") {
+                EXPECT_EQ(Values("t2_out"), grid_);
+            }
+            EXPECT_TRUE(AllReleased());
         }
-        if (std::string(c.function) == "qel_t2_l1") {
-            EXPECT_EQ(Values("t2_out"), grid_);
-        }
-        EXPECT_TRUE(AllReleased());
     }
 }
 
