@@ -56,13 +56,14 @@ TEST_F(SpecialFunctionsTest, SpecialFunctionsAgreeWithMpmath) {
             const double nu = r.Number(0), prob = r.Number(1), want = r.Number(2);
             double x = kNaN;
             EXPECT_EQ(zriddr(nu, prob, x), 0);
-            EXPECT_NEAR(x, want, 1e-5 * std::max(1.0, want)) << nu << " " << prob;
+            // Relative: a small probability's value lies decades below 1.
+            EXPECT_NEAR(x, want, 1e-5 * want) << nu << " " << prob;
         } else {
             continue;
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 145);
+    EXPECT_EQ(checked, 157);
     EXPECT_EQ(History(), "");
 }
 

@@ -184,6 +184,31 @@ TEST_F(RelaxationFunctions, TheGeneralFunctionsAnswerThroughThePlugIn) {
     EXPECT_EQ(result, std::numeric_limits<double>::infinity());
 }
 
+// The chi-square value of a small probability lies decades below 1 (or,
+// with many degrees of freedom, far below 5 nu): it is found to the same
+// share of itself as any other, not to a fixed accuracy that would answer
+// an early estimate. References: scipy.stats.chi2.ppf.
+TEST_F(RelaxationFunctions, Prob2chi2FindsTheValueOfASmallProbability) {
+    const struct {
+        double degFree, probab, want;
+    } kCases[] = {
+        {1, 1e-10, 1.5707963267948968e-20},
+        {1, 1e-50, 1.570796326794877e-100},
+        {2, 1e-6, 2.0000010000006676e-06},
+        {10, 1e-8, 0.13232794458438146},
+        {100, 1e-30, 10.889437699733415},
+        {200, 1e-10, 97.766184107591911},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.degFree << " " << c.probab);
+        TheHost().ClearHistory();
+        double result = 0;
+        ASSERT_EQ(Call("qel_prob2chi2", {N(c.degFree), N(c.probab)}, 7, &result), 0) << History();
+        EXPECT_NEAR(result, c.want, 1e-5 * c.want);
+        EXPECT_EQ(History(), "");
+    }
+}
+
 // A probability or a count of degrees of freedom that is not a number lies
 // in no range: it gets the range's notice and leaves the result as the
 // host passed it, instead of a root finder's failure.
