@@ -408,6 +408,94 @@ TEST_F(RelaxationFits, TheResolutionAnalysisRefusesATargetOrWeightWithoutMeaning
     EXPECT_EQ(Values("estimate").size(), 3u);
 }
 
+// Work storage the analysis cannot have is refused before any wave changes:
+// the call answers 1 after the allocator's notice with the trade-off list
+// and the outputs as they were. Only the decomposition's own blocks (taken
+// inside it) end as its failure does, with the outputs sized and 0.
+TEST_F(RelaxationFits, TheResolutionAnalysisWithoutItsStorageChangesNothing) {
+    std::vector<FunctionArg> args;
+    auto reset = [&] {
+        Doubles("tradeoff", {0.5, 0.25, 0.75});
+        for (const char* out : {"width", "estimate", "noise", "avg"}) Doubles(out, {7});
+        args = {W("tau"),  W("ampin"),    W("std_dev"), W("t2in"),     N(0.05), W("tradeoff"), N(1e3),
+                N(1e-10), N(0),          W("width"),   W("estimate"), W("noise"), W("avg")};
+    };
+    reset();
+    int blocks = 0;
+    TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+        blocks += r.kind == standin::AllocationRequest::NewPtr;
+        return false;
+    });
+    ASSERT_EQ(Call("qel_t2_sprd", args), 0);
+    TheHost().Memory().SetFailurePolicy(nullptr);
+    int refused = 0;
+    for (int failing = 1; failing <= blocks; ++failing) {
+        SCOPED_TRACE(testing::Message() << "block " << failing << " of " << blocks << " refused");
+        reset();
+        TheHost().ClearHistory();
+        ClearLog();
+        int ptrs = 0;
+        TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+            return r.kind == standin::AllocationRequest::NewPtr && ++ptrs == failing;
+        });
+        const int32_t error = Call("qel_t2_sprd", args);
+        TheHost().Memory().SetFailurePolicy(nullptr);
+        EXPECT_TRUE(AllReleased());
+        if (error == 0) continue;
+        ASSERT_EQ(error, 1);
+        ++refused;
+        EXPECT_EQ(HistoryLines().at(0), "\tError!!!") << History();
+        EXPECT_EQ(Values("tradeoff"), (std::vector<double>{0.5, 0.25, 0.75}));
+        for (const char* out : {"width", "estimate", "noise", "avg"}) EXPECT_EQ(Values(out), (std::vector<double>{7}));
+        EXPECT_TRUE(Marked().empty());
+    }
+    // The wrapper's two blocks and the engine's twenty.
+    EXPECT_GE(refused, 22);
+}
+
+// The spread is integrated from the rate of the grid's last value to that
+// of its first: a grid in descending order gives what the same grid gives
+// ascending, its averaging functions in the grid's own order. A trade-off
+// value that is no number is refused before anything changes; values too
+// small for their squares to add up to more than 0 are values all the same.
+TEST_F(RelaxationFits, TheResolutionAnalysisTakesAGridInEitherOrderAndTinyTradeoffs) {
+    auto analyse = [&](const std::vector<double>& tradeoff) {
+        Doubles("tradeoff", tradeoff);
+        for (const char* out : {"width", "estimate", "noise", "avg"}) Doubles(out, {7});
+        TheHost().ClearHistory();
+        return Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(1e3),
+                                    N(1e-10), N(0), W("width"), W("estimate"), W("noise"), W("avg")});
+    };
+    ASSERT_EQ(analyse({0.2, 0.5, 0.8}), 0);
+    const std::vector<double> widths = Values("width"), estimates = Values("estimate"), avg = Values("avg");
+    for (double w : widths) EXPECT_GT(w, 1.0);
+    std::vector<double> descending = grid_;
+    std::reverse(descending.begin(), descending.end());
+    Doubles("t2in", descending, "s");
+    ASSERT_EQ(analyse({0.2, 0.5, 0.8}), 0);
+    EXPECT_EQ(Values("width"), widths);
+    EXPECT_EQ(Values("estimate"), estimates);
+    std::vector<double> reversed = Values("avg");
+    const size_t m = grid_.size();
+    ASSERT_EQ(reversed.size(), 3 * m);
+    for (size_t k = 0; k < 3; ++k) std::reverse(reversed.begin() + ptrdiff_t(k * m), reversed.begin() + ptrdiff_t((k + 1) * m));
+    EXPECT_EQ(reversed, avg);
+    Doubles("t2in", grid_, "s");
+
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        ClearLog();
+        ASSERT_EQ(analyse({0.2, bad, 0.8}), 10006);
+        EXPECT_EQ(History(), "\tqel_t2_sprd: tradeoff values have to be finite numbers!!!\r");
+        EXPECT_EQ(Values("tradeoff").at(0), 0.2);
+        EXPECT_EQ(Values("width"), (std::vector<double>{7}));
+        EXPECT_TRUE(Marked().empty());
+    }
+
+    ASSERT_EQ(analyse({3e-200, 1e-200, 2e-200}), 0);
+    EXPECT_EQ(Values("tradeoff"), (std::vector<double>{1e-200, 2e-200, 3e-200}));
+    for (double w : Values("width")) EXPECT_GT(w, 1.0);
+}
+
 // Given trade-off values are sorted in place; a zero after the first place
 // cuts the list before it; an all-zero list is generated.
 TEST_F(RelaxationFits, TheResolutionAnalysisOrdersItsTradeoffList) {
