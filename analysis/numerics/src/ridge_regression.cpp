@@ -43,7 +43,26 @@ int32_t ridge_parameter(double* s, int32_t k, double* beta, double target, doubl
     }
     if (cubic_spline_fit(1, kGridPoints, lnResidual.get(), lnLambda.get(), c.get(), d.get()) != 0)
         return 1;
-    lambda = std::exp(
-        cubic_spline_eval(1, kGridPoints, lnResidual.get(), lnLambda.get(), c.get(), std::log(target)));
+    // Beyond the table the spline's end cubic may turn back (a smaller
+    // target then asks for a larger lambda, whose residual is far above the
+    // target). Below the table (lambda under s_k^2) the residual is
+    // lambda^2 sum_j (beta_j/s_j^2)^2 in the limit and never above it, so
+    // lambda = sqrt(target / that sum) meets the target from below, closer
+    // the smaller the target, and lies under the table's first lambda. Above
+    // the table lambda follows the tangent at the table's end, in logarithm;
+    // an end slope that rounding leaves at 0 or below holds lambda there.
+    // Neither turns back.
+    const double t = std::log(target);
+    double lnL;
+    if (t < lnResidual[1]) {
+        double growth = 0.0;  // sum_j (beta_j/s_j^2)^2
+        for (int32_t j = 1; j <= k; ++j) growth += (beta[j] / (s[j] * s[j])) * (beta[j] / (s[j] * s[j]));
+        lnL = growth > 0.0 ? 0.5 * (t - std::log(growth)) : lnLambda[1];
+    } else if (t > lnResidual[kGridPoints]) {
+        lnL = lnLambda[kGridPoints] + std::fmax(c[1][kGridPoints], 0.0) * (t - lnResidual[kGridPoints]);
+    } else {
+        lnL = cubic_spline_eval(1, kGridPoints, lnResidual.get(), lnLambda.get(), c.get(), t);
+    }
+    lambda = std::exp(lnL);
     return 0;
 }
