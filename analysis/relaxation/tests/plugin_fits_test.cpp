@@ -453,6 +453,40 @@ TEST_F(RelaxationFits, TheResolutionAnalysisWithoutItsStorageChangesNothing) {
     EXPECT_GE(refused, 22);
 }
 
+// A decay of 12000 points asks the inversion and the resolution analysis for
+// square work matrices of over a gigabyte each, more than the host has: the
+// allocator's notice, 1 "Out of memory", and every wave as it was.
+TEST_F(RelaxationFits, ADecayTooLargeForTheHostsMemoryIsRefusedAsOutOfMemory) {
+    MakeDecayWaves(MakeDecay({{0.01, 0.6}, {0.1, 0.4}}, 12000, 1e-5, 0.01, 41), grid_);
+    struct Case {
+        const char* function;
+        std::vector<const char*> outputs;
+        std::vector<FunctionArg> numbers;
+    } const kCases[] = {
+        {"qel_t2_svd", {"amp_out", "results"}, {N(1), N(2), N(0)}},
+        {"qel_t2_sprd", {"tradeoff", "width", "estimate", "noise", "avg"}, {N(0.05), N(1e3), N(1e-10), N(0)}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.function);
+        for (const char* out : c.outputs) Doubles(out, {7});
+        std::vector<FunctionArg> args = {W("tau"), W("ampin"), W("std_dev"), W("t2in")};
+        if (std::string(c.function) == "qel_t2_svd") {
+            args.insert(args.end(), {W("amp_out"), c.numbers[0], c.numbers[1], c.numbers[2], W("results")});
+        } else {
+            args.insert(args.end(), {c.numbers[0], W("tradeoff"), c.numbers[1], c.numbers[2], c.numbers[3], W("width"),
+                                     W("estimate"), W("noise"), W("avg")});
+        }
+        TheHost().ClearHistory();
+        ClearLog();
+        ASSERT_EQ(Call(c.function, args), 1);
+        EXPECT_EQ(HistoryLines().at(0), "\tError!!!") << History();
+        EXPECT_NE(History().find("allocation failure"), std::string::npos) << History();
+        for (const char* out : c.outputs) EXPECT_EQ(Values(out), (std::vector<double>{7})) << out;
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
 // The spread is integrated from the rate of the grid's last value to that
 // of its first: a grid in descending order gives what the same grid gives
 // ascending, its averaging functions in the grid's own order. A trade-off
