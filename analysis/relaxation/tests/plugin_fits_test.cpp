@@ -219,6 +219,50 @@ TEST_F(RelaxationFits, ADecayHoldingNoNumberGivesAmplitudesAndMisfitsOfNaN) {
     }
 }
 
+// A user break in the L1 solver leaves no solution: its variables still
+// hold their entry markers of 1, which would read as amplitudes of 1 with a
+// misfit of 0. Every amplitude and result value is NaN instead (but
+// qel_t2_l1's pass count), beside the solver's notice, and the refinement
+// makes no further pass.
+TEST_F(RelaxationFits, AUserBreakInTheL1SolverLeavesNoFitBehind) {
+    Doubles("wt", std::vector<double>(grid_.size(), 1.0));
+    const FunctionArg kDecay[] = {W("tau"), W("ampin"), W("std_dev"), W("t2in")};
+    auto args = [&](std::vector<FunctionArg> rest) {
+        std::vector<FunctionArg> a(std::begin(kDecay), std::end(kDecay));
+        a.insert(a.end(), rest.begin(), rest.end());
+        return a;
+    };
+    struct Case {
+        const char* function;
+        int poll;  // the solver's first pivot
+        std::vector<FunctionArg> args;
+    } const kCases[] = {
+        {"qel_t2_l1", 2, args({W("t2_out"), W("amp_out"), N(4), N(1), W("results")})},
+        {"qel_t2_l1_flt", 1, args({W("amp_out"), N(100), W("results")})},
+        {"qel_t2_l1_mm", 1, args({W("amp_out"), W("wt"), N(1), N(100), W("results")})},
+        {"qel_t2_l1_mm_bv", 1, args({W("amp_out"), W("wt"), N(0), N(100), N(10), W("results")})},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.function);
+        TheHost().ClearHistory();
+        TheHost().StopAtAbortPoll(c.poll);
+        ASSERT_EQ(Call(c.function, c.args), 0);
+        TheHost().StopAtAbortPoll(0);
+        EXPECT_NE(History().find("\tDCL1 failure!!!  User break in dcl1!!!\r"), std::string::npos) << History();
+        const std::vector<double> amps = Values("amp_out");
+        ASSERT_EQ(amps.size(), grid_.size());
+        for (double a : amps) EXPECT_TRUE(std::isnan(a)) << a;
+        std::vector<double> r = Values("results");
+        if (std::string(c.function) == "qel_t2_l1") {
+            EXPECT_EQ(r.back(), 1.0);  // n_iter: the pass that was stopped
+            r.pop_back();
+            EXPECT_EQ(Values("t2_out"), grid_);
+        }
+        for (double v : r) EXPECT_TRUE(std::isnan(v)) << v;
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
 // Weights all 1 and maximize 1: the largest total amplitude the misfit bound
 // allows, above the total of the least-misfit fit.
 TEST_F(RelaxationFits, TheMinMaxFitMaximisesTheTotalWithinItsBound) {
