@@ -101,6 +101,20 @@ int32_t qel_t2_sprd(FunctionParams& p) {
         return Refuse("\tqel_t2_sprd: noise_weight has to be a finite number of 0 or above!!!\r");
     }
 
+    // The T2 range runs between the rates of the grid's first and last
+    // values: a value of 0 there (an infinite rate), below 0, infinite or
+    // NaN bounds no range the spread integrals can be taken over.
+    {
+        LockedWave data;
+        if (int32_t err = data.Lock(t2in)) return err;
+        const std::vector<double> grid = data.Read(*m);
+        for (double end : {grid.front(), grid.back()}) {
+            if (!(std::isfinite(end) && end > 0.0)) {
+                return Refuse("\tqel_t2_sprd: the first and last values of t2in have to be finite numbers above 0!!!\r");
+            }
+        }
+    }
+
     // The work storage and the trade-off list, sorted in a copy, before any
     // wave changes; the engine's storage too, so that a call that cannot
     // have it answers so with every wave as it was.

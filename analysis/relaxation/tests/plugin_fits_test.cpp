@@ -574,6 +574,44 @@ TEST_F(RelaxationFits, TheResolutionAnalysisTakesAGridInEitherOrderAndTinyTradeo
     for (double w : Values("width")) EXPECT_GT(w, 1.0);
 }
 
+// The T2 range runs between the rates of the grid's first and last values:
+// an end of 0 (an infinite rate), below 0, infinite or NaN bounds no range,
+// and is refused with one notice before anything changes, instead of a
+// flood of failed exponential integrals and a failed decomposition.
+TEST_F(RelaxationFits, TheResolutionAnalysisRefusesAGridWithoutARange) {
+    const char* kNotice = "\tqel_t2_sprd: the first and last values of t2in have to be finite numbers above 0!!!\r";
+    for (bool first : {true, false}) {
+        for (double end : {0.0, -1e-3, std::numeric_limits<double>::infinity(), std::nan("")}) {
+            SCOPED_TRACE(testing::Message() << (first ? "first " : "last ") << end);
+            std::vector<double> grid = grid_;
+            (first ? grid.front() : grid.back()) = end;
+            Doubles("t2in", grid, "s");
+            Doubles("tradeoff", {0.5, 0.25, 0.75});
+            for (const char* out : {"width", "estimate", "noise", "avg"}) Doubles(out, {7});
+            TheHost().ClearHistory();
+            ClearLog();
+            ASSERT_EQ(Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(1e3),
+                                           N(1e-10), N(0), W("width"), W("estimate"), W("noise"), W("avg")}),
+                      10006);
+            EXPECT_EQ(History(), kNotice);
+            EXPECT_EQ(Values("tradeoff"), (std::vector<double>{0.5, 0.25, 0.75}));
+            for (const char* out : {"width", "estimate", "noise", "avg"}) EXPECT_EQ(Values(out), (std::vector<double>{7}));
+            EXPECT_TRUE(Marked().empty());
+            EXPECT_TRUE(AllReleased());
+        }
+    }
+    // A T2 of 0 inside the grid is a point of it like any other.
+    std::vector<double> grid = grid_;
+    grid[3] = 0.0;
+    Doubles("t2in", grid, "s");
+    Doubles("tradeoff", {0.5});
+    TheHost().ClearHistory();
+    ASSERT_EQ(Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(1e3),
+                                   N(1e-10), N(0), W("width"), W("estimate"), W("noise"), W("avg")}),
+              0);
+    EXPECT_EQ(History().find("Error!!!"), std::string::npos) << History();
+}
+
 // Given trade-off values are sorted in place; a zero after the first place
 // cuts the list before it; an all-zero list is generated.
 TEST_F(RelaxationFits, TheResolutionAnalysisOrdersItsTradeoffList) {
