@@ -101,6 +101,11 @@ int32_t qel_t2_sprd(FunctionParams& p) {
         return Refuse("\tqel_t2_sprd: noise_weight has to be a finite number of 0 or above!!!\r");
     }
 
+    // The eigenvalues kept are those whose ratio to the largest is at least
+    // ratio; a comparison with NaN is never true, which would keep them all
+    // as if 0 were given.
+    if (std::isnan(p.Number(kRatio))) return Refuse("\tqel_t2_sprd: ratio has to be a number!!!\r");
+
     // The T2 range runs between the rates of the grid's first and last
     // values: a value of 0 there (an infinite rate), below 0, infinite or
     // NaN bounds no range the spread integrals can be taken over.

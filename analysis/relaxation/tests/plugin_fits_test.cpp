@@ -406,6 +406,39 @@ TEST_F(RelaxationFits, RidgeRegressionRefusesAChiGoalThatIsNoMisfit) {
     }
 }
 
+// The rank cuts compare with ratio and chi_goal, and a comparison with NaN
+// is never true: a NaN there would keep every component as 0 does. It is
+// refused with one notice before anything changes, in both functions.
+TEST_F(RelaxationFits, TheRankCutsRefuseARatioOrGoalThatIsNoNumber) {
+    const double kNaN = std::nan("");
+    for (const char* out : {"amp_out", "results", "tradeoff", "width", "estimate", "noise", "avg"}) Doubles(out, {7});
+    struct Case {
+        const char* function;
+        std::vector<FunctionArg> args;
+        const char* notice;
+        std::vector<const char*> outputs;
+    } const kCases[] = {
+        {"qel_t2_svd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(0), N(40), N(kNaN), W("results")},
+         "\tqel_t2_svd: ratio has to be a number!!!\r", {"amp_out", "results"}},
+        {"qel_t2_svd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(0), N(kNaN), N(0), W("results")},
+         "\tqel_t2_svd: chi_goal has to be a number!!!\r", {"amp_out", "results"}},
+        {"qel_t2_sprd",
+         {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(1e3), N(kNaN), N(0), W("width"),
+          W("estimate"), W("noise"), W("avg")},
+         "\tqel_t2_sprd: ratio has to be a number!!!\r", {"tradeoff", "width", "estimate", "noise", "avg"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.notice);
+        TheHost().ClearHistory();
+        ClearLog();
+        ASSERT_EQ(Call(c.function, c.args), 10006);
+        EXPECT_EQ(History(), c.notice);
+        for (const char* out : c.outputs) EXPECT_EQ(Values(out), (std::vector<double>{7})) << out;
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
 // The target T2 gives the target rate 1/t2_target around which the spread
 // is weighed, and noise_weight weighs the noise that the minimisation keeps
 // small: a target that is not a finite number of seconds above 0 has no
