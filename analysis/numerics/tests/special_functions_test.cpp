@@ -24,6 +24,7 @@ class SpecialFunctionsTest : public HostTest {};
 TEST_F(SpecialFunctionsTest, EiIsMinusInfinityAtZeroAndMinusE1BelowIt) {
     EXPECT_EQ(exp_integral_ei(0.0), -kInf);
     EXPECT_EQ(exp_integral_ei(-1e-310), -kInf);
+    EXPECT_TRUE(std::isnan(exp_integral_ei(kNaN)));
     EXPECT_NEAR(exp_integral_ei(-1.0), -0.2193839, 1e-7);
     EXPECT_NEAR(ei(1.0), 1.8951178, 1e-7);
     EXPECT_NEAR(exp_integral_ei(1.0), 1.8951178, 1e-7);
