@@ -125,9 +125,8 @@ TEST_F(RidgeRegressionTest, ATargetBelowTheTableExtrapolatesBelowTheSmallestLamb
 
 // Outside the table lambda follows the residual's trend and never turns
 // back: ever smaller targets below it give ever smaller lambdas whose
-// residual meets the target from below (within the factor 4 the last
-// component's filter makes near the table, closer further down), and
-// larger targets above it ever larger ones.
+// residual meets the target (by the end cubic just below the table, solved
+// for further down), and larger targets above it ever larger ones.
 TEST_F(RidgeRegressionTest, TargetsOutsideTheTableNeverTurnLambdaBack) {
     std::vector<double> s{0, 10.0, 4.0, 1.0, 0.3, 0.05, 0.01};
     std::vector<double> beta{0, 3.0, -1.0, 0.8, 0.2, -0.05, 0.03};
@@ -138,9 +137,7 @@ TEST_F(RidgeRegressionTest, TargetsOutsideTheTableNeverTurnLambdaBack) {
         double lambda = -1.0;
         ASSERT_EQ(ridge_parameter(s.data(), 6, beta.data(), share * smallest, lambda), 0);
         EXPECT_LT(lambda, previous);
-        const double met = RidgeResidual(s, beta, lambda) / (share * smallest);
-        EXPECT_LE(met, 1.0 + 1e-12);
-        EXPECT_GE(met, share < 1e-3 ? 0.99 : 0.25);
+        EXPECT_NEAR(RidgeResidual(s, beta, lambda) / (share * smallest), 1.0, share < 1e-3 ? 1e-9 : 0.5);
         previous = lambda;
     }
     const double largest = RidgeResidual(s, beta, 10.0 * 10.0);
