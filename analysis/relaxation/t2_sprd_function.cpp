@@ -5,9 +5,11 @@
 #include "relaxation_functions.h"
 
 #include <orvik/analysis_shell.h>
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/one_based_arrays.h>
 #include <orvik/numerics/sorting.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -30,11 +32,13 @@ struct TradeoffPlan {
 };
 
 // The plan from the list's values, sorted in place (one-based, count values).
+// A list is generated when every value is 0 (not when the sum of their
+// squares is: that of values as small as 1e-200 underflows to 0).
 TradeoffPlan PlanTradeoff(double* values, int32_t count) {
     TradeoffPlan plan{false, count};
-    double squares = 0.0;
-    for (int32_t i = 1; i <= count; ++i) squares += values[i] * values[i];
-    if (squares == 0.0) {
+    bool allZero = true;
+    for (int32_t i = 1; i <= count && allZero; ++i) allZero = values[i] == 0.0;
+    if (allZero) {
         plan.generate = true;
         return plan;
     }
@@ -97,8 +101,28 @@ int32_t qel_t2_sprd(FunctionParams& p) {
         return Refuse("\tqel_t2_sprd: noise_weight has to be a finite number of 0 or above!!!\r");
     }
 
+    // The eigenvalues kept are those whose ratio to the largest is at least
+    // ratio; a comparison with NaN is never true, which would keep them all
+    // as if 0 were given.
+    if (std::isnan(p.Number(kRatio))) return Refuse("\tqel_t2_sprd: ratio has to be a number!!!\r");
+
+    // The T2 range runs between the rates of the grid's first and last
+    // values: a value of 0 there (an infinite rate), below 0, infinite or
+    // NaN bounds no range the spread integrals can be taken over.
+    {
+        LockedWave data;
+        if (int32_t err = data.Lock(t2in)) return err;
+        const std::vector<double> grid = data.Read(*m);
+        for (double end : {grid.front(), grid.back()}) {
+            if (!(std::isfinite(end) && end > 0.0)) {
+                return Refuse("\tqel_t2_sprd: the first and last values of t2in have to be finite numbers above 0!!!\r");
+            }
+        }
+    }
+
     // The work storage and the trade-off list, sorted in a copy, before any
-    // wave changes.
+    // wave changes; the engine's storage too, so that a call that cannot
+    // have it answers so with every wave as it was.
     DVector tradeoffList(1, *count);
     if (!tradeoffList) return orvik::analysis::kHostErrOutOfMemory;
     DVector ampinCopy(1, *n);
@@ -108,8 +132,15 @@ int32_t qel_t2_sprd(FunctionParams& p) {
         if (int32_t err = data.Lock(tradeoff)) return err;
         data.Read(&tradeoffList[1], *count);
     }
+    // A value that is no number has no place in the sorted list and gives
+    // an averaging function of no numbers.
+    if (!AllFinite(tradeoffList.get(), 1, *count)) {
+        return Refuse("\tqel_t2_sprd: tradeoff values have to be finite numbers!!!\r");
+    }
     const TradeoffPlan plan = PlanTradeoff(tradeoffList.get(), *count);
     const int32_t values = plan.count;
+    relaxation::ResolutionWork work;
+    if (!work.Allocate(*n, *m, values)) return orvik::analysis::kHostErrOutOfMemory;
     for (WaveHandle w : {tradeoff, widthOut, estimateOut, noiseOut}) {
         if (int32_t err = relaxation::ResizeKeepingType(w, values)) return err;
     }
@@ -132,7 +163,13 @@ int32_t qel_t2_sprd(FunctionParams& p) {
     ampinData.Read(&ampinCopy[1], *n);
     const std::vector<double> tauValues = tauData.Read(*n);
     const std::vector<double> stdDevValues = stdDevData.Read(*n);
-    const std::vector<double> t2inValues = t2inData.Read(*m);
+    // The spread integrals run from the rate of the grid's last value to
+    // that of its first: a grid given in descending order is analysed as the
+    // same grid ascending, its averaging functions then put back in the
+    // grid's order.
+    std::vector<double> t2inValues = t2inData.Read(*m);
+    const bool descending = t2inValues.front() > t2inValues.back();
+    if (descending) std::reverse(t2inValues.begin(), t2inValues.end());
     std::vector<double> tradeoffValues(&tradeoffList[1], &tradeoffList[1] + values);
     std::vector<double> widths(static_cast<size_t>(values)), estimates(widths.size()), noise(widths.size());
     std::vector<double> functions(size_t(*m) * size_t(values));
@@ -156,7 +193,12 @@ int32_t qel_t2_sprd(FunctionParams& p) {
     results.estimates = estimates.data();
     results.noise = noise.data();
     results.averagingFunctions = functions.data();
-    relaxation::t2_sprd(problem, results);
+    relaxation::t2_sprd(problem, results, work);
+    if (descending) {
+        for (int32_t k = 0; k < values; ++k) {
+            std::reverse(functions.begin() + ptrdiff_t(k) * *m, functions.begin() + ptrdiff_t(k + 1) * *m);
+        }
+    }
 
     tradeoffData.Write(tradeoffValues.data(), values);
     widthData.Write(widths.data(), values);

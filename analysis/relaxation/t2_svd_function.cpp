@@ -44,6 +44,10 @@ int32_t qel_t2_svd(FunctionParams& p) {
         return orvik::analysis::Refuse(
             "\tqel_t2_svd: chi_goal has to be a finite number above 0 for ridge regression!!!\r");
     }
+    // The rank cuts compare with ratio and chi_goal; a comparison with NaN
+    // is never true, which would keep every component as if 0 were given.
+    if (std::isnan(chiGoal)) return orvik::analysis::Refuse("\tqel_t2_svd: chi_goal has to be a number!!!\r");
+    if (std::isnan(p.Number(kRatio))) return orvik::analysis::Refuse("\tqel_t2_svd: ratio has to be a number!!!\r");
 
     relaxation::SvdInversion inversion(shape->nDat, shape->nt2);
     if (!inversion.Allocate()) return orvik::analysis::kHostErrOutOfMemory;

@@ -5,11 +5,20 @@
 #include <orvik/numerics/one_based_arrays.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int32_t kMaxIterations = 60;
+// Absolute for values of 1 and above, relative below: the chi-square value
+// of a small probability lies far below any fixed accuracy (1 degree of
+// freedom and 1e-10 give 1.57e-20), and an absolute one would end the search
+// with the bracket's first estimates.
 constexpr double kXAccuracy = 3e-6;
+// Below the smallest normal double no relative accuracy is left.
+double Accuracy(double x) {
+    return std::fmax(kXAccuracy * (std::fabs(x) < 1.0 ? std::fabs(x) : 1.0), std::numeric_limits<double>::min());
+}
 // The estimate before the first Ridders step.
 constexpr double kUnusedEstimate = -1.11e30;
 
@@ -41,6 +50,34 @@ int32_t zriddr(double nu, double p, double& x) {
         if (f2 == previous) break;
     }
 
+    // Narrow a bracket from 0 towards 0, by a sixteenth at a time, while the
+    // root lies below a sixteenth of its upper end: the root of a small
+    // probability lies many decades below 5 nu (P grows as x^(nu/2) there),
+    // too far for the iterations below to reach from 0 ... 5 nu. A root
+    // below the smallest double is 0.
+    if (x1 == 0.0 && f1 < 0.0 && f2 > 0.0) {
+        for (;;) {
+            const double lower = x2 / 16.0;
+            if (lower == 0.0) {
+                x = 0.0;
+                return 0;
+            }
+            double fl;
+            if (LowerTailMinus(nu, p, lower, fl) != 0) return 1;
+            if (fl == 0.0) {
+                x = lower;
+                return 0;
+            }
+            if (fl < 0.0) {
+                x1 = lower;
+                f1 = fl;
+                break;
+            }
+            x2 = lower;
+            f2 = fl;
+        }
+    }
+
     if ((f1 > 0.0 && f2 < 0.0) || (f1 < 0.0 && f2 > 0.0)) {
         double ans = kUnusedEstimate;
         for (int32_t j = 1; j <= kMaxIterations; ++j) {
@@ -55,10 +92,15 @@ int32_t zriddr(double nu, double p, double& x) {
                 return 0;
             }
             double xnew = xm + (xm - x1) * ((f1 >= f2 ? 1.0 : -1.0) * fm / s);
-            if (std::fabs(xnew - ans) <= kXAccuracy) {
-                x = ans;
-                return 0;
-            }
+            // The step lies inside the bracket; when rounding puts it on an
+            // end (a probability far below the midpoint's, whose fm is all
+            // of f2), it would repeat there and pass for converged: halve
+            // the bracket instead.
+            if (!(xnew > std::fmin(x1, x2) && xnew < std::fmax(x1, x2))) xnew = xm;
+            // Only the bracket tells that the root is found: with a
+            // probability far below the midpoint's, two estimates next to
+            // the bracket's low end agree long before they near the root.
+            // The bracket at least halves at every step.
             ans = xnew;
             double fnew;
             if (LowerTailMinus(nu, p, ans, fnew) != 0) return 1;
@@ -81,7 +123,7 @@ int32_t zriddr(double nu, double p, double& x) {
                 numerics_error_notice("never get here.");
                 return 1;
             }
-            if (std::fabs(x2 - x1) <= kXAccuracy) {
+            if (std::fabs(x2 - x1) <= Accuracy(ans)) {
                 x = ans;
                 return 0;
             }

@@ -11,6 +11,8 @@
 // both sides are forbidden, such as the slacks of equalities, once non-basic).
 #include <orvik/numerics/constrained_l1.h>
 
+#include <orvik/numerics/finite.h>
+
 #include <orvik/text_utilities.h>
 
 #include <cmath>
@@ -336,6 +338,24 @@ int32_t Tableau::Solve(int32_t kode, int32_t& iter, int32_t poll, double& error)
 void dcl1(int32_t k, int32_t l, int32_t m, int32_t n, double** q, int32_t& kode, double toler,
           int32_t& iter, double* x, double* res, double& error, double** cu, int32_t** iu,
           int32_t* s, int32_t poll) {
+    // Rows holding NaN or an infinity have no solution: the pivot tests
+    // would compare false and leave a finite point made of no numbers. The
+    // solution, the residuals and their sum are NaN instead. Only the right
+    // side of an inequality may be infinite: it is a bound (+Inf none at
+    // all) and is solved as it stands.
+    bool numbers = true;
+    for (int32_t i = 1; i <= k + l && numbers; ++i) numbers = AllFinite(q[i], 1, n + 1);
+    for (int32_t i = k + l + 1; i <= k + l + m && numbers; ++i) {
+        numbers = AllFinite(q[i], 1, n) && !std::isnan(q[i][n + 1]);
+    }
+    if (!numbers) {
+        FillNaN(x, 1, n);
+        FillNaN(res, 1, k + l + m);
+        error = std::numeric_limits<double>::quiet_NaN();
+        iter = 0;
+        kode = 0;
+        return;
+    }
     Tableau tableau(k, l, m, n, q, toler, x, res, cu, iu, s);
     kode = tableau.Solve(kode, iter, poll, error);
 }

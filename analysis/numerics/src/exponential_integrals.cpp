@@ -21,6 +21,8 @@ constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 double exp_integral_ei(double x) {
     if (x > kFpMin) return ei(x);
     if (-x > kFpMin) return -expint(1, -x);
+    // NaN lies in neither range and is no number near 0 either.
+    if (std::isnan(x)) return x;
     return -std::numeric_limits<double>::infinity();
 }
 

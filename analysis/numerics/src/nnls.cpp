@@ -6,6 +6,8 @@
 // rotations.
 #include <orvik/numerics/nnls.h>
 
+#include <orvik/numerics/finite.h>
+
 #include <cmath>
 
 namespace {
@@ -78,6 +80,17 @@ struct ActiveSet {
 int32_t NNLS(double** a, int32_t mda, int32_t m, int32_t n, double* b, double* x, double& rnorm,
              double* w, double* zz, int32_t* index) {
     if (m < 1 || n < 1) return NnlsBadDimensions;
+    // A matrix or right side holding NaN or an infinity has no least-squares
+    // solution: every dual value would compare false and leave x at 0, a
+    // finite answer made of no numbers. The solution is NaN instead.
+    bool finite = AllFinite(b, 1, m);
+    for (int32_t j = 1; j <= n && finite; ++j) finite = AllFinite(a[j], 1, m);
+    if (!finite) {
+        FillNaN(x, 1, n);
+        FillNaN(w, 1, n);
+        rnorm = std::numeric_limits<double>::quiet_NaN();
+        return NnlsSolved;
+    }
 
     ActiveSet s{a, m, n, b, x, w, zz, index};
     int32_t code = NnlsSolved;

@@ -139,6 +139,45 @@ TEST_F(ConstrainedL1Test, AnIterationLimitOfZeroStopsBeforeTheFirstPivot) {
     EXPECT_EQ(p.res[3], 4.0);
 }
 
+// Equations that hold no numbers have no L1 fit: the answer is NaN, not a
+// finite point left by pivot tests that compare false. A constraint's
+// infinite right side is a bound and still solves.
+TEST_F(ConstrainedL1Test, EquationsThatHoldNoNumbersGiveNaN) {
+    const double nan = std::nan(""), inf = INFINITY;
+    const std::vector<std::vector<std::vector<double>>> kNoNumbers = {
+        {{1, 0, 2}, {0, 1, nan}, {1, 1, 4}},
+        {{1, 0, 2}, {0, inf, 3}, {1, 1, 4}},
+        {{1, 0, 2}, {0, 1, 3}, {1, 1, -inf}},
+    };
+    // An equality whose right side is infinite, and an inequality holding
+    // NaN, likewise.
+    const struct {
+        int32_t k, l, m;
+        std::vector<std::vector<double>> rows;
+    } kConstraints[] = {
+        {2, 1, 0, {{1, 0, 2}, {0, 1, 3}, {1, 1, inf}}},
+        {2, 0, 1, {{1, 0, 2}, {0, 1, 3}, {nan, 1, 4}}},
+    };
+    for (const auto& c : kConstraints) {
+        L1Problem p(c.k, c.l, c.m, c.rows);
+        p.Solve(0, 100, 0);
+        EXPECT_TRUE(std::isnan(p.x[1]) && std::isnan(p.error));
+    }
+    for (const auto& rows : kNoNumbers) {
+        L1Problem p(3, 0, 0, rows);
+        p.x[1] = p.x[2] = 1;
+        p.Solve(1, 100, 0);
+        EXPECT_TRUE(std::isnan(p.x[1]) && std::isnan(p.x[2]));
+        EXPECT_TRUE(std::isnan(p.error));
+        EXPECT_TRUE(std::isnan(p.res[1]));
+    }
+    L1Problem bounded(2, 0, 1, {{1, 0, 2}, {0, 1, 3}, {1, 1, inf}});
+    bounded.x[1] = bounded.x[2] = 1;
+    bounded.Solve(1, 100, 0);
+    EXPECT_EQ(bounded.kode, Dcl1Optimal);
+    EXPECT_NEAR(bounded.error, 0.0, 1e-12);
+}
+
 TEST_F(ConstrainedL1Test, TheSameProblemSolvesWithEnoughIterations) {
     L1Problem p(3, 0, 0, {{1, 0, 2}, {0, 1, 3}, {1, 1, 4}});
     p.x[1] = p.x[2] = 1;

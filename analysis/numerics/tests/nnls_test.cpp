@@ -53,6 +53,29 @@ TEST_F(NnlsTest, TheIdentityKeepsThePositivePartAndLeavesTheNegativePartAsResidu
     EXPECT_EQ(History(), "");
 }
 
+// A matrix or right side holding NaN or an infinity has no solution: x,
+// the dual vector and the residual norm are NaN, never the zeros that dual
+// values comparing false would leave.
+TEST_F(NnlsTest, NoNumbersInTheProblemGiveNaN) {
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        std::vector<std::vector<double>> rows;
+        std::vector<double> b;
+    } const kCases[] = {
+        {{{1, 0}, {0, 1}, {1, 1}}, {1, nan, 2}},
+        {{{1, 0}, {0, 1}, {1, 1}}, {1, inf, 2}},
+        {{{1, 0}, {0, nan}, {1, 1}}, {1, 2, 2}},
+        {{{1, 0}, {0, 1}, {-inf, 1}}, {1, 2, 2}},
+    };
+    for (const Case& c : kCases) {
+        Problem p(c.rows, c.b);
+        EXPECT_EQ(p.Solve(), NnlsSolved);
+        for (double v : p.X()) EXPECT_TRUE(std::isnan(v)) << v;
+        EXPECT_TRUE(std::isnan(p.w[1]));
+        EXPECT_TRUE(std::isnan(p.rnorm));
+    }
+}
+
 TEST_F(NnlsTest, NoRowsOrNoColumnsGiveCodeOneAndLeaveXAlone) {
     double rnorm = 42.0;
     DVector x(1, 3), b(1, 3), w(1, 3), zz(1, 3);

@@ -123,6 +123,33 @@ TEST_F(RidgeRegressionTest, ATargetBelowTheTableExtrapolatesBelowTheSmallestLamb
     EXPECT_NEAR(reached / (0.5 * smallest), 1.0, 0.5);
 }
 
+// Outside the table lambda follows the residual's trend and never turns
+// back: ever smaller targets below it give ever smaller lambdas whose
+// residual meets the target (by the end cubic just below the table, solved
+// for further down), and larger targets above it ever larger ones.
+TEST_F(RidgeRegressionTest, TargetsOutsideTheTableNeverTurnLambdaBack) {
+    std::vector<double> s{0, 10.0, 4.0, 1.0, 0.3, 0.05, 0.01};
+    std::vector<double> beta{0, 3.0, -1.0, 0.8, 0.2, -0.05, 0.03};
+    const double smallest = RidgeResidual(s, beta, 0.01 * 0.01);
+    double previous = 0.01 * 0.01;
+    for (double share : {0.5, 1e-2, 1e-4, 1e-8, 1e-12}) {
+        SCOPED_TRACE(share);
+        double lambda = -1.0;
+        ASSERT_EQ(ridge_parameter(s.data(), 6, beta.data(), share * smallest, lambda), 0);
+        EXPECT_LT(lambda, previous);
+        EXPECT_NEAR(RidgeResidual(s, beta, lambda) / (share * smallest), 1.0, share < 1e-3 ? 1e-9 : 0.5);
+        previous = lambda;
+    }
+    const double largest = RidgeResidual(s, beta, 10.0 * 10.0);
+    previous = 10.0 * 10.0;
+    for (double factor : {1.001, 1.01, 1.05}) {
+        double lambda = -1.0;
+        ASSERT_EQ(ridge_parameter(s.data(), 6, beta.data(), factor * largest, lambda), 0);
+        EXPECT_GT(lambda, previous) << factor;
+        previous = lambda;
+    }
+}
+
 TEST_F(RidgeRegressionTest, ResidualsFlooredAtTheStartStillGiveAParameter) {
     // Tiny projections: the first residuals of the grid fall below 1e-20.
     std::vector<double> s{0, 1.0, 1e-6};

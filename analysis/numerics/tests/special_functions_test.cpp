@@ -24,6 +24,7 @@ class SpecialFunctionsTest : public HostTest {};
 TEST_F(SpecialFunctionsTest, EiIsMinusInfinityAtZeroAndMinusE1BelowIt) {
     EXPECT_EQ(exp_integral_ei(0.0), -kInf);
     EXPECT_EQ(exp_integral_ei(-1e-310), -kInf);
+    EXPECT_TRUE(std::isnan(exp_integral_ei(kNaN)));
     EXPECT_NEAR(exp_integral_ei(-1.0), -0.2193839, 1e-7);
     EXPECT_NEAR(ei(1.0), 1.8951178, 1e-7);
     EXPECT_NEAR(exp_integral_ei(1.0), 1.8951178, 1e-7);
@@ -56,13 +57,14 @@ TEST_F(SpecialFunctionsTest, SpecialFunctionsAgreeWithMpmath) {
             const double nu = r.Number(0), prob = r.Number(1), want = r.Number(2);
             double x = kNaN;
             EXPECT_EQ(zriddr(nu, prob, x), 0);
-            EXPECT_NEAR(x, want, 1e-5 * std::max(1.0, want)) << nu << " " << prob;
+            // Relative: a small probability's value lies decades below 1.
+            EXPECT_NEAR(x, want, 1e-5 * want) << nu << " " << prob;
         } else {
             continue;
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 145);
+    EXPECT_EQ(checked, 157);
     EXPECT_EQ(History(), "");
 }
 

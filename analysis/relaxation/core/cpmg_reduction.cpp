@@ -1,6 +1,5 @@
 #include "cpmg_reduction.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -78,8 +77,14 @@ double ReduceEchoTrain(const double* echo, const CpmgParameters& p, double* tau,
     }
     const double mean = sum / n;
     const double meanSquares = sumSquares / n;
-    // Rounding can leave a constant baseline a tiny negative variance.
-    const double var = std::max(0.0, (meanSquares - mean * mean) * n / (n - 1));
+    // Rounding can leave a constant baseline a tiny negative variance. A
+    // baseline point that is NaN or infinite leaves a variance that is no
+    // number: it stays NaN, so that no echo gets a deviation of 0 from it.
+    // (An infinity leaves inf - inf, a NaN with its sign bit set: the
+    // history shows it as nan all the same.)
+    double var = (meanSquares - mean * mean) * n / (n - 1);
+    if (var < 0.0) var = 0.0;
+    if (std::isnan(var)) var = std::numeric_limits<double>::quiet_NaN();
     const double sd = std::sqrt(var);
     // The variance of an echo mean of n_ave points, from the same samples.
     auto echoSd = [&](int32_t nAve) { return std::sqrt((var / nAve) * (n - 1) / (n - nAve)); };

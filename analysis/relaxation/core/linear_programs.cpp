@@ -4,6 +4,7 @@
 
 #include <orvik/analysis_shell.h>
 #include <orvik/numerics/constrained_l1.h>
+#include <orvik/numerics/finite.h>
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,10 @@ void LinearProgramFit::Run(const Decay& decay, const double* t2, const LinearPro
     dcl1(1, equalities_, inequalities_, n_, q_.get(), kode, kDcl1Tolerance, iter, x_.get(),
          res_.get(), error, cu_.get(), iu_.get(), s_.get(), abort_polling);
     PrintDcl1Failure(kode);
+    // A break leaves the variables at their entry markers of 1, which would
+    // read as amplitudes of 1 with a misfit of 0: there is no solution, and
+    // every output is NaN.
+    if (kode == Dcl1UserBreak) FillNaN(x_.get(), 1, n_);
 
     outcome_ = LinearProgramOutcome{};
     for (int32_t j = 1; j <= nt2_; ++j) {

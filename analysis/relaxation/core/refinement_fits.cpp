@@ -4,6 +4,7 @@
 
 #include <orvik/analysis_shell.h>
 #include <orvik/numerics/constrained_l1.h>
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/nnls.h>
 #include <orvik/text_utilities.h>
 
@@ -109,6 +110,14 @@ void L1RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
              cu_.get(), iu_.get(), s_.get(), abort_polling);
         PrintDcl1Failure(kode);
         iterations_ = iter;
+        // A break leaves no fit: the variables hold their entry markers and
+        // the residuals the last ratio test's scratch, which would read as
+        // amplitudes of 1 and a misfit near 0. They are NaN instead, and no
+        // midpoint follows from them, so the passes end.
+        if (kode == Dcl1UserBreak) {
+            FillNaN(x_.get(), 1, n);
+            FillNaN(res_.get(), 1, nDat_);
+        }
 
         grid_.KeepFitGrid();
         misfit_ = Misfit{};

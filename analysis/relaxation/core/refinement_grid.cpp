@@ -2,6 +2,8 @@
 
 #include <orvik/numerics/sorting.h>
 
+#include <cmath>
+
 namespace relaxation {
 
 RefinementGrid::RefinementGrid(int32_t limit) : limit_(limit) {}
@@ -30,7 +32,9 @@ int32_t RefinementGrid::AppendMidpoints(const double* a) {
     // The size tests admit at most `limit_` values to a fit, so the room
     // always suffices; the bound only guards the storage.
     for (int32_t j = 1; j < size_ && size_ + count < 2 * limit_; ++j) {
-        if (a[j] != 0.0 && a[j + 1] != 0.0) {
+        // Amplitudes that are no numbers (a fit of data that holds NaN) give
+        // no midpoint: the grid keeps only numbers.
+        if (a[j] != 0.0 && a[j + 1] != 0.0 && !std::isnan(a[j]) && !std::isnan(a[j + 1])) {
             ++count;
             values_[size_ + count] = (a[j] * values_[j] + a[j + 1] * values_[j + 1]) / (a[j] + a[j + 1]);
         }

@@ -8,6 +8,7 @@
 #include <orvik/numerics/svd.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace relaxation {
@@ -70,6 +71,11 @@ void add_exponential_sum(const double* c, double* a, const double* rho, const do
 
 double averaging_width(const double* a, const double* x, int32_t m) {
     if (m < 1) return 0.0;
+    // A function holding values that are no numbers has no half height: its
+    // width is NaN, not the 0 of a function that never falls to it.
+    for (int32_t i = 1; i <= m; ++i) {
+        if (std::isnan(a[i])) return std::numeric_limits<double>::quiet_NaN();
+    }
     double aMax = kMaximumStart;
     int32_t iMax = 1;
     for (int32_t i = 1; i <= m; ++i) {
@@ -104,29 +110,39 @@ double averaging_width(const double* a, const double* x, int32_t m) {
     return 0.0;
 }
 
+bool ResolutionWork::Allocate(int32_t n, int32_t m, int32_t count) {
+    const int32_t nw = n + kWorkRoom;
+    for (DVector* v : {&g_, &b_, &p_, &q_, &a_, &c_, &tau_}) {
+        if (!(*v = DVector(1, n))) return false;
+    }
+    if (!(w_ = DVector(1, nw))) return false;
+    if (!(gMatrix_ = DMatrix(1, nw, 1, nw))) return false;
+    if (!(u_ = DMatrix(1, nw, 1, nw))) return false;
+    // The right vectors are not accumulated.
+    if (!(v_ = DMatrix(1, 1, 1, 1))) return false;
+    for (DVector* v : {&rho_, &avg_}) {
+        if (!(*v = DVector(1, m))) return false;
+    }
+    for (DVector* v : {&processed_, &order_, &lnNoise_}) {
+        if (!(*v = DVector(1, count))) return false;
+    }
+    functions_ = DMatrix(1, count, 1, m);
+    return bool(functions_);
+}
+
 int32_t t2_sprd(const ResolutionProblem& pr, const ResolutionResults& out) {
+    ResolutionWork work;
+    if (!work.Allocate(pr.n, pr.m, out.count)) return 1;
+    return t2_sprd(pr, out, work);
+}
+
+int32_t t2_sprd(const ResolutionProblem& pr, const ResolutionResults& out, ResolutionWork& work) {
     const int32_t n = pr.n, m = pr.m, count = out.count;
     const int32_t nw = n + kWorkRoom;
-
-    DVector g(1, n), b(1, n), p(1, n), q(1, n), a(1, n), c(1, n);
-    if (!g || !b || !p || !q || !a || !c) return 1;
-    DVector tau(1, n);
-    if (!tau) return 1;
-    DVector w(1, nw);
-    if (!w) return 1;
-    DMatrix gMatrix(1, nw, 1, nw);
-    if (!gMatrix) return 1;
-    DMatrix u(1, nw, 1, nw);
-    if (!u) return 1;
-    // The right vectors are not accumulated.
-    DMatrix v(1, 1, 1, 1);
-    if (!v) return 1;
-    DVector rho(1, m), avg(1, m);
-    if (!rho || !avg) return 1;
-    DVector processed(1, count), order(1, count), lnNoise(1, count);
-    if (!processed || !order || !lnNoise) return 1;
-    DMatrix functions(1, count, 1, m);
-    if (!functions) return 1;
+    DVector &g = work.g_, &b = work.b_, &p = work.p_, &q = work.q_, &a = work.a_, &c = work.c_;
+    DVector &tau = work.tau_, &w = work.w_, &rho = work.rho_, &avg = work.avg_;
+    DVector &processed = work.processed_, &order = work.order_, &lnNoise = work.lnNoise_;
+    DMatrix &gMatrix = work.gMatrix_, &u = work.u_, &v = work.v_, &functions = work.functions_;
 
     const double lambdaA = 1.0 / pr.t2in[m - 1];
     const double lambdaB = 1.0 / pr.t2in[0];

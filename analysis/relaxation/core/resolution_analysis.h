@@ -7,6 +7,8 @@
 // factor, its width, and the function itself on the T2 grid.
 #pragma once
 
+#include <orvik/numerics/one_based_arrays.h>
+
 #include <cstdint>
 
 namespace relaxation {
@@ -37,10 +39,25 @@ struct ResolutionResults {
     double* averagingFunctions = nullptr;
 };
 
+// The engine's work storage for n decay points, m grid points and count
+// trade-off values, taken before any output changes.
+class ResolutionWork {
+public:
+    // False when a block cannot be had (after the allocator's notice).
+    bool Allocate(int32_t n, int32_t m, int32_t count);
+
+private:
+    friend int32_t t2_sprd(const ResolutionProblem&, const ResolutionResults&, ResolutionWork&);
+    DVector g_, b_, p_, q_, a_, c_, tau_, w_, rho_, avg_, processed_, order_, lnNoise_;
+    DMatrix gMatrix_, u_, v_, functions_;
+};
+
 // 0, or 1 when work storage cannot be had (after the allocator's notice).
 // The notices of the decomposition, the eigenvalues, the rank and the
 // checks go to the history.
 int32_t t2_sprd(const ResolutionProblem& problem, const ResolutionResults& results);
+// The same on storage allocated for the problem's sizes: 0.
+int32_t t2_sprd(const ResolutionProblem& problem, const ResolutionResults& results, ResolutionWork& work);
 
 // Places the j-th generated trade-off value (j from 1) and returns its
 // position (from 1). Arrays hold positions 1 ... j - 1 on entry, 0-based in

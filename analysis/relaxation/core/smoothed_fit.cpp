@@ -6,6 +6,8 @@
 #include <orvik/numerics/nnls.h>
 #include <orvik/text_utilities.h>
 
+#include <cmath>
+
 namespace relaxation {
 
 using orvik::analysis::PrintNotice;
@@ -73,6 +75,9 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
         alpha_ = alpha;
         const double chi2 = misfit_.chi2;
         if (chi2Min <= chi2 && chi2 <= chi2Max) break;
+        // A chi2 that is no number (data holding NaN) lies in no window and
+        // moves no bracket: every further step would repeat this one.
+        if (std::isnan(chi2)) break;
         if (chi2 < chi2Min) {
             alphaLow = alpha;
             alpha = alphaHigh == kNoUpperBracket ? 2.0 * alpha : alpha + (alphaHigh - alpha) / 2.0;

@@ -1,10 +1,12 @@
 #include "svd_inversion.h"
 
 #include <orvik/analysis_shell.h>
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/ridge_regression.h>
 #include <orvik/numerics/svd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace relaxation {
@@ -70,8 +72,13 @@ void SvdInversion::Run(const Decay& decay, const double* t2, int32_t useRidge, d
             // ridge filter w/(w^2 + lambda).
             for (int32_t i = 1; i <= positive; ++i) w_[i] = (lambda / (w_[i] * w_[i]) + 1.0) * w_[i];
         }
-        if (svd_truncated_solution(u_.get(), v_.get(), w_.get(), nT2_, nTau_, r, b_.get(), x_.get()) != 0)
+        if (std::isnan(lambda)) {
+            // Data holding NaN leave no misfit to meet: no parameter, and a
+            // solution of NaN rather than one cut before a filter of NaN.
+            FillNaN(x_.get(), 1, nT2_);
+        } else if (svd_truncated_solution(u_.get(), v_.get(), w_.get(), nT2_, nTau_, r, b_.get(), x_.get()) != 0) {
             return noSolution();
+        }
         if (positive > 0) {
             outcome_.lambda = lambda;
             PrintNotice("Ridge Regression Parameter: %8g\r", lambda);

@@ -163,6 +163,106 @@ TEST_F(RelaxationFits, BoundsAndWindowsThatAreNoNumbersAreRefused) {
     }
 }
 
+// A decay point that is no number (NaN, as a dropped sample or a CPMG
+// baseline holding one gives) leaves nothing to fit: every fit carries it to
+// amplitudes and misfits of NaN, never to zeros that read as a fitted
+// distribution. The refinement adds no midpoint of NaN, the smoothed fit's
+// search ends after its first step, and ridge regression reports no
+// truncation.
+TEST_F(RelaxationFits, ADecayHoldingNoNumberGivesAmplitudesAndMisfitsOfNaN) {
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        std::vector<double> ampin = decay_.ampin;
+        ampin[5] = bad;
+        Doubles("ampin", ampin);
+        Doubles("wt", std::vector<double>(grid_.size(), 1.0));
+        const FunctionArg kDecay[] = {W("tau"), W("ampin"), W("std_dev"), W("t2in")};
+        auto args = [&](std::vector<FunctionArg> rest) {
+            std::vector<FunctionArg> a(std::begin(kDecay), std::end(kDecay));
+            a.insert(a.end(), rest.begin(), rest.end());
+            return a;
+        };
+        struct Case {
+            const char* function;
+            std::vector<FunctionArg> args;
+            size_t misfits;  // leading results that are chi values
+        } const kCases[] = {
+            {"qel_t2_l1", args({W("t2_out"), W("amp_out"), N(4), N(0), W("results")}), 2},
+            {"qel_t2_l2", args({W("t2_out"), W("amp_out"), N(4), N(1), W("results")}), 2},
+            {"qel_t2_l2_sml", args({W("amp_out"), N(50), N(0), N(1), W("results")}), 2},
+            {"qel_t2_l1_flt", args({W("amp_out"), N(100), W("results")}), 2},
+            {"qel_t2_l1_mm", args({W("amp_out"), W("wt"), N(1), N(100), W("results")}), 2},
+            {"qel_t2_l1_mm_bv", args({W("amp_out"), W("wt"), N(0), N(100), N(10), W("results")}), 2},
+            {"qel_t2_svd", args({W("amp_out"), N(1), N(40), N(0), W("results")}), 1},
+            {"qel_t2_svd", args({W("amp_out"), N(0), N(40), N(0), W("results")}), 1},
+        };
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.function);
+            Doubles("t2_out", {});
+            TheHost().ClearHistory();
+            ASSERT_EQ(Call(c.function, c.args), 0);
+            const std::vector<double> amps = Values("amp_out");
+            ASSERT_EQ(amps.size(), grid_.size()) << History();
+            for (double a : amps) EXPECT_TRUE(std::isnan(a)) << a;
+            const std::vector<double> r = Values("results");
+            for (size_t i = 0; i < c.misfits; ++i) EXPECT_TRUE(std::isnan(r.at(i))) << i;
+            EXPECT_EQ(History().find("Maximum iterations"), std::string::npos) << History();
+            EXPECT_EQ(History().find("is zero"), std::string::npos) << History();
+            if (std::string(c.function) == "qel_t2_l2_sml") {
+                EXPECT_EQ(r.at(2), 1.0);
+            }
+            if (std::string(c.function) == "qel_t2_l1") {
+                EXPECT_EQ(Values("t2_out"), grid_);
+            }
+            EXPECT_TRUE(AllReleased());
+        }
+    }
+}
+
+// A user break in the L1 solver leaves no solution: its variables still
+// hold their entry markers of 1, which would read as amplitudes of 1 with a
+// misfit of 0. Every amplitude and result value is NaN instead (but
+// qel_t2_l1's pass count), beside the solver's notice, and the refinement
+// makes no further pass.
+TEST_F(RelaxationFits, AUserBreakInTheL1SolverLeavesNoFitBehind) {
+    Doubles("wt", std::vector<double>(grid_.size(), 1.0));
+    const FunctionArg kDecay[] = {W("tau"), W("ampin"), W("std_dev"), W("t2in")};
+    auto args = [&](std::vector<FunctionArg> rest) {
+        std::vector<FunctionArg> a(std::begin(kDecay), std::end(kDecay));
+        a.insert(a.end(), rest.begin(), rest.end());
+        return a;
+    };
+    struct Case {
+        const char* function;
+        int poll;  // the solver's first pivot
+        std::vector<FunctionArg> args;
+    } const kCases[] = {
+        {"qel_t2_l1", 2, args({W("t2_out"), W("amp_out"), N(4), N(1), W("results")})},
+        {"qel_t2_l1_flt", 1, args({W("amp_out"), N(100), W("results")})},
+        {"qel_t2_l1_mm", 1, args({W("amp_out"), W("wt"), N(1), N(100), W("results")})},
+        {"qel_t2_l1_mm_bv", 1, args({W("amp_out"), W("wt"), N(0), N(100), N(10), W("results")})},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.function);
+        TheHost().ClearHistory();
+        TheHost().StopAtAbortPoll(c.poll);
+        ASSERT_EQ(Call(c.function, c.args), 0);
+        TheHost().StopAtAbortPoll(0);
+        EXPECT_NE(History().find("\tDCL1 failure!!!  User break in dcl1!!!\r"), std::string::npos) << History();
+        const std::vector<double> amps = Values("amp_out");
+        ASSERT_EQ(amps.size(), grid_.size());
+        for (double a : amps) EXPECT_TRUE(std::isnan(a)) << a;
+        std::vector<double> r = Values("results");
+        if (std::string(c.function) == "qel_t2_l1") {
+            EXPECT_EQ(r.back(), 1.0);  // n_iter: the pass that was stopped
+            r.pop_back();
+            EXPECT_EQ(Values("t2_out"), grid_);
+        }
+        for (double v : r) EXPECT_TRUE(std::isnan(v)) << v;
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
 // Weights all 1 and maximize 1: the largest total amplitude the misfit bound
 // allows, above the total of the least-misfit fit.
 TEST_F(RelaxationFits, TheMinMaxFitMaximisesTheTotalWithinItsBound) {
@@ -306,6 +406,39 @@ TEST_F(RelaxationFits, RidgeRegressionRefusesAChiGoalThatIsNoMisfit) {
     }
 }
 
+// The rank cuts compare with ratio and chi_goal, and a comparison with NaN
+// is never true: a NaN there would keep every component as 0 does. It is
+// refused with one notice before anything changes, in both functions.
+TEST_F(RelaxationFits, TheRankCutsRefuseARatioOrGoalThatIsNoNumber) {
+    const double kNaN = std::nan("");
+    for (const char* out : {"amp_out", "results", "tradeoff", "width", "estimate", "noise", "avg"}) Doubles(out, {7});
+    struct Case {
+        const char* function;
+        std::vector<FunctionArg> args;
+        const char* notice;
+        std::vector<const char*> outputs;
+    } const kCases[] = {
+        {"qel_t2_svd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(0), N(40), N(kNaN), W("results")},
+         "\tqel_t2_svd: ratio has to be a number!!!\r", {"amp_out", "results"}},
+        {"qel_t2_svd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(0), N(kNaN), N(0), W("results")},
+         "\tqel_t2_svd: chi_goal has to be a number!!!\r", {"amp_out", "results"}},
+        {"qel_t2_sprd",
+         {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(1e3), N(kNaN), N(0), W("width"),
+          W("estimate"), W("noise"), W("avg")},
+         "\tqel_t2_sprd: ratio has to be a number!!!\r", {"tradeoff", "width", "estimate", "noise", "avg"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.notice);
+        TheHost().ClearHistory();
+        ClearLog();
+        ASSERT_EQ(Call(c.function, c.args), 10006);
+        EXPECT_EQ(History(), c.notice);
+        for (const char* out : c.outputs) EXPECT_EQ(Values(out), (std::vector<double>{7})) << out;
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
 // The target T2 gives the target rate 1/t2_target around which the spread
 // is weighed, and noise_weight weighs the noise that the minimisation keeps
 // small: a target that is not a finite number of seconds above 0 has no
@@ -350,6 +483,166 @@ TEST_F(RelaxationFits, TheResolutionAnalysisRefusesATargetOrWeightWithoutMeaning
               0);
     EXPECT_EQ(HistoryLines().at(0).rfind("\tUsing ", 0), 0u) << History();
     EXPECT_EQ(Values("estimate").size(), 3u);
+}
+
+// Work storage the analysis cannot have is refused before any wave changes:
+// the call answers 1 after the allocator's notice with the trade-off list
+// and the outputs as they were. Only the decomposition's own blocks (taken
+// inside it) end as its failure does, with the outputs sized and 0.
+TEST_F(RelaxationFits, TheResolutionAnalysisWithoutItsStorageChangesNothing) {
+    std::vector<FunctionArg> args;
+    auto reset = [&] {
+        Doubles("tradeoff", {0.5, 0.25, 0.75});
+        for (const char* out : {"width", "estimate", "noise", "avg"}) Doubles(out, {7});
+        args = {W("tau"),  W("ampin"),    W("std_dev"), W("t2in"),     N(0.05), W("tradeoff"), N(1e3),
+                N(1e-10), N(0),          W("width"),   W("estimate"), W("noise"), W("avg")};
+    };
+    reset();
+    int blocks = 0;
+    TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+        blocks += r.kind == standin::AllocationRequest::NewPtr;
+        return false;
+    });
+    ASSERT_EQ(Call("qel_t2_sprd", args), 0);
+    TheHost().Memory().SetFailurePolicy(nullptr);
+    int refused = 0;
+    for (int failing = 1; failing <= blocks; ++failing) {
+        SCOPED_TRACE(testing::Message() << "block " << failing << " of " << blocks << " refused");
+        reset();
+        TheHost().ClearHistory();
+        ClearLog();
+        int ptrs = 0;
+        TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+            return r.kind == standin::AllocationRequest::NewPtr && ++ptrs == failing;
+        });
+        const int32_t error = Call("qel_t2_sprd", args);
+        TheHost().Memory().SetFailurePolicy(nullptr);
+        EXPECT_TRUE(AllReleased());
+        if (error == 0) continue;
+        ASSERT_EQ(error, 1);
+        ++refused;
+        EXPECT_EQ(HistoryLines().at(0), "\tError!!!") << History();
+        EXPECT_EQ(Values("tradeoff"), (std::vector<double>{0.5, 0.25, 0.75}));
+        for (const char* out : {"width", "estimate", "noise", "avg"}) EXPECT_EQ(Values(out), (std::vector<double>{7}));
+        EXPECT_TRUE(Marked().empty());
+    }
+    // The wrapper's two blocks and the engine's twenty.
+    EXPECT_GE(refused, 22);
+}
+
+// A decay of 12000 points asks the inversion and the resolution analysis for
+// square work matrices of over a gigabyte each, more than the host has: the
+// allocator's notice, 1 "Out of memory", and every wave as it was.
+TEST_F(RelaxationFits, ADecayTooLargeForTheHostsMemoryIsRefusedAsOutOfMemory) {
+    MakeDecayWaves(MakeDecay({{0.01, 0.6}, {0.1, 0.4}}, 12000, 1e-5, 0.01, 41), grid_);
+    struct Case {
+        const char* function;
+        std::vector<const char*> outputs;
+        std::vector<FunctionArg> numbers;
+    } const kCases[] = {
+        {"qel_t2_svd", {"amp_out", "results"}, {N(1), N(2), N(0)}},
+        {"qel_t2_sprd", {"tradeoff", "width", "estimate", "noise", "avg"}, {N(0.05), N(1e3), N(1e-10), N(0)}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.function);
+        for (const char* out : c.outputs) Doubles(out, {7});
+        std::vector<FunctionArg> args = {W("tau"), W("ampin"), W("std_dev"), W("t2in")};
+        if (std::string(c.function) == "qel_t2_svd") {
+            args.insert(args.end(), {W("amp_out"), c.numbers[0], c.numbers[1], c.numbers[2], W("results")});
+        } else {
+            args.insert(args.end(), {c.numbers[0], W("tradeoff"), c.numbers[1], c.numbers[2], c.numbers[3], W("width"),
+                                     W("estimate"), W("noise"), W("avg")});
+        }
+        TheHost().ClearHistory();
+        ClearLog();
+        ASSERT_EQ(Call(c.function, args), 1);
+        EXPECT_EQ(HistoryLines().at(0), "\tError!!!") << History();
+        EXPECT_NE(History().find("allocation failure"), std::string::npos) << History();
+        for (const char* out : c.outputs) EXPECT_EQ(Values(out), (std::vector<double>{7})) << out;
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_TRUE(AllReleased());
+    }
+}
+
+// The spread is integrated from the rate of the grid's last value to that
+// of its first: a grid in descending order gives what the same grid gives
+// ascending, its averaging functions in the grid's own order. A trade-off
+// value that is no number is refused before anything changes; values too
+// small for their squares to add up to more than 0 are values all the same.
+TEST_F(RelaxationFits, TheResolutionAnalysisTakesAGridInEitherOrderAndTinyTradeoffs) {
+    auto analyse = [&](const std::vector<double>& tradeoff) {
+        Doubles("tradeoff", tradeoff);
+        for (const char* out : {"width", "estimate", "noise", "avg"}) Doubles(out, {7});
+        TheHost().ClearHistory();
+        return Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(1e3),
+                                    N(1e-10), N(0), W("width"), W("estimate"), W("noise"), W("avg")});
+    };
+    ASSERT_EQ(analyse({0.2, 0.5, 0.8}), 0);
+    const std::vector<double> widths = Values("width"), estimates = Values("estimate"), avg = Values("avg");
+    for (double w : widths) EXPECT_GT(w, 1.0);
+    std::vector<double> descending = grid_;
+    std::reverse(descending.begin(), descending.end());
+    Doubles("t2in", descending, "s");
+    ASSERT_EQ(analyse({0.2, 0.5, 0.8}), 0);
+    EXPECT_EQ(Values("width"), widths);
+    EXPECT_EQ(Values("estimate"), estimates);
+    std::vector<double> reversed = Values("avg");
+    const size_t m = grid_.size();
+    ASSERT_EQ(reversed.size(), 3 * m);
+    for (size_t k = 0; k < 3; ++k) std::reverse(reversed.begin() + ptrdiff_t(k * m), reversed.begin() + ptrdiff_t((k + 1) * m));
+    EXPECT_EQ(reversed, avg);
+    Doubles("t2in", grid_, "s");
+
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        ClearLog();
+        ASSERT_EQ(analyse({0.2, bad, 0.8}), 10006);
+        EXPECT_EQ(History(), "\tqel_t2_sprd: tradeoff values have to be finite numbers!!!\r");
+        EXPECT_EQ(Values("tradeoff").at(0), 0.2);
+        EXPECT_EQ(Values("width"), (std::vector<double>{7}));
+        EXPECT_TRUE(Marked().empty());
+    }
+
+    ASSERT_EQ(analyse({3e-200, 1e-200, 2e-200}), 0);
+    EXPECT_EQ(Values("tradeoff"), (std::vector<double>{1e-200, 2e-200, 3e-200}));
+    for (double w : Values("width")) EXPECT_GT(w, 1.0);
+}
+
+// The T2 range runs between the rates of the grid's first and last values:
+// an end of 0 (an infinite rate), below 0, infinite or NaN bounds no range,
+// and is refused with one notice before anything changes, instead of a
+// flood of failed exponential integrals and a failed decomposition.
+TEST_F(RelaxationFits, TheResolutionAnalysisRefusesAGridWithoutARange) {
+    const char* kNotice = "\tqel_t2_sprd: the first and last values of t2in have to be finite numbers above 0!!!\r";
+    for (bool first : {true, false}) {
+        for (double end : {0.0, -1e-3, std::numeric_limits<double>::infinity(), std::nan("")}) {
+            SCOPED_TRACE(testing::Message() << (first ? "first " : "last ") << end);
+            std::vector<double> grid = grid_;
+            (first ? grid.front() : grid.back()) = end;
+            Doubles("t2in", grid, "s");
+            Doubles("tradeoff", {0.5, 0.25, 0.75});
+            for (const char* out : {"width", "estimate", "noise", "avg"}) Doubles(out, {7});
+            TheHost().ClearHistory();
+            ClearLog();
+            ASSERT_EQ(Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(1e3),
+                                           N(1e-10), N(0), W("width"), W("estimate"), W("noise"), W("avg")}),
+                      10006);
+            EXPECT_EQ(History(), kNotice);
+            EXPECT_EQ(Values("tradeoff"), (std::vector<double>{0.5, 0.25, 0.75}));
+            for (const char* out : {"width", "estimate", "noise", "avg"}) EXPECT_EQ(Values(out), (std::vector<double>{7}));
+            EXPECT_TRUE(Marked().empty());
+            EXPECT_TRUE(AllReleased());
+        }
+    }
+    // A T2 of 0 inside the grid is a point of it like any other.
+    std::vector<double> grid = grid_;
+    grid[3] = 0.0;
+    Doubles("t2in", grid, "s");
+    Doubles("tradeoff", {0.5});
+    TheHost().ClearHistory();
+    ASSERT_EQ(Call("qel_t2_sprd", {W("tau"), W("ampin"), W("std_dev"), W("t2in"), N(0.05), W("tradeoff"), N(1e3),
+                                   N(1e-10), N(0), W("width"), W("estimate"), W("noise"), W("avg")}),
+              0);
+    EXPECT_EQ(History().find("Error!!!"), std::string::npos) << History();
 }
 
 // Given trade-off values are sorted in place; a zero after the first place

@@ -87,6 +87,27 @@ TEST_F(RelaxationFunctions, CpmgGivesEchoTimesAmplitudesAndTheBaselineDeviation)
     EXPECT_TRUE(AllReleased());
 }
 
+// A baseline point that is no number (NaN, or an infinity, whose square
+// leaves no variance) gives deviations that are no numbers either, never 0:
+// a fit of the decay would weigh every echo without bound.
+TEST_F(RelaxationFunctions, CpmgCarriesABaselineThatIsNoNumberToTheDeviations) {
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        TheHost().ClearHistory();
+        Doubles("echo", {1, bad, 3, 4});
+        Doubles("tau_out", {});
+        Doubles("amp_out", {});
+        Doubles("sd_out", {});
+        Doubles("params", {4, 100, 100, 0, 0, 2, 1, 1, 2, 2, 5});
+        ASSERT_EQ(Call("qel_t2_cpmg", {W("echo"), W("tau_out"), W("amp_out"), W("sd_out"), W("params")}), 0);
+        EXPECT_EQ(History(), "\tBaseline standard deviation was      nan\r");
+        const std::vector<double> sd = Values("sd_out");
+        ASSERT_EQ(sd.size(), 4u);
+        for (double v : sd) EXPECT_TRUE(std::isnan(v)) << v;
+        EXPECT_EQ(Values("amp_out").at(0), 1.0);
+    }
+}
+
 // A record exactly as long as the echo blocks is enough; one point less
 // gives the notice after the outputs were resized.
 TEST_F(RelaxationFunctions, CpmgNeedsARecordAsLongAsItsEchoBlocks) {
@@ -161,6 +182,31 @@ TEST_F(RelaxationFunctions, TheGeneralFunctionsAnswerThroughThePlugIn) {
     EXPECT_NEAR(result, 3.841, 1e-3);
     ASSERT_EQ(Call("qel_prob2chi2", {N(1), N(1.0)}, 7, &result), 0);
     EXPECT_EQ(result, std::numeric_limits<double>::infinity());
+}
+
+// The chi-square value of a small probability lies decades below 1 (or,
+// with many degrees of freedom, far below 5 nu): it is found to the same
+// share of itself as any other, not to a fixed accuracy that would answer
+// an early estimate. References: scipy.stats.chi2.ppf.
+TEST_F(RelaxationFunctions, Prob2chi2FindsTheValueOfASmallProbability) {
+    const struct {
+        double degFree, probab, want;
+    } kCases[] = {
+        {1, 1e-10, 1.5707963267948968e-20},
+        {1, 1e-50, 1.570796326794877e-100},
+        {2, 1e-6, 2.0000010000006676e-06},
+        {10, 1e-8, 0.13232794458438146},
+        {100, 1e-30, 10.889437699733415},
+        {200, 1e-10, 97.766184107591911},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.degFree << " " << c.probab);
+        TheHost().ClearHistory();
+        double result = 0;
+        ASSERT_EQ(Call("qel_prob2chi2", {N(c.degFree), N(c.probab)}, 7, &result), 0) << History();
+        EXPECT_NEAR(result, c.want, 1e-5 * c.want);
+        EXPECT_EQ(History(), "");
+    }
 }
 
 // A probability or a count of degrees of freedom that is not a number lies

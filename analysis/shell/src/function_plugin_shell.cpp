@@ -27,8 +27,6 @@ void StartFunctionPlugin(Handle recordHandle, std::span<const FunctionTableEntry
     SetRecordResult(HostVersion < kMinimumHostVersion ? kErrHostTooOld : 0);
 }
 
-std::span<const FunctionTableEntry> FunctionTable() { return gTable; }
-
 void FunctionPluginEntry() {
     // The items are read before the function runs: its requests overwrite
     // them.

@@ -21,6 +21,11 @@ struct MemoryManager::Master {
 namespace {
 constexpr int8_t kLocked = int8_t(0x80);
 constexpr size_t kChunk = 512;
+// What the host's non-relocatable blocks hold together at most: a 32-bit
+// host has no more to give. A request beyond it (a plug-in's work storage
+// for a problem far too large) is refused with memFullErr, as the host
+// refuses it, instead of ending the process that stands in for the host.
+constexpr int64_t kPtrMemory = int64_t(1) << 30;
 }  // namespace
 
 MemoryManager::MemoryManager() = default;
@@ -31,6 +36,7 @@ void MemoryManager::Reset() {
     for (auto& [p, size] : ptrs_) std::free(p);
     live_.clear();
     ptrs_.clear();
+    ptrBytes_ = 0;
     chunks_.clear();
     usedInChunk_ = 0;
     lastError_ = 0;
@@ -183,8 +189,13 @@ Ptr MemoryManager::NewPtr(int32_t size, bool injectable) {
         lastError_ = memFullErr;
         return nullptr;
     }
-    Ptr p = static_cast<Ptr>(std::calloc(size_t(size) + (size == 0), 1));
+    Ptr p = size > kPtrMemory - ptrBytes_ ? nullptr : static_cast<Ptr>(std::calloc(size_t(size) + (size == 0), 1));
+    if (p == nullptr) {
+        lastError_ = memFullErr;
+        return nullptr;
+    }
     ptrs_[p] = size;
+    ptrBytes_ += size;
     lastError_ = noErr;
     return p;
 }
@@ -196,6 +207,7 @@ void MemoryManager::DisposePtr(Ptr p) {
         return;
     }
     std::free(p);
+    ptrBytes_ -= it->second;
     ptrs_.erase(it);
     lastError_ = noErr;
 }

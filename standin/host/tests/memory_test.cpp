@@ -71,6 +71,27 @@ TEST_F(MemoryTest, InjectedFailuresAnswerNoneAndSetMemError) {
     EXPECT_EQ(memory.LivePtrCount(), 0u);
 }
 
+// The non-relocatable blocks hold 1 GiB together, as a 32-bit host could
+// give: a request beyond it is refused with memFullErr instead of ending the
+// process, and a block given back makes room again.
+TEST_F(MemoryTest, PtrsBeyondTheHostsMemoryAreRefused) {
+    auto& memory = TheHost().Memory();
+    for (Size size : {Size(0x7fffffff), Size((1 << 30) + 1)}) {
+        EXPECT_EQ(NewPtr(size), nullptr) << size;
+        EXPECT_EQ(MemError(), memFullErr);
+    }
+    Ptr half = NewPtr(1 << 29);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(NewPtr((1 << 29) + 1), nullptr);
+    EXPECT_EQ(MemError(), memFullErr);
+    DisposePtr(half);
+    Ptr again = NewPtr((1 << 29) + 1);
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(MemError(), noErr);
+    DisposePtr(again);
+    EXPECT_EQ(memory.LivePtrCount(), 0u);
+}
+
 TEST_F(MemoryTest, PtrAndHandAppendsAndBadHandlesAreReported) {
     Handle h = NewHandle(2);
     std::memcpy(*h, "ab", 2);

@@ -152,9 +152,6 @@ int32_t FunctionAddressByIndex(int32_t index);
 // "BUG: " line and answers 1.
 int32_t CallFunctionByIndex(int32_t index, void* block);
 
-// The table StartFunctionPlugin keeps (empty before it).
-std::span<const FunctionTableEntry> FunctionTable();
-
 // ---- notices --------------------------------------------------------------------
 
 // Formats into a 256-byte buffer (cut at 255 characters) and prints it to the

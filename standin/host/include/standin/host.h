@@ -88,6 +88,7 @@ private:
     size_t usedInChunk_ = 0;
     std::unordered_set<Handle> live_;
     std::unordered_map<Ptr, int32_t> ptrs_;
+    int64_t ptrBytes_ = 0;  // the sizes in ptrs_ together
     int16_t lastError_ = 0;
     bool scramble_ = false;
     std::function<bool(const AllocationRequest&)> policy_;

@@ -36,6 +36,8 @@ enum Dcl1Code : int32_t {
 //         work space.
 //   poll  non-zero: ask the host before each pivot whether to stop.
 // x, res and error come from the last tableau for codes 0 to 3.
+// A row holding NaN or an infinity (but for an infinite right side of an
+// inequality, a bound): x, res and error are NaN, iter 0, kode 0.
 void dcl1(int32_t k, int32_t l, int32_t m, int32_t n, double** q, int32_t& kode, double toler,
           int32_t& iter, double* x, double* res, double& error, double** cu, int32_t** iu,
           int32_t* s, int32_t poll);

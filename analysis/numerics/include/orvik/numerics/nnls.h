@@ -23,6 +23,7 @@ constexpr int32_t kMostWeightSearchSteps = 10000;
 // as Q'b; x[1 ... n] the solution; rnorm the residual norm; w[1 ... n] the
 // dual vector A'(b - A x); zz[1 ... m] and index[1 ... n] work space (the
 // first entries of index hold the free set). Does not poll for an abort.
+// A or b holding NaN or an infinity: x, w and rnorm are NaN (code 0).
 int32_t NNLS(double** a, int32_t mda, int32_t m, int32_t n, double* b, double* x, double& rnorm,
              double* w, double* zz, int32_t* index);
 

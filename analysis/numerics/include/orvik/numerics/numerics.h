@@ -3,6 +3,7 @@
 
 #include <orvik/numerics/complex_fft.h>
 #include <orvik/numerics/constrained_l1.h>
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/nnls.h>
 #include <orvik/numerics/one_based_arrays.h>
 #include <orvik/numerics/point_index.h>

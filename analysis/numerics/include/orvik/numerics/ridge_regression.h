@@ -7,7 +7,8 @@
 // lambda such that the squared residual of the ridge solution in the k kept
 // components, sum_j (beta_j lambda/(s_j^2 + lambda))^2, meets the target:
 // tabulated at 90 values from s_k^2 to s_1^2 evenly in logarithm (residuals
-// floored at 1e-20) and interpolated in (ln residual, ln lambda). 0 done;
+// floored at 1e-20) and interpolated in (ln residual, ln lambda); a target
+// outside the table follows the tangent at the table's end there. 0 done;
 // 1 when work storage cannot be had, the spline fails, or s_1 and s_k are
 // not positive numbers (lambda is then 0).
 int32_t ridge_parameter(double* s, int32_t k, double* beta, double target, double& lambda);
