@@ -7,6 +7,7 @@
 #include "contour_paths.h"
 #include "dalvex_errors.h"
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "marker_shapes.h"
 #include "offscreen_image.h"
@@ -45,8 +46,6 @@ constexpr int32_t kDebugGraduatedOutline = 0x40;
 // graduated fill.
 constexpr double kGraduatedZLimit = 1.001;
 
-int16_t PolyPixel(double x) { return int16_t(std::clamp<int32_t>(Truncate(x), INT16_MIN, INT16_MAX)); }
-
 // The colour range of the filled triangles, shared by every plot and
 // changed only by the wire-frame pass.
 double gTriangleColourBase = -1.0;
@@ -61,8 +60,7 @@ RGB16 TableColour(ColorTable table, int32_t entry) {
 // A closed polygon through the pixel points, or null.
 PolyHandle PolygonOf(const double* h, const double* v, int32_t count) {
     PolyHandle poly = OpenPoly();
-    MoveTo(PolyPixel(h[0]), PolyPixel(v[0]));
-    for (int32_t i = 1; i <= count; ++i) QZLineTo(PolyPixel(h[i % count]), PolyPixel(v[i % count]));
+    HeldPolygonPath(h, v, count);
     ClosePoly();
     return poly;
 }
@@ -253,8 +251,7 @@ void PlotEngine::DrawTriangleWireframe() {
             ph[k] = originH + h * inverseMask;
             pv[k] = originV - v * inverseMask;
         }
-        MoveTo(PolyPixel(ph[0]), PolyPixel(pv[0]));
-        for (int32_t k = 1; k <= 3; ++k) QZLineTo(PolyPixel(ph[k % 3]), PolyPixel(pv[k % 3]));
+        HeldPolygonPath(ph, pv, 3);
     });
     gSetForegroundColor(&kBlack);
     UpdateViewTrig();
@@ -408,12 +405,13 @@ void PlotEngine::DrawTriangle(const double h[3], const double v[3], const double
     } else if (mode & kTriangleMeanZ) {
         const int32_t count = std::min(colourCount, kColorArraySize);
         const double t = ((z[0] + z[1] + z[2]) / 3 - gTriangleColourBase) * (count - 1) / gTriangleColourExtent;
-        int32_t u = Truncate(t);
-        if (settings.colorScale == 0 && settings.colorClip == 0) u = std::clamp(u, 0, count - 1);
-        paint = colorArray != nullptr && count > 0 && !std::isnan(t) && u >= 0 && u < count;
-        if (paint) colour = colorArray->colors[u];
+        // Held to the table when the colours are not clipped; else only a
+        // t inside it (its truncation 0 .. count - 1) paints.
+        const bool held = settings.colorScale == 0 && settings.colorClip == 0;
+        paint = colorArray != nullptr && count > 0 && !std::isnan(t) && (held || (t > -1.0 && t < count));
+        if (paint) colour = colorArray->colors[HeldIndex(t, count)];
     } else if ((mode & kTriangleShading) && shade >= 0) {
-        colour = TableColour(colorTable, std::min(Truncate(shade * 100 + 100), 199));
+        colour = TableColour(colorTable, HeldInt(shade * 100 + 100, 0, 199, 100));
     }
     PolyHandle poly = PolygonOf(ph, pv, 3);
     if (poly == nullptr) return;
@@ -461,9 +459,9 @@ void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[
     // Paints one polygon in colour index u, clamped into the table when the
     // colour scale and clipping are off, and only inside the table.
     auto paintBand = [&](const double* ph, const double* pv, int32_t corners, double t) {
-        int32_t u = Truncate(t);
-        if (settings.colorScale == 0 && settings.colorClip == 0) u = std::clamp(u, 0, count - 1);
-        if (std::isnan(t) || u < 0 || u >= count) return;
+        const bool held = settings.colorScale == 0 && settings.colorClip == 0;
+        if (std::isnan(t) || !(held || (t > -1.0 && t < count))) return;
+        const int32_t u = HeldIndex(t, count);
         PolyHandle poly = PolygonOf(ph, pv, corners);
         if (poly == nullptr) return;
         gSetForegroundColor(&colorArray->colors[u]);
@@ -474,7 +472,9 @@ void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[
 
     const double step = 1.0 / count;
     const double zLo = z[lo], zMid = z[mid], zHi = z[hi];
-    const int32_t bands = Truncate((zHi - zLo) / step);
+    // The corners lie within the graduated limit: at most about two bands a
+    // colour.
+    const int32_t bands = HeldCount((zHi - zLo) / step, 3 * count);
     double dh = 0;
     if (zHi != zLo) {
         const double t = (zMid - zLo) / (zHi - zLo);
