@@ -20,6 +20,30 @@ namespace dalvex {
 constexpr double kGuardLow = -16384.0;
 constexpr double kGuardHigh = 32767.0 - 1024.0;
 
+// Where v lies between lo and hi (0 at lo, 1 at hi): (v - lo) / (hi - lo),
+// taken in halves when the span passes the largest double (data spanning
+// nearly all of them), so that it stays finite.
+inline double SpanFraction(double v, double lo, double hi) {
+    if (std::isfinite(hi - lo)) return (v - lo) / (hi - lo);
+    return (v / 2 - lo / 2) / (hi / 2 - lo / 2);
+}
+
+// A value of lo .. hi mapped into -1 .. 1, likewise.
+inline double ToUnitRange(double v, double lo, double hi) {
+    if (std::isfinite(hi - lo)) return (v - lo) * (2.0 / (hi - lo)) - 1.0;
+    return (v / 2 - lo / 2) / (hi / 2 - lo / 2) * 2.0 - 1.0;
+}
+
+// The most ticks an edge is given: an output is at most 32767 pixels across.
+// Up to kTicksAlwaysLaidOut of them are laid out wherever they fall; more
+// only where they can land on the output.
+constexpr int32_t kMostTicks = 32767;
+constexpr int32_t kTicksAlwaysLaidOut = 64;
+
+// The most contour or wall-grid levels laid out: more than an output has
+// pixel rows cannot be told apart.
+constexpr int32_t kMostLevels = 32767;
+
 // A double held to lo..hi and truncated toward zero; NaN gives `nan`.
 inline int32_t HeldInt(double x, int32_t lo, int32_t hi, int32_t nan) {
     if (std::isnan(x)) return nan;

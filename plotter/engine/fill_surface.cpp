@@ -30,11 +30,12 @@ void PlotEngine::ColourScaleRange(double* base, double* span) const {
         *span = 2.0;
         return;
     }
-    const double range = zMax - zMin;
-    // A data range without extent maps every limit to the bottom of the
-    // table instead of dividing by nothing.
-    const double cMin = range > 0 ? (double(settings.colorMinZ) - zMin) * 2.0 / range - 1.0 : -1.0;
-    const double cMax = range > 0 ? (double(settings.colorMaxZ) - zMin) * 2.0 / range - 1.0 : -1.0;
+    // Halves, so that data spanning the doubles give a finite range. A data
+    // range without extent maps every limit to the bottom of the table
+    // instead of dividing by nothing.
+    const bool extent = zMax - zMin > 0;
+    const double cMin = extent ? SpanFraction(settings.colorMinZ, zMin, zMax) * 2.0 - 1.0 : -1.0;
+    const double cMax = extent ? SpanFraction(settings.colorMaxZ, zMin, zMax) * 2.0 - 1.0 : -1.0;
     *base = cMin;
     *span = cMax - cMin;
     if (!(*span > 0)) *span = 1.0;

@@ -196,8 +196,8 @@ int32_t PlotEngine::ClipToHorizon(double* hA, double* vA, double* hB, double* vB
 void PlotEngine::UseHeightColouredSegments() {
     const PlotSettings& settings = EngineSettings();
     if (settings.colorScale == 0) {
-        heightColourLow = (settings.colorMinZ - zMin) * 2 / (zMax - zMin) - 1;
-        heightColourHigh = (settings.colorMaxZ - zMin) * 2 / (zMax - zMin) - 1;
+        heightColourLow = SpanFraction(settings.colorMinZ, zMin, zMax) * 2 - 1;
+        heightColourHigh = SpanFraction(settings.colorMaxZ, zMin, zMax) * 2 - 1;
         heightColourScale = colourCount / (heightColourHigh - heightColourLow);
     } else {
         heightColourLow = -1.0;

@@ -22,7 +22,10 @@ constexpr double kUntouchedUpper = -1000.0;
 constexpr double kNearness = 500.0;
 constexpr double kNearlyZero = 1.0 / 500.0;
 
-bool NearlyEqual(double a, double b) { return Truncate(a * kNearness) == Truncate(b * kNearness); }
+// Compared as doubles: positions far past 32 bits of 1/500 units (a huge
+// Z scale) are told apart as well.
+double NearKey(double x) { return std::isnan(x) ? 0.0 : std::trunc(x * kNearness); }
+bool NearlyEqual(double a, double b) { return NearKey(a) == NearKey(b); }
 
 enum : int32_t { kFamilyX = 0, kFamilyY = 1, kFamilyMesh = 2 };
 // MODE: 0 walks a segment visible at both ends column by column, 3 draws

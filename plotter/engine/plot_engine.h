@@ -257,6 +257,9 @@ public:
                          const RGB16& colour, const RGB16* background, HostRect* outRect);
     // The ticks of one edge over start..end; `widest` (may be null) receives
     // the widest label.
+    // The part of an edge (ends in plot units) that lies within reach of
+    // the pane, as fractions from the first end: *pLo > *pHi when none.
+    void VisibleEdgePart(double h1, double v1, double h2, double v2, double* pLo, double* pHi) const;
     void PlaceTickValues(double high, double low, double start, double end, int32_t count, int32_t edge,
                          int32_t* widest, int32_t skipFirst, int32_t trim, int32_t noLabels);
     // The ticks of every selected edge when the labels need rebuilding;

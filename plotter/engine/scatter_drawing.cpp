@@ -109,6 +109,7 @@ int32_t PlotEngine::DrawScatter() {
     const PlotSettings& settings = window.settings;
     if (source == nullptr) return 0;
     double lastSize = -1.0;
+    MarkerDrawer markers;
     if (int32_t result = Layout()) return result;
     SetFullTurnProjection();
 
@@ -172,7 +173,7 @@ int32_t PlotEngine::DrawScatter() {
 
         const double t = size * outputFactorH;
         MoveTo(HeldPixel(originH + ph * inverseMask), HeldPixel(originV - pv * inverseMask));
-        DrawSizedMarker(marker, t, &lastSize);
+        markers.DrawSizedMarker(marker, t, &lastSize);
 
         if (textMarkers) {
             TextFont(font);

@@ -46,11 +46,6 @@ constexpr int32_t kDebugGraduatedOutline = 0x40;
 // graduated fill.
 constexpr double kGraduatedZLimit = 1.001;
 
-// The colour range of the filled triangles, shared by every plot and
-// changed only by the wire-frame pass.
-double gTriangleColourBase = -1.0;
-double gTriangleColourExtent = 2.0;
-
 RGB16 TableColour(ColorTable table, int32_t entry) {
     entry = std::clamp(entry, 0, kColorTableEntries - 1);
     const ColorTableEntry& e = reinterpret_cast<const ColorTableEntry*>(*table + sizeof(ColorTableHeader))[entry];
@@ -89,12 +84,11 @@ int32_t PlotEngine::BuildContourLevelValues() {
         n = sizes.size[0];
         if (n > INT16_MAX) n = INT16_MAX;
         settings.numContourLevels = int16_t(n);
-        const double span = zMax - zMin;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t indices[4] = {i, 0, 0, 0};
             double v[2] = {0, 0};
             if (ReadWavePoint(levelWave, indices, v) != 0) v[0] = NAN;
-            fromLevels.push_back((v[0] - zMin) * 2 / span - 1);
+            fromLevels.push_back(SpanFraction(v[0], zMin, zMax) * 2 - 1);
         }
     }
     if (n < 0) n = 0;
@@ -229,13 +223,6 @@ void PlotEngine::DrawTriangleWireframe() {
     const PlotSettings& settings = EngineSettings();
     if (triangles == nullptr || source == nullptr || Layout() != 0) return;
     SetFullTurnProjection();
-    if (settings.colorScale == 0) {
-        const double range = zMax - zMin;
-        const double base = range > 0 ? (double(settings.colorMinZ) - zMin) * 2 / range - 1 : -1.0;
-        const double top = range > 0 ? (double(settings.colorMaxZ) - zMin) * 2 / range - 1 : -1.0;
-        gTriangleColourBase = base;
-        gTriangleColourExtent = top - base > 0 ? top - base : 1.0;
-    }
     const TriangulatedSurface& s = *triangles;
     gSetForegroundColor(&settings.fillFrameRGB);
     s.ForEachLiveRecord([&](int32_t record) {
@@ -381,6 +368,9 @@ void PlotEngine::DrawTriangle(const double h[3], const double v[3], const double
                               double shade) {
     const PlotSettings& settings = EngineSettings();
     const int32_t mode = settings.triangleColorMode;
+    // The colour range of this window's settings, as Fill's.
+    double colourLow = -1.0, colourExtent = 2.0;
+    ColourScaleRange(&colourLow, &colourExtent);
     double ph[3], pv[3];
     for (int32_t k = 0; k < 3; ++k) {
         ph[k] = originH + h[k] * inverseMask;
@@ -388,7 +378,7 @@ void PlotEngine::DrawTriangle(const double h[3], const double v[3], const double
     }
     if (mode & kTriangleGraduated) {
         double gh[3] = {ph[0], ph[1], ph[2]}, gv[3] = {pv[0], pv[1], pv[2]};
-        GraduatedTriangleFill(gh, gv, z, gTriangleColourBase, gTriangleColourExtent);
+        GraduatedTriangleFill(gh, gv, z, colourLow, colourExtent);
         PolyHandle poly = PolygonOf(ph, pv, 3);
         if (poly == nullptr) return;
         const RGBColor black = {0, 0, 0};
@@ -404,7 +394,7 @@ void PlotEngine::DrawTriangle(const double h[3], const double v[3], const double
         // the colour wave's row
     } else if (mode & kTriangleMeanZ) {
         const int32_t count = std::min(colourCount, kColorArraySize);
-        const double t = ((z[0] + z[1] + z[2]) / 3 - gTriangleColourBase) * (count - 1) / gTriangleColourExtent;
+        const double t = ((z[0] + z[1] + z[2]) / 3 - colourLow) * (count - 1) / colourExtent;
         // Held to the table when the colours are not clipped; else only a
         // t inside it (its truncation 0 .. count - 1) paints.
         const bool held = settings.colorScale == 0 && settings.colorClip == 0;
