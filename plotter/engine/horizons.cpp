@@ -102,6 +102,8 @@ double PlotEngine::LowerAt(int32_t c) const {
     return c >= 0 && c < HorizonEntries() ? lowerHorizon[c] : lowerHorizonStart;
 }
 
+int32_t PlotEngine::ColumnOf(double h) const { return HeldInt(h, -2, HorizonEntries() + 2, 0); }
+
 // ---- clipping ----------------------------------------------------------------------------
 
 void PlotEngine::DrawPiece(double hA, double vA, double hB, double vB) {
@@ -145,8 +147,8 @@ int32_t PlotEngine::ClipToHorizon(double* hA, double* vA, double* hB, double* vB
         }
         return 0;
     }
-    int32_t c = Truncate(*hA);
-    const int32_t span = Truncate(*hB) - c;
+    int32_t c = ColumnOf(*hA);
+    const int32_t span = ColumnOf(*hB) - c;
     if (span == 0) {
         if (c < horizonFirst || c > horizonLast) {
             DrawPiece(*hA, *vA, *hB, *vB);

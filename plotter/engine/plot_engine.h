@@ -397,6 +397,10 @@ public:
     int32_t HorizonEntries() const {
         return upperHorizon != nullptr && lowerHorizon != nullptr ? horizonBytes / int32_t(sizeof(double)) : 0;
     }
+    // The horizon column of a horizontal position: truncated, and held to
+    // the arrays and two columns either side (a column beyond them reads as
+    // untouched), so that no walk between two columns runs past them.
+    int32_t ColumnOf(double h) const;
     double UpperAt(int32_t column) const;
     double LowerAt(int32_t column) const;
 

@@ -176,7 +176,7 @@ int32_t PlotEngine::BuildTriangulatedSurface() {
                 if (int32_t result = ReadWavePoint(rows, indices, v)) return fail(surface, result);
                 // Rows holding NaN are refused like indices out of range.
                 valid = !std::isnan(v[0]) && v[0] >= 0 && v[0] < n;
-                if (valid) corner[k] = Truncate(v[0]);
+                if (valid) corner[k] = HeldInt(v[0], 0, n - 1, 0);
             }
             if (valid && surface->AddGivenTriangle(corner[0], corner[1], corner[2]) != 0) return fail(surface, -2);
         }
