@@ -496,7 +496,7 @@ void PlotEngine::DrawZTitle(int32_t right, int32_t h, int32_t v) {
     h += right ? stringwidth("m") : -ExponentTitleWidth();
     v += (info.ascent - info.descent) / 2;
     UseTitleFont(size);
-    MoveTo(int16_t(h), int16_t(v));
+    MoveTo(Held16(h), Held16(v));
     if ((settings.axisLabels & bit) != 0 && zExponent != 0) {
         DrawExponent(size, zExponent);
     } else if (!right && zExponent != 0) {

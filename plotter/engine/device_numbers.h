@@ -81,6 +81,19 @@ inline bool HeldSegment(double* h0, double* v0, double* h1, double* v1) {
     if (!std::isfinite(*h0) || !std::isfinite(*v0) || !std::isfinite(*h1) || !std::isfinite(*v1)) return false;
     double t0 = 0, t1 = 1;
     const double dh = *h1 - *h0, dv = *v1 - *v0;
+    if (!std::isfinite(dh) || !std::isfinite(dv)) {
+        // Ends on either side of the largest double: each half on its own.
+        const double mh = *h0 / 2 + *h1 / 2, mv = *v0 / 2 + *v1 / 2;
+        double a[4] = {*h0, *v0, mh, mv}, b[4] = {mh, mv, *h1, *v1};
+        const bool first = HeldSegment(&a[0], &a[1], &a[2], &a[3]);
+        const bool second = HeldSegment(&b[0], &b[1], &b[2], &b[3]);
+        if (!first && !second) return false;
+        *h0 = first ? a[0] : b[0];
+        *v0 = first ? a[1] : b[1];
+        *h1 = second ? b[2] : a[2];
+        *v1 = second ? b[3] : a[3];
+        return true;
+    }
     // Each side of the band: p * t <= q keeps the point at t inside.
     const double p[4] = {-dh, dh, -dv, dv};
     const double q[4] = {*h0 - kGuardLow, kGuardHigh - *h0, *v0 - kGuardLow, kGuardHigh - *v0};
@@ -152,8 +165,9 @@ inline void HeldPolygonPath(const double* h, const double* v, int32_t count) {
     int32_t n = count;
     for (int32_t i = 0; i < n; ++i) {
         if (!std::isfinite(h[i]) || !std::isfinite(v[i])) return;
-        ah[i] = h[i];
-        av[i] = v[i];
+        // Far enough that no difference of two passes the largest double.
+        ah[i] = std::clamp(h[i], -1e300, 1e300);
+        av[i] = std::clamp(v[i], -1e300, 1e300);
     }
     // Against each side of the band in turn: along h then v, low then high.
     for (int32_t side = 0; side < 4 && n > 0; ++side) {

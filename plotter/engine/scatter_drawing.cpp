@@ -184,7 +184,12 @@ int32_t PlotEngine::DrawScatter() {
             RGBForeColor(&c);
             const int32_t indices[4] = {row, 0, 0, 0};
             if (ReadTextWaveElement(textWave, indices, text) == 0) {
-                Move(settings.textMarkerHOffset, settings.textMarkerVOffset);
+                // From where the marker left the pen, held to 16 bits.
+                GrafPtr port = nullptr;
+                GetPort(&port);
+                const Point pen = port->pnLoc;
+                MoveTo(Held16(int32_t(pen.h) + settings.textMarkerHOffset),
+                       Held16(int32_t(pen.v) + settings.textMarkerVOffset));
                 const int32_t bytes = std::min<int32_t>(GetHandleSize(text), INT16_MAX);
                 QZDrawText(*text, 0, int16_t(bytes));
             } else {
