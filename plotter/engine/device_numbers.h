@@ -12,11 +12,13 @@
 
 namespace dalvex {
 
-// The guard band of pixel coordinates: the widest output (a 16-bit frame)
-// with room left on either side for a pen, a tick or a marker built round
-// a held point, so that no rectangle or offset made from a held coordinate
-// passes 16 bits. A line is clipped to the band in doubles first
-// (HeldSegment), so what shows of it keeps its slope.
+// The guard band of pixel coordinates: the 16-bit frame with room left for
+// a pen or a tick built round a held point (up to 700 pixels: a width of
+// 100 at an export's factor of 7), so that no rectangle or offset made from
+// a held coordinate passes 16 bits (rectangles round larger things, markers
+// and dots, hold their sides themselves). A line is clipped to the band in
+// doubles first (HeldSegment), so what shows of it keeps its slope. Only a
+// picture wider or taller than 31743 pixels reaches past the band.
 constexpr double kGuardLow = -16384.0;
 constexpr double kGuardHigh = 32767.0 - 1024.0;
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 
 namespace dalvex {
@@ -38,7 +39,12 @@ void PlotEngine::ColourScaleRange(double* base, double* span) const {
     const double cMax = extent ? SpanFraction(settings.colorMaxZ, zMin, zMax) * 2.0 - 1.0 : -1.0;
     *base = cMin;
     *span = cMax - cMin;
-    if (!(*span > 0)) *span = 1.0;
+    // Limits apart in data units that the data's far wider range makes one
+    // (2 and 3 beside data of 1e300) are still a range: the smallest span
+    // there is, so that everything outside takes the end colours. Equal
+    // limits span one half of the Z range.
+    if (!(*span > 0))
+        *span = extent && settings.colorMaxZ > settings.colorMinZ ? std::numeric_limits<double>::min() : 1.0;
 }
 
 void PlotEngine::SetFillColourRange() {

@@ -9,6 +9,8 @@
 // - it ends (the watchdog names a case that does not) with no sanitizer
 //   report;
 // - a window drawn after another window shows what it shows alone;
+// - with a colour range the data lie wholly outside and colorClip=0, no
+//   colour between the colour table's two ends shows;
 // - a PNG file at a factor other than 1 is written (or refused with the
 //   page's -2 for a picture too large) and reads back as a picture.
 // CI runs a sample of fixed seeds; ORVIK_WHOLE_SWEEP=1 runs all of them,
@@ -16,11 +18,15 @@
 // reproduces it.
 #include "script_host.h"
 
+#include "plot_engine.h"
+
 #include <sweep.h>
 
 #include <standin/host_drawing.h>
 #include <standin/testing/scratch_drive.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -53,12 +59,15 @@ const std::vector<SourceKind>& Sources() {
     return sources;
 }
 
+// A colour range above every source's data.
+const char kAboveData[] = "colorScale=0, colorMinZ=2, colorMaxZ=3, colorClip=0";
+
 // The settings a case draws from: each a group of keywords given together.
 const std::vector<const char*>& Settings() {
     static const std::vector<const char*> settings = {
         "colorScale=0, colorMinZ=0.5, colorMaxZ=0.50000001, colorClip=0",
         "colorScale=0, colorMinZ=-1e8, colorMaxZ=1e8, colorClip=0",
-        "colorScale=0, colorMinZ=2, colorMaxZ=3, colorClip=0",
+        kAboveData,
         "colorScale=0, colorMinZ=-3, colorMaxZ=-2, colorClip=1",
         "colorScale=0, colorClip=2, fillFrame=1",
         "zScale=1e-6",
@@ -154,6 +163,28 @@ protected:
         return bytes;
     }
 
+    // The pixels of the window's plot in a colour of the colour table other
+    // than its two ends.
+    size_t MiddleColours(const std::string& name) {
+        dalvex::PlotWindow* w = Window(name);
+        if (w == nullptr || w->plotView == nullptr || w->plotView->engine == nullptr) return 0;
+        const dalvex::PlotEngine& e = *w->plotView->engine;
+        const int32_t count = std::min(e.colourCount, dalvex::kColorArraySize);
+        if (e.colorArray == nullptr || count < 3) return 0;
+        auto key = [](const dalvex::RGB16& c) {
+            return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+        };
+        std::set<uint32_t> middle;
+        for (int32_t i = 1; i < count - 1; ++i) middle.insert(key(e.colorArray->colors[i]));
+        middle.erase(key(e.colorArray->colors[0]));
+        middle.erase(key(e.colorArray->colors[count - 1]));
+        const std::vector<uint8_t> shown = Shown(name);
+        size_t n = 0;
+        for (size_t i = 2; i + 2 < shown.size(); i += 3)
+            n += middle.count((uint32_t(shown[i]) << 16) | (uint32_t(shown[i + 1]) << 8) | shown[i + 2]);
+        return n;
+    }
+
     void RunCase(uint32_t seed) {
         const std::string alone = CaseScript(seed, "alone");
         SCOPED_TRACE("seed " + std::to_string(seed) + ", the script that reproduces it:\n" + kData + alone);
@@ -165,6 +196,14 @@ protected:
         const bool drawn = dalvex_test::RunScriptLines(alone, &refused);
         const std::vector<uint8_t> first = Shown("alone");
         ASSERT_FALSE(first.empty());
+        // Every source's data lie outside 2 .. 3: with colorClip=0 only the
+        // end colours of the colour table can show (depth levels in the
+        // table's colours aside).
+        if (alone.find(kAboveData) != std::string::npos && alone.find("cloudColor=1") == std::string::npos &&
+            alone.find("triangleColorMode=2") == std::string::npos) {
+            ++endColourCases_;
+            EXPECT_EQ(MiddleColours("alone"), 0u) << "colours between the ends outside the colour range";
+        }
         // A PNG file at twice the resolution: written, or refused as too
         // large to make.
         std::string report;
@@ -180,6 +219,7 @@ protected:
     }
 
     std::unique_ptr<standin::testing::ScratchDrive> drive_;
+    size_t endColourCases_ = 0;
 };
 
 TEST_F(CombinationSweep, EveryCaseEndsAndDrawsAsAlone) {
@@ -189,7 +229,11 @@ TEST_F(CombinationSweep, EveryCaseEndsAndDrawsAsAlone) {
     }
     // CI: a few fixed seeds; the whole sweep: many.
     const uint32_t seeds = standin::sweep::WholeSweep() ? 400 : 8;
+    const auto started = std::chrono::steady_clock::now();
     for (uint32_t seed = 1; seed <= seeds; ++seed) RunCase(seed);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("[sweep] %u cases in %.1f s%s, %zu of them with a colour range outside the data\n", seeds, seconds,
+                standin::sweep::WholeSweep() ? " (whole sweep)" : "", endColourCases_);
 }
 
 }  // namespace

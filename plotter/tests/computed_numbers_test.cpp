@@ -58,6 +58,7 @@ protected:
         drive_ = std::make_unique<standin::testing::ScratchDrive>('E');
         Script("Make/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n"
                "Make/N=(20,20)/D ramp = 1 + q / 19\n"
+               "Make/N=(20,20)/D farRamp = 1e29 + 1e30 * q / 19\n"
                "Make/N=400/D px = sqrt(p / 400) * cos(p * 2.399963), py = sqrt(p / 400) * sin(p * 2.399963)\n"
                "Make/N=400/D pz = exp(-2 * p / 400)\n"
                "Make/N=400/D pr = 1 + p / 399\n"
@@ -132,28 +133,35 @@ TEST_F(ComputedNumbers, UpdatesEndWhateverTheCountsAndScales) {
 // colorClip=0, every point takes the range's end colour: the picture is the
 // one of a range of ordinary width that the data lie wholly above (below).
 TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
-    struct Case {
-        const char* name;
-        const char* lines;
-    };
-    const Case cases[] = {
-        {"wire frame by height", "ModifyVelmar srcWave=ramp, plotType=2, lineColor=1"},
-        {"smoother fill", "ModifyVelmar srcWave=ramp, plotType=4"},
-        {"point cloud by height", "ModifyVelmar srcWave=ramp, plotType=1, cloudColor=2"},
-        {"cloud of rows", "ModifyVelmar srcWave=rows, srcType=2, plotType=1, cloudColor=2"},
-        {"fill", "ModifyVelmar srcWave=ramp, plotType=3"},
-    };
     struct Range {
         const char* narrow;
         const char* wide;
     };
     // The data lie in 1 .. 2.
-    const Range ranges[] = {{"colorMinZ=0, colorMaxZ=1e-8", "colorMinZ=-2, colorMaxZ=-1"},
-                            {"colorMinZ=0, colorMaxZ=1e-3", "colorMinZ=-2, colorMaxZ=-1"},
-                            {"colorMinZ=10, colorMaxZ=10.00000001", "colorMinZ=10, colorMaxZ=11"}};
+    const std::vector<Range> near = {{"colorMinZ=0, colorMaxZ=1e-8", "colorMinZ=-2, colorMaxZ=-1"},
+                                     {"colorMinZ=0, colorMaxZ=1e-3", "colorMinZ=-2, colorMaxZ=-1"},
+                                     {"colorMinZ=10, colorMaxZ=10.00000001", "colorMinZ=10, colorMaxZ=11"}};
+    // The data lie in 1e29 .. 1.1e30: a colour range that their far wider
+    // range makes a point is still a range, not the half of the Z range
+    // that equal limits span.
+    const std::vector<Range> far = {{"colorMinZ=2, colorMaxZ=3", "colorMinZ=-3e30, colorMaxZ=-2e30"}};
+    struct Case {
+        const char* name;
+        const char* lines;
+        const std::vector<Range>& ranges;
+    };
+    const Case cases[] = {
+        {"wire frame by height", "ModifyVelmar srcWave=ramp, plotType=2, lineColor=1", near},
+        {"smoother fill", "ModifyVelmar srcWave=ramp, plotType=4", near},
+        {"point cloud by height", "ModifyVelmar srcWave=ramp, plotType=1, cloudColor=2", near},
+        {"cloud of rows", "ModifyVelmar srcWave=rows, srcType=2, plotType=1, cloudColor=2", near},
+        {"fill", "ModifyVelmar srcWave=ramp, plotType=3", near},
+        {"fill of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=3", far},
+        {"point cloud of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=1, cloudColor=2", far},
+    };
     int i = 0;
     for (const Case& c : cases)
-        for (const Range& r : ranges) {
+        for (const Range& r : c.ranges) {
             SCOPED_TRACE(std::string(c.name) + ", " + r.narrow);
             const std::string common = std::string(c.lines) + ", palette=Rainbow, colorScale=0, colorClip=0, ";
             const Picture narrow = Drawn("n" + std::to_string(i), common + r.narrow);
