@@ -227,12 +227,18 @@ TEST_F(CombinationSweep, EveryCaseEndsAndDrawsAsAlone) {
         RunCase(uint32_t(std::strtoul(one, nullptr, 10)));
         return;
     }
-    // CI: a few fixed seeds; the whole sweep: many.
-    const uint32_t seeds = standin::sweep::WholeSweep() ? 400 : 8;
+    // CI: a few fixed seeds (143 once never ended: a Triangle Surface of
+    // data spanning the doubles at zScale 1e300); the whole sweep: many.
+    std::vector<uint32_t> sample = {1, 2, 3, 4, 5, 6, 7, 8, 143};
+    if (standin::sweep::WholeSweep()) {
+        sample.clear();
+        for (uint32_t seed = 1; seed <= 400; ++seed) sample.push_back(seed);
+    }
+    const size_t seeds = sample.size();
     const auto started = std::chrono::steady_clock::now();
-    for (uint32_t seed = 1; seed <= seeds; ++seed) RunCase(seed);
+    for (uint32_t seed : sample) RunCase(seed);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("[sweep] %u cases in %.1f s%s, %zu of them with a colour range outside the data\n", seeds, seconds,
+    std::printf("[sweep] %zu cases in %.1f s%s, %zu of them with a colour range outside the data\n", seeds, seconds,
                 standin::sweep::WholeSweep() ? " (whole sweep)" : "", endColourCases_);
 }
 
