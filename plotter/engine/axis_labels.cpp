@@ -7,6 +7,7 @@
 #include "axis_labels.h"
 
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "label_items.h"
 #include "offscreen_image.h"
@@ -134,7 +135,7 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
         }
         case 3:
             if (zMax > zMin && (data > zMax || data < zMin)) result = kOutsideDataLimits;
-            p = (data - zMin) / (zMax - zMin);
+            p = SpanFraction(data, zMin, zMax);
             placement = edge == 64 ? kPlaceLeft : kPlaceRight;
             margin = settings.noTicksZ;
             break;
@@ -142,7 +143,7 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
     }
     // A fraction that is not a number (an empty range) places nothing.
     if (!std::isfinite(p)) return result;
-    const int32_t percent = Truncate(p * 100);
+    const int32_t percent = HeldInt(p * 100, -1000, 1000, 0);
     if (percent < margin || 100 - percent < margin) return result;
     if (result != 0) return result;
 
@@ -183,15 +184,14 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
     tick->Attach(number);
     tick->Place(pth, ptv, poh, pov);
     number->ComputeBounds();
-    QZSetRect(&tick->rect, int16_t(Truncate(pth)), int16_t(Truncate(ptv)), int16_t(Truncate(poh)),
-              int16_t(Truncate(pov)));
+    QZSetRect(&tick->rect, HeldPixel(pth), HeldPixel(ptv), HeldPixel(poh), HeldPixel(pov));
     InsetRect(&tick->rect, -2, -2);
 
-    if (width != nullptr) *width = number->TextWidth() + Truncate(length / mf);
+    if (width != nullptr) *width = number->TextWidth() + HeldInt(length / mf, -INT16_MAX, INT16_MAX, 0);
     if (outRect != nullptr) {
         *outRect = number->rect;
-        outRect->left = int16_t(Truncate(poh));
-        outRect->top = int16_t(Truncate(pov));
+        outRect->left = HeldPixel(poh);
+        outRect->top = HeldPixel(pov);
     }
     if (measuringLabels || axisLabels == nullptr || axisLabels->Add(tick) != 0) {
         delete tick;
@@ -199,6 +199,40 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
     }
     if (gDebugMode & 0x80) tick->Draw(0);
     return 0;
+}
+
+void PlotEngine::VisibleEdgePart(double h1, double v1, double h2, double v2, double* pLo, double* pHi) const {
+    // The pane grown by its own size on every side: a label whose tick lies
+    // beyond cannot reach into it.
+    const double width = paneRect.right - paneRect.left, height = paneRect.bottom - paneRect.top;
+    const double left = paneRect.left - width, right = paneRect.right + width;
+    const double top = paneRect.top - height, bottom = paneRect.bottom + height;
+    const double mf = maskFactor;
+    const double x0 = originH + h1 / mf, y0 = originV - v1 / mf;
+    const double dx = (originH + h2 / mf) - x0, dy = (originV - v2 / mf) - y0;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+    for (int k = 0; k < 4 && t0 <= t1; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) t0 = 1, t1 = 0;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (std::isnan(t)) continue;
+        if (p[k] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    if (!(t0 <= t1)) {
+        *pLo = 1;
+        *pHi = 0;
+        return;
+    }
+    // A label may go with either end (the edge's direction may be
+    // exchanged): both readings, and a tenth more each way.
+    const double lo = std::min(t0, 1 - t1), hi = std::max(t1, 1 - t0), extra = (hi - lo) / 10;
+    *pLo = lo - extra;
+    *pHi = hi + extra;
 }
 
 void PlotEngine::PlaceTickValues(double high, double low, double start, double end, int32_t n, int32_t edge,
@@ -226,22 +260,24 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
     const double mf = maskFactor;
     int32_t decimals = 0;
     double step = 0;
+    // The room on the edge, in labels, is held to what an output can show:
+    // an edge stretched far past the screen has no more ticks than that.
     if (side >= 5) {
-        n = std::min(n, Truncate(std::fabs(v2 - v1) / (font * 2 * mf)));
+        n = std::min(n, HeldCount(std::fabs(v2 - v1) / (font * 2 * mf), kMostTicks));
         zExponent = exponent;
     } else {
-        const int32_t t = Truncate(std::fabs(v2 - v1) / (font * 1.8 * mf));
+        const int32_t t = HeldCount(std::fabs(v2 - v1) / (font * 1.8 * mf), kMostTicks);
         if (n > t) {
             const double w = std::fabs(h2 - h1);
             // No count above both the rows' and the columns' room can stop
             // the search (a label takes at least two digits' widths), so a
             // huge count starts just above them.
-            const int32_t columns = Truncate(w / (2 * font * mf));
+            const int32_t columns = HeldCount(w / (2 * font * mf), kMostTicks);
             n = std::min(n, std::max(t, columns) + 1);
             while (n > 1) {
                 --n;
                 NiceTickStep(n, range, &decimals, &step, largest);
-                const int32_t u = Truncate(w / ((digits + decimals + 1) * font * mf));
+                const int32_t u = HeldCount(w / ((digits + decimals + 1) * font * mf), kMostTicks);
                 if (n <= u || n <= t) break;
             }
         }
@@ -256,11 +292,27 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
     if (step != 0 && std::isfinite(step)) {
         double first = std::floor(start / step) * step;
         if (skipFirst) first += step;
-        const int32_t count = Truncate(range / step);
+        const int32_t count = HeldCount(range / step, kMostTicks + 2);
         double stop = end - trim * step;
         double from = start;
         if (from > stop) std::swap(from, stop);
-        for (int32_t i = 0; i <= count + 2 && i >= 0; ++i) {
+        // Many ticks are laid out only where they can land on the output:
+        // an edge stretched far past it shows a few of them.
+        int32_t iFirst = 0, iLast = count + 2;
+        if (count > kTicksAlwaysLaidOut) {
+            double pLo = 0, pHi = 1;
+            VisibleEdgePart(h1, v1, h2, v2, &pLo, &pHi);
+            // Along the data from the start: the x and y edges end at the
+            // far line of the drawn grid.
+            double span = range;
+            if (axis == 1) span = xAxisEnd / scale - start;
+            if (axis == 2) span = yAxisEnd / scale - start;
+            const double a = (start + pLo * span - first) / step, b = (start + pHi * span - first) / step;
+            iFirst = HeldInt(std::floor(std::min(a, b)) - 1, 0, iLast, 0);
+            iLast = HeldInt(std::ceil(std::max(a, b)) + 1, iFirst, iLast, iFirst);
+            if (pLo > pHi) iLast = iFirst - 1;
+        }
+        for (int32_t i = iFirst; i <= iLast; ++i) {
             const double v = i * step + first;
             if (v < from || v > stop) continue;
             if (!noLabels) {
@@ -395,7 +447,7 @@ void AxisUnits(const DataSource* source, int32_t axis, char units[40]) {
 // the full size.
 void DrawExponent(int32_t size, int32_t exponent) {
     drawstring("x10");
-    const int32_t small = Truncate(0.8 * size);
+    const int32_t small = HeldInt(0.8 * size, INT16_MIN, INT16_MAX, 0);
     UseTitleFont(small);
     Move(0, int16_t(-small));
     char text[16];
@@ -407,7 +459,7 @@ void DrawExponent(int32_t size, int32_t exponent) {
 }
 
 int32_t ExponentWidth(int32_t size, int32_t exponent) {
-    UseTitleFont(Truncate(0.8 * size));
+    UseTitleFont(HeldInt(0.8 * size, INT16_MIN, INT16_MAX, 0));
     char text[16];
     std::snprintf(text, sizeof text, "%d ", int(exponent));
     const int32_t w = stringwidth(text);
@@ -445,7 +497,7 @@ void PlotEngine::DrawZTitle(int32_t right, int32_t h, int32_t v) {
     h += right ? stringwidth("m") : -ExponentTitleWidth();
     v += (info.ascent - info.descent) / 2;
     UseTitleFont(size);
-    MoveTo(int16_t(h), int16_t(v));
+    MoveTo(Held16(h), Held16(v));
     if ((settings.axisLabels & bit) != 0 && zExponent != 0) {
         DrawExponent(size, zExponent);
     } else if (!right && zExponent != 0) {
@@ -485,13 +537,13 @@ void PlotEngine::DrawXYTitles() {
             char text[16];
             std::snprintf(text, sizeof text, "%d", int(exponent));
             w = stringwidth("x10 ");
-            UseTitleFont(Truncate(0.8 * size));
+            UseTitleFont(HeldInt(0.8 * size, INT16_MIN, INT16_MAX, 0));
             w += stringwidth(text);
             UseTitleFont(size);
             lower = 0.3 * size;
         }
         if (units[0] != '\0') w += stringwidth(units);
-        const double m = Truncate(w / 2);
+        const double m = std::trunc(w / 2.0);
         if (m == 0) continue;
         const double off = D > 0 && m >= size / D ? size / D : m;
         const int32_t widest = axis == 1 ? widestXLabel : widestYLabel;
@@ -499,7 +551,7 @@ void PlotEngine::DrawXYTitles() {
         const double h = originH + mh / mf + D * (widest + size) - off;
         const double v = originV - mv / mf + lower + N * (height + size) + D * (info.ascent - info.descent) / 2 +
                          N * size / 4;
-        MoveTo(int16_t(Truncate(h)), int16_t(Truncate(v)));
+        MoveTo(HeldPixel(h), HeldPixel(v));
         if (showExponent) DrawExponent(size, exponent);
         if (units[0] != '\0') drawstring(units);
     }
@@ -516,9 +568,9 @@ void PlotEngine::DrawAxisTitles() {
         if ((bits & bit) == 0) continue;
         double h1, v1, h2, v2;
         GetEdgeEnds(edge, nullptr, nullptr, nullptr, &h1, &v1, &h2, &v2);
-        const int32_t v = Truncate(originV - ((v1 + v2) / 2) / mf);
+        const int32_t v = HeldPixel(originV - ((v1 + v2) / 2) / mf);
         const int32_t widest = edge == 64 ? -widestZ64Label : widestZ32Label;
-        const int32_t h = Truncate(originH + h1 / mf + widest);
+        const int32_t h = HeldPixel(originH + h1 / mf + widest);
         DrawZTitle(edge == 32, h, v);
     }
     DrawXYTitles();

@@ -4,6 +4,7 @@
 
 #include "dalvex_errors.h"
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "plot_engine.h"
 #include "plot_window.h"
@@ -179,9 +180,9 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
         scale = -scale;
         offset = kTopIndex;
     }
-    int32_t quarter = Truncate(std::fmod(engine->phi, 360.0) / 90);
+    int32_t quarter = HeldInt(std::fmod(engine->phi, 360.0) / 90, -4, 4, 0);
     // Below a quarter turn back the angle is taken round to the same place.
-    if (quarter < 0) quarter = Truncate((std::fmod(engine->phi, 360.0) + 360.0) / 90) & 3;
+    if (quarter < 0) quarter = HeldInt((std::fmod(engine->phi, 360.0) + 360.0) / 90, 0, 8, 0) & 3;
 
     const bool general = (H2 - H3) * (H0 - H3) != 0;
     const double kx = general ? (V2 - V3) / (H2 - H3) : 0;
@@ -220,11 +221,11 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
             }
             double value;
             if (!interpolate) {
-                value = reader.GetValue(Truncate(S), Truncate(R), 0, 0);
+                value = reader.GetValue(Held32(S), Held32(R), 0, 0);
             } else {
                 R -= 0.5;
                 S -= 0.5;
-                const int32_t col = Truncate(R), row = Truncate(S);
+                const int32_t col = Held32(R), row = Held32(S);
                 const double fx = R - col, fy = S - row;
                 if ((int64_t(col) + 1) * n0 + row + 1 <= int64_t(n0) * n1 && row + 1 < n0 && col + 1 < n1 &&
                     fx >= 0 && fy >= 0) {
@@ -236,7 +237,7 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
                 }
             }
             // The low byte: values beyond the range fall on the table's
-            // other entries.
+            // other entries, as the page describes (a wrap kept on purpose).
             *out = uint8_t(Truncate((value - zMin) * scale + offset));
         }
     }
@@ -272,8 +273,7 @@ int32_t PlotEngine::DrawBottomImage(double height, OffscreenImage*) {
         if (H[i] < leftH) leftH = H[i];
         if (H[i] > rightH) rightH = H[i];
     }
-    auto pixel = [](double x) { return int16_t(std::clamp<int32_t>(Truncate(x), INT16_MIN, INT16_MAX)); };
-    const HostRect rect = {pixel(topV), pixel(leftH), pixel(bottomV), pixel(rightH)};
+    const HostRect rect = HeldRect(topV, leftH, bottomV, rightH);
     if (!(rect.top < rect.bottom && rect.left < rect.right)) return 0;
 
     delete bottomImage;

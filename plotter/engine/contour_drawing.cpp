@@ -4,6 +4,7 @@
 // projected with the full-turn view of theta and phi.
 #include "contour_paths.h"
 
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "plot_engine.h"
 #include "shared_routines.h"
@@ -49,19 +50,15 @@ int32_t PlotEngine::DrawContourPaths(double height, const RGB16& colour, int32_t
             if (contourLevels != nullptr && key >= 0 && key < settings.numContourLevels) v = contourLevels[key + 1];
             // Levels outside the Z range (a level wave's values) take the
             // end colours rather than reading past the table.
-            double index = (v + 1) * 0.5 * (colours - 1);
-            index = std::isnan(index) ? 0.0 : std::clamp(index, 0.0, double(colours - 1));
-            gSetForegroundColor(&colorArray->colors[Truncate(index)]);
+            gSetForegroundColor(&colorArray->colors[HeldIndex((v + 1) * 0.5 * (colours - 1), colours)]);
         }
         double x = 0, y = 0;
+        HeldPath line;
         for (int32_t i = 0; contourPaths->GetPoint(path, i, &x, &y) == 0; ++i) {
             double h = 0, v = 0;
             Project((x - cx) * sx, (y - cy) * sy, z, &h, &v);
-            const int32_t ph = Truncate(originH + h), pv = Truncate(originV - v);
-            if (i == 0)
-                MoveTo(int16_t(ph), int16_t(pv));
-            else
-                QZLineTo(int16_t(ph), int16_t(pv));
+            if (i == 0) line.Start(originH + h, originV - v);
+            else line.To(originH + h, originV - v);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "contour_paths.h"
 
 #include "drawing_helpers.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "plot_engine.h"
 
@@ -158,7 +159,7 @@ void PlotEngine::DeleteContourLevels() {
 
 bool PlotEngine::PassesTickMargin(double v) const {
     const PlotSettings& settings = EngineSettings();
-    const double p = (v - zMin) * 100.0 / (zMax - zMin);
+    const double p = SpanFraction(v, zMin, zMax) * 100.0;
     return settings.noTicksRegion <= p && settings.noTicksRegion <= 100.0 - p;
 }
 
@@ -173,9 +174,12 @@ int32_t PlotEngine::BuildContourLevels() {
     }
     int32_t n = settings.numGrids;
     if (n < 0) n = 6;
+    // More levels than the output has pixel rows cannot be told apart.
+    n = std::min(n, kMostLevels);
     if (n <= 0 || std::isnan(zMin) || std::isnan(zMax) || zMin == zMax) return 0;
     DeleteContourLevels();
-    const double step = (zMax - zMin) / n;
+    const double span = zMax - zMin;
+    const double step = std::isfinite(span) ? span / n : zMax / n - zMin / n;
     for (int32_t i = 1; i <= n; ++i) {
         const double v = i * step + zMin;
         if (PassesTickMargin(v)) AddContourLevel(v);

@@ -3,6 +3,7 @@
 #include "data_source.h"
 
 #include "dalvex_errors.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "plot_window.h"
 
@@ -59,11 +60,10 @@ bool ScanRange(const double* v, int32_t count, double* minimum, double* maximum)
 // becomes NaN, so that those points are not drawn.
 void MapColumn(double* v, int32_t count, double lo, double hi, int32_t* counter) {
     const bool usable = hi - lo != 0 && !std::isnan(hi - lo);
-    const double scale = 2.0 / (hi - lo);
     for (int32_t i = 0; i < count; ++i) {
         if (++*counter % kValuesPerCursorStep == 0) AdvanceBusyCursor();
         const double x = v[i];
-        v[i] = usable && x >= lo && x <= hi ? (x - lo) * scale - 1.0 : kNaN;
+        v[i] = usable && x >= lo && x <= hi ? ToUnitRange(x, lo, hi) : kNaN;
     }
 }
 
@@ -371,14 +371,13 @@ int32_t DataSource::Normalize(int32_t mask, double xMin, double xMax, double yMi
         const double lo = s0.valueMin, hi = s0.valueMax;
         // A range of NaN (no number at all) is as flat as one without extent.
         if (!(std::fabs(hi - lo) >= kFlatRange)) return kErrorFlatData;
-        const double scale = 2.0 / (hi - lo);
         const int64_t count = std::min<int64_t>(int64_t(s0.size[0]) * s0.size[1], valueCount);
         for (int32_t i = 0; i < int32_t(count); ++i) {
             if (++counter % kValuesPerCursorStep == 0) AdvanceBusyCursor();
             const double v = values[i];
             if (v < lo || std::isnan(v)) values[i] = -1.0;
             else if (v > hi) values[i] = 1.0;
-            else values[i] = (v - lo) * scale - 1.0;
+            else values[i] = ToUnitRange(v, lo, hi);
         }
         return 0;
     }

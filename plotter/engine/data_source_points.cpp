@@ -121,8 +121,9 @@ int32_t DataSource::GetMarkerAttributes(int32_t point, double* size, RGB16* colo
     int32_t marker = settings.marker;
     double v;
     if (ReadElement(kSlotMarker, point, 0, &v) && !std::isnan(v)) {
-        const int64_t number = TruncateToInt64(v);
-        if (number >= 0 && number <= kLastMarker) marker = int32_t(number);
+        // Compared before truncation: a number far past the markers never
+        // comes back into them as its low bits.
+        if (v > -1 && v < kLastMarker + 1) marker = std::max(int32_t(v), int32_t(0));
     }
     if (size != nullptr) {
         *size = settings.markerSize;

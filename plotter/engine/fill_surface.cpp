@@ -5,6 +5,7 @@
 #include "plot_engine.h"
 
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "grid_walk.h"
 #include "panel_link.h"
@@ -13,13 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 
 namespace dalvex {
 
 namespace {
 
-int16_t ToPolyPixel(double x) { return int16_t(std::clamp<int32_t>(Truncate(x), INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -30,14 +31,20 @@ void PlotEngine::ColourScaleRange(double* base, double* span) const {
         *span = 2.0;
         return;
     }
-    const double range = zMax - zMin;
-    // A data range without extent maps every limit to the bottom of the
-    // table instead of dividing by nothing.
-    const double cMin = range > 0 ? (double(settings.colorMinZ) - zMin) * 2.0 / range - 1.0 : -1.0;
-    const double cMax = range > 0 ? (double(settings.colorMaxZ) - zMin) * 2.0 / range - 1.0 : -1.0;
+    // Halves, so that data spanning the doubles give a finite range. A data
+    // range without extent maps every limit to the bottom of the table
+    // instead of dividing by nothing.
+    const bool extent = zMax - zMin > 0;
+    const double cMin = extent ? SpanFraction(settings.colorMinZ, zMin, zMax) * 2.0 - 1.0 : -1.0;
+    const double cMax = extent ? SpanFraction(settings.colorMaxZ, zMin, zMax) * 2.0 - 1.0 : -1.0;
     *base = cMin;
     *span = cMax - cMin;
-    if (!(*span > 0)) *span = 1.0;
+    // Limits apart in data units that the data's far wider range makes one
+    // (2 and 3 beside data of 1e300) are still a range: the smallest span
+    // there is, so that everything outside takes the end colours. Equal
+    // limits span one half of the Z range.
+    if (!(*span > 0))
+        *span = extent && settings.colorMaxZ > settings.colorMinZ ? std::numeric_limits<double>::min() : 1.0;
 }
 
 void PlotEngine::SetFillColourRange() {
@@ -153,20 +160,19 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
     }
 
     PolyHandle poly = OpenPoly();
-    auto x = [&](const FillPoint& p) { return ToPolyPixel(p.h * inverseMask + originH); };
-    auto y = [&](const FillPoint& p) { return ToPolyPixel(originV - p.v * inverseMask); };
-    MoveTo(x(p1), y(p1));
-    QZLineTo(x(p2), y(p2));
-    QZLineTo(x(p3), y(p3));
-    QZLineTo(x(p4), y(p4));
-    QZLineTo(x(p1), y(p1));
+    double ch[4], cv[4];
+    for (int32_t k = 0; k < 4; ++k) {
+        ch[k] = corners[k]->h * inverseMask + originH;
+        cv[k] = originV - corners[k]->v * inverseMask;
+    }
+    HeldPolygonPath(ch, cv, 4);
     ClosePoly();
     if (poly == nullptr) {
         if (smooth) PaintSmoothQuad(p1, p2, p3, p4, z1, z2, z3, z4);
         return;
     }
     if (inside) {
-        gSetForegroundColor(&colorArray->colors[Truncate(t)]);
+        gSetForegroundColor(&colorArray->colors[HeldIndex(t, count)]);
         PaintPoly(poly);
     }
     if (smooth) {
@@ -212,13 +218,13 @@ void PlotEngine::PaintSmoothQuad(const FillPoint& p1, const FillPoint& p2, const
     if (settings.colorScale == 0 && settings.colorClip == 1) {
         const int32_t count = std::min(colourCount, kColorArraySize);
         for (double z : {z1, z2, z3, z4}) {
-            const int32_t u = Truncate(count * (z - colourBase) / colourSpan);
-            if (u < 0 || u >= count) return;
+            // Inside the table when its truncation is: -1 < u < count.
+            const double u = count * (z - colourBase) / colourSpan;
+            if (!(u > -1.0 && u < count)) return;
         }
     }
     PolyHandle poly = OpenPoly();
-    MoveTo(ToPolyPixel(h[0]), ToPolyPixel(v[0]));
-    for (int32_t k = 1; k <= 4; ++k) QZLineTo(ToPolyPixel(h[k % 4]), ToPolyPixel(v[k % 4]));
+    HeldPolygonPath(h, v, 4);
     ClosePoly();
     if (poly == nullptr) return;
     gSetForegroundColor(&settings.fillFrameRGB);

@@ -3,6 +3,7 @@
 #include "frame_edges.h"
 #include "plot_engine.h"
 
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "plot_window.h"
 #include "shared_routines.h"
@@ -128,11 +129,14 @@ void PlotEngine::GetFrameLines(double h[kFrameLines][2], double v[kFrameLines][2
 }
 
 void PlotEngine::CentreRectOnPoint(HostRect* rect, double h, double v) const {
-    const int32_t ph = Truncate(h * inverseMask + originH);
-    const int32_t pv = Truncate(originV - v * inverseMask);
+    // The point stays a double until the moved rectangle is held to the
+    // guard band: a point far off the output puts the rectangle there too.
+    const double ph = std::trunc(h * inverseMask + originH);
+    const double pv = std::trunc(originV - v * inverseMask);
     const int32_t ch = (rect->left + rect->right) / 2;
     const int32_t cv = (rect->top + rect->bottom) / 2;
-    QZOffsetRect(rect, int16_t(ph - ch), int16_t(pv - cv));
+    const double dh = ph - ch, dv = pv - cv;
+    *rect = HeldRect(rect->top + dv, rect->left + dh, rect->bottom + dv, rect->right + dh);
 }
 
 void PlotEngine::DrawEdge(int32_t edge, bool clipped) {
@@ -153,7 +157,7 @@ void PlotEngine::DrawFrame() {
     const RGB16 colour = FrameColour(settings);
     // The dot's side in pixels; the half extent is negative, its size is
     // what counts.
-    const int32_t dotSide = std::abs(Truncate(yh * settings.arrowSize / 100 / 2));
+    const int32_t dotSide = HeldInt(std::fabs(yh * settings.arrowSize / 100 / 2), 0, INT16_MAX, 0);
     auto axis = [&](double x1, double y1, double z1, double x2, double y2, double z2, bool dotAtFirst,
                     const RGB16& dotColour) {
         double h1, v1, h2, v2;
@@ -162,7 +166,7 @@ void PlotEngine::DrawFrame() {
         gSetForegroundColor(&colour);
         DrawPiece(h1, v1, h2, v2);
         if (settings.arrowSize > 0) {
-            HostRect dot{0, 0, int16_t(std::min(dotSide, 32767)), int16_t(std::min(dotSide, 32767))};
+            HostRect dot{0, 0, int16_t(dotSide), int16_t(dotSide)};
             CentreRectOnPoint(&dot, dotAtFirst ? h1 : h2, dotAtFirst ? v1 : v2);
             gSetForegroundColor(&dotColour);
             PaintOval(&dot);

@@ -4,6 +4,7 @@
 // and coloured by height.
 #include "plot_engine.h"
 
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "plot_window.h"
 #include "shared_routines.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr double kUntouchedUpper = -1000.0;
 constexpr int32_t kFirstPointType = 5;
-
-int16_t ToPixel(double x) { return int16_t(std::clamp<int32_t>(Truncate(x), INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -103,6 +102,8 @@ double PlotEngine::LowerAt(int32_t c) const {
     return c >= 0 && c < HorizonEntries() ? lowerHorizon[c] : lowerHorizonStart;
 }
 
+int32_t PlotEngine::ColumnOf(double h) const { return HeldInt(h, -2, HorizonEntries() + 2, 0); }
+
 // ---- clipping ----------------------------------------------------------------------------
 
 void PlotEngine::DrawPiece(double hA, double vA, double hB, double vB) {
@@ -116,8 +117,38 @@ int32_t PlotEngine::ClipToHorizon(double* hA, double* vA, double* hB, double* vB
         DrawPiece(*hA, *vA, *hB, *vB);
         return 0;
     }
-    int32_t c = Truncate(*hA);
-    const int32_t span = Truncate(*hB) - c;
+    // Columns are walked only over the horizon and a column either side; a
+    // column beyond them is untouched, where every point is seen, so the
+    // parts of a segment reaching past them (a huge scale) are drawn whole
+    // and only the part over the horizon is walked.
+    const double firstColumn = -1, lastColumn = double(HorizonEntries()) + 1;
+    if (!std::isfinite(*hA) || !std::isfinite(*hB) || !std::isfinite(*vA) || !std::isfinite(*vB)) {
+        DrawPiece(*hA, *vA, *hB, *vB);
+        return 0;
+    }
+    if (std::min(*hA, *hB) < firstColumn || std::max(*hA, *hB) > lastColumn) {
+        // Where the segment crosses the two ends of the column range.
+        auto at = [&](double column) { return (column - *hA) / (*hB - *hA); };
+        double t0 = 0, t1 = 1;
+        if (*hB != *hA) {
+            const double a = at(firstColumn), b = at(lastColumn);
+            t0 = std::clamp(std::min(a, b), 0.0, 1.0);
+            t1 = std::clamp(std::max(a, b), 0.0, 1.0);
+        }
+        const double dh = *hB - *hA, dv = *vB - *vA;
+        double h0 = *hA + dh * t0, v0 = *vA + dv * t0, h1 = *hA + dh * t1, v1 = *vA + dv * t1;
+        if (t0 > 0) DrawPiece(*hA, *vA, h0, v0);
+        if (t1 < 1) DrawPiece(h1, v1, *hB, *vB);
+        if (t1 > t0 && std::max(h0, h1) >= firstColumn && std::min(h0, h1) <= lastColumn) {
+            // Held to the range so that rounding cannot send it round again.
+            h0 = std::clamp(h0, firstColumn, lastColumn);
+            h1 = std::clamp(h1, firstColumn, lastColumn);
+            ClipToHorizon(&h0, &v0, &h1, &v1);
+        }
+        return 0;
+    }
+    int32_t c = ColumnOf(*hA);
+    const int32_t span = ColumnOf(*hB) - c;
     if (span == 0) {
         if (c < horizonFirst || c > horizonLast) {
             DrawPiece(*hA, *vA, *hB, *vB);
@@ -167,8 +198,8 @@ int32_t PlotEngine::ClipToHorizon(double* hA, double* vA, double* hB, double* vB
 void PlotEngine::UseHeightColouredSegments() {
     const PlotSettings& settings = EngineSettings();
     if (settings.colorScale == 0) {
-        heightColourLow = (settings.colorMinZ - zMin) * 2 / (zMax - zMin) - 1;
-        heightColourHigh = (settings.colorMaxZ - zMin) * 2 / (zMax - zMin) - 1;
+        heightColourLow = SpanFraction(settings.colorMinZ, zMin, zMax) * 2 - 1;
+        heightColourHigh = SpanFraction(settings.colorMaxZ, zMin, zMax) * 2 - 1;
         heightColourScale = colourCount / (heightColourHigh - heightColourLow);
     } else {
         heightColourLow = -1.0;
@@ -181,8 +212,8 @@ void PlotEngine::UseHeightColouredSegments() {
 void PlotEngine::UsePlainSegments() { segmentDrawer = &PlotEngine::DrawPlainSegment; }
 
 void PlotEngine::DrawPlainSegment(double hA, double vA, double hB, double vB) {
-    MoveTo(ToPixel(hA * inverseMask + originH), ToPixel(originV - vA * inverseMask));
-    QZLineTo(ToPixel(hB * inverseMask + originH), ToPixel(originV - vB * inverseMask));
+    HeldLine(hA * inverseMask + originH, originV - vA * inverseMask, hB * inverseMask + originH,
+             originV - vB * inverseMask);
 }
 
 void PlotEngine::DrawHeightColouredSegment(double hA, double vA, double hB, double vB) {
@@ -190,29 +221,35 @@ void PlotEngine::DrawHeightColouredSegment(double hA, double vA, double hB, doub
         DrawPlainSegment(hA, vA, hB, vB);
         return;
     }
-    const int32_t n = Truncate(std::fabs(segmentEndZ - segmentStartZ) * colourCount / 2.0);
-    int32_t i = Truncate((segmentStartZ - heightColourLow) * heightColourScale);
-    auto setColour = [&] {
-        const int32_t index = std::clamp(i, 0, std::min(colourCount, kColorArraySize) - 1);
-        gSetForegroundColor(&colorArray->colors[index]);
-    };
-    double h = hA * inverseMask + originH;
-    double v = originV - vA * inverseMask;
+    const int32_t colours = std::min(colourCount, kColorArraySize);
+    // One piece per colour the segment passes through, at most one per
+    // colour of the table (pieces past its ends take the end colours).
+    const int32_t n = HeldCount(std::fabs(segmentEndZ - segmentStartZ) * colourCount / 2.0, colours + 1);
+    // The colour index stays a double until it is held to the table.
+    double i = (segmentStartZ - heightColourLow) * heightColourScale;
+    auto setColour = [&] { gSetForegroundColor(&colorArray->colors[HeldIndex(i, colours)]); };
+    const double h = hA * inverseMask + originH, v = originV - vA * inverseMask;
+    const double hEnd = hB * inverseMask + originH, vEnd = originV - vB * inverseMask;
     if (n < 2) {
         setColour();
-        MoveTo(ToPixel(h), ToPixel(v));
-        QZLineTo(ToPixel(hB * inverseMask + originH), ToPixel(originV - vB * inverseMask));
+        HeldLine(h, v, hEnd, vEnd);
         return;
     }
     const int32_t d = segmentEndZ < segmentStartZ ? -1 : 1;
-    const double stepH = (hB - hA) * inverseMask / n;
-    const double stepV = -(vB - vA) * inverseMask / n;
-    MoveTo(ToPixel(h), ToPixel(v));
+    const double stepH = (hEnd - h) / n, stepV = (vEnd - v) / n;
+    double hNow = h, vNow = v;
+    // A segment inside the guard band is one path of n pieces; one reaching
+    // past it is drawn piece by piece, each clipped to the band.
+    auto inBand = [](double x) { return x >= kGuardLow && x <= kGuardHigh; };
+    const bool inside = inBand(h) && inBand(v) && inBand(hEnd) && inBand(vEnd);
+    if (inside) MoveTo(HeldPixel(h), HeldPixel(v));
     for (int32_t piece = 0; piece < n; ++piece) {
         setColour();
-        h += stepH;
-        v += stepV;
-        QZLineTo(ToPixel(h), ToPixel(v));
+        const double hNext = hNow + stepH, vNext = vNow + stepV;
+        if (inside) QZLineTo(HeldPixel(hNext), HeldPixel(vNext));
+        else HeldLine(hNow, vNow, hNext, vNext);
+        hNow = hNext;
+        vNow = vNext;
         i += d;
     }
 }

@@ -22,7 +22,10 @@ constexpr double kUntouchedUpper = -1000.0;
 constexpr double kNearness = 500.0;
 constexpr double kNearlyZero = 1.0 / 500.0;
 
-bool NearlyEqual(double a, double b) { return Truncate(a * kNearness) == Truncate(b * kNearness); }
+// Compared as doubles: positions far past 32 bits of 1/500 units (a huge
+// Z scale) are told apart as well.
+double NearKey(double x) { return std::isnan(x) ? 0.0 : std::trunc(x * kNearness); }
+bool NearlyEqual(double a, double b) { return NearKey(a) == NearKey(b); }
 
 enum : int32_t { kFamilyX = 0, kFamilyY = 1, kFamilyMesh = 2 };
 // MODE: 0 walks a segment visible at both ends column by column, 3 draws
@@ -163,7 +166,7 @@ void PlotEngine::DrawMeshGrid(int32_t top, int32_t bottom, OffscreenImage* targe
 // ---- the filters ----------------------------------------------------------------------------------
 
 int32_t PlotEngine::ClassifyPoint(double h, double v, int32_t side) const {
-    const int32_t c = Truncate(h);
+    const int32_t c = ColumnOf(h);
     const double upper = UpperAt(c), lower = LowerAt(c);
     auto byUpper = [&]() -> int32_t { return NearlyEqual(v, upper) ? 1 : v > upper ? 2 : 0; };
     auto byLower = [&]() -> int32_t { return NearlyEqual(v, lower) ? -1 : v < lower ? -2 : 0; };
@@ -192,8 +195,8 @@ void PlotEngine::FilterSegment(double h1, double v1, double h2, double v2, int32
     int32_t c1 = ClassifyPoint(h1, v1, s);
     int32_t c2 = ClassifyPoint(h2, v2, s);
     // A vertical segment at the side edge of what was drawn so far.
-    const int32_t i = Truncate(h1);
-    if (i == Truncate(h2) && c1 == c2 && (c2 == 2 || c2 == -2)) {
+    const int32_t i = ColumnOf(h1);
+    if (i == ColumnOf(h2) && c1 == c2 && (c2 == 2 || c2 == -2)) {
         if (s > 0) {
             const double u = UpperAt(i);
             if (v1 < u && v2 < u && (UpperAt(i - 1) == kUntouchedUpper || UpperAt(i + 1) == kUntouchedUpper)) c2 = 3;
@@ -236,7 +239,7 @@ void PlotEngine::FilterSegment(double h1, double v1, double h2, double v2, int32
 void PlotEngine::FillHorizon(double hP, double vP, double hQ, double vQ, double* horizon) {
     const int32_t entries = HorizonEntries();
     if (horizon == nullptr || entries == 0) return;
-    const int32_t i = Truncate(hP), j = Truncate(hQ);
+    const int32_t i = ColumnOf(hP), j = ColumnOf(hQ);
     if (i == j) {
         if (i >= 0 && i < entries) horizon[i] = vP;
         return;
@@ -272,7 +275,7 @@ bool VisibleAgainst(int32_t s, double v, double horizon) {
 void PlotEngine::DrawVisibleFromStart(double hP, double vP, double hQ, double vQ, int32_t s) {
     gSetForegroundColor(s > 0 ? &topColour : &bottomColour);
     PassHorizon H{s > 0 ? upperHorizon : lowerHorizon, HorizonEntries(), s > 0 ? kUntouchedUpper : lowerHorizonStart};
-    const int32_t i = Truncate(hP), j = Truncate(hQ);
+    const int32_t i = ColumnOf(hP), j = ColumnOf(hQ);
     if (i == j) {
         if (!hideSegments) DrawPiece(hP, vP, i, H.Get(i));
         gSetForegroundColor(&currentLineColour);
@@ -305,7 +308,7 @@ void PlotEngine::DrawVisibleFromStart(double hP, double vP, double hQ, double vQ
 int32_t PlotEngine::DrawVisibleRun(double hP, double vP, double hQ, double vQ, int32_t s) {
     gSetForegroundColor(s > 0 ? &topColour : &bottomColour);
     PassHorizon H{s > 0 ? upperHorizon : lowerHorizon, HorizonEntries(), s > 0 ? kUntouchedUpper : lowerHorizonStart};
-    const int32_t i = Truncate(hP), j = Truncate(hQ);
+    const int32_t i = ColumnOf(hP), j = ColumnOf(hQ);
     if (i == j) {
         const double h = H.Get(i);
         const bool whole = s > 0 ? (vP >= h && vQ >= h) : (!(vP > h) && !(vQ > h));
@@ -344,7 +347,7 @@ int32_t PlotEngine::DrawVisibleRun(double hP, double vP, double hQ, double vQ, i
 
 void PlotEngine::DrawColumnRuns(double hP, double vP, double hQ, double vQ, int32_t s) {
     PassHorizon H{s > 0 ? upperHorizon : lowerHorizon, HorizonEntries(), s > 0 ? kUntouchedUpper : lowerHorizonStart};
-    const int32_t i = Truncate(hP), j = Truncate(hQ);
+    const int32_t i = ColumnOf(hP), j = ColumnOf(hQ);
     if (i == j) {
         const double h = H.Get(i);
         const bool top = s > 0;

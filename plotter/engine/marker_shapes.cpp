@@ -1,15 +1,14 @@
 // The marker routines and the grid of pen positions they draw on.
 #include "marker_shapes.h"
 
+#include "device_numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace dalvex {
 namespace {
-
-HostRect gMarkerRect = {0, 0, 0, 0};
-MarkerGrid gGrid = {};
 
 struct Pen {
     int32_t h, v, w;
@@ -21,13 +20,15 @@ Pen CurrentPen() {
     return {port->pnLoc.h, port->pnLoc.v, port->pnSize.h};
 }
 
-void Fill(int32_t count) {
+}  // namespace
+
+void MarkerDrawer::Fill(int32_t count) {
     const Pen p = CurrentPen();
     const int32_t h = p.h, v = p.v, w = p.w;
-    const HostRect& r = gMarkerRect;
+    const Box& r = box_;
     const int32_t xL = h + r.left, xM = h - (w >> 1), xR = h + r.right - w;
     const int32_t yT = v + r.top, yM = v - (w >> 1), yB = v + r.bottom - w;
-    MarkerGrid::Position* g = gGrid.point;
+    MarkerGrid::Position* g = grid_.point;
     g[0] = {xL, yT}; g[1] = {xM, yT}; g[2] = {xR, yT};
     g[3] = {xL, yM}; g[4] = {xM, yM}; g[5] = {xR, yM};
     g[6] = {xL, yB}; g[7] = {xM, yB}; g[8] = {xR, yB};
@@ -43,23 +44,35 @@ void Fill(int32_t count) {
     g[25] = {xqL, yB};  g[26] = {xqR, yB};
 }
 
-void MoveToPoint(int32_t i) { MoveTo(int16_t(gGrid.point[i].h), int16_t(gGrid.point[i].v)); }
-void LineToPoint(int32_t i) { QZLineTo(int16_t(gGrid.point[i].h), int16_t(gGrid.point[i].v)); }
+namespace {
 
-void MarkerLine(int32_t a, int32_t b) {
-    MoveToPoint(a);
-    LineToPoint(b);
+// A grid point is built from a held size round a 16-bit pen: it passes 16
+// bits only for a marker larger than any output, whose far points are held.
+void MoveToPoint(MarkerDrawer& d, int32_t i) {
+    const MarkerGrid::Position& p = d.CurrentMarkerGrid().point[i];
+    MoveTo(Held16(p.h), Held16(p.v));
+}
+void LineToPoint(MarkerDrawer& d, int32_t i) {
+    const MarkerGrid::Position& p = d.CurrentMarkerGrid().point[i];
+    QZLineTo(Held16(p.h), Held16(p.v));
 }
 
-void PolygonPath(int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
-    MoveToPoint(p1);
-    LineToPoint(p2);
-    LineToPoint(p3);
-    if (p4 >= 0) LineToPoint(p4);
-    LineToPoint(p1);
+void MarkerLine(MarkerDrawer& d, int32_t a, int32_t b) {
+    MoveToPoint(d, a);
+    LineToPoint(d, b);
 }
 
-void MarkerPolygon(int32_t p1, int32_t p2, int32_t p3, int32_t p4 = -1) { PolygonPath(p1, p2, p3, p4); }
+void PolygonPath(MarkerDrawer& d, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
+    MoveToPoint(d, p1);
+    LineToPoint(d, p2);
+    LineToPoint(d, p3);
+    if (p4 >= 0) LineToPoint(d, p4);
+    LineToPoint(d, p1);
+}
+
+void MarkerPolygon(MarkerDrawer& d, int32_t p1, int32_t p2, int32_t p3, int32_t p4 = -1) {
+    PolygonPath(d, p1, p2, p3, p4);
+}
 
 int32_t FloorDiv(int64_t a, int64_t b) { return int32_t(a / b - ((a % b != 0) && ((a < 0) != (b < 0)))); }
 int32_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
@@ -70,8 +83,8 @@ int32_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 // encloses; painting the polygon takes those whose centres lie inside it,
 // which leaves a row of pixels open beside an edge that runs down to the
 // left below the body.
-void PaintCornerRows(const int32_t* points, int32_t count) {
-    const MarkerGrid::Position* g = gGrid.point;
+void PaintCornerRows(MarkerDrawer& d, const int32_t* points, int32_t count) {
+    const MarkerGrid::Position* g = d.CurrentMarkerGrid().point;
     int32_t top = g[points[0]].v, bottom = top;
     for (int32_t i = 1; i < count; ++i) {
         top = std::min(top, g[points[i]].v);
@@ -102,8 +115,8 @@ void PaintCornerRows(const int32_t* points, int32_t count) {
             }
         for (int32_t i = 0; i + 1 < n; i += 2) {
             if (from[i] > to[i + 1]) continue;
-            MoveTo(int16_t(from[i]), int16_t(y));
-            QZLineTo(int16_t(to[i + 1]), int16_t(y));
+            MoveTo(Held16(from[i]), Held16(y));
+            QZLineTo(Held16(to[i + 1]), Held16(y));
         }
     }
     PenSize(size.h, size.v);
@@ -112,84 +125,76 @@ void PaintCornerRows(const int32_t* points, int32_t count) {
 
 // A solid polygon: painted, its corner rows painted, then framed, so that
 // the body and its frame meet with no gap.
-void SolidMarkerPolygon(int32_t p1, int32_t p2, int32_t p3, int32_t p4 = -1) {
+void SolidMarkerPolygon(MarkerDrawer& d, int32_t p1, int32_t p2, int32_t p3, int32_t p4 = -1) {
     PolyHandle poly = OpenPoly();
-    PolygonPath(p1, p2, p3, p4);
+    PolygonPath(d, p1, p2, p3, p4);
     ClosePoly();
     if (poly == nullptr) return;
     PaintPoly(poly);
     const int32_t points[4] = {p1, p2, p3, p4};
-    PaintCornerRows(points, p4 >= 0 ? 4 : 3);
+    PaintCornerRows(d, points, p4 >= 0 ? 4 : 3);
     FramePoly(poly);
     KillPoly(poly);
 }
 
-// R moved to the pen location.
-HostRect PlacedRect() {
-    const Pen p = CurrentPen();
-    HostRect r = gMarkerRect;
-    QZOffsetRect(&r, int16_t(p.h), int16_t(p.v));
-    return r;
-}
+void MarkerBox(MarkerDrawer& d) { const HostRect r = d.PlacedRect(); QZFrameRect(&r); }
+void SolidMarkerBox(MarkerDrawer& d) { const HostRect r = d.PlacedRect(); PaintRect(&r); }
+void MarkerCircle(MarkerDrawer& d) { const HostRect r = d.PlacedRect(); FrameOval(&r); }
+void SolidMarkerCircle(MarkerDrawer& d) { const HostRect r = d.PlacedRect(); PaintOval(&r); }
 
-void MarkerBox() { const HostRect r = PlacedRect(); QZFrameRect(&r); }
-void SolidMarkerBox() { const HostRect r = PlacedRect(); PaintRect(&r); }
-void MarkerCircle() { const HostRect r = PlacedRect(); FrameOval(&r); }
-void SolidMarkerCircle() { const HostRect r = PlacedRect(); PaintOval(&r); }
-
-void MarkerDot(int32_t i) {
-    MoveToPoint(i);
+void MarkerDot(MarkerDrawer& d, int32_t i) {
+    MoveToPoint(d, i);
     Line(0, 0);
 }
 
-void Small() { Fill(9); }
-void Full() { Fill(27); }
+void Small(MarkerDrawer& d) { d.SetUpMarkerGrid(); }
+void Full(MarkerDrawer& d) { d.ExtendMarkerGrid(); }
 
-void M0() { Small(); MarkerLine(3, 5); MarkerLine(1, 7); }
-void M1() { Small(); MarkerLine(0, 8); MarkerLine(2, 6); }
-void M2() { Small(); MarkerLine(0, 8); MarkerLine(2, 6); MarkerLine(3, 5); MarkerLine(1, 7); }
-void M3() { Small(); MarkerPolygon(0, 2, 6, 8); }
-void M4() { Small(); MarkerPolygon(0, 8, 2, 6); }
-void M5() { MarkerBox(); }
-void M6() { Small(); MarkerPolygon(1, 8, 6); }
-void M7() { Small(); MarkerPolygon(1, 5, 7, 3); }
-void M8() { MarkerCircle(); }
-void M9() { Small(); MarkerLine(3, 5); }
-void M10() { Small(); MarkerLine(1, 7); }
-void M11() { MarkerBox(); Small(); MarkerLine(1, 7); MarkerLine(3, 5); }
-void M12() { MarkerBox(); Small(); MarkerLine(0, 8); MarkerLine(2, 6); }
-void M13() { MarkerBox(); Small(); MarkerDot(4); }
-void M14() { Small(); SolidMarkerPolygon(0, 2, 6, 8); }
-void M15() { Small(); SolidMarkerPolygon(0, 8, 2, 6); }
-void M16() { SolidMarkerBox(); }
-void M17() { Small(); SolidMarkerPolygon(1, 8, 6); }
-void M18() { Small(); SolidMarkerPolygon(1, 5, 7, 3); }
-void M19() { SolidMarkerCircle(); }
-void M20() { Small(); MarkerLine(2, 6); }
-void M21() { Small(); MarkerLine(0, 8); }
-void M22() { Small(); MarkerPolygon(7, 0, 2); }
-void M23() { Small(); SolidMarkerPolygon(7, 0, 2); }
-void M24() { Full(); MarkerPolygon(7, 0, 2); MarkerDot(16); }
-void M25() { Full(); MarkerPolygon(3, 13, 5, 22); }
-void M26() { Full(); SolidMarkerPolygon(3, 13, 5, 22); }
-void M27() { Full(); MarkerPolygon(3, 13, 5, 22); MarkerDot(4); }
-void M28() { Full(); MarkerPolygon(1, 18, 7, 17); }
-void M29() { Full(); SolidMarkerPolygon(1, 18, 7, 17); }
-void M30() { Full(); MarkerPolygon(1, 18, 7, 17); MarkerDot(4); }
-void M31() { Full(); MarkerPolygon(20, 23, 10); }
-void M32() { Full(); SolidMarkerPolygon(20, 23, 10); }
-void M33() { Full(); MarkerPolygon(24, 21, 9); }
-void M34() { Full(); SolidMarkerPolygon(24, 21, 9); }
-void M35() { Full(); MarkerPolygon(11, 14, 26); }
-void M36() { Full(); SolidMarkerPolygon(11, 14, 26); }
-void M37() { Full(); MarkerPolygon(15, 12, 25); }
-void M38() { Full(); SolidMarkerPolygon(15, 12, 25); }
-void M39() { Full(); MarkerLine(11, 15); MarkerLine(20, 24); MarkerLine(9, 25); MarkerLine(10, 26); }
-void M40() { Small(); MarkerPolygon(1, 5, 7, 3); MarkerDot(4); }
-void M41() { MarkerCircle(); Small(); MarkerDot(4); }
-void M42() { MarkerCircle(); Full(); MarkerLine(13, 22); MarkerLine(17, 18); }
-void M43() { MarkerCircle(); Full(); MarkerLine(12, 23); MarkerLine(14, 21); }
-void M44() { Full(); MarkerPolygon(1, 8, 6); MarkerDot(19); }
+void M0(MarkerDrawer& d) { Small(d); MarkerLine(d, 3, 5); MarkerLine(d, 1, 7); }
+void M1(MarkerDrawer& d) { Small(d); MarkerLine(d, 0, 8); MarkerLine(d, 2, 6); }
+void M2(MarkerDrawer& d) { Small(d); MarkerLine(d, 0, 8); MarkerLine(d, 2, 6); MarkerLine(d, 3, 5); MarkerLine(d, 1, 7); }
+void M3(MarkerDrawer& d) { Small(d); MarkerPolygon(d, 0, 2, 6, 8); }
+void M4(MarkerDrawer& d) { Small(d); MarkerPolygon(d, 0, 8, 2, 6); }
+void M5(MarkerDrawer& d) { MarkerBox(d); }
+void M6(MarkerDrawer& d) { Small(d); MarkerPolygon(d, 1, 8, 6); }
+void M7(MarkerDrawer& d) { Small(d); MarkerPolygon(d, 1, 5, 7, 3); }
+void M8(MarkerDrawer& d) { MarkerCircle(d); }
+void M9(MarkerDrawer& d) { Small(d); MarkerLine(d, 3, 5); }
+void M10(MarkerDrawer& d) { Small(d); MarkerLine(d, 1, 7); }
+void M11(MarkerDrawer& d) { MarkerBox(d); Small(d); MarkerLine(d, 1, 7); MarkerLine(d, 3, 5); }
+void M12(MarkerDrawer& d) { MarkerBox(d); Small(d); MarkerLine(d, 0, 8); MarkerLine(d, 2, 6); }
+void M13(MarkerDrawer& d) { MarkerBox(d); Small(d); MarkerDot(d, 4); }
+void M14(MarkerDrawer& d) { Small(d); SolidMarkerPolygon(d, 0, 2, 6, 8); }
+void M15(MarkerDrawer& d) { Small(d); SolidMarkerPolygon(d, 0, 8, 2, 6); }
+void M16(MarkerDrawer& d) { SolidMarkerBox(d); }
+void M17(MarkerDrawer& d) { Small(d); SolidMarkerPolygon(d, 1, 8, 6); }
+void M18(MarkerDrawer& d) { Small(d); SolidMarkerPolygon(d, 1, 5, 7, 3); }
+void M19(MarkerDrawer& d) { SolidMarkerCircle(d); }
+void M20(MarkerDrawer& d) { Small(d); MarkerLine(d, 2, 6); }
+void M21(MarkerDrawer& d) { Small(d); MarkerLine(d, 0, 8); }
+void M22(MarkerDrawer& d) { Small(d); MarkerPolygon(d, 7, 0, 2); }
+void M23(MarkerDrawer& d) { Small(d); SolidMarkerPolygon(d, 7, 0, 2); }
+void M24(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 7, 0, 2); MarkerDot(d, 16); }
+void M25(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 3, 13, 5, 22); }
+void M26(MarkerDrawer& d) { Full(d); SolidMarkerPolygon(d, 3, 13, 5, 22); }
+void M27(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 3, 13, 5, 22); MarkerDot(d, 4); }
+void M28(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 1, 18, 7, 17); }
+void M29(MarkerDrawer& d) { Full(d); SolidMarkerPolygon(d, 1, 18, 7, 17); }
+void M30(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 1, 18, 7, 17); MarkerDot(d, 4); }
+void M31(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 20, 23, 10); }
+void M32(MarkerDrawer& d) { Full(d); SolidMarkerPolygon(d, 20, 23, 10); }
+void M33(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 24, 21, 9); }
+void M34(MarkerDrawer& d) { Full(d); SolidMarkerPolygon(d, 24, 21, 9); }
+void M35(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 11, 14, 26); }
+void M36(MarkerDrawer& d) { Full(d); SolidMarkerPolygon(d, 11, 14, 26); }
+void M37(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 15, 12, 25); }
+void M38(MarkerDrawer& d) { Full(d); SolidMarkerPolygon(d, 15, 12, 25); }
+void M39(MarkerDrawer& d) { Full(d); MarkerLine(d, 11, 15); MarkerLine(d, 20, 24); MarkerLine(d, 9, 25); MarkerLine(d, 10, 26); }
+void M40(MarkerDrawer& d) { Small(d); MarkerPolygon(d, 1, 5, 7, 3); MarkerDot(d, 4); }
+void M41(MarkerDrawer& d) { MarkerCircle(d); Small(d); MarkerDot(d, 4); }
+void M42(MarkerDrawer& d) { MarkerCircle(d); Full(d); MarkerLine(d, 13, 22); MarkerLine(d, 17, 18); }
+void M43(MarkerDrawer& d) { MarkerCircle(d); Full(d); MarkerLine(d, 12, 23); MarkerLine(d, 14, 21); }
+void M44(MarkerDrawer& d) { Full(d); MarkerPolygon(d, 1, 8, 6); MarkerDot(d, 19); }
 
 }  // namespace
 
@@ -199,29 +204,37 @@ const MarkerShapeRoutine MarkerShapeTable[kMarkerShapeCount] = {
     M30, M31, M32, M33, M34, M35, M36, M37, M38, M39, M40, M41, M42, M43, M44,
 };
 
-void SetMarkerSize(int32_t halfSize) {
-    const int16_t s = int16_t(halfSize);
-    QZSetRect(&gMarkerRect, int16_t(-s), int16_t(-s), s, s);
+void MarkerDrawer::SetMarkerSize(int32_t halfSize) {
+    // Kept in 32 bits: the odd pen's extra pixel never wraps a large size.
+    const int32_t s = std::clamp<int32_t>(halfSize, -INT16_MAX, INT16_MAX);
+    box_ = {-s, -s, s, s};
     if (CurrentPen().w & 1) {
-        gMarkerRect.bottom = int16_t(gMarkerRect.bottom + 1);
-        gMarkerRect.right = int16_t(gMarkerRect.right + 1);
+        box_.bottom += 1;
+        box_.right += 1;
     }
 }
 
-const HostRect& MarkerRect() { return gMarkerRect; }
+HostRect MarkerDrawer::MarkerRect() const {
+    return {Held16(box_.top), Held16(box_.left), Held16(box_.bottom), Held16(box_.right)};
+}
 
-void SetUpMarkerGrid() { Fill(9); }
-void ExtendMarkerGrid() { Fill(27); }
-const MarkerGrid& CurrentMarkerGrid() { return gGrid; }
+HostRect MarkerDrawer::PlacedRect() const {
+    const Pen p = CurrentPen();
+    return {Held16(int64_t(p.v) + box_.top), Held16(int64_t(p.h) + box_.left), Held16(int64_t(p.v) + box_.bottom),
+            Held16(int64_t(p.h) + box_.right)};
+}
 
-void DrawMarkerShape(int32_t number) {
+void MarkerDrawer::SetUpMarkerGrid() { Fill(9); }
+void MarkerDrawer::ExtendMarkerGrid() { Fill(27); }
+
+void MarkerDrawer::DrawMarkerShape(int32_t number) {
     // The MARKER setting accepts any number from 0 up; one past the table
     // has no shape, so nothing is drawn rather than calling beyond it.
     if (number < 0 || number >= kMarkerShapeCount) return;
-    MarkerShapeTable[number]();
+    MarkerShapeTable[number](*this);
 }
 
-void DrawSizedMarker(int32_t number, double t, double* lastSize) {
+void MarkerDrawer::DrawSizedMarker(int32_t number, double t, double* lastSize) {
     if (t > 0) {
         if (t != *lastSize) {
             // A marker above 0 keeps a half size of at least one device

@@ -7,6 +7,7 @@
 #include "contour_paths.h"
 #include "dalvex_errors.h"
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "plot_view.h"
 #include "plot_window.h"
@@ -67,8 +68,7 @@ void DimensionRange(const WaveSlot& s, int32_t d, double* lo, double* hi) {
 }
 
 void MapBlock(double* v, int64_t count, double lo, double hi) {
-    const double scale = 2.0 / (hi - lo);
-    for (int64_t i = 0; i < count; ++i) v[i] = (v[i] - lo) * scale - 1.0;
+    for (int64_t i = 0; i < count; ++i) v[i] = ToUnitRange(v[i], lo, hi);
 }
 
 }  // namespace

@@ -257,6 +257,9 @@ public:
                          const RGB16& colour, const RGB16* background, HostRect* outRect);
     // The ticks of one edge over start..end; `widest` (may be null) receives
     // the widest label.
+    // The part of an edge (ends in plot units) that lies within reach of
+    // the pane, as fractions from the first end: *pLo > *pHi when none.
+    void VisibleEdgePart(double h1, double v1, double h2, double v2, double* pLo, double* pHi) const;
     void PlaceTickValues(double high, double low, double start, double end, int32_t count, int32_t edge,
                          int32_t* widest, int32_t skipFirst, int32_t trim, int32_t noLabels);
     // The ticks of every selected edge when the labels need rebuilding;
@@ -394,6 +397,10 @@ public:
     int32_t HorizonEntries() const {
         return upperHorizon != nullptr && lowerHorizon != nullptr ? horizonBytes / int32_t(sizeof(double)) : 0;
     }
+    // The horizon column of a horizontal position: truncated, and held to
+    // the arrays and two columns either side (a column beyond them reads as
+    // untouched), so that no walk between two columns runs past them.
+    int32_t ColumnOf(double h) const;
     double UpperAt(int32_t column) const;
     double LowerAt(int32_t column) const;
 

@@ -6,6 +6,7 @@
 #include "plot_engine.h"
 
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "plot_window.h"
 
@@ -48,10 +49,11 @@ void PlotEngine::ProjectWithDepth(double x, double y, double z, double* h, doubl
 }
 
 int32_t PlotEngine::CloudColourLevel(double z, double base, double span, bool clip) const {
-    const int32_t level = Truncate((z - base) * cloudLevels / span);
-    if (level >= 0 && level < cloudLevels) return level;
-    if (clip) return -1;
-    return level < 0 ? 0 : cloudLevels - 1;
+    // The level stays a double until it is held to the levels: a narrow
+    // colour range makes it huge.
+    const double level = (z - base) * cloudLevels / span;
+    if (clip && !std::isnan(level) && !(level > -1.0 && level < cloudLevels)) return -1;
+    return HeldIndex(level, cloudLevels);
 }
 
 void PlotEngine::RenderPointCloudInto(OffscreenImage* image) {
@@ -113,19 +115,20 @@ void PlotEngine::RenderPointCloud(Ptr pixels, int32_t rows, int32_t rowBytes, in
             double h, v, depth;
             ProjectWithDepth(-halfX + c * sx, y, z * zh, &h, &v, &depth);
             const double d = 1 - (depth - dLow) * depthScale;
-            const int32_t row = Truncate(originV - v);
-            const int32_t column = Truncate(originH + 1 + h);
+            // Held so that no point far off the image lands in it.
+            const int32_t row = HeldInt(originV - v, -1, INT32_MAX, -1);
+            const int32_t column = HeldInt(originH + 1 + h, -1, INT32_MAX, -1);
             if (!image.Holds(row, column)) continue;
             if (colour) {
                 const int32_t level = CloudColourLevel(z, base, span, settings.colorClip != 0);
                 if (level < 0) continue;
-                const int32_t near = Truncate(cloudLevels * d);
+                const int32_t near = HeldInt(cloudLevels * d, -1, 255, -1);
                 uint8_t& held = depthBytes[ptrdiff_t(row) * stride + column];
                 if (held >= near) continue;
                 PutDot(image, row, column, colourToPalette[level]);
                 held = uint8_t(near);
             } else {
-                const int32_t level = d >= 1 ? cloudLevels - 1 : d < 0 ? 0 : Truncate(d * cloudLevels);
+                const int32_t level = d >= 1 ? cloudLevels - 1 : d < 0 ? 0 : HeldIndex(d * cloudLevels, cloudLevels);
                 if (paletteToColour[image.Row(row)[column]] >= level) continue;
                 PutDot(image, row, column, colourToPalette[level & 0xFF]);
             }
@@ -150,8 +153,8 @@ void PlotEngine::RenderPointCloudXYZ(Ptr pixels, int32_t rows, int32_t rowBytes,
         Project(-xHalfExtent * x, -yHalfExtent * y, zHalf * z, &h, &v);
         const int32_t level = CloudColourLevel(z, base, span, settings.colorClip != 0);
         if (level < 0) continue;
-        const int32_t row = Truncate(v0 - v * m);
-        const int32_t column = Truncate(h * m + h0) + 1;
+        const int32_t row = HeldInt(v0 - v * m, -1, INT32_MAX, -1);
+        const int32_t column = HeldInt(h * m + h0, -2, INT32_MAX - 1, -2) + 1;
         if (!image.Holds(row, column)) continue;
         PutDot(image, row, column, colourToPalette[level]);
     }

@@ -6,6 +6,7 @@
 #include "plot_engine.h"
 
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "marker_shapes.h"
 #include "plot_window.h"
@@ -42,7 +43,6 @@ constexpr int32_t kDebugPointNumbers = 2;
 
 bool AnyNaN(double x, double y, double z) { return std::isnan(x) || std::isnan(y) || std::isnan(z); }
 
-int16_t PixelOf(double x) { return int16_t(std::clamp<int32_t>(Truncate(x), INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -109,6 +109,7 @@ int32_t PlotEngine::DrawScatter() {
     const PlotSettings& settings = window.settings;
     if (source == nullptr) return 0;
     double lastSize = -1.0;
+    MarkerDrawer markers;
     if (int32_t result = Layout()) return result;
     SetFullTurnProjection();
 
@@ -157,12 +158,12 @@ int32_t PlotEngine::DrawScatter() {
         RGB16 colour;
         const int32_t marker = source->GetMarkerAttributes(row, &size, &colour);
         if (settings.markerColorType == kMarkerColourByZ && colours > 0)
-            colour = colorArray->colors[std::clamp(Truncate((z + 1) * half), 0, colours - 1)];
+            colour = colorArray->colors[HeldIndex((z + 1) * half, colours)];
         if (depthCue) {
             if (depthColour) {
                 const double key = xs * d1 + ys * d3 + zs * d2;
                 if (settings.markerColorType & kMarkerDepthColour)
-                    SetDepthColor(Truncate((key - minKey) * depthScale), &colour);
+                    SetDepthColor(HeldInt((key - minKey) * depthScale, -256, 256, 0), &colour);
                 else if (!(settings.markerColorType & kMarkerKeepColour))
                     gSetForegroundColor(&colour);
             }
@@ -171,8 +172,8 @@ int32_t PlotEngine::DrawScatter() {
         gSetForegroundColor(&colour);
 
         const double t = size * outputFactorH;
-        MoveTo(PixelOf(originH + ph * inverseMask), PixelOf(originV - pv * inverseMask));
-        DrawSizedMarker(marker, t, &lastSize);
+        MoveTo(HeldPixel(originH + ph * inverseMask), HeldPixel(originV - pv * inverseMask));
+        markers.DrawSizedMarker(marker, t, &lastSize);
 
         if (textMarkers) {
             TextFont(font);
@@ -183,7 +184,12 @@ int32_t PlotEngine::DrawScatter() {
             RGBForeColor(&c);
             const int32_t indices[4] = {row, 0, 0, 0};
             if (ReadTextWaveElement(textWave, indices, text) == 0) {
-                Move(settings.textMarkerHOffset, settings.textMarkerVOffset);
+                // From where the marker left the pen, held to 16 bits.
+                GrafPtr port = nullptr;
+                GetPort(&port);
+                const Point pen = port->pnLoc;
+                MoveTo(Held16(int32_t(pen.h) + settings.textMarkerHOffset),
+                       Held16(int32_t(pen.v) + settings.textMarkerVOffset));
                 const int32_t bytes = std::min<int32_t>(GetHandleSize(text), INT16_MAX);
                 QZDrawText(*text, 0, int16_t(bytes));
             } else {

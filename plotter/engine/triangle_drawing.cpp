@@ -7,6 +7,7 @@
 #include "contour_paths.h"
 #include "dalvex_errors.h"
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "marker_shapes.h"
 #include "offscreen_image.h"
@@ -45,13 +46,6 @@ constexpr int32_t kDebugGraduatedOutline = 0x40;
 // graduated fill.
 constexpr double kGraduatedZLimit = 1.001;
 
-int16_t PolyPixel(double x) { return int16_t(std::clamp<int32_t>(Truncate(x), INT16_MIN, INT16_MAX)); }
-
-// The colour range of the filled triangles, shared by every plot and
-// changed only by the wire-frame pass.
-double gTriangleColourBase = -1.0;
-double gTriangleColourExtent = 2.0;
-
 RGB16 TableColour(ColorTable table, int32_t entry) {
     entry = std::clamp(entry, 0, kColorTableEntries - 1);
     const ColorTableEntry& e = reinterpret_cast<const ColorTableEntry*>(*table + sizeof(ColorTableHeader))[entry];
@@ -61,8 +55,7 @@ RGB16 TableColour(ColorTable table, int32_t entry) {
 // A closed polygon through the pixel points, or null.
 PolyHandle PolygonOf(const double* h, const double* v, int32_t count) {
     PolyHandle poly = OpenPoly();
-    MoveTo(PolyPixel(h[0]), PolyPixel(v[0]));
-    for (int32_t i = 1; i <= count; ++i) QZLineTo(PolyPixel(h[i % count]), PolyPixel(v[i % count]));
+    HeldPolygonPath(h, v, count);
     ClosePoly();
     return poly;
 }
@@ -91,12 +84,11 @@ int32_t PlotEngine::BuildContourLevelValues() {
         n = sizes.size[0];
         if (n > INT16_MAX) n = INT16_MAX;
         settings.numContourLevels = int16_t(n);
-        const double span = zMax - zMin;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t indices[4] = {i, 0, 0, 0};
             double v[2] = {0, 0};
             if (ReadWavePoint(levelWave, indices, v) != 0) v[0] = NAN;
-            fromLevels.push_back((v[0] - zMin) * 2 / span - 1);
+            fromLevels.push_back(SpanFraction(v[0], zMin, zMax) * 2 - 1);
         }
     }
     if (n < 0) n = 0;
@@ -184,7 +176,7 @@ int32_t PlotEngine::BuildTriangulatedSurface() {
                 if (int32_t result = ReadWavePoint(rows, indices, v)) return fail(surface, result);
                 // Rows holding NaN are refused like indices out of range.
                 valid = !std::isnan(v[0]) && v[0] >= 0 && v[0] < n;
-                if (valid) corner[k] = Truncate(v[0]);
+                if (valid) corner[k] = HeldInt(v[0], 0, n - 1, 0);
             }
             if (valid && surface->AddGivenTriangle(corner[0], corner[1], corner[2]) != 0) return fail(surface, -2);
         }
@@ -231,13 +223,6 @@ void PlotEngine::DrawTriangleWireframe() {
     const PlotSettings& settings = EngineSettings();
     if (triangles == nullptr || source == nullptr || Layout() != 0) return;
     SetFullTurnProjection();
-    if (settings.colorScale == 0) {
-        const double range = zMax - zMin;
-        const double base = range > 0 ? (double(settings.colorMinZ) - zMin) * 2 / range - 1 : -1.0;
-        const double top = range > 0 ? (double(settings.colorMaxZ) - zMin) * 2 / range - 1 : -1.0;
-        gTriangleColourBase = base;
-        gTriangleColourExtent = top - base > 0 ? top - base : 1.0;
-    }
     const TriangulatedSurface& s = *triangles;
     gSetForegroundColor(&settings.fillFrameRGB);
     s.ForEachLiveRecord([&](int32_t record) {
@@ -253,8 +238,7 @@ void PlotEngine::DrawTriangleWireframe() {
             ph[k] = originH + h * inverseMask;
             pv[k] = originV - v * inverseMask;
         }
-        MoveTo(PolyPixel(ph[0]), PolyPixel(pv[0]));
-        for (int32_t k = 1; k <= 3; ++k) QZLineTo(PolyPixel(ph[k % 3]), PolyPixel(pv[k % 3]));
+        HeldPolygonPath(ph, pv, 3);
     });
     gSetForegroundColor(&kBlack);
     UpdateViewTrig();
@@ -384,6 +368,9 @@ void PlotEngine::DrawTriangle(const double h[3], const double v[3], const double
                               double shade) {
     const PlotSettings& settings = EngineSettings();
     const int32_t mode = settings.triangleColorMode;
+    // The colour range of this window's settings, as Fill's.
+    double colourLow = -1.0, colourExtent = 2.0;
+    ColourScaleRange(&colourLow, &colourExtent);
     double ph[3], pv[3];
     for (int32_t k = 0; k < 3; ++k) {
         ph[k] = originH + h[k] * inverseMask;
@@ -391,7 +378,7 @@ void PlotEngine::DrawTriangle(const double h[3], const double v[3], const double
     }
     if (mode & kTriangleGraduated) {
         double gh[3] = {ph[0], ph[1], ph[2]}, gv[3] = {pv[0], pv[1], pv[2]};
-        GraduatedTriangleFill(gh, gv, z, gTriangleColourBase, gTriangleColourExtent);
+        GraduatedTriangleFill(gh, gv, z, colourLow, colourExtent);
         PolyHandle poly = PolygonOf(ph, pv, 3);
         if (poly == nullptr) return;
         const RGBColor black = {0, 0, 0};
@@ -407,13 +394,14 @@ void PlotEngine::DrawTriangle(const double h[3], const double v[3], const double
         // the colour wave's row
     } else if (mode & kTriangleMeanZ) {
         const int32_t count = std::min(colourCount, kColorArraySize);
-        const double t = ((z[0] + z[1] + z[2]) / 3 - gTriangleColourBase) * (count - 1) / gTriangleColourExtent;
-        int32_t u = Truncate(t);
-        if (settings.colorScale == 0 && settings.colorClip == 0) u = std::clamp(u, 0, count - 1);
-        paint = colorArray != nullptr && count > 0 && !std::isnan(t) && u >= 0 && u < count;
-        if (paint) colour = colorArray->colors[u];
+        const double t = ((z[0] + z[1] + z[2]) / 3 - colourLow) * (count - 1) / colourExtent;
+        // Held to the table when the colours are not clipped; else only a
+        // t inside it (its truncation 0 .. count - 1) paints.
+        const bool held = settings.colorScale == 0 && settings.colorClip == 0;
+        paint = colorArray != nullptr && count > 0 && !std::isnan(t) && (held || (t > -1.0 && t < count));
+        if (paint) colour = colorArray->colors[HeldIndex(t, count)];
     } else if ((mode & kTriangleShading) && shade >= 0) {
-        colour = TableColour(colorTable, std::min(Truncate(shade * 100 + 100), 199));
+        colour = TableColour(colorTable, HeldInt(shade * 100 + 100, 0, 199, 100));
     }
     PolyHandle poly = PolygonOf(ph, pv, 3);
     if (poly == nullptr) return;
@@ -461,9 +449,9 @@ void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[
     // Paints one polygon in colour index u, clamped into the table when the
     // colour scale and clipping are off, and only inside the table.
     auto paintBand = [&](const double* ph, const double* pv, int32_t corners, double t) {
-        int32_t u = Truncate(t);
-        if (settings.colorScale == 0 && settings.colorClip == 0) u = std::clamp(u, 0, count - 1);
-        if (std::isnan(t) || u < 0 || u >= count) return;
+        const bool held = settings.colorScale == 0 && settings.colorClip == 0;
+        if (std::isnan(t) || !(held || (t > -1.0 && t < count))) return;
+        const int32_t u = HeldIndex(t, count);
         PolyHandle poly = PolygonOf(ph, pv, corners);
         if (poly == nullptr) return;
         gSetForegroundColor(&colorArray->colors[u]);
@@ -474,7 +462,9 @@ void PlotEngine::GraduatedTriangleFill(double h[3], double v[3], const double z[
 
     const double step = 1.0 / count;
     const double zLo = z[lo], zMid = z[mid], zHi = z[hi];
-    const int32_t bands = Truncate((zHi - zLo) / step);
+    // The corners lie within the graduated limit: at most about two bands a
+    // colour.
+    const int32_t bands = HeldCount((zHi - zLo) / step, 3 * count);
     double dh = 0;
     if (zHi != zLo) {
         const double t = (zMid - zLo) / (zHi - zLo);

@@ -5,6 +5,7 @@
 
 #include "dalvex_errors.h"
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "panel_link.h"
 #include "plot_window.h"
@@ -80,8 +81,8 @@ int32_t PlotEngine::ComputeScales(const HostRect* rect) {
     PlotWindow& window = EngineWindow();
     PlotSettings& settings = window.settings;
     const HostRect& r = rect != nullptr ? *rect : innerRect;
-    const int32_t width = Truncate((r.right - r.left) * kPlotWidthPart);
-    const int32_t height = Truncate((r.bottom - r.top) * kPlotHeightPart);
+    const int32_t width = Held32((r.right - r.left) * kPlotWidthPart);
+    const int32_t height = Held32((r.bottom - r.top) * kPlotHeightPart);
     if (width < kSmallestPlot || height < kSmallestPlot) return kErrorTooFewLines;
 
     int32_t stepX = std::max(xStep, 1), stepY = std::max(yStep, 1);

@@ -2,6 +2,7 @@
 // horizontal line across each far wall at every wall-grid level.
 #include "contour_paths.h"
 #include "plot_engine.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "shared_routines.h"
 
@@ -69,7 +70,7 @@ void PlotEngine::DrawLevelOnWalls(double level) {
     if (zMax == zMin) return;
     const PlotSettings& settings = EngineSettings();
     gSetForegroundColor(&settings.gridRGB);
-    const double zl = ((level - zMin) * 2 / (zMax - zMin) - 1) * zHalf;
+    const double zl = (SpanFraction(level, zMin, zMax) * 2 - 1) * zHalf;
     const bool inside = ThetaInside(theta);
     const double a = FarCornerX(inside), b = FarCornerY(inside);
     auto line = [&](double x1, double y1, double x2, double y2) {

@@ -38,7 +38,7 @@ protected:
         standin::graphics::ClearRecordedCalls();
         standin::graphics::RecordCalls(true);
         double last = -1.0;
-        dalvex::DrawSizedMarker(number, t, &last);
+        markers_.DrawSizedMarker(number, t, &last);
         standin::graphics::RecordCalls(false);
         return Drawn();
     }
@@ -61,6 +61,8 @@ protected:
         }
     }
     GrafPtr saved_ = nullptr;
+    // The markers of the drawing, kept across the calls of one test.
+    dalvex::MarkerDrawer markers_;
 };
 
 TEST_F(MarkerShapes, AnOddPenMakesTheRectangleOnePixelLargerBottomAndRight) {
@@ -74,8 +76,8 @@ TEST_F(MarkerShapes, AnOddPenMakesTheRectangleOnePixelLargerBottomAndRight) {
     };
     for (const Case& c : cases) {
         PenSize(c.pen, c.pen);
-        dalvex::SetMarkerSize(c.size);
-        const HostRect& r = dalvex::MarkerRect();
+        markers_.SetMarkerSize(c.size);
+        const HostRect& r = markers_.MarkerRect();
         EXPECT_EQ(r.top, c.rect.top) << c.pen << " " << c.size;
         EXPECT_EQ(r.left, c.rect.left) << c.pen << " " << c.size;
         EXPECT_EQ(r.bottom, c.rect.bottom) << c.pen << " " << c.size;
@@ -86,10 +88,10 @@ TEST_F(MarkerShapes, AnOddPenMakesTheRectangleOnePixelLargerBottomAndRight) {
 TEST_F(MarkerShapes, TheGridFollowsThePenAndItsWidth) {
     // Pen 1 and size 3 round (50, 60): R = (-3, -3, 4, 4).
     PenSize(1, 1);
-    dalvex::SetMarkerSize(3);
+    markers_.SetMarkerSize(3);
     MoveTo(50, 60);
-    dalvex::ExtendMarkerGrid();
-    const dalvex::MarkerGrid& g = dalvex::CurrentMarkerGrid();
+    markers_.ExtendMarkerGrid();
+    const dalvex::MarkerGrid& g = markers_.CurrentMarkerGrid();
     // xL 47, xM 50, xR 53; xqL 50 + (-6-1+1)/4 = 49, xqR 50 + (8-3+2)/4 = 51;
     // yT 57, yM 60, yB 63; yqT 59, yqB 61; ytT 60 + (-6-2+3)/6 = 60, ytB 60 + (8-4+3)/6 = 61.
     const int32_t expected[27][2] = {
@@ -103,8 +105,8 @@ TEST_F(MarkerShapes, TheGridFollowsThePenAndItsWidth) {
     }
     // A pen of 4 moves the middle and the far side in by the width.
     PenSize(4, 4);
-    dalvex::SetMarkerSize(3);
-    dalvex::SetUpMarkerGrid();
+    markers_.SetMarkerSize(3);
+    markers_.SetUpMarkerGrid();
     EXPECT_EQ(g.point[4].h, 48);
     EXPECT_EQ(g.point[4].v, 58);
     EXPECT_EQ(g.point[8].h, 49);
@@ -153,15 +155,15 @@ TEST_F(MarkerShapes, TheRectangleIsSetOnlyWhenTheSizeChanges) {
     PenSize(1, 1);
     double last = -1.0;
     MoveTo(10, 10);
-    dalvex::DrawSizedMarker(0, 3.7, &last);
+    markers_.DrawSizedMarker(0, 3.7, &last);
     EXPECT_EQ(last, 3.7);
-    EXPECT_EQ(dalvex::MarkerRect().bottom, 4);
+    EXPECT_EQ(markers_.MarkerRect().bottom, 4);
     // Another rectangle set behind its back stays while the size is the same.
-    dalvex::SetMarkerSize(6);
-    dalvex::DrawSizedMarker(0, 3.7, &last);
-    EXPECT_EQ(dalvex::MarkerRect().bottom, 7);
-    dalvex::DrawSizedMarker(0, 2.0, &last);
-    EXPECT_EQ(dalvex::MarkerRect().bottom, 3);
+    markers_.SetMarkerSize(6);
+    markers_.DrawSizedMarker(0, 3.7, &last);
+    EXPECT_EQ(markers_.MarkerRect().bottom, 7);
+    markers_.DrawSizedMarker(0, 2.0, &last);
+    EXPECT_EQ(markers_.MarkerRect().bottom, 3);
 }
 
 TEST_F(MarkerShapes, MarkerWaveValuesSelectAShapeAndAMarkerSettingPastTheTableDrawsNothing) {

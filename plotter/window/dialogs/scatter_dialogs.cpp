@@ -272,9 +272,10 @@ void ScatterDialog::DrawMarkerPreview() {
         QZSetRect(&area, 0, 0, int16_t(client.right - 1), int16_t(client.bottom - 1));
         DrawColorSwatchBox(&area, &background);
         gSetForegroundColor(&markerColor);
-        SetMarkerSize(kPreviewHalfSize);
+        MarkerDrawer preview;
+        preview.SetMarkerSize(kPreviewHalfSize);
         MoveTo(int16_t(client.right / 2), int16_t(client.bottom / 2));
-        DrawMarkerShape(marker);
+        preview.DrawMarkerShape(marker);
         gSetForegroundColor(&kBlack);
         FrameRect(port->dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     });

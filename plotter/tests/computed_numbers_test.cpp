@@ -1,0 +1,285 @@
+// Numbers the engine computes from ordinary settings and data, driven
+// through the script runner as a user drives the plug-in: each update ends,
+// colours outside a narrow colour range are the range's end colours, data
+// spanning the doubles draws as data of a smaller scale, large markers
+// cover what they cover, an axis far off screen draws nothing inside, and
+// a window draws the same whatever another window drew before.
+#include "script_host.h"
+
+#include <sweep.h>
+
+#include <standin/host_drawing.h>
+#include <standin/testing/scratch_drive.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dalvex_test::DalvexScriptHost;
+
+// A picture: the plot view's pixels, row by row.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<gfx::Rgb> pixels;
+
+    // Pixels that differ from the other picture's (all of them when the
+    // sizes differ).
+    size_t Differing(const Picture& other) const {
+        if (width != other.width || height != other.height) return pixels.size() + 1;
+        size_t n = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            if (pixels[i].r != other.pixels[i].r || pixels[i].g != other.pixels[i].g ||
+                pixels[i].b != other.pixels[i].b)
+                ++n;
+        return n;
+    }
+    size_t Count(gfx::Rgb c) const {
+        size_t n = 0;
+        for (const gfx::Rgb& p : pixels) n += p.r == c.r && p.g == c.g && p.b == c.b;
+        return n;
+    }
+    // The colour most pixels have.
+    gfx::Rgb Commonest() const {
+        gfx::Rgb best{};
+        size_t most = 0;
+        for (size_t i = 0; i < pixels.size(); i += 7)
+            if (const size_t n = Count(pixels[i]); n > most) most = n, best = pixels[i];
+        return best;
+    }
+};
+
+class ComputedNumbers : public DalvexScriptHost {
+protected:
+    void SetUp() override {
+        DalvexScriptHost::SetUp();
+        drive_ = std::make_unique<standin::testing::ScratchDrive>('E');
+        Script("Make/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n"
+               "Make/N=(20,20)/D ramp = 1 + q / 19\n"
+               "Make/N=(20,20)/D farRamp = 1e29 + 1e30 * q / 19\n"
+               "Make/N=400/D px = sqrt(p / 400) * cos(p * 2.399963), py = sqrt(p / 400) * sin(p * 2.399963)\n"
+               "Make/N=400/D pz = exp(-2 * p / 400)\n"
+               "Make/N=400/D pr = 1 + p / 399\n"
+               "Make/N=(400,3)/D rows = (1-q)*(2-q)/2 * px[p] + q*(2-q) * py[p] + q*(q-1)/2 * pr[p]\n"
+               "NewPath out \"E:\"\n");
+    }
+    void TearDown() override {
+        DalvexScriptHost::TearDown();
+        drive_.reset();
+    }
+
+    // A new window of that name, its lines run, updated and painted.
+    Picture Drawn(const std::string& name, const std::string& lines) {
+        Script("CreateVelmar/N=" + name + "\n" + lines + "\nModifyVelmar update\n");
+        return Shown(name);
+    }
+    // What the window's plot view shows now.
+    Picture Shown(const std::string& name) {
+        standin::win32::PumpMessages();
+        Picture picture;
+        dalvex::PlotWindow* w = Window(name);
+        if (w == nullptr || w->plotView == nullptr) return picture;
+        auto surface = standin::PortSurface(w->Port());
+        if (surface == nullptr) return picture;
+        const HostRect r = w->plotView->bounds;
+        picture.width = r.right - r.left;
+        picture.height = r.bottom - r.top;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) picture.pixels.push_back(surface->ColorAt(x, y));
+        return picture;
+    }
+    // The share of the PNG file's pixels in the colour.
+    double ShareInPng(const std::string& file, gfx::Rgb c) {
+        char command[1024];
+        std::snprintf(command, sizeof command,
+                      "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('%s').convert('RGB'); "
+                      "d = list(im.getdata()); print(d.count((%d, %d, %d)) / len(d))\"",
+                      drive_->Native(file).c_str(), c.r, c.g, c.b);
+        const std::string out = dalvex_test::CommandOutput(command);
+        return out.empty() ? -1 : std::atof(out.c_str());
+    }
+
+    std::unique_ptr<standin::testing::ScratchDrive> drive_;
+};
+
+// An update asked to place huge numbers of ticks (or levels) on edges
+// stretched far off screen ends: the ticks are laid out where they can be
+// seen. The watchdog names a case that does not end.
+TEST_F(ComputedNumbers, UpdatesEndWhateverTheCountsAndScales) {
+    struct Case {
+        const char* name;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"z ticks", "ModifyVelmar srcWave=bump, drawTicks=1, numZTicks=2147483647, update\n"
+                    "ModifyVelmar zScale=1e4"},
+        {"z ticks and wall grid", "ModifyVelmar srcWave=bump, drawTicks=1, grids=1, numZTicks=2147483647, update\n"
+                                  "ModifyVelmar zScale=1e6"},
+        {"x and y ticks", "ModifyVelmar srcWave=bump, drawTicks=1, numXTicks=2147483647, numYTicks=2147483647\n"
+                          "ModifyVelmar frame=4096, xCenter=400000"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin::sweep::Watchdog watchdog(c.name, 300);
+        const Picture p = Drawn("w" + std::to_string(i++), c.lines);
+        EXPECT_GT(p.pixels.size(), 0u);
+    }
+}
+
+// Above and below a colour range far narrower than the data's steps, with
+// colorClip=0, every point takes the range's end colour: the picture is the
+// one of a range of ordinary width that the data lie wholly above (below).
+TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
+    struct Range {
+        const char* narrow;
+        const char* wide;
+    };
+    // The data lie in 1 .. 2.
+    const std::vector<Range> near = {{"colorMinZ=0, colorMaxZ=1e-8", "colorMinZ=-2, colorMaxZ=-1"},
+                                     {"colorMinZ=0, colorMaxZ=1e-3", "colorMinZ=-2, colorMaxZ=-1"},
+                                     {"colorMinZ=10, colorMaxZ=10.00000001", "colorMinZ=10, colorMaxZ=11"}};
+    // The data lie in 1e29 .. 1.1e30: a colour range that their far wider
+    // range makes a point is still a range, not the half of the Z range
+    // that equal limits span.
+    const std::vector<Range> far = {{"colorMinZ=2, colorMaxZ=3", "colorMinZ=-3e30, colorMaxZ=-2e30"}};
+    struct Case {
+        const char* name;
+        const char* lines;
+        const std::vector<Range>& ranges;
+    };
+    const Case cases[] = {
+        {"wire frame by height", "ModifyVelmar srcWave=ramp, plotType=2, lineColor=1", near},
+        {"smoother fill", "ModifyVelmar srcWave=ramp, plotType=4", near},
+        {"point cloud by height", "ModifyVelmar srcWave=ramp, plotType=1, cloudColor=2", near},
+        {"cloud of rows", "ModifyVelmar srcWave=rows, srcType=2, plotType=1, cloudColor=2", near},
+        {"fill", "ModifyVelmar srcWave=ramp, plotType=3", near},
+        {"fill of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=3", far},
+        {"point cloud of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=1, cloudColor=2", far},
+    };
+    int i = 0;
+    for (const Case& c : cases)
+        for (const Range& r : c.ranges) {
+            SCOPED_TRACE(std::string(c.name) + ", " + r.narrow);
+            const std::string common = std::string(c.lines) + ", palette=Rainbow, colorScale=0, colorClip=0, ";
+            const Picture narrow = Drawn("n" + std::to_string(i), common + r.narrow);
+            const Picture wide = Drawn("w" + std::to_string(i), common + r.wide);
+            ++i;
+            ASSERT_GT(narrow.pixels.size(), 0u);
+            EXPECT_EQ(narrow.Differing(wide), 0u);
+        }
+}
+
+// A Triangle Surface coloured by the mean Z of its corners uses its own
+// window's colour range, whatever another window drew before it.
+TEST_F(ComputedNumbers, TriangleColoursFollowTheirOwnWindow) {
+    const std::string surface = "ModifyVelmar srcWave=(px, py, pz), plotType=8, markerSize=0, palette=Rainbow, "
+                                "triangleColorMode=1";
+    const Picture plain = Drawn("first", surface);
+    const Picture ranged = Drawn("ranged", surface + ", colorScale=0, colorMinZ=0.5, colorMaxZ=1, colorClip=0");
+    // Half the points lie below 0.5 (exp(-2p/400) < 0.5 from p = 139 on):
+    // the picture is not that of the data's whole range.
+    EXPECT_GT(ranged.Differing(plain), plain.pixels.size() / 50);
+    Drawn("wire", "ModifyVelmar srcWave=(px, py, pz), plotType=7, colorScale=0, colorMinZ=0, colorMaxZ=0.05");
+    const Picture again = Drawn("again", surface);
+    EXPECT_EQ(again.Differing(plain), 0u);
+    // And the window with its own range drawn again after all that.
+    dalvex::SetCurrentWindow(Window("ranged"));
+    Script("ModifyVelmar update");
+    EXPECT_EQ(Shown("ranged").Differing(ranged), 0u);
+}
+
+// Data spanning nearly the whole double range draw as the same data scaled
+// down (the normalised heights are the same): no flat surface, no hole.
+TEST_F(ComputedNumbers, DataSpanningTheDoublesDrawAsSmallerData) {
+    struct Case {
+        const char* name;
+        const char* make;  // the data as S times a shape, for S = 1.7e308 and 1e300
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"matrix", "Make/O/N=(40,30)/D big = S * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=3"},
+        {"wire frame", "Make/O/N=(40,30)/D big = S * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=2"},
+        {"three waves", "Make/O/N=400/D bx = S * px[p], by = S * py[p], bz = S * (2 * pz[p] - 1)",
+         "ModifyVelmar srcWave=(bx, by, bz), plotType=8, markerSize=0, triangleColorMode=1"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scaled = [&](const std::string& s) {
+            std::string make = c.make;
+            for (size_t at = make.find('S'); at != std::string::npos; at = make.find('S', at + s.size()))
+                make.replace(at, 1, s);
+            return make;
+        };
+        const std::string huge = scaled("1.7e308"), large = scaled("1e300");
+        Script(huge);
+        const Picture a = Drawn("h" + std::to_string(i), c.lines);
+        Script(large);
+        const Picture b = Drawn("l" + std::to_string(i), c.lines);
+        ++i;
+        ASSERT_GT(a.pixels.size(), 0u);
+        // A pixel or two may round the other way.
+        EXPECT_LT(a.Differing(b), a.pixels.size() / 1000);
+    }
+}
+
+// A marker as large as the settings allow covers the plot, on the screen
+// and in a PNG file at the window's factor (4, where 9000 is past what a
+// rectangle holds) and at 1.
+TEST_F(ComputedNumbers, LargeMarkersCoverThePlot) {
+    struct Case {
+        const char* size;
+        const char* dpi;
+    };
+    const Case cases[] = {{"9000", "288"}, {"32700", "72"}};
+    // Three points: each marker alone covers the plot.
+    Script("Make/N=3/D mx = p, my = p * p, mz = 2 - p");
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string name = "m" + std::to_string(i++);
+        const Picture p = Drawn(name, std::string("ModifyVelmar srcWave=(mx, my, mz), plotType=5, marker=19, "
+                                                  "markerRGB={65535,0,0}, markerSize=") + c.size);
+        ASSERT_GT(p.pixels.size(), 0u);
+        const gfx::Rgb red{255, 0, 0};
+        EXPECT_GT(p.Count(red), p.pixels.size() * 8 / 10);
+        const std::string file = name + ".png";
+        Script(std::string("ExportVelmar/P=out/O/Q destination=4, saveResolution=") + c.dpi + ", fileName=\"" + file +
+               "\"");
+        EXPECT_GT(ShareInPng(file, red), 0.8) << file;
+    }
+}
+
+// The centre axis placed far to the right of the plot draws its end dot
+// there, not inside the plot: the picture is that of the same axis without
+// dots. At the centre the dot shows.
+TEST_F(ComputedNumbers, AnAxisFarOffScreenDrawsNothingInside) {
+    const std::string lines = "ModifyVelmar srcWave=bump, plotType=2, drawFrame=1, frame=4096, phi=0, ";
+    const Picture far = Drawn("far", lines + "xCenter=755, arrowSize=30");
+    const Picture farNoDot = Drawn("farNoDot", lines + "xCenter=755, arrowSize=0");
+    const Picture centre = Drawn("centre", lines + "xCenter=0, arrowSize=30");
+    const Picture centreNoDot = Drawn("centreNoDot", lines + "xCenter=0, arrowSize=0");
+    ASSERT_GT(far.pixels.size(), 0u);
+    EXPECT_GT(centre.Differing(centreNoDot), 0u);
+    EXPECT_EQ(far.Differing(farNoDot), 0u);
+}
+
+// Wire-frame lines stretched far past the screen (and past 32 bits of
+// pixels) are drawn along their own slope: scaled up so far that every line
+// across the plot is all but vertical, the picture is the same at a scale a
+// million times larger, with no piece of a line moved sideways. (Far larger
+// scales leave the small differences of height below the doubles'
+// precision.)
+TEST_F(ComputedNumbers, LinesFarPastTheScreenKeepTheirSlope) {
+    Script("Make/N=(8,8)/D tilt = p - 3.5 + 0.3 * q");
+    const std::string lines = "ModifyVelmar srcWave=tilt, plotType=2, zScale=";
+    const Picture a = Drawn("a", lines + "1e6");
+    const Picture b = Drawn("b", lines + "1e12");
+    ASSERT_GT(a.pixels.size(), 0u);
+    EXPECT_LT(a.Differing(b), a.pixels.size() / 1000);
+}
+
+}  // namespace
