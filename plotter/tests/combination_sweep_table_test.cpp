@@ -200,6 +200,8 @@ std::vector<std::string> Extremes() {
         "drawTicks=1",
         "drawTicks=1, grids=1",
         "drawBox=1, grids=1, numGrids=32767",
+        "drawBox=1, grids=1, numGrids=2147483647",
+        "drawTicks=1, numXTicks=2147483647, numYTicks=2147483647, numZTicks=2147483647",
         "drawFrame=1, frame=4096, arrowSize=30, xCenter=755",
         "drawFrame=1, frame=28672, arrowSize=100, yCenter=-1e6",
         "marker=19, markerSize=32767",
@@ -337,11 +339,30 @@ protected:
 
     // The window `name` drawn by the lines: empty when every line held,
     // else the runner's report.
+    // An update the plot refuses (the settings leave it nothing to draw)
+    // with a code of the page's table of codes is an outcome, not a fault:
+    // it is kept in refusal_, and the window is still drawn and compared.
     std::string Draw(const std::string& name, const std::string& lines) {
         std::string report;
-        const bool held = RunScriptLines("CreateVelmar/N=" + name + "\n" + lines + "@idle\n", &report);
-        return held ? "" : report;
+        refusal_.clear();
+        if (RunScriptLines("CreateVelmar/N=" + name + "\n" + lines + "@idle\n", &report)) return "";
+        std::smatch code;
+        if (report.find("in: ModifyVelmar update\n") != std::string::npos &&
+            std::regex_search(report, code, std::regex(R"(error (-?[0-9]+):)")) &&
+            PageText().find("| " + code[1].str() + " |") != std::string::npos) {
+            refusal_ = "update answers " + code[1].str();
+            RunScriptLines("@idle\n");
+            return "";
+        }
+        return report;
     }
+    static std::string PageText() {
+        std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/README.md");
+        std::stringstream whole;
+        whole << in.rdbuf();
+        return whole.str();
+    }
+    std::string refusal_;
 
     // The window's plot area as it shows now.
     gfx::Surface Shown(const std::string& name) {
@@ -375,6 +396,26 @@ protected:
         return n;
     }
 
+    // The colours of `a` where it differs from `b`, the most frequent first.
+    static std::string Colours(const gfx::Surface& a, const gfx::Surface& b) {
+        std::map<uint32_t, size_t> counts;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+                const gfx::Rgb p = a.ColorAt(x, y), q = b.ColorAt(x, y);
+                if (p.r != q.r || p.g != q.g || p.b != q.b) ++counts[uint32_t(p.r) << 16 | p.g << 8 | p.b];
+            }
+        std::vector<std::pair<size_t, uint32_t>> order;
+        for (const auto& [colour, n] : counts) order.push_back({n, colour});
+        std::sort(order.rbegin(), order.rend());
+        std::string text;
+        for (size_t i = 0; i < std::min<size_t>(order.size(), 4); ++i) {
+            char item[32];
+            std::snprintf(item, sizeof item, "%s#%06x x%zu", i ? ", " : "", unsigned(order[i].second), order[i].first);
+            text += item;
+        }
+        return text;
+    }
+
     size_t Pages() {
         size_t n = 0;
         for (const auto& job : host().Toolbox().printing.jobs) n += job.pages.size();
@@ -383,7 +424,8 @@ protected:
 
     // The script that reproduces the case with orvik-standin.
     static std::string Reproducer(const Case& c) {
-        std::string text = "# " + c.name + "\n" + kData + "CreateVelmar/N=alone\n" + c.lines + "@idle\n" +
+        // (orvik-standin loads the plug-in; E: is the folder it runs in.)
+        std::string text = "# " + c.name + "\n@load dalvex\n@map-drive E .\n" + kData + "CreateVelmar/N=alone\n" + c.lines + "@idle\n" +
                            "ExportVelmar/P=out/O/Q destination=4, saveResolution=" + std::to_string(c.exportDpi) +
                            ", fileName=\"case.png\"\nPrintVelmar\n";
         if (!c.reference.empty()) text += "# the same picture with a wide range on that side:\nCreateVelmar/N=wide\n" + c.reference + "@idle\n";
@@ -403,6 +445,7 @@ protected:
             CloseWindows();
             return;
         }
+        const std::string refusal = refusal_;
         PlotWindow* w = Window("alone");
         if (w == nullptr || w->plotView == nullptr) {
             Fail(c, "no window");
@@ -423,7 +466,9 @@ protected:
         } else if (!(exported == -2 && c.pointCloud)) {
             // A point cloud gives no picture (-2); a picture larger than can
             // be made answers -2 and writes nothing.
-            if (exported != -2) Fail(c, "the PNG export answers " + std::to_string(exported));
+            // (A plot whose update was refused answers the same code.)
+            if (exported != -2 && refusal != "update answers " + std::to_string(exported))
+                Fail(c, "the PNG export answers " + std::to_string(exported));
             if (drive_->Exists(file)) Fail(c, "the PNG export answers " + std::to_string(exported) + " and writes a file");
         }
         // The printed page at the printer's resolution.
@@ -432,7 +477,8 @@ protected:
         const size_t pages = Pages();
         const int32_t printed = Run("PrintVelmar");
         if (printed != 0 || Pages() == pages) {
-            if (printed != -2) Fail(c, "the print answers " + std::to_string(printed) + " and makes " +
+            if (printed != -2 && refusal != "update answers " + std::to_string(printed))
+                Fail(c, "the print answers " + std::to_string(printed) + " and makes " +
                                        std::to_string(Pages() - pages) + " pages");
         } else {
             const HostRect r = w->plotView->plotRect;
@@ -453,7 +499,8 @@ protected:
                 Fail(c, "the wide range is not taken: " + failure);
             } else if (const size_t n = Differing(Shown("wide"), alone); n != 0) {
                 Fail(c, std::to_string(n) + " pixels differ from the picture of a wide colour range on the same "
-                        "side of the data: colours other than the end colour off the range");
+                        "side of the data: colours other than the end colour off the range (there the case shows " +
+                        Colours(alone, Shown("wide")) + ", the wide range " + Colours(Shown("wide"), alone) + ")");
                 gfx::WritePng(Shown("wide"), drive_->Native(tag + "_wide.png"));
             }
         }
@@ -464,6 +511,9 @@ protected:
         Draw("other", other.lines);
         if (const std::string failure = Draw("again", c.lines); !failure.empty()) {
             Fail(c, "drawn after another window (" + other.name + "), a line fails: " + failure);
+        } else if (refusal_ != refusal) {
+            Fail(c, "drawn after another window (" + other.name + "), \"" + refusal_ +
+                        "\" where alone \"" + refusal + "\"");
         } else if (const size_t n = Differing(Shown("again"), alone); n != 0) {
             Fail(c, "drawn after another window, " + std::to_string(n) +
                         " pixels differ from the window drawn alone; the other window:\nCreateVelmar/N=other\n" +
