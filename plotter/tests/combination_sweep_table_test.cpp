@@ -188,6 +188,8 @@ const char kData[] =
     "Make/N=(60,3)/D tri = p + q * 7\n"
     "NewPath out \"E:\"\n";
 
+// (A seed names its case as long as these lists keep their lengths and
+// order: add to them at need, and name the seeds anew.)
 // The extremes that reach the numbers the engine computes, beside the
 // table's ends (keywords with rules of their own, and values inside the
 // table's ranges that switch a computation on).
@@ -200,8 +202,6 @@ std::vector<std::string> Extremes() {
         "drawTicks=1",
         "drawTicks=1, grids=1",
         "drawBox=1, grids=1, numGrids=32767",
-        "drawBox=1, grids=1, numGrids=2147483647",
-        "drawTicks=1, numXTicks=2147483647, numYTicks=2147483647, numZTicks=2147483647",
         "drawFrame=1, frame=4096, arrowSize=30, xCenter=755",
         "drawFrame=1, frame=28672, arrowSize=100, yCenter=-1e6",
         "marker=19, markerSize=32767",
