@@ -538,11 +538,29 @@ protected:
     size_t outputs_ = 0;
 };
 
-// The CI sample: fixed seeds. Seeds left out, each with the fault it finds
-// until that is mended:
-// (none)
-const uint32_t kSampleSeeds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+// The CI sample: fixed seeds that reach every source kind and scale and the
+// plot types 1 to 5, 7, 8 and 9 (about 30 s under the sanitizers). The
+// whole sweep's seeds that fail on faults not mended yet stay out of it,
+// each to be added once its fault is mended:
+// - 49 87 176 224 398 470 495 553: a wire-frame coloured by height with
+//   colorScale=0 splits each segment by the data's range and steps the
+//   colour by one a piece, so a line off the colour range climbs into it;
+// - 32 476 512: a Triangle Surface of Z about 1e-300 with a colour range
+//   1e8 wide below it draws no fill;
+// - 230: a point cloud with colorClip=2 draws the points just below a
+//   colour range 1e8 wide;
+// - 64 144: a point cloud with a negative cloudColor shows an empty plot
+//   area until something redraws it (the print);
+// - 103 139 416 477: after an update refused with a code (10029, 10025)
+//   the print, refused alike, changes the window's picture;
+// - 154 183 189 299: markers of size 32767 in a print or a PNG file differ
+//   from the window's (by more than the scattered pixels the comparison
+//   allows);
+// - 413: a path of data spanning the doubles with zScale=1e4 and 32767
+//   wall-grid lines: the PNG file at 575 dots per inch differs in areas;
+// - 490: Smoother Fill of data scaled by 1e300: the PNG file and the print
+//   lose colours of the window.
+const uint32_t kSampleSeeds[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 17};
 
 // The whole sweep's seeds: 1 to this.
 constexpr uint32_t kWholeSweepSeeds = 600;
