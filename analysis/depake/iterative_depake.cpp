@@ -176,7 +176,7 @@ int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, 
             }
             // For odd j the mirror point lies at an odd offset, where e is 0.
             e[At(c, 2 * int64_t(q))] =
-                (g.R * a[At(c, -q)] - S1 - S2 - CrossWeight(-q, g) * e[At(c, -q)]) /
+                (g.R * a[At(c, -q)] - S1 - S2 - depake_cross_weight(-q) * e[At(c, -q)]) /
                 depake_self_weight(q);
         }
     }

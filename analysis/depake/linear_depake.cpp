@@ -5,6 +5,7 @@
 #include <orvik/analysis_shell.h>
 
 #include <orvik/numerics/constrained_l1.h>
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/nnls.h>
 #include <orvik/numerics/ridge_regression.h>
 #include <orvik/numerics/svd.h>
@@ -236,6 +237,13 @@ std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
     dcl1(m, 0, 0, n, q_.get(), kode, kL1Tolerance, iter, x_.get(), res_.get(), error, cu_.get(),
          iu_.get(), s_.get(), abort_polling);
     ReportDcl1Code(kode);
+    // A break leaves no solution: the variables still hold their starting
+    // values of 1 and the residuals the solver's scratch, which would read as
+    // a spectrum of ones with some misfit. Spectrum and chi are NaN instead.
+    if (kode == Dcl1UserBreak) {
+        FillNaN(x_.get(), 1, n);
+        FillNaN(res_.get(), 1, m);
+    }
     Chi chi;
     for (int32_t i = 1; i <= m; ++i) {
         chi.chi1 += std::fabs(res_[i]);
@@ -394,6 +402,10 @@ std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_ma
     dcl1(1, m + n - 1, 1, N, q_.get(), kode, kL1Tolerance, iter, x_.get(), res_.get(), error,
          cu_.get(), iu_.get(), s_.get(), abort_polling);
     ReportDcl1Code(kode);
+    // A break leaves no solution: every variable at its starting value of 1
+    // would read as a flat spectrum of ones with chi1, chi2 and var_sum 0.
+    // Spectrum and figures are NaN instead.
+    if (kode == Dcl1UserBreak) FillNaN(x_.get(), 1, N);
 
     for (int32_t j = 1; j <= n; ++j) {
         if (x_[j] < kFlatZero) x_[j] = 0.0;

@@ -8,11 +8,13 @@
 
 #include <orvik/analysis_waves.h>
 #include <orvik/numeric_conversion.h>
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/nnls.h>
 #include <orvik/waves.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace quenlo {
@@ -82,6 +84,10 @@ Stop CheckLinearWaves(FunctionParams& p, int resultsIndex, NoticeName name, Line
     return std::nullopt;
 }
 
+// An axis whose offset and delta place its points: an offset or delta that
+// is NaN or infinite places none.
+bool AxisPlacesPoints(double dx, double x0) { return std::isfinite(dx) && std::isfinite(x0 / dx); }
+
 // Steps 9 to 12 around the solver: lock the three spectra, refuse standard
 // deviations that cannot weight an equation, size and lock `results`, solve
 // (x straight into depaked_spec), write the figures, restore, mark. `solve`
@@ -107,7 +113,19 @@ int32_t SolveAndWrite(LinearCall& call, int32_t resultCount, Solve solve) {
     if (int32_t err = Resize(call.results, resultCount)) return err;
     LockedWaveData results;
     if (int32_t err = results.Lock({call.results})) return err;
-    const std::vector<double> figures = solve(call.problem, depaked.get());
+    // An axis that places no point (an offset that is NaN, say) places no
+    // line of the spectrum and no point of the powder pattern: every kernel
+    // value and every misfit would be NaN, and a solver would give zeros or
+    // junk beside them. The spectrum is NaN throughout, as the patterns are,
+    // and so is every figure.
+    const LinearProblem& axes = call.problem;
+    std::vector<double> figures;
+    if (AxisPlacesPoints(axes.pakeDx, axes.pakeX0) && AxisPlacesPoints(axes.dx, axes.x0)) {
+        figures = solve(call.problem, depaked.get());
+    } else {
+        FillNaN(depaked.get(), 0, axes.n - 1);
+        figures.assign(size_t(resultCount), std::numeric_limits<double>::quiet_NaN());
+    }
     depaked.Commit();
     std::vector<double> out(size_t(resultCount), 0.0);
     for (size_t k = 0; k < out.size() && k < figures.size(); ++k) out[k] = figures[k];

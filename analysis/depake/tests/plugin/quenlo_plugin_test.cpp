@@ -742,6 +742,53 @@ TEST_F(QuenloPlugin, LinearDepakingRefusesAPowderPointThatIsNoNumber) {
     }
 }
 
+// An axis that places no point (offset NaN or infinite, delta infinite), of the
+// powder spectrum or of the oriented one, gives a spectrum and figures of NaN
+// in each linear de-Pake-ing, never zeros or a finite junk spectrum beside
+// them.
+TEST_F(QuenloPlugin, LinearDepakingCarriesAnAxisThatPlacesNoPointToNaN) {
+    const double nan = std::nan("");
+    struct Function {
+        const char* name;
+        std::vector<double> numbers;  // between std_dev and results
+        size_t results;
+    } const kFunctions[] = {
+        {"qel_depake_svd_f", {0, 1, 0}, 1}, {"qel_depake_nnls_f", {}, 2}, {"qel_depake_dcl1_f", {}, 2},
+        {"qel_depake_nnls_sml_f", {5, 0, 1e9}, 3}, {"qel_depake_dcl1_flt_f", {1e6}, 3},
+    };
+    struct Axes {
+        double pakeDx, pakeX0, dx, x0;
+    } const kAxes[] = {
+        {1000, -12000, 1000, nan},       {1000, -12000, 1000, HUGE_VAL},
+        {1000, -12000, HUGE_VAL, 1000},  {1000, nan, 1000, 1000},
+        {1000, -HUGE_VAL, 1000, 1000},
+    };
+    std::vector<double> powder(24);
+    for (int32_t i = 0; i < 24; ++i) powder[size_t(i)] = 1 + std::exp(-(i - 8) * (i - 8) / 6.0);
+    for (const Axes& a : kAxes) {
+        for (const Function& f : kFunctions) {
+            SCOPED_TRACE(testing::Message() << f.name << " pake " << a.pakeDx << "/" << a.pakeX0 << " out "
+                                            << a.dx << "/" << a.x0);
+            Spectrum("powder", powder, 1, 0).SetScaling(0, a.pakeDx, a.pakeX0);
+            Plain("sd", std::vector<double>(24, 0.1));
+            Spectrum("out", std::vector<double>(8, 5.0), 1, 0).SetScaling(0, a.dx, a.x0);
+            Plain("results", {1, 2});
+            std::vector<FunctionArg> args{W("powder"), W("out"), W("sd")};
+            for (double n : f.numbers) args.push_back(N(n));
+            args.push_back(W("results"));
+            ASSERT_EQ(Call(f.name, args), 0);
+            const std::vector<double> out = Values("out");
+            ASSERT_EQ(out.size(), 8u);
+            for (double v : out) EXPECT_TRUE(std::isnan(v)) << v;
+            const std::vector<double> results = Values("results");
+            ASSERT_EQ(results.size(), f.results);
+            for (double v : results) EXPECT_TRUE(std::isnan(v)) << v;
+            EXPECT_TRUE(AllReleased());
+            Clear();
+        }
+    }
+}
+
 // Ridge regression looks for the parameter whose misfit is chi_goal, in
 // logarithm: a goal that is not a finite number above 0 is refused with one
 // notice, and nothing is solved or changed. The rank cut by the goal takes
@@ -838,10 +885,11 @@ TEST_F(QuenloPlugin, DepakeSvdSolvesNothingAfterAFailedDecomposition) {
     Spectrum("oriented", oriented, 100.0, 8);
     Spectrum("powder", std::vector<double>(48, 0.0), 50.0, 24);
     ASSERT_EQ(Call("qel_pake_f_nomue", {W("oriented"), W("powder")}), 0);
-    // An axis whose offset is not a number puts every line nowhere: the
-    // kernel holds no numbers and the sweeps cannot converge.
-    Get("powder").SetScaling(0, 50.0, std::nan(""));
-    Plain("sd", std::vector<double>(48, 0.01));
+    // A standard deviation so small that its row of the kernel overflows:
+    // the kernel holds infinities and the sweeps cannot converge.
+    std::vector<double> sd(48, 0.01);
+    sd[20] = 1e-320;
+    Plain("sd", sd);
     Spectrum("out", std::vector<double>(16, 5.0), 100.0, 8);
     Plain("results", {1, 2});
     Clear();
