@@ -148,7 +148,7 @@ TEST_F(DialogNumbers, NoDialogFieldKeepsTheLowBitsOfANumber) {
                 EXPECT_TRUE(ran) << failure;
                 return Settled(0);
             };
-            SweepEntry(entry, index++, {}, 3);
+            SweepEntry(entry, index++, {}, 0);
         }
     }
     std::printf("[sweep] %zu dialogs with edit fields, %zu fields\n", fields.size(), index);

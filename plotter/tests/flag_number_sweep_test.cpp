@@ -71,7 +71,7 @@ TEST_F(FlagNumbers, NoFlagKeepsTheLowBitsOfANumberUnlessThePageSaysItIsCut) {
             }
             return Settled(result);
         };
-        SweepEntry(entry, index, exceptions, 3);
+        SweepEntry(entry, index, exceptions, 0);
     }
     std::printf("[sweep] %zu number flags\n", flags.size());
 }

@@ -191,7 +191,7 @@ protected:
                             .code;
                     return Settled(result);
                 };
-                SweepEntry(entry, size_t(keywordIndex) * 16 + place, exceptions, 0);
+                SweepEntry(entry, size_t(keywordIndex), exceptions, 0);
                 ++swept;
             }
             places += count;

@@ -296,16 +296,11 @@ protected:
         return outcome;
     }
 
-    // The sweep's sample for the entry, and 65536, the number that a 16-bit
-    // field wraps to 0: the plug-in's settings are as often 16 bits wide
-    // as 32.
+    // The sweep's sample for the entry: one number of each class, the
+    // 16-bit edges among them (the plug-in's settings are as often 16 bits
+    // wide as 32).
     static std::vector<sweep::UserNumber> NumbersFor(size_t index, size_t extra) {
-        std::vector<sweep::UserNumber> numbers = sweep::NumbersFor(index, extra);
-        for (const sweep::UserNumber& n : sweep::UserNumbers())
-            if (std::string(n.text) == "65536" &&
-                std::none_of(numbers.begin(), numbers.end(), [](auto& m) { return std::string(m.text) == "65536"; }))
-                numbers.push_back(n);
-        return numbers;
+        return sweep::NumbersFor(index, extra);
     }
 
     // Every number of the entry's sample (or all of them): none may look

@@ -87,7 +87,7 @@ TEST_F(PanelNumbers, NoFieldKeepsTheLowBitsOfANumberUnlessThePageSaysItIsCut) {
             EXPECT_TRUE(typed) << failure;
             return Settled(0);
         };
-        SweepEntry(entry, index, exceptions, 3);
+        SweepEntry(entry, index, exceptions, 0);
     }
     std::printf("[sweep] %zu panel fields\n", fields.size());
 }

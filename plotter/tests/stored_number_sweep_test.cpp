@@ -129,6 +129,11 @@ protected:
                    [&](double value) { return Keeps(p, value); });
     }
 
+    // The places of a record from the half `half` (0 or 1) of its table,
+    // as an experiment's settings block brings them, or as the preferences.
+    void SweepBlock(size_t half);
+    void SweepPreferences(size_t half);
+
     // The factory settings with the window's name and 3 in the place, then
     // the number.
     PlotSettings Record(const RecordPlace& p, const std::string& number) {
@@ -141,12 +146,13 @@ protected:
     }
 };
 
-TEST_F(StoredNumbers, NoFieldOfAnExperimentsSettingsBlockIsTakenAsItsLow16Bits) {
+// Each record in two halves of its places, which ctest runs side by side.
+void StoredNumbers::SweepBlock(size_t half) {
     ExpectSentencesOnPage(RecordExceptions("block "));
     ExpectSentencesOnPage(NotRebuilt("block "));
     const std::vector<RecordPlace> places = NumberPlaces();
     ASSERT_GT(places.size(), 100u);
-    for (size_t index = 0; index < places.size(); ++index)
+    for (size_t index = half * places.size() / 2; index < (half + 1) * places.size() / 2; ++index)
         SweepPlace("block ", places[index], index, 0, [&](const PlotSettings& settings) {
             CloseWindows();
             host().Preferences().clear();
@@ -167,7 +173,7 @@ TEST_F(StoredNumbers, NoFieldOfAnExperimentsSettingsBlockIsTakenAsItsLow16Bits) 
     std::printf("[sweep] %zu number places of the settings record\n", places.size());
 }
 
-TEST_F(StoredNumbers, NoFieldOfThePreferencesIsTakenAsItsLow16Bits) {
+void StoredNumbers::SweepPreferences(size_t half) {
     // The record a window closing stores, as the frame of every case's.
     FreshWindow();
     CloseWindows();
@@ -177,7 +183,7 @@ TEST_F(StoredNumbers, NoFieldOfThePreferencesIsTakenAsItsLow16Bits) {
     ExpectSentencesOnPage(RecordExceptions("preferences "));
     ExpectSentencesOnPage(NotRebuilt("preferences "));
     const std::vector<RecordPlace> places = NumberPlaces();
-    for (size_t index = 0; index < places.size(); ++index)
+    for (size_t index = half * places.size() / 2; index < (half + 1) * places.size() / 2; ++index)
         SweepPlace("preferences ", places[index], index, 0, [&](const PlotSettings& settings) {
             CloseWindows();
             dalvex::PreferencesRecord record = stored;
@@ -191,6 +197,14 @@ TEST_F(StoredNumbers, NoFieldOfThePreferencesIsTakenAsItsLow16Bits) {
             return result;
         });
 }
+
+TEST_F(StoredNumbers, NoFieldOfTheFirstHalfOfAnExperimentsSettingsBlockIsTakenAsItsLow16Bits) { SweepBlock(0); }
+
+TEST_F(StoredNumbers, NoFieldOfTheSecondHalfOfAnExperimentsSettingsBlockIsTakenAsItsLow16Bits) { SweepBlock(1); }
+
+TEST_F(StoredNumbers, NoFieldOfTheFirstHalfOfThePreferencesIsTakenAsItsLow16Bits) { SweepPreferences(0); }
+
+TEST_F(StoredNumbers, NoFieldOfTheSecondHalfOfThePreferencesIsTakenAsItsLow16Bits) { SweepPreferences(1); }
 
 }  // namespace
 }  // namespace dalvex_test

@@ -546,7 +546,8 @@ TEST(NumberSweep, TheConfigurationDialogRunsAndStoresOnlyWhatTheFunctionsTake) {
             if (!sweep::WholeSweep() && p != sampled) continue;
             const std::vector<sweep::UserNumber> numbers =
                 sweep::WholeSweep() ? sweep::UserNumbers()
-                                    : std::vector<sweep::UserNumber>{sweep::NumbersFor(entry++, 0).at(turn % 3)};
+                                    : std::vector<sweep::UserNumber>{sweep::NumbersFor(entry++, 0).at(
+                                          turn % sweep::NumberClasses().size())};
             for (const sweep::UserNumber& n : numbers) {
                 const std::string text = n.text;
                 std::vector<std::string> stored = lines;

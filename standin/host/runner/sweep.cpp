@@ -87,16 +87,40 @@ bool WholeSweep() {
     return whole != nullptr && *whole != '\0' && std::strcmp(whole, "0") != 0;
 }
 
+const std::vector<std::vector<const char*>>& NumberClasses() {
+    static const std::vector<std::vector<const char*>> classes = {
+        {"NaN", "Inf", "-Inf"},
+        {"32767", "32768", "65535", "65536"},
+        {"2147483647", "2147483648", "-2147483649"},
+        {"4294967301", "1e300", "4294967296"},
+        {"0.5", "-1", "-0", "0"},
+    };
+    return classes;
+}
+
+namespace {
+
+const UserNumber& NumberNamed(const char* text) {
+    for (const UserNumber& number : UserNumbers())
+        if (std::strcmp(number.text, text) == 0) return number;
+    std::fprintf(stderr, "sweep: %s is no user number\n", text);
+    std::abort();
+}
+
+}  // namespace
+
 std::vector<UserNumber> NumbersFor(size_t index, size_t extra) {
     const std::vector<UserNumber>& all = UserNumbers();
     if (WholeSweep()) return all;
-    // The three that have found the most, then a turn through the rest.
-    static const char* const kAlways[] = {"NaN", "4294967301", "1e300"};
+    // One of each class, turning with the entry, so that entries next to
+    // each other meet the class's other members.
     std::vector<UserNumber> chosen, rest;
+    for (const std::vector<const char*>& members : NumberClasses())
+        chosen.push_back(NumberNamed(members[index % members.size()]));
     for (const UserNumber& number : all) {
-        bool always = false;
-        for (const char* text : kAlways) always = always || std::strcmp(number.text, text) == 0;
-        (always ? chosen : rest).push_back(number);
+        bool taken = false;
+        for (const UserNumber& c : chosen) taken = taken || std::strcmp(number.text, c.text) == 0;
+        if (!taken) rest.push_back(number);
     }
     for (size_t k = 0; k < extra && k < rest.size(); ++k) chosen.push_back(rest[(index * extra + k) % rest.size()]);
     return chosen;

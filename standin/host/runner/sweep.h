@@ -9,9 +9,10 @@
 //   2147483647, has kept the low bits of what the user gave.
 // - A watchdog, so that a case that never ends fails with its name instead
 //   of holding the test until ctest kills it.
-// - The sample CI runs: every entry, each with a few of the numbers, turning
-//   so that every number meets many entries; ORVIK_WHOLE_SWEEP=1 runs every
-//   number for every entry.
+// - The sample CI runs: every entry, each with one number of each class of
+//   numbers (NaN and the infinities, the 16-bit and 32-bit edges, past 32
+//   bits, fractions and signs), turning so that every number meets many
+//   entries; ORVIK_WHOLE_SWEEP=1 runs every number for every entry.
 #pragma once
 
 #include <orvik/resource_formats.h>
@@ -53,10 +54,15 @@ bool LooksWrapped(const std::string& outcome, const std::string& wrappedOutcome,
 // ORVIK_WHOLE_SWEEP is set (to anything but "0"): every number for every
 // entry.
 bool WholeSweep();
+// The classes of user numbers, each a kind of fault of its own: NaN and the
+// infinities; the 16-bit edges; the 32-bit edges; past 32 bits; fractions,
+// signs and zero. Together they hold every user number once.
+const std::vector<std::vector<const char*>>& NumberClasses();
 // The numbers entry `index` of a table is swept with: all of them for the
-// whole sweep; in the sample the three that have found the most (NaN,
-// 4294967301, 1e300) and `extra` more, a different turn for each entry.
-std::vector<UserNumber> NumbersFor(size_t index, size_t extra = 3);
+// whole sweep; in the sample one of each class (in the order of
+// NumberClasses), turning with the index so that as many entries as a class
+// has members meet all of them, and `extra` more of the rest, turning too.
+std::vector<UserNumber> NumbersFor(size_t index, size_t extra = 0);
 // For tables whose cases cost more than a number: whether entry `index` of a
 // list of `count` runs in the sample (every `every`th, turning with `salt`);
 // always true for the whole sweep.

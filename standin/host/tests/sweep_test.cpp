@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -49,18 +50,36 @@ TEST(SweepNumbers, TheWrappedNumberIsWhatTheLowBitsMakeWhereHoldingGivesAnother)
     EXPECT_FALSE(LooksWrapped("drew 1", "drew 1", "drew 1"));
 }
 
-TEST(SweepNumbers, TheSampleGivesEveryEntryTheWorstNumbersAndTurnsThroughTheRest) {
+TEST(SweepNumbers, TheSampleGivesEveryEntryOneNumberOfEachClassAndTurnsThroughTheRest) {
     unsetenv("ORVIK_WHOLE_SWEEP");
+    // The classes hold every user number once.
+    std::multiset<std::string> members;
+    for (const std::vector<const char*>& c : NumberClasses())
+        for (const char* text : c) members.insert(text);
+    std::set<std::string> all;
+    for (const UserNumber& number : UserNumbers()) all.insert(number.text);
+    EXPECT_EQ(members.size(), all.size());
+    EXPECT_EQ(std::set<std::string>(members.begin(), members.end()), all);
     std::set<std::string> met;
-    for (size_t entry = 0; entry < 5; ++entry) {
-        std::vector<UserNumber> numbers = NumbersFor(entry);
-        ASSERT_EQ(numbers.size(), 6u);
-        EXPECT_STREQ(numbers[0].text, "NaN");
-        EXPECT_STREQ(numbers[1].text, "4294967301");
-        EXPECT_STREQ(numbers[2].text, "1e300");
+    for (size_t entry = 0; entry < 4; ++entry) {
+        const std::vector<UserNumber> numbers = NumbersFor(entry);
+        ASSERT_EQ(numbers.size(), NumberClasses().size());
+        for (size_t c = 0; c < NumberClasses().size(); ++c) {
+            const std::vector<const char*>& members = NumberClasses()[c];
+            EXPECT_NE(std::find_if(members.begin(), members.end(),
+                                   [&](const char* text) { return numbers[c].text == std::string(text); }),
+                      members.end())
+                << "entry " << entry << " meets class " << c;
+        }
         for (const UserNumber& number : numbers) met.insert(number.text);
+        // More numbers on asking, none met twice.
+        const std::vector<UserNumber> more = NumbersFor(entry, 3);
+        ASSERT_EQ(more.size(), numbers.size() + 3);
+        std::set<std::string> distinct;
+        for (const UserNumber& number : more) distinct.insert(number.text);
+        EXPECT_EQ(distinct.size(), more.size());
     }
-    EXPECT_EQ(met.size(), UserNumbers().size()) << "five entries meet every number";
+    EXPECT_EQ(met.size(), UserNumbers().size()) << "four entries in a row meet every number";
     setenv("ORVIK_WHOLE_SWEEP", "1", 1);
     EXPECT_EQ(NumbersFor(3).size(), UserNumbers().size());
     EXPECT_TRUE(InSample(1, 7));
