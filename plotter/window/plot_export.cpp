@@ -156,7 +156,7 @@ int32_t CheckLegalWaveName(const char* name) {
     constexpr int32_t kIllegalName = 2011;
     if (std::strlen(name) > size_t(kMaxObjectNameLength)) return kIllegalName;
     char cleaned[kObjectNameBufferSize] = "";
-    std::snprintf(cleaned, sizeof cleaned, "%s", name);
+    std::memcpy(cleaned, name, std::strlen(name) + 1);
     if (CleanupNameByHost(1, cleaned, kMaxObjectNameLength) != 0) return kIllegalName;
     return std::strcmp(cleaned, name) == 0 ? 0 : kIllegalName;
 }
