@@ -172,6 +172,33 @@ TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
         }
 }
 
+// With colorClip=1 or 2 a point cloud coloured by height leaves out every
+// point below the colour range, also those so little below a wide range
+// that their level is a fraction of one: the picture is that of a range far
+// above the data (no point drawn).
+TEST_F(ComputedNumbers, PointsJustBelowAClippedColourRangeAreLeftOut) {
+    struct Case {
+        const char* name;
+        const char* lines;
+    };
+    // The data lie in 1 .. 2 (the rows' Z in 0.007 .. 1).
+    const Case cases[] = {
+        {"point cloud, colorClip=1", "ModifyVelmar srcWave=ramp, plotType=1, colorClip=1"},
+        {"point cloud, colorClip=2", "ModifyVelmar srcWave=ramp, plotType=1, colorClip=2"},
+        {"cloud of rows, colorClip=2", "ModifyVelmar srcWave=rows, srcType=2, plotType=1, colorClip=2"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string common = std::string(c.lines) + ", palette=Rainbow, cloudColor=2, colorScale=0, ";
+        const Picture justBelow = Drawn("j" + std::to_string(i), common + "colorMinZ=2.5, colorMaxZ=100000002.5");
+        const Picture farBelow = Drawn("f" + std::to_string(i), common + "colorMinZ=10, colorMaxZ=11");
+        ++i;
+        ASSERT_GT(justBelow.pixels.size(), 0u);
+        EXPECT_EQ(justBelow.Differing(farBelow), 0u);
+    }
+}
+
 // A Triangle Surface coloured by the mean Z of its corners uses its own
 // window's colour range, whatever another window drew before it.
 TEST_F(ComputedNumbers, TriangleColoursFollowTheirOwnWindow) {
