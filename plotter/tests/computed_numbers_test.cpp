@@ -199,6 +199,26 @@ TEST_F(ComputedNumbers, PointsJustBelowAClippedColourRangeAreLeftOut) {
     }
 }
 
+// A point cloud with cloudColor below 0 is the grey cloud of cloudColor=0,
+// shown at its update like that one, for a matrix and for X, Y, Z rows.
+TEST_F(ComputedNumbers, ANegativeCloudColourDrawsTheGreyCloud) {
+    const char* sources[] = {"srcWave=ramp", "srcWave=rows, srcType=2"};
+    int i = 0;
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        const std::string lines = std::string("ModifyVelmar ") + source + ", plotType=1, palette=Rainbow, cloudColor=";
+        const Picture grey = Drawn("g" + std::to_string(i), lines + "0");
+        ASSERT_GT(grey.pixels.size(), 0u);
+        int j = 0;
+        for (const char* negative : {"-1", "-32768"}) {
+            SCOPED_TRACE(negative);
+            const Picture p = Drawn("n" + std::to_string(i) + "_" + std::to_string(j++), lines + negative);
+            EXPECT_EQ(p.Differing(grey), 0u);
+        }
+        ++i;
+    }
+}
+
 // A Triangle Surface coloured by the mean Z of its corners uses its own
 // window's colour range, whatever another window drew before it.
 TEST_F(ComputedNumbers, TriangleColoursFollowTheirOwnWindow) {
