@@ -219,6 +219,46 @@ TEST_F(ComputedNumbers, ANegativeCloudColourDrawsTheGreyCloud) {
     }
 }
 
+// An update the drawing refuses leaves the plot area erased and framed, and
+// so does every repaint after it; a print refused alike leaves the window's
+// picture as it was.
+TEST_F(ComputedNumbers, ARefusedDrawingLeavesTheAreaErasedThroughRepaintsAndPrints) {
+    struct Case {
+        const char* name;
+        const char* lines;
+        const char* code;
+    };
+    Script("Make/N=80/D hx = 1e300 * px[p], hy = 1e300 * py[p], hz = 1e300 * pz[p]");
+    const Case cases[] = {
+        {"odd imageType on scattered data",
+         "ModifyVelmar srcWave=(px, py, pz), plotType=5, drawTicks=1, ticksLength=100, imageType=1", "10029"},
+        {"every point tripped away",
+         "ModifyVelmar srcWave=(hx, hy, hz), plotType=7, highTripZ=1.7e308, highTripY=-1.7e308, drawTicks=1, "
+         "ticksLength=100",
+         "10025"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "r" + std::to_string(i++);
+        Script("CreateVelmar/N=" + name + "\n" + c.lines + "\nModifyVelmar update\n@expect-result " + c.code + "\n");
+        const Picture refused = Shown(name);
+        ASSERT_GT(refused.pixels.size(), 0u);
+        // Inside the frame (the bounds' outer two pixels) only the erased
+        // background shows.
+        const gfx::Rgb white{255, 255, 255};
+        size_t inked = 0;
+        for (int y = 2; y < refused.height - 2; ++y)
+            for (int x = 2; x < refused.width - 2; ++x) {
+                const gfx::Rgb& p = refused.pixels[size_t(y) * refused.width + x];
+                inked += p.r != white.r || p.g != white.g || p.b != white.b;
+            }
+        EXPECT_EQ(inked, 0u);
+        Script(std::string("PrintVelmar\n@expect-result ") + c.code + "\n");
+        EXPECT_EQ(Shown(name).Differing(refused), 0u);
+    }
+}
+
 // A Triangle Surface coloured by the mean Z of its corners uses its own
 // window's colour range, whatever another window drew before it.
 TEST_F(ComputedNumbers, TriangleColoursFollowTheirOwnWindow) {

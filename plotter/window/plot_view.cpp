@@ -150,6 +150,7 @@ void PlotView::Draw() {
         SetPortToView();
         EraseRect(&plotRect);
         FrameView();
+        areaErased = true;
         return;
     }
     const bool cloud = window != nullptr && window->settings.pointCloudMode != 0;
@@ -207,9 +208,11 @@ void PlotView::Draw() {
         EraseRect(&plotRect);
         if (clipPushed) PopClip();
         FrameView();
+        areaErased = true;
         if (code != 0) throw;
         return;
     }
+    areaErased = false;
     FrameView();
 }
 
@@ -232,6 +235,11 @@ void PlotView::RedrawIfVisible() {
     if (window != nullptr && window->sourceChanged) ReleaseImage();
     if (image == nullptr) {
         Draw();
+        return;
+    }
+    if (areaErased) {
+        EraseRect(&plotRect);
+        FrameView();
         return;
     }
     const bool cloud = window != nullptr && window->settings.pointCloudMode != 0;
