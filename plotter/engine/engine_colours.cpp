@@ -83,7 +83,7 @@ int32_t PlotEngine::FillColorArray() {
 void PlotEngine::ApplyPalette() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return;
-    window->OnPaletteHandle(window->settings.cloudColor == 0 ? greyRamp : colorTable);
+    window->OnPaletteHandle(IsGreyCloud(window->settings.cloudColor) ? greyRamp : colorTable);
     // The view's picture of a point cloud is shown again as it is: it keeps
     // the grey ramp of a grey cloud whatever colour table it was given since.
     if (window->plotView != nullptr && window->settings.pointCloudMode)
@@ -92,7 +92,7 @@ void PlotEngine::ApplyPalette() {
 
 void PlotEngine::GiveImageColours(OffscreenImage* image, bool pixelCloud) {
     if (image == nullptr) return;
-    if (pixelCloud && EngineSettings().cloudColor == 0) image->SetColorTable(greyRamp);
+    if (pixelCloud && IsGreyCloud(EngineSettings().cloudColor)) image->SetColorTable(greyRamp);
     else if (image->Table() == greyRamp) image->SetColorTable(colorTable);
 }
 
@@ -101,7 +101,7 @@ void PlotEngine::SetTargetColorTable(OffscreenImage* image) {
 }
 
 void PlotEngine::RenderPixelImage(OffscreenImage* image) {
-    if (EngineSettings().cloudColor != 0 || ownImage == nullptr || image == nullptr) return;
+    if (!IsGreyCloud(EngineSettings().cloudColor) || ownImage == nullptr || image == nullptr) return;
     GiveImageColours(image, true);
     GrafPtr saved = nullptr;
     GetPort(&saved);
@@ -113,13 +113,13 @@ void PlotEngine::RenderPixelImage(OffscreenImage* image) {
 
 void PlotEngine::ShowPixelImage(OffscreenImage* image, GrafPtr destination) {
     const PlotSettings& settings = EngineSettings();
-    if (settings.pointCloudMode && settings.cloudColor == 0) ApplyPalette();
+    if (settings.pointCloudMode && IsGreyCloud(settings.cloudColor)) ApplyPalette();
     // A cloud drawn into the output's own image is already there.
     if (destination == nullptr || destination == image->record.port) return;
     image->CopyToPort(destination, &paneRect);
 }
 
-int32_t CloudLevelsFor(int32_t cloudColor) { return cloudColor == 0 ? 50 : 100; }
+int32_t CloudLevelsFor(int32_t cloudColor) { return IsGreyCloud(cloudColor) ? 50 : 100; }
 
 void PlotEngine::BuildColourMaps() {
     const PlotSettings& settings = EngineSettings();
@@ -135,7 +135,7 @@ void PlotEngine::BuildColourMaps() {
     const int32_t step = kCloudGreySpan / std::max(cloudLevels, 1);
     for (int32_t i = 0; i < levels; ++i) {
         RGB16 colour;
-        if (settings.cloudColor == 0) {
+        if (IsGreyCloud(settings.cloudColor)) {
             const uint16_t grey = uint16_t(step * i + kCloudGreyBase);
             colour = {grey, grey, grey};
         } else {

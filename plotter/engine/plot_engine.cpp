@@ -307,7 +307,7 @@ void PlotEngine::Render(int32_t mode, OffscreenImage* target) {
         // A picture that showed a grey cloud shows the surface in the colour
         // table again; the background painted next covers what it held.
         if (!cloud) GiveImageColours(target, false);
-        if (!cloud || settings.cloudColor > 0) {
+        if (!cloud || !IsGreyCloud(settings.cloudColor)) {
             if (window.paletteChanged)
                 if (int32_t result = window.RealizePalette(colorTable)) throw result;
             RenderBackground();
@@ -468,7 +468,7 @@ void PlotEngine::RenderPointCloudLayer(OffscreenImage* target) {
     const PlotSettings& settings = EngineSettings();
     NoteLayer(RenderLayer::PointCloud);
     OffscreenImage* image = target;
-    if (settings.cloudColor == 0 && target == nullptr) {
+    if (IsGreyCloud(settings.cloudColor) && target == nullptr) {
         if (ownImage == nullptr) EnsureOwnImage();
         if (ownImage == nullptr) throw int32_t(kOutOfMemory);
         image = ownImage;
@@ -477,7 +477,7 @@ void PlotEngine::RenderPointCloudLayer(OffscreenImage* target) {
     GiveImageColours(image, true);
     GrafPtr saved = nullptr;
     GetPort(&saved);
-    const RGB16 clear = settings.cloudColor == 0 ? kBlack : settings.backRGB;
+    const RGB16 clear = IsGreyCloud(settings.cloudColor) ? kBlack : settings.backRGB;
     image->BeginDrawing(&paneRect, 0, &clear);
     BuildColourMaps();
     RenderPointCloudInto(image);

@@ -82,8 +82,13 @@ double TurnRemainder(double angle);
 // width of 0 or below, or not a number, draws nothing.
 int16_t DevicePen(double width, double factor);
 
+// The grey cloud: a cloudColor of 0 or below draws the point cloud's depth
+// levels in a grey ramp of its own, on black, without axes or overlays. The
+// engine and the window both ask this.
+inline bool IsGreyCloud(int32_t cloudColor) { return cloudColor <= 0; }
+
 // The point cloud's colour levels for a colour mode: 50 grey levels for the
-// grey cloud (cloudColor 0), else the first 100 colours of the table.
+// grey cloud, else the first 100 colours of the table.
 int32_t CloudLevelsFor(int32_t cloudColor);
 
 // The layers of a render pass, as the last pass drew them.
@@ -203,7 +208,7 @@ public:
     void SetTargetColorTable(OffscreenImage* image);
     void RenderPixelImage(OffscreenImage* image);
     // The colours an image is drawn in: the grey ramp for a pixel cloud
-    // (`pixelCloud`) in grey (cloudColor 0), whatever the colour table;
+    // (`pixelCloud`) that is the grey cloud, whatever the colour table;
     // otherwise an image that carries the ramp takes the colour table back.
     // Given before the image is cleared, as its pixels keep their indices.
     void GiveImageColours(OffscreenImage* image, bool pixelCloud);

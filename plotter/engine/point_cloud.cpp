@@ -50,9 +50,10 @@ void PlotEngine::ProjectWithDepth(double x, double y, double z, double* h, doubl
 
 int32_t PlotEngine::CloudColourLevel(double z, double base, double span, bool clip) const {
     // The level stays a double until it is held to the levels: a narrow
-    // colour range makes it huge.
+    // colour range makes it huge. A clipped range leaves out every point
+    // below it, also one less than a level below (a wide range).
     const double level = (z - base) * cloudLevels / span;
-    if (clip && !std::isnan(level) && !(level > -1.0 && level < cloudLevels)) return -1;
+    if (clip && !std::isnan(level) && !(level >= 0.0 && level < cloudLevels)) return -1;
     return HeldIndex(level, cloudLevels);
 }
 

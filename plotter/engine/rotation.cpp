@@ -106,7 +106,7 @@ void PlotEngine::DrawPointCloudFrame() {
     OffscreenImage* image = FrameImage(*this, nullptr, true);
     GrafPtr saved = nullptr;
     GetPort(&saved);
-    const RGB16 clear = settings.cloudColor == 0 ? kBlackColour : settings.backRGB;
+    const RGB16 clear = IsGreyCloud(settings.cloudColor) ? kBlackColour : settings.backRGB;
     image->BeginDrawing(&paneRect, 0, &clear);
     RenderPointCloudInto(image);
     SetPort(saved);
@@ -235,7 +235,7 @@ void PlotEngine::TrackDragRotation(OffscreenImage* target) {
             }
         }
 
-        const bool greyCloud = settings.pointCloudMode && settings.cloudColor <= 0;
+        const bool greyCloud = settings.pointCloudMode && IsGreyCloud(settings.cloudColor);
         if (finalFrameDue && !greyCloud && !IsAltKeyDown()) {
             SetPort(windowPort);
             UpdateViewTrig();

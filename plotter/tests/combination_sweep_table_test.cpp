@@ -547,12 +547,6 @@ protected:
 //   colour by one a piece, so a line off the colour range climbs into it;
 // - 32 476 512: a Triangle Surface of Z about 1e-300 with a colour range
 //   1e8 wide below it draws no fill;
-// - 230: a point cloud with colorClip=2 draws the points just below a
-//   colour range 1e8 wide;
-// - 64 144: a point cloud with a negative cloudColor shows an empty plot
-//   area until something redraws it (the print);
-// - 103 139 416 477: after an update refused with a code (10029, 10025)
-//   the print, refused alike, changes the window's picture;
 // - 154 183 189 299: markers of size 32767 in a print or a PNG file differ
 //   from the window's (by more than the scattered pixels the comparison
 //   allows);
@@ -560,7 +554,7 @@ protected:
 //   wall-grid lines: the PNG file at 575 dots per inch differs in areas;
 // - 490: Smoother Fill of data scaled by 1e300: the PNG file and the print
 //   lose colours of the window.
-const uint32_t kSampleSeeds[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 17};
+const uint32_t kSampleSeeds[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 17, 64, 103, 139, 144, 230, 416, 477};
 
 // The whole sweep's seeds: 1 to this.
 constexpr uint32_t kWholeSweepSeeds = 600;

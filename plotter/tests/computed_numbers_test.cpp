@@ -172,6 +172,93 @@ TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
         }
 }
 
+// With colorClip=1 or 2 a point cloud coloured by height leaves out every
+// point below the colour range, also those so little below a wide range
+// that their level is a fraction of one: the picture is that of a range far
+// above the data (no point drawn).
+TEST_F(ComputedNumbers, PointsJustBelowAClippedColourRangeAreLeftOut) {
+    struct Case {
+        const char* name;
+        const char* lines;
+    };
+    // The data lie in 1 .. 2 (the rows' Z in 0.007 .. 1).
+    const Case cases[] = {
+        {"point cloud, colorClip=1", "ModifyVelmar srcWave=ramp, plotType=1, colorClip=1"},
+        {"point cloud, colorClip=2", "ModifyVelmar srcWave=ramp, plotType=1, colorClip=2"},
+        {"cloud of rows, colorClip=2", "ModifyVelmar srcWave=rows, srcType=2, plotType=1, colorClip=2"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string common = std::string(c.lines) + ", palette=Rainbow, cloudColor=2, colorScale=0, ";
+        const Picture justBelow = Drawn("j" + std::to_string(i), common + "colorMinZ=2.5, colorMaxZ=100000002.5");
+        const Picture farBelow = Drawn("f" + std::to_string(i), common + "colorMinZ=10, colorMaxZ=11");
+        ++i;
+        ASSERT_GT(justBelow.pixels.size(), 0u);
+        EXPECT_EQ(justBelow.Differing(farBelow), 0u);
+    }
+}
+
+// A point cloud with cloudColor below 0 is the grey cloud of cloudColor=0,
+// shown at its update like that one, for a matrix and for X, Y, Z rows.
+TEST_F(ComputedNumbers, ANegativeCloudColourDrawsTheGreyCloud) {
+    const char* sources[] = {"srcWave=ramp", "srcWave=rows, srcType=2"};
+    int i = 0;
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        const std::string lines = std::string("ModifyVelmar ") + source + ", plotType=1, palette=Rainbow, cloudColor=";
+        const Picture grey = Drawn("g" + std::to_string(i), lines + "0");
+        ASSERT_GT(grey.pixels.size(), 0u);
+        int j = 0;
+        for (const char* negative : {"-1", "-32768"}) {
+            SCOPED_TRACE(negative);
+            const Picture p = Drawn("n" + std::to_string(i) + "_" + std::to_string(j++), lines + negative);
+            EXPECT_EQ(p.Differing(grey), 0u);
+        }
+        ++i;
+    }
+}
+
+// An update the drawing refuses leaves the plot area erased and framed, and
+// so does every repaint after it; a print refused alike leaves the window's
+// picture as it was.
+TEST_F(ComputedNumbers, ARefusedDrawingLeavesTheAreaErasedThroughRepaintsAndPrints) {
+    struct Case {
+        const char* name;
+        const char* lines;
+        const char* code;
+    };
+    Script("Make/N=80/D hx = 1e300 * px[p], hy = 1e300 * py[p], hz = 1e300 * pz[p]");
+    const Case cases[] = {
+        {"odd imageType on scattered data",
+         "ModifyVelmar srcWave=(px, py, pz), plotType=5, drawTicks=1, ticksLength=100, imageType=1", "10029"},
+        {"every point tripped away",
+         "ModifyVelmar srcWave=(hx, hy, hz), plotType=7, highTripZ=1.7e308, highTripY=-1.7e308, drawTicks=1, "
+         "ticksLength=100",
+         "10025"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "r" + std::to_string(i++);
+        Script("CreateVelmar/N=" + name + "\n" + c.lines + "\nModifyVelmar update\n@expect-result " + c.code + "\n");
+        const Picture refused = Shown(name);
+        ASSERT_GT(refused.pixels.size(), 0u);
+        // Inside the frame (the bounds' outer two pixels) only the erased
+        // background shows.
+        const gfx::Rgb white{255, 255, 255};
+        size_t inked = 0;
+        for (int y = 2; y < refused.height - 2; ++y)
+            for (int x = 2; x < refused.width - 2; ++x) {
+                const gfx::Rgb& p = refused.pixels[size_t(y) * refused.width + x];
+                inked += p.r != white.r || p.g != white.g || p.b != white.b;
+            }
+        EXPECT_EQ(inked, 0u);
+        Script(std::string("PrintVelmar\n@expect-result ") + c.code + "\n");
+        EXPECT_EQ(Shown(name).Differing(refused), 0u);
+    }
+}
+
 // A Triangle Surface coloured by the mean Z of its corners uses its own
 // window's colour range, whatever another window drew before it.
 TEST_F(ComputedNumbers, TriangleColoursFollowTheirOwnWindow) {

@@ -114,7 +114,7 @@ int32_t PlotView::ImageDepth() const {
 
 bool PlotView::ShowsOverlays() const {
     PlotWindow* window = CurrentWindow();
-    return window == nullptr || !window->settings.pointCloudMode || window->settings.cloudColor > 0;
+    return window == nullptr || !window->settings.pointCloudMode || !IsGreyCloud(window->settings.cloudColor);
 }
 
 void PlotView::MakeImage() {
@@ -150,6 +150,7 @@ void PlotView::Draw() {
         SetPortToView();
         EraseRect(&plotRect);
         FrameView();
+        areaErased = true;
         return;
     }
     const bool cloud = window != nullptr && window->settings.pointCloudMode != 0;
@@ -165,7 +166,7 @@ void PlotView::Draw() {
     SetPortToView();
     // The grey or plain point cloud is drawn by the engine into its own
     // image, without axes or overlays.
-    const bool fastCloud = cloud && window->settings.cloudColor <= 0;
+    const bool fastCloud = cloud && IsGreyCloud(window->settings.cloudColor);
     // Debugging draws straight into the window, without an image.
     const bool direct = (gDebugMode & 1) != 0;
     bool clipPushed = false;
@@ -207,9 +208,11 @@ void PlotView::Draw() {
         EraseRect(&plotRect);
         if (clipPushed) PopClip();
         FrameView();
+        areaErased = true;
         if (code != 0) throw;
         return;
     }
+    areaErased = false;
     FrameView();
 }
 
@@ -234,8 +237,13 @@ void PlotView::RedrawIfVisible() {
         Draw();
         return;
     }
+    if (areaErased) {
+        EraseRect(&plotRect);
+        FrameView();
+        return;
+    }
     const bool cloud = window != nullptr && window->settings.pointCloudMode != 0;
-    const bool fastCloud = cloud && window->settings.cloudColor <= 0;
+    const bool fastCloud = cloud && IsGreyCloud(window->settings.cloudColor);
     if (cloud && engine != nullptr) engine->ApplyPalette();
     image->CopyToPort(windowPort, &plotRect);
     if (engine != nullptr && !fastCloud) engine->DrawOverlays(0);

@@ -43,7 +43,8 @@ public:
     // drawn straight into the window, without an image.
     void Draw() override;
     // A repaint: the kept image (the point cloud's palette handed to the
-    // window first) with the overlays, else a full drawing.
+    // window first) with the overlays, else a full drawing; after a drawing
+    // that left the area erased, the erased and framed area again.
     void RedrawIfVisible() override;
     // The window was resized: the view grows with it, the engine's pane
     // follows and the image is dropped.
@@ -259,6 +260,10 @@ public:
     TextItemList* textItems = nullptr;
     // Made by the first operation that needs it.
     DrawObjectList* drawObjects = nullptr;
+    // The last drawing left the plot area erased and framed (it failed, or
+    // the source cannot give the plot type): a repaint shows it so, not
+    // what the kept image held before or got half-way.
+    bool areaErased = false;
 
 private:
     // The plot without its overlays, drawn by the engine as the window draws

@@ -61,7 +61,7 @@ int32_t PlotView::Click() {
             TrackPlotDrag(*this);
             const PlotSettings& settings = CurrentWindow()->settings;
             if (settings.pointCloudMode) RenderPointCloud();
-            if (!(settings.pointCloudMode && settings.cloudColor <= 0)) DrawOverlays();
+            if (!(settings.pointCloudMode && IsGreyCloud(settings.cloudColor))) DrawOverlays();
         } catch (int32_t) {
         }
     }
