@@ -327,10 +327,16 @@ int32_t MacroWriter::Placement() {
     if ((code = macro_.AppendNumberKeyword("FactoryDefaults, Update", 0, true, true))) return code;
     if ((code = macro_.EndLine())) return code;
     const std::string name = CommandName(s_.name);
-    if (s_.titleSet != 0)
-        code = macro_.AppendFormat("\tModifyVelmar/N=%s /T=%s\r", name.c_str(), QuotedText(s_.title).c_str());
-    else
+    if (s_.titleSet != 0) {
+        // factoryDefaults empties the title field but leaves the title
+        // shown, which is the one the window is rebuilt with.
+        char title[sizeof s_.title + 1] = "";
+        std::memcpy(title, s_.title, sizeof s_.title);
+        if (title[0] == 0 && w_.Hwnd() != nullptr) GetWindowTextA(w_.Hwnd(), title, int(sizeof title));
+        code = macro_.AppendFormat("\tModifyVelmar/N=%s /T=%s\r", name.c_str(), QuotedText(title).c_str());
+    } else {
         code = macro_.AppendFormat("\tModifyVelmar/N=%s\r", name.c_str());
+    }
     if (code != 0) return code;
     if (s_.expandWindow != 1) return macro_.AppendLine("\tModifyVelmar expandWindow=0");
     return 0;

@@ -15,7 +15,7 @@
 namespace dalvex_test {
 namespace {
 
-class ReopenMissingWave : public DalvexScriptHost {
+class ReopenedWindow : public DalvexScriptHost {
 protected:
     void SetUp() override {
         DalvexScriptHost::SetUp();
@@ -63,7 +63,7 @@ protected:
 
 // Each wave the window draws missing in turn: the source matrix, the three
 // waves of a scattered source (one of them), and the marker wave.
-TEST_F(ReopenMissingWave, TheWindowKeepsItsSettingsObjectsAndAnnotationsAndTheLoadNamesTheWave) {
+TEST_F(ReopenedWindow, TheWindowKeepsItsSettingsObjectsAndAnnotationsAndTheLoadNamesTheWave) {
     const struct {
         const char* source;
         const char* missing;
@@ -101,6 +101,21 @@ TEST_F(ReopenMissingWave, TheWindowKeepsItsSettingsObjectsAndAnnotationsAndTheLo
         }
         ASSERT_TRUE(RunScriptLines("ModifyVelmar/N=ms quit\n"));
     }
+}
+
+// factoryDefaults empties the title field and leaves the title shown: the
+// window comes back from its experiment with that title.
+TEST_F(ReopenedWindow, AWindowResetToTheFactorySettingsComesBackWithTheTitleItShows) {
+    Script("@map-drive T " + dir_ +
+           "\nMake/N=(20,20)/D bump = p+q\nCreateVelmar/N=fd/T=\"My title\"\n"
+           "ModifyVelmar srcWave=bump, factoryDefaults\n@idle\n");
+    dalvex::PlotWindow* w = Window("fd");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(TitleOf(w), "My title");
+    Script("@save-experiment T:\\fd.oxp\n@new-experiment\n@load-experiment T:\\fd.oxp\n@idle\n");
+    w = Window("fd");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TitleOf(w), "My title");
 }
 
 }  // namespace
