@@ -284,6 +284,9 @@ int32_t Destination(KeywordParse& parse, int32_t) {
 int32_t FileName(KeywordParse& parse, int32_t) {
     char text[kTitleBufferSize] = "";
     if (const int32_t code = GetStringArgument(text)) return code;
+    // A longer name is refused rather than cut: the file would be written
+    // under another name than the one asked for, its extension lost.
+    if (std::strlen(text) >= sizeof parse.window.exportSettings.fileName) return kErrorNameTooLong;
     CopyTextCut(parse.window.exportSettings.fileName, sizeof parse.window.exportSettings.fileName, text);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace dalvex {
 
@@ -274,7 +275,9 @@ public:
 private:
     int32_t Header();
     int32_t Placement();
-    int32_t Sources(bool* sourceWritten);
+    int32_t Sources();
+    int32_t BeginWaveGuard(const std::vector<std::string>& paths);
+    int32_t MissingWaveReports();
     int32_t KeywordLines();
     int32_t OwnLineAfter(int32_t line);
     int32_t Row(const KeywordRow& row);
@@ -285,6 +288,8 @@ private:
     PlotSettings defaults_{};
     // The window's state bits at the time of writing.
     int32_t state_ = 0;
+    // The paths of each guarded wave line, for the reports at the end.
+    std::vector<std::vector<std::string>> waveLines_;
 };
 
 int32_t MacroWriter::Header() {
@@ -322,38 +327,121 @@ int32_t MacroWriter::Placement() {
     if ((code = macro_.AppendNumberKeyword("FactoryDefaults, Update", 0, true, true))) return code;
     if ((code = macro_.EndLine())) return code;
     const std::string name = CommandName(s_.name);
-    if (s_.titleSet != 0)
-        code = macro_.AppendFormat("\tModifyVelmar/N=%s /T=%s\r", name.c_str(), QuotedText(s_.title).c_str());
-    else
+    if (s_.titleSet != 0) {
+        // factoryDefaults empties the title field but leaves the title
+        // shown, which is the one the window is rebuilt with.
+        char title[sizeof s_.title + 1] = "";
+        std::memcpy(title, s_.title, sizeof s_.title);
+        if (title[0] == 0 && w_.Hwnd() != nullptr) GetWindowTextA(w_.Hwnd(), title, int(sizeof title));
+        code = macro_.AppendFormat("\tModifyVelmar/N=%s /T=%s\r", name.c_str(), QuotedText(title).c_str());
+    } else {
         code = macro_.AppendFormat("\tModifyVelmar/N=%s\r", name.c_str());
+    }
     if (code != 0) return code;
     if (s_.expandWindow != 1) return macro_.AppendLine("\tModifyVelmar expandWindow=0");
     return 0;
 }
 
-int32_t MacroWriter::Sources(bool* sourceWritten) {
+// A string literal of command text naming a wave path: the language's own
+// escapes only, since the text goes to its functions and not to a keyword.
+std::string PathLiteral(const std::string& path) {
+    std::string literal = "\"";
+    for (char c : path) {
+        if (c == '\\' || c == '"') literal += '\\';
+        literal += c;
+    }
+    return literal + "\"";
+}
+
+// "(exists(\"a\") != 1) + (exists(\"b\") != 1)": the number of the paths
+// that name no wave.
+std::string MissingCount(const std::vector<std::string>& paths) {
+    std::string sum;
+    for (const std::string& path : paths) {
+        if (!sum.empty()) sum += " + ";
+        sum += "(exists(" + PathLiteral(path) + ") != 1)";
+    }
+    return sum;
+}
+
+// A wave line runs only when its waves are there: a wave the host could not
+// bring back with the experiment would otherwise end the procedure at that
+// line, and the settings, drawing objects and annotations written after it
+// would be lost with it. The missing waves are reported at the end.
+int32_t MacroWriter::BeginWaveGuard(const std::vector<std::string>& paths) {
+    waveLines_.push_back(paths);
+    return macro_.AppendFormat("\tif ((%s != 0) != 1)\r", MissingCount(paths).c_str());
+}
+
+// Last in the procedure, once the window holds everything else: each wave
+// line left out says which of its waves is missing, and the procedure then
+// fails on the wave, so that the host reports it as it reports any macro
+// that could not run whole.
+int32_t MacroWriter::MissingWaveReports() {
+    for (const std::vector<std::string>& paths : waveLines_) {
+        for (const std::string& path : paths) {
+            const std::string literal = PathLiteral(path);
+            if (int32_t code = macro_.AppendFormat("\tif (exists(%s) != 1)\r", literal.c_str())) return code;
+            if (int32_t code = macro_.AppendFormat("\t\tPrint %s\r", PathLiteral("Missing wave: " + path).c_str()))
+                return code;
+            if (int32_t code = macro_.AppendFormat("\t\tnumpnts(%s)\r", path.c_str())) return code;
+            if (int32_t code = macro_.AppendLine("\tendif")) return code;
+        }
+    }
+    return 0;
+}
+
+int32_t MacroWriter::Sources() {
     const SourceSlot* slots = w_.sources;
-    *sourceWritten = false;
+    // The paths of the source written, empty when none was.
+    std::vector<std::string> sourcePaths;
     if (slots[1].wave != nullptr && slots[2].wave != nullptr && s_.srcType == kSourceThreeWaves) {
-        std::string paths[3];
+        std::vector<std::string> paths(3);
         for (int i = 0; i < 3; ++i)
             if (int32_t code = MacroText::FormatWavePath(slots[i].wave, slots[i].folder, &paths[i])) return code;
+        if (int32_t code = BeginWaveGuard(paths)) return code;
         if (int32_t code = macro_.AppendFormat("\tModifyVelmar srcWave=(%s,%s,%s)\r", paths[0].c_str(),
                                                paths[1].c_str(), paths[2].c_str()))
             return code;
-        *sourceWritten = true;
+        if (int32_t code = macro_.AppendLine("\tendif")) return code;
+        sourcePaths = paths;
     } else if (slots[0].wave != nullptr) {
+        std::vector<std::string> paths(1);
+        if (int32_t code = MacroText::FormatWavePath(slots[0].wave, slots[0].folder, &paths[0])) return code;
+        if (int32_t code = BeginWaveGuard(paths)) return code;
         if (int32_t code = macro_.AppendWaveKeyword("srcWave", slots[0].wave, slots[0].folder)) return code;
         if (int32_t code = macro_.EndLine()) return code;
-        *sourceWritten = true;
+        if (int32_t code = macro_.AppendLine("\tendif")) return code;
+        sourcePaths = paths;
     }
     static const char* const kSlotKeywords[] = {"markerWave", "PathRGBWave", "contourLevelWave", "textMarkerWave",
                                                 "tWave",      "cWave",       "secondWave"};
     for (int slot = 3; slot < kSourceSlotCount; ++slot) {
         if (slots[slot].wave == nullptr) continue;
+        std::vector<std::string> paths(1);
+        if (int32_t code = MacroText::FormatWavePath(slots[slot].wave, slots[slot].folder, &paths[0])) return code;
+        if (int32_t code = BeginWaveGuard(paths)) return code;
         if (int32_t code = macro_.AppendWaveKeyword(kSlotKeywords[slot - 3], slots[slot].wave, slots[slot].folder))
             return code;
         if (int32_t code = macro_.EndLine()) return code;
+        if (int32_t code = macro_.AppendLine("\tendif")) return code;
+    }
+    if (!sourcePaths.empty()) {
+        // The type goes with the source: without its waves it cannot be set.
+        if (int32_t code = macro_.AppendFormat("\tif ((%s != 0) != 1)\r", MissingCount(sourcePaths).c_str()))
+            return code;
+        if (int32_t code = macro_.AppendNumberKeyword("srcType", s_.srcType, true, true)) return code;
+        const int32_t type = HighestBitNumber(s_.plotType);
+        if (int32_t code = macro_.AppendIntItem("plotType", type, true, true)) return code;
+        // Lines chosen one by one (plotXLines, plotYLines) follow the type,
+        // which sets them as it does; the same lines leave its popup item.
+        const int32_t lines = LinesOfPlotType(type);
+        if (s_.plotXLines != lines || s_.plotYLines != lines) {
+            if (int32_t code = macro_.AppendIntItem("plotXLines", s_.plotXLines, true, true)) return code;
+            if (int32_t code = macro_.AppendIntItem("plotYLines", s_.plotYLines, true, true)) return code;
+        }
+        if (int32_t code = macro_.EndLine()) return code;
+        if (int32_t code = macro_.AppendLine("\tendif")) return code;
     }
     return 0;
 }
@@ -442,21 +530,7 @@ int32_t MacroWriter::Write() {
     if (int32_t code = macro_.Begin()) return code;
     if (int32_t code = Header()) return code;
     if (int32_t code = Placement()) return code;
-    bool sourceWritten = false;
-    if (int32_t code = Sources(&sourceWritten)) return code;
-    if (sourceWritten) {
-        if (int32_t code = macro_.AppendNumberKeyword("srcType", s_.srcType, true, true)) return code;
-        const int32_t type = HighestBitNumber(s_.plotType);
-        if (int32_t code = macro_.AppendIntItem("plotType", type, true, true)) return code;
-        // Lines chosen one by one (plotXLines, plotYLines) follow the type,
-        // which sets them as it does; the same lines leave its popup item.
-        const int32_t lines = LinesOfPlotType(type);
-        if (s_.plotXLines != lines || s_.plotYLines != lines) {
-            if (int32_t code = macro_.AppendIntItem("plotXLines", s_.plotXLines, true, true)) return code;
-            if (int32_t code = macro_.AppendIntItem("plotYLines", s_.plotYLines, true, true)) return code;
-        }
-        if (int32_t code = macro_.EndLine()) return code;
-    }
+    if (int32_t code = Sources()) return code;
     if (int32_t code = macro_.AppendNumberKeyword("setControlView", w_.currentView, true, true)) return code;
     if (int32_t code = macro_.EndLine()) return code;
     if (w_.plotView != nullptr && w_.plotView->engine != nullptr) {
@@ -478,6 +552,7 @@ int32_t MacroWriter::Write() {
     if (int32_t code = macro_.EndLine()) return code;
     if ((state_ & kWindowStateMinimized) != 0)
         if (int32_t code = macro_.AppendLine("\tMoveWindow 0,0,0,0")) return code;
+    if (int32_t code = MissingWaveReports()) return code;
     return macro_.AppendLine("End\r");
 }
 

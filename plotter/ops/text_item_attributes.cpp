@@ -30,7 +30,9 @@ int32_t TextItemList::SetAttribute(const char* name, int32_t code, const TextIte
                                    const HostRect& origin) {
     const bool all = std::strcmp(name, "*") == 0;
     TextItem* found = FindByName(name);
-    if (found == nullptr && code != 8) return all ? 0 : kErrorNoSuchObject;
+    // "*" with no item to apply to names none, as a name no item bears
+    // does: the keyword did nothing.
+    if (found == nullptr && code != 8) return kErrorNoSuchObject;
 
     // The items the code applies to.
     std::vector<TextItem*> targets;

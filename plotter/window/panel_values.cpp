@@ -267,9 +267,12 @@ int32_t PlotWindow::SetSourceType(int32_t type) {
 }
 
 int32_t PlotWindow::RunSourceCommand(int32_t code) {
+    const int32_t lost = lostSourceCode;
+    lostSourceCode = 0;
     if (plotView != nullptr) plotView->sourceResult = 0;
     SendPanelCommand(code, nullptr);
-    return plotView != nullptr ? plotView->sourceResult : 0;
+    const int32_t result = plotView != nullptr ? plotView->sourceResult : 0;
+    return result != 0 ? result : lost;
 }
 
 int32_t ColorTableItemNamed(const char* name) {

@@ -308,6 +308,7 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
         UpdateEngineButtons();
         SetNormalCursor();
         sourceResult = 0;
+        window->lostSourceCode = 0;
         return 0;
     } catch (int32_t code) {
         sourceResult = code;

@@ -559,7 +559,7 @@ int32_t PlotWindow::Idle() {
         collapseOnIdle = 0;
         modified = 0;
     }
-    CheckSourceWaves();
+    if (const int32_t lost = CheckSourceWaves()) lostSourceCode = lost;
     if (needsFullRedraw) {
         const HostRect whole = platformWindow->PortRect();
         InvalidatePortRect(&whole);

@@ -229,8 +229,9 @@ public:
     void SyncLimitsFromPanel();
     // Source waves whose modification stamp changed since they were read
     // have the plot view read its source again (and, with a forced colour
-    // wave, the image and the colour bar made again).
-    void CheckSourceWaves();
+    // wave, the image and the colour bar made again). 0, or the code of a
+    // source that could no longer be read (the plot is then cleared).
+    int32_t CheckSourceWaves();
     // What the plot is made from: "Z Matrix: name", "X, Y, Z Matrix: name",
     // "X, Y, Z Waves: " with each wave's name and "; ", or "Source not
     // selected".
@@ -274,7 +275,9 @@ public:
     int32_t SetSourceType(int32_t type);
     // Sends the panel a command that may read the source waves again
     // (8196 Update, 8222 the full update): 0, or the code the source
-    // answered when it could not be read (the plot is then cleared).
+    // answered when it could not be read (the plot is then cleared), or
+    // the code of a source the idle turn had to clear since the last such
+    // command (lostSourceCode).
     int32_t RunSourceCommand(int32_t code);
     // 0 when the plot type can draw the source type, else -1.
     int32_t SourceUnsuitable() const;
@@ -374,6 +377,11 @@ public:
     int32_t maskFactor = 4;
     int32_t printCopies = 0;
     int32_t collapseOnIdle = 0;
+    // The code of a source that the idle turn read again and could not make
+    // a plot of, so that it cleared the plot: the next update or full
+    // update answers it, as it would have had it read the source itself. A
+    // source that makes a plot forgets it.
+    int32_t lostSourceCode = 0;
     int32_t panelExtraWidth = 0;
     int32_t ready = 0;
     // The smallest content the window may be sized to (0 until the panel

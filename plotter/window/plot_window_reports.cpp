@@ -90,7 +90,7 @@ void PlotWindow::SyncLimitsFromPanel() {
     ApplyDataLimits();
 }
 
-void PlotWindow::CheckSourceWaves() {
+int32_t PlotWindow::CheckSourceWaves() {
     int32_t changed = 0;
     for (SourceSlot& slot : sources) {
         if (slot.wave == nullptr) continue;
@@ -99,13 +99,15 @@ void PlotWindow::CheckSourceWaves() {
         slot.stamp = stamp;
         ++changed;
     }
-    if (changed == 0) return;
+    if (changed == 0) return 0;
+    int32_t result = 0;
     if (plotView != nullptr) {
         if (settings.forceColorWave > 0) plotView->ReleaseImage();
-        plotView->ReloadSource();
+        result = plotView->ReloadSource();
     }
     if (settings.forceColorWave > 0)
         if (Control* bar = PanelControl(kControlColorBar)) bar->Command(kCommandColorBarDepth, nullptr);
+    return result;
 }
 
 std::string PlotWindow::BuildInfoText() const {

@@ -226,8 +226,11 @@ TEST_F(KeywordParser, ExportKeywordsFillTheExportSettings) {
         EXPECT_EQ(Run(c.command), 0) << c.command;
         EXPECT_EQ(w->exportSettings.resolution, c.resolution) << c.command;
     }
-    EXPECT_EQ(Run("GetVelmar fileName=\"a_name_longer_than_thirty_one_chars\""), 0);
-    EXPECT_STREQ(w->exportSettings.fileName, "a_name_longer_than_thirty_one_c");
+    // A name longer than the 31 characters kept is refused, not cut.
+    EXPECT_EQ(Run("GetVelmar fileName=\"a_name_of_thirty_one_characters\""), 0);
+    EXPECT_STREQ(w->exportSettings.fileName, "a_name_of_thirty_one_characters");
+    EXPECT_EQ(Run("GetVelmar fileName=\"a_name_longer_than_thirty_one_chars\""), 10030);
+    EXPECT_STREQ(w->exportSettings.fileName, "a_name_of_thirty_one_characters");
 }
 
 // How many times the window's controls were sent the command.

@@ -278,7 +278,9 @@ TEST_F(AnnotationKeywords, KillAnnotationDeletesTheNamedItemOrEveryItem) {
     EXPECT_EQ(list_.First()->item, a_);
     EXPECT_EQ(list_.SetAttribute("*", 7, {}, origin_), 0);
     EXPECT_EQ(list_.Count(), 0);
-    EXPECT_EQ(list_.SetAttribute("*", 2, Colour(1), origin_), 0);
+    // With no item left, "*" names none, as a name no item bears does.
+    EXPECT_EQ(list_.SetAttribute("*", 2, Colour(1), origin_), 10032);
+    EXPECT_EQ(list_.SetAttribute("*", 7, {}, origin_), 10032);
     EXPECT_EQ(list_.SetAttribute("*", 8, Text("t"), origin_), 0);  // nothing to set, nothing made
     EXPECT_EQ(list_.Count(), 0);
 }

@@ -35,6 +35,14 @@ std::string Head(const std::string& name) {
 // points, 46 * 0.75, 27 * 0.75 + 20 (the points' top offset), 567 * 0.75 and
 // 375 * 0.75 + 20.
 constexpr const char* kMoveWindow = "\tMoveWindow 34.5,40.25,425.25,301.25 \r";
+// A line that needs root:bump runs only when the wave is there ...
+constexpr const char* kIfBump = "\tif (((exists(\"root:bump\") != 1) != 0) != 1)\r";
+// ... and the end of the procedure says so when it is not.
+constexpr const char* kBumpMissing =
+    "\tif (exists(\"root:bump\") != 1)\r"
+    "\t\tPrint \"Missing wave: root:bump\"\r"
+    "\t\tnumpnts(root:bump)\r"
+    "\tendif\r";
 
 class RecreationMacro : public DalvexWindowHost {
 protected:
@@ -99,16 +107,16 @@ TEST_F(RecreationMacro, ADefaultWindowWithOneSourceWave) {
     EXPECT_EQ(MacroText(), Head("Surface0") +
                                "\tCreateVelmar\r" + kMoveWindow +
                                "\tModifyVelmar  FactoryDefaults, Update=0\r"
-                               "\tModifyVelmar/N=Surface0\r"
-                               "\tModifyVelmar srcWave=root:bump\r"
-                               "\tModifyVelmar  srcType=1,plotType=2\r"
+                               "\tModifyVelmar/N=Surface0\r" +
+                               kIfBump + "\tModifyVelmar srcWave=root:bump\r\tendif\r" +
+                               kIfBump + "\tModifyVelmar  srcType=1,plotType=2\r\tendif\r"
                                "\tModifyVelmar  setControlView=1\r"
                                "\tModifyVelmar  theta=33,  phi=33,  zScale=1,  xStep=2,  yStep=2\r"
                                "\tModifyVelmar  frame=895,  drawFrame=0\r"
                                "\tModifyVelmar tickLabelFont=\"Arial\"\r"
                                "\tModifyVelmar palette=Grays\r"
-                               "\tModifyVelmar  Update \r"
-                               "End\r\r");
+                               "\tModifyVelmar  Update \r" +
+                               kBumpMissing + "End\r\r");
 }
 
 TEST_F(RecreationMacro, WithoutSourceNoSourceLinesAndWithoutEngineNoViewLine) {
@@ -137,7 +145,7 @@ TEST_F(RecreationMacro, AMinimisedWindowIsPlacedByTheHostAndMinimisedAtTheEnd) {
     const std::string m = MacroText();
     EXPECT_EQ(LinesStarting(m, "\tMoveWindow ").size(), 1u) << m;
     EXPECT_EQ(After(m, "\tCreateVelmar\r").substr(0, 41), "\tModifyVelmar  FactoryDefaults, Update=0\r");
-    const std::string tail = "\tModifyVelmar  Update \r\tMoveWindow 0,0,0,0\rEnd\r\r";
+    const std::string tail = std::string("\tModifyVelmar  Update \r\tMoveWindow 0,0,0,0\r") + kBumpMissing + "End\r\r";
     ASSERT_GE(m.size(), tail.size());
     EXPECT_EQ(m.substr(m.size() - tail.size()), tail);
 }
@@ -153,8 +161,8 @@ TEST_F(RecreationMacro, ACollapsedWindowIsPlacedWiderByThePanelAndCollapsedAgain
     const std::string expected = std::string(kMoveWindow) +
                                  "\tModifyVelmar  FactoryDefaults, Update=0\r"
                                  "\tModifyVelmar/N=Surface0\r"
-                                 "\tModifyVelmar expandWindow=0\r"
-                                 "\tModifyVelmar srcWave=root:bump\r";
+                                 "\tModifyVelmar expandWindow=0\r" +
+                                 kIfBump + "\tModifyVelmar srcWave=root:bump\r";
     EXPECT_EQ(After(m, "\tCreateVelmar\r").substr(0, expected.size()), expected);
 }
 
@@ -188,8 +196,9 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
     const std::string m = MacroText();
     EXPECT_TRUE(HasLine(m, "\tCreateVelmar/K=200")) << m;
     const std::string expected =
-        "\tModifyVelmar textMarkerWave=root:bump\r"
-        "\tModifyVelmar  srcType=1,plotType=2\r"
+        std::string("\tendif\r") + kIfBump +
+        "\tModifyVelmar textMarkerWave=root:bump\r\tendif\r" + kIfBump +
+        "\tModifyVelmar  srcType=1,plotType=2\r\tendif\r"
         "\tModifyVelmar  setControlView=1\r"
         "\tModifyVelmar  theta=33,  phi=33,  zScale=1,  xStep=2,  yStep=2\r"
         "\tModifyVelmar  thetaIncrement=5\r"
@@ -208,8 +217,8 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
         "\tModifyVelmar  maskFactor=8\r"
         "\tModifyVelmar lightsource={-1,10,0}\r"
         "\tModifyVelmar  equalAxes=1\r"
-        "\tModifyVelmar  Update \r"
-        "End\r\r";
+        "\tModifyVelmar  Update \r" +
+        kBumpMissing + kBumpMissing + "End\r\r";
     EXPECT_EQ(After(m, "\tModifyVelmar srcWave=root:bump\r"), expected);
 
     // Limits out of force are not written; one without a value never is.

@@ -288,6 +288,26 @@ TEST_F(PlotExport, TheSaveDialogAsksUnlessAFullPathIsGivenAndAlwaysWithI) {
     EXPECT_EQ(PillowReads("out/" + stem + ".png").substr(0, 4), "PNG ");
 }
 
+// A file name of 32 characters or more is refused (10030) rather than cut
+// to 31, which wrote the file under another name, its extension lost: no
+// file, no history line. 31 characters are taken whole.
+TEST_F(PlotExport, AFileNameLongerThanThirtyOneCharactersIsRefusedAndNothingWritten) {
+    for (const char* extension : {".tif", ".png"}) {
+        SCOPED_TRACE(extension);
+        const std::string kind = extension == std::string(".png") ? "4" : "3";
+        const std::string name = std::string(32 - 4, 'a') + extension;
+        EXPECT_EQ(Run("ExportVelmar/P=out destination=" + kind + ", fileName=\"" + name + "\""), 10030);
+        EXPECT_FALSE(drive_->Exists("out/" + name));
+        EXPECT_FALSE(drive_->Exists("out/" + name.substr(0, 31)));
+        EXPECT_EQ(host().HistoryText(), "");
+        const std::string fits = std::string(31 - 4, 'b') + extension;
+        EXPECT_EQ(Run("ExportVelmar/P=out destination=" + kind + ", fileName=\"" + fits + "\""), 0);
+        EXPECT_TRUE(drive_->Exists("out/" + fits));
+        host().ClearHistory();
+    }
+    EXPECT_EQ(Dialogs(), 0u);
+}
+
 TEST_F(PlotExport, AnUnwritablePathGivesTheHostsErrorWritesNothingAndKeepsTheWindow) {
     const dalvex::PlotSettings before = window_->settings;
     for (const char* name : {"C:nofolder:x.png", "Q:x.png"}) {
