@@ -6,6 +6,7 @@
 
 #include "data_source.h"
 #include "device_numbers.h"
+#include "held_lines.h"
 #include "engine_context.h"
 #include "grid_walk.h"
 #include "panel_link.h"

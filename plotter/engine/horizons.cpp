@@ -5,6 +5,7 @@
 #include "plot_engine.h"
 
 #include "device_numbers.h"
+#include "held_lines.h"
 #include "engine_context.h"
 #include "plot_window.h"
 #include "shared_routines.h"

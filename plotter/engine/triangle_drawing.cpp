@@ -8,6 +8,7 @@
 #include "dalvex_errors.h"
 #include "data_source.h"
 #include "device_numbers.h"
+#include "held_lines.h"
 #include "engine_context.h"
 #include "marker_shapes.h"
 #include "offscreen_image.h"

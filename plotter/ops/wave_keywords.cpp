@@ -36,26 +36,27 @@ bool ReadWaveInto(SourceSlot& slot) {
 
 int32_t SourceWave(KeywordParse& parse, int32_t) {
     PlotWindow& w = parse.window;
+    // The waves are read aside: a source refused leaves the window's own.
+    SourceSlot chosen[3] = {};
+    int16_t type = kSourceMatrixZ;
     int32_t found = 0;
     if (PeekNextSymbol() == '(') {
         TakeNextSymbol();
         for (int slot = 0; slot < 3; ++slot) {
-            found += ReadWaveInto(w.sources[slot]) ? 1 : 0;
+            found += ReadWaveInto(chosen[slot]) ? 1 : 0;
             if (PeekNextSymbol() == ',') TakeNextSymbol();
         }
         if (PeekNextSymbol() != ')') return kExpectedClosing;
         TakeNextSymbol();
         if (found < 3) return kNoSuchWave;
-        w.settings.srcType = kSourceThreeWaves;
+        type = kSourceThreeWaves;
     } else {
-        if (!ReadWaveInto(w.sources[0])) return kNoSuchWave;
         // A matrix is the whole source: the Y and Z waves of an earlier
         // three-wave source are no longer the window's.
-        w.sources[kSlotSourceY] = SourceSlot{};
-        w.sources[kSlotSourceZ] = SourceSlot{};
-        w.settings.srcType = kSourceMatrixZ;
+        if (!ReadWaveInto(chosen[0])) return kNoSuchWave;
     }
     if (w.plotView == nullptr) return kOutOfMemory;
+    if (const int32_t code = w.TakeSources(chosen, type)) return code;
     const int32_t code = w.plotView->SetSource(w.sources[0].wave, w.sources[1].wave, w.sources[2].wave, 0);
     if (code != 0) return code;
     SelectSourceHandler();

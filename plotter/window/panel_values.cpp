@@ -266,6 +266,20 @@ int32_t PlotWindow::SetSourceType(int32_t type) {
     return 0;
 }
 
+int32_t PlotWindow::TakeSources(const SourceSlot (&chosen)[3], int16_t type) {
+    if (plotView == nullptr) return kOutOfMemory;
+    const SourceSlot kept[3] = {sources[kSlotSource], sources[kSlotSourceY], sources[kSlotSourceZ]};
+    const int16_t keptType = settings.srcType;
+    for (int32_t k = 0; k < 3; ++k) sources[kSlotSource + k] = chosen[k];
+    settings.srcType = type;
+    const int32_t code = plotView->CheckSource(type);
+    if (code != 0) {
+        for (int32_t k = 0; k < 3; ++k) sources[kSlotSource + k] = kept[k];
+        settings.srcType = keptType;
+    }
+    return code;
+}
+
 int32_t PlotWindow::RunSourceCommand(int32_t code) {
     const int32_t lost = lostSourceCode;
     lostSourceCode = 0;

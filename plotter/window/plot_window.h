@@ -273,6 +273,11 @@ public:
     // from the same waves read as that type: 0, or that assignment's code.
     // A window without a source keeps the type for its next source.
     int32_t SetSourceType(int32_t type);
+    // Makes the waves (source, Y and Z slots) and the type the window's
+    // source when a plot can be built from them, as the source keyword and
+    // the Source dialog both ask: 0, or the code the assignment would give
+    // (10017, 10028, -2 ...), with the window's source left as it was.
+    int32_t TakeSources(const SourceSlot (&chosen)[3], int16_t type);
     // Sends the panel a command that may read the source waves again
     // (8196 Update, 8222 the full update): 0, or the code the source
     // answered when it could not be read (the plot is then cleared), or

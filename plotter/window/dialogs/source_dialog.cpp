@@ -118,18 +118,29 @@ public:
         int32_t entry = -1;
         GetComboSelection(SOURCE_TYPE, &entry);
         WaveHandle wave = nullptr;
+        SourceSlot chosen[3] = {window.sources[kSlotSource], window.sources[kSlotSourceY],
+                                window.sources[kSlotSourceZ]};
+        int16_t type = window.settings.srcType;
         if (entry == 0 || entry == 1) {
-            StoreSlotWave(window.sources[kSlotSourceY], nullptr);
-            StoreSlotWave(window.sources[kSlotSourceZ], nullptr);
+            StoreSlotWave(chosen[1], nullptr);
+            StoreSlotWave(chosen[2], nullptr);
             if (SelectedWave(*this, SOURCE_X, &wave)) {
-                StoreSlotWave(window.sources[kSlotSource], wave);
-                window.settings.srcType = int16_t(entry == 0 ? kSourceMatrixZ : kSourceMatrixXYZ);
+                StoreSlotWave(chosen[0], wave);
+                type = int16_t(entry == 0 ? kSourceMatrixZ : kSourceMatrixXYZ);
             }
         } else {
             const int32_t lists[] = {SOURCE_X, SOURCE_Y, SOURCE_Z};
             for (int32_t slot = 0; slot < 3; ++slot)
-                if (SelectedWave(*this, lists[slot], &wave)) StoreSlotWave(window.sources[slot], wave);
-            window.settings.srcType = int16_t(kSourceThreeWaves);
+                if (SelectedWave(*this, lists[slot], &wave)) StoreSlotWave(chosen[slot], wave);
+            type = int16_t(kSourceThreeWaves);
+        }
+        if (chosen[0].wave != nullptr) {
+            // A source the source keyword refuses is refused here too: the
+            // dialog stays open on the first list and the plot keeps its own.
+            if (window.TakeSources(chosen, type) != 0) return SOURCE_X;
+        } else {
+            for (int32_t k = 0; k < 3; ++k) window.sources[kSlotSource + k] = chosen[k];
+            window.settings.srcType = type;
         }
         TakeOptionalWave(useMarkerWave, SOURCE_MARKERS, window.sources[kSlotMarker]);
         TakeOptionalWave(usePathColorWave, SOURCE_PATH_COLORS, window.sources[kSlotPathColor]);
