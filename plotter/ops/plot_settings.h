@@ -33,6 +33,9 @@ constexpr int32_t kSettingsVersionWord = kSettingsVersionMark + kSettingsVersion
 
 constexpr int32_t kTitleBufferSize = 256;  // at most 255 characters
 constexpr int32_t kNameBufferSize = 32;    // at most 31 characters
+// The tick-free share of an axis (noTicksX, noTicksY, noTicksZ), in percent:
+// what the keywords and the Axes Labels dialog both take.
+constexpr int32_t kMostNoTicksPercent = 100;
 
 #pragma pack(push, 2)
 struct PlotSettings {

@@ -51,6 +51,9 @@ constexpr double kAboveZero = std::numeric_limits<double>::denorm_min();
 // and longer ticks leave it no room (at 300 none at all).
 constexpr double kWidestLine = 100;
 constexpr double kLongestTick = 100;
+// The tick-free shares' range, written out for the readers of this table.
+constexpr double kMostNoTicks = 100;
+static_assert(kMostNoTicks == kMostNoTicksPercent, "the Axes Labels dialog takes the same range");
 
 struct PlainSetting {
     int32_t index;
@@ -106,9 +109,9 @@ constexpr PlainSetting kPlainSettings[] = {
     {kKwTicksstyle, Reader::Integer, Field::Int16, AT(ticksStyle), 1, 3, kRedraw | kTicks},
     {kKwTicksmode, Reader::Integer, Field::Low16, AT(ticksMode), 0, kAny, kRedraw | kTicks},
     {kKwNoticksregion, Reader::Integer, Field::Low16, AT(noTicksRegion), 0, kAny, kRedraw | kTicks},
-    {kKwNoticksx, Reader::Integer, Field::Int16, AT(noTicksX), 0, kAny, kRedraw},
-    {kKwNoticksy, Reader::Integer, Field::Int16, AT(noTicksY), 0, kAny, kRedraw},
-    {kKwNoticksz, Reader::Integer, Field::Int16, AT(noTicksZ), 0, kAny, kRedraw},
+    {kKwNoticksx, Reader::Integer, Field::Int16, AT(noTicksX), 0, kMostNoTicks, kRedraw},
+    {kKwNoticksy, Reader::Integer, Field::Int16, AT(noTicksY), 0, kMostNoTicks, kRedraw},
+    {kKwNoticksz, Reader::Integer, Field::Int16, AT(noTicksZ), 0, kMostNoTicks, kRedraw},
     {kKwTicklabelsize, Reader::Integer, Field::Int32, AT(tickLabelSize), 0, kAny, kRedraw},
     {kKwTicklabelfontstyle, Reader::Integer, Field::Int32, AT(tickLabelFontStyle), 0, kAny, kRedraw},
     {kKwAxislabels, Reader::Integer, Field::Int16, AT(axisLabels), 0, kAny, kRedraw},

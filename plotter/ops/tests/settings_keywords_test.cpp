@@ -74,6 +74,10 @@ TEST_F(SettingsKeywords, AValueInRangeIsStoredAndOneOutsideChangesNothing) {
         {"colorClip=2", FIELD(colorClip), 1, 2, 1},
         {"printFrame=1", FIELD(printFrame), 0, 1, 0},
         {"marker=-1", FIELD(marker), 3, 3, 0},
+        // The tick-free shares take what the Axes Labels dialog takes.
+        {"noTicksX=150", FIELD(noTicksX), 5, 5, 0},
+        {"noTicksY=100", FIELD(noTicksY), 5, 100, 1},
+        {"noTicksZ=101", FIELD(noTicksZ), 5, 5, 0},
         // A keyword of a range takes only what its field holds: past a
         // 16-bit field a number would be kept as another, or as a negative
         // one (40000 as -25536).

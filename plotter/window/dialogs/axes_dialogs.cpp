@@ -27,7 +27,7 @@ constexpr RGBColor kBlack = {0, 0, 0};
 
 constexpr const char* kFrameStyles[] = {"_none_", "Edges", "Painted", "Paint & Edges"};
 constexpr int32_t kLowestNoTicks = 0;
-constexpr int32_t kHighestNoTicks = 100;
+constexpr int32_t kHighestNoTicks = kMostNoTicksPercent;
 // The frame bases `frameBase=` takes: a base the keyword would refuse could
 // be kept, but the window's recreation macro could not bring it back.
 constexpr double kLowestFrameBase = -1;
