@@ -326,17 +326,6 @@ protected:
         drive_.reset();
     }
 
-    // Every plot window closed without asking, and the stored settings of
-    // the closed ones forgotten: each window starts from the factory's.
-    void CloseWindows() {
-        while (manager().Count() > 0) {
-            dalvex::SetCurrentWindow(manager().WindowAt(0));
-            if (Run("ModifyVelmar quit") != 0) break;
-        }
-        dalvex::SetCurrentWindow(nullptr);
-        host().Preferences().clear();
-    }
-
     // The window `name` drawn by the lines: empty when every line held,
     // else the runner's report.
     // An update the plot refuses (the settings leave it nothing to draw)
@@ -439,10 +428,10 @@ protected:
 
     void RunCase(const Case& c) {
         standin::sweep::Watchdog watchdog(c.name + "\n" + Reproducer(c), 300);
-        CloseWindows();
+        CloseWindows(true);
         if (const std::string failure = Draw("alone", c.lines); !failure.empty()) {
             Fail(c, "a value at a range's end is not taken: " + failure);
-            CloseWindows();
+            CloseWindows(true);
             return;
         }
         const std::string refusal = refusal_;
@@ -494,7 +483,7 @@ protected:
         // Off a colour range with colorClip=0, only its end colour: the same
         // picture as a wide range on that side of the data.
         if (!c.reference.empty()) {
-            CloseWindows();
+            CloseWindows(true);
             if (const std::string failure = Draw("wide", c.reference); !failure.empty()) {
                 Fail(c, "the wide range is not taken: " + failure);
             } else if (const size_t n = Differing(Shown("wide"), alone); n != 0) {
@@ -506,7 +495,7 @@ protected:
         }
 
         // A window drawn after another window shows what it shows alone.
-        CloseWindows();
+        CloseWindows(true);
         const Case other = MakeCase(c.seed * 2654435761u + 1, table_);
         Draw("other", other.lines);
         if (const std::string failure = Draw("again", c.lines); !failure.empty()) {
@@ -519,7 +508,7 @@ protected:
                         " pixels differ from the window drawn alone; the other window:\nCreateVelmar/N=other\n" +
                         other.lines);
         }
-        CloseWindows();
+        CloseWindows(true);
     }
 
     void Note(const std::string& tag, const std::string& output, const std::string& window, const std::string& file,

@@ -134,16 +134,6 @@ protected:
         drive_.reset();
     }
 
-    // Every plot window closed without asking.
-    void CloseWindows() {
-        while (manager().Count() > 0) {
-            dalvex::SetCurrentWindow(manager().WindowAt(0));
-            if (Run("ModifyVelmar quit") != 0) break;
-        }
-        dalvex::SetCurrentWindow(nullptr);
-        host().Preferences().clear();
-    }
-
     // The window's plot view as it shows now, pixel by pixel.
     std::vector<uint8_t> Shown(const std::string& name) {
         standin::win32::PumpMessages();
@@ -189,7 +179,7 @@ protected:
         const std::string alone = CaseScript(seed, "alone");
         SCOPED_TRACE("seed " + std::to_string(seed) + ", the script that reproduces it:\n" + kData + alone);
         standin::sweep::Watchdog watchdog("seed " + std::to_string(seed) + ":\n" + alone, 300);
-        CloseWindows();
+        CloseWindows(true);
         // A source the plot refuses (data flatter than it can show) is
         // refused alike both times.
         std::string refused;
@@ -215,7 +205,7 @@ protected:
         std::string refusedAgain;
         EXPECT_EQ(dalvex_test::RunScriptLines(CaseScript(seed, "again"), &refusedAgain), drawn) << refusedAgain;
         EXPECT_TRUE(Shown("again") == first) << "the window drawn after another differs from the one drawn alone";
-        CloseWindows();
+        CloseWindows(true);
     }
 
     std::unique_ptr<standin::testing::ScratchDrive> drive_;

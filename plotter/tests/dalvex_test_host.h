@@ -78,6 +78,17 @@ protected:
     int32_t Run(const std::string& command) { return host().Execute(command).code; }
 
     dalvex::PlotWindowManager& manager() { return *dalvex::TheWindowManager(); }
+    // Every plot window closed without asking (its quit keyword); with
+    // `forgetSettings` the stored settings of the closed ones go too, so
+    // that each new window starts from the factory's.
+    void CloseWindows(bool forgetSettings = false) {
+        while (manager().Count() > 0) {
+            dalvex::SetCurrentWindow(manager().WindowAt(0));
+            if (Run("ModifyVelmar quit") != 0) break;
+        }
+        dalvex::SetCurrentWindow(nullptr);
+        if (forgetSettings) host().Preferences().clear();
+    }
     // Takes the window's panel away: the window holds its plot view alone
     // and shows no controls.
     static void RemovePanel(dalvex::PlotWindow* w) {

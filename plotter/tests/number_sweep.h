@@ -156,14 +156,6 @@ protected:
         EXPECT_EQ(host().Execute(lines).code, 0) << lines;
         return Window(kWindow);
     }
-    // Every plot window closed without asking.
-    void CloseWindows() {
-        while (manager().Count() > 0) {
-            dalvex::SetCurrentWindow(manager().WindowAt(0));
-            if (Run("ModifyVelmar quit") != 0) break;
-        }
-        dalvex::SetCurrentWindow(nullptr);
-    }
     void Idle() {
         standin::win32::PumpMessages();
         Send(2);
