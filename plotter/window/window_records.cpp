@@ -7,6 +7,7 @@
 
 #include "control.h"
 #include "dalvex_errors.h"
+#include "data_source.h"
 #include "plot_view.h"
 #include "plot_window_manager.h"
 #include "settings_records.h"
@@ -312,6 +313,14 @@ void PlotWindow::ReadRecord(Handle record, int32_t show) {
     // Numbers past what the keywords take would reach the panel's and the
     // engine's arithmetic: each is held to its keyword's range.
     if (decoded.hasSettings) HoldSettingsToRanges(settings);
+    // A stored source type no source is read by would lose the stored waves:
+    // the waves stored tell the type instead (a second and third wave make
+    // three waves, else one matrix of Z values).
+    if (settings.srcType != kSourceMatrixZ && settings.srcType != kSourceMatrixXYZ &&
+        settings.srcType != kSourceThreeWaves) {
+        const bool threeWaves = decoded.references[0].name[0] != '\0' && decoded.references[1].name[0] != '\0';
+        settings.srcType = threeWaves ? kSourceThreeWaves : kSourceMatrixZ;
+    }
     // The window keeps the name it was made with when none was stored,
     // another window bears the stored one, or it is no standard name.
     if (!IsStandardName(settings.name) || !NameIsOwn(settings.name))

@@ -427,6 +427,36 @@ TEST_F(ExperimentRecords, StoredSettingsAreHeldToWhatTheirKeywordsCanGive) {
     EXPECT_EQ(MacroOf(w).find("drawTop"), std::string::npos);
 }
 
+TEST_F(ExperimentRecords, AStoredSourceTypeNoSourceIsReadByTakesTheTypeOfTheStoredWaves) {
+    ASSERT_EQ(Run("Make/N=30 wx = p, wy = sin(p / 5), wz = cos(p / 7)"), 0);
+    struct Case {
+        int16_t storedType;
+        bool threeWaves;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{0, false, 1}, Case{99, false, 1}, Case{-3, false, 1}, Case{3, true, 4},
+                          Case{0, true, 4}}) {
+        SCOPED_TRACE(testing::Message() << "stored type " << c.storedType << (c.threeWaves ? ", three waves" : ""));
+        Send(kNewExperiment);
+        StoredWindow plan = Stored("typed", "Typed");
+        plan.settings.srcType = c.storedType;
+        if (c.threeWaves) {
+            plan.source = {"wx", "root:"};
+            plan.references[0] = {"wy", "root:"};
+            plan.references[1] = {"wz", "root:"};
+        }
+        host().ClearHistory();
+        HandOver(BuildExperimentBlock({plan}, false));
+        Idle();
+        PlotWindow* w = Window("typed");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(int32_t(w->settings.srcType), c.expected);
+        EXPECT_EQ(host().HistoryText(), "");
+        ASSERT_NE(w->plotView->engine, nullptr);
+        EXPECT_NE(MacroOf(w).find(c.threeWaves ? "srcWave=(" : "srcWave=root:hill"), std::string::npos) << MacroOf(w);
+    }
+}
+
 TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockAndDrawingObjectsAndEndsAtAnUnknownKind) {
     Bytes print(166, 0x5A);
     Bytes extra(548, 0);
