@@ -180,7 +180,11 @@ void PlotEngine::DrawFrame() {
 }
 
 void PlotEngine::DrawBoxAndCentreAxes() {
-    if (EngineSettings().drawBox) PaintFarWalls();
+    if (EngineSettings().drawBox) {
+        NoteLayer(RenderLayer::FarWalls);
+        PaintFarWalls();
+    }
+    NoteLayer(RenderLayer::Frame);
     DrawFrame();
 }
 

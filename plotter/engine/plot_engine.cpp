@@ -363,12 +363,7 @@ void PlotEngine::RenderBackLayers(OffscreenImage* target, int32_t pointType) {
         NoteLayer(RenderLayer::Frame);
         DrawFrame();
     }
-    if (settings.drawBox) {
-        NoteLayer(RenderLayer::FarWalls);
-        PaintFarWalls();
-    }
-    NoteLayer(RenderLayer::Frame);
-    DrawFrame();
+    DrawBoxAndCentreAxes();
     NoteLayer(RenderLayer::BackObjects);
     DrawBackObjects();
     UpdateViewTrig();

@@ -253,7 +253,7 @@ int32_t PlotEngine::DrawTriangleSurface() {
     if (triangles == nullptr) return 0;
     if (int32_t result = Layout()) return result;
     SetFullTurnProjection();
-    int32_t result = PrepareTriangles(settings.triangulationMode == 1);
+    int32_t result = settings.triangulationMode == 1 ? PrepareTriangles(true) : PrepareWaveTriangles();
     if (result == 0) result = OrderTriangles(triangleCount);
     if (result == 0) DrawOrderedTriangles();
     ReleaseTriangleBuffers();

@@ -69,13 +69,6 @@ const SwapTableEntry* TableList() {
     return list;
 }
 
-int32_t Covered(const ::SwapRun* runs, const SwapTableEntry* list) {
-    int32_t bytes = 0;
-    for (const ::SwapRun* r = runs; r->count != 0; ++r)
-        bytes += r->count * (r->width > 0 ? r->width : list[-r->width].recordSize);
-    return bytes;
-}
-
 }  // namespace
 
 uint32_t SwapWord(uint32_t w) {
@@ -85,11 +78,6 @@ uint32_t SwapWord(uint32_t w) {
 int32_t SwapRecord(void* record, SwapTable table) {
     const SwapTableEntry* list = TableList();
     return SwapBytesUsingTable(record, list[table].table, list);
-}
-
-int32_t SwapTableSize(SwapTable table) {
-    const SwapTableEntry* list = TableList();
-    return Covered(list[table].table, list);
 }
 
 int32_t VersionOfWord(uint32_t word, bool* swapped) {

@@ -100,8 +100,6 @@ enum SwapTable : int32_t {
 // Swaps the record (at least as many bytes as the table covers) by the
 // table: the host's answer (the bytes covered, or its error).
 int32_t SwapRecord(void* record, SwapTable table);
-// The bytes a table covers.
-int32_t SwapTableSize(SwapTable table);
 
 // A version word: the version with the mark taken off. `swapped` tells
 // whether the word had to be turned around to show the mark; false with

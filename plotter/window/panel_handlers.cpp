@@ -19,6 +19,7 @@
 #include "shared_routines.h"
 #include "text_edit_control.h"
 
+#include <orvik/color_tables.h>
 #include <orvik/data_folders.h>
 #include <orvik/history.h>
 #include <orvik/numeric_conversion.h>
@@ -215,6 +216,13 @@ void Bind(PlotWindow& window) {
         if (p.notifyUnchanged) popup->notifyUnchanged = 1;
     }
     if (auto* style = As<PopupMenuControl>(kControlLabelStylePopup)) style->SetTextHook(&KeepPortText);
+    // The colour tables are offered by name as the host lists them; the popup
+    // keeps the items of its own menu, which these calls leave as they are.
+    if (auto* tables = As<PopupMenuControl>(kControlColorTablePopup)) {
+        tables->ClearItems(nullptr);
+        char name[256] = "";
+        for (int32_t k = 0; ColorTableNameAt(k, name) == 0; ++k) tables->AppendItem(name, nullptr);
+    }
     Needed(kControlLinedSkirt)->SetHandler(&OnSkirtBox);
     Needed(kControlPaintedSkirt)->SetHandler(&OnSkirtBox);
     Needed(kControlFontButton)->SetHandler(&Press<OnFontButton>);

@@ -28,20 +28,28 @@ namespace {
 // in screen coordinates. The port's origin is found on the screen and added
 // in 32 bits: a corner of the largest window lies beyond the 16-bit points
 // that LocalToGlobal converts.
-int32_t ReportRect(GrafPtr port, HostRect rect) {
+// A rectangle of a port in global coordinates, reckoned in 32 bits so that a
+// window far out keeps its true place.
+void GlobalRectOf(GrafPtr port, HostRect rect, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
     GrafPtr saved;
     GetPort(&saved);
     SetPort(port);
     Point origin = {0, 0};
     LocalToGlobal(&origin);
     SetPort(saved);
+    *left = origin.h + rect.left;
+    *top = origin.v + rect.top;
+    *right = origin.h + rect.right;
+    *bottom = origin.v + rect.bottom;
+}
+
+int32_t ReportRect(GrafPtr port, HostRect rect) {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    GlobalRectOf(port, rect, &left, &top, &right, &bottom);
     const struct {
         const char* name;
         int32_t value;
-    } values[] = {{"V_Left", origin.h + rect.left},
-                  {"V_Top", origin.v + rect.top},
-                  {"V_Right", origin.h + rect.right},
-                  {"V_Bottom", origin.v + rect.bottom}};
+    } values[] = {{"V_Left", left}, {"V_Top", top}, {"V_Right", right}, {"V_Bottom", bottom}};
     for (const auto& v : values)
         if (const int32_t code = SetOrMakeNumericVariableDouble(v.name, v.value, 0)) return code;
     return 0;
@@ -148,22 +156,18 @@ int32_t PlotWindow::ReportViewAngles() {
 }
 
 void PlotWindow::GetGlobalRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
-    HostRect rect = platformWindow != nullptr ? platformWindow->PortRect() : HostRect{};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(Port());
-    HostRect global{};
-    LocalRectToGlobalRect(&rect, &global);
-    SetPort(saved);
-    *left = global.left;
-    *top = global.top;
-    *right = global.right;
-    *bottom = global.bottom;
+    const HostRect rect = platformWindow != nullptr ? platformWindow->PortRect() : HostRect{};
+    GlobalRectOf(Port(), rect, left, top, right, bottom);
 }
 
 int32_t PlotWindow::ReportWindowRect() {
     if (platformWindow == nullptr) return 0;
-    return ReportRect(Port(), platformWindow->PortRect());
+    int32_t rect[4] = {};
+    GetGlobalRect(&rect[0], &rect[1], &rect[2], &rect[3]);
+    const char* const names[4] = {"V_Left", "V_Top", "V_Right", "V_Bottom"};
+    for (int32_t k = 0; k < 4; ++k)
+        if (const int32_t code = SetOrMakeNumericVariableDouble(names[k], rect[k], 0)) return code;
+    return 0;
 }
 
 int32_t PlotWindow::GetFrameLines(double h[15][2], double v[15][2]) {
