@@ -356,6 +356,13 @@ int32_t PlotView::ReloadSource() {
     const int32_t result = SetSource(nullptr, nullptr, nullptr, 1);
     if (result != 0) return result;
     PlotWindow* window = CurrentWindow();
+    // A plot coloured by a wave takes its colours from it again: the table,
+    // the picture made with it and the engine's colours, which it keeps
+    // apart from the table.
+    if (window != nullptr && window->settings.forceColorWave > 0 && engine != nullptr) {
+        ReleaseImage();
+        engine->FillColorArray();
+    }
     if (window != nullptr && window->liveUpdate) {
         try {
             Draw();
