@@ -42,6 +42,20 @@ int32_t RefuseSourceWaves(int32_t type, WaveHandle wave1, WaveHandle wave2, Wave
     return 0;
 }
 
+// While an output's picture is drawn: the debug mode's drawing straight into
+// the window (its first bit) is the window's own, and an output is drawn
+// into its picture whatever that mode.
+class OutputDrawingGuard {
+public:
+    OutputDrawingGuard() : saved_(gDebugMode) { gDebugMode &= ~1; }
+    ~OutputDrawingGuard() { gDebugMode = saved_; }
+    OutputDrawingGuard(const OutputDrawingGuard&) = delete;
+    OutputDrawingGuard& operator=(const OutputDrawingGuard&) = delete;
+
+private:
+    int32_t saved_;
+};
+
 }  // namespace
 
 PlotView::PlotView() {
@@ -356,6 +370,13 @@ int32_t PlotView::ReloadSource() {
     const int32_t result = SetSource(nullptr, nullptr, nullptr, 1);
     if (result != 0) return result;
     PlotWindow* window = CurrentWindow();
+    // A plot coloured by a wave takes its colours from it again: the table,
+    // the picture made with it and the engine's colours, which it keeps
+    // apart from the table.
+    if (window != nullptr && window->settings.forceColorWave > 0 && engine != nullptr) {
+        ReleaseImage();
+        engine->FillColorArray();
+    }
     if (window != nullptr && window->liveUpdate) {
         try {
             Draw();
@@ -406,6 +427,7 @@ void PlotView::ResetAxisLabels() {
 
 OffscreenImage* PlotView::RenderPlotImage() {
     if (engine == nullptr) throw int32_t(kErrorNotInitialized);
+    const OutputDrawingGuard output;
     SetPortToView();
     OffscreenImage* rendered = new OffscreenImage;
     if (rendered == nullptr) throw int32_t(kOutOfMemory);
@@ -430,6 +452,7 @@ void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
     // The image goes into an output (a wave, a TIFF file): a selection is
     // the window's, not the picture's.
     DrawingForOutput output;
+    const OutputDrawingGuard intoImage;
     SetPortToView();
     OffscreenImage* rendered = new OffscreenImage;
     if (rendered == nullptr) throw int32_t(kOutOfMemory);

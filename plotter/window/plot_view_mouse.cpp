@@ -71,6 +71,11 @@ int32_t PlotView::Click() {
 
 int32_t PlotView::Key(KeyParam* parameter) {
     if (parameter == nullptr || !InWindow(windowPort)) return 0;
+    // The view's keys (Home, the arrows) are keys going down, which carry no
+    // host key event; a typed character carries one, and its code is no key
+    // code even where it equals one ('$' is Home's 36, '%' to '(' the
+    // arrows' 37 to 40).
+    if (parameter->event != nullptr) return 0;
     const int32_t key = parameter->wParam;
     PushClip();
     ClipRect(&plotRect);
