@@ -3,6 +3,8 @@
 // current port.
 #include "draw_objects.h"
 
+#include "device_numbers.h"
+
 #include <orvik/numeric_conversion.h>
 #include <orvik_host.h>
 
@@ -90,9 +92,11 @@ void PaintArrowHead(double tipH, double tipV, double baseH, double baseV, double
 
 void ProjectPoint(const ObjectTransform& transform, double x, double y, double z, double* h, double* v) {
     const double* t = transform.value;
-    const double xn = ((x - t[kAxisX + 2]) * t[kAxisX + 1] - 1) * t[kAxisX];
-    const double yn = ((y - t[kAxisY + 2]) * t[kAxisY + 1] - 1) * t[kAxisY];
-    const double zn = ((z - t[kAxisZ + 2]) * t[kAxisZ + 1] - 1) * t[kAxisZ];
+    // Data spanning nearly all the doubles are measured from their origin
+    // in halves, as the engine maps its own.
+    const double xn = ByUnitRangeFactor(x, t[kAxisX + 2], t[kAxisX + 1]) * t[kAxisX];
+    const double yn = ByUnitRangeFactor(y, t[kAxisY + 2], t[kAxisY + 1]) * t[kAxisY];
+    const double zn = ByUnitRangeFactor(z, t[kAxisZ + 2], t[kAxisZ + 1]) * t[kAxisZ];
     *h = (t[kC0] * xn + t[kC0 + 1] * yn + t[kC0 + 2]) * t[kScale] + t[kOriginH];
     *v = t[kOriginV] - (t[kC3] * xn + t[kC3 + 1] * yn + t[kC3 + 2] * zn + t[kC3 + 3]) * t[kScale];
 }

@@ -279,33 +279,38 @@ TEST_F(ComputedNumbers, TriangleColoursFollowTheirOwnWindow) {
 }
 
 // Data spanning nearly the whole double range draw as the same data scaled
-// down (the normalised heights are the same): no flat surface, no hole.
+// down (the normalised heights are the same): no flat surface, no hole; and
+// drawing objects placed in such data land where they do in the smaller
+// data.
 TEST_F(ComputedNumbers, DataSpanningTheDoublesDrawAsSmallerData) {
     struct Case {
         const char* name;
-        const char* make;  // the data as S times a shape, for S = 1.7e308 and 1e300
-        const char* lines;
+        const char* make;   // the data as % times a shape, for % = 1.7e308 and 1e300
+        const char* lines;  // % likewise
     };
     const Case cases[] = {
-        {"matrix", "Make/O/N=(40,30)/D big = S * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=3"},
-        {"wire frame", "Make/O/N=(40,30)/D big = S * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=2"},
-        {"three waves", "Make/O/N=400/D bx = S * px[p], by = S * py[p], bz = S * (2 * pz[p] - 1)",
+        {"matrix", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=3"},
+        {"wire frame", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=2"},
+        {"three waves", "Make/O/N=400/D bx = % * px[p], by = % * py[p], bz = % * (2 * pz[p] - 1)",
          "ModifyVelmar srcWave=(bx, by, bz), plotType=8, markerSize=0, triangleColorMode=1"},
+        {"drawing objects", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)",
+         "ModifyVelmar srcWave=big, plotType=2\n"
+         "ModifyVelmar drawRect(WALL)={5,5,-%,35,5,-%,35,5,%,5,5,%}, rectFillRGB(WALL)={65535,0,0}, "
+         "objectFillType(WALL)=2\n"
+         "ModifyVelmar drawLine(UP)={0,29,-%,39,0,%}, drawLineRGB(UP)={0,0,65535}, drawLineWidth(UP)=3"},
     };
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto scaled = [&](const std::string& s) {
-            std::string make = c.make;
-            for (size_t at = make.find('S'); at != std::string::npos; at = make.find('S', at + s.size()))
-                make.replace(at, 1, s);
-            return make;
+        auto scaled = [&](std::string text, const std::string& s) {
+            for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + s.size()))
+                text.replace(at, 1, s);
+            return text;
         };
-        const std::string huge = scaled("1.7e308"), large = scaled("1e300");
-        Script(huge);
-        const Picture a = Drawn("h" + std::to_string(i), c.lines);
-        Script(large);
-        const Picture b = Drawn("l" + std::to_string(i), c.lines);
+        Script(scaled(c.make, "1.7e308"));
+        const Picture a = Drawn("h" + std::to_string(i), scaled(c.lines, "1.7e308"));
+        Script(scaled(c.make, "1e300"));
+        const Picture b = Drawn("l" + std::to_string(i), scaled(c.lines, "1e300"));
         ++i;
         ASSERT_GT(a.pixels.size(), 0u);
         // A pixel or two may round the other way.
