@@ -374,4 +374,33 @@ TEST_F(ComputedNumbers, LinesFarPastTheScreenKeepTheirSlope) {
     EXPECT_LT(a.Differing(b), a.pixels.size() / 1000);
 }
 
+// Tick labels on a Z edge stretched far past the screen stay where their
+// ticks are: with a Z scale that puts a tick 65536 pixels (or twice that)
+// above the plot's middle (the data 0 .. 1 span -1 .. 1 about it; the tick
+// of 0.8 lies at 0.6), no tick and no label shows in the plot, whose middle
+// holds no tick of its own: the picture is the one of ticks and labels in
+// the background's colour.
+TEST_F(ComputedNumbers, TickLabelsFarPastTheScreenStayThere) {
+    const std::string lines = "ModifyVelmar srcWave=bump, plotType=2, ticks=64, drawTicks=1, drawFrame=0, "
+                              "backRGB=(65535,65535,65535), zScale=";
+    const std::string hidden = ", labelsRGB=(65535,65535,65535), axesRGB=(65535,65535,65535)";
+    const Picture near = Drawn("near", lines + "1");
+    ASSERT_GT(near.Differing(Drawn("nearHidden", lines + "1" + hidden)), 0u);
+    dalvex::PlotWindow* w = Window("near");
+    ASSERT_TRUE(w != nullptr && w->plotView != nullptr && w->plotView->engine != nullptr);
+    // Pixels from the middle to Z = +-1 at Z scale 1, down the screen.
+    const dalvex::PlotEngine& engine = *w->plotView->engine;
+    const double unit = engine.zHalf * engine.vz / engine.maskFactor;
+    ASSERT_GT(unit, 0);
+    for (int wraps : {1, 2}) {
+        SCOPED_TRACE(wraps);
+        char scale[40];
+        std::snprintf(scale, sizeof scale, "%.17g", wraps * 65536 / (0.6 * unit));
+        const Picture far = Drawn("far" + std::to_string(wraps), lines + scale);
+        const Picture bare = Drawn("hidden" + std::to_string(wraps), lines + scale + hidden);
+        ASSERT_GT(far.pixels.size(), 0u);
+        EXPECT_EQ(far.Differing(bare), 0u);
+    }
+}
+
 }  // namespace
