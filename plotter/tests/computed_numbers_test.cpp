@@ -403,4 +403,40 @@ TEST_F(ComputedNumbers, TickLabelsFarPastTheScreenStayThere) {
     }
 }
 
+// Drawing objects reaching far past the screen are drawn along their own
+// edges: a line from the plot out along (29, 19, 0) draws the same wherever
+// past the screen it ends, and so do a rectangle with two edges along it
+// (its far edge off the screen) and a narrow triangle with a corner out
+// there, framed and filled.
+TEST_F(ComputedNumbers, DrawingObjectsFarPastTheScreenKeepTheirEdges) {
+    struct Case {
+        const char* name;
+        const char* lines;  // % is how far out the far points lie
+    };
+    const Case cases[] = {
+        {"line", "ModifyVelmar drawLine(L)={10,10,0.5,10+%*29,10+%*19,0.5}, drawLineRGB(L)={0,65535,0}"},
+        {"rectangle", "ModifyVelmar drawRect(R)={10,10,0.5,10+%*29,10+%*19,0.5,10+%*29,25+%*19,0.5,10,25,0.5}, "
+                      "rectFrameRGB(R)={0,65535,0}, rectFillRGB(R)={65535,65535,0}, objectFillType(R)=3"},
+        {"triangle", "ModifyVelmar drawTriangle(T)={10,10,0.5,10+%*29,10+%*19,0.5,10,11,0.5}, "
+                     "triangleFrameRGB(T)={0,65535,0}, triangleFillRGB(T)={65535,65535,0}, objectFillType(T)=3"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = [&](const std::string& far) {
+            std::string text = c.lines;
+            for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + far.size()))
+                text.replace(at, 1, far);
+            return "ModifyVelmar srcWave=bump, plotType=2\n" + text;
+        };
+        // 100 box widths out lies past the screen within 16 bits of pixels.
+        const Picture near = Drawn("n" + std::to_string(i), out("100"));
+        const Picture far = Drawn("f" + std::to_string(i), out("1e7"));
+        ++i;
+        const gfx::Rgb green{0, 255, 0};
+        ASSERT_GT(near.Count(green), 100u);
+        EXPECT_LT(near.Differing(far), near.pixels.size() / 1000);
+    }
+}
+
 }  // namespace
