@@ -79,6 +79,9 @@ inline int32_t HeldIndex(double x, int32_t count) { return HeldInt(x, 0, std::ma
 // A count of things to show: 0 .. most (NaN gives 0).
 inline int32_t HeldCount(double x, int32_t most) { return HeldInt(x, 0, most, 0); }
 
+// A colour component computed from others: 0 .. 65535 (NaN gives 0).
+inline uint16_t HeldComponent(double x) { return uint16_t(HeldInt(x, 0, UINT16_MAX, 0)); }
+
 // An int32 number (a size, a distance in pixels): held to the 32-bit
 // range (NaN gives 0).
 inline int32_t Held32(double x) { return HeldInt(x, INT32_MIN, INT32_MAX, 0); }

@@ -129,8 +129,8 @@ int32_t Annotation::SetText(const char* newText) {
         UseFont();
         FontInfo info{};
         GetFontInfo(&info);
-        rect.right = int16_t(rect.left + stringwidth(text));
-        rect.bottom = int16_t(rect.top + info.ascent + info.descent);
+        rect.right = Held16(int64_t(rect.left) + stringwidth(text));
+        rect.bottom = Held16(int64_t(rect.top) + info.ascent + info.descent);
         FollowFrame();
     }
     return 0;
@@ -149,8 +149,8 @@ void Annotation::SetFont(int32_t fontNumber, int32_t fontSize, int32_t fontStyle
         UseFont();
         FontInfo info{};
         GetFontInfo(&info);
-        rect.right = int16_t(rect.left + stringwidth(text));
-        rect.bottom = int16_t(rect.top + info.ascent + info.descent);
+        rect.right = Held16(int64_t(rect.left) + stringwidth(text));
+        rect.bottom = Held16(int64_t(rect.top) + info.ascent + info.descent);
     }
 }
 
@@ -307,7 +307,8 @@ void PictureItem::DropPicture() {
 int32_t PictureItem::GetBounds(HostRect* out) {
     if (picture == nullptr) return -1;
     const HostRect f = (*picture)->picFrame;
-    *out = {rect.top, rect.left, int16_t(rect.top + f.bottom - f.top), int16_t(rect.left + f.right - f.left)};
+    *out = {rect.top, rect.left, Held16(int64_t(rect.top) + f.bottom - f.top),
+            Held16(int64_t(rect.left) + f.right - f.left)};
     return 0;
 }
 
