@@ -1,9 +1,11 @@
 // Numbers the engine computes from ordinary settings and data, driven
 // through the script runner as a user drives the plug-in: each update ends,
 // colours outside a narrow colour range are the range's end colours, data
-// spanning the doubles draws as data of a smaller scale, large markers
-// cover what they cover, an axis far off screen draws nothing inside, and
-// a window draws the same whatever another window drew before.
+// spanning the doubles draws as data of a smaller scale (its drawing
+// objects with it), large markers cover what they cover, an axis, a tick
+// label or a drawing object far off screen draws nothing inside that it
+// should not, and a window draws the same whatever another window drew
+// before.
 #include "script_host.h"
 
 #include <sweep.h>
