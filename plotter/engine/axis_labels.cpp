@@ -501,7 +501,7 @@ void PlotEngine::DrawZTitle(int32_t right, int32_t h, int32_t v) {
     if ((settings.axisLabels & bit) != 0 && zExponent != 0) {
         DrawExponent(size, zExponent);
     } else if (!right && zExponent != 0) {
-        Move(int16_t(stringwidth("x10") + ExponentWidth(size, zExponent)), 0);
+        Move(Held16(int64_t(stringwidth("x10")) + ExponentWidth(size, zExponent)), 0);
     }
     if ((settings.axisLabelUnits & bit) != 0) {
         char units[40];

@@ -51,7 +51,10 @@ double Bilinear(const uint8_t* data, double fx, double fy, int32_t col, int32_t 
     else
         value = (1 - fy) * (1 - fx) * a + fy * (1 - fx) * at(row + 1, col) + (1 - fy) * fx * at(row, col + 1) +
                 fy * fx * at(row + 1, col + 1);
-    if constexpr (std::numeric_limits<T>::is_integer) return double(T(TruncateToInt64(value + 0.5)));
+    // Between samples of an integer type the value stays in its range.
+    if constexpr (std::numeric_limits<T>::is_integer)
+        return std::clamp(std::trunc(value + 0.5), double(std::numeric_limits<T>::lowest()),
+                          double(std::numeric_limits<T>::max()));
     return value;
 }
 

@@ -36,6 +36,21 @@ inline double ToUnitRange(double v, double lo, double hi) {
     return (v / 2 - lo / 2) / (hi / 2 - lo / 2) * 2.0 - 1.0;
 }
 
+// The factor 2 / (hi - lo) of ToUnitRange, finite where the span passes
+// the largest double (its half is taken instead, and the factor halved).
+inline double UnitRangeFactor(double lo, double hi) {
+    if (std::isfinite(hi - lo)) return 2.0 / (hi - lo);
+    return 1.0 / (hi / 2 - lo / 2);
+}
+
+// (v - lo) * factor - 1 with a factor of UnitRangeFactor: v mapped into
+// -1 .. 1, the distance from lo taken in halves where it passes the
+// largest double.
+inline double ByUnitRangeFactor(double v, double lo, double factor) {
+    if (std::isfinite(v - lo)) return (v - lo) * factor - 1.0;
+    return (v / 2 - lo / 2) * factor * 2.0 - 1.0;
+}
+
 // The most ticks an edge is given: an output is at most 32767 pixels across.
 // Up to kTicksAlwaysLaidOut of them are laid out wherever they fall; more
 // only where they can land on the output.
@@ -63,6 +78,9 @@ inline int32_t HeldIndex(double x, int32_t count) { return HeldInt(x, 0, std::ma
 
 // A count of things to show: 0 .. most (NaN gives 0).
 inline int32_t HeldCount(double x, int32_t most) { return HeldInt(x, 0, most, 0); }
+
+// A colour component computed from others: 0 .. 65535 (NaN gives 0).
+inline uint16_t HeldComponent(double x) { return uint16_t(HeldInt(x, 0, UINT16_MAX, 0)); }
 
 // An int32 number (a size, a distance in pixels): held to the 32-bit
 // range (NaN gives 0).

@@ -11,13 +11,17 @@
 
 namespace dalvex {
 
+// One of the host's routines that draw a line to a point (QZLineTo,
+// WMLineTo).
+using LineToRoutine = void (*)(int16_t h, int16_t v);
+
 // A line from (h0, v0) to (h1, v1) in pixels drawn with the host's line
 // routines: clipped to the guard band in doubles, then converted. Nothing
 // is drawn when no part of it lies in the band.
-inline void HeldLine(double h0, double v0, double h1, double v1) {
+inline void HeldLine(double h0, double v0, double h1, double v1, LineToRoutine lineTo = QZLineTo) {
     if (!HeldSegment(&h0, &v0, &h1, &v1)) return;
     MoveTo(HeldPixel(h0), HeldPixel(v0));
-    QZLineTo(HeldPixel(h1), HeldPixel(v1));
+    lineTo(HeldPixel(h1), HeldPixel(v1));
 }
 
 // A path of lines through points in pixels as doubles: each piece inside
@@ -56,7 +60,7 @@ private:
 // shape. A polygon with no part in the band (or a point that is not a
 // number) draws nothing.
 constexpr int32_t kHeldPathMost = 12;
-inline void HeldPolygonPath(const double* h, const double* v, int32_t count) {
+inline void HeldPolygonPath(const double* h, const double* v, int32_t count, LineToRoutine lineTo = QZLineTo) {
     if (count < 1 || count > kHeldPathMost - 4) return;
     double ah[kHeldPathMost], av[kHeldPathMost], bh[kHeldPathMost], bv[kHeldPathMost];
     int32_t n = count;
@@ -93,7 +97,7 @@ inline void HeldPolygonPath(const double* h, const double* v, int32_t count) {
     }
     if (n == 0) return;
     MoveTo(HeldPixel(ah[0]), HeldPixel(av[0]));
-    for (int32_t i = 1; i <= n; ++i) QZLineTo(HeldPixel(ah[i % n]), HeldPixel(av[i % n]));
+    for (int32_t i = 1; i <= n; ++i) lineTo(HeldPixel(ah[i % n]), HeldPixel(av[i % n]));
 }
 
 }  // namespace dalvex

@@ -505,8 +505,8 @@ void PlotEngine::MakeObjectTransform(ObjectTransform* transform) {
     double* t = transform->value;
     const double values[kObjectTransformValues] = {
         hx,          hy,          hOffset,    vx,          vy,          vz,         vOffset,
-        inverseMask, originH,     originV,    -xHalfExtent, 2 / (xMax - xMin), xMin,
-        -yHalfExtent, 2 / (yMax - yMin), yMin, zHalf,       2 / (zMax - zMin), zMin,
+        inverseMask, originH,     originV,    -xHalfExtent, UnitRangeFactor(xMin, xMax), xMin,
+        -yHalfExtent, UnitRangeFactor(yMin, yMax), yMin, zHalf, UnitRangeFactor(zMin, zMax), zMin,
         outputFactorH, outputFactorV,
     };
     std::memcpy(t, values, sizeof values);

@@ -1,5 +1,6 @@
 #include "tick_arithmetic.h"
 
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "plot_view.h"
 #include "plot_window.h"
@@ -59,7 +60,7 @@ constexpr double kLogSlack = 0.05;
 int32_t DigitsOf(double x) {
     const double l = std::ceil(std::log10(std::fabs(x)));
     if (!std::isfinite(l) || l < 1.0) return 1;
-    return Truncate(l);
+    return Held32(l);
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ void NiceTickStep(double count, double range, int32_t* decimals, double* step, d
         *step = 0.0;
         return;
     }
-    int32_t e = Truncate(l);
+    int32_t e = Held32(l);
     if (l < 0) e -= 1;
     const double f = l - e;
     double multiplier = 1.0;
@@ -110,7 +111,7 @@ void NiceTickStep(double count, double range, int32_t* decimals, double* step, d
     const double finest =
         largest > 0 && std::isfinite(largest) ? std::max(largest * kFinestPart, kFinestStep) : 0.0;
     if (s < finest) {
-        d = Truncate(std::ceil(std::log10(finest) - kLogSlack));
+        d = Held32(std::ceil(std::log10(finest) - kLogSlack));
         s = IntegerPower(10.0, d);
     }
     if (range < 0) s = -s;

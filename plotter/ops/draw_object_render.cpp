@@ -3,7 +3,9 @@
 // current port.
 #include "draw_objects.h"
 
-#include <orvik/numeric_conversion.h>
+#include "device_numbers.h"
+#include "held_lines.h"
+
 #include <orvik_host.h>
 
 #include <algorithm>
@@ -32,17 +34,11 @@ constexpr RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
 RGBColor Color(const RGB16& c) { return {c.red, c.green, c.blue}; }
 
-// A pixel coordinate of the port; far-away points stay at its edge.
-int16_t Pixel(double x) {
-    if (!(x > INT16_MIN)) return std::isnan(x) ? 0 : INT16_MIN;
-    if (!(x < INT16_MAX)) return INT16_MAX;
-    return int16_t(x);
-}
-
-int16_t Truncated(double x) { return Pixel(std::trunc(x)); }
-// Rounded only within the port's range, so that a far point (or NaN) takes
-// the edge Pixel gives it rather than a wrapped 32-bit value.
-int16_t Rounded(double x) { return std::fabs(x) < 32768 ? Pixel(double(round(x))) : Pixel(x); }
+// Rounded as the drawing code rounds, where that makes a difference: a far
+// point keeps its place (and NaN stays NaN) until it is held to the guard
+// band round the port (device_numbers.h) as a pixel coordinate.
+double RoundedPlace(double x) { return std::fabs(x) < 32768 ? double(round(x)) : x; }
+int16_t Rounded(double x) { return HeldPixel(RoundedPlace(x)); }
 
 struct Projected {
     double h, v;
@@ -54,15 +50,21 @@ Projected Project(const ObjectTransform& t, double x, double y, double z) {
     return p;
 }
 
-// The closed polygon through the points (truncated), or none.
+// The closed polygon through the points (truncated), or none: clipped to
+// the guard band in doubles, so that its edges keep their slopes however far
+// a corner lies.
 PolyHandle PolygonOf(const Projected* points, int count) {
+    double h[4], v[4];
+    for (int i = 0; i < count && i < 4; ++i) h[i] = points[i].h, v[i] = points[i].v;
     PolyHandle poly = OpenPoly();
     if (poly == nullptr) return nullptr;
-    MoveTo(Truncated(points[0].h), Truncated(points[0].v));
-    for (int i = 1; i <= count; ++i) WMLineTo(Truncated(points[i % count].h), Truncated(points[i % count].v));
+    HeldPolygonPath(h, v, std::min(count, 4), WMLineTo);
     ClosePoly();
     return poly;
 }
+
+// The edge from one point to another (truncated), clipped likewise.
+void Edge(const Projected& from, const Projected& to) { HeldLine(from.h, from.v, to.h, to.v, WMLineTo); }
 
 void PaintPolygon(const Projected* points, int count) {
     if (PolyHandle poly = PolygonOf(points, count)) {
@@ -90,16 +92,18 @@ void PaintArrowHead(double tipH, double tipV, double baseH, double baseV, double
 
 void ProjectPoint(const ObjectTransform& transform, double x, double y, double z, double* h, double* v) {
     const double* t = transform.value;
-    const double xn = ((x - t[kAxisX + 2]) * t[kAxisX + 1] - 1) * t[kAxisX];
-    const double yn = ((y - t[kAxisY + 2]) * t[kAxisY + 1] - 1) * t[kAxisY];
-    const double zn = ((z - t[kAxisZ + 2]) * t[kAxisZ + 1] - 1) * t[kAxisZ];
+    // Data spanning nearly all the doubles are measured from their origin
+    // in halves, as the engine maps its own.
+    const double xn = ByUnitRangeFactor(x, t[kAxisX + 2], t[kAxisX + 1]) * t[kAxisX];
+    const double yn = ByUnitRangeFactor(y, t[kAxisY + 2], t[kAxisY + 1]) * t[kAxisY];
+    const double zn = ByUnitRangeFactor(z, t[kAxisZ + 2], t[kAxisZ + 1]) * t[kAxisZ];
     *h = (t[kC0] * xn + t[kC0 + 1] * yn + t[kC0 + 2]) * t[kScale] + t[kOriginH];
     *v = t[kOriginV] - (t[kC3] * xn + t[kC3 + 1] * yn + t[kC3 + 2] * zn + t[kC3 + 3]) * t[kScale];
 }
 
 int32_t round(double x) {
     const double t = std::trunc(x);
-    return TruncateToInt32(10 * x - 10 * t > 5 ? t + 1 : t);
+    return Held32(10 * x - 10 * t > 5 ? t + 1 : t);
 }
 
 void DrawObject::SetPen(const ObjectTransform& t) const {
@@ -120,8 +124,7 @@ void LineObject::Draw(const ObjectTransform& t) const {
     const Projected s = Project(t, ends[0], ends[1], ends[2]);
     const Projected e = Project(t, ends[3], ends[4], ends[5]);
     if (arrows == 0) {
-        MoveTo(Truncated(s.h), Truncated(s.v));
-        WMLineTo(Truncated(e.h), Truncated(e.v));
+        Edge(s, e);
         return;
     }
     const double dh = e.h - s.h, dv = e.v - s.v;
@@ -133,33 +136,31 @@ void LineObject::Draw(const ObjectTransform& t) const {
         // Too short for its heads: a square at the middle.
         const RGBColor startColor = Color(startArrowColor);
         RGBForeColor(&startColor);
-        const int16_t left = Rounded((s.h + e.h) / 2 - halfWidth), top = Rounded((s.v + e.v) / 2 - halfWidth);
-        HostRect square = {0, 0, Pixel(2 * halfWidth), Pixel(2 * halfWidth)};
-        WMOffsetRect(&square, left, top);
+        const double left = RoundedPlace((s.h + e.h) / 2 - halfWidth);
+        const double top = RoundedPlace((s.v + e.v) / 2 - halfWidth);
+        const double side = std::trunc(2 * halfWidth);
+        const HostRect square = HeldRect(top, left, top + side, left + side);
         PaintRect(&square);
         return;
     }
     const double ux = dh / length, uy = dv / length;
-    int16_t fromH = Rounded(s.h), fromV = Rounded(s.v), toH = Rounded(e.h), toV = Rounded(e.v);
+    Projected from = {RoundedPlace(s.h), RoundedPlace(s.v)}, to = {RoundedPlace(e.h), RoundedPlace(e.v)};
     if (arrows & 1) {
         const double baseH = std::trunc(s.h + arrow * ux), baseV = std::trunc(s.v + arrow * uy);
         const RGBColor startColor = Color(startArrowColor);
         RGBForeColor(&startColor);
         PaintArrowHead(s.h, s.v, baseH, baseV, ux, uy, halfWidth);
-        fromH = Pixel(baseH);
-        fromV = Pixel(baseV);
+        from = {baseH, baseV};
     }
     if (arrows & 2) {
         const double baseH = std::trunc(e.h - arrow * ux), baseV = std::trunc(e.v - arrow * uy);
         const RGBColor endColor = Color(endArrowColor);
         RGBForeColor(&endColor);
         PaintArrowHead(e.h, e.v, baseH, baseV, ux, uy, halfWidth);
-        toH = Pixel(baseH);
-        toV = Pixel(baseV);
+        to = {baseH, baseV};
     }
     RGBForeColor(&lineColor);
-    MoveTo(fromH, fromV);
-    WMLineTo(toH, toV);
+    Edge(from, to);
 }
 
 void ShapeObject::Draw(const ObjectTransform& t) const {
@@ -173,9 +174,8 @@ void ShapeObject::Draw(const ObjectTransform& t) const {
         top = std::min(top, p.v);
         bottom = std::max(bottom, p.v);
     }
-    const HostRect box = {Truncated(top), Truncated(left), Truncated(bottom), Truncated(right)};
-    const int16_t corner =
-        int16_t(TruncateToInt32(0.1 * ((double(box.right) - box.left) + (double(box.bottom) - box.top))));
+    const HostRect box = HeldRect(top, left, bottom, right);
+    const int16_t corner = Held16(Held32(0.1 * ((double(box.right) - box.left) + (double(box.bottom) - box.top))));
     const int32_t kind = Kind();
 
     if (fillType & kFillPaint) {
@@ -199,10 +199,7 @@ void ShapeObject::Draw(const ObjectTransform& t) const {
         RGBForeColor(&frame);
         SetPen(t);
         if (kind == kObjectRect) {
-            for (int i = 0; i < 4; ++i) {
-                MoveTo(Truncated(corners[i].h), Truncated(corners[i].v));
-                WMLineTo(Truncated(corners[(i + 1) % 4].h), Truncated(corners[(i + 1) % 4].v));
-            }
+            for (int i = 0; i < 4; ++i) Edge(corners[i], corners[(i + 1) % 4]);
         } else if (kind == kObjectRoundRect) {
             FrameRoundRect(&box, corner, corner);
         } else {

@@ -2,12 +2,12 @@
 
 #include "drawing_helpers.h"
 #include "font_convert.h"
+#include "held_lines.h"
 #include "shared_routines.h"
 #include "plot_view.h"
 #include "plot_window.h"
 #include "tick_arithmetic.h"
 
-#include <orvik/numeric_conversion.h>
 
 #include <algorithm>
 #include <cmath>
@@ -129,8 +129,8 @@ int32_t Annotation::SetText(const char* newText) {
         UseFont();
         FontInfo info{};
         GetFontInfo(&info);
-        rect.right = int16_t(rect.left + stringwidth(text));
-        rect.bottom = int16_t(rect.top + info.ascent + info.descent);
+        rect.right = Held16(int64_t(rect.left) + stringwidth(text));
+        rect.bottom = Held16(int64_t(rect.top) + info.ascent + info.descent);
         FollowFrame();
     }
     return 0;
@@ -149,8 +149,8 @@ void Annotation::SetFont(int32_t fontNumber, int32_t fontSize, int32_t fontStyle
         UseFont();
         FontInfo info{};
         GetFontInfo(&info);
-        rect.right = int16_t(rect.left + stringwidth(text));
-        rect.bottom = int16_t(rect.top + info.ascent + info.descent);
+        rect.right = Held16(int64_t(rect.left) + stringwidth(text));
+        rect.bottom = Held16(int64_t(rect.top) + info.ascent + info.descent);
     }
 }
 
@@ -226,9 +226,11 @@ void NumberLabel::Layout(const std::string& shown, int16_t* penH, int16_t* penV,
     GetFontInfo(&info);
     const int32_t w = stringwidth(shown.c_str());
     const int32_t a = info.ascent, d = info.descent;
-    const int32_t g = TruncateToInt32((a + d) * spacing);
+    const int32_t g = Held32((a + d) * spacing);
     const int32_t m = (flags & 2) != 0 && !(value < 0) ? stringwidth("-0") - stringwidth("0") : 0;
-    const int32_t x = TruncateToInt32(posX), y = TruncateToInt32(posY);
+    // A tick's end far off the port stays off it: held to the guard band,
+    // from where no label reaches into an output.
+    const int32_t x = HeldPixel(posX), y = HeldPixel(posY);
     // Beside its tick a number must not read as signed: the tick is a short
     // stroke at the height of the digits' middle, as a minus sign is. Left
     // of the tick, the ink ends g + 1 pixels before the tick's end (the text
@@ -245,9 +247,9 @@ void NumberLabel::Layout(const std::string& shown, int16_t* penH, int16_t* penV,
         case kPlaceLeft: h = x - w - g; v = y + a / 2; break;
         default: break;
     }
-    *penH = int16_t(h);
-    *penV = int16_t(v);
-    *r = {int16_t(v - a), int16_t(h), int16_t(v + d), int16_t(h + w)};
+    *penH = Held16(h);
+    *penV = Held16(v);
+    *r = {Held16(int64_t(v) - a), Held16(h), Held16(int64_t(v) + d), Held16(int64_t(h) + w)};
 }
 
 void NumberLabel::ComputeBounds() {
@@ -305,7 +307,8 @@ void PictureItem::DropPicture() {
 int32_t PictureItem::GetBounds(HostRect* out) {
     if (picture == nullptr) return -1;
     const HostRect f = (*picture)->picFrame;
-    *out = {rect.top, rect.left, int16_t(rect.top + f.bottom - f.top), int16_t(rect.left + f.right - f.left)};
+    *out = {rect.top, rect.left, Held16(int64_t(rect.top) + f.bottom - f.top),
+            Held16(int64_t(rect.left) + f.right - f.left)};
     return 0;
 }
 
@@ -351,10 +354,9 @@ void LeaderLabel::MoveBy(double dx, double dy) {
 void LeaderLabel::Draw(int32_t) {
     if (!HavePort()) return;
     RGBForeColor(&colour);
-    const auto pen = int16_t(TruncateToInt32(penWidth));
+    const int16_t pen = Held16(Held32(penWidth));
     PenSize(pen, pen);
-    MoveTo(int16_t(TruncateToInt32(posX)), int16_t(TruncateToInt32(posY)));
-    QZLineTo(int16_t(TruncateToInt32(endX)), int16_t(TruncateToInt32(endY)));
+    HeldLine(posX, posY, endX, endY);
     PenSize(1, 1);
     if (attached != nullptr) attached->Draw(0);
 }

@@ -1,9 +1,11 @@
 // Numbers the engine computes from ordinary settings and data, driven
 // through the script runner as a user drives the plug-in: each update ends,
 // colours outside a narrow colour range are the range's end colours, data
-// spanning the doubles draws as data of a smaller scale, large markers
-// cover what they cover, an axis far off screen draws nothing inside, and
-// a window draws the same whatever another window drew before.
+// spanning the doubles draws as data of a smaller scale (its drawing
+// objects with it), large markers cover what they cover, an axis, a tick
+// label or a drawing object far off screen draws nothing inside that it
+// should not, and a window draws the same whatever another window drew
+// before.
 #include "script_host.h"
 
 #include <sweep.h>
@@ -279,33 +281,38 @@ TEST_F(ComputedNumbers, TriangleColoursFollowTheirOwnWindow) {
 }
 
 // Data spanning nearly the whole double range draw as the same data scaled
-// down (the normalised heights are the same): no flat surface, no hole.
+// down (the normalised heights are the same): no flat surface, no hole; and
+// drawing objects placed in such data land where they do in the smaller
+// data.
 TEST_F(ComputedNumbers, DataSpanningTheDoublesDrawAsSmallerData) {
     struct Case {
         const char* name;
-        const char* make;  // the data as S times a shape, for S = 1.7e308 and 1e300
-        const char* lines;
+        const char* make;   // the data as % times a shape, for % = 1.7e308 and 1e300
+        const char* lines;  // % likewise
     };
     const Case cases[] = {
-        {"matrix", "Make/O/N=(40,30)/D big = S * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=3"},
-        {"wire frame", "Make/O/N=(40,30)/D big = S * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=2"},
-        {"three waves", "Make/O/N=400/D bx = S * px[p], by = S * py[p], bz = S * (2 * pz[p] - 1)",
+        {"matrix", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=3"},
+        {"wire frame", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=2"},
+        {"three waves", "Make/O/N=400/D bx = % * px[p], by = % * py[p], bz = % * (2 * pz[p] - 1)",
          "ModifyVelmar srcWave=(bx, by, bz), plotType=8, markerSize=0, triangleColorMode=1"},
+        {"drawing objects", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)",
+         "ModifyVelmar srcWave=big, plotType=2\n"
+         "ModifyVelmar drawRect(WALL)={5,5,-%,35,5,-%,35,5,%,5,5,%}, rectFillRGB(WALL)={65535,0,0}, "
+         "objectFillType(WALL)=2\n"
+         "ModifyVelmar drawLine(UP)={0,29,-%,39,0,%}, drawLineRGB(UP)={0,0,65535}, drawLineWidth(UP)=3"},
     };
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto scaled = [&](const std::string& s) {
-            std::string make = c.make;
-            for (size_t at = make.find('S'); at != std::string::npos; at = make.find('S', at + s.size()))
-                make.replace(at, 1, s);
-            return make;
+        auto scaled = [&](std::string text, const std::string& s) {
+            for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + s.size()))
+                text.replace(at, 1, s);
+            return text;
         };
-        const std::string huge = scaled("1.7e308"), large = scaled("1e300");
-        Script(huge);
-        const Picture a = Drawn("h" + std::to_string(i), c.lines);
-        Script(large);
-        const Picture b = Drawn("l" + std::to_string(i), c.lines);
+        Script(scaled(c.make, "1.7e308"));
+        const Picture a = Drawn("h" + std::to_string(i), scaled(c.lines, "1.7e308"));
+        Script(scaled(c.make, "1e300"));
+        const Picture b = Drawn("l" + std::to_string(i), scaled(c.lines, "1e300"));
         ++i;
         ASSERT_GT(a.pixels.size(), 0u);
         // A pixel or two may round the other way.
@@ -367,6 +374,71 @@ TEST_F(ComputedNumbers, LinesFarPastTheScreenKeepTheirSlope) {
     const Picture b = Drawn("b", lines + "1e12");
     ASSERT_GT(a.pixels.size(), 0u);
     EXPECT_LT(a.Differing(b), a.pixels.size() / 1000);
+}
+
+// Tick labels on a Z edge stretched far past the screen stay where their
+// ticks are: with a Z scale that puts a tick 65536 pixels (or twice that)
+// above the plot's middle (the data 0 .. 1 span -1 .. 1 about it; the tick
+// of 0.8 lies at 0.6), no tick and no label shows in the plot, whose middle
+// holds no tick of its own: the picture is the one of ticks and labels in
+// the background's colour.
+TEST_F(ComputedNumbers, TickLabelsFarPastTheScreenStayThere) {
+    const std::string lines = "ModifyVelmar srcWave=bump, plotType=2, ticks=64, drawTicks=1, drawFrame=0, "
+                              "backRGB=(65535,65535,65535), zScale=";
+    const std::string hidden = ", labelsRGB=(65535,65535,65535), axesRGB=(65535,65535,65535)";
+    const Picture near = Drawn("near", lines + "1");
+    ASSERT_GT(near.Differing(Drawn("nearHidden", lines + "1" + hidden)), 0u);
+    dalvex::PlotWindow* w = Window("near");
+    ASSERT_TRUE(w != nullptr && w->plotView != nullptr && w->plotView->engine != nullptr);
+    // Pixels from the middle to Z = +-1 at Z scale 1, down the screen.
+    const dalvex::PlotEngine& engine = *w->plotView->engine;
+    const double unit = engine.zHalf * engine.vz / engine.maskFactor;
+    ASSERT_GT(unit, 0);
+    for (int wraps : {1, 2}) {
+        SCOPED_TRACE(wraps);
+        char scale[40];
+        std::snprintf(scale, sizeof scale, "%.17g", wraps * 65536 / (0.6 * unit));
+        const Picture far = Drawn("far" + std::to_string(wraps), lines + scale);
+        const Picture bare = Drawn("hidden" + std::to_string(wraps), lines + scale + hidden);
+        ASSERT_GT(far.pixels.size(), 0u);
+        EXPECT_EQ(far.Differing(bare), 0u);
+    }
+}
+
+// Drawing objects reaching far past the screen are drawn along their own
+// edges: a line from the plot out along (29, 19, 0) draws the same wherever
+// past the screen it ends, and so do a rectangle with two edges along it
+// (its far edge off the screen) and a narrow triangle with a corner out
+// there, framed and filled.
+TEST_F(ComputedNumbers, DrawingObjectsFarPastTheScreenKeepTheirEdges) {
+    struct Case {
+        const char* name;
+        const char* lines;  // % is how far out the far points lie
+    };
+    const Case cases[] = {
+        {"line", "ModifyVelmar drawLine(L)={10,10,0.5,10+%*29,10+%*19,0.5}, drawLineRGB(L)={0,65535,0}"},
+        {"rectangle", "ModifyVelmar drawRect(R)={10,10,0.5,10+%*29,10+%*19,0.5,10+%*29,25+%*19,0.5,10,25,0.5}, "
+                      "rectFrameRGB(R)={0,65535,0}, rectFillRGB(R)={65535,65535,0}, objectFillType(R)=3"},
+        {"triangle", "ModifyVelmar drawTriangle(T)={10,10,0.5,10+%*29,10+%*19,0.5,10,11,0.5}, "
+                     "triangleFrameRGB(T)={0,65535,0}, triangleFillRGB(T)={65535,65535,0}, objectFillType(T)=3"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = [&](const std::string& far) {
+            std::string text = c.lines;
+            for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + far.size()))
+                text.replace(at, 1, far);
+            return "ModifyVelmar srcWave=bump, plotType=2\n" + text;
+        };
+        // 100 box widths out lies past the screen within 16 bits of pixels.
+        const Picture near = Drawn("n" + std::to_string(i), out("100"));
+        const Picture far = Drawn("f" + std::to_string(i), out("1e7"));
+        ++i;
+        const gfx::Rgb green{0, 255, 0};
+        ASSERT_GT(near.Count(green), 100u);
+        EXPECT_LT(near.Differing(far), near.pixels.size() / 1000);
+    }
 }
 
 }  // namespace

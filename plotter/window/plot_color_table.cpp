@@ -2,6 +2,7 @@
 #include "plot_color_table.h"
 
 #include "data_source.h"
+#include "device_numbers.h"
 #include "engine_context.h"
 #include "frame_edges.h"
 #include "plot_window.h"
@@ -114,7 +115,7 @@ void RgbToHsl(const RGB16& colour, double* hue, double* saturation, double* ligh
     *saturation = 0;
     *lightness = 0;
     if (l <= 0) return;
-    *lightness = TruncateTo16(l * kFullScale);
+    *lightness = HeldComponent(l * kFullScale);
     if (max == min) return;
     const double delta = max - min;
     const double s = l <= 0.5 ? delta / (max + min) : delta / (2 - max - min);
@@ -128,8 +129,8 @@ void RgbToHsl(const RGB16& colour, double* hue, double* saturation, double* ligh
         h6 = r == min ? 3 + gc : 5 - rc;
     // Red reached from the magenta side is red still.
     if (h6 >= 6) h6 -= 6;
-    *hue = TruncateTo16(h6 / 6 * kFullScale);
-    *saturation = TruncateTo16(s * kFullScale);
+    *hue = HeldComponent(h6 / 6 * kFullScale);
+    *saturation = HeldComponent(s * kFullScale);
 }
 
 void HslToRgb(double hue, double saturation, double lightness, RGB16* colour) {
@@ -143,7 +144,7 @@ void HslToRgb(double hue, double saturation, double lightness, RGB16* colour) {
     const double f = h - sector;
     const double up = p + (q - p) * f, down = q - (q - p) * f;
     double rgb[3];
-    switch (Truncate(sector)) {
+    switch (Held32(sector)) {
     case 0: rgb[0] = q, rgb[1] = up, rgb[2] = p; break;
     case 1: rgb[0] = down, rgb[1] = q, rgb[2] = p; break;
     case 2: rgb[0] = p, rgb[1] = q, rgb[2] = up; break;
@@ -152,15 +153,15 @@ void HslToRgb(double hue, double saturation, double lightness, RGB16* colour) {
     case 5: rgb[0] = q, rgb[1] = p, rgb[2] = down; break;
     default: return;
     }
-    *colour = {TruncateTo16(rgb[0] * kFullScale), TruncateTo16(rgb[1] * kFullScale),
-               TruncateTo16(rgb[2] * kFullScale)};
+    *colour = {HeldComponent(rgb[0] * kFullScale), HeldComponent(rgb[1] * kFullScale),
+               HeldComponent(rgb[2] * kFullScale)};
 }
 
 void ShadeColor(int32_t k, RGB16* colour) {
     double hue, saturation, lightness;
     RgbToHsl(*colour, &hue, &saturation, &lightness);
-    saturation = TruncateTo16((1 - 0.01 * k) * kFullScale);
-    lightness = TruncateTo16((1 - 0.005 * k) * kShadeLightness);
+    saturation = HeldComponent((1 - 0.01 * k) * kFullScale);
+    lightness = HeldComponent((1 - 0.005 * k) * kShadeLightness);
     HslToRgb(hue, saturation, lightness, colour);
 }
 
@@ -180,7 +181,7 @@ void FillTriangleRamp(ColorTable table) {
     for (int32_t k = 0; k < kRampEntries; ++k) {
         const double x = k * 0.01;
         RGB16 colour;
-        HslToRgb(hue, TruncateTo16((0.9 + 0.1 * x) * saturation), TruncateTo16((0.3 + 0.7 * x) * lightness),
+        HslToRgb(hue, HeldComponent((0.9 + 0.1 * x) * saturation), HeldComponent((0.3 + 0.7 * x) * lightness),
                  &colour);
         SetColorTableEntry(table, colour, kFirstRampEntry + k);
     }

@@ -1,7 +1,7 @@
 // The screen's physical and logical resolutions.
 #include "screen_resolution.h"
 
-#include <orvik/numeric_conversion.h>
+#include "device_numbers.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@ int32_t PhysicalScreenDpi() {
     const int logical = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     if (millimetres <= 0) return logical;
-    return TruncateToInt32(pixels * 25.4 / millimetres);
+    return Held32(pixels * 25.4 / millimetres);
 }
 
 int32_t LogicalScreenDpi() {

@@ -3,6 +3,7 @@
 #include "dalvex_test_host.h"
 
 #include "../../engine/tests/recorded_calls.h"
+#include "device_numbers.h"
 #include "draw_objects.h"
 
 #include <standin/gfx.h>
@@ -154,7 +155,7 @@ TEST_F(DrawObjectRendering, AnArrowHeadFarOutsideThePortStaysOnItsSide) {
     ASSERT_EQ(heads.size(), 1u);
     const auto corners = PixelsOf(heads[0]);
     ASSERT_FALSE(corners.empty());
-    EXPECT_EQ(corners[0].first, 32767) << heads[0];
+    EXPECT_EQ(corners[0].first, int(dalvex::kGuardHigh)) << heads[0];
 }
 
 TEST_F(DrawObjectRendering, ARectangleOfFillTypeZeroDrawsNothingWhileATriangleIsStillFramed) {

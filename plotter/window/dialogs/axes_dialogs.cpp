@@ -1,13 +1,13 @@
 // The frame and axes dialogs and their openers.
 #include "axes_dialogs.h"
 
+#include "device_numbers.h"
 #include "dialog_openers.h"
 #include "offscreen_image.h"
 #include "panel_link.h"
 #include "plot_window.h"
 
 #include <orvik/module_window.h>
-#include <orvik/numeric_conversion.h>
 
 #include <cmath>
 
@@ -49,7 +49,7 @@ void RunModal(ModalDialog& dialog) {
                     ModalDialogProc, reinterpret_cast<LPARAM>(&dialog));
 }
 
-int16_t Pixel(double position) { return int16_t(TruncateToInt32(position)); }
+int16_t Pixel(double position) { return HeldPixel(position); }
 
 bool Clicked(WPARAM wParam) { return HIWORD(wParam) == BN_CLICKED; }
 
