@@ -428,4 +428,19 @@ TEST_F(TavrinPlugin, ATimeOrAutozeroVariableHeldByAnotherObjectIsNamedAndAnswere
     }
 }
 
+TEST_F(TavrinPlugin, AWaveNameLongerThanTheHostTakesEndsTheLoadWithItsCodeOnThePage) {
+    // With a base of 20 characters the traces up to Iu fit in 31, the trace
+    // ABCDEFGHIJKL does not: the load ends there, the waves before it stay,
+    // and the command answers the host's code, which the page lists.
+    const std::string base = "abcdefghijabcdefghij";
+    EXPECT_EQ(Run(FixtureDir(), "Tavrin/B=" + base + " \"C:TreeBE:run1.tree\"").code, 2011);
+    const std::vector<std::string> lines = host().HistoryLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Unable to create wave " + base + "_ABCDEFGHIJKL (Number of Points 8)"),
+              lines.end());
+    EXPECT_NE(host().CurrentFolder().FindWave(base + "_Iu"), nullptr);
+    const std::vector<uint8_t> page = ReadAll(std::string(ORVIK_SOURCE_DIR) + "/loaders/chart/README.md");
+    EXPECT_NE(std::string(page.begin(), page.end()).find("\n| 2011 |"), std::string::npos);
+}
+
 }  // namespace

@@ -687,4 +687,16 @@ TEST_F(KedraPlugin, LockInWavesThatExistWithoutOverwriteStayAndAreNamed) {
         EXPECT_EQ(line.find("calculated,"), std::string::npos) << line;
 }
 
+TEST_F(KedraPlugin, AWaveNameLongerThanTheHostTakesIsNamedAndItsCodeIsOnThePage) {
+    // 22 characters of base: the main traces' names fit in 31, the leak
+    // trace's does not. That trace is named, the range goes on, and the
+    // command answers the host's code, which the page lists.
+    const std::string base = "abcdefghijabcdefghijab";
+    EXPECT_EQ(Run("Tree", "Kedra/L/A=1/B=1/C=1/R=2/N=" + base + " \"x:data:exp1.dat\"").code, 2011);
+    EXPECT_TRUE(HasLine(base + "_1_1_1_leak not loaded: the wave could not be made"));
+    EXPECT_TRUE(HasLine("Raw Data " + base + "_1_1_2 loaded,    20 samples"));
+    const std::vector<uint8_t> page = ReadAll(std::string(ORVIK_SOURCE_DIR) + "/loaders/pulse/README.md");
+    EXPECT_NE(std::string(page.begin(), page.end()).find("\n| 2011 |"), std::string::npos);
+}
+
 }  // namespace

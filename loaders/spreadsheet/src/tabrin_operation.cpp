@@ -34,11 +34,18 @@ constexpr int32_t kStringArgumentSize = 256;
 // The flags that need "=" before their value.
 int32_t ExpectEquals() { return PeekNextSymbol() == '=' ? 0 : kExpectedEquals; }
 
+// The host's code for a number that is no whole number at all.
+constexpr int32_t kNotAWholeNumber = 716;
+
+// NaN names no row, count or bit: cut to 0 it would quietly mean "no names
+// row", "keep every column" or "no diagnostics", so it is refused, as the
+// dialog refuses it in its number fields.
 int32_t ReadFlagNumber(int32_t& value) {
     double number = 0;
-    int32_t error = GetFlagNumberValue(&number);
-    if (error == 0) value = TruncateFlagNumber(number);
-    return error;
+    if (int32_t error = GetFlagNumberValue(&number)) return error;
+    if (std::isnan(number)) return kNotAWholeNumber;
+    value = TruncateFlagNumber(number);
+    return 0;
 }
 
 // /R=(A1,B2): each cell is a name argument.

@@ -225,6 +225,11 @@ TEST_F(TabrinOperationTest, CommandErrorsComeBeforeTheFileIsRead) {
         {"Tabrin/S=\"Other\" \"C:\\small.xls\"", 10013},
         {"Tabrin/C=\"0N\" \"C:\\small.xls\"", 10029},
         {"Tabrin/C=9 \"C:\\small.xls\"", 10028},
+        {"Tabrin/W=NaN \"C:\\small.xls\"", 716},
+        {"Tabrin/K=NaN \"C:\\small.xls\"", 716},
+        {"Tabrin/V=NaN \"C:\\small.xls\"", 716},
+        {"Tabrin/B=NaN \"C:\\small.xls\"", 716},
+        {"Tabrin/C=NaN \"C:\\small.xls\"", 716},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.command), c.result) << c.command;
