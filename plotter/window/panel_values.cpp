@@ -227,6 +227,9 @@ int32_t SetPaletteByIndex(int32_t item, const char* name) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr || item < 1) return 0;
     window->settings.colorTableItem = item;
+    // The Ctab popup reads the table's name whoever chose it (the popup,
+    // the palette keyword, a stored setting).
+    if (Control* popup = PanelControl(kControlColorTablePopup)) popup->RedrawIfVisible();
     const int32_t result = window->RealizePalette(window->plotView != nullptr ? window->plotView->colorTable : nullptr);
     if (result != 0) return result;
     char copy[256] = "";

@@ -401,6 +401,35 @@ TEST_F(PanelClicks, ThePlotPopupShowsTheTypeDrawnAfterTheSameSourceIsChosenAgain
 
 // ---- a source type the source cannot take ------------------------------------------------
 
+// A keyword that changes what a popup of the shown view stands for leaves
+// the popup showing its new item: the window is not drawn again as a whole.
+TEST_F(PanelClicks, APopupWhoseItemAKeywordChangesShowsTheNewItem) {
+    Script(kSources);
+    Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, srcWave=m, plotType=3\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* view;
+        const char* keywords;
+        int32_t popup;
+        int32_t item;
+    } cases[] = {
+        {"showSettings", "drawBox=1, drawFrame=1", dalvex::kControlFramePopup, 4},
+        {"showSettings", "drawFrame=0", dalvex::kControlFramePopup, 3},
+        {"showSettings", "plotXLines=1", dalvex::kControlPlotTypePopup, 0},
+        {"showColors", "palette=Rainbow", dalvex::kControlColorTablePopup, 2},
+        {"showColors", "palette=terrain", dalvex::kControlColorTablePopup, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keywords);
+        Script(std::string("ModifyVelmar ") + c.view + "\n@idle\nModifyVelmar " + c.keywords + "\n@idle\n");
+        auto* popup = dynamic_cast<dalvex::PopupMenuControl*>(w->rootControl->FindById(c.popup));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->currentItem, c.item);
+        EXPECT_TRUE(ShowsItsCurrentItem(w, c.popup)) << "the popup shows another item";
+    }
+}
+
 TEST_F(PanelClicks, ASourceTypeTheSourceCannotTakeAnswersItsCodeAndLeavesThePlotAsItWas) {
     Script(kSources);
     Script("Make/N=(10,4) m4 = sin(p/2) + q\n");
