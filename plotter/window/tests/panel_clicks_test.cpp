@@ -399,6 +399,43 @@ TEST_F(PanelClicks, ThePlotPopupShowsTheTypeDrawnAfterTheSameSourceIsChosenAgain
     }
 }
 
+// The Rotate button retitled while it is disabled (a clear while the plot
+// turns in the background) shows its new title alone, as the window shows it
+// when drawn anew, not the new title over the old one.
+TEST_F(PanelClicks, TheRotateButtonRetitledWhileDisabledShowsItsNewTitleAlone) {
+    Script(kSources);
+    Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, showTools\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    Control* rotate = w->rootControl->FindById(dalvex::kControlRotateButton);
+    ASSERT_NE(rotate, nullptr);
+    auto button = [&] {
+        std::vector<gfx::Rgb> pixels;
+        auto surface = standin::PortSurface(w->Port());
+        for (int y = rotate->bounds.top; y < rotate->bounds.bottom; ++y)
+            for (int x = rotate->bounds.left; x < rotate->bounds.right; ++x) pixels.push_back(surface->ColorAt(x, y));
+        return pixels;
+    };
+    const struct {
+        const char* how;
+        std::string lines;
+    } cases[] = {
+        {"clear keyword", "ModifyVelmar clear\n@idle\n"},
+        {"Clear button", "@answer-message-box ok\n" + ClickOn("v", dalvex::kControlClearButton) + "@idle\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Script("ModifyVelmar srcWave=m, idleEventRotation=1\n@idle\n");
+        ASSERT_STREQ(rotate->title, "Stop");
+        Script(c.lines);
+        EXPECT_STREQ(rotate->title, "Rotate");
+        const std::vector<gfx::Rgb> shown = button();
+        InvalidateRect(w->Hwnd(), nullptr, TRUE);
+        Script("@idle\n");
+        EXPECT_TRUE(button() == shown) << "the button shows another face than the window drawn anew";
+    }
+}
+
 // ---- a source type the source cannot take ------------------------------------------------
 
 // A keyword that changes what a popup of the shown view stands for leaves
