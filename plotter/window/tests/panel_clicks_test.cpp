@@ -436,6 +436,29 @@ TEST_F(PanelClicks, TheRotateButtonRetitledWhileDisabledShowsItsNewTitleAlone) {
     }
 }
 
+// Rotate with Alt held spins a point cloud of X, Y, Z rows as a point cloud:
+// afterwards the window shows the cloud at the angles the spin reached, as
+// a window given those angles does, not an empty plot.
+TEST_F(PanelClicks, AnAltSpinOfAPointCloudOfRowsKeepsTheCloud) {
+    Script(kSources);
+    const std::string cloud = "ModifyVelmar factoryDefaults\nModifyVelmar srcWave=xyz, srcType=2, update=1, plotType=1\n";
+    Script("CreateVelmar/N=v\n" + cloud + "ModifyVelmar showTools\n@idle\n");
+    PlotWindow* v = Window("v");
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->settings.pointCloudMode, 1);
+    Script("@press-at-button-poll 3\n" + AltClickOn("v", dalvex::kControlRotateButton) + "@idle\n");
+    EXPECT_EQ(v->settings.pointCloudMode, 1);
+    EXPECT_EQ(v->settings.plotType, 1);
+    double theta = 0, phi = 0;
+    ASSERT_NE(v->plotView->engine, nullptr);
+    v->plotView->engine->GetViewAngles(&theta, &phi);
+    EXPECT_NE(phi, 33.0) << "the plot did not spin";
+    const std::vector<gfx::Rgb> spun = PlotPicture("v");
+    Script("CreateVelmar/N=u\n" + cloud + "ModifyVelmar theta=" + std::to_string(theta) + ", phi=" +
+           std::to_string(phi) + "\n@idle\n");
+    EXPECT_TRUE(spun == PlotPicture("u")) << "the spun window shows another picture than the cloud";
+}
+
 // ---- a source type the source cannot take ------------------------------------------------
 
 // A keyword that changes what a popup of the shown view stands for leaves
