@@ -143,6 +143,8 @@ bool ShowPanelPopupItem(int32_t id, int32_t item, int32_t notify) {
     auto* popup = dynamic_cast<PopupMenuControl*>(PanelControl(id));
     if (popup == nullptr) return false;
     popup->SetCurrentItem(item, notify);
+    // The box shows the new item at once, as the other controls do.
+    popup->RedrawIfVisible();
     return true;
 }
 

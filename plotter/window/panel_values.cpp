@@ -169,7 +169,14 @@ int32_t PlotWindow::ReadPanel() {
 
 void SetRotateButtonTitle(int32_t running) {
     if (Control* button = PanelControl(kControlRotateButton)) {
-        button->SetTitle(running ? "Stop" : "Rotate");
+        const char* title = running ? "Stop" : "Rotate";
+        // A disabled button draws over what its face shows: retitled, it
+        // is drawn anew from the panel's background at the next repaint,
+        // so that the old title does not stay under the new one.
+        auto* bevel = dynamic_cast<BevelButton*>(button);
+        if (bevel != nullptr && !bevel->enabled && button->visible && std::strcmp(button->title, title) != 0)
+            button->InvalidateBounds();
+        button->SetTitle(title);
         button->RedrawIfVisible();
     }
 }
@@ -227,6 +234,9 @@ int32_t SetPaletteByIndex(int32_t item, const char* name) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr || item < 1) return 0;
     window->settings.colorTableItem = item;
+    // The Ctab popup reads the table's name whoever chose it (the popup,
+    // the palette keyword, a stored setting).
+    if (Control* popup = PanelControl(kControlColorTablePopup)) popup->RedrawIfVisible();
     const int32_t result = window->RealizePalette(window->plotView != nullptr ? window->plotView->colorTable : nullptr);
     if (result != 0) return result;
     char copy[256] = "";

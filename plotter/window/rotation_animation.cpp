@@ -48,7 +48,11 @@ void StopRotation() {
 void StartQuickSpin() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return;
-    if (window->settings.srcType != kSourceMatrixZ) window->settings.pointCloudMode = 0;
+    // Scattered points spin as what they are; a point cloud of X, Y, Z
+    // rows is a cloud only through the flag, which it keeps, or its plot
+    // would be left empty.
+    PlotSettings& s = window->settings;
+    if (s.srcType != kSourceMatrixZ && s.plotType != kTypePointCloud) s.pointCloudMode = 0;
     SetRotateButtonTitle(1);
     StartForegroundSpin();
 }

@@ -399,7 +399,96 @@ TEST_F(PanelClicks, ThePlotPopupShowsTheTypeDrawnAfterTheSameSourceIsChosenAgain
     }
 }
 
+// The Rotate button retitled while it is disabled (a clear while the plot
+// turns in the background) shows its new title alone, as the window shows it
+// when drawn anew, not the new title over the old one.
+TEST_F(PanelClicks, TheRotateButtonRetitledWhileDisabledShowsItsNewTitleAlone) {
+    Script(kSources);
+    Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, showTools\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    Control* rotate = w->rootControl->FindById(dalvex::kControlRotateButton);
+    ASSERT_NE(rotate, nullptr);
+    auto button = [&] {
+        std::vector<gfx::Rgb> pixels;
+        auto surface = standin::PortSurface(w->Port());
+        for (int y = rotate->bounds.top; y < rotate->bounds.bottom; ++y)
+            for (int x = rotate->bounds.left; x < rotate->bounds.right; ++x) pixels.push_back(surface->ColorAt(x, y));
+        return pixels;
+    };
+    const struct {
+        const char* how;
+        std::string lines;
+    } cases[] = {
+        {"clear keyword", "ModifyVelmar clear\n@idle\n"},
+        {"Clear button", "@answer-message-box ok\n" + ClickOn("v", dalvex::kControlClearButton) + "@idle\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Script("ModifyVelmar srcWave=m, idleEventRotation=1\n@idle\n");
+        ASSERT_STREQ(rotate->title, "Stop");
+        Script(c.lines);
+        EXPECT_STREQ(rotate->title, "Rotate");
+        const std::vector<gfx::Rgb> shown = button();
+        InvalidateRect(w->Hwnd(), nullptr, TRUE);
+        Script("@idle\n");
+        EXPECT_TRUE(button() == shown) << "the button shows another face than the window drawn anew";
+    }
+}
+
+// Rotate with Alt held spins a point cloud of X, Y, Z rows as a point cloud:
+// afterwards the window shows the cloud at the angles the spin reached, as
+// a window given those angles does, not an empty plot.
+TEST_F(PanelClicks, AnAltSpinOfAPointCloudOfRowsKeepsTheCloud) {
+    Script(kSources);
+    const std::string cloud = "ModifyVelmar factoryDefaults\nModifyVelmar srcWave=xyz, srcType=2, update=1, plotType=1\n";
+    Script("CreateVelmar/N=v\n" + cloud + "ModifyVelmar showTools\n@idle\n");
+    PlotWindow* v = Window("v");
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->settings.pointCloudMode, 1);
+    Script("@press-at-button-poll 3\n" + AltClickOn("v", dalvex::kControlRotateButton) + "@idle\n");
+    EXPECT_EQ(v->settings.pointCloudMode, 1);
+    EXPECT_EQ(v->settings.plotType, 1);
+    double theta = 0, phi = 0;
+    ASSERT_NE(v->plotView->engine, nullptr);
+    v->plotView->engine->GetViewAngles(&theta, &phi);
+    EXPECT_NE(phi, 33.0) << "the plot did not spin";
+    const std::vector<gfx::Rgb> spun = PlotPicture("v");
+    Script("CreateVelmar/N=u\n" + cloud + "ModifyVelmar theta=" + std::to_string(theta) + ", phi=" +
+           std::to_string(phi) + "\n@idle\n");
+    EXPECT_TRUE(spun == PlotPicture("u")) << "the spun window shows another picture than the cloud";
+}
+
 // ---- a source type the source cannot take ------------------------------------------------
+
+// A keyword that changes what a popup of the shown view stands for leaves
+// the popup showing its new item: the window is not drawn again as a whole.
+TEST_F(PanelClicks, APopupWhoseItemAKeywordChangesShowsTheNewItem) {
+    Script(kSources);
+    Script("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar update=1, srcWave=m, plotType=3\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* view;
+        const char* keywords;
+        int32_t popup;
+        int32_t item;
+    } cases[] = {
+        {"showSettings", "drawBox=1, drawFrame=1", dalvex::kControlFramePopup, 4},
+        {"showSettings", "drawFrame=0", dalvex::kControlFramePopup, 3},
+        {"showSettings", "plotXLines=1", dalvex::kControlPlotTypePopup, 0},
+        {"showColors", "palette=Rainbow", dalvex::kControlColorTablePopup, 2},
+        {"showColors", "palette=terrain", dalvex::kControlColorTablePopup, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keywords);
+        Script(std::string("ModifyVelmar ") + c.view + "\n@idle\nModifyVelmar " + c.keywords + "\n@idle\n");
+        auto* popup = dynamic_cast<dalvex::PopupMenuControl*>(w->rootControl->FindById(c.popup));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->currentItem, c.item);
+        EXPECT_TRUE(ShowsItsCurrentItem(w, c.popup)) << "the popup shows another item";
+    }
+}
 
 TEST_F(PanelClicks, ASourceTypeTheSourceCannotTakeAnswersItsCodeAndLeavesThePlotAsItWas) {
     Script(kSources);
