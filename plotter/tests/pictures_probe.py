@@ -41,7 +41,11 @@ and looks at its pictures with Pillow (see scripts/pictures.orvik):
 - text_marker_72.png and text_marker_288.png: a blue text marker written
   as PNG files at 72 and 288 dots per inch: at four times the resolution
   the text is four times as wide, and starts four times as far from the
-  picture's left edge, its offset from the marker scaled with it.
+  picture's left edge, its offset from the marker scaled with it;
+- depth_cued.png: a cube of green markers seen along its diagonal, coloured
+  by depth: every marker pixel is a shade of the green (red and blue alike,
+  green above them), the nearest markers too, none in another colour of
+  the table.
 
 The pictures are copied into KEEP_DIR for a person to look at.
 
@@ -71,7 +75,7 @@ SOLID_MARKERS = 13
 # A text marker at 72 and at 288 dots per inch.
 TEXT_MARKERS = ["text_marker_72.png", "text_marker_288.png"]
 PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair] + RECTANGLES + IMAGES + \
-    [name for name, _ in MARKERS] + RECTANGLE_OUTPUTS + CLOUDS + TEXT_MARKERS
+    [name for name, _ in MARKERS] + RECTANGLE_OUTPUTS + CLOUDS + TEXT_MARKERS + ["depth_cued.png"]
 ORANGE = (255, 128, 0)
 YELLOW = (255, 255, 0)
 # Rainbow's first colour.
@@ -228,6 +232,11 @@ def main():
             if gaps:
                 failures.append("%s: %d background pixels between a marker's body and its frame, e.g. %s"
                                 % (name, len(gaps), gaps[:5]))
+        seen = colours(areas["depth_cued.png"])
+        others = sorted(c for c in seen if c != BACKGROUND and not (c[0] == c[2] < c[1]))
+        if others or len(seen) < 20:
+            failures.append("depth_cued.png: %d colours, markers in colours that are no shade of their green: %s"
+                            % (len(seen), others[:5]))
         # The text's blue pixels: where they start and how wide they are.
         spans = []
         for name in TEXT_MARKERS:
