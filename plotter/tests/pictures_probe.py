@@ -45,7 +45,10 @@ and looks at its pictures with Pillow (see scripts/pictures.orvik):
 - depth_cued.png: a cube of green markers seen along its diagonal, coloured
   by depth: every marker pixel is a shade of the green (red and blue alike,
   green above them), the nearest markers too, none in another colour of
-  the table.
+  the table;
+- grid_ticks.png and grid_ticks_288.png: the wall grid at the z ticks in
+  the window and in a PNG file at 288 dots per inch: as many green lines
+  cross a column of the file as one of the window.
 
 The pictures are copied into KEEP_DIR for a person to look at.
 
@@ -75,7 +78,8 @@ SOLID_MARKERS = 13
 # A text marker at 72 and at 288 dots per inch.
 TEXT_MARKERS = ["text_marker_72.png", "text_marker_288.png"]
 PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair] + RECTANGLES + IMAGES + \
-    [name for name, _ in MARKERS] + RECTANGLE_OUTPUTS + CLOUDS + TEXT_MARKERS + ["depth_cued.png"]
+    [name for name, _ in MARKERS] + RECTANGLE_OUTPUTS + CLOUDS + TEXT_MARKERS + ["depth_cued.png"] + \
+    ["grid_ticks.png", "grid_ticks_288.png"]
 ORANGE = (255, 128, 0)
 YELLOW = (255, 255, 0)
 # Rainbow's first colour.
@@ -88,6 +92,7 @@ NEAR_BLACK = (15, 0, 0)
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 BLUE = (0, 0, 255)
+GREEN = (0, 255, 0)
 # Pixels a position may move by when drawn at another resolution.
 TEXT_SLACK = 2
 # The default background, 0xB333 a component.
@@ -120,6 +125,18 @@ def enclosed(area, colour, steps):
             if pixels[x, y] == colour and (x, y) not in reached]
 
 
+def most_runs(picture, colour):
+    """The most runs of COLOUR down any one column of PICTURE: the lines of
+    that colour that cross it."""
+    width, height = picture.size
+    pixels = picture.load()
+    most = 0
+    for x in range(width):
+        runs = sum(1 for y in range(height) if pixels[x, y] == colour and (y == 0 or pixels[x, y - 1] != colour))
+        most = max(most, runs)
+    return most
+
+
 # A hole: a path may step to any of the 8 neighbours, as a line drawn step by
 # step leaves the pixel beside its corners open on the diagonal.
 ALL_ROUND = [(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
@@ -136,7 +153,7 @@ def main():
         found = scratch_run.outputs(work, *PICTURES)
         if found is None:
             return 1
-        files = RECTANGLE_OUTPUTS + TEXT_MARKERS
+        files = RECTANGLE_OUTPUTS + TEXT_MARKERS + ["grid_ticks_288.png"]
         areas = {os.path.basename(path): scratch_run.plot_area(path) for path in found
                  if os.path.basename(path) not in files}
         whole = {name: Image.open(os.path.join(work, name)).convert("RGB") for name in files}
@@ -237,6 +254,10 @@ def main():
         if others or len(seen) < 20:
             failures.append("depth_cued.png: %d colours, markers in colours that are no shade of their green: %s"
                             % (len(seen), others[:5]))
+        lines = [most_runs(picture, GREEN) for picture in (areas["grid_ticks.png"], whole["grid_ticks_288.png"])]
+        if lines[0] < 5 or lines[1] != lines[0]:
+            failures.append("the wall grid has %d lines in the window, %d in the PNG file at 288 dots per inch"
+                            % tuple(lines))
         # The text's blue pixels: where they start and how wide they are.
         spans = []
         for name in TEXT_MARKERS:
