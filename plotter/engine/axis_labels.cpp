@@ -259,9 +259,11 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
     // The labels' size in the output's pixels: an export or a print draws
     // the window's labels scaled with it, so its edges hold as many ticks as
     // the window's (and the wall grid that follows the z ticks is the
-    // window's too).
+    // window's too). Measuring lays the edges out over the window's own
+    // pane, whatever the output, and takes the labels as the window has them.
     const double font = LabelSize(settings.tickLabelSize);
-    const double fontH = font * outputFactorH, fontV = font * outputFactorV;
+    const double fontH = measuringLabels ? font : font * outputFactorH;
+    const double fontV = measuringLabels ? font : font * outputFactorV;
     const double mf = maskFactor;
     int32_t decimals = 0;
     double step = 0;
