@@ -256,28 +256,35 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
     int32_t axis = 0, side = 0;
     double h1, v1, h2, v2;
     GetEdgeEnds(edge, &axis, nullptr, &side, &h1, &v1, &h2, &v2);
+    // The labels' size in the output's pixels: an export or a print draws
+    // the window's labels scaled with it, so its edges hold as many ticks as
+    // the window's (and the wall grid that follows the z ticks is the
+    // window's too). Measuring lays the edges out over the window's own
+    // pane, whatever the output, and takes the labels as the window has them.
     const double font = LabelSize(settings.tickLabelSize);
+    const double fontH = measuringLabels ? font : font * outputFactorH;
+    const double fontV = measuringLabels ? font : font * outputFactorV;
     const double mf = maskFactor;
     int32_t decimals = 0;
     double step = 0;
     // The room on the edge, in labels, is held to what an output can show:
     // an edge stretched far past the screen has no more ticks than that.
     if (side >= 5) {
-        n = std::min(n, HeldCount(std::fabs(v2 - v1) / (font * 2 * mf), kMostTicks));
+        n = std::min(n, HeldCount(std::fabs(v2 - v1) / (fontV * 2 * mf), kMostTicks));
         zExponent = exponent;
     } else {
-        const int32_t t = HeldCount(std::fabs(v2 - v1) / (font * 1.8 * mf), kMostTicks);
+        const int32_t t = HeldCount(std::fabs(v2 - v1) / (fontV * 1.8 * mf), kMostTicks);
         if (n > t) {
             const double w = std::fabs(h2 - h1);
             // No count above both the rows' and the columns' room can stop
             // the search (a label takes at least two digits' widths), so a
             // huge count starts just above them.
-            const int32_t columns = HeldCount(w / (2 * font * mf), kMostTicks);
+            const int32_t columns = HeldCount(w / (2 * fontH * mf), kMostTicks);
             n = std::min(n, std::max(t, columns) + 1);
             while (n > 1) {
                 --n;
                 NiceTickStep(n, range, &decimals, &step, largest);
-                const int32_t u = HeldCount(w / ((digits + decimals + 1) * font * mf), kMostTicks);
+                const int32_t u = HeldCount(w / ((digits + decimals + 1) * fontH * mf), kMostTicks);
                 if (n <= u || n <= t) break;
             }
         }

@@ -166,7 +166,15 @@ int32_t DataSource::BindSlot(int32_t slot) {
     WaveSlot& s = slots[slot];
     if (s.wave == nullptr) return kOutOfMemory;
     s.numType = GetWaveNumType(s.wave);
-    if (int32_t result = GetWaveDataOffset(s.wave, 0, &s.dataOffset)) return result;
+    if (int32_t result = GetWaveDataOffset(s.wave, 0, &s.dataOffset)) {
+        // A text wave among the plot's other waves holds no numbers: it is
+        // bound by its sizes alone, each reader of the slot finds nothing in
+        // it (the image and the level wave refuse it when they are drawn),
+        // and the plot keeps its source.
+        const bool auxiliary = slot != kSlotSource && slot != kSlotSourceY && slot != kSlotSourceZ;
+        if (!(auxiliary && result == kErrTextWave)) return result;
+        s.dataOffset = 0;
+    }
     WaveDimensionSizes sizes;
     if (int32_t result = ReadWaveDimensions(s.wave, &s.dimensionCount, &sizes)) return result;
     std::memcpy(s.size, sizes.size, sizeof s.size);

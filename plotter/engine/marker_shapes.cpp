@@ -46,6 +46,10 @@ void MarkerDrawer::Fill(int32_t count) {
 
 namespace {
 
+// The entries of the colour table that hold the depth shades.
+constexpr int32_t kFirstShadeEntry = 100;
+constexpr int32_t kLastShadeEntry = 199;
+
 // A grid point is built from a held size round a 16-bit pen: it passes 16
 // bits only for a marker larger than any output, whose far points are held.
 void MoveToPoint(MarkerDrawer& d, int32_t i) {
@@ -250,9 +254,10 @@ void MarkerDrawer::DrawSizedMarker(int32_t number, double t, double* lastSize) {
 }
 
 void SetDepthColorFromTable(ColorTable table, int32_t colourIndexOffset, int32_t index, RGB16* out) {
-    int32_t entry = 100 + colourIndexOffset + index;
-    if (entry < 0) entry = 0;
-    if (entry > kColorTableEntries - 1) entry = kColorTableEntries - 1;
+    // The depth shades fill entries 100 to 199. A point deeper than they
+    // reach (seen along a diagonal of the box the depth index passes 99)
+    // takes the last shade, not the plot's own colours past them.
+    const int32_t entry = std::clamp(100 + colourIndexOffset + index, kFirstShadeEntry, kLastShadeEntry);
     const ColorTableEntry& e =
         reinterpret_cast<const ColorTableEntry*>(*table + sizeof(ColorTableHeader))[entry];
     *out = {e.red, e.green, e.blue};

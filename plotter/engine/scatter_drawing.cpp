@@ -142,6 +142,14 @@ int32_t PlotEngine::DrawScatter() {
     source->CheckMarkerWave();
     const int32_t colours = colorArray != nullptr ? std::min(colourCount, kColorArraySize) : 0;
     const double half = (colours - 1) / 2.0;
+    // The texts scale with the output as the markers do: an export at four
+    // times the screen's resolution draws them four times as large and as
+    // far from their markers. A size of 0 is the host's own.
+    const int32_t fontSize = settings.textMarkerFontSize;
+    const int16_t textSize =
+        fontSize > 0 ? int16_t(HeldInt(fontSize * outputFactorV, 1, INT16_MAX, fontSize)) : int16_t(fontSize);
+    const int32_t textOffsetH = HeldInt(settings.textMarkerHOffset * outputFactorH, INT16_MIN, INT16_MAX, 0);
+    const int32_t textOffsetV = HeldInt(settings.textMarkerVOffset * outputFactorV, INT16_MIN, INT16_MAX, 0);
     const bool depthColour = depthCue && !((settings.plotType & kPlotFilledTriangles) &&
                                            (settings.triangleColorMode & kTriangleShading));
 
@@ -177,7 +185,7 @@ int32_t PlotEngine::DrawScatter() {
 
         if (textMarkers) {
             TextFont(font);
-            TextSize(settings.textMarkerFontSize);
+            TextSize(textSize);
             TextFace(settings.textMarkerFontStyle);
             const RGBColor c = {settings.textMarkerRGB.red, settings.textMarkerRGB.green,
                                 settings.textMarkerRGB.blue};
@@ -188,8 +196,7 @@ int32_t PlotEngine::DrawScatter() {
                 GrafPtr port = nullptr;
                 GetPort(&port);
                 const Point pen = port->pnLoc;
-                MoveTo(Held16(int32_t(pen.h) + settings.textMarkerHOffset),
-                       Held16(int32_t(pen.v) + settings.textMarkerVOffset));
+                MoveTo(Held16(int32_t(pen.h) + textOffsetH), Held16(int32_t(pen.v) + textOffsetV));
                 const int32_t bytes = std::min<int32_t>(GetHandleSize(text), INT16_MAX);
                 QZDrawText(*text, 0, int16_t(bytes));
             } else {

@@ -37,7 +37,18 @@ and looks at its pictures with Pillow (see scripts/pictures.orvik):
 - cloud_rows.png, cloud_rows_colour.png: a cone of X, Y, Z rows, seen from
   above, as a point cloud: with cloudColor=0 only greys on black, the dots
   near the middle (low) darker than those near the rim (high); with
-  cloudColor=1 in colours, not greys.
+  cloudColor=1 in colours, not greys;
+- text_marker_72.png and text_marker_288.png: a blue text marker written
+  as PNG files at 72 and 288 dots per inch: at four times the resolution
+  the text is four times as wide, and starts four times as far from the
+  picture's left edge, its offset from the marker scaled with it;
+- depth_cued.png: a cube of green markers seen along its diagonal, coloured
+  by depth: every marker pixel is a shade of the green (red and blue alike,
+  green above them), the nearest markers too, none in another colour of
+  the table;
+- grid_ticks.png and grid_ticks_288.png: the wall grid at the z ticks in
+  the window and in a PNG file at 288 dots per inch: as many green lines
+  cross a column of the file as one of the window.
 
 The pictures are copied into KEEP_DIR for a person to look at.
 
@@ -64,8 +75,11 @@ IMAGES = ["image_plain.png", "image_limit.png", "image_nan.png"]
 MARKERS = [("solid_markers_2.png", 2), ("solid_markers_6.png", 6), ("solid_markers_20.png", 20),
            ("solid_markers_10_pen3.png", 10)]
 SOLID_MARKERS = 13
+# A text marker at 72 and at 288 dots per inch.
+TEXT_MARKERS = ["text_marker_72.png", "text_marker_288.png"]
 PICTURES = FRAMES + ["one_bit.png"] + [name for pair in SURFACES for name in pair] + RECTANGLES + IMAGES + \
-    [name for name, _ in MARKERS] + RECTANGLE_OUTPUTS + CLOUDS
+    [name for name, _ in MARKERS] + RECTANGLE_OUTPUTS + CLOUDS + TEXT_MARKERS + ["depth_cued.png"] + \
+    ["grid_ticks.png", "grid_ticks_288.png"]
 ORANGE = (255, 128, 0)
 YELLOW = (255, 255, 0)
 # Rainbow's first colour.
@@ -77,6 +91,10 @@ LEAST_RING_PIXELS = 200
 NEAR_BLACK = (15, 0, 0)
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
+BLUE = (0, 0, 255)
+GREEN = (0, 255, 0)
+# Pixels a position may move by when drawn at another resolution.
+TEXT_SLACK = 2
 # The default background, 0xB333 a component.
 BACKGROUND = (179, 179, 179)
 # A 30 x 30 wire-frame leaves far more line pixels than this.
@@ -107,6 +125,18 @@ def enclosed(area, colour, steps):
             if pixels[x, y] == colour and (x, y) not in reached]
 
 
+def most_runs(picture, colour):
+    """The most runs of COLOUR down any one column of PICTURE: the lines of
+    that colour that cross it."""
+    width, height = picture.size
+    pixels = picture.load()
+    most = 0
+    for x in range(width):
+        runs = sum(1 for y in range(height) if pixels[x, y] == colour and (y == 0 or pixels[x, y - 1] != colour))
+        most = max(most, runs)
+    return most
+
+
 # A hole: a path may step to any of the 8 neighbours, as a line drawn step by
 # step leaves the pixel beside its corners open on the diagonal.
 ALL_ROUND = [(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
@@ -123,9 +153,10 @@ def main():
         found = scratch_run.outputs(work, *PICTURES)
         if found is None:
             return 1
+        files = RECTANGLE_OUTPUTS + TEXT_MARKERS + ["grid_ticks_288.png"]
         areas = {os.path.basename(path): scratch_run.plot_area(path) for path in found
-                 if os.path.basename(path) not in RECTANGLE_OUTPUTS}
-        whole = {name: Image.open(os.path.join(work, name)).convert("RGB") for name in RECTANGLE_OUTPUTS}
+                 if os.path.basename(path) not in files}
+        whole = {name: Image.open(os.path.join(work, name)).convert("RGB") for name in files}
 
         near_black = {}
         for name in FRAMES:
@@ -218,6 +249,29 @@ def main():
             if gaps:
                 failures.append("%s: %d background pixels between a marker's body and its frame, e.g. %s"
                                 % (name, len(gaps), gaps[:5]))
+        seen = colours(areas["depth_cued.png"])
+        others = sorted(c for c in seen if c != BACKGROUND and not (c[0] == c[2] < c[1]))
+        if others or len(seen) < 20:
+            failures.append("depth_cued.png: %d colours, markers in colours that are no shade of their green: %s"
+                            % (len(seen), others[:5]))
+        lines = [most_runs(picture, GREEN) for picture in (areas["grid_ticks.png"], whole["grid_ticks_288.png"])]
+        if lines[0] < 5 or lines[1] != lines[0]:
+            failures.append("the wall grid has %d lines in the window, %d in the PNG file at 288 dots per inch"
+                            % tuple(lines))
+        # The text's blue pixels: where they start and how wide they are.
+        spans = []
+        for name in TEXT_MARKERS:
+            picture = whole[name]
+            xs = [x for y in range(picture.height) for x in range(picture.width)
+                  if picture.getpixel((x, y)) == BLUE]
+            spans.append((min(xs), max(xs) + 1 - min(xs)) if xs else None)
+        if None in spans:
+            failures.append("no text marker in %s" % [n for n, s in zip(TEXT_MARKERS, spans) if s is None])
+        else:
+            (left, width), (left4, width4) = spans
+            if not (3.5 * width <= width4 <= 4.5 * width) or abs(left4 - 4 * left) > 4 * TEXT_SLACK:
+                failures.append("the text marker at 288 dots per inch starts at %d, %d wide, not four times "
+                                "the one at 72 (%d, %d wide)" % (left4, width4, left, width))
         return scratch_run.keep_and_report(found, keep, failures)
 
 

@@ -190,7 +190,7 @@ TEST_F(MarkerShapes, MarkerWaveValuesSelectAShapeAndAMarkerSettingPastTheTableDr
     EXPECT_EQ(Draw(44, 3).size(), 4u);
 }
 
-TEST_F(MarkerShapes, TheDepthColourEntryStaysInsideTheTable) {
+TEST_F(MarkerShapes, TheDepthColourEntryStaysInsideTheShades) {
     // A table whose entry k holds red k, green 2k, blue 3k.
     Handle table = NewHandle(dalvex::kColorTableBytes);
     ASSERT_NE(table, nullptr);
@@ -200,9 +200,11 @@ TEST_F(MarkerShapes, TheDepthColourEntryStaysInsideTheTable) {
     struct Case {
         int32_t offset, index, entry;
     };
-    // With offset 11 every index above 144 would be past the table.
-    const Case cases[] = {{0, 0, 100}, {0, 200, 255}, {11, 144, 255}, {11, 145, 255},
-                          {11, 200, 255}, {11, 30, 141}, {0, -150, 0}};
+    // The shades are entries 100 to 199: an index past them (up to 200 by
+    // the depth scale; with offset 11 every index above 144 would be past
+    // the table) takes the last, a negative one the first.
+    const Case cases[] = {{0, 0, 100},   {0, 99, 199},   {0, 100, 199}, {0, 200, 199},  {11, 144, 199},
+                          {11, 145, 199}, {11, 200, 199}, {11, 30, 141}, {0, -150, 100}};
     for (const Case& c : cases) {
         dalvex::RGB16 out{};
         dalvex::SetDepthColorFromTable(table, c.offset, c.index, &out);
