@@ -484,7 +484,7 @@ void PlotEngine::RenderPointCloudLayer(OffscreenImage* target) {
 
 // ---- overlays and drawing objects ---------------------------------------------------------
 
-void PlotEngine::DrawOverlays(int32_t skipLabels) {
+void PlotEngine::DrawOverlays(int32_t skipLabels, FrontObjects front) {
     const PlotSettings& settings = EngineSettings();
     RgnHandle savedClip = NewRgn();
     if (savedClip != nullptr) GetClip(savedClip);
@@ -492,7 +492,18 @@ void PlotEngine::DrawOverlays(int32_t skipLabels) {
     gSetForegroundColor(&settings.axesRGB);
     if (settings.drawFrame) DrawFrontFrameEdges();
     if (!skipLabels && axisLabels != nullptr && settings.drawTicks) DrawAxisLabels();
-    if (!skipLabels) DrawFrontObjects();
+    if (!skipLabels && front == FrontObjects::Drawn) DrawFrontObjects();
+    if (savedClip != nullptr) {
+        SetClip(savedClip);
+        DisposeRgn(savedClip);
+    }
+}
+
+void PlotEngine::DrawFrontObjectsInPane() {
+    RgnHandle savedClip = NewRgn();
+    if (savedClip != nullptr) GetClip(savedClip);
+    ClipRect(&paneRect);
+    DrawFrontObjects();
     if (savedClip != nullptr) {
         SetClip(savedClip);
         DisposeRgn(savedClip);

@@ -141,9 +141,16 @@ public:
     // The layer pass. A failure ends it; the first one is kept in
     // renderError.
     void Render(int32_t mode, OffscreenImage* target);
+    // Whether the overlays take the drawing objects in front: an output that
+    // enlarges overlays recorded at the window's scale leaves them out and
+    // draws them at its own (DrawFrontObjectsInPane).
+    enum class FrontObjects { Drawn, Left };
     // Axes, tick labels and the drawing objects in front, clipped to the
     // pane.
-    void DrawOverlays(int32_t skipLabels);
+    void DrawOverlays(int32_t skipLabels, FrontObjects front = FrontObjects::Drawn);
+    // The drawing objects in front alone, clipped to the pane as it is now
+    // (scaled for an output: their pens widen with its factors).
+    void DrawFrontObjectsInPane();
     // The 21 values of the drawing objects' projection for this view.
     void MakeObjectTransform(ObjectTransform* transform);
 

@@ -93,6 +93,27 @@ int32_t HostPictureKind(int32_t kind) {
     return kPictureMetafile;
 }
 
+// A recorded picture, killed when it goes.
+class KeptPicture {
+public:
+    KeptPicture() = default;
+    ~KeptPicture() { Kill(); }
+    KeptPicture(const KeptPicture&) = delete;
+    KeptPicture& operator=(const KeptPicture&) = delete;
+    void Take(PicHandle picture) {
+        Kill();
+        picture_ = picture;
+    }
+    void Kill() {
+        if (picture_ != nullptr) QZKillPicture(picture_);
+        picture_ = nullptr;
+    }
+    PicHandle get() const { return picture_; }
+
+private:
+    PicHandle picture_ = nullptr;
+};
+
 }  // namespace
 
 // ---- the dispatch ----------------------------------------------------------------------------
@@ -241,25 +262,24 @@ int32_t PlotView::ExportColorMapWave(const char* base) {
 
 // ---- pictures --------------------------------------------------------------------------------
 
-PicHandle PlotView::RecordOverlays(int32_t resolution) {
+PicHandle PlotView::RecordOverlays(int32_t resolution, OverlayLayer layer) {
     PlotWindow* window = CurrentWindow();
     PicHandle picture = QZOpenPicture(&plotRect, kPictureMetafile, resolution, 0,
                                       window != nullptr ? window->palette : nullptr);
     if (picture == nullptr) return nullptr;
-    if (engine != nullptr) {
-        engine->SetPaneRectScaledUniform(plotRect, 1);
-        engine->Layout();
-        engine->DrawOverlays(0);
-    }
-    {
+    if (layer == OverlayLayer::Labels) {
+        if (engine != nullptr) {
+            engine->SetPaneRectScaledUniform(plotRect, 1);
+            engine->Layout();
+            engine->DrawOverlays(0, PlotEngine::FrontObjects::Left);
+        }
+    } else {
         DrawingForOutput output;
         DrawOverlays();
     }
     QZClosePicture();
     return picture;
 }
-
-PicHandle PlotView::MakePrintOverlayPicture() { return RecordOverlays(kPointsPerInch); }
 
 PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
     PlotWindow* window = CurrentWindow();
@@ -273,7 +293,16 @@ PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
     if (right > INT16_MAX || bottom > INT16_MAX) return nullptr;
     if (pictureKind == kPictureMetafile) engine->Draw(kRenderIntoPort, nullptr);
 
-    PicHandle overlays = ShowsOverlays() ? RecordOverlays(resolution) : nullptr;
+    // The overlays are drawn as the window draws them, enlarged to the
+    // picture's size, with the drawing objects in front between the labels
+    // and the annotations drawn at the picture's scale, as the objects
+    // behind the surface are.
+    const bool overlays = ShowsOverlays();
+    KeptPicture labels, annotations;
+    if (overlays) {
+        labels.Take(RecordOverlays(resolution, OverlayLayer::Labels));
+        annotations.Take(RecordOverlays(resolution, OverlayLayer::Annotations));
+    }
     engine->SetPaneRectScaledUniform(plotRect, factor);
     // The plot is drawn as the window draws it, at the picture's size: at
     // the window's depth, then into the picture.
@@ -300,14 +329,17 @@ PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
         plot->CopyToPort(recording, &pane);
         // The labels scale with the frame.
         SetOutlinePreferred(1);
-        if (overlays != nullptr) QZDrawPicture(overlays, &frame);
+        if (labels.get() != nullptr) QZDrawPicture(labels.get(), &frame);
+        SetOutlinePreferred(0);
+        if (overlays) engine->DrawFrontObjectsInPane();
+        SetOutlinePreferred(1);
+        if (annotations.get() != nullptr) QZDrawPicture(annotations.get(), &frame);
         SetOutlinePreferred(0);
         QZClosePicture();
     }
     delete plot;
     engine->SetPaneRectScaledUniform(plotRect, 1);
     engine->Layout();
-    if (overlays != nullptr) QZKillPicture(overlays);
     if (pictureKind == kPictureMetafile) {
         // The window shows the plot again; the picture is made whatever that
         // drawing meets.
@@ -359,7 +391,7 @@ int32_t PlotView::Print(int32_t direct) {
     GrafPtr remembered = nullptr;
     GetPort(&remembered);
     PrintJob* job = nullptr;
-    PicHandle overlays = nullptr;
+    KeptPicture labels, annotations;
     OffscreenImage* plot = nullptr;
     int32_t failure = 0;
     try {
@@ -369,9 +401,13 @@ int32_t PlotView::Print(int32_t direct) {
         // draws it, whether or not the window has drawn it since its last
         // change.
         if (engine != nullptr) {
-            if (ShowsOverlays()) {
-                overlays = MakePrintOverlayPicture();
-                if (overlays == nullptr) throw int32_t(kOutOfMemory);
+            // The overlays at 72 dots per inch, enlarged to the page; the
+            // drawing objects in front between them at the page's scale.
+            const bool overlays = ShowsOverlays();
+            if (overlays) {
+                labels.Take(RecordOverlays(kPointsPerInch, OverlayLayer::Labels));
+                annotations.Take(RecordOverlays(kPointsPerInch, OverlayLayer::Annotations));
+                if (labels.get() == nullptr || annotations.get() == nullptr) throw int32_t(kOutOfMemory);
             }
             if (int32_t code = job->Open(direct, window != nullptr ? window->printCopies : 1)) {
                 // A cancelled print dialog prints nothing and is no failure.
@@ -397,7 +433,11 @@ int32_t PlotView::Print(int32_t direct) {
             HostRect pane = engine->paneRect;
             ClipRect(&pane);
             plot->CopyToPort(page, &pane);
-            if (overlays != nullptr) QZDrawPicture(overlays, &pane);
+            if (overlays) {
+                QZDrawPicture(labels.get(), &pane);
+                engine->DrawFrontObjectsInPane();
+                QZDrawPicture(annotations.get(), &pane);
+            }
             // A frame one point wide, in whole dots: at least one on a
             // printer of fewer than 72 dots per inch.
             PenSize(DevicePen(1, double(h) / kPointsPerInch), DevicePen(1, double(v) / kPointsPerInch));
@@ -418,7 +458,8 @@ int32_t PlotView::Print(int32_t direct) {
         if (engine != nullptr) engine->SetPaneRectScaledUniform(plotRect, 1);
     }
     delete plot;
-    if (overlays != nullptr) QZKillPicture(overlays);
+    labels.Kill();
+    annotations.Kill();
     delete job;
     SetPort(remembered);
     printResult = failure;

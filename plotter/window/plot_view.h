@@ -213,9 +213,6 @@ public:
     // for 4, else 2). None without an engine or in point-cloud mode. The
     // caller kills it.
     PicHandle MakePicture(int32_t factor, int32_t kind);
-    // The axes, labels and text items over the plot as a picture of plotRect
-    // at 72 dots per inch; none when the host gives no picture.
-    PicHandle MakePrintOverlayPicture();
     // The plot on one page of the printer (`direct`: without the print
     // dialog, with the window's copy count), drawn as the window draws it
     // whether or not the window has drawn it since its last change; the
@@ -272,9 +269,13 @@ private:
     // new image, which the caller copies into the output and deletes. Thrown
     // codes; the window's port is current afterwards.
     OffscreenImage* RenderPlotImage();
-    // The overlays of plotRect recorded as a picture of that resolution
-    // (dots per inch), with the engine's pane at plotRect and factor 1.
-    PicHandle RecordOverlays(int32_t resolution);
+    // Overlays of plotRect recorded as a picture of that resolution (dots
+    // per inch), with the engine's pane at plotRect and factor 1: the front
+    // frame edges and the axis labels, or the annotations. None when the
+    // host gives no picture. The drawing objects in front are in neither:
+    // an output draws them at its own scale between the two.
+    enum class OverlayLayer { Labels, Annotations };
+    PicHandle RecordOverlays(int32_t resolution, OverlayLayer layer);
     // The drawing-object list, made when there is none: null when it cannot
     // be had.
     DrawObjectList* EnsureDrawObjects();

@@ -8,14 +8,19 @@
 #include "label_items.h"
 #include "offscreen_image.h"
 #include "plot_view.h"
+#include "screen_resolution.h"
 #include "text_items.h"
 
 #include <standin/host_services.h>
+#include <standin/host_toolbox.h>
 #include <standin/testing/scratch_drive.h>
 #include <standin/waves.h>
 #include <standin/win32_gdi.h>
 #include <standin/win32_user.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -366,6 +371,71 @@ TEST_F(PlotExport, APointCloudMakesNoPicture) {
     SetScrapData(4, kScrapTypeText, "keep");
     EXPECT_EQ(view_->CopyPicture(), 0);
     EXPECT_EQ(host().Scrap().type, kScrapTypeText);
+}
+
+// The most pixels of the colour (red, green, blue) in one column of a PNG
+// image: a horizontal line's width, an arrow head's height; -1 when the
+// image cannot be read.
+int32_t TallestColumnOf(const std::string& pngBytes, uint32_t rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, pngBytes.data(), pngBytes.size())) return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+    int32_t tallest = 0;
+    for (uint32_t x = 0; x < image.width; ++x) {
+        int32_t count = 0;
+        for (uint32_t y = 0; y < image.height; ++y) {
+            const uint8_t* p = &pixels[3 * (size_t(y) * image.width + x)];
+            count += (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) == rgb;
+        }
+        tallest = std::max(tallest, count);
+    }
+    return tallest;
+}
+
+// Drawing objects in front of the surface come out at the output's scale in
+// picture files and on the printed page, as those behind it do: a pen of
+// 1.5 is trunc(1.5 x factor) pixels wide, and an arrow head keeps its
+// pixels, as large as the head of an arrow behind the surface.
+TEST_F(PlotExport, DrawingObjectsInFrontAreDrawnAtTheOutputsScale) {
+    ASSERT_EQ(Run("Make/N=(20,20)/D flat = p*1e-3"), 0);
+    ASSERT_EQ(Run("ModifyVelmar srcWave=flat, theta=90, phi=0, topRGB={0,0,0}, bottomRGB={0,0,0}"), 0);
+    ASSERT_EQ(Run("ModifyVelmar drawLine(PEN)={2,15,0,17,15,0}, drawLineWidth(PEN)=1.5, "
+                  "drawLineRGB(PEN)={65535,0,0}"),
+              0);
+    ASSERT_EQ(Run("ModifyVelmar drawLine(FRONT)={2,10,0,17,10,0}, drawLineRGB(FRONT)={0,65535,0}, "
+                  "drawLineArrow(FRONT)=2, arrowSpecs(FRONT)={8,3}"),
+              0);
+    ASSERT_EQ(Run("ModifyVelmar drawLine(BEHIND)={2,5,0,17,5,0}, drawLineRGB(BEHIND)={0,0,65535}, "
+                  "drawLineArrow(BEHIND)=2, arrowSpecs(BEHIND)={8,3}, drawLineOrder(BEHIND)=1, update"),
+              0);
+    constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+    auto expectScaled = [&](const std::string& png, double factor) {
+        EXPECT_EQ(TallestColumnOf(png, kRed), int32_t(1.5 * factor));
+        const int32_t behind = TallestColumnOf(png, kBlue);
+        EXPECT_GT(behind, int32_t(factor));
+        // The two heads lie at different places: a pixel of rounding apart
+        // at most.
+        EXPECT_NEAR(TallestColumnOf(png, kGreen), behind, 1);
+    };
+    for (int32_t dpi : {144, 288}) {
+        SCOPED_TRACE(dpi);
+        ASSERT_EQ(Run("ExportVelmar/P=out/Q destination=4, saveResolution=" + std::to_string(dpi) +
+                      ", fileName=\"front.png\""),
+                  0);
+        expectScaled(drive_->Read("out/front.png"), dpi / 72.0);
+    }
+    standin::PrintManager& printer = host().Toolbox().printing;
+    printer.resolutionH = 300;
+    printer.resolutionV = 300;
+    ASSERT_EQ(Run("PrintVelmar"), 0);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    ASSERT_EQ(printer.jobs[0].pages.size(), 1u);
+    const std::vector<uint8_t>& page = printer.jobs[0].pages[0].png;
+    SCOPED_TRACE("printed at 300 dots per inch");
+    expectScaled(std::string(page.begin(), page.end()), 300.0 / dalvex::PhysicalScreenDpi());
 }
 
 // ---- the clipboard ---------------------------------------------------------------------------
