@@ -134,8 +134,12 @@ int32_t PlotEngine::BuildTriangulatedSurface() {
     triangles = nullptr;
     triangleCount = 0;
     tooFewTrianglePoints = 0;
+    // A rebuild that fails leaves the triangles to be rebuilt: the next
+    // drawing tries again and ends with the same code, whether the data
+    // preparation or the drawing came here first.
     auto fail = [&](TriangulatedSurface* made, int32_t code) {
         delete made;
+        window.triangulationChanged = 1;
         SetNormalCursor();
         return code;
     };
