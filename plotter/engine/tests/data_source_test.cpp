@@ -362,10 +362,10 @@ TEST_F(DataSources, AWorkingBufferThatCannotBeHadGives1) {
 }
 
 
-// Scattered points whose X or Y values are all one number lie in a plane
-// upright to the floor: the window draws them in the middle of that axis,
-// the same picture whether they come as three waves or as rows of X, Y, Z,
-// and also when the data are prepared again for a limit.
+// Scattered points whose X, Y or Z values are all one number lie in a
+// plane: the window draws them in the middle of that axis, the same picture
+// whether they come as three waves or as rows of X, Y, Z, and also when the
+// data are prepared again for a limit.
 TEST_F(DataSources, PointsWithOneCoordinateAllEqualAreDrawnFromEverySource) {
     auto plotArea = [this](const std::string& commands) {
         EXPECT_EQ(Run(commands), 0) << commands;
@@ -380,16 +380,17 @@ TEST_F(DataSources, PointsWithOneCoordinateAllEqualAreDrawnFromEverySource) {
         return out;
     };
     const std::string markers = "plotType=5, marker=19, markerSize=3, imageType=0";
-    for (int equal = 0; equal < 2; ++equal) {
-        SCOPED_TRACE(equal == 0 ? "X all equal" : "Y all equal");
-        std::vector<double> a, b, z;
+    for (int equal = 0; equal < 3; ++equal) {
+        SCOPED_TRACE(std::string(1, char('X' + equal)) + " all equal");
+        std::vector<double> a, b, c;
         for (int i = 0; i < 40; ++i) {
             a.push_back(0.5);
             b.push_back(std::cos(i * 0.4) * i);
-            z.push_back(i % 9 - 4);
+            c.push_back(i % 9 - 4);
         }
         const std::vector<double>& x = equal == 0 ? a : b;
-        const std::vector<double>& y = equal == 0 ? b : a;
+        const std::vector<double>& y = equal == 1 ? a : equal == 0 ? b : c;
+        const std::vector<double>& z = equal == 2 ? a : c;
         standin::MakeWave("x", x);
         standin::MakeWave("y", y);
         standin::MakeWave("z", z);
