@@ -166,7 +166,13 @@ int32_t DataSource::BindSlot(int32_t slot) {
     WaveSlot& s = slots[slot];
     if (s.wave == nullptr) return kOutOfMemory;
     s.numType = GetWaveNumType(s.wave);
-    if (int32_t result = GetWaveDataOffset(s.wave, 0, &s.dataOffset)) return result;
+    // A text wave has no numbers to point to. It is bound all the same: what
+    // reads the slot finds no numbers in it and says so, or takes its
+    // settings instead, and the plot keeps its source.
+    if (int32_t result = GetWaveDataOffset(s.wave, 0, &s.dataOffset)) {
+        if (result != kErrTextWave) return result;
+        s.dataOffset = -1;
+    }
     WaveDimensionSizes sizes;
     if (int32_t result = ReadWaveDimensions(s.wave, &s.dimensionCount, &sizes)) return result;
     std::memcpy(s.size, sizes.size, sizeof s.size);

@@ -242,7 +242,9 @@ int32_t PlotEngine::PrepareData(DataSource* dataSource, int32_t force) {
         SetNormalCursor();
         if (axisLabels != nullptr) ClearAxisLabels();
         DeleteContourLevels();
-        if (int32_t code = ComputeContours()) return code;
+        // Contours and triangles that cannot be made are the drawing's to
+        // report: the data and the window's source stay as prepared.
+        ComputeContours();
         BuildTriangulatedSurface();
         return 0;
     } catch (int32_t code) {

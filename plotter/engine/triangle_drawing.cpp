@@ -109,6 +109,9 @@ int32_t PlotEngine::ComputeContours() {
     const PlotSettings& settings = window.settings;
     if (settings.contour <= 0 || source == nullptr || source->sourceType != kSourceMatrixZ || values == nullptr)
         return 0;
+    // Contours that cannot be traced are tried again at the next layout,
+    // which ends the drawing with the same code.
+    window.contoursChanged = 1;
     delete contourPaths;
     contourPaths = new (std::nothrow) ContourPathStore;
     if (contourPaths == nullptr) return 1;
