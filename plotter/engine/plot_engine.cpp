@@ -246,8 +246,10 @@ int32_t PlotEngine::PrepareData(DataSource* dataSource, int32_t force) {
         // report: the data and the window's source stay as prepared.
         ComputeContours();
         BuildTriangulatedSurface();
+        preparationError = 0;
         return 0;
     } catch (int32_t code) {
+        preparationError = code;
         return code;
     }
 }
