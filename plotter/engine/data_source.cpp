@@ -406,9 +406,20 @@ int32_t DataSource::Normalize(int32_t mask, double xMin, double xMax, double yMi
         if (LimitCounts(mask, kLimitYMin, yMin)) *yLo = yMin;
         if (LimitCounts(mask, kLimitZMax, zMax)) zs.valueMax = zMax;
         if (LimitCounts(mask, kLimitZMin, zMin)) zs.valueMin = zMin;
-        MapColumn(values, n, *xLo, *xHi, &counter);
-        MapColumn(values + n, n, *yLo, *yHi, &counter);
-        MapColumn(values + 2 * size_t(n), n, zs.valueMin, zs.valueMax, &counter);
+        // Values of one axis that are all one number lie in the middle of
+        // that axis, which the plot widens by 1 either way: points in a
+        // plane are drawn.
+        auto widened = [](double lo, double hi, double* wideLo, double* wideHi) {
+            *wideLo = lo == hi ? lo - 1 : lo;
+            *wideHi = lo == hi ? hi + 1 : hi;
+        };
+        double x0, x1, y0, y1, z0, z1;
+        widened(*xLo, *xHi, &x0, &x1);
+        widened(*yLo, *yHi, &y0, &y1);
+        widened(zs.valueMin, zs.valueMax, &z0, &z1);
+        MapColumn(values, n, x0, x1, &counter);
+        MapColumn(values + n, n, y0, y1, &counter);
+        MapColumn(values + 2 * size_t(n), n, z0, z1, &counter);
         return 0;
     }
     default: return 0;

@@ -229,6 +229,9 @@ int32_t PlotEngine::PrepareData(DataSource* dataSource, int32_t force) {
         }
         if (xMin == xMax) xMin -= 1, xMax += 1;
         if (yMin == yMax) yMin -= 1, yMax += 1;
+        // Scattered points all at one height lie in the middle of the box, as
+        // the normalisation put them; a matrix of Z so flat is refused above.
+        if (s.sourceType != kSourceMatrixZ && zMin == zMax) zMin -= 1, zMax += 1;
 
         if (!FlatRange(zMin, zMax) && !force && !reloaded) {
             if (s.sourceType == kSourceMatrixZ) NormalizeRawZ();
@@ -239,10 +242,14 @@ int32_t PlotEngine::PrepareData(DataSource* dataSource, int32_t force) {
         SetNormalCursor();
         if (axisLabels != nullptr) ClearAxisLabels();
         DeleteContourLevels();
-        if (int32_t code = ComputeContours()) return code;
+        // Contours and triangles that cannot be made are the drawing's to
+        // report: the data and the window's source stay as prepared.
+        ComputeContours();
         BuildTriangulatedSurface();
+        preparationError = 0;
         return 0;
     } catch (int32_t code) {
+        preparationError = code;
         return code;
     }
 }

@@ -597,6 +597,9 @@ public:
     int32_t redrawPending = 0;
     // The first error of the last render pass.
     int32_t renderError = 0;
+    // The code of the data preparation when it failed, 0 when it succeeded:
+    // values half prepared are no plot, and every layout ends with it.
+    int32_t preparationError = 0;
 
 private:
     // Frees everything the engine owns (the destructor, and a constructor

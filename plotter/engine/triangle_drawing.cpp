@@ -109,6 +109,9 @@ int32_t PlotEngine::ComputeContours() {
     const PlotSettings& settings = window.settings;
     if (settings.contour <= 0 || source == nullptr || source->sourceType != kSourceMatrixZ || values == nullptr)
         return 0;
+    // Contours that cannot be traced are tried again at the next layout,
+    // which ends the drawing with the same code.
+    window.contoursChanged = 1;
     delete contourPaths;
     contourPaths = new (std::nothrow) ContourPathStore;
     if (contourPaths == nullptr) return 1;
@@ -134,8 +137,12 @@ int32_t PlotEngine::BuildTriangulatedSurface() {
     triangles = nullptr;
     triangleCount = 0;
     tooFewTrianglePoints = 0;
+    // A rebuild that fails leaves the triangles to be rebuilt: the next
+    // drawing tries again and ends with the same code, whether the data
+    // preparation or the drawing came here first.
     auto fail = [&](TriangulatedSurface* made, int32_t code) {
         delete made;
+        window.triangulationChanged = 1;
         SetNormalCursor();
         return code;
     };

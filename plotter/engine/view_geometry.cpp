@@ -46,6 +46,7 @@ HostRect ScaledRect(const HostRect& r, double fx, double fy) {
 }  // namespace
 
 int32_t PlotEngine::Layout() {
+    if (preparationError != 0) return preparationError;
     const PlotSettings& settings = EngineSettings();
     innerRect = paneRect;
     if (settings.drawTicks) {

@@ -5,8 +5,11 @@
 
 #include "dalvex_errors.h"
 
+#include <standin/host_drawing.h>
 #include <standin/waves.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace dalvex_test {
@@ -356,6 +359,57 @@ TEST_F(DataSources, AWorkingBufferThatCannotBeHadGives1) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(s.values, nullptr);
     EXPECT_EQ(s.valueCount, 0);
+}
+
+
+// Scattered points whose X, Y or Z values are all one number lie in a
+// plane: the window draws them in the middle of that axis, the same picture
+// whether they come as three waves or as rows of X, Y, Z, and also when the
+// data are prepared again for a limit.
+TEST_F(DataSources, PointsWithOneCoordinateAllEqualAreDrawnFromEverySource) {
+    auto plotArea = [this](const std::string& commands) {
+        EXPECT_EQ(Run(commands), 0) << commands;
+        std::vector<uint32_t> out;
+        const HostRect r = window_->plotView->plotRect;
+        auto surface = standin::PortSurface(window_->Port());
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const gfx::Rgb c = surface->ColorAt(x, y);
+                out.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+            }
+        return out;
+    };
+    const std::string markers = "plotType=5, marker=19, markerSize=3, imageType=0";
+    for (int equal = 0; equal < 3; ++equal) {
+        SCOPED_TRACE(std::string(1, char('X' + equal)) + " all equal");
+        std::vector<double> a, b, c;
+        for (int i = 0; i < 40; ++i) {
+            a.push_back(0.5);
+            b.push_back(std::cos(i * 0.4) * i);
+            c.push_back(i % 9 - 4);
+        }
+        const std::vector<double>& x = equal == 0 ? a : b;
+        const std::vector<double>& y = equal == 1 ? a : equal == 0 ? b : c;
+        const std::vector<double>& z = equal == 2 ? a : c;
+        standin::MakeWave("x", x);
+        standin::MakeWave("y", y);
+        standin::MakeWave("z", z);
+        std::vector<double> xyz = x;
+        xyz.insert(xyz.end(), y.begin(), y.end());
+        xyz.insert(xyz.end(), z.begin(), z.end());
+        standin::MakeWave("r", xyz, nt::kFloat64, {40, 3, 0, 0});
+        const std::vector<uint32_t> waves = plotArea("ModifyVelmar srcWave=(x, y, z), " + markers + ", update");
+        const uint32_t background = waves.empty() ? 0u : waves.front();
+        auto drawn = [&](const std::vector<uint32_t>& picture) {
+            return std::count_if(picture.begin(), picture.end(), [&](uint32_t c) { return c != background; });
+        };
+        EXPECT_GT(drawn(waves), 100);
+        // The same points as rows of X, Y, Z: the same picture, and the
+        // points below a limit, for which the data are prepared again.
+        EXPECT_TRUE(plotArea("ModifyVelmar srcWave=r, srcType=2, " + markers + ", update") == waves);
+        EXPECT_GT(drawn(plotArea("ModifyVelmar zMax=3, update")), 100);
+        EXPECT_EQ(Run("ModifyVelmar zoom=0"), 0);
+    }
 }
 
 }  // namespace

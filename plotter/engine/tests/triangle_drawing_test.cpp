@@ -83,7 +83,8 @@ TEST_F(Triangles, TriangleRowsOutOfRangeOrWithoutANumberAreLeftOutAndOnlyThreeCo
     EXPECT_EQ(four.triangles, nullptr);
     EXPECT_EQ(four.BuildTriangulatedSurface(), -1);
     EXPECT_EQ(four.triangles, nullptr);
-    EXPECT_EQ(window_->triangulationChanged, 0) << "set by nothing in this test";
+    // A failed rebuild is tried again at the next drawing, which fails alike.
+    EXPECT_EQ(window_->triangulationChanged, 1);
 
     // Rows {0,1,5}, {1,5,6}, {0,1,20} (20 = N), {1,NaN,7}: two are kept.
     window_->sources[dalvex::kSlotTriangles].wave =
