@@ -153,6 +153,12 @@ TEST_F(KedraPlugin, FlagErrorsPrintNothingAndReachTheHost) {
     } cases[] = {
         {"Kedra/A \"x:data:exp1.dat\"", 11},      // a number flag without "="
         {"Kedra/N=1x \"x:data:exp1.dat\"", -1},   // a base name that is not a name
+        // NaN is no group, series, sweep, count or phase (cut to 0, /A
+        // would load every group)
+        {"Kedra/A=NaN \"x:data:exp1.dat\"", 716},
+        {"Kedra/A=1/B=NaN \"x:data:exp1.dat\"", 716},
+        {"Kedra/A=1/B=1/C=1/R=NaN \"x:data:exp1.dat\"", 716},
+        {"Kedra/H=NaN \"x:data:exp1.dat\"", 716},
     };
     for (const Case& c : cases) {
         host().Reset();
