@@ -694,3 +694,20 @@ TEST_F(KedraPlugin, LockInWavesThatExistWithoutOverwriteStayAndAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rewind/data/exp2: sweep 1's template has a segment that takes the time
+// back over what was drawn; sweep 2's stimulation counts a million points
+// its data file does not hold.
+TEST_F(KedraPlugin, TemplatesAreDrawnOncePerPointAndNeverLongerThanTheDataFileHolds) {
+    const standin::CommandOutcome outcome = Run("Rewind", "Kedra/I/A=1/B=1/C=1/R=2 \"x:data:exp2.dat\"");
+    EXPECT_EQ(outcome.code, 610);
+    // The later segment draws over the earlier one where they overlap.
+    ASSERT_NE(Wave("Pulse_1_1_1_stim"), nullptr);
+    EXPECT_EQ(Wave("Pulse_1_1_1_stim")->Values(), (std::vector<double>{1, 1, 1, 1, 3, 3, 3, 3, 1, 1}));
+    EXPECT_EQ(Wave("Pulse_1_1_2_stim"), nullptr);
+    EXPECT_TRUE(HasLine("Pulse_1_1_2_stim not loaded: the sweep's 1000000 points run past the end of the data file"));
+}
+
+}  // namespace
