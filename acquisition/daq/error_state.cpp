@@ -8,8 +8,11 @@
 #include <orvik/history.h>
 #include <orvik/variables.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace acqor {
 
@@ -87,34 +90,72 @@ void FormatAcqorError(char* buffer) {
     }
 }
 
-void SetAcqorNumber(const char* name, double value) {
+namespace {
+
+// 0, or the host's answer to the request that would not store the number.
+// A package folder the host cannot give stores nothing and answers 0: on
+// hosts without data folders that is the rule, not a fault.
+int32_t StoreNumber(const char* name, double value) {
     if (HostVersion < kPackageFolderVersion) {
-        if (SetNumericVariableValue(name, &value, nullptr) == kNoSuchVariable) {
-            MakeVariable(name, kVariableNumeric);
-            SetNumericVariableValue(name, &value, nullptr);
+        int32_t error = SetNumericVariableValue(name, &value, nullptr);
+        if (error == kNoSuchVariable) {
+            if (int32_t made = MakeVariable(name, kVariableNumeric)) return made;
+            error = SetNumericVariableValue(name, &value, nullptr);
         }
-        return;
+        return error;
     }
     DataFolderHandle package = nullptr;
-    if (GetPackageFolder(&package) != 0) return;
+    if (GetPackageFolder(&package) != 0) return 0;
     FolderValueRecord record{kFolderValueDouble, 0, value, 0.0};
-    if (StoreFolderObject(package, name, kObjectNumericVariable, &record) != kStoreNotMade) return;
+    const int32_t stored = StoreFolderObject(package, name, kObjectNumericVariable, &record);
+    if (stored != kStoreNotMade) return stored;
     DataFolderHandle current = nullptr;
-    if (QueryCurrentFolder(&current) != 0) return;
-    if (MakeFolderCurrent(package) != 0) return;
-    MakeVariable(name, kVariableNumeric);
-    SetNumericVariableValue(name, &value, nullptr);
+    if (QueryCurrentFolder(&current) != 0) return 0;
+    if (MakeFolderCurrent(package) != 0) return 0;
+    int32_t error = MakeVariable(name, kVariableNumeric);
+    if (error == 0) error = SetNumericVariableValue(name, &value, nullptr);
     MakeFolderCurrent(current);
+    return error;
 }
 
-void SetAcqorText(const char* name, const char* text) {
+int32_t StoreText(const char* name, const char* text) {
     DataFolderHandle package = nullptr, current = nullptr;
-    if (GetPackageFolder(&package) != 0) return;
-    if (QueryCurrentFolder(&current) != 0) return;
-    if (MakeFolderCurrent(package) != 0) return;
-    SetOrMakeStringVariable(name, text, 0);
+    if (GetPackageFolder(&package) != 0) return 0;
+    if (QueryCurrentFolder(&current) != 0) return 0;
+    if (MakeFolderCurrent(package) != 0) return 0;
+    const int32_t error = SetOrMakeStringVariable(name, text, 0);
     MakeFolderCurrent(current);
+    return error;
 }
+
+// The names whose last store the host refused: a procedure that polls a
+// function gets one line per name, not one per call, until a store of that
+// name succeeds again.
+std::vector<std::string> RefusedNames;
+
+// A variable another kind of object holds (a string variable named
+// Acqor_STATUS, a wave named Acqor_ERROR) keeps the user's object; the
+// history says the value was not published, so that a procedure reading
+// the old value is not taken for one reading the new.
+void NoteStore(const char* name, int32_t error, const char* kind) {
+    auto at = std::find(RefusedNames.begin(), RefusedNames.end(), name);
+    if (error == 0) {
+        if (at != RefusedNames.end()) RefusedNames.erase(at);
+        return;
+    }
+    if (at != RefusedNames.end()) return;
+    RefusedNames.emplace_back(name);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s not set: no %s variable of that name could be made (error %d)\r", name,
+                  kind, int(error));
+    HistoryPrint(line);
+}
+
+}  // namespace
+
+void SetAcqorNumber(const char* name, double value) { NoteStore(name, StoreNumber(name, value), "numeric"); }
+
+void SetAcqorText(const char* name, const char* text) { NoteStore(name, StoreText(name, text), "string"); }
 
 int32_t fAcqor_ErrorString(FunctionParams& params) {
     char text[kErrorTextSize];

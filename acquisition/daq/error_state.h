@@ -33,7 +33,10 @@ void ClearAcqorErrorState();
 void FormatAcqorError(char* buffer);
 
 // A number or a text in a variable of the package data folder (numbers in
-// the current data folder on hosts before 300). Failures are not reported.
+// the current data folder on hosts before 300). A store the host refuses
+// (another kind of object holds the name) leaves that object and is named
+// in the history, once until a store of the name succeeds again; the
+// functions still answer as they would.
 void SetAcqorNumber(const char* name, double value);
 void SetAcqorText(const char* name, const char* text);
 

@@ -317,6 +317,30 @@ public:
     }
 
 private:
+    // Two traces whose names differ only in the characters a wave name
+    // drops (or are alike) would make one wave: the later trace gets the
+    // name followed by the first number that no trace of the group is named
+    // by, that this load has not made and, without overwrite, that no wave
+    // holds; with overwrite a second load of the file gives the same names.
+    std::string WaveNameOf(const std::string& plain) {
+        if (!Made(plain)) return plain;
+        for (int n = 1;; ++n) {
+            const std::string candidate = plain + std::to_string(n);
+            if (Made(candidate) || IsTracesName(candidate)) continue;
+            if (!options_.overwrite && host_.FindWave(candidate.c_str())) continue;
+            return candidate;
+        }
+    }
+
+    bool IsTracesName(const std::string& wave) const {
+        for (const ChartTrace& t : gChartTraces) {
+            char name[13];
+            t.Name(name);
+            if (name[0] != '\0' && MakeChartWaveName(options_, name) == wave) return true;
+        }
+        return false;
+    }
+
     void ShortFile(int i) {
         host_.HistoryPrint(FormatText("X-Chart Data ends before the samples of trace %d\r", i).c_str());
         endedEarly_ = true;
@@ -327,7 +351,7 @@ private:
     int32_t LoadTrace(int i, ChartTrace& trace, bool& complete) {
         char traceName[13];
         trace.Name(traceName);
-        const std::string name = MakeChartWaveName(options_, traceName);
+        const std::string plainName = MakeChartWaveName(options_, traceName);
         const int32_t points = gChartGroup.PointsPerTrace();
         // The samples are read before the wave is made: a trace the file
         // cuts short neither makes a wave nor replaces one that is there.
@@ -363,6 +387,7 @@ private:
         if (traceName[0] == '\0' ||
             (!options_.allTraces && trace.Axis() < 1 && std::strcmp(traceName, "t") != 0))
             return 0;
+        const std::string name = WaveNameOf(plainName);
         if (int32_t error = host_.CreateWave(name.c_str(), points, kFloat32Type, options_.overwrite)) {
             host_.HistoryPrint(FormatText("Unable to create wave %s (Number of Points %d)\r", name.c_str(),
                                       int(points)).c_str());
@@ -370,6 +395,7 @@ private:
             return -1;
         }
         made_.push_back(name);
+        trace.wave = name;
         {
             LockedWaveData data(host_, name.c_str());
             size_t bytes = std::min(data.bytes().size(), values.size() * 4);

@@ -86,6 +86,9 @@ struct ChartTrace : KeptRecord<kChartTraceBlock> {
     int16_t Colour() const { return I16(chart_trace_fields::kColour); }
     bool AutoZeroed() const { return U8(chart_trace_fields::kAutoZeroed) != 0; }
     float AutoZero() const { return F32(80); }
+
+    // The wave the last load made of the trace, empty when it made none.
+    std::string wave;
 };
 
 // The tables of the last command.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +27,14 @@ const char* const kColours[] = {
 
 constexpr float kAxisGap = 2.5f;   // percent of the graph's height
 constexpr float kGraphTop = 100.0f;
+
+// The wave the load made of the trace, else the one its name gives.
+std::string ChartTraceWave(const ChartOptions& options, const ChartTrace& trace) {
+    if (!trace.wave.empty()) return trace.wave;
+    char name[13];
+    trace.Name(name);
+    return MakeChartWaveName(options, name);
+}
 
 }  // namespace
 
@@ -55,12 +64,18 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
     // The time trace stays first; the others are sorted by axis number.
     std::stable_sort(gChartTraces + 1, gChartTraces + kChartTraces,
                      [](const ChartTrace& a, const ChartTrace& b) { return CompareTraceAxis(a, b) < 0; });
-    std::vector<int> seen;
+    // Each axis counts with the weight of its first trace; the traces after
+    // it on the same axis share the axis and its span.
+    std::vector<std::pair<int, int>> axisWeights;
+    auto counted = [&](int axis) {
+        return std::find_if(axisWeights.begin(), axisWeights.end(),
+                            [axis](const std::pair<int, int>& a) { return a.first == axis; });
+    };
     int axisCount = 0, weightSum = 0, smallest = 0;
     for (int i = 1; i < kChartTraces; ++i) {
         const ChartTrace& t = gChartTraces[i];
-        if (t.Axis() < 1 || !t.Active() || std::count(seen.begin(), seen.end(), t.Axis()) != 0) continue;
-        seen.push_back(t.Axis());
+        if (t.Axis() < 1 || !t.Active() || counted(t.Axis()) != axisWeights.end()) continue;
+        axisWeights.emplace_back(t.Axis(), t.Weight());
         if (axisCount == 0 || t.Axis() < smallest) smallest = t.Axis();
         ++axisCount;
         weightSum += t.Weight();
@@ -68,9 +83,7 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
     const float height = kGraphTop - kAxisGap * float(axisCount - 1);
     float top = kGraphTop, bottom = kGraphTop;
     int current = smallest;
-    char firstName[13];
-    gChartTraces[0].Name(firstName);
-    const std::string xWave = MakeChartWaveName(options, firstName);
+    const std::string xWave = ChartTraceWave(options, gChartTraces[0]);
     execute("Display/W=(10,40,436,600)");
     execute("ModifyGraph margin(left)=90,gaps=0");
     if (options.header) {
@@ -88,14 +101,15 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
         const ChartTrace& t = gChartTraces[i];
         char traceName[13];
         t.Name(traceName);
-        const std::string wave = MakeChartWaveName(options, traceName);
+        const std::string wave = ChartTraceWave(options, t);
         if (t.Axis() < 1 || !t.Active() || !host.FindWave(wave.c_str())) continue;
         if (t.Axis() > current) {
             top = bottom - kAxisGap;
             current = t.Axis();
         }
         // Without weights every counted axis is as tall as the others.
-        bottom = weightSum != 0 ? top - float(t.Weight()) / float(weightSum) * height
+        const int weight = counted(t.Axis())->second;
+        bottom = weightSum != 0 ? top - float(weight) / float(weightSum) * height
                                 : top - height / float(axisCount);
         const std::string axis = FormatText("l%d", int(t.Axis()));
         const DisplayStyle style = t.Style() < std::size(kDisplayStyles) ? kDisplayStyles[t.Style()]

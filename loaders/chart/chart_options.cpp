@@ -3,6 +3,8 @@
 
 #include <loaders/file_numbers.h>
 
+#include <cmath>
+
 
 namespace {
 constexpr char kChartFlagLetters[] = "GBSAQPOHLC";
@@ -26,6 +28,8 @@ int32_t ParseChartFlags(CommandReader& reader, ChartOptions& options) {
             reader.TakeNextSymbol();
             double value = 0;
             if (int32_t error = reader.GetFlagNumberValue(&value)) return error;
+            // NaN names no group: cut to 0 it would load group 1 unasked.
+            if (std::isnan(value)) return kNotAWholeNumber;
             options.group = TruncToInt32(value);
             break;
         }

@@ -26,9 +26,13 @@ int32_t WaveNameBase(MarvoHost& host, const char* baseName, const char* matrixNa
     return host.CleanupNameByHost(0, base, kMaxNameLength);
 }
 
-int32_t ValidWaveName(MarvoHost& host, char* name, MarvoFlags flags) {
-    int32_t suffix = 0, changed = 0, overwrite = 0;
-    return host.CreateValidDataObjectName(nullptr, name, &suffix, kObjectWave, 0,
+// `suffix` is the counter the host's unique names start from: the waves of
+// one matrix that all start from one name share it, so that each asks the
+// host from the number after the last one taken instead of from 0 again.
+int32_t ValidWaveName(MarvoHost& host, char* name, MarvoFlags flags, int32_t* suffix = nullptr) {
+    int32_t ownSuffix = 0, changed = 0, overwrite = 0;
+    if (suffix == nullptr) suffix = &ownSuffix;
+    return host.CreateValidDataObjectName(nullptr, name, suffix, kObjectWave, 0,
                                           (flags & kFlagOverwrite) ? 1 : 0, 0,
                                           (flags & kFlagQuiet) ? 0 : 1, &changed, &overwrite);
 }
@@ -117,12 +121,14 @@ int32_t MakeSplitWaves(MarvoState& state, SplitWaveEntries& entries, int32_t poi
     }
 
     int32_t k = 0;
+    int32_t sharedSuffix = 0;
+    const bool sameStart = count > 1 && !(flags & kFlagOverwrite);
     for (int32_t i = 0; i < count; ++i) {
         SplitWaveEntry& e = entries[i];
         if (count == 1) CopyName(e.name, base);
         else if (flags & kFlagOverwrite) CopyName(e.name, NumberedName(base, std::to_string(k++)).c_str());
         else CopyName(e.name, legal);
-        int32_t error = ValidWaveName(host, e.name, flags);
+        int32_t error = ValidWaveName(host, e.name, flags, sameStart ? &sharedSuffix : nullptr);
         if (error == 0) error = MakeMarvoWave(host, e.name, &e.wave, &e.existed, flags, outputType, sizes);
         if (error != 0) {
             e.wave = nullptr;

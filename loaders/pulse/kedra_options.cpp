@@ -3,6 +3,7 @@
 
 #include <loaders/file_numbers.h>
 
+#include <cmath>
 #include <cstring>
 
 double gPhaseOffset = 0;
@@ -17,7 +18,10 @@ constexpr char kDefaultBaseName[] = "Pulse";
 int32_t FlagNumber(CommandReader& reader, double& value) {
     if (reader.PeekNextSymbol() != '=') return kExpectedEqualSign;
     reader.TakeNextSymbol();
-    return reader.GetFlagNumberValue(&value);
+    if (int32_t error = reader.GetFlagNumberValue(&value)) return error;
+    // NaN is no group, series, sweep, count or phase: cut to 0 it would
+    // mean "all" or "none" unasked.
+    return std::isnan(value) ? kNotAWholeNumber : 0;
 }
 
 uint16_t SwitchBit(int32_t letter) {

@@ -7,6 +7,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,37 @@ int64_t CyclePoints(double cycleDuration, double sampleInterval) {
     return int64_t(p);
 }
 
+namespace {
+
+// One segment's place in the template and what it draws there.
+struct SegmentSpan {
+    int64_t start, count;  // s and m, in points
+    uint8_t cls;
+    double level, prev, ramp;
+};
+
+// The value of point q (from the segment's start) of a drawing segment.
+float SegmentValue(const SegmentSpan& g, int64_t q, int64_t cycle, double amplitude) {
+    switch (g.cls) {
+    case kSegmentRamp: return float(g.prev + double(q) * g.ramp);
+    case kSegmentSine:
+        // Without a whole sample per cycle there is no waveform to draw: the
+        // segment stays at its level.
+        return float(cycle == 0 ? g.level
+                                : g.level + amplitude * std::sin(kTwoPi * double(q % cycle) / double(cycle)));
+    case kSegmentSquare:
+        return float(cycle == 0 ? g.level : (q % cycle < cycle / 2 ? g.level + amplitude : g.level - amplitude));
+    default: return float(g.level);
+    }
+}
+
+bool Draws(uint8_t cls) {
+    return cls == kSegmentConstant || cls == kSegmentConstantToo || cls == kSegmentRamp || cls == kSegmentSine ||
+           cls == kSegmentSquare;
+}
+
+}  // namespace
+
 void DrawStimTemplate(std::span<float> points, const SweepRecord& sweep, int32_t n,
                       const SeriesRecord& series) {
     const StimulationEntry* stim = FindStimulation(n);
@@ -48,6 +82,8 @@ void DrawStimTemplate(std::span<float> points, const SweepRecord& sweep, int32_t
     const int64_t length = int64_t(points.size());
     const int64_t cycle = CyclePoints(stim->CycleDuration(), dx);
     const double amplitude = stim->Amplitude();
+    // The segments in order, each where the time before it places it.
+    std::vector<SegmentSpan> spans;
     double prev = series.HoldingLevel();
     double t = 0;
     for (int32_t j = 1; j <= stim->SegmentCount(); ++j) {
@@ -67,32 +103,37 @@ void DrawStimTemplate(std::span<float> points, const SweepRecord& sweep, int32_t
         // A segment without a count of points or a start a wave can hold
         // ends the drawing, as a missing segment does.
         if (!count || !first) break;
-        const int64_t m = *count, s = *first;
-        // Points before the wave's start are counted but not drawn.
-        int64_t q = s < 0 ? -s : 0;
-        int64_t end = std::min(m, length - s);
-        double ramp = m != 0 ? (level - prev) / double(m) : 0;
-        for (; q < end; ++q) {
-            double v;
-            switch (cls) {
-            case kSegmentConstant:
-            case kSegmentConstantToo: v = level; break;
-            case kSegmentRamp: v = prev + double(q) * ramp; break;
-            case kSegmentSine:
-                // Without a whole sample per cycle there is no waveform to
-                // draw: the segment stays at its level.
-                v = cycle == 0 ? level
-                               : level + amplitude * std::sin(kTwoPi * double(q % cycle) / double(cycle));
-                break;
-            case kSegmentSquare:
-                v = cycle == 0 ? level : (q % cycle < cycle / 2 ? level + amplitude : level - amplitude);
-                break;
-            default: q = end; continue;
-            }
-            points[size_t(s + q)] = float(v);
-        }
+        const int64_t m = *count;
+        if (Draws(cls)) spans.push_back({*first, m, cls, level, prev, m != 0 ? (level - prev) / double(m) : 0});
         t += d;
         prev = level;
+    }
+    // A later segment draws over an earlier one where durations that go back
+    // in time make them overlap. Drawn from the last back, each point is
+    // written once, by the last segment that reaches it: the work is the
+    // template's points and the segments, never their product.
+    std::map<int64_t, int64_t> drawn;  // start -> end of the runs written
+    for (size_t i = spans.size(); i-- > 0;) {
+        const SegmentSpan& g = spans[i];
+        // Points before the wave's start are counted but not drawn.
+        const int64_t from = std::max<int64_t>(g.start, 0);
+        const int64_t to = std::min(g.start + g.count, length);
+        if (from >= to) continue;
+        auto run = drawn.upper_bound(from);
+        if (run != drawn.begin() && std::prev(run)->second >= from) --run;
+        int64_t runStart = from, runEnd = to, p = from;
+        // The runs this segment meets or touches: the gaps between them are
+        // its to draw, and they become one run with it.
+        while (run != drawn.end() && run->first <= to) {
+            for (const int64_t gapEnd = std::min(run->first, to); p < gapEnd; ++p)
+                points[size_t(p)] = SegmentValue(g, p - g.start, cycle, amplitude);
+            p = std::max(p, run->second);
+            runStart = std::min(runStart, run->first);
+            runEnd = std::max(runEnd, run->second);
+            run = drawn.erase(run);
+        }
+        for (; p < to; ++p) points[size_t(p)] = SegmentValue(g, p - g.start, cycle, amplitude);
+        drawn[runStart] = runEnd;
     }
 }
 

@@ -338,6 +338,15 @@ struct SweepLoad {
     void Template() {
         if ((flags & kStimTemplate) == 0) return;
         std::string stimName = FormatText("%s_stim", name);
+        // The template takes as many points as the sweep's trace, which the
+        // data file holds: a count it does not hold would have a wave made,
+        // and drawn, of a size the files never back.
+        if (Offset() < 0 || traceBytes > length - Offset()) {
+            host.HistoryPrint(FormatText("%s not loaded: the sweep's %d points run past the end of the data file\r",
+                                         stimName.c_str(), int(n)).c_str());
+            Note(kUnexpectedEndOfFile);
+            return;
+        }
         int32_t error = 0;
         if (MakeStimTemplate(host, stimName.c_str(), series.record, sweep.record,
                              sweep.record.Stimulation(), xOffset, Overwrite(), &error))

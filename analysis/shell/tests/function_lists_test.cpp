@@ -91,7 +91,7 @@ TEST_P(FunctionLists, HoldEveryFunctionInOrderWithItsCategoryAndTypes) {
     analysis_testing::ExpectFunctionList(p.functions, GetParam().functions);
     EXPECT_TRUE(p.operations.empty());
     EXPECT_EQ(p.errorTexts,
-              (std::vector<std::string>{"Samplex requires Orvik 2.0 or later.", "Wave does not exist.",
+              (std::vector<std::string>{"Samplex requires Orvik 3.0 or later.", "Wave does not exist.",
                                         "This function requires a 3D wave.",
                                         "qel_nnls requires matrix to be a 2D wave.",
                                         "One wave cannot be passed for two parameters that the function changes.",

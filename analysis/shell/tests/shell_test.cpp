@@ -130,7 +130,7 @@ TEST_F(Shell, StartsFromHost300AndRefusesOlderHostsWith10001) {
         EXPECT_EQ(p.startupResult, c.result) << c.major << c.minor << c.third;
         EXPECT_EQ(p.ModeFlags(), 0);
         if (c.result != 0) {
-            EXPECT_EQ(TheHost().ErrorText(&p, c.result), "Samplex requires Orvik 2.0 or later.");
+            EXPECT_EQ(TheHost().ErrorText(&p, c.result), "Samplex requires Orvik 3.0 or later.");
         }
     }
 }

@@ -158,6 +158,7 @@ TEST_F(TavrinPlugin, FlagErrorsAndMissingFilesAnswerTheHostWithTheirErrors) {
     const Case cases[] = {
         {"Tavrin/G \"C:run1.tree\"", {}, 11},
         {"Tavrin/B=2 \"C:run1.tree\"", {}, -1},
+        {"Tavrin/G=NaN \"C:run1.tree\"", {}, 716},  // no group (cut to 0 it would be group 1)
         {"Tavrin \"C:run1.tree\" more", {}, 0},
         {"Tavrin \"C:none.tree\"", {"Cannot read X-Chart Tree"}, -43},
     };
@@ -441,6 +442,50 @@ TEST_F(TavrinPlugin, AWaveNameLongerThanTheHostTakesEndsTheLoadWithItsCodeOnTheP
     EXPECT_NE(host().CurrentFolder().FindWave(base + "_Iu"), nullptr);
     const std::vector<uint8_t> page = ReadAll(std::string(ORVIK_SOURCE_DIR) + "/loaders/chart/README.md");
     EXPECT_NE(std::string(page.begin(), page.end()).find("\n| 2011 |"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Twins/: traces "I-mem" and "I mem" (one wave name, both on axis 1, weights
+// 1 and 3) and "Imem1" on axis 2.
+TEST_F(TavrinPlugin, TwoTracesOfOneWaveNameBothLoadTheLaterUnderTheNextFreeNumber) {
+    for (const char* flags : {"", "/O"}) {
+        host().Reset();
+        const std::string command = std::string("Tavrin") + flags + " \"C:run1.tree\"";
+        ASSERT_EQ(Run(FixtureDir() + "Twins", command).code, 0) << flags;
+        // A second load with /O overwrites the same waves.
+        if (std::string(flags) == "/O") {
+            ASSERT_EQ(Run(FixtureDir() + "Twins", command).code, 0);
+        }
+        const std::vector<std::string> lines = host().HistoryLines();
+        for (const char* line : {"Wave XC_Imem loaded from \"I-mem\"", "Wave XC_Imem2 loaded from \"I mem\"",
+                                 "Wave XC_Imem1 loaded from \"Imem1\"", "Total Number of Waves loaded: 4"})
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << flags << line;
+        auto values = [&](const char* name) {
+            standin::Wave* w = host().CurrentFolder().FindWave(name);
+            return w ? w->Values() : std::vector<double>{};
+        };
+        EXPECT_EQ(values("XC_Imem2"), (std::vector<double>{120, 120.5, 121, 121.5, 122, 122.5, 123, 123.5}));
+        EXPECT_EQ(values("XC_Imem1"), (std::vector<double>{130, 130.5, 131, 131.5, 132, 132.5, 133, 133.5}));
+        EXPECT_EQ(values("XC_Imem")[0], 110) << flags;
+        EXPECT_EQ(host().CurrentFolder().Waves().size(), 4u) << flags;
+    }
+}
+
+TEST_F(TavrinPlugin, TracesSharingAnAxisTakeTheAxisSpanItsFirstTraceWasCountedWith) {
+    ASSERT_EQ(Run(FixtureDir() + "Twins", "Tavrin/P \"C:run1.tree\"").code, 0);
+    // Two axes of counted weights 1 and 1: h = 97.5, axis 1 from 100 to
+    // 51.25, axis 2 from 48.75 to 0, whatever weight the second trace on
+    // axis 1 carries.
+    EXPECT_EQ(Matching("AppendToGraph"),
+              (std::vector<std::string>{"AppendToGraph/L=l1 XC_Imem vs XC_t", "AppendToGraph/L=l1 XC_Imem2 vs XC_t",
+                                        "AppendToGraph/L=l2 XC_Imem1 vs XC_t"}));
+    EXPECT_EQ(Matching("ModifyGraph axisEnab"),
+              (std::vector<std::string>{"ModifyGraph axisEnab(l1)={0.5125,1.0000},freePos(l1)=0",
+                                        "ModifyGraph axisEnab(l1)={0.5125,1.0000},freePos(l1)=0",
+                                        "ModifyGraph axisEnab(l2)={0.0000,0.4875},freePos(l2)=0"}));
 }
 
 }  // namespace

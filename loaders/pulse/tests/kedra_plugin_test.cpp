@@ -153,6 +153,12 @@ TEST_F(KedraPlugin, FlagErrorsPrintNothingAndReachTheHost) {
     } cases[] = {
         {"Kedra/A \"x:data:exp1.dat\"", 11},      // a number flag without "="
         {"Kedra/N=1x \"x:data:exp1.dat\"", -1},   // a base name that is not a name
+        // NaN is no group, series, sweep, count or phase (cut to 0, /A
+        // would load every group)
+        {"Kedra/A=NaN \"x:data:exp1.dat\"", 716},
+        {"Kedra/A=1/B=NaN \"x:data:exp1.dat\"", 716},
+        {"Kedra/A=1/B=1/C=1/R=NaN \"x:data:exp1.dat\"", 716},
+        {"Kedra/H=NaN \"x:data:exp1.dat\"", 716},
     };
     for (const Case& c : cases) {
         host().Reset();
@@ -697,6 +703,23 @@ TEST_F(KedraPlugin, AWaveNameLongerThanTheHostTakesIsNamedAndItsCodeIsOnThePage)
     EXPECT_TRUE(HasLine("Raw Data " + base + "_1_1_2 loaded,    20 samples"));
     const std::vector<uint8_t> page = ReadAll(std::string(ORVIK_SOURCE_DIR) + "/loaders/pulse/README.md");
     EXPECT_NE(std::string(page.begin(), page.end()).find("\n| 2011 |"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Rewind/data/exp2: sweep 1's template has a segment that takes the time
+// back over what was drawn; sweep 2's stimulation counts a million points
+// its data file does not hold.
+TEST_F(KedraPlugin, TemplatesAreDrawnOncePerPointAndNeverLongerThanTheDataFileHolds) {
+    const standin::CommandOutcome outcome = Run("Rewind", "Kedra/I/A=1/B=1/C=1/R=2 \"x:data:exp2.dat\"");
+    EXPECT_EQ(outcome.code, 610);
+    // The later segment draws over the earlier one where they overlap.
+    ASSERT_NE(Wave("Pulse_1_1_1_stim"), nullptr);
+    EXPECT_EQ(Wave("Pulse_1_1_1_stim")->Values(), (std::vector<double>{1, 1, 1, 1, 3, 3, 3, 3, 1, 1}));
+    EXPECT_EQ(Wave("Pulse_1_1_2_stim"), nullptr);
+    EXPECT_TRUE(HasLine("Pulse_1_1_2_stim not loaded: the sweep's 1000000 points run past the end of the data file"));
 }
 
 }  // namespace

@@ -170,14 +170,26 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
     GetPopupMenuSelection(dialog, kItemPath, nullptr, pathName);
     if (pathName[0] != '\0' && std::strcmp(pathName, kNoPath) != 0) {
         char pathDirectory[kDialogPathSize] = {};
+        // The operation looks for a bare name in the current folder first:
+        // a file of that name there would be loaded instead of the one
+        // chosen, so the command then names the chosen file by its path.
+        char current[kDialogPathSize] = {};
+        const bool currentHoldsAnother =
+            FileExists(fileName) != 0 &&
+            !(GetCurrentDirectoryA(sizeof current, current) != 0 && SameDirectory(current, directory));
         if (GetSymbolicPathDirectory(pathName, pathDirectory) == 0 &&
-            SameDirectory(pathDirectory, directory)) {
+            SameDirectory(pathDirectory, directory) && !currentHoldsAnother) {
             text += "/P=" + std::string(pathName);
             bareName = true;
         }
     }
     // The sheet's name comes from the file: written as a string literal of
-    // the host, so that a quote in it cannot end the string.
+    // the host, so that a quote in it cannot end the string. A workbook may
+    // hold a longer name than /S takes; the command would refuse it.
+    if (std::strlen(state.options.worksheetName) > size_t(kMaxWorksheetNameArgument)) {
+        text.clear();
+        return kSheetNameTooLong;
+    }
     if (state.options.worksheetName[0] != '\0')
         text += "/S=" + HostStringLiteral(state.options.worksheetName);
 

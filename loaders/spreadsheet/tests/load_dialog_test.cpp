@@ -6,6 +6,7 @@
 #include "biff_constants.h"
 #include "load_dialog.h"
 #include "tabrin_preferences.h"
+#include "workbook_builder.h"
 
 #include <orvik/file_paths.h>
 #include <orvik/host_record.h>
@@ -68,6 +69,45 @@ TEST_F(LoadDialogTest, AFileInTheChosenPathsFolderIsNamedBareAfterP) {
     EXPECT_EQ(CommandAfter("C:\\data\\small.xls", {DialogAction::ChooseByMouse(kItemPath, "data")}),
               "Tabrin/P=data/S=\"Small\"/R=(A1,C4)/W=1/D/T \"small.xls\"");
     EXPECT_TRUE(doItEnabled_);
+}
+
+TEST_F(LoadDialogTest, AFileOfTheSameNameInTheCurrentFolderKeepsTheChosenFilesFullPath) {
+    // The current folder (C:\) holds a small.xls of its own, which a bare
+    // name after /P would load instead of the chosen one.
+    WriteSmallBook("data/small.xls");
+    WriteSmallBook("small.xls");
+    char hostPath[260] = "C:\\data\\small.xls";
+    const std::string command =
+        CommandAfter("C:\\data\\small.xls", {DialogAction::ChooseByMouse(kItemPath, "data")});
+    BindHostRecord(plugin_->record);
+    ASSERT_EQ(MakeHostPathByHost(hostPath), 0);
+    EXPECT_EQ(command, "Tabrin/S=\"Small\"/R=(A1,C4)/W=1/D/T \"" + std::string(hostPath) + "\"");
+}
+
+TEST_F(LoadDialogTest, ASheetNameLongerThanTheCommandTakesIsRefusedAsTheCommandRefusesIt) {
+    // A workbook may name a sheet with more than the 31 characters /S takes:
+    // the dialog shows the command's refusal instead of a command that
+    // would fail, for both lengths around the limit.
+    for (const std::string& name : {std::string(31, 'L'), std::string(32, 'L')}) {
+        BuilderBook book;
+        BuilderSheet sheet;
+        sheet.name = name;
+        BuilderCell cell;
+        cell.kind = BuilderCell::Number;
+        cell.number = 1;
+        sheet.cells = {cell};
+        book.sheets.push_back(sheet);
+        WriteCompoundDocument(Dir() / "data" / "long.xls", {{"Workbook", BuildWorkbook(book)}});
+        const std::string command =
+            CommandAfter("C:\\data\\long.xls", {DialogAction::ChooseByMouse(kItemPath, "data")});
+        if (name.size() <= 31) {
+            EXPECT_EQ(command, "Tabrin/P=data/S=\"" + name + "\"/R=(A1,A1)/W=1/D/T \"long.xls\"");
+            EXPECT_TRUE(doItEnabled_);
+        } else {
+            EXPECT_EQ(command, "*** Worksheet names are limited to 31 characters. ***");
+            EXPECT_FALSE(doItEnabled_);
+        }
+    }
 }
 
 TEST_F(LoadDialogTest, DefaultSettingsGiveTheSheetRangeNamesRowDoubleAndTable) {

@@ -34,7 +34,7 @@ TEST_F(DalvexEntry, StartsOnHost313WithModeFlags7AndRefusesOlderHostsAfterRegist
         // The entry is registered before the version gate.
         EXPECT_TRUE(p.HasEntry());
         if (c.result != 0) {
-            EXPECT_EQ(host().ErrorText(&p, c.result), "The Dalvex requires ORVIK Pro 3.0 or later.");
+            EXPECT_EQ(host().ErrorText(&p, c.result), "The Dalvex requires ORVIK Pro 3.13 or later.");
         }
     }
 }
@@ -70,7 +70,7 @@ TEST_F(DalvexEntry, CarriesItsFiveOperationsInOrderAndItsErrorTexts) {
         "bad pane reference",
         "Dalvex not initialized",
         "event order mix",
-        "The Dalvex requires ORVIK Pro 3.0 or later.",
+        "The Dalvex requires ORVIK Pro 3.13 or later.",
         "The Dalvex must be active for this command",
         "Single or Double precision waves only.",
         "Bad M_color wave",

@@ -180,8 +180,11 @@ std::string KeywordCause(Host& host, const std::string& statement, uint64_t requ
     return {};
 }
 
-// 702: a wave named where a number is wanted, without a point index.
-std::string WaveWithoutIndexCause(const std::string& statement) {
+// 702: a wave named where a number is wanted, without a point index: the
+// wave the command took by its bare name, where the statement names it so.
+std::string WaveWithoutIndexCause(Host& host, const std::string& statement) {
+    const std::string taken = host.BareWaveOfLastCommand();
+    if (taken.empty()) return {};
     std::vector<Word> words;
     Scan(statement, &words, nullptr);
     for (size_t i = 1; i < words.size(); ++i) {
@@ -189,7 +192,7 @@ std::string WaveWithoutIndexCause(const std::string& statement) {
         char next = NextNonBlank(statement, w.end);
         bool assigned = next == '=' && NextNonBlank(statement, statement.find('=', w.end) + 1) != '=';
         if (w.before == '/' || next == '[' || next == '(' || assigned) continue;
-        if (LookUpWave(w.name) == nullptr) continue;
+        if (LookUpWave(w.name) == nullptr || !SameName(w.name, taken)) continue;
         return w.name + " is a wave: a numeric expression takes one of its points by index, as " + w.name +
                "[p] or " + w.name + "[0]";
     }
@@ -632,7 +635,7 @@ std::string FailureCause(Host& host, const std::vector<std::string>& pluginDirec
             if (SameName(owner->name, c.plugin) && code == c.code && SameName(operation, c.operation))
                 if (std::string cause = c.cause(host, statement); !cause.empty()) return cause;
     }
-    if (code == kExpectedNumber) return WaveWithoutIndexCause(statement);
+    if (code == kExpectedNumber) return WaveWithoutIndexCause(host, statement);
     if (code == kUnknownOperation || code == kUnknownFunction) {
         std::vector<Word> words;
         Scan(statement, &words, nullptr);

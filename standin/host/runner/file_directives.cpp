@@ -82,7 +82,6 @@ std::string MakeScratchDirectory() {
 // command named (none for a new experiment).
 template <class Command>
 std::string ExperimentOutcome(ScriptRunner& s, const std::string& what, const std::string& path, Command command) {
-    const size_t alertsBefore = s.host().Alerts().size();
     const int32_t result = command();
     s.lastPlugin = nullptr;
     s.lastResult = result;
@@ -90,9 +89,6 @@ std::string ExperimentOutcome(ScriptRunner& s, const std::string& what, const st
     std::string text = s.host().ErrorText(nullptr, result);
     if (!text.empty()) s.out() << ": " << text;
     s.out() << "\n";
-    const std::vector<HostAlert>& alerts = s.host().Alerts();
-    for (size_t i = alertsBefore; i < alerts.size(); ++i)
-        s.out() << "  alert \"" << alerts[i].title << "\": error " << alerts[i].code << ": " << alerts[i].text << "\n";
     if (result != 0)
         s.DeferFailure(what + " failed with result " + std::to_string(result) + (text.empty() ? "" : ": " + text),
                        UnmappedDriveCause(path));

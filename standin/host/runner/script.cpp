@@ -402,6 +402,12 @@ void ScriptRunner::ReportUnansweredDialogs(const std::string& command) {
         if (!popups[i].note.empty())
             out_ << "  popup menu " << popups[i].menuID << ": " << popups[i].note << ", nothing chosen\n";
     popupsSeen_ = popups.size();
+    // The host's alerts: a recreation macro that failed, a command a
+    // dialog's Do It ran that failed, a plug-in's request 46.
+    const std::vector<HostAlert>& alerts = host().Alerts();
+    for (size_t i = std::min(alertsSeen_, alerts.size()); i < alerts.size(); ++i)
+        out_ << "  alert \"" << alerts[i].title << "\": error " << alerts[i].code << ": " << alerts[i].text << "\n";
+    alertsSeen_ = alerts.size();
 }
 
 bool ScriptRunner::RunTextCapturingFailure(const std::string& text, const std::string& scriptName,
@@ -438,6 +444,7 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
     fileDialogsSeen_ = win32::FileDialogs().size();
     reportsSeen_ = win32::Reports().size();
     popupsSeen_ = host().Toolbox().popups.shown.size();
+    alertsSeen_ = host().Alerts().size();
     auto fail = [&](int at, const std::string& failure, const std::string& what) {
         out_.flush();
         failedLine_ = at;

@@ -104,6 +104,7 @@ private:
     size_t reportsSeen_ = 0;
     size_t fileDialogsSeen_ = 0;
     size_t popupsSeen_ = 0;
+    size_t alertsSeen_ = 0;
 };
 
 // Splits a directive line into words; "..." is one word with the escapes

@@ -27,6 +27,18 @@ void Run(Host& host, RequestCall& call, const std::string& text) {
     call.result = scripted != 0 ? scripted : code;
 }
 
+// A command run as if typed (a dialog's Do It) that fails is the user's
+// failure: the host shows its alert for the code, under the command, as
+// it does for a command typed in the command line. Command text a plug-in
+// runs for itself (requests 9 and 70) gives the code back to the plug-in.
+void RunAsTyped(Host& host, RequestCall& call, const std::string& text) {
+    Run(host, call, text);
+    if (call.result == 0 || call.result == -1) return;
+    HostAlert alert{call.plugin.name, text, call.result, {}};
+    alert.text = host.ErrorText(&call.plugin, alert.code);
+    host.Alerts().push_back(std::move(alert));
+}
+
 }  // namespace
 
 void RegisterCommandTextRequests(Host& host) {
@@ -42,7 +54,7 @@ void RegisterCommandTextRequests(Host& host) {
         std::string text = TextOrEmpty(call.Text(0));
         if (call.Int(1) == kPlaceInCommandLine) host.Commands().commandLine = text;
         Record(host, call, text, call.Int(1));
-        if (call.Int(1) == kRunCommand) Run(host, call, text);
+        if (call.Int(1) == kRunCommand) RunAsTyped(host, call, text);
     });
     // 71: no items, so no text to run.
     host.SetRequestHandler(71, [&host](RequestCall& call) { Record(host, call, "", 0); });

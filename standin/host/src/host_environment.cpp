@@ -351,6 +351,8 @@ void HostEnvironment::RecordWindowCommand(const std::string& text) { host_.Windo
 
 // ---- the host's interpreter ------------------------------------------------------------------
 
+std::string Host::BareWaveOfLastCommand() { return Interpreter().LastBareWave(); }
+
 lang::Interpreter& Host::Interpreter() {
     // One interpreter for the one host: nested runs (command text sent from
     // inside an operation) share its cursor stack.

@@ -84,6 +84,9 @@ TEST_F(FailureCauses, NothingIsAddedWhereTheHostsTextSaysAll) {
         "@map-drive Q " + scratch.Native("") + "\nNewPath data \"Q:nowhere\"\n",
         // The index is there; the wave's point is no number of this kind.
         "Make/N=5/D px = p\nVariable v = px[1] + nosuch\n",
+        // The wave is the operation's wave argument; the number before it
+        // is what failed.
+        "Make/N=5/D px = p\nSetScale/P x 0, !1, \"s\", px\n",
         // An operation that no plug-in of the folders brings either.
         "Duplicate a b\n",
         // A number missing after a keyword: no wave was named.

@@ -30,7 +30,7 @@ class QuenloEntry : public QuenloPlugin {};
 TEST_F(QuenloEntry, ListsItsSeventeenFunctionsInOrderWithTheirTypesAndErrorTexts) {
     analysis_testing::ExpectFunctionList(Plugin().functions, kQuenlo);
     EXPECT_TRUE(Plugin().operations.empty());
-    EXPECT_EQ(Plugin().errorTexts, (std::vector<std::string>{"Samplex requires Orvik 2.0 or later.",
+    EXPECT_EQ(Plugin().errorTexts, (std::vector<std::string>{"Samplex requires Orvik 3.0 or later.",
                                                              "Wave does not exist.",
                                                              "This function requires a 3D wave."}));
 }

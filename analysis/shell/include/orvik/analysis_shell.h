@@ -46,7 +46,7 @@ namespace orvik::analysis {
 // The oldest host the three plug-ins run on.
 constexpr int32_t kMinimumHostVersion = 300;
 // Plug-in errors (items of STR# 1100, the same list in all three plug-ins).
-constexpr int32_t kErrHostTooOld = 10001;        // "Samplex requires Orvik 2.0 or later."
+constexpr int32_t kErrHostTooOld = 10001;        // "Samplex requires Orvik 3.0 or later."
 constexpr int32_t kErrWaveDoesNotExist = 10002;  // listed, never returned
 constexpr int32_t kErrWrongDimensions = 10003;   // "This function requires a 3D wave."
 // "One wave cannot be passed for two parameters that the function changes.":

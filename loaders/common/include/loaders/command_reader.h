@@ -28,3 +28,4 @@ public:
 // Host errors the loaders' flag parsers report themselves.
 constexpr int32_t kFlagSyntaxError = 9;     // a flag that cannot be parsed
 constexpr int32_t kExpectedEqualSign = 11;  // a flag without its "="
+constexpr int32_t kNotAWholeNumber = 716;   // a flag's number that is NaN: no count or index

@@ -356,6 +356,9 @@ public:
     // requests read the innermost plug-in operation's cursor of Interpreter().
     CommandOutcome Execute(const std::string& text);
     lang::Interpreter& Interpreter();
+    // The wave the last command text took by its bare name (the latest one),
+    // empty when it took none.
+    std::string BareWaveOfLastCommand();
     // Commands for the host's own windows (Display, Edit, AppendToGraph...),
     // exactly as written, in the order they ran.
     std::vector<std::string>& WindowCommands() { return windowCommands_; }

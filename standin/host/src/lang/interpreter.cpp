@@ -198,6 +198,7 @@ RunOutcome Interpreter::Run(std::string_view text) {
     bool returned = false;
     for (size_t i = 0; i < statements.size() && outcome.code == 0 && !returned; ++i) {
         const StatementText& statement = statements[i];
+        if (depth_ == 1) lastBareWave_.clear();
         ControlStatement control = ControlOf(statement.text);
         switch (control.kind) {
         case ControlStatement::None:
@@ -484,6 +485,7 @@ Result<Value> Interpreter::Evaluate(const Expr& e) {
         case ObjectKind::Wave: {
             Handle wave = env_.FindWave(e.name);
             if (wave == nullptr) return Err(kErrUnknownName);
+            lastBareWave_ = e.name.name;
             return Value::WaveRef(wave);
         }
         case ObjectKind::DataFolder: return Err(kErrExpectedVariable);

@@ -72,6 +72,11 @@ public:
     // Evaluates a whole text as one expression.
     orvik::Result<Value> EvaluateText(std::string_view expression);
 
+    // The last wave the current top-level statement took by its bare name
+    // (where a number is wanted, the wave a "numeric expression expected"
+    // meant); empty when it took none.
+    const std::string& LastBareWave() const { return lastBareWave_; }
+
     // Assigns the expression to every point of the wave, with p, q, r, s
     // (the point's indices) and x, y, z, t (their scaled values) defined.
     int32_t AssignWave(Handle wave, const Expr& e);
@@ -104,6 +109,7 @@ private:
     std::vector<Cursor*> cursors_;
     int depth_ = 0;
     const PointScope* scope_ = nullptr;
+    std::string lastBareWave_;
 };
 
 }  // namespace standin::lang
