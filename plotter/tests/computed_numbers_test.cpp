@@ -63,6 +63,7 @@ protected:
                "Make/N=400/D pz = exp(-2 * p / 400)\n"
                "Make/N=400/D pr = 1 + p / 399\n"
                "Make/N=(400,3)/D rows = (1-q)*(2-q)/2 * px[p] + q*(2-q) * py[p] + q*(q-1)/2 * pr[p]\n"
+               "Make/N=400/D tinyX = 1e-300 * px[p], tinyY = 1e-300 * py[p], tinyZ = 1e-300 * pr[p]\n"
                "NewPath out \"E:\"\n");
     }
     void TearDown() override {
@@ -129,9 +130,10 @@ TEST_F(ComputedNumbers, UpdatesEndWhateverTheCountsAndScales) {
     }
 }
 
-// Above and below a colour range far narrower than the data's steps, with
-// colorClip=0, every point takes the range's end colour: the picture is the
-// one of a range of ordinary width that the data lie wholly above (below).
+// Above and below a colour range far narrower than the data's steps (or far
+// wider than the data's range), with colorClip=0, every point takes the
+// range's end colour: the picture is the one of a range of ordinary width
+// that the data lie wholly above (below).
 TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
     struct Range {
         const char* narrow;
@@ -145,6 +147,14 @@ TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
     // range makes a point is still a range, not the half of the Z range
     // that equal limits span.
     const std::vector<Range> far = {{"colorMinZ=2, colorMaxZ=3", "colorMinZ=-3e30, colorMaxZ=-2e30"}};
+    // A range far wider than the data: each step of the data's range is a
+    // sliver of a colour.
+    const std::vector<Range> wide = {{"colorMinZ=10, colorMaxZ=100000010", "colorMinZ=10, colorMaxZ=11"},
+                                     {"colorMinZ=-100000000, colorMaxZ=0", "colorMinZ=-2, colorMaxZ=-1"}};
+    // The data lie in 1e-300 .. 2e-300: a limit 1e8 away is past the
+    // doubles in units of the data's range.
+    const std::vector<Range> tiny = {{"colorMinZ=-100000000, colorMaxZ=0", "colorMinZ=-2, colorMaxZ=-1"},
+                                     {"colorMinZ=1, colorMaxZ=100000001", "colorMinZ=1, colorMaxZ=2"}};
     struct Case {
         const char* name;
         const char* lines;
@@ -158,6 +168,11 @@ TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
         {"fill", "ModifyVelmar srcWave=ramp, plotType=3", near},
         {"fill of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=3", far},
         {"point cloud of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=1, cloudColor=2", far},
+        {"wire frame by height, wide range", "ModifyVelmar srcWave=ramp, plotType=2, lineColor=1", wide},
+        {"triangles by mean Z of data about 1e-300",
+         "ModifyVelmar srcWave=(tinyX, tinyY, tinyZ), plotType=8, markerSize=0, triangleColorMode=1", tiny},
+        {"graduated triangles of data about 1e-300",
+         "ModifyVelmar srcWave=(tinyX, tinyY, tinyZ), plotType=8, markerSize=0, triangleColorMode=2", tiny},
     };
     int i = 0;
     for (const Case& c : cases)

@@ -297,11 +297,35 @@ def resampled(window, output, scale, ring):
     FINE.append(fine / edges)
     if fine >= LEAST_FINE_STEPS * edges:
         return ""
+    # A picture of upright edges only (markers of straight strokes) steps by
+    # no single pixel either way; drawn at its resolution its edges still
+    # fall between the window's pixels, where a resampled picture has none.
+    if off_grid_edges(output, scale) >= LEAST_FINE_STEPS * edges:
+        return ""
     return ("is the window's picture resampled, not drawn at its resolution: %d steps finer than the window's "
             "pixels for its %d colour edges" % (fine, edges))
 
 
 FINE = []
+
+
+def off_grid_edges(picture, scale):
+    """How many changes of colour, along rows and along columns, lie off
+    the grid of the window's pixels scaled (of whatever phase fits the most
+    of them): a resampled picture changes colour only on such a grid."""
+    count = 0
+    for lines in (picture, picture.T):
+        at = np.nonzero(lines[:, 1:] != lines[:, :-1])[1] + 1
+        if at.size == 0:
+            continue
+        # Each place's phase on the grid, in tenths of a pixel; the grid's
+        # phase is the pixel-wide window of phases that holds the most.
+        steps = int(np.ceil(scale * 10))
+        phase = np.floor(np.mod(at, scale) * 10).astype(np.int64) % steps
+        counts = np.bincount(phase, minlength=steps)
+        window = np.convolve(np.concatenate([counts, counts[:9]]), np.ones(10, dtype=np.int64), mode="valid")
+        count += int(at.size - window[:steps].max())
+    return count
 
 
 def clustered(mask, side=2):
