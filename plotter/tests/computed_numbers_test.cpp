@@ -355,6 +355,28 @@ TEST_F(ComputedNumbers, LargeMarkersCoverThePlot) {
     }
 }
 
+// The wall grid lines behind a filled surface or scattered points are a
+// pixel of the screen wide in a PNG file at four times the window's
+// resolution, as the wire-frame's are: they cover as much of it as of the
+// window.
+TEST_F(ComputedNumbers, WallLinesKeepTheirWidthInAFinerPicture) {
+    const char* sources[] = {"srcWave=bump, plotType=3", "srcWave=(px, py, pz), plotType=5, markerSize=0",
+                             "srcWave=(px, py, pz), plotType=8, markerSize=0", "srcWave=bump, plotType=2"};
+    const gfx::Rgb green{0, 255, 0};
+    int i = 0;
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        const std::string name = "g" + std::to_string(i++);
+        const Picture p = Drawn(name, std::string("ModifyVelmar ") + source +
+                                          ", drawBox=1, grids=1, numGrids=12, gridRGB={0,65535,0}");
+        ASSERT_GT(p.pixels.size(), 0u);
+        const double window = double(p.Count(green)) / double(p.pixels.size());
+        ASSERT_GT(window, 0.005);
+        Script("ExportVelmar/P=out/O/Q destination=4, saveResolution=288, fileName=\"" + name + ".png\"");
+        EXPECT_GT(ShareInPng(name + ".png", green) / window, 0.7);
+    }
+}
+
 // The centre axis placed far to the right of the plot draws its end dot
 // there, not inside the plot: the picture is that of the same axis without
 // dots. At the centre the dot shows.
