@@ -694,9 +694,18 @@ protected:
 // - 32 476: a Triangle Surface of data about 1e-300 with a colour range
 //   1e8 wide below it had its colour range past the doubles and drew no
 //   fill;
+// - 1 512: wall-grid lines behind triangles stayed one pixel wide in a
+//   finer PNG file;
+// - 413: far walls reaching far off the output (zScale=1e4) changed shape
+//   with the output's resolution;
+// - 490: Smoother Fill of data scaled by 1e300 lost colours of the window
+//   in the PNG file and the print;
+// - 154: markers of size 32767 (strokes across the whole plot, packed
+//   tight) open slivers between them in a print;
 // - 603: a matrix of data about 1e-300 is refused as flat, alike each time.
-const uint32_t kSampleSeeds[] = {2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  15,  17,  32,  64,  103,
-                                 139, 144, 224, 230, 416, 476, 477, 553, 601, 602, 603, 605, 607, 608, 743};
+const uint32_t kSampleSeeds[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  15,  17,  32,  64,
+                                 103, 139, 144, 154, 224, 230, 413, 416, 476, 477, 490, 512, 553, 601, 602, 603,
+                                 605, 607, 608, 743};
 
 // The whole sweep's seeds: 1 to this.
 constexpr uint32_t kWholeSweepSeeds = 1000;
