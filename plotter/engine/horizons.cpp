@@ -196,12 +196,21 @@ int32_t PlotEngine::ClipToHorizon(double* hA, double* vA, double* hB, double* vB
 
 // ---- segment drawers ------------------------------------------------------------------------
 
+namespace {
+
+constexpr double kWidestHeightColourScale = 1e300;
+
+}  // namespace
+
 void PlotEngine::UseHeightColouredSegments() {
     // The colour range of the settings, as the filled surfaces take it.
     double span = 2.0;
     ColourScaleRange(&heightColourLow, &span);
     heightColourHigh = heightColourLow + span;
-    heightColourScale = colourCount / span;
+    // A range narrower than the doubles hold beside the data's (limits 1e8
+    // apart beside data of 1e300) takes a finite scale, so that the
+    // colour index of every height, and its steps, stay numbers.
+    heightColourScale = std::min(colourCount / span, kWidestHeightColourScale);
     segmentDrawer = &PlotEngine::DrawHeightColouredSegment;
 }
 

@@ -169,6 +169,7 @@ TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
         {"fill of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=3", far},
         {"point cloud of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=1, cloudColor=2", far},
         {"wire frame by height, wide range", "ModifyVelmar srcWave=ramp, plotType=2, lineColor=1", wide},
+        {"wire frame by height of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=2, lineColor=1, phi=213", far},
         {"triangles by mean Z of data about 1e-300",
          "ModifyVelmar srcWave=(tinyX, tinyY, tinyZ), plotType=8, markerSize=0, triangleColorMode=1", tiny},
         {"graduated triangles of data about 1e-300",
