@@ -22,6 +22,7 @@ namespace dalvex {
 
 namespace {
 
+constexpr double kFarColourLimit = 1e300;
 
 }  // namespace
 
@@ -35,9 +36,17 @@ void PlotEngine::ColourScaleRange(double* base, double* span) const {
     // Halves, so that data spanning the doubles give a finite range. A data
     // range without extent maps every limit to the bottom of the table
     // instead of dividing by nothing.
+    // A limit far off data of a tiny range (1e8 beside data of 1e-300) lies
+    // past the doubles in those units: it is held to +-1e300, far past the
+    // data's -1 .. 1 and still leaving the colour index of every point (the
+    // count times its distance from the base) finite.
     const bool extent = zMax - zMin > 0;
-    const double cMin = extent ? SpanFraction(settings.colorMinZ, zMin, zMax) * 2.0 - 1.0 : -1.0;
-    const double cMax = extent ? SpanFraction(settings.colorMaxZ, zMin, zMax) * 2.0 - 1.0 : -1.0;
+    auto limit = [&](double z) {
+        const double c = SpanFraction(z, zMin, zMax) * 2.0 - 1.0;
+        return std::isnan(c) ? c : std::clamp(c, -kFarColourLimit, kFarColourLimit);
+    };
+    const double cMin = extent ? limit(settings.colorMinZ) : -1.0;
+    const double cMax = extent ? limit(settings.colorMaxZ) : -1.0;
     *base = cMin;
     *span = cMax - cMin;
     // Limits apart in data units that the data's far wider range makes one

@@ -196,17 +196,21 @@ int32_t PlotEngine::ClipToHorizon(double* hA, double* vA, double* hB, double* vB
 
 // ---- segment drawers ------------------------------------------------------------------------
 
+namespace {
+
+constexpr double kWidestHeightColourScale = 1e300;
+
+}  // namespace
+
 void PlotEngine::UseHeightColouredSegments() {
-    const PlotSettings& settings = EngineSettings();
-    if (settings.colorScale == 0) {
-        heightColourLow = SpanFraction(settings.colorMinZ, zMin, zMax) * 2 - 1;
-        heightColourHigh = SpanFraction(settings.colorMaxZ, zMin, zMax) * 2 - 1;
-        heightColourScale = colourCount / (heightColourHigh - heightColourLow);
-    } else {
-        heightColourLow = -1.0;
-        heightColourHigh = 1.0;
-        heightColourScale = colourCount / 2.0;
-    }
+    // The colour range of the settings, as the filled surfaces take it.
+    double span = 2.0;
+    ColourScaleRange(&heightColourLow, &span);
+    heightColourHigh = heightColourLow + span;
+    // A range narrower than the doubles hold beside the data's (limits 1e8
+    // apart beside data of 1e300) takes a finite scale, so that the
+    // colour index of every height, and its steps, stay numbers.
+    heightColourScale = std::min(colourCount / span, kWidestHeightColourScale);
     segmentDrawer = &PlotEngine::DrawHeightColouredSegment;
 }
 
@@ -223,8 +227,9 @@ void PlotEngine::DrawHeightColouredSegment(double hA, double vA, double hB, doub
         return;
     }
     const int32_t colours = std::min(colourCount, kColorArraySize);
-    // One piece per colour the segment passes through, at most one per
-    // colour of the table (pieces past its ends take the end colours).
+    // One piece per colour step of the data's range the segment passes
+    // through, at most one per colour of the table (pieces past the colour
+    // range's ends take the end colours).
     const int32_t n = HeldCount(std::fabs(segmentEndZ - segmentStartZ) * colourCount / 2.0, colours + 1);
     // The colour index stays a double until it is held to the table.
     double i = (segmentStartZ - heightColourLow) * heightColourScale;
@@ -236,7 +241,11 @@ void PlotEngine::DrawHeightColouredSegment(double hA, double vA, double hB, doub
         HeldLine(h, v, hEnd, vEnd);
         return;
     }
-    const int32_t d = segmentEndZ < segmentStartZ ? -1 : 1;
+    // Each piece spans 2 / colourCount of the data's range: the colour
+    // advances by the colours of the range that span covers (one with the
+    // data's range; far less beside a wide range, so that a segment off the
+    // range keeps the end colour, and more beside a narrow one).
+    const double d = (segmentEndZ < segmentStartZ ? -2.0 : 2.0) * heightColourScale / colourCount;
     const double stepH = (hEnd - h) / n, stepV = (vEnd - v) / n;
     double hNow = h, vNow = v;
     // A segment inside the guard band is one path of n pieces; one reaching

@@ -384,7 +384,11 @@ void PlotEngine::RenderBackLayers(OffscreenImage* target, int32_t pointType) {
         NoteLayer(RenderLayer::BackFrameEdges);
         DrawBackFrameEdges();
         NoteLayer(RenderLayer::WallGridLevels);
+        // The wall lines are a pixel of the screen wide, as many of the
+        // output's pixels as stand for one.
+        PenSize(DevicePen(1, outputFactorH), DevicePen(1, outputFactorV));
         DrawContourLevelLines();
+        PenNormal();
     }
     if (settings.shadow) {
         NoteLayer(RenderLayer::Shadow);

@@ -4,6 +4,7 @@
 #include "plot_engine.h"
 #include "device_numbers.h"
 #include "engine_context.h"
+#include "held_lines.h"
 #include "shared_routines.h"
 
 namespace dalvex {
@@ -40,10 +41,17 @@ void PlotEngine::PaintFarWalls() {
         double x, y, z;
     };
     auto paint = [&](const Corner (&c)[4], const RGB16& colour) {
+        // The outline in pixels, clipped to the guard band as a polygon: a
+        // wall reaching far off the output (a Z scale of thousands) keeps
+        // its shape, whatever the output's resolution.
         double h[4], v[4];
-        for (int i = 0; i < 4; ++i) Project(c[i].x, c[i].y, c[i].z, &h[i], &v[i]);
+        for (int i = 0; i < 4; ++i) {
+            Project(c[i].x, c[i].y, c[i].z, &h[i], &v[i]);
+            h[i] = h[i] * inverseMask + originH;
+            v[i] = originV - v[i] * inverseMask;
+        }
         PolyHandle poly = OpenPoly();
-        for (int i = 0; i < 4; ++i) DrawPiece(h[i], v[i], h[(i + 1) % 4], v[(i + 1) % 4]);
+        HeldPolygonPath(h, v, 4);
         ClosePoly();
         if (poly == nullptr) return;
         gSetForegroundColor(&colour);

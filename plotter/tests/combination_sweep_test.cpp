@@ -1,60 +1,355 @@
-// The combination sweep: seeded cases, each a plot type drawn from each
-// source kind with two to four settings drawn together from the extremes
-// that reach the numbers the engine computes (colour spans of 1e-8 and
-// 1e16, zScale 1e-6 and 1e300, tick and grid counts at their largest,
-// markers up to 32767, centres far off screen, data scaled by 1e-20,
-// 1e-300 (refused as flat), 1e300 and to +-1.7e308), through the script
-// runner as a user gives them.
+// The combination sweep: seeded random cases, each a plot type drawn from
+// one source kind (a matrix of Z values, three waves, a matrix of X, Y, Z
+// rows, triangles of a TWave, the point cloud), each source also scaled to
+// 1e-300 (a matrix to 1e-20; at 1e-300 it is refused as flat), 1e300 and to
+// +-1.7e308, with two to four settings drawn together. Two makers of cases
+// share the seeds:
+// - seeds 1 to 600 draw from the plain settings table of
+//   plotter/ops/settings_keywords.cpp as the code has it (each keyword at the
+//   ends of its range, an open end at the end of the field that keeps it),
+//   from a colour range just off the data (1e-8 or 1e8 wide) and from the
+//   extremes that reach the numbers the engine computes: colorScale 0,
+//   zScale 1e-6 and 1e300, tick and grid counts of 2^31-1, marker sizes up
+//   to 32767, centres far off screen;
+// - seeds 601 to 1000 draw from a fixed list of extreme settings: colour
+//   spans of 1e-8 and 2e8 inside and round the data, a colour range of 2 to
+//   3 above every source's data, clipped ranges, zScale, tick and grid
+//   counts at their largest, markers up to 32767, frames with centres far
+//   off screen, views from straight above and below.
+// Each case's export resolution is one of those the page allows (144 to 575
+// dots per inch, a factor other than 1), its print at 72, 150 or 300 dots
+// per inch.
+//
 // For every case:
 // - it ends (the watchdog names a case that does not) with no sanitizer
-//   report;
-// - a window drawn after another window shows what it shows alone;
-// - with a colour range the data lie wholly outside and colorClip=0, no
-//   colour between the colour table's two ends shows;
-// - a PNG file at a factor other than 1 is written (or refused with the
-//   page's -2 for a picture too large) and reads back as a picture.
-// CI runs a sample of fixed seeds; ORVIK_WHOLE_SWEEP=1 runs all of them,
-// ORVIK_SWEEP_SEED=N the one seed. A failing case prints the script that
-// reproduces it.
+//   report, and every keyword value at a range's end is taken; an update
+//   refused with a code of the page's table is refused alike every time;
+// - the window, its PNG file and its printed page show the same picture,
+//   compared as the output sweep compares them (output_sweep_check.py); a
+//   PNG file that cannot be made is refused with -2 and nothing written;
+// - the outputs leave the window's picture as it was;
+// - with colorClip=0 and a colour range wholly above or below the data,
+//   only an end colour appears: the picture is that of a wide range on the
+//   same side of the data, and no colour between the colour table's two
+//   ends shows;
+// - a window drawn after another window shows what it shows alone.
+// CI runs a sample of fixed seeds; ORVIK_WHOLE_SWEEP=1 runs the whole
+// sweep, ORVIK_SWEEP_SEED=N the one seed, ORVIK_SWEEP_SEEDS=A-B the seeds A
+// to B. A failing case prints the script that reproduces it with
+// orvik-standin.
 #include "script_host.h"
 
+#include "keyword_table.h"
 #include "plot_engine.h"
+#include "screen_resolution.h"
 
 #include <sweep.h>
 
-#include <standin/host_drawing.h>
-#include <standin/testing/scratch_drive.h>
+#include <gfx/image_file.h>
+#include <standin/host_toolbox.h>
+#include <standin/win32_gdi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <random>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#ifndef OUTPUT_SWEEP_CHECKER
+#error "OUTPUT_SWEEP_CHECKER names the comparing script"
+#endif
+
+namespace dalvex_test {
 namespace {
 
-using dalvex_test::DalvexScriptHost;
+using dalvex::PlotWindow;
 
-// A source kind: the lines that give it and the plot types it draws.
-struct SourceKind {
-    const char* lines;
+// One keyword value as a case gives it: the keyword lines, and for a colour
+// range wholly off the data the same lines with a wide range on that side.
+struct Setting {
+    std::string lines;      // keyword=value[, keyword=value]
+    std::string reference;  // empty, or the same picture's wide-range lines
+    bool colourRange = false;
+};
+
+// A plain setting of the code's table: its keyword, its field and its
+// range's ends as the table writes them.
+struct TableEntry {
+    std::string keyword;
+    std::string field;
+    double low, high;
+    bool redraws;
+    bool ticks;
+};
+
+// The code's table of plain settings, read from its source.
+std::vector<TableEntry> PlainSettingsTable() {
+    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/ops/settings_keywords.cpp");
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    // The named bounds the table uses.
+    std::map<std::string, double> named = {
+        {"kAny", INFINITY}, {"kAboveZero", std::numeric_limits<double>::denorm_min()}};
+    const std::regex constant(R"(constexpr double (k\w+) = ([-0-9.e]+);)");
+    for (std::sregex_iterator m(text.begin(), text.end(), constant), end; m != end; ++m)
+        named[(*m)[1]] = std::stod((*m)[2]);
+    auto bound = [&](std::string b) {
+        b.erase(std::remove(b.begin(), b.end(), ' '), b.end());
+        const bool negative = !b.empty() && b[0] == '-';
+        if (negative) b.erase(0, 1);
+        const auto found = named.find(b);
+        const double v = found != named.end() ? found->second : std::stod(b);
+        return negative ? -v : v;
+    };
+    std::vector<TableEntry> table;
+    const size_t begin = text.find("kPlainSettings[] = {");
+    const size_t end = text.find("};", begin);
+    if (begin == std::string::npos || end == std::string::npos) return table;
+    const std::string body = text.substr(begin, end - begin);
+    const std::regex entry(
+        R"(\{kKw(\w+), Reader::\w+, Field::(\w+), AT\(\w+\), ([^,]+), ([^,]+), ([^}]+)\})");
+    for (std::sregex_iterator m(body.begin(), body.end(), entry), stop; m != stop; ++m) {
+        std::string keyword = (*m)[1];
+        for (char& c : keyword) c = char(std::toupper(static_cast<unsigned char>(c)));
+        const std::string marks = (*m)[5];
+        table.push_back({keyword, (*m)[2], bound((*m)[3]), bound((*m)[4]), marks.find("kRedraw") != std::string::npos,
+                         marks.find("kTicks") != std::string::npos});
+    }
+    return table;
+}
+
+// An open end as the end of the field that keeps the value.
+double FieldEnd(const std::string& field, double end) {
+    if (std::isfinite(end)) return end;
+    const bool up = end > 0;
+    if (field == "Int32") return up ? 2147483647.0 : -2147483648.0;
+    if (field == "Int16") return up ? 32767.0 : -32768.0;
+    if (field == "Low16") return up ? 65535.0 : 0.0;
+    if (field == "UInt8") return up ? 255.0 : 0.0;
+    if (field == "Float") return up ? 3.4e38 : -3.4e38;
+    return up ? 1.7e308 : -1.7e308;
+}
+
+std::string Number(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    // The shortest text that reads back as the number.
+    for (int digits = 1; digits <= 17; ++digits) {
+        char shorter[40];
+        std::snprintf(shorter, sizeof shorter, "%.*g", digits, v);
+        if (std::strtod(shorter, nullptr) == v) return shorter;
+    }
+    return text;
+}
+
+// A source kind: its name, the lines that give it, the plot types it draws
+// and the span of its Z values.
+struct Source {
+    const char* name;
+    const char* keywords;
+    std::vector<int> types;
+    // A colour range from here up, or up to here, lies wholly off the data
+    // and within the 32-bit numbers colorMinZ and colorMaxZ keep (NaN: no
+    // such range).
+    double aboveFrom, belowTo;
+};
+
+// The sources, each at its own scale: the data every case may draw.
+const std::vector<Source>& Sources() {
+    static const std::vector<Source> sources = {
+        {"matrix", "srcWave=bump", {1, 2, 3, 4}, 2, 0},
+        // (A matrix whose Z range is below 1e-25 is flat data, 10014: its
+        // smallest scale here is 1e-20; the scattered sources go to 1e-300.)
+        {"matrix*1e-20", "srcWave=bumpTiny", {1, 2, 3, 4}, 1e-19, 0},
+        {"matrix*1e300", "srcWave=bumpHuge", {1, 2, 3, 4}, NAN, 0},
+        {"matrix+-1.7e308", "srcWave=bumpSpan", {1, 2, 3, 4}, NAN, NAN},
+        {"waves", "srcWave=(px, py, pz)", {5, 6, 7, 8, 9}, 2, 0.1},
+        {"waves*1e-300", "srcWave=(pxTiny, pyTiny, pzTiny)", {5, 6, 7, 8, 9}, 1e-30, 0},
+        {"waves*1e300", "srcWave=(pxHuge, pyHuge, pzHuge)", {5, 6, 7, 8, 9}, NAN, 0},
+        {"waves+-1.7e308", "srcWave=(pxSpan, pySpan, pzSpan)", {5, 6, 7, 8, 9}, NAN, NAN},
+        {"rows", "srcWave=rows, srcType=2", {1, 5, 6, 7, 8, 9}, 2, 0.1},
+        {"rows+-1.7e308", "srcWave=rowsSpan, srcType=2", {1, 5, 6, 7, 8, 9}, NAN, NAN},
+    };
+    return sources;
+}
+
+// The data: a bump of 24 x 18 values, a spiral of 80 points, the same as X,
+// Y, Z rows, triangles of the spiral's neighbours, each scaled as the
+// sources name them. The spiral's Z keeps to 0.13 .. 1 (above 0.1); every
+// source's Z keeps below 2.
+const char kData[] =
+    "Make/N=(24,18)/D bump = exp(-((p-12)*(p-12) + (q-9)*(q-9)) / 20)\n"
+    "Make/N=(24,18)/D bumpTiny = 1e-20 * bump[p][q], bumpHuge = 1e300 * bump[p][q]\n"
+    "Make/N=(24,18)/D bumpSpan = 1.7e308 * (2 * bump[p][q] - 1), bumpFlat = 1e-300 * bump[p][q]\n"
+    "Make/N=80/D px = sqrt(p / 80) * cos(p * 2.399963), py = sqrt(p / 80) * sin(p * 2.399963)\n"
+    "Make/N=80/D pz = exp(-2 * p / 80)\n"
+    "Make/N=80/D pxTiny = 1e-300 * px[p], pyTiny = 1e-300 * py[p], pzTiny = 1e-300 * pz[p]\n"
+    "Make/N=80/D pxHuge = 1e300 * px[p], pyHuge = 1e300 * py[p], pzHuge = 1e300 * pz[p]\n"
+    "Make/N=80/D pxSpan = 1.7e308 * px[p], pySpan = 1.7e308 * py[p], pzSpan = 1.7e308 * (2 * pz[p] - 1)\n"
+    "Make/N=(80,3)/D rows = (1-q)*(2-q)/2 * px[p] + q*(2-q) * py[p] + q*(q-1)/2 * pz[p]\n"
+    "Make/N=(80,3)/D rowsSpan = (1-q)*(2-q)/2 * pxSpan[p] + q*(2-q) * pySpan[p] + q*(q-1)/2 * pzSpan[p]\n"
+    "Make/N=(60,3)/D tri = p + q * 7\n"
+    "NewPath out \"E:\"\n";
+
+// (A seed names its case as long as these lists keep their lengths and
+// order: add to them at need, and name the seeds anew.)
+// The extremes that reach the numbers the engine computes, beside the
+// table's ends (keywords with rules of their own, and values inside the
+// table's ranges that switch a computation on).
+std::vector<std::string> Extremes() {
+    return {
+        "zScale=1e-6",
+        "zScale=1e300",
+        "zScale=1e4",
+        "colorScale=0",
+        "drawTicks=1",
+        "drawTicks=1, grids=1",
+        "drawBox=1, grids=1, numGrids=32767",
+        "drawFrame=1, frame=4096, arrowSize=30, xCenter=755",
+        "drawFrame=1, frame=28672, arrowSize=100, yCenter=-1e6",
+        "marker=19, markerSize=32767",
+        "marker=8, markerSize=9000",
+        "marker=0, markerSize=-32768",
+        "lineColor=1",
+        "cloudColor=2",
+        "cloudColor=1",
+        "triangleColorMode=1",
+        "triangleColorMode=2",
+        "theta=90, phi=0",
+        "theta=-90, phi=360",
+        "xCenter=1e6, yCenter=-1e6",
+        "vCenter=100, frameFactor=1",
+        "vCenter=0, frameFactor=4.9e-324",
+    };
+}
+
+// A colour range of colorScale=0 and colorClip=0 of the span given (or the
+// narrowest a 32-bit setting holds there), wholly above or below the
+// source's data, and a wide range on the same side: only the end colour on
+// that side appears, whatever the range's width.
+Setting ColourRange(const Source& s, double span, bool above, int colourMode) {
+    const std::string colouring[] = {"lineColor=1", "cloudColor=2", "triangleColorMode=1"};
+    const std::string mode = colouring[colourMode % 3];
+    if (std::isnan(s.aboveFrom)) above = false;
+    if (std::isnan(s.belowTo)) above = true;
+    double low, high, wideLow, wideHigh;
+    if (above) {
+        low = wideLow = s.aboveFrom;
+        high = std::max(low + span, double(std::nextafter(float(low), INFINITY)));
+        wideHigh = low + 4 * std::max(low, 1.0);
+    } else {
+        high = wideHigh = s.belowTo;
+        low = std::min(high - span, double(std::nextafter(float(high), -INFINITY)));
+        wideLow = high - 4;
+    }
+    auto range = [&](double a, double b) {
+        return "colorScale=0, colorClip=0, colorMinZ=" + Number(a) + ", colorMaxZ=" + Number(b) + ", " + mode;
+    };
+    return {range(low, high), range(wideLow, wideHigh), true};
+}
+
+// One case: the script that makes its window, and the window's reference
+// script when its colours are checked.
+struct Case {
+    uint32_t seed;
+    std::string name;  // "seed N: source, type"
+    std::string lines; // ModifyVelmar lines after CreateVelmar
+    std::string reference;
+    int exportDpi;
+    int printDpi;
+    bool pointCloud;
+    // The colour range lies wholly off the data with colorClip=0, and no
+    // setting colours by anything else: only the colour table's two ends
+    // can show.
+    bool endColoursOnly = false;
+};
+
+const int kExportDpis[] = {144, 216, 288, 360, 432, 504, 575};
+const int kPrintDpis[] = {72, 150, 300};
+
+Case MakeCase(uint32_t seed, const std::vector<TableEntry>& table) {
+    std::mt19937 random(seed);
+    const Source& source = Sources()[random() % Sources().size()];
+    const int type = source.types[random() % source.types.size()];
+    Case c;
+    c.seed = seed;
+    c.name = "seed " + std::to_string(seed) + ": " + source.name + ", plotType=" + std::to_string(type);
+    c.pointCloud = type == 1;
+    c.exportDpi = kExportDpis[random() % std::size(kExportDpis)];
+    c.printDpi = kPrintDpis[random() % std::size(kPrintDpis)];
+    std::string head = "ModifyVelmar " + std::string(source.keywords) + ", plotType=" + std::to_string(type) +
+                       ", palette=Rainbow" + (type == 9 ? ", TWave=tri" : "") + "\n";
+    const std::vector<std::string> extremes = Extremes();
+    const size_t count = 2 + random() % 3;
+    std::vector<Setting> chosen;
+    std::set<std::string> keywords;
+    while (chosen.size() < count) {
+        const uint32_t kind = random() % 4;
+        if (kind == 0) {
+            // A colour range off the data (once a case).
+            if (std::isnan(source.aboveFrom) && std::isnan(source.belowTo)) continue;
+            if (std::any_of(chosen.begin(), chosen.end(), [](const Setting& s) { return s.colourRange; })) continue;
+            const double span = random() % 2 == 0 ? 1e-8 : 1e8;
+            chosen.push_back(ColourRange(source, span, random() % 2 == 0, int(random() % 3)));
+        } else if (kind == 1) {
+            chosen.push_back({extremes[random() % extremes.size()], "", false});
+        } else {
+            // A keyword of the table at one end of its range.
+            const TableEntry& e = table[random() % table.size()];
+            if (!e.redraws || !keywords.insert(e.keyword).second) continue;
+            const double value = FieldEnd(e.field, random() % 2 == 0 ? e.low : e.high);
+            std::string lines = e.keyword + "=" + Number(value);
+            if (e.ticks) lines = "drawTicks=1, " + lines;
+            chosen.push_back({lines, "", false});
+        }
+    }
+    std::string body, reference;
+    for (const Setting& s : chosen) {
+        body += "ModifyVelmar " + s.lines + "\n";
+        reference += "ModifyVelmar " + (s.reference.empty() ? s.lines : s.reference) + "\n";
+    }
+    c.lines = head + body + "ModifyVelmar update\n";
+    const bool checked = std::any_of(chosen.begin(), chosen.end(), [](const Setting& s) { return s.colourRange; });
+    // A later colorScale=1 (the data's range) would leave the range unused;
+    // the reference then draws the same either way.
+    if (checked) c.reference = head + reference + "ModifyVelmar update\n";
+    return c;
+}
+
+// The seeds of the keyword table's cases: 1 to this; the extremes' cases
+// follow.
+constexpr uint32_t kTableSeeds = 600;
+
+// The extremes' cases: a source kind, the plot types it draws, and two to
+// four settings of a fixed list of extremes.
+struct ExtremeSource {
+    const char* name;
+    const char* keywords;
     std::vector<int> types;
 };
 
-const std::vector<SourceKind>& Sources() {
-    static const std::vector<SourceKind> sources = {
-        {"srcWave=bump", {1, 2, 3, 4}},
-        {"srcWave=tiny", {2, 3}},
-        {"srcWave=flat", {3}},
-        {"srcWave=huge", {1, 4}},
-        {"srcWave=span", {2, 3, 4}},
-        {"srcWave=(px, py, pz)", {5, 6, 7, 8}},
-        {"srcWave=(sx, sy, sz)", {5, 8}},
-        {"srcWave=rows, srcType=2", {1, 5, 8}},
+const std::vector<ExtremeSource>& ExtremeSources() {
+    static const std::vector<ExtremeSource> sources = {
+        {"matrix", "srcWave=bump", {1, 2, 3, 4}},
+        {"matrix*1e-20", "srcWave=bumpTiny", {2, 3}},
+        {"matrix*1e-300", "srcWave=bumpFlat", {3}},
+        {"matrix*1e300", "srcWave=bumpHuge", {1, 4}},
+        {"matrix+-1.7e308", "srcWave=bumpSpan", {2, 3, 4}},
+        {"waves", "srcWave=(px, py, pz)", {5, 6, 7, 8}},
+        {"waves+-1.7e308", "srcWave=(pxSpan, pySpan, pzSpan)", {5, 8}},
+        {"rows", "srcWave=rows, srcType=2", {1, 5, 8}},
     };
     return sources;
 }
@@ -62,8 +357,7 @@ const std::vector<SourceKind>& Sources() {
 // A colour range above every source's data.
 const char kAboveData[] = "colorScale=0, colorMinZ=2, colorMaxZ=3, colorClip=0";
 
-// The settings a case draws from: each a group of keywords given together.
-const std::vector<const char*>& Settings() {
+const std::vector<const char*>& ExtremeSettings() {
     static const std::vector<const char*> settings = {
         "colorScale=0, colorMinZ=0.5, colorMaxZ=0.50000001, colorClip=0",
         "colorScale=0, colorMinZ=-1e8, colorMaxZ=1e8, colorClip=0",
@@ -95,68 +389,135 @@ const std::vector<const char*>& Settings() {
     return settings;
 }
 
-// The script of a case: a new window of that name drawing it.
-std::string CaseScript(uint32_t seed, const std::string& window) {
-    std::mt19937 random(seed);
-    const SourceKind& source = Sources()[random() % Sources().size()];
+// The extremes' case of a seed past kTableSeeds.
+Case MakeExtremeCase(uint32_t seed) {
+    std::mt19937 random(seed - kTableSeeds);
+    const ExtremeSource& source = ExtremeSources()[random() % ExtremeSources().size()];
     const int type = source.types[random() % source.types.size()];
-    std::string text = "CreateVelmar/N=" + window + "\nModifyVelmar " + source.lines +
-                       ", plotType=" + std::to_string(type) + ", palette=Rainbow\n";
+    Case c;
+    c.seed = seed;
+    c.name = "seed " + std::to_string(seed) + ": " + source.name + ", plotType=" + std::to_string(type) +
+             " (extremes)";
+    c.pointCloud = type == 1;
+    c.lines = "ModifyVelmar " + std::string(source.keywords) + ", plotType=" + std::to_string(type) +
+              ", palette=Rainbow\n";
     const size_t count = 2 + random() % 3;
     std::set<size_t> chosen;
-    while (chosen.size() < count) chosen.insert(random() % Settings().size());
-    for (size_t i : chosen) text += std::string("ModifyVelmar ") + Settings()[i] + "\n";
-    return text + "ModifyVelmar update\n";
+    while (chosen.size() < count) chosen.insert(random() % ExtremeSettings().size());
+    for (size_t i : chosen) c.lines += std::string("ModifyVelmar ") + ExtremeSettings()[i] + "\n";
+    c.lines += "ModifyVelmar update\n";
+    c.exportDpi = kExportDpis[random() % std::size(kExportDpis)];
+    c.printDpi = kPrintDpis[random() % std::size(kPrintDpis)];
+    // Depth levels (cloudColor=1) and graduated triangles take other
+    // colours of the table.
+    c.endColoursOnly = c.lines.find(kAboveData) != std::string::npos &&
+                       c.lines.find("cloudColor=1") == std::string::npos &&
+                       c.lines.find("triangleColorMode=2") == std::string::npos;
+    return c;
 }
 
-// The script that makes the data every case may draw.
-const char kData[] =
-    "Make/N=(24,18)/D bump = exp(-((p-12)*(p-12) + (q-9)*(q-9)) / 20)\n"
-    "Make/N=(24,18)/D tiny = 1e-20 * bump[p][q]\n"
-    "Make/N=(24,18)/D flat = 1e-300 * bump[p][q]\n"
-    "Make/N=(24,18)/D huge = 1e300 * bump[p][q]\n"
-    "Make/N=(24,18)/D span = 1.7e308 * (2 * bump[p][q] - 1)\n"
-    "Make/N=80/D px = sqrt(p / 80) * cos(p * 2.399963), py = sqrt(p / 80) * sin(p * 2.399963)\n"
-    "Make/N=80/D pz = exp(-2 * p / 80)\n"
-    "Make/N=80/D sx = 1.7e308 * px[p], sy = 1.7e308 * py[p], sz = 1.7e308 * (2 * pz[p] - 1)\n"
-    "Make/N=(80,3)/D rows = (1-q)*(2-q)/2 * px[p] + q*(2-q) * py[p] + q*(q-1)/2 * pz[p]\n"
-    "NewPath out \"E:\"\n";
-
-class CombinationSweep : public DalvexScriptHost {
+class CombinationSweep : public DalvexHost {
 protected:
     void SetUp() override {
-        DalvexScriptHost::SetUp();
+        DalvexHost::SetUp();
         drive_ = std::make_unique<standin::testing::ScratchDrive>('E');
-        Script(kData);
+        Start();
+        host().Toolbox().printing.pageDirectory = drive_->Native("");
+        std::string report;
+        ASSERT_TRUE(RunScriptLines(kData, &report)) << report;
+        manifest_.open(drive_->Native("manifest.jsonl"));
     }
     void TearDown() override {
-        DalvexScriptHost::TearDown();
+        ReleaseWindows();
+        DalvexHost::TearDown();
         drive_.reset();
     }
 
-    // The window's plot view as it shows now, pixel by pixel.
-    std::vector<uint8_t> Shown(const std::string& name) {
-        standin::win32::PumpMessages();
-        std::vector<uint8_t> bytes;
-        dalvex::PlotWindow* w = Window(name);
-        if (w == nullptr || w->plotView == nullptr) return bytes;
-        auto surface = standin::PortSurface(w->Port());
-        if (surface == nullptr) return bytes;
-        const HostRect r = w->plotView->bounds;
-        bytes.push_back(uint8_t(r.right - r.left));
-        bytes.push_back(uint8_t(r.bottom - r.top));
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const gfx::Rgb c = surface->ColorAt(x, y);
-                bytes.insert(bytes.end(), {c.r, c.g, c.b});
+    // The window `name` drawn by the lines: empty when every line held,
+    // else the runner's report.
+    // An update the plot refuses (the settings leave it nothing to draw),
+    // or a source it refuses (data flatter than it can show), with a code
+    // of the page's table of codes is an outcome, not a fault: it is kept
+    // in refusal_, and the window is still drawn and compared.
+    std::string Draw(const std::string& name, const std::string& lines) {
+        std::string report;
+        refusal_.clear();
+        if (RunScriptLines("CreateVelmar/N=" + name + "\n" + lines + "@idle\n", &report)) return "";
+        std::smatch code;
+        const bool sourceLine = report.find("in: " + lines.substr(0, lines.find('\n') + 1)) != std::string::npos;
+        if ((report.find("in: ModifyVelmar update\n") != std::string::npos || sourceLine) &&
+            std::regex_search(report, code, std::regex(R"(error (-?[0-9]+):)")) &&
+            PageText().find("| " + code[1].str() + " |") != std::string::npos) {
+            refusal_ = (sourceLine ? "source answers " : "update answers ") + code[1].str();
+            RunScriptLines("@idle\n");
+            return "";
+        }
+        return report;
+    }
+    static std::string PageText() {
+        std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/README.md");
+        std::stringstream whole;
+        whole << in.rdbuf();
+        return whole.str();
+    }
+    std::string refusal_;
+
+    // The window's plot area as it shows now.
+    gfx::Surface Shown(const std::string& name) {
+        PlotWindow* w = Window(name);
+        if (w == nullptr || w->plotView == nullptr) return gfx::Surface(1, 1, 32);
+        const gfx::Surface shot = standin::win32::SnapshotWindow(w->Hwnd());
+        const HostRect& r = w->plotView->plotRect;
+        gfx::Surface area(std::max(1, r.right - r.left), std::max(1, r.bottom - r.top), 32);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                area.SetPixel(x, y, area.ValueFor(shot.ColorAt(r.left + x, r.top + y)));
+        return area;
+    }
+    static bool Same(const gfx::Surface& a, const gfx::Surface& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const gfx::Rgb p = a.ColorAt(x, y), q = b.ColorAt(x, y);
+                if (p.r != q.r || p.g != q.g || p.b != q.b) return false;
             }
-        return bytes;
+        return true;
+    }
+    static size_t Differing(const gfx::Surface& a, const gfx::Surface& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return size_t(-1);
+        size_t n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const gfx::Rgb p = a.ColorAt(x, y), q = b.ColorAt(x, y);
+                n += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        return n;
     }
 
-    // The pixels of the window's plot in a colour of the colour table other
-    // than its two ends.
+    // The colours of `a` where it differs from `b`, the most frequent first.
+    static std::string Colours(const gfx::Surface& a, const gfx::Surface& b) {
+        std::map<uint32_t, size_t> counts;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+                const gfx::Rgb p = a.ColorAt(x, y), q = b.ColorAt(x, y);
+                if (p.r != q.r || p.g != q.g || p.b != q.b) ++counts[uint32_t(p.r) << 16 | p.g << 8 | p.b];
+            }
+        std::vector<std::pair<size_t, uint32_t>> order;
+        for (const auto& [colour, n] : counts) order.push_back({n, colour});
+        std::sort(order.rbegin(), order.rend());
+        std::string text;
+        for (size_t i = 0; i < std::min<size_t>(order.size(), 4); ++i) {
+            char item[32];
+            std::snprintf(item, sizeof item, "%s#%06x x%zu", i ? ", " : "", unsigned(order[i].second), order[i].first);
+            text += item;
+        }
+        return text;
+    }
+
+    // The pixels of the window's plot view in a colour of its colour table
+    // other than the table's two ends.
     size_t MiddleColours(const std::string& name) {
-        dalvex::PlotWindow* w = Window(name);
+        PlotWindow* w = Window(name);
         if (w == nullptr || w->plotView == nullptr || w->plotView->engine == nullptr) return 0;
         const dalvex::PlotEngine& e = *w->plotView->engine;
         const int32_t count = std::min(e.colourCount, dalvex::kColorArraySize);
@@ -168,68 +529,253 @@ protected:
         for (int32_t i = 1; i < count - 1; ++i) middle.insert(key(e.colorArray->colors[i]));
         middle.erase(key(e.colorArray->colors[0]));
         middle.erase(key(e.colorArray->colors[count - 1]));
-        const std::vector<uint8_t> shown = Shown(name);
+        const gfx::Surface shot = standin::win32::SnapshotWindow(w->Hwnd());
+        const HostRect& r = w->plotView->bounds;
         size_t n = 0;
-        for (size_t i = 2; i + 2 < shown.size(); i += 3)
-            n += middle.count((uint32_t(shown[i]) << 16) | (uint32_t(shown[i + 1]) << 8) | shown[i + 2]);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const gfx::Rgb p = shot.ColorAt(x, y);
+                n += middle.count(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+            }
         return n;
     }
 
-    void RunCase(uint32_t seed) {
-        const std::string alone = CaseScript(seed, "alone");
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", the script that reproduces it:\n" + kData + alone);
-        standin::sweep::Watchdog watchdog("seed " + std::to_string(seed) + ":\n" + alone, 300);
+    size_t Pages() {
+        size_t n = 0;
+        for (const auto& job : host().Toolbox().printing.jobs) n += job.pages.size();
+        return n;
+    }
+
+    // The script that reproduces the case with orvik-standin.
+    static std::string Reproducer(const Case& c) {
+        // (orvik-standin loads the plug-in; E: is the folder it runs in.)
+        std::string text = "# " + c.name + "\n@load dalvex\n@map-drive E .\n" + kData + "CreateVelmar/N=alone\n" + c.lines + "@idle\n" +
+                           "ExportVelmar/P=out/O/Q destination=4, saveResolution=" + std::to_string(c.exportDpi) +
+                           ", fileName=\"case.png\"\nPrintVelmar\n";
+        if (!c.reference.empty()) text += "# the same picture with a wide range on that side:\nCreateVelmar/N=wide\n" + c.reference + "@idle\n";
+        return text;
+    }
+
+    void Fail(const Case& c, const std::string& what) {
+        ADD_FAILURE() << c.name << ": " << what << "\nthe script that reproduces it:\n" << Reproducer(c);
+        failed_.insert(c.seed);
+    }
+
+    void RunCase(const Case& c) {
+        standin::sweep::Watchdog watchdog(c.name + "\n" + Reproducer(c), 300);
         CloseWindows(true);
-        // A source the plot refuses (data flatter than it can show) is
-        // refused alike both times.
-        std::string refused;
-        const bool drawn = dalvex_test::RunScriptLines(alone, &refused);
-        const std::vector<uint8_t> first = Shown("alone");
-        ASSERT_FALSE(first.empty());
-        // Every source's data lie outside 2 .. 3: with colorClip=0 only the
-        // end colours of the colour table can show (depth levels in the
-        // table's colours aside).
-        if (alone.find(kAboveData) != std::string::npos && alone.find("cloudColor=1") == std::string::npos &&
-            alone.find("triangleColorMode=2") == std::string::npos) {
-            ++endColourCases_;
-            EXPECT_EQ(MiddleColours("alone"), 0u) << "colours between the ends outside the colour range";
+        if (const std::string failure = Draw("alone", c.lines); !failure.empty()) {
+            Fail(c, "a value at a range's end is not taken: " + failure);
+            CloseWindows(true);
+            return;
         }
-        // A PNG file at twice the resolution: written, or refused as too
-        // large to make.
-        std::string report;
-        const bool exported = dalvex_test::RunScriptLines(
-            "ModifyVelmar saveResolution=144\nExportVelmar/P=out/O/Q destination=4, fileName=\"case.png\"", &report);
-        EXPECT_TRUE(exported || report.find("-2") != std::string::npos) << report;
-        // Another window drawn between: the case's own window draws alike.
-        dalvex_test::RunScriptLines(CaseScript(seed + 7919, "other"));
-        std::string refusedAgain;
-        EXPECT_EQ(dalvex_test::RunScriptLines(CaseScript(seed, "again"), &refusedAgain), drawn) << refusedAgain;
-        EXPECT_TRUE(Shown("again") == first) << "the window drawn after another differs from the one drawn alone";
+        const std::string refusal = refusal_;
+        // An output of a plot refused answers the refusal's code.
+        auto refusedWith = [&](int32_t code) {
+            return !refusal.empty() && refusal.substr(refusal.rfind(' ') + 1) == std::to_string(code);
+        };
+        PlotWindow* w = Window("alone");
+        if (w == nullptr || w->plotView == nullptr) {
+            Fail(c, "no window");
+            return;
+        }
+        const gfx::Surface alone = Shown("alone");
+        if (c.endColoursOnly)
+            if (const size_t n = MiddleColours("alone"); n != 0)
+                Fail(c, std::to_string(n) + " pixels in colours between the colour table's ends, the colour range "
+                        "lying wholly off the data");
+        const std::string tag = "s" + std::to_string(c.seed);
+        const std::string picture = drive_->Native(tag + "_window.png");
+        EXPECT_EQ(gfx::WritePng(alone, picture), "");
+        cases_[tag] = c;
+
+        // The PNG file at a factor other than 1.
+        const std::string file = tag + ".png";
+        const int32_t exported = Run("ExportVelmar/P=out/O/Q destination=4, saveResolution=" +
+                                     std::to_string(c.exportDpi) + ", fileName=\"" + file + "\"");
+        // A window with no plot (its source refused) exports nothing and
+        // answers 0.
+        const bool noPlot = refusal.rfind("source answers ", 0) == 0;
+        if (noPlot) {
+            if (exported != 0 || drive_->Exists(file))
+                Fail(c, "with no plot the PNG export answers " + std::to_string(exported) +
+                            (drive_->Exists(file) ? " and writes a file" : ""));
+        } else if (exported == 0 && !c.pointCloud) {
+            Note(tag, "png" + std::to_string(c.exportDpi), picture, drive_->Native(file), c.exportDpi / 72, 0, 0, 0);
+        } else if (!(exported == -2 && c.pointCloud)) {
+            // A point cloud gives no picture (-2); a picture larger than can
+            // be made answers -2 and writes nothing.
+            // (A plot whose update was refused answers the same code.)
+            if (exported != -2 && !refusedWith(exported))
+                Fail(c, "the PNG export answers " + std::to_string(exported));
+            if (drive_->Exists(file)) Fail(c, "the PNG export answers " + std::to_string(exported) + " and writes a file");
+        }
+        // The printed page at the printer's resolution.
+        auto& printer = host().Toolbox().printing;
+        printer.resolutionH = printer.resolutionV = c.printDpi;
+        const size_t pages = Pages();
+        const int32_t printed = Run("PrintVelmar");
+        if (printed != 0 || Pages() == pages) {
+            // A window with no plot prints nothing and answers 0.
+            if (printed != -2 && !refusedWith(printed) && !(noPlot && printed == 0))
+                Fail(c, "the print answers " + std::to_string(printed) + " and makes " +
+                            std::to_string(Pages() - pages) + " pages");
+        } else {
+            const HostRect r = w->plotView->plotRect;
+            const int frame = w->settings.printFrame ? std::max(1, c.printDpi / 72) : 0;
+            Note(tag, "print" + std::to_string(c.printDpi), picture,
+                 drive_->Native("print-" + std::to_string(printer.jobs.size()) + "-1.png"),
+                 double(c.printDpi) / dalvex::PhysicalScreenDpi(), r.left, r.top, frame);
+        }
+        // The outputs leave the window's picture as it was.
+        standin::win32::PumpMessages();
+        if (!Same(Shown("alone"), alone)) Fail(c, "the outputs changed the window's picture");
+
+        // Off a colour range with colorClip=0, only its end colour: the same
+        // picture as a wide range on that side of the data.
+        if (!c.reference.empty()) {
+            CloseWindows(true);
+            if (const std::string failure = Draw("wide", c.reference); !failure.empty()) {
+                Fail(c, "the wide range is not taken: " + failure);
+            } else if (const size_t n = Differing(Shown("wide"), alone); n != 0) {
+                Fail(c, std::to_string(n) + " pixels differ from the picture of a wide colour range on the same "
+                        "side of the data: colours other than the end colour off the range (there the case shows " +
+                        Colours(alone, Shown("wide")) + ", the wide range " + Colours(Shown("wide"), alone) + ")");
+                gfx::WritePng(Shown("wide"), drive_->Native(tag + "_wide.png"));
+            }
+        }
+
+        // A window drawn after another window shows what it shows alone.
         CloseWindows(true);
+        const Case other =
+            c.seed > kTableSeeds ? MakeExtremeCase(c.seed + 7919) : MakeCase(c.seed * 2654435761u + 1, table_);
+        Draw("other", other.lines);
+        if (const std::string failure = Draw("again", c.lines); !failure.empty()) {
+            Fail(c, "drawn after another window (" + other.name + "), a line fails: " + failure);
+        } else if (refusal_ != refusal) {
+            Fail(c, "drawn after another window (" + other.name + "), \"" + refusal_ +
+                        "\" where alone \"" + refusal + "\"");
+        } else if (const size_t n = Differing(Shown("again"), alone); n != 0) {
+            Fail(c, "drawn after another window, " + std::to_string(n) +
+                        " pixels differ from the window drawn alone; the other window:\nCreateVelmar/N=other\n" +
+                        other.lines);
+        }
+        CloseWindows(true);
+    }
+
+    void Note(const std::string& tag, const std::string& output, const std::string& window, const std::string& file,
+              double scale, int left, int top, int frame) {
+        manifest_ << "{\"case\": \"" << tag << "\", \"output\": \"" << output << "\", \"window\": \"" << window
+                  << "\", \"file\": \"" << file << "\", \"scale\": " << scale << ", \"left\": " << left
+                  << ", \"top\": " << top << ", \"frame\": " << frame << ", \"shade\": 0}\n";
+        ++outputs_;
     }
 
     std::unique_ptr<standin::testing::ScratchDrive> drive_;
-    size_t endColourCases_ = 0;
+    std::ofstream manifest_;
+    std::vector<TableEntry> table_;
+    std::map<std::string, Case> cases_;
+    std::set<uint32_t> failed_;
+    size_t outputs_ = 0;
 };
 
-TEST_F(CombinationSweep, EveryCaseEndsAndDrawsAsAlone) {
+// The CI sample: fixed seeds that reach every source kind and scale, the
+// plot types 1 to 9 and both makers of cases (about a minute under the
+// sanitizers), among them seeds of faults found and mended:
+// - 743: a Triangle Surface of data spanning the doubles at zScale 1e300
+//   never ended;
+// - 64 144: a point cloud of a negative cloudColor left the window blank;
+// - 103 139 416 477: a print refused after a refused update changed the
+//   window's picture;
+// - 230: cloud points just below a clipped colour range were drawn;
+// - 224 553: a wire-frame coloured by height with colorScale=0 stepped one
+//   colour per piece of the data's range, so that a line off a wide colour
+//   range climbed into it;
+// - 32 476: a Triangle Surface of data about 1e-300 with a colour range
+//   1e8 wide below it had its colour range past the doubles and drew no
+//   fill;
+// - 1 512: wall-grid lines behind triangles stayed one pixel wide in a
+//   finer PNG file;
+// - 413: far walls reaching far off the output (zScale=1e4) changed shape
+//   with the output's resolution;
+// - 490: Smoother Fill of data scaled by 1e300 lost colours of the window
+//   in the PNG file and the print;
+// - 154: markers of size 32767 (strokes across the whole plot, packed
+//   tight) open slivers between them in a print;
+// - 603: a matrix of data about 1e-300 is refused as flat, alike each time.
+const uint32_t kSampleSeeds[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  15,  17,  32,  64,
+                                 103, 139, 144, 154, 224, 230, 413, 416, 476, 477, 490, 512, 553, 601, 602, 603,
+                                 605, 607, 608, 743};
+
+// The whole sweep's seeds: 1 to this.
+constexpr uint32_t kWholeSweepSeeds = 1000;
+
+TEST_F(CombinationSweep, EveryCombinationEndsAndShowsOnePicture) {
+    table_ = PlainSettingsTable();
+    ASSERT_GT(table_.size(), 40u) << "the table of plain settings is not found in settings_keywords.cpp";
+    // Every keyword of the table is one the plug-in reads.
+    for (const TableEntry& e : table_)
+        EXPECT_TRUE(std::find_if(std::begin(dalvex::kKeywordNames), std::end(dalvex::kKeywordNames),
+                                 [&](const char* k) { return k != nullptr && e.keyword == k; }) !=
+                    std::end(dalvex::kKeywordNames))
+            << e.keyword;
+
+    std::vector<uint32_t> seeds;
+    // ORVIK_SWEEP_SEED=N runs the one seed, ORVIK_SWEEP_SEEDS=A-B the seeds
+    // A to B (to share the whole sweep out among processes).
     if (const char* one = std::getenv("ORVIK_SWEEP_SEED"); one != nullptr && *one != '\0') {
-        RunCase(uint32_t(std::strtoul(one, nullptr, 10)));
-        return;
+        seeds.push_back(uint32_t(std::strtoul(one, nullptr, 10)));
+    } else if (const char* some = std::getenv("ORVIK_SWEEP_SEEDS"); some != nullptr && *some != '\0') {
+        char* dash = nullptr;
+        const uint32_t from = uint32_t(std::strtoul(some, &dash, 10));
+        const uint32_t to = *dash == '-' ? uint32_t(std::strtoul(dash + 1, nullptr, 10)) : from;
+        for (uint32_t seed = from; seed <= to; ++seed) seeds.push_back(seed);
+    } else if (standin::sweep::WholeSweep()) {
+        for (uint32_t seed = 1; seed <= kWholeSweepSeeds; ++seed) seeds.push_back(seed);
+    } else {
+        seeds.assign(std::begin(kSampleSeeds), std::end(kSampleSeeds));
     }
-    // CI: a few fixed seeds (143 once never ended: a Triangle Surface of
-    // data spanning the doubles at zScale 1e300); the whole sweep: many.
-    std::vector<uint32_t> sample = {1, 2, 3, 4, 5, 6, 7, 8, 143};
-    if (standin::sweep::WholeSweep()) {
-        sample.clear();
-        for (uint32_t seed = 1; seed <= 400; ++seed) sample.push_back(seed);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t seed : seeds) {
+        const Case c = seed > kTableSeeds ? MakeExtremeCase(seed) : MakeCase(seed, table_);
+        if (std::getenv("ORVIK_SWEEP_SHOW") != nullptr) std::printf("[case] %s\n%s", c.name.c_str(), c.lines.c_str());
+        const auto begun = std::chrono::steady_clock::now();
+        RunCase(c);
+        if (std::getenv("ORVIK_SWEEP_STATS") != nullptr)
+            std::printf("%s: %.1f s\n", c.name.c_str(),
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
     }
-    const size_t seeds = sample.size();
-    const auto started = std::chrono::steady_clock::now();
-    for (uint32_t seed : sample) RunCase(seed);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("[sweep] %zu cases in %.1f s%s, %zu of them with a colour range outside the data\n", seeds, seconds,
-                standin::sweep::WholeSweep() ? " (whole sweep)" : "", endColourCases_);
+    manifest_.close();
+    const std::string keep = std::getenv("ORVIK_SWEEP_KEEP") != nullptr ? std::getenv("ORVIK_SWEEP_KEEP") : "";
+    const std::string verdict =
+        CommandOutput("/usr/bin/python3 " OUTPUT_SWEEP_CHECKER " " + drive_->Native("manifest.jsonl") + " " + keep);
+    if (!keep.empty())
+        std::filesystem::copy(drive_->Native(""), keep,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::istringstream lines(verdict);
+    bool summarised = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("checked ", 0) == 0) {
+            summarised = true;
+            std::printf("%s\n", line.c_str());
+            continue;
+        }
+        // "sN: output why": the case's script.
+        const std::string tag = line.substr(0, line.find(':'));
+        const auto found = cases_.find(tag);
+        if (found == cases_.end()) {
+            ADD_FAILURE() << line;
+            continue;
+        }
+        Fail(found->second, "an output shows another picture than the window: " + line.substr(line.find(':') + 2));
+    }
+    EXPECT_TRUE(summarised) << "the comparison did not finish: " << verdict;
+    std::string failed;
+    for (uint32_t s : failed_) failed += " " + std::to_string(s);
+    std::printf("[sweep] %zu cases, %zu outputs compared, %.0f s; failing seeds:%s\n", seeds.size(), outputs_,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                failed.empty() ? " none" : failed.c_str());
 }
 
 }  // namespace
+}  // namespace dalvex_test

@@ -65,6 +65,7 @@ protected:
                "Make/N=400/D pz = exp(-2 * p / 400)\n"
                "Make/N=400/D pr = 1 + p / 399\n"
                "Make/N=(400,3)/D rows = (1-q)*(2-q)/2 * px[p] + q*(2-q) * py[p] + q*(q-1)/2 * pr[p]\n"
+               "Make/N=400/D tinyX = 1e-300 * px[p], tinyY = 1e-300 * py[p], tinyZ = 1e-300 * pr[p]\n"
                "NewPath out \"E:\"\n");
     }
     void TearDown() override {
@@ -131,9 +132,10 @@ TEST_F(ComputedNumbers, UpdatesEndWhateverTheCountsAndScales) {
     }
 }
 
-// Above and below a colour range far narrower than the data's steps, with
-// colorClip=0, every point takes the range's end colour: the picture is the
-// one of a range of ordinary width that the data lie wholly above (below).
+// Above and below a colour range far narrower than the data's steps (or far
+// wider than the data's range), with colorClip=0, every point takes the
+// range's end colour: the picture is the one of a range of ordinary width
+// that the data lie wholly above (below).
 TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
     struct Range {
         const char* narrow;
@@ -147,6 +149,14 @@ TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
     // range makes a point is still a range, not the half of the Z range
     // that equal limits span.
     const std::vector<Range> far = {{"colorMinZ=2, colorMaxZ=3", "colorMinZ=-3e30, colorMaxZ=-2e30"}};
+    // A range far wider than the data: each step of the data's range is a
+    // sliver of a colour.
+    const std::vector<Range> wide = {{"colorMinZ=10, colorMaxZ=100000010", "colorMinZ=10, colorMaxZ=11"},
+                                     {"colorMinZ=-100000000, colorMaxZ=0", "colorMinZ=-2, colorMaxZ=-1"}};
+    // The data lie in 1e-300 .. 2e-300: a limit 1e8 away is past the
+    // doubles in units of the data's range.
+    const std::vector<Range> tiny = {{"colorMinZ=-100000000, colorMaxZ=0", "colorMinZ=-2, colorMaxZ=-1"},
+                                     {"colorMinZ=1, colorMaxZ=100000001", "colorMinZ=1, colorMaxZ=2"}};
     struct Case {
         const char* name;
         const char* lines;
@@ -160,6 +170,12 @@ TEST_F(ComputedNumbers, OutsideANarrowColourRangeOnlyTheEndColoursShow) {
         {"fill", "ModifyVelmar srcWave=ramp, plotType=3", near},
         {"fill of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=3", far},
         {"point cloud of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=1, cloudColor=2", far},
+        {"wire frame by height, wide range", "ModifyVelmar srcWave=ramp, plotType=2, lineColor=1", wide},
+        {"wire frame by height of data up to 1e30", "ModifyVelmar srcWave=farRamp, plotType=2, lineColor=1, phi=213", far},
+        {"triangles by mean Z of data about 1e-300",
+         "ModifyVelmar srcWave=(tinyX, tinyY, tinyZ), plotType=8, markerSize=0, triangleColorMode=1", tiny},
+        {"graduated triangles of data about 1e-300",
+         "ModifyVelmar srcWave=(tinyX, tinyY, tinyZ), plotType=8, markerSize=0, triangleColorMode=2", tiny},
     };
     int i = 0;
     for (const Case& c : cases)
@@ -344,6 +360,28 @@ TEST_F(ComputedNumbers, LargeMarkersCoverThePlot) {
         Script(std::string("ExportVelmar/P=out/O/Q destination=4, saveResolution=") + c.dpi + ", fileName=\"" + file +
                "\"");
         EXPECT_GT(ShareInPng(file, red), 0.8) << file;
+    }
+}
+
+// The wall grid lines behind a filled surface or scattered points are a
+// pixel of the screen wide in a PNG file at four times the window's
+// resolution, as the wire-frame's are: they cover as much of it as of the
+// window.
+TEST_F(ComputedNumbers, WallLinesKeepTheirWidthInAFinerPicture) {
+    const char* sources[] = {"srcWave=bump, plotType=3", "srcWave=(px, py, pz), plotType=5, markerSize=0",
+                             "srcWave=(px, py, pz), plotType=8, markerSize=0", "srcWave=bump, plotType=2"};
+    const gfx::Rgb green{0, 255, 0};
+    int i = 0;
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        const std::string name = "g" + std::to_string(i++);
+        const Picture p = Drawn(name, std::string("ModifyVelmar ") + source +
+                                          ", drawBox=1, grids=1, numGrids=12, gridRGB={0,65535,0}");
+        ASSERT_GT(p.pixels.size(), 0u);
+        const double window = double(p.Count(green)) / double(p.pixels.size());
+        ASSERT_GT(window, 0.005);
+        Script("ExportVelmar/P=out/O/Q destination=4, saveResolution=288, fileName=\"" + name + ".png\"");
+        EXPECT_GT(ShareInPng(name + ".png", green) / window, 0.7);
     }
 }
 

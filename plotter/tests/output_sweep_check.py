@@ -23,7 +23,9 @@ at its own: its lines are as much wider as its pixels are smaller, so each
 colour covers about as much of it as of the window (a line drawn one pixel
 wide there covers half of it; measured per colour that covers a good part
 of the window's picture), and its edges step by its own pixels, finer than
-the window's. An 8-bit file holds the window's colours as its palette's
+the window's. Where the window's lines are packed tight, slivers of what
+lies behind them, narrower than one of its pixels, may show between them
+in a finer output (up to a part of it). An 8-bit file holds the window's colours as its palette's
 nearest, as the window's table maps the colours of an 8-bit picture.
 
 A line per output that does not hold, and with KEEP_DIR the picture of each
@@ -49,6 +51,12 @@ from PIL import Image
 ALLOWED_PIXELS = 12
 ALLOWED_SCATTERED = 0.015
 ALLOWED_IN_AREAS = 0.0015
+# Where the window's lines are packed tight, a finer output draws each on
+# its own pixels and a sliver of what lies behind, narrower than one of the
+# window's pixels, may show between two of them: up to this part of the
+# output such slivers (between pixels that match the window) are not
+# counted as pixels of its own.
+ALLOWED_SLIVERS = 0.02
 # Outputs at this many of their pixels to one of the window's or more have
 # their line widths measured; a colour that covers at least MEASURED_PART of
 # the window's picture (and MEASURED_PIXELS) must cover at least
@@ -176,6 +184,32 @@ def mismatches(window, output, scale, ring=0, shade=0):
     return missing, extra
 
 
+def slivers(picture, scale, fits):
+    """The pixels in runs of one colour, along a row or a column, narrower
+    than one of the window's pixels (fewer than `scale` of the picture's),
+    with a pixel that fits (`fits`) on either side."""
+    least = int(np.ceil(scale - 1e-9))
+    found = np.zeros(picture.shape, dtype=bool)
+    if least < 2:
+        return found
+    for turned in (False, True):
+        lines = picture.T if turned else picture
+        ok = (fits.T if turned else fits).ravel()
+        height, width = lines.shape
+        start = np.ones(lines.shape, dtype=bool)
+        start[:, 1:] = lines[:, 1:] != lines[:, :-1]
+        start = start.ravel()
+        run = np.cumsum(start) - 1
+        starts = np.flatnonzero(start)
+        ends = np.append(starts[1:], start.size)
+        # Runs with a neighbour on both sides in their own line.
+        inner = (starts % width != 0) & (ends % width != 0) & (ends - starts < least)
+        inner[inner] &= ok[starts[inner] - 1] & ok[ends[inner]]
+        mark = inner[run].reshape(height, width)
+        found |= mark.T if turned else mark
+    return found
+
+
 def keep_difference(keep, name, window_rgb, missing):
     picture = window_rgb.copy()
     picture[missing] = (255, 0, 255)
@@ -214,6 +248,9 @@ def check(entry, keep):
     missing, extra = mismatches(window, output, scale, ring, entry.get("shade", 0))
     thin = thinned_colours(window, output, scale, ring)
     coarse = resampled(window, output, scale, ring)
+    gaps = slivers(output, scale, ~extra) & extra
+    if gaps.sum() <= ALLOWED_SLIVERS * output.size:
+        extra = extra & ~gaps
     lost, added = int(missing.sum()), int(np.ceil(extra.sum() / (scale * scale)))
     lost2 = int(clustered(missing).sum())
     added2 = int(np.ceil(clustered(extra, max(2, int(np.ceil(2 * scale)))).sum() / (scale * scale)))
@@ -297,11 +334,35 @@ def resampled(window, output, scale, ring):
     FINE.append(fine / edges)
     if fine >= LEAST_FINE_STEPS * edges:
         return ""
+    # A picture of upright edges only (markers of straight strokes) steps by
+    # no single pixel either way; drawn at its resolution its edges still
+    # fall between the window's pixels, where a resampled picture has none.
+    if off_grid_edges(output, scale) >= LEAST_FINE_STEPS * edges:
+        return ""
     return ("is the window's picture resampled, not drawn at its resolution: %d steps finer than the window's "
             "pixels for its %d colour edges" % (fine, edges))
 
 
 FINE = []
+
+
+def off_grid_edges(picture, scale):
+    """How many changes of colour, along rows and along columns, lie off
+    the grid of the window's pixels scaled (of whatever phase fits the most
+    of them): a resampled picture changes colour only on such a grid."""
+    count = 0
+    for lines in (picture, picture.T):
+        at = np.nonzero(lines[:, 1:] != lines[:, :-1])[1] + 1
+        if at.size == 0:
+            continue
+        # Each place's phase on the grid, in tenths of a pixel; the grid's
+        # phase is the pixel-wide window of phases that holds the most.
+        steps = int(np.ceil(scale * 10))
+        phase = np.floor(np.mod(at, scale) * 10).astype(np.int64) % steps
+        counts = np.bincount(phase, minlength=steps)
+        window = np.convolve(np.concatenate([counts, counts[:9]]), np.ones(10, dtype=np.int64), mode="valid")
+        count += int(at.size - window[:steps].max())
+    return count
 
 
 def clustered(mask, side=2):
