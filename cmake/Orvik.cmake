@@ -125,16 +125,20 @@ orvik_test_code(orvik_test_headers)
 target_compile_options(gtest PRIVATE -O0 -g1)
 target_compile_options(gtest_main PRIVATE -O0 -g1)
 
-# add_orvik_test(NAME SOURCES src... [LIBS lib...] [SHARDS n] [ASAN_OPTIONS opts])
+# add_orvik_test(NAME SOURCES src... [LIBS lib...] [SHARDS n] [ASAN_OPTIONS opts] [COST seconds])
 # A GoogleTest program run by ctest in the deterministic environment the tests
 # assume (UTC, C locale). Leak detection is off: the sanitizer's leak checker
 # cannot stop the world under the user-mode emulator that runs i386 programs
 # on 64-bit-only kernels. A program whose tests together would use up the
 # sanitized 32-bit address space runs as SHARDS ctest entries (NAME_1of4 and
 # so on), each a fresh process running its share of the tests; ASAN_OPTIONS
-# adds to the sanitizer's options.
+# adds to the sanitizer's options. COST is about how long the program (each
+# shard) runs, in seconds of a sanitized run under the emulator: ctest starts
+# the longest tests first, and in a fresh build, with no times of an earlier
+# run, it knows them only from COST (without it, the long tests defined last
+# would start last and leave one core alone at the end).
 function(add_orvik_test name)
-    cmake_parse_arguments(T "" "SHARDS;ASAN_OPTIONS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "SHARDS;ASAN_OPTIONS;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
     orvik_test_code(${name})
@@ -146,9 +150,12 @@ function(add_orvik_test name)
     # DDE between processes meets in a rendezvous directory of this build's
     # own, so that two test runs on one machine never reach each other's hosts.
     set(environment "TZ=UTC;LC_ALL=C;ASAN_OPTIONS=${asan};UBSAN_OPTIONS=print_stacktrace=1;ORVIK_DDE_DIR=${CMAKE_BINARY_DIR}/dde-rendezvous")
+    if(NOT T_COST)
+        set(T_COST 0)
+    endif()
     if(NOT T_SHARDS OR T_SHARDS LESS 2)
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" COST ${T_COST})
         return()
     endif()
     math(EXPR last "${T_SHARDS} - 1")
@@ -157,6 +164,6 @@ function(add_orvik_test name)
         set(shard ${name}_${number}of${T_SHARDS})
         add_test(NAME ${shard} COMMAND ${name})
         set_tests_properties(${shard} PROPERTIES ENVIRONMENT
-            "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+            "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}" COST ${T_COST})
     endforeach()
 endfunction()

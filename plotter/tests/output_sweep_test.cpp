@@ -512,6 +512,8 @@ protected:
         host().Preferences().clear();
     }
 
+    void SweepShare(size_t share);
+
     std::unique_ptr<standin::testing::ScratchDrive> drive_;
     std::vector<std::string> types_;
     std::ofstream manifest_;
@@ -556,9 +558,14 @@ std::vector<Case> Cases(const std::vector<std::string>& types) {
     return cases;
 }
 
-TEST_F(OutputSweep, EveryOutputOfEveryPlotShowsTheWindowsPicture) {
+// The cases are shared out among four tests, each case to the test its
+// number leaves over when divided by four, so that ctest runs the shares
+// side by side as processes of their own (each a shard of the program).
+constexpr size_t kShares = 4;
+
+void OutputSweep::SweepShare(size_t share) {
     // Each exception stands on the page.
-    {
+    if (share == 0) {
         std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/README.md");
         // The page's lines are wrapped and indented: a sentence is found
         // with each run of blanks and line ends taken as one blank.
@@ -579,6 +586,7 @@ TEST_F(OutputSweep, EveryOutputOfEveryPlotShowsTheWindowsPicture) {
     host().Preferences().clear();
     // Every colour keyword of the modes is one of the plug-in's keywords.
     for (const ColourMode& mode : ColourModes()) {
+        if (share != 0) break;
         std::string upper = mode.keyword;
         for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
         EXPECT_TRUE(std::find_if(std::begin(dalvex::kKeywordNames), std::end(dalvex::kKeywordNames),
@@ -600,7 +608,9 @@ TEST_F(OutputSweep, EveryOutputOfEveryPlotShowsTheWindowsPicture) {
         });
     }
     const auto start = std::chrono::steady_clock::now();
-    for (size_t i = 0; i < cases.size(); ++i) {
+    size_t run = 0;
+    for (size_t i = share; i < cases.size(); i += kShares) {
+        ++run;
         const auto begun = std::chrono::steady_clock::now();
         RunCase(cases[i], i);
         if (std::getenv("ORVIK_SWEEP_STATS") != nullptr)
@@ -616,7 +626,7 @@ TEST_F(OutputSweep, EveryOutputOfEveryPlotShowsTheWindowsPicture) {
         std::filesystem::copy(drive_->Native(""), keep,
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu cases, %zu outputs compared, %.0f s\n", cases.size(), outputs_, seconds);
+    std::printf("%zu of %zu cases, %zu outputs compared, %.0f s\n", run, cases.size(), outputs_, seconds);
     std::istringstream lines(verdict);
     std::string line;
     bool summarised = false;
@@ -630,6 +640,11 @@ TEST_F(OutputSweep, EveryOutputOfEveryPlotShowsTheWindowsPicture) {
     }
     EXPECT_TRUE(summarised) << "the comparison did not finish: " << verdict;
 }
+
+TEST_F(OutputSweep, EveryOutputOfTheFirstShareOfPlotsShowsTheWindowsPicture) { SweepShare(0); }
+TEST_F(OutputSweep, EveryOutputOfTheSecondShareOfPlotsShowsTheWindowsPicture) { SweepShare(1); }
+TEST_F(OutputSweep, EveryOutputOfTheThirdShareOfPlotsShowsTheWindowsPicture) { SweepShare(2); }
+TEST_F(OutputSweep, EveryOutputOfTheFourthShareOfPlotsShowsTheWindowsPicture) { SweepShare(3); }
 
 }  // namespace
 }  // namespace dalvex_test
