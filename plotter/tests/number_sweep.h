@@ -33,6 +33,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -194,9 +195,20 @@ protected:
         const int left = std::clamp(int(r.left), 0, surface->width()), right = std::clamp(int(r.right), 0, surface->width());
         uint64_t hash = 1469598103934665603ull;
         auto mix = [&](uint8_t b) { hash = (hash ^ b) * 1099511628211ull; };
+        // Eight bytes at a time, folded so that each reaches every bit.
+        auto mixWord = [&](uint64_t w) {
+            hash = (hash ^ w) * 1099511628211ull;
+            hash ^= hash >> 29;
+        };
         for (int y = std::max(0, int(r.top)); y < std::min(int(r.bottom), surface->height()); ++y) {
             const uint8_t* row = surface->Row(y);
-            for (int x = left * bytes; x < right * bytes; ++x) mix(row[x]);
+            int x = left * bytes;
+            for (; x + 8 <= right * bytes; x += 8) {
+                uint64_t w = 0;
+                std::memcpy(&w, row + x, 8);
+                mixWord(w);
+            }
+            for (; x < right * bytes; ++x) mix(row[x]);
         }
         // The colours the indices stand for.
         for (const gfx::Rgb& c : surface->palette().colors)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -425,6 +426,72 @@ SurfaceCanvas::SurfaceCanvas(Surface& surface, std::string name)
 
 namespace {
 
+// Pixels [from, to) of row y, all set to one value.
+void FillRun(Surface& s, int y, int from, int to, uint32_t value) {
+    if (from >= to) return;
+    uint8_t* row = s.Row(y);
+    switch (s.depth()) {
+    case 8: std::memset(row + from, int(uint8_t(value)), size_t(to - from)); break;
+    case 32:
+        for (uint8_t* p = row + size_t(from) * 4; p < row + size_t(to) * 4; p += 4) {
+            p[0] = uint8_t(value);
+            p[1] = uint8_t(value >> 8);
+            p[2] = uint8_t(value >> 16);
+            p[3] = 0;
+        }
+        break;
+    default:
+        for (int x = from; x < to; ++x) s.SetPixel(x, y, value);
+        break;
+    }
+}
+
+// The runs of row y a clip lets through (the whole row without one), into
+// a vector that is used again from row to row.
+void AllowedRuns(const std::optional<Region>& clip, int y, int left, int right, std::vector<std::pair<int, int>>& out) {
+    out.clear();
+    if (!clip) {
+        out.push_back({left, right});
+        return;
+    }
+    for (const Rect& r : clip->Rects())
+        if (y >= r.top && y < r.bottom) out.push_back({r.left, r.right});
+    std::sort(out.begin(), out.end());
+}
+
+// A pixel's raw value and its setting, straight on a row of a surface of
+// that depth, as Surface::Pixel and Surface::SetPixel have them.
+inline uint32_t RowPixel(const uint8_t* row, int depth, int x) {
+    switch (depth) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 8: return row[x];
+    default: {
+        const uint8_t* p = row + size_t(x) * 4;
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+    }
+}
+
+inline void SetRowPixel(uint8_t* row, int depth, int x, uint32_t value) {
+    switch (depth) {
+    case 1: {
+        uint8_t mask = uint8_t(0x80 >> (x & 7));
+        if (value & 1) row[x >> 3] |= mask;
+        else row[x >> 3] &= uint8_t(~mask);
+        break;
+    }
+    case 8: row[x] = uint8_t(value); break;
+    default: {
+        uint8_t* p = row + size_t(x) * 4;
+        p[0] = uint8_t(value);
+        p[1] = uint8_t(value >> 8);
+        p[2] = uint8_t(value >> 16);
+        p[3] = 0;
+        break;
+    }
+    }
+}
+
 void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& source, const Rect& part, const Rect& to) {
     if (part.Empty() || to.Empty()) return;
     // The source's values translate once per value when it is indexed.
@@ -435,16 +502,41 @@ void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& sour
         for (size_t v = 0; v < n; ++v) translation[v] = dest.ValueFor(source.ColorOf(uint32_t(v)));
     }
     Rect area = to.Intersect(dest.Bounds());
+    if (area.Empty()) return;
+    // The source column of each destination column, worked out once; -1
+    // where it falls outside the source.
+    std::vector<int> sourceColumn(size_t(area.Width()));
+    for (int x = area.left; x < area.right; ++x) {
+        int sx = part.left + int((int64_t(x - to.left) * part.Width()) / to.Width());
+        sourceColumn[size_t(x - area.left)] = sx < 0 || sx >= source.width() ? -1 : sx;
+    }
+    bool haveLast = false;
+    uint32_t lastValue = 0, lastFound = 0;
+    const int sourceDepth = source.depth(), destDepth = dest.depth();
+    std::vector<std::pair<int, int>> runs;
     for (int y = area.top; y < area.bottom; ++y) {
         int sy = part.top + int((int64_t(y - to.top) * part.Height()) / to.Height());
         if (sy < 0 || sy >= source.height()) continue;
-        for (int x = area.left; x < area.right; ++x) {
-            if (clip && !clip->Contains(x, y)) continue;
-            int sx = part.left + int((int64_t(x - to.left) * part.Width()) / to.Width());
-            if (sx < 0 || sx >= source.width()) continue;
-            uint32_t v = source.Pixel(sx, sy);
-            dest.SetPixel(x, y, translation.empty() ? dest.ValueFor(source.ColorOf(v)) : translation[v]);
-        }
+        const uint8_t* from = source.Row(sy);
+        uint8_t* into = dest.Row(y);
+        AllowedRuns(clip, y, area.left, area.right, runs);
+        for (auto [c0, c1] : runs)
+            for (int x = std::max(c0, area.left); x < std::min(c1, area.right); ++x) {
+                int sx = sourceColumn[size_t(x - area.left)];
+                if (sx < 0) continue;
+                uint32_t v = RowPixel(from, sourceDepth, sx);
+                if (translation.empty()) {
+                    // Runs of one colour are common: the last value found is kept.
+                    if (!haveLast || v != lastValue) {
+                        lastValue = v;
+                        lastFound = dest.ValueFor(source.ColorOf(v));
+                        haveLast = true;
+                    }
+                    SetRowPixel(into, destDepth, x, lastFound);
+                } else {
+                    SetRowPixel(into, destDepth, x, translation[v]);
+                }
+            }
     }
 }
 
@@ -463,24 +555,35 @@ void SurfaceCanvas::Draw(const Op& op) {
     uint32_t fore = s.ValueFor(op.paint.fore);
     uint32_t back = s.ValueFor(op.paint.back);
     const Pattern& pattern = op.paint.pattern;
+    // A solid pattern in any mode but xor writes one value over the whole
+    // run, which is filled at once.
+    const bool solid = pattern.Solid() && op.paint.mode != Mode::Xor;
+    const uint32_t solidValue = op.paint.mode == Mode::Bic ? back : fore;
+    std::vector<std::pair<int, int>> allowed;
     for (const auto& [y, runs] : spans.rows) {
         if (y < 0 || y >= s.height()) continue;
-        std::vector<std::pair<int, int>> allowed = clip_ ? clip_->RowRuns(y) : std::vector<std::pair<int, int>>{{0, s.width()}};
+        AllowedRuns(clip_, y, 0, s.width(), allowed);
         for (auto [x0, x1] : runs)
             for (auto [c0, c1] : allowed) {
                 int from = std::max({x0, c0, 0}), to = std::min({x1, c1, s.width()});
+                if (solid) {
+                    FillRun(s, y, from, to, solidValue);
+                    continue;
+                }
+                uint8_t* row = s.Row(y);
+                const int depth = s.depth();
                 for (int x = from; x < to; ++x) {
                     bool bit = pattern.Bit(x, y);
                     switch (op.paint.mode) {
-                    case Mode::Copy: s.SetPixel(x, y, bit ? fore : back); break;
+                    case Mode::Copy: SetRowPixel(row, depth, x, bit ? fore : back); break;
                     case Mode::Or:
-                        if (bit) s.SetPixel(x, y, fore);
+                        if (bit) SetRowPixel(row, depth, x, fore);
                         break;
                     case Mode::Xor:
-                        if (bit) s.SetPixel(x, y, s.Inverse(s.Pixel(x, y)));
+                        if (bit) SetRowPixel(row, depth, x, s.Inverse(RowPixel(row, depth, x)));
                         break;
                     case Mode::Bic:
-                        if (bit) s.SetPixel(x, y, back);
+                        if (bit) SetRowPixel(row, depth, x, back);
                         break;
                     }
                 }

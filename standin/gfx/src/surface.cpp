@@ -126,6 +126,21 @@ void Surface::SetPixel(int x, int y, uint32_t value) {
     }
 }
 
+void Surface::Fill(uint32_t value) {
+    if (height_ == 0 || width_ == 0) return;
+    // The first row pixel by pixel, the others copied from it: only the
+    // pixels' own bytes, so that a row's padding stays as it was.
+    for (int x = 0; x < width_; ++x) SetPixel(x, 0, value);
+    if (depth_ == 1) {
+        for (int y = 1; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) SetPixel(x, y, value);
+        return;
+    }
+    const size_t bytes = size_t(width_) * (depth_ == 8 ? 1 : 4);
+    const uint8_t* first = Row(0);
+    for (int y = 1; y < height_; ++y) std::memcpy(Row(y), first, bytes);
+}
+
 Rgb Surface::ColorOf(uint32_t value) const {
     if (depth_ == 32) return {uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
     // An index beyond the palette shows black, as a short colour table does.
@@ -161,9 +176,35 @@ void Surface::Resize(int width, int height, uint32_t fill) {
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
     Surface resized(width, height, depth_, palette_, topDown_);
-    for (int y = 0; y < resized.height_; ++y)
-        for (int x = 0; x < resized.width_; ++x)
-            resized.SetPixel(x, y, x < width_ && y < height_ ? Pixel(x, y) : fill);
+    const int keepWidth = std::min(width_, resized.width_);
+    for (int y = 0; y < resized.height_; ++y) {
+        const bool kept = y < height_;
+        if (depth_ == 1) {
+            for (int x = 0; x < resized.width_; ++x)
+                resized.SetPixel(x, y, kept && x < width_ ? Pixel(x, y) : fill);
+            continue;
+        }
+        // Whole rows at a time for the byte-sized depths; a kept 32-bit
+        // pixel loses its unused byte, as SetPixel writes it.
+        uint8_t* to = resized.Row(y);
+        const int from = kept ? keepWidth : 0;
+        if (depth_ == 8) {
+            if (kept) std::memcpy(to, Row(y), size_t(keepWidth));
+            std::memset(to + from, int(uint8_t(fill)), size_t(resized.width_ - from));
+        } else {
+            if (kept) {
+                std::memcpy(to, Row(y), size_t(keepWidth) * 4);
+                for (int x = 0; x < keepWidth; ++x) to[size_t(x) * 4 + 3] = 0;
+            }
+            for (int x = from; x < resized.width_; ++x) {
+                uint8_t* p = to + size_t(x) * 4;
+                p[0] = uint8_t(fill);
+                p[1] = uint8_t(fill >> 8);
+                p[2] = uint8_t(fill >> 16);
+                p[3] = 0;
+            }
+        }
+    }
     width_ = resized.width_;
     height_ = resized.height_;
     stride_ = resized.stride_;

@@ -22,9 +22,7 @@ std::shared_ptr<gfx::Surface> NewDisplaySurface(int width, int height, gfx::Rgb 
     auto s = std::make_shared<gfx::Surface>(width, height, standin::graphics::ScreenDepth(), DisplayPalette());
     // Filling is not a drawing call of anybody's: the pixels are set directly.
     // A surface too large to be made is empty: drawing into it shows nothing.
-    uint32_t value = s->ValueFor(fill);
-    for (int y = 0; y < s->height(); ++y)
-        for (int x = 0; x < s->width(); ++x) s->SetPixel(x, y, value);
+    s->Fill(s->ValueFor(fill));
     return s;
 }
 

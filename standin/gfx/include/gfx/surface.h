@@ -92,6 +92,8 @@ public:
     // Raw pixel values: a palette index, or 0x00RRGGBB at 32 bits.
     uint32_t Pixel(int x, int y) const;
     void SetPixel(int x, int y, uint32_t value);
+    // Every pixel set to one raw value, as SetPixel would set each.
+    void Fill(uint32_t value);
     Rgb ColorAt(int x, int y) const;
     Rgb ColorOf(uint32_t value) const;
     // The value that shows a colour best: the nearest palette index, or the

@@ -70,9 +70,7 @@ int32_t NewInitOSPortWin(OffscreenPortRecord* record, const HostRect* rect, HWND
     // A new image is white, as a new port's background.
     {
         gfx::Surface& s = *p->image;
-        uint32_t white = s.ValueFor({255, 255, 255});
-        for (int y = 0; y < s.height(); ++y)
-            for (int x = 0; x < s.width(); ++x) s.SetPixel(x, y, white);
+        s.Fill(s.ValueFor({255, 255, 255}));
     }
     GrafPtr current = nullptr;
     GetPort(&current);
