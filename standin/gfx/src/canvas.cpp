@@ -459,38 +459,6 @@ void AllowedRuns(const std::optional<Region>& clip, int y, int left, int right, 
     std::sort(out.begin(), out.end());
 }
 
-// A pixel's raw value and its setting, straight on a row of a surface of
-// that depth, as Surface::Pixel and Surface::SetPixel have them.
-inline uint32_t RowPixel(const uint8_t* row, int depth, int x) {
-    switch (depth) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 8: return row[x];
-    default: {
-        const uint8_t* p = row + size_t(x) * 4;
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-    }
-}
-
-inline void SetRowPixel(uint8_t* row, int depth, int x, uint32_t value) {
-    switch (depth) {
-    case 1: {
-        uint8_t mask = uint8_t(0x80 >> (x & 7));
-        if (value & 1) row[x >> 3] |= mask;
-        else row[x >> 3] &= uint8_t(~mask);
-        break;
-    }
-    case 8: row[x] = uint8_t(value); break;
-    default: {
-        uint8_t* p = row + size_t(x) * 4;
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
-        p[2] = uint8_t(value >> 16);
-        p[3] = 0;
-        break;
-    }
-    }
-}
 
 void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& source, const Rect& part, const Rect& to) {
     if (part.Empty() || to.Empty()) return;

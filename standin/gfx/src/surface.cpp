@@ -93,37 +93,12 @@ const uint8_t* Surface::Row(int y) const { return const_cast<Surface*>(this)->Ro
 
 uint32_t Surface::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    const uint8_t* row = Row(y);
-    switch (depth_) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 8: return row[x];
-    default: {
-        const uint8_t* p = row + size_t(x) * 4;  // B, G, R, unused, as a DIB lays it
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-    }
+    return RowPixel(Row(y), depth_, x);
 }
 
 void Surface::SetPixel(int x, int y, uint32_t value) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* row = Row(y);
-    switch (depth_) {
-    case 1: {
-        uint8_t mask = uint8_t(0x80 >> (x & 7));
-        if (value & 1) row[x >> 3] |= mask;
-        else row[x >> 3] &= uint8_t(~mask);
-        break;
-    }
-    case 8: row[x] = uint8_t(value); break;
-    default: {
-        uint8_t* p = row + size_t(x) * 4;
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
-        p[2] = uint8_t(value >> 16);
-        p[3] = 0;
-        break;
-    }
-    }
+    SetRowPixel(Row(y), depth_, x, value);
 }
 
 void Surface::Fill(uint32_t value) {
