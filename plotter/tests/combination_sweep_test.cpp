@@ -679,6 +679,51 @@ protected:
     size_t outputs_ = 0;
 };
 
+// A print coarser than the screen (72 dots per inch) of Smoother Fill seen
+// from straight below, whose colours change at every pixel of the window
+// across its rings, shows the window's picture: each of its pixels takes
+// the colour of one place it covers, so that it holds fewer of the
+// gradient's colours than the window. The same print without the shading
+// (Fill's one colour a cell) or without the cell frames does not.
+TEST_F(CombinationSweep, CoarserPrintOfFineShadingShowsTheWindow) {
+    const std::string view = "ModifyVelmar srcWave=bump, palette=Rainbow, theta=270, phi=-90\n";
+    auto& printer = host().Toolbox().printing;
+    printer.resolutionH = printer.resolutionV = 72;
+    std::string window;
+    // Each window printed, its page compared with the Smoother Fill
+    // window's picture.
+    const struct {
+        const char* tag;
+        const char* lines;
+        bool holds;
+    } prints[] = {
+        {"smooth", "ModifyVelmar plotType=4\n", true},
+        {"fill", "ModifyVelmar plotType=3\n", false},
+        {"unframed", "ModifyVelmar plotType=4, fillFrame=0\n", false},
+    };
+    for (const auto& p : prints) {
+        CloseWindows(true);
+        ASSERT_EQ(Draw(p.tag, view + p.lines + "ModifyVelmar update\n"), "") << p.tag;
+        PlotWindow* w = Window(p.tag);
+        ASSERT_TRUE(w != nullptr && w->plotView != nullptr) << p.tag;
+        if (window.empty()) {
+            window = drive_->Native("smooth_window.png");
+            ASSERT_EQ(gfx::WritePng(Shown(p.tag), window), "");
+        }
+        ASSERT_EQ(Run("PrintVelmar"), 0) << p.tag;
+        const HostRect r = w->plotView->plotRect;
+        Note(p.tag, "print72", window, drive_->Native("print-" + std::to_string(printer.jobs.size()) + "-1.png"),
+             72.0 / dalvex::PhysicalScreenDpi(), r.left, r.top, w->settings.printFrame ? 1 : 0);
+    }
+    CloseWindows(true);
+    manifest_.close();
+    const std::string verdict = CommandOutput("/usr/bin/python3 " OUTPUT_SWEEP_CHECKER " " +
+                                              drive_->Native("manifest.jsonl"));
+    EXPECT_NE(verdict.find("checked 3 outputs"), std::string::npos) << verdict;
+    for (const auto& p : prints)
+        EXPECT_EQ(verdict.find(std::string(p.tag) + ": ") == std::string::npos, p.holds) << p.tag << "\n" << verdict;
+}
+
 // The CI sample: fixed seeds that reach every source kind and scale, the
 // plot types 1 to 9 and both makers of cases (about a minute under the
 // sanitizers), among them seeds of faults found and mended:

@@ -57,6 +57,12 @@ ALLOWED_IN_AREAS = 0.0015
 # output such slivers (between pixels that match the window) are not
 # counted as pixels of its own.
 ALLOWED_SLIVERS = 0.02
+# In an output coarser than the window, a gradient that changes colour at
+# nearly every one of the window's pixels (all one way; see
+# fine_gradients) cannot keep every colour: a pixel of its takes the colour
+# of one place it covers, and colours of the gradient's stretch there count
+# as found either way.
+GRADIENT_STEP = 64
 # Outputs at this many of their pixels to one of the window's or more have
 # their line widths measured; a colour that covers at least MEASURED_PART of
 # the window's picture (and MEASURED_PIXELS) must cover at least
@@ -73,6 +79,13 @@ LEAST_COVER = 0.7
 # window's has none: each window pixel stands as a block of the scale.
 LEAST_FINE_STEPS = 0.004
 FEW_EDGES = 200
+# Nor is a picture whose colour edges lie on fewer than FEW_PLACES of the
+# window's pixel columns and rows all told (a straight edge or two across
+# and down, as a filled surface seen straight from above that its wide cell
+# frames cover): an edge that falls on a whole pixel of the window falls on
+# the grid of its pixels scaled in any output, drawn or resampled, and so
+# few of them tell nothing.
+FEW_PLACES = 4
 
 
 def codes(rgb):
@@ -133,6 +146,55 @@ def same(a, b, shade):
     return near
 
 
+def components(picture):
+    return np.stack([(picture >> 16) & 255, (picture >> 8) & 255, picture & 255], axis=-1)
+
+
+def within(picture, low, high):
+    """Whether each pixel's colour lies between `low` and `high`, component
+    by component."""
+    rgb = components(picture)
+    return np.all((rgb >= low) & (rgb <= high), axis=-1)
+
+
+def fine_gradients(window):
+    """The window's pixels in a gradient that changes colour at nearly every
+    pixel (a smooth fill's bands a pixel wide or less), with the least and
+    the most of each component it spans there: along a row or a column, the
+    pixel and two either side step the same way in every component, through
+    four colours or five, or through three in steps of at most
+    GRADIENT_STEP in each component. A line or an edge in another colour breaks such a run (a
+    line a pixel wide between two areas of a colour each makes a run of
+    three colours only)."""
+    rgb = components(window)
+    height, width = window.shape
+    graded = np.zeros(window.shape, dtype=bool)
+    low = np.full(rgb.shape, 256, dtype=np.int64)
+    high = np.full(rgb.shape, -1, dtype=np.int64)
+    for axis, size in ((1, width), (0, height)):
+        if size < 5:
+            continue
+        inner = [slice(None), slice(None)]
+        inner[axis] = slice(2, size - 2)
+        run = []
+        for k in range(-2, 3):
+            part = [slice(None), slice(None)]
+            part[axis] = slice(2 + k, size - 2 + k)
+            run.append((rgb[tuple(part)], window[tuple(part)]))
+        steps = [run[k + 1][0] - run[k][0] for k in range(4)]
+        small = np.all([np.all(np.abs(d) <= GRADIENT_STEP, axis=-1) for d in steps], axis=0)
+        one_way = np.all(np.all([d >= 0 for d in steps], axis=0) | np.all([d <= 0 for d in steps], axis=0), axis=-1)
+        changes = np.sum([run[k + 1][1] != run[k][1] for k in range(4)], axis=0)
+        here = one_way & ((changes >= 3) | (small & (changes == 2)))
+        span_low = np.min([r[0] for r in run], axis=0)
+        span_high = np.max([r[0] for r in run], axis=0)
+        view = tuple(inner)
+        graded[view] |= here
+        low[view] = np.where(here[..., None], np.minimum(low[view], span_low), low[view])
+        high[view] = np.where(here[..., None], np.maximum(high[view], span_high), high[view])
+    return graded, low, high
+
+
 def mismatches(window, output, scale, ring=0, shade=0):
     """Per pixel of the window, whether its colour is missing near its place
     in the output; per pixel of the output, whether its colour is missing
@@ -175,6 +237,30 @@ def mismatches(window, output, scale, ring=0, shade=0):
             cv = (c >= 0) & (c < width)
             found = same(window[np.ix_(np.clip(r, 0, height - 1), np.clip(c, 0, width - 1))], output, shade)
             extra &= ~(found & rv[:, None] & cv[None, :])
+    if scale < 1:
+        # A gradient finer than the output's pixels shows there in fewer
+        # colours than in the window: each of its pixels takes the colour of
+        # one place it covers, a colour of the gradient's stretch there.
+        graded, low, high = fine_gradients(window)
+        for dy in near:
+            for dx in near:
+                top = np.clip(np.floor((rows + dy) * scale).astype(np.int64), 0, out_h - 1)
+                left = np.clip(np.floor((cols + dx) * scale).astype(np.int64), 0, out_w - 1)
+                missing &= ~(graded & within(output[np.ix_(top, left)], low, high))
+                r = np.clip(out_rows + dy, 0, height - 1)
+                c = np.clip(out_cols + dx, 0, width - 1)
+                extra &= ~(graded[np.ix_(r, c)] & within(output, low[np.ix_(r, c)], high[np.ix_(r, c)]))
+        # A pen cut to the output's whole pixels (up to one of them
+        # narrower than the window's, scaled) and corners cut to them move
+        # an edge by up to one of its pixels more than a pixel of the
+        # window: an output pixel beside one of its own in the same colour
+        # that the window shows there counts as the window's.
+        placed = ~extra
+        beside = np.zeros(output.shape, dtype=bool)
+        for a, b in ((np.s_[1:, :], np.s_[:-1, :]), (np.s_[:, 1:], np.s_[:, :-1])):
+            beside[a] |= placed[b] & (output[a] == output[b])
+            beside[b] |= placed[a] & (output[b] == output[a])
+        extra &= ~beside
     if ring:
         edge = int(np.ceil(ring / scale)) + 1
         missing[:edge, :] = missing[-edge:, :] = False
@@ -329,6 +415,10 @@ def resampled(window, output, scale, ring):
         output = output[cut:-cut, cut:-cut]
     edges = int((window[:, 1:] != window[:, :-1]).sum() + (window[1:, :] != window[:-1, :]).sum())
     if edges <= FEW_EDGES:
+        return ""
+    places = (np.unique(np.nonzero(window[:, 1:] != window[:, :-1])[1]).size +
+              np.unique(np.nonzero(window[1:, :] != window[:-1, :])[0]).size)
+    if places < FEW_PLACES:
         return ""
     fine = short_runs(output, int(np.floor(scale + 1e-9)))
     FINE.append(fine / edges)
