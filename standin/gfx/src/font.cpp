@@ -55,8 +55,13 @@ Spans TextSpans(Point baseline, const std::string& text, TextStyle style, const 
     const FontMetrics m = MetricsFor(style);
     const bool bold = (style.face & kBold) != 0;
     const bool underline = (style.face & kUnderline) != 0;
-    const int stroke = bold ? 2 : 1;  // pixels a glyph pixel covers across
-    const int glyphPixels = std::max(1, m.advance - (bold ? 2 : 1));
+    // Bold widens each stroke, and an underline is as thick, by a pixel for
+    // each default size the text's size holds (one up to twice the default),
+    // so that text drawn larger keeps its weight; the glyph keeps a pixel of
+    // its cell free on the right.
+    const int weight = std::max(1, SizeOf(style) / kDefaultSize);
+    const int stroke = bold ? 1 + weight : 1;  // pixels a glyph pixel covers across
+    const int glyphPixels = std::max(1, m.advance - (bold ? 1 + weight : 1));
     const int64_t left = visible.left, right = visible.right;
     // Characters whose cells meet the visible columns, and the one before
     // them, whose bold stroke may reach one pixel past its cell.
@@ -109,7 +114,7 @@ Spans TextSpans(Point baseline, const std::string& text, TextStyle style, const 
                     }
                 }
             }
-            if (underline && k == underlineRow) add(x, x + m.advance);
+            if (underline && k >= underlineRow && k < underlineRow + weight) add(x, x + m.advance);
         }
         if (runs.empty()) continue;
         std::sort(runs.begin(), runs.end());

@@ -221,6 +221,20 @@ TEST(DrawingRules, TheBitmapFontHasFixedMetrics) {
     }
 }
 
+// Text drawn four times larger (a picture at four times the screen's
+// resolution) covers about sixteen times the pixels, bold or underlined as
+// plain: the bold stroke and the underline grow with the size too.
+TEST(DrawingRules, BoldAndUnderlinedTextKeepsItsWeightAtLargerSizes) {
+    auto growth = [](int face) {
+        const double small = double(gfx::TextSpans({0, 40}, "Axes 10", {12, face}).PixelCount());
+        const double large = double(gfx::TextSpans({0, 200}, "Axes 10", {48, face}).PixelCount());
+        return large / small;
+    };
+    const double plain = growth(0);
+    EXPECT_GT(plain, 0.8 * 16) << "plain";
+    for (int face : {1, 4, 5}) EXPECT_GT(growth(face), 0.85 * plain) << "face " << face;
+}
+
 TEST(Palettes, NearestColourPrefersEntriesThatAreNotReserved) {
     gfx::Palette p;
     p.colors = {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {250, 0, 0}};
