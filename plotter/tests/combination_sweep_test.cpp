@@ -730,27 +730,39 @@ TEST_F(CombinationSweep, CoarserPrintOfFineShadingShowsTheWindow) {
 // - 743: a Triangle Surface of data spanning the doubles at zScale 1e300
 //   never ended;
 // - 64 144: a point cloud of a negative cloudColor left the window blank;
-// - 103 139 416 477: a print refused after a refused update changed the
-//   window's picture;
+// - 103 416: a print refused after a refused update changed the window's
+//   picture;
 // - 230: cloud points just below a clipped colour range were drawn;
-// - 224 553: a wire-frame coloured by height with colorScale=0 stepped one
+// - 224: a wire-frame coloured by height with colorScale=0 stepped one
 //   colour per piece of the data's range, so that a line off a wide colour
 //   range climbed into it;
-// - 32 476: a Triangle Surface of data about 1e-300 with a colour range
+// - 476: a Triangle Surface of data about 1e-300 with a colour range
 //   1e8 wide below it had its colour range past the doubles and drew no
 //   fill;
-// - 1 512: wall-grid lines behind triangles stayed one pixel wide in a
-//   finer PNG file;
+// - 1: wall-grid lines behind triangles stayed one pixel wide in a finer
+//   PNG file;
 // - 413: far walls reaching far off the output (zScale=1e4) changed shape
 //   with the output's resolution;
 // - 490: Smoother Fill of data scaled by 1e300 lost colours of the window
 //   in the PNG file and the print;
 // - 154: markers of size 32767 (strokes across the whole plot, packed
 //   tight) open slivers between them in a print;
-// - 603: a matrix of data about 1e-300 is refused as flat, alike each time.
-const uint32_t kSampleSeeds[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  15,  17,  32,  64,
-                                 103, 139, 144, 154, 224, 230, 413, 416, 476, 477, 490, 512, 553, 601, 602, 603,
-                                 605, 607, 608, 743};
+// - 603: a matrix of data about 1e-300 is refused as flat, alike each time;
+// - 421: bold underlined tick labels in a PNG file at 360 dots per inch
+//   were thinner than the window's (the host's font kept bold strokes and
+//   the underline a pixel wide at any size);
+// and seeds of pictures the comparison took for faults:
+// - 718: Smoother Fill seen from straight below, whose colours change at
+//   every pixel of the window, printed at 72 dots per inch in fewer of
+//   them;
+// - 667: lines 5 pixels wide packed tight over a surface seen edge-on
+//   (zScale=1e4), printed at 72 dots per inch with pens and corners cut to
+//   the page's pixels;
+// - 194: Fill seen straight from above under cell frames 100 pixels wide,
+//   a picture of two straight edges, taken for one resampled.
+const uint32_t kSampleSeeds[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  15,  17,  64,  103,
+                                 144, 154, 194, 224, 230, 413, 416, 421, 476, 490, 601, 602, 603, 605, 607, 608,
+                                 667, 718, 743};
 
 // The whole sweep's seeds: 1 to this.
 constexpr uint32_t kWholeSweepSeeds = 1000;
