@@ -27,6 +27,10 @@ the window's. Where the window's lines are packed tight, slivers of what
 lies behind them, narrower than one of its pixels, may show between them
 in a finer output (up to a part of it). An 8-bit file holds the window's colours as its palette's
 nearest, as the window's table maps the colours of an 8-bit picture.
+An output coarser than the window (a page at 72 dots per inch) holds a
+gradient finer than its pixels in fewer colours, each a colour of the
+gradient's stretch there, and its pens and corners, cut to its whole
+pixels, may move an edge by one of its pixels more.
 
 A line per output that does not hold, and with KEEP_DIR the picture of each
 such output's differences there (the window's picture, the places that
@@ -163,9 +167,9 @@ def fine_gradients(window):
     the most of each component it spans there: along a row or a column, the
     pixel and two either side step the same way in every component, through
     four colours or five, or through three in steps of at most
-    GRADIENT_STEP in each component. A line or an edge in another colour breaks such a run (a
-    line a pixel wide between two areas of a colour each makes a run of
-    three colours only)."""
+    GRADIENT_STEP in each component. A line or an edge in another colour
+    breaks such a run (a line a pixel wide between two areas of a colour
+    each makes a run of three colours only)."""
     rgb = components(window)
     height, width = window.shape
     graded = np.zeros(window.shape, dtype=bool)
