@@ -24,6 +24,7 @@ namespace dalvex {
 namespace {
 
 constexpr int32_t kImageDepth = 8;
+constexpr int32_t kShownPictureDepth = 32;
 
 // The panel's buttons that need an engine to act on.
 HostRect Inset(const HostRect& r, int16_t d) {
@@ -73,6 +74,7 @@ PlotView::PlotView() {
 
 PlotView::~PlotView() {
     delete image;
+    delete shownPicture;
     delete dataSource;
     delete engine;
     delete textItems;
@@ -156,6 +158,49 @@ void PlotView::RenderPointCloud() {
     if (image != nullptr && engine != nullptr) engine->RenderPixelImage(image);
 }
 
+void PlotView::KeepShownPicture(bool imageOnly) {
+    if (image == nullptr) {
+        DropShownPicture();
+        return;
+    }
+    if (shownPicture != nullptr && !QZEqualRect(&shownPicture->imageRect, &plotRect)) DropShownPicture();
+    if (shownPicture == nullptr) {
+        // Deep enough to hold every colour the window shows, whatever the
+        // plot's table and depth become before the picture is shown again.
+        auto* made = new OffscreenImage;
+        if (made == nullptr) return;
+        if (made->Allocate(windowPort, &plotRect, nullptr, kShownPictureDepth) != 0) {
+            delete made;
+            SetPortToView();
+            return;
+        }
+        shownPicture = made;
+    }
+    image->CopyToPort(shownPicture->record.port, &plotRect);
+    if (!imageOnly) {
+        PenNormal();
+        engine->DrawOverlays(0);
+    }
+    shownWithItems = !imageOnly;
+    SetPortToView();
+}
+
+void PlotView::DropShownPicture() {
+    delete shownPicture;
+    shownPicture = nullptr;
+}
+
+bool PlotView::ShowKeptPicture() {
+    if (engine == nullptr || !engine->redrawPending || shownPicture == nullptr || areaErased) return false;
+    if (!QZEqualRect(&shownPicture->imageRect, &plotRect)) return false;
+    shownPicture->CopyToPort(windowPort, &plotRect);
+    const RGB16 black{0, 0, 0};
+    gSetForegroundColor(&black);
+    if (shownWithItems) DrawOverlays();
+    FrameView();
+    return true;
+}
+
 void PlotView::Draw() {
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->loading) return;
@@ -165,6 +210,7 @@ void PlotView::Draw() {
         EraseRect(&plotRect);
         FrameView();
         areaErased = true;
+        DropShownPicture();
         return;
     }
     const bool cloud = window != nullptr && window->settings.pointCloudMode != 0;
@@ -198,6 +244,8 @@ void PlotView::Draw() {
             if (fastCloud) {
                 if (int32_t result = engine->Draw(kRenderIntoTarget, nullptr)) throw result;
                 RenderPointCloud();
+                if (direct) DropShownPicture();
+                else KeepShownPicture(true);
             } else {
                 if (!direct) image->BeginDrawing(&plotRect, 0, nullptr);
                 const int32_t result = engine->Draw(direct ? kRenderIntoPort : kRenderIntoTarget, image);
@@ -208,12 +256,15 @@ void PlotView::Draw() {
                     image->CopyToPort(windowPort, &plotRect);
                 }
                 engine->DrawOverlays(0);
+                if (direct) DropShownPicture();
+                else KeepShownPicture(false);
             }
             engine->redrawPending = 0;
             PopClip();
             clipPushed = false;
         } else {
             EraseRect(&plotRect);
+            DropShownPicture();
         }
         if (!fastCloud) DrawOverlays();
     } catch (int32_t code) {
@@ -223,6 +274,7 @@ void PlotView::Draw() {
         if (clipPushed) PopClip();
         FrameView();
         areaErased = true;
+        DropShownPicture();
         if (code != 0) throw;
         return;
     }
@@ -236,9 +288,11 @@ void PlotView::Layout(int32_t dx, int32_t dy) {
     BasicControl::Layout(dx, dy);
     if (engine != nullptr) engine->SetPaneRect(bounds);
     ComputeRects();
-    // The next drawing makes an image of the new size.
+    // The next drawing makes an image of the new size; what was shown no
+    // longer fits the view.
     delete image;
     image = nullptr;
+    DropShownPicture();
     if (textItems != nullptr) textItems->SetPlotRect(bounds);
 }
 
@@ -247,6 +301,8 @@ void PlotView::RedrawIfVisible() {
     SetPortToView();
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->sourceChanged) ReleaseImage();
+    // Out of date: the plot as it was last shown, until something draws it.
+    if (ShowKeptPicture()) return;
     if (image == nullptr) {
         Draw();
         return;
@@ -417,6 +473,7 @@ void PlotView::DropEngine() {
     engine = nullptr;
     delete image;
     image = nullptr;
+    DropShownPicture();
 }
 
 void PlotView::ResetAxisLabels() {

@@ -68,7 +68,8 @@ public:
         engine->RotateTheta(dTheta);
         engine->RotatePhi(dPhi);
     }
-    int32_t HasImage() const { return image != nullptr && focused; }
+    // A plot the view has drawn, while the view has the focus.
+    int32_t HasImage() const { return (image != nullptr || shownPicture != nullptr) && focused; }
     int32_t HasTextSelection() const { return textItems != nullptr && textItems->HasSelection(); }
 
     // The panel's commands the view answers (the source, Update, recompute,
@@ -261,6 +262,16 @@ public:
     // the source cannot give the plot type): a repaint shows it so, not
     // what the kept image held before or got half-way.
     bool areaErased = false;
+    // The plot as the last full drawing showed it, the axes, labels and
+    // drawing objects in front included (not the annotations and pictures,
+    // which keep their own places): while the plot is out of date a
+    // repaint shows this, not the image or the overlays of settings the
+    // plot has not been drawn with. None after a drawing that left the
+    // area erased, drew straight into the window or had no engine.
+    OffscreenImage* shownPicture = nullptr;
+    // Whether the annotations and pictures are drawn over the shown picture
+    // (not over the grey point cloud).
+    bool shownWithItems = false;
 
 private:
     // The plot without its overlays, drawn by the engine as the window draws
@@ -287,6 +298,17 @@ private:
     void RenderPointCloud();
     // The frame around the plot and, with the focus, the focus frame.
     void FrameView();
+    // The drag in the plot and what it leaves shown: the plot turned with
+    // the mouse (and thrown), then the annotations over it.
+    void TurnWithMouse();
+    // The plot just drawn into the window, kept as shown: the image and,
+    // unless `imageOnly`, the engine's overlays drawn over it as over the
+    // window.
+    void KeepShownPicture(bool imageOnly);
+    void DropShownPicture();
+    // The picture last shown, when the plot is out of date and one of the
+    // view's size is kept: shown again with the annotations, and true.
+    bool ShowKeptPicture();
 };
 
 // The name of an exported wave from the base, by the current window's export

@@ -1128,6 +1128,94 @@ TEST_F(PanelClicks, DoItInTheAnnotationDialogKeepsTheFontTheKeywordsGave) {
     }
 }
 
+// ---- automatic update off: an edited field only marks the plot -------------------------------
+
+// With Always Update off, a field edited (Theta, Z Scale, a step) only marks
+// the plot out of date: the window's repaint after the field's Return, and
+// a repaint of the whole window, show the plot exactly as it was, its tick
+// numbers and frame included. Update then draws what a window updating
+// automatically drew at the Return.
+TEST_F(PanelClicks, WithAutomaticUpdateOffAnEditedFieldChangesThePictureOnlyAtUpdate) {
+    Script("Make/N=(40,30) bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n");
+    const std::string plot = "ModifyVelmar srcWave=bump, plotType=3, drawTicks=1, drawBox=1, drawFrame=1, showParams\n";
+    Script("CreateVelmar/N=off\n" + plot + "ModifyVelmar update\n@idle\n");
+    Script("CreateVelmar/N=on\n" + plot + "ModifyVelmar update=1\n@idle\n");
+    PlotWindow* off = Window("off");
+    ASSERT_NE(off, nullptr);
+    ASSERT_EQ(off->liveUpdate, 0);
+    ASSERT_TRUE(PlotPicture("off") == PlotPicture("on"));
+    const struct {
+        int32_t field;
+        const char* typed;
+    } edits[] = {
+        {dalvex::kControlTheta, "80"},
+        {dalvex::kControlZScale, "2"},
+        {dalvex::kControlXStep, "5"},
+    };
+    // Each window is clicked and typed into as the front window.
+    auto front = [&](const std::string& name) { Script("ModifyVelmar frontWindow=" + name + "\n@idle\n"); };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.typed);
+        front("off");
+        const std::vector<gfx::Rgb> before = PlotPicture("off");
+        Script(TypeInto("off", e.field, e.typed) + "@idle\n");
+        ASSERT_EQ(FieldText("off", e.field), e.typed);
+        EXPECT_TRUE(PlotPicture("off") == before) << "the window's repaint drew the edit";
+        InvalidateRect(off->Hwnd(), nullptr, TRUE);
+        Script("@idle\n");
+        EXPECT_TRUE(PlotPicture("off") == before) << "a repaint of the whole window drew the edit";
+
+        front("on");
+        Script(TypeInto("on", e.field, e.typed) + "@idle\n");
+        const std::vector<gfx::Rgb> updated = PlotPicture("on");
+        EXPECT_FALSE(updated == before) << "the edit changes nothing to see";
+        front("off");
+        Script(ClickOn("off", dalvex::kControlUpdateButton) + "@idle\n");
+        EXPECT_TRUE(PlotPicture("off") == updated) << "Update drew another picture than automatic update";
+    }
+
+    // A click into a plot out of date draws it before the plot turns with
+    // the mouse; what the click left is then what the window shows while
+    // the next edit waits for Update.
+    constexpr int32_t kPlotView = 2;
+    front("off");
+    const std::vector<gfx::Rgb> before = PlotPicture("off");
+    Script(TypeInto("off", dalvex::kControlTheta, "120") + "@idle\n");
+    EXPECT_TRUE(PlotPicture("off") == before);
+    Script(ClickOn("off", kPlotView) + "@idle\n");
+    const std::vector<gfx::Rgb> clicked = PlotPicture("off");
+    front("on");
+    Script(TypeInto("on", dalvex::kControlTheta, "120") + "@idle\n");
+    EXPECT_TRUE(clicked == PlotPicture("on")) << "the click drew another picture than automatic update";
+
+    // A drag turns the plot 10 degrees further (a degree of theta a pixel
+    // down), held still before the release so that nothing is thrown; the
+    // plot turned to is what the window shows while the next edit waits.
+    const HostRect r = off->plotView->bounds;
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(off->Hwnd(), &at);
+    std::string drag;
+    auto sample = [&](int dv, const char* button, int times) {
+        for (int i = 0; i < times; ++i)
+            drag += "@mouse " + std::to_string(at.x) + " " + std::to_string(at.y + dv) + button + "\n";
+    };
+    sample(0, " down", 1);
+    sample(0, "", 3);
+    sample(5, "", 2);
+    sample(10, "", 8);
+    sample(10, " up", 1);
+    front("off");
+    Script(drag + "@idle\n");
+    Script(TypeInto("off", dalvex::kControlZScale, "1") + "@idle\n");
+    InvalidateRect(off->Hwnd(), nullptr, TRUE);
+    Script("@idle\n");
+    const std::vector<gfx::Rgb> dragged = PlotPicture("off");
+    EXPECT_FALSE(dragged == clicked) << "the drag turned nothing";
+    front("on");
+    Script(TypeInto("on", dalvex::kControlTheta, "130") + "@idle\n");
+    EXPECT_TRUE(dragged == PlotPicture("on")) << "the repaint after the drag drew another picture than the drag's";
+}
+
 // ---- numbers past 32 bits in the step and label-count fields ------------------------------------
 
 // Typed into X-Step or Y-Step and Updated, a number past 32 bits is held to
@@ -1150,7 +1238,10 @@ TEST_F(PanelClicks, ANumberPastThirtyTwoBitsInAStepOrCountFieldIsHeldNotCutToIts
     };
     for (const auto& c : steps) {
         SCOPED_TRACE(c.typed);
-        Script(TypeInto("panel", c.field, c.typed) + ClickOn("panel", dalvex::kControlUpdateButton) + "@idle\n");
+        // The window paints the committed field before the press of Update,
+        // which a window waiting to be painted would not take.
+        Script(TypeInto("panel", c.field, c.typed) + "@idle\n" + ClickOn("panel", dalvex::kControlUpdateButton) +
+               "@idle\n");
         EXPECT_EQ(FieldText("panel", c.field), c.shown);
     }
     PlotWindow* w = Window("panel");
