@@ -378,11 +378,22 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
         UpdateEngineButtons();
         SetNormalCursor();
         sourceResult = 0;
+        sourceUnreadable = false;
         window->lostSourceCode = 0;
         return 0;
     } catch (int32_t code) {
         sourceResult = code;
-        ClearPlot(0);
+        if (readingAgain && window != nullptr) {
+            // The window's own waves no longer make a plot: the plot goes,
+            // but the window keeps its waves and annotations, so that the
+            // plot comes back once the waves make one again.
+            DropEngine();
+            sourceUnreadable = true;
+            UpdateEngineButtons();
+        } else {
+            ClearPlot(0);
+            sourceUnreadable = false;
+        }
         delete dataSource;
         dataSource = nullptr;
         delete engine;
@@ -418,13 +429,30 @@ int32_t PlotView::CheckSource(int32_t type) {
     return result;
 }
 
+int32_t PlotView::ReadSourceAgain(bool rebuild) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return kErrorNotInitialized;
+    const SourceSlot* sources = window->sources;
+    readingAgain = true;
+    const int32_t result = rebuild || dataSource == nullptr
+                               ? SetSource(sources[kSlotSource].wave, sources[kSlotSourceY].wave,
+                                           sources[kSlotSourceZ].wave, 0)
+                               : SetSource(nullptr, nullptr, nullptr, 1);
+    readingAgain = false;
+    return result;
+}
+
 int32_t PlotView::ReloadSource() {
     // A cleared plot has no engine to prepare, and its source waves may be
     // gone since the window let go of them: nothing is read until the next
-    // assignment builds the plot again.
-    if (engine == nullptr) return 0;
-    const int32_t result = SetSource(nullptr, nullptr, nullptr, 1);
+    // assignment builds the plot again. A plot lost because its waves made
+    // none is built again from them.
+    if (engine == nullptr && !sourceUnreadable) return 0;
+    const bool rebuild = engine == nullptr;
+    const int32_t result = ReadSourceAgain(rebuild);
     if (result != 0) return result;
+    // The new engine takes the panel's angles, scale and steps.
+    if (rebuild) ApplyPanelSettings();
     PlotWindow* window = CurrentWindow();
     // A plot coloured by a wave takes its colours from it again: the table,
     // the picture made with it and the engine's colours, which it keeps
@@ -469,6 +497,7 @@ int32_t PlotView::EnsureDataSource() {
 }
 
 void PlotView::DropEngine() {
+    sourceUnreadable = false;
     delete engine;
     engine = nullptr;
     delete image;

@@ -106,7 +106,8 @@ public:
 
     // Binds the waves (none with `reuse` 1: the data source reloads its own)
     // and prepares a data source and, unless `reuse` is 1, a new engine.
-    // 0, or the code; a failure leaves the plot cleared.
+    // 0, or the code; a failure leaves the plot cleared (see
+    // ReadSourceAgain for the window's own waves read again).
     int32_t SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3, int32_t reuse);
     // Whether the window's source waves make a source of that type: 0, or
     // the code an assignment of them would answer. The waves are read into
@@ -114,10 +115,19 @@ public:
     int32_t CheckSource(int32_t type);
     // Prepares the data again from the same waves; draws, or marks the
     // picture out of date when the window does not update automatically.
-    // A plot without an engine (cleared) is left as it is: 0.
+    // A plot cleared by the user is left as it is: 0. A plot whose waves
+    // had stopped making one is built from them again.
     int32_t ReloadSource();
+    // The window's own source waves read again: into a new data source and
+    // engine with `rebuild` (or without a data source), else into the ones
+    // the plot has. 0, or the code; a failure leaves the plot empty, but
+    // the window keeps its waves and annotations (sourceUnreadable).
+    int32_t ReadSourceAgain(bool rebuild);
+    // The window's source waves stopped making a plot when they were read
+    // again: the plot has no engine until they make one again.
+    bool sourceUnreadable = false;
     // What the last source assignment answered: 0, or the code it failed
-    // with (the plot was then cleared). The panel's commands that assign
+    // with (the plot was then emptied). The panel's commands that assign
     // the source (8194, 8196 when a wave changed, 8222) drop their codes;
     // a keyword that sent one reads it here.
     int32_t sourceResult = 0;
@@ -274,6 +284,8 @@ public:
     bool shownWithItems = false;
 
 private:
+    // While the window's own waves are read again: a failure keeps them.
+    bool readingAgain = false;
     // The plot without its overlays, drawn by the engine as the window draws
     // it (into an image of the window's depth, the view's colour table its
     // palette) over the engine's pane as its caller set it for an output: a

@@ -126,10 +126,9 @@ void PlotView::Command(int32_t code, void* data) {
     case kCommandFullUpdate:
         // As for a selected source: nothing to build without one.
         if (window == nullptr || window->sources[kSlotSource].wave == nullptr) return;
-        // A failure has cleared the plot already; its code goes no further.
-        if (SetSource(window->sources[kSlotSource].wave, window->sources[kSlotSourceY].wave,
-                      window->sources[kSlotSourceZ].wave, 0) != 0)
-            return;
+        // A failure has left the plot empty already; its code goes no
+        // further.
+        if (ReadSourceAgain(true) != 0) return;
         ApplyPanelSettings();
         Draw();
         return;

@@ -203,10 +203,9 @@ TEST_F(PanelClicks, WhenThePlotLosesItsSourceThePlotPopupOffersNoTypeUntilANewSo
         const char* how;
         const char* lines;
     } cases[] = {
+        // A matrix remade as a 1-D wave of its name stays the window's
+        // source (see IdleSourceReload): the plot has not lost it.
         {"the clear keyword", "ModifyVelmar clear\n"},
-        {"the matrix replaced by a 1-D wave of its name", "Make/O/N=400 rw\n"},
-        {"the matrix replaced, killed and made again",
-         "Make/O/N=400 rw\n@idle\nKillWaves rw\nMake/N=(20,20) rw = sin(p/3)*cos(q/4)\n"},
         {"cleared, killed and made again", "ModifyVelmar clear\nKillWaves rw\nMake/N=(20,20) rw = p*q\n"},
     };
     for (const auto& c : cases) {
@@ -650,10 +649,12 @@ TEST_F(PanelClicks, AnUpdateThatFindsTheSourceWaveNoLongerPlottableAnswersItsCod
             EXPECT_NE(w->plotView->engine, nullptr);
             EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Z Matrix: rw");
         } else {
+            // The plot is emptied; the window keeps its source, to draw it
+            // once the wave makes a plot again, and offers its plot types.
             EXPECT_EQ(w->plotView->engine, nullptr);
-            EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Source not selected");
+            EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Z Matrix: rw");
             Script("@answer-popup 0\n" + ClickOn("v", dalvex::kControlPlotTypePopup));
-            EXPECT_EQ(EnabledItemsOfLastPopup(), std::set<int32_t>{});
+            EXPECT_EQ(EnabledItemsOfLastPopup(), (std::set<int32_t>{1, 2, 3, 4}));
         }
         ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
     }
