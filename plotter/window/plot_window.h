@@ -155,8 +155,8 @@ public:
     // window's own record, and then also the window's own fields: the side
     // block, the mask factor, the copy count and the tick-label font.
     void SetDefaults(PlotSettings* record);
-    // A new window starts expanded, without equal axes, scaled automatically
-    // and without user limits.
+    // A new window starts expanded, without equal axes, scaled automatically,
+    // without user limits and without an image on the base plane.
     void InitViewState();
 
     void SetName(const char* name);
