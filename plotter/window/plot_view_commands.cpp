@@ -23,11 +23,6 @@ bool InPointCloudMode() {
     return window != nullptr && window->settings.pointCloudMode != 0;
 }
 
-bool UpdatesAutomatically() {
-    PlotWindow* window = CurrentWindow();
-    return window != nullptr && window->liveUpdate != 0;
-}
-
 }  // namespace
 
 void StopBackgroundRotation(PlotWindow& window) { window.settings.idleEventRotation = 0; }
@@ -146,7 +141,9 @@ void PlotView::Command(int32_t code, void* data) {
             window->ApplyDataLimits();
         }
         window->SyncLimitsFromPanel();
-        if (UpdatesAutomatically()) Draw();
+        // The data is prepared with the new limits already: without
+        // automatic update the picture is out of date until it is drawn.
+        RedrawOrMark();
         return;
     }
     case kCommandPrepareAuxiliary:

@@ -1131,11 +1131,11 @@ TEST_F(PanelClicks, DoItInTheAnnotationDialogKeepsTheFontTheKeywordsGave) {
 
 // ---- automatic update off: an edited field only marks the plot -------------------------------
 
-// With Always Update off, a field edited (Theta, Z Scale, a step) only marks
-// the plot out of date: the window's repaint after the field's Return, and
-// a repaint of the whole window, show the plot exactly as it was, its tick
-// numbers and frame included. Update then draws what a window updating
-// automatically drew at the Return.
+// With Always Update off, a field edited (Theta, Z Scale, a step, a Z
+// limit) only marks the plot out of date: the window's repaint after the
+// field's Return, and a repaint of the whole window, show the plot exactly
+// as it was, its tick numbers and frame included. Update then draws what a
+// window updating automatically drew at the Return.
 TEST_F(PanelClicks, WithAutomaticUpdateOffAnEditedFieldChangesThePictureOnlyAtUpdate) {
     Script("Make/N=(40,30) bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n");
     const std::string plot = "ModifyVelmar srcWave=bump, plotType=3, drawTicks=1, drawBox=1, drawFrame=1, showParams\n";
@@ -1152,6 +1152,7 @@ TEST_F(PanelClicks, WithAutomaticUpdateOffAnEditedFieldChangesThePictureOnlyAtUp
         {dalvex::kControlTheta, "80"},
         {dalvex::kControlZScale, "2"},
         {dalvex::kControlXStep, "5"},
+        {dalvex::kControlZMax, "0.5"},
     };
     // Each window is clicked and typed into as the front window.
     auto front = [&](const std::string& name) { Script("ModifyVelmar frontWindow=" + name + "\n@idle\n"); };
