@@ -1218,6 +1218,26 @@ TEST_F(PanelClicks, WithAutomaticUpdateOffAnEditedFieldChangesThePictureOnlyAtUp
     EXPECT_TRUE(dragged == PlotPicture("on")) << "the repaint after the drag drew another picture than the drag's";
 }
 
+// The same for settings given by keyword with automatic update off: the
+// window, repainted, shows the plot as it was; the next update draws them.
+TEST_F(PanelClicks, WithAutomaticUpdateOffAKeywordChangesThePictureOnlyAtUpdate) {
+    Script("Make/N=(40,30) bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n"
+           "CreateVelmar/N=off\nModifyVelmar srcWave=bump, plotType=3, drawTicks=1, drawBox=1, drawFrame=1\n"
+           "ModifyVelmar update\n@idle\n");
+    PlotWindow* off = Window("off");
+    ASSERT_NE(off, nullptr);
+    for (const char* keyword : {"theta=80", "drawFrame=0", "zmax=0.5", "palette=Rainbow", "plotType=2"}) {
+        SCOPED_TRACE(keyword);
+        const std::vector<gfx::Rgb> before = PlotPicture("off");
+        Script(std::string("ModifyVelmar ") + keyword + "\n@idle\n");
+        InvalidateRect(off->Hwnd(), nullptr, TRUE);
+        Script("@idle\n");
+        EXPECT_TRUE(PlotPicture("off") == before) << "a repaint drew the change";
+        Script("ModifyVelmar update\n@idle\n");
+        EXPECT_FALSE(PlotPicture("off") == before) << "the update drew nothing new";
+    }
+}
+
 // ---- numbers past 32 bits in the step and label-count fields ------------------------------------
 
 // Typed into X-Step or Y-Step and Updated, a number past 32 bits is held to
