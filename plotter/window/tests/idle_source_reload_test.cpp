@@ -109,5 +109,21 @@ TEST_F(IdleSourceReload, ASourceThatMakesAPlotAgainIsDrawnAgainWithoutBeingGiven
     }
 }
 
+// The window's macro, written while its source makes no plot, leaves the
+// source out, as it does for a window without one: the source line would
+// fail on the waves and end the macro before the window's other settings.
+TEST_F(IdleSourceReload, AMacroWrittenWhileTheSourceMakesNoPlotRebuildsTheWindowWithoutIt) {
+    Script("Make/O/N=(20,20) m = sin(p/3)*cos(q/4)\nCreateVelmar/N=v\n"
+           "ModifyVelmar srcWave=m, plotType=3, drawTicks=1, update=1\n@idle\nm = 1\n@idle\n");
+    dalvex::PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->plotView->sourceUnreadable);
+    EXPECT_EQ(MacroOf(w).find("srcWave"), std::string::npos) << MacroOf(w);
+    dalvex::PlotWindow* rebuilt = RebuildFromMacro(w, "v");
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->settings.drawTicks, 1);
+    EXPECT_EQ(rebuilt->liveUpdate, 1);
+}
+
 }  // namespace
 }  // namespace dalvex_test
