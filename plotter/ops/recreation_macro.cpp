@@ -395,7 +395,10 @@ int32_t MacroWriter::Sources() {
     const SourceSlot* slots = w_.sources;
     // The paths of the source written, empty when none was.
     std::vector<std::string> sourcePaths;
-    if (slots[1].wave != nullptr && slots[2].wave != nullptr && s_.srcType == kSourceThreeWaves) {
+    // Waves the window keeps although they make no plot now are left out:
+    // the macro's source line would fail on them and end the macro there.
+    const bool plottable = w_.plotView == nullptr || !w_.plotView->sourceUnreadable;
+    if (plottable && slots[1].wave != nullptr && slots[2].wave != nullptr && s_.srcType == kSourceThreeWaves) {
         std::vector<std::string> paths(3);
         for (int i = 0; i < 3; ++i)
             if (int32_t code = MacroText::FormatWavePath(slots[i].wave, slots[i].folder, &paths[i])) return code;
@@ -405,7 +408,7 @@ int32_t MacroWriter::Sources() {
             return code;
         if (int32_t code = macro_.AppendLine("\tendif")) return code;
         sourcePaths = paths;
-    } else if (slots[0].wave != nullptr) {
+    } else if (plottable && slots[0].wave != nullptr) {
         std::vector<std::string> paths(1);
         if (int32_t code = MacroText::FormatWavePath(slots[0].wave, slots[0].folder, &paths[0])) return code;
         if (int32_t code = BeginWaveGuard(paths)) return code;

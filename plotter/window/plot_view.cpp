@@ -24,6 +24,7 @@ namespace dalvex {
 namespace {
 
 constexpr int32_t kImageDepth = 8;
+constexpr int32_t kShownPictureDepth = 32;
 
 // The panel's buttons that need an engine to act on.
 HostRect Inset(const HostRect& r, int16_t d) {
@@ -73,6 +74,7 @@ PlotView::PlotView() {
 
 PlotView::~PlotView() {
     delete image;
+    delete shownPicture;
     delete dataSource;
     delete engine;
     delete textItems;
@@ -156,6 +158,49 @@ void PlotView::RenderPointCloud() {
     if (image != nullptr && engine != nullptr) engine->RenderPixelImage(image);
 }
 
+void PlotView::KeepShownPicture(bool imageOnly) {
+    if (image == nullptr) {
+        DropShownPicture();
+        return;
+    }
+    if (shownPicture != nullptr && !QZEqualRect(&shownPicture->imageRect, &plotRect)) DropShownPicture();
+    if (shownPicture == nullptr) {
+        // Deep enough to hold every colour the window shows, whatever the
+        // plot's table and depth become before the picture is shown again.
+        auto* made = new OffscreenImage;
+        if (made == nullptr) return;
+        if (made->Allocate(windowPort, &plotRect, nullptr, kShownPictureDepth) != 0) {
+            delete made;
+            SetPortToView();
+            return;
+        }
+        shownPicture = made;
+    }
+    image->CopyToPort(shownPicture->record.port, &plotRect);
+    if (!imageOnly) {
+        PenNormal();
+        engine->DrawOverlays(0);
+    }
+    shownWithItems = !imageOnly;
+    SetPortToView();
+}
+
+void PlotView::DropShownPicture() {
+    delete shownPicture;
+    shownPicture = nullptr;
+}
+
+bool PlotView::ShowKeptPicture() {
+    if (engine == nullptr || !engine->redrawPending || shownPicture == nullptr || areaErased) return false;
+    if (!QZEqualRect(&shownPicture->imageRect, &plotRect)) return false;
+    shownPicture->CopyToPort(windowPort, &plotRect);
+    const RGB16 black{0, 0, 0};
+    gSetForegroundColor(&black);
+    if (shownWithItems) DrawOverlays();
+    FrameView();
+    return true;
+}
+
 void PlotView::Draw() {
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->loading) return;
@@ -165,6 +210,7 @@ void PlotView::Draw() {
         EraseRect(&plotRect);
         FrameView();
         areaErased = true;
+        DropShownPicture();
         return;
     }
     const bool cloud = window != nullptr && window->settings.pointCloudMode != 0;
@@ -198,6 +244,8 @@ void PlotView::Draw() {
             if (fastCloud) {
                 if (int32_t result = engine->Draw(kRenderIntoTarget, nullptr)) throw result;
                 RenderPointCloud();
+                if (direct) DropShownPicture();
+                else KeepShownPicture(true);
             } else {
                 if (!direct) image->BeginDrawing(&plotRect, 0, nullptr);
                 const int32_t result = engine->Draw(direct ? kRenderIntoPort : kRenderIntoTarget, image);
@@ -208,12 +256,15 @@ void PlotView::Draw() {
                     image->CopyToPort(windowPort, &plotRect);
                 }
                 engine->DrawOverlays(0);
+                if (direct) DropShownPicture();
+                else KeepShownPicture(false);
             }
             engine->redrawPending = 0;
             PopClip();
             clipPushed = false;
         } else {
             EraseRect(&plotRect);
+            DropShownPicture();
         }
         if (!fastCloud) DrawOverlays();
     } catch (int32_t code) {
@@ -223,6 +274,7 @@ void PlotView::Draw() {
         if (clipPushed) PopClip();
         FrameView();
         areaErased = true;
+        DropShownPicture();
         if (code != 0) throw;
         return;
     }
@@ -236,9 +288,11 @@ void PlotView::Layout(int32_t dx, int32_t dy) {
     BasicControl::Layout(dx, dy);
     if (engine != nullptr) engine->SetPaneRect(bounds);
     ComputeRects();
-    // The next drawing makes an image of the new size.
+    // The next drawing makes an image of the new size; what was shown no
+    // longer fits the view.
     delete image;
     image = nullptr;
+    DropShownPicture();
     if (textItems != nullptr) textItems->SetPlotRect(bounds);
 }
 
@@ -247,6 +301,8 @@ void PlotView::RedrawIfVisible() {
     SetPortToView();
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->sourceChanged) ReleaseImage();
+    // Out of date: the plot as it was last shown, until something draws it.
+    if (ShowKeptPicture()) return;
     if (image == nullptr) {
         Draw();
         return;
@@ -322,11 +378,22 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
         UpdateEngineButtons();
         SetNormalCursor();
         sourceResult = 0;
+        sourceUnreadable = false;
         window->lostSourceCode = 0;
         return 0;
     } catch (int32_t code) {
         sourceResult = code;
-        ClearPlot(0);
+        if (readingAgain && window != nullptr) {
+            // The window's own waves no longer make a plot: the plot goes,
+            // but the window keeps its waves and annotations, so that the
+            // plot comes back once the waves make one again.
+            DropEngine();
+            sourceUnreadable = true;
+            UpdateEngineButtons();
+        } else {
+            ClearPlot(0);
+            sourceUnreadable = false;
+        }
         delete dataSource;
         dataSource = nullptr;
         delete engine;
@@ -362,13 +429,30 @@ int32_t PlotView::CheckSource(int32_t type) {
     return result;
 }
 
+int32_t PlotView::ReadSourceAgain(bool rebuild) {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr) return kErrorNotInitialized;
+    const SourceSlot* sources = window->sources;
+    readingAgain = true;
+    const int32_t result = rebuild || dataSource == nullptr
+                               ? SetSource(sources[kSlotSource].wave, sources[kSlotSourceY].wave,
+                                           sources[kSlotSourceZ].wave, 0)
+                               : SetSource(nullptr, nullptr, nullptr, 1);
+    readingAgain = false;
+    return result;
+}
+
 int32_t PlotView::ReloadSource() {
     // A cleared plot has no engine to prepare, and its source waves may be
     // gone since the window let go of them: nothing is read until the next
-    // assignment builds the plot again.
-    if (engine == nullptr) return 0;
-    const int32_t result = SetSource(nullptr, nullptr, nullptr, 1);
+    // assignment builds the plot again. A plot lost because its waves made
+    // none is built again from them.
+    if (engine == nullptr && !sourceUnreadable) return 0;
+    const bool rebuild = engine == nullptr;
+    const int32_t result = ReadSourceAgain(rebuild);
     if (result != 0) return result;
+    // The new engine takes the panel's angles, scale and steps.
+    if (rebuild) ApplyPanelSettings();
     PlotWindow* window = CurrentWindow();
     // A plot coloured by a wave takes its colours from it again: the table,
     // the picture made with it and the engine's colours, which it keeps
@@ -413,10 +497,12 @@ int32_t PlotView::EnsureDataSource() {
 }
 
 void PlotView::DropEngine() {
+    sourceUnreadable = false;
     delete engine;
     engine = nullptr;
     delete image;
     image = nullptr;
+    DropShownPicture();
 }
 
 void PlotView::ResetAxisLabels() {

@@ -68,7 +68,8 @@ public:
         engine->RotateTheta(dTheta);
         engine->RotatePhi(dPhi);
     }
-    int32_t HasImage() const { return image != nullptr && focused; }
+    // A plot the view has drawn, while the view has the focus.
+    int32_t HasImage() const { return (image != nullptr || shownPicture != nullptr) && focused; }
     int32_t HasTextSelection() const { return textItems != nullptr && textItems->HasSelection(); }
 
     // The panel's commands the view answers (the source, Update, recompute,
@@ -105,7 +106,8 @@ public:
 
     // Binds the waves (none with `reuse` 1: the data source reloads its own)
     // and prepares a data source and, unless `reuse` is 1, a new engine.
-    // 0, or the code; a failure leaves the plot cleared.
+    // 0, or the code; a failure leaves the plot cleared (see
+    // ReadSourceAgain for the window's own waves read again).
     int32_t SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3, int32_t reuse);
     // Whether the window's source waves make a source of that type: 0, or
     // the code an assignment of them would answer. The waves are read into
@@ -113,10 +115,19 @@ public:
     int32_t CheckSource(int32_t type);
     // Prepares the data again from the same waves; draws, or marks the
     // picture out of date when the window does not update automatically.
-    // A plot without an engine (cleared) is left as it is: 0.
+    // A plot cleared by the user is left as it is: 0. A plot whose waves
+    // had stopped making one is built from them again.
     int32_t ReloadSource();
+    // The window's own source waves read again: into a new data source and
+    // engine with `rebuild` (or without a data source), else into the ones
+    // the plot has. 0, or the code; a failure leaves the plot empty, but
+    // the window keeps its waves and annotations (sourceUnreadable).
+    int32_t ReadSourceAgain(bool rebuild);
+    // The window's source waves stopped making a plot when they were read
+    // again: the plot has no engine until they make one again.
+    bool sourceUnreadable = false;
     // What the last source assignment answered: 0, or the code it failed
-    // with (the plot was then cleared). The panel's commands that assign
+    // with (the plot was then emptied). The panel's commands that assign
     // the source (8194, 8196 when a wave changed, 8222) drop their codes;
     // a keyword that sent one reads it here.
     int32_t sourceResult = 0;
@@ -261,8 +272,20 @@ public:
     // the source cannot give the plot type): a repaint shows it so, not
     // what the kept image held before or got half-way.
     bool areaErased = false;
+    // The plot as the last full drawing showed it, the axes, labels and
+    // drawing objects in front included (not the annotations and pictures,
+    // which keep their own places): while the plot is out of date a
+    // repaint shows this, not the image or the overlays of settings the
+    // plot has not been drawn with. None after a drawing that left the
+    // area erased, drew straight into the window or had no engine.
+    OffscreenImage* shownPicture = nullptr;
+    // Whether the annotations and pictures are drawn over the shown picture
+    // (not over the grey point cloud).
+    bool shownWithItems = false;
 
 private:
+    // While the window's own waves are read again: a failure keeps them.
+    bool readingAgain = false;
     // The plot without its overlays, drawn by the engine as the window draws
     // it (into an image of the window's depth, the view's colour table its
     // palette) over the engine's pane as its caller set it for an output: a
@@ -287,6 +310,17 @@ private:
     void RenderPointCloud();
     // The frame around the plot and, with the focus, the focus frame.
     void FrameView();
+    // The drag in the plot and what it leaves shown: the plot turned with
+    // the mouse (and thrown), then the annotations over it.
+    void TurnWithMouse();
+    // The plot just drawn into the window, kept as shown: the image and,
+    // unless `imageOnly`, the engine's overlays drawn over it as over the
+    // window.
+    void KeepShownPicture(bool imageOnly);
+    void DropShownPicture();
+    // The picture last shown, when the plot is out of date and one of the
+    // view's size is kept: shown again with the annotations, and true.
+    bool ShowKeptPicture();
 };
 
 // The name of an exported wave from the base, by the current window's export

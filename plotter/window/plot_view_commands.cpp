@@ -23,11 +23,6 @@ bool InPointCloudMode() {
     return window != nullptr && window->settings.pointCloudMode != 0;
 }
 
-bool UpdatesAutomatically() {
-    PlotWindow* window = CurrentWindow();
-    return window != nullptr && window->liveUpdate != 0;
-}
-
 }  // namespace
 
 void StopBackgroundRotation(PlotWindow& window) { window.settings.idleEventRotation = 0; }
@@ -126,10 +121,9 @@ void PlotView::Command(int32_t code, void* data) {
     case kCommandFullUpdate:
         // As for a selected source: nothing to build without one.
         if (window == nullptr || window->sources[kSlotSource].wave == nullptr) return;
-        // A failure has cleared the plot already; its code goes no further.
-        if (SetSource(window->sources[kSlotSource].wave, window->sources[kSlotSourceY].wave,
-                      window->sources[kSlotSourceZ].wave, 0) != 0)
-            return;
+        // A failure has left the plot empty already; its code goes no
+        // further.
+        if (ReadSourceAgain(true) != 0) return;
         ApplyPanelSettings();
         Draw();
         return;
@@ -147,7 +141,9 @@ void PlotView::Command(int32_t code, void* data) {
             window->ApplyDataLimits();
         }
         window->SyncLimitsFromPanel();
-        if (UpdatesAutomatically()) Draw();
+        // The data is prepared with the new limits already: without
+        // automatic update the picture is out of date until it is drawn.
+        RedrawOrMark();
         return;
     }
     case kCommandPrepareAuxiliary:

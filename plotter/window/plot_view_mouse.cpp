@@ -53,20 +53,30 @@ int32_t PlotView::Click() {
         PopClip();
         return 1;
     }
-    if (engine != nullptr && image != nullptr) {
+    // A plot out of date is drawn first, so that the turn starts from the
+    // picture of its settings.
+    if (engine != nullptr && (image != nullptr || engine->redrawPending)) {
         // A drawing that fails leaves the erased plot area; the click was
         // the view's all the same.
         try {
             if (engine->redrawPending) Draw();
-            TrackPlotDrag(*this);
-            const PlotSettings& settings = CurrentWindow()->settings;
-            if (settings.pointCloudMode) RenderPointCloud();
-            if (!(settings.pointCloudMode && IsGreyCloud(settings.cloudColor))) DrawOverlays();
+            if (image != nullptr) TurnWithMouse();
         } catch (int32_t) {
         }
     }
     PopClip();
     return 1;
+}
+
+void PlotView::TurnWithMouse() {
+    TrackPlotDrag(*this);
+    const PlotSettings& settings = CurrentWindow()->settings;
+    if (settings.pointCloudMode) RenderPointCloud();
+    const bool greyCloud = settings.pointCloudMode && IsGreyCloud(settings.cloudColor);
+    // The plot turned to is what a repaint shows until it is drawn again.
+    if ((gDebugMode & 1) == 0) KeepShownPicture(greyCloud);
+    else DropShownPicture();
+    if (!greyCloud) DrawOverlays();
 }
 
 int32_t PlotView::Key(KeyParam* parameter) {

@@ -244,6 +244,11 @@ void PlotWindow::InitViewState() {
     settings.expandWindow = 1;
     settings.equalAxes = 0;
     settings.autoScale = 1;
+    // The base plane's image is one of the window's waves, and a new window
+    // has none of the waves of the window closed last: kept, it would have
+    // the next source drawn as an image, which a source of three 1-D waves
+    // refuses at every drawing.
+    settings.imageType = 0;
     settings.limitMask = 0;
     for (double* limit : {&settings.zMax, &settings.zMin, &settings.xMax, &settings.xMin, &settings.yMax,
                           &settings.yMin})

@@ -155,8 +155,8 @@ public:
     // window's own record, and then also the window's own fields: the side
     // block, the mask factor, the copy count and the tick-label font.
     void SetDefaults(PlotSettings* record);
-    // A new window starts expanded, without equal axes, scaled automatically
-    // and without user limits.
+    // A new window starts expanded, without equal axes, scaled automatically,
+    // without user limits and without an image on the base plane.
     void InitViewState();
 
     void SetName(const char* name);
@@ -230,7 +230,8 @@ public:
     // Source waves whose modification stamp changed since they were read
     // have the plot view read its source again (and, with a forced colour
     // wave, the image and the colour bar made again). 0, or the code of a
-    // source that could no longer be read (the plot is then cleared).
+    // source that could no longer be read (the plot is then emptied; the
+    // window keeps its waves).
     int32_t CheckSourceWaves();
     // What the plot is made from: "Z Matrix: name", "X, Y, Z Matrix: name",
     // "X, Y, Z Waves: " with each wave's name and "; ", or "Source not
@@ -280,8 +281,8 @@ public:
     int32_t TakeSources(const SourceSlot (&chosen)[3], int16_t type);
     // Sends the panel a command that may read the source waves again
     // (8196 Update, 8222 the full update): 0, or the code the source
-    // answered when it could not be read (the plot is then cleared), or
-    // the code of a source the idle turn had to clear since the last such
+    // answered when it could not be read (the plot is then emptied), or
+    // the code of a source the idle turn had to empty since the last such
     // command (lostSourceCode).
     int32_t RunSourceCommand(int32_t code);
     // 0 when the plot type can draw the source type, else -1.
@@ -383,7 +384,7 @@ public:
     int32_t printCopies = 0;
     int32_t collapseOnIdle = 0;
     // The code of a source that the idle turn read again and could not make
-    // a plot of, so that it cleared the plot: the next update or full
+    // a plot of, so that it emptied the plot: the next update or full
     // update answers it, as it would have had it read the source itself. A
     // source that makes a plot forgets it.
     int32_t lostSourceCode = 0;

@@ -203,10 +203,9 @@ TEST_F(PanelClicks, WhenThePlotLosesItsSourceThePlotPopupOffersNoTypeUntilANewSo
         const char* how;
         const char* lines;
     } cases[] = {
+        // A matrix remade as a 1-D wave of its name stays the window's
+        // source (see IdleSourceReload): the plot has not lost it.
         {"the clear keyword", "ModifyVelmar clear\n"},
-        {"the matrix replaced by a 1-D wave of its name", "Make/O/N=400 rw\n"},
-        {"the matrix replaced, killed and made again",
-         "Make/O/N=400 rw\n@idle\nKillWaves rw\nMake/N=(20,20) rw = sin(p/3)*cos(q/4)\n"},
         {"cleared, killed and made again", "ModifyVelmar clear\nKillWaves rw\nMake/N=(20,20) rw = p*q\n"},
     };
     for (const auto& c : cases) {
@@ -650,10 +649,12 @@ TEST_F(PanelClicks, AnUpdateThatFindsTheSourceWaveNoLongerPlottableAnswersItsCod
             EXPECT_NE(w->plotView->engine, nullptr);
             EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Z Matrix: rw");
         } else {
+            // The plot is emptied; the window keeps its source, to draw it
+            // once the wave makes a plot again, and offers its plot types.
             EXPECT_EQ(w->plotView->engine, nullptr);
-            EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Source not selected");
+            EXPECT_EQ(FieldText("v", dalvex::kControlInfoText), "Z Matrix: rw");
             Script("@answer-popup 0\n" + ClickOn("v", dalvex::kControlPlotTypePopup));
-            EXPECT_EQ(EnabledItemsOfLastPopup(), std::set<int32_t>{});
+            EXPECT_EQ(EnabledItemsOfLastPopup(), (std::set<int32_t>{1, 2, 3, 4}));
         }
         ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
     }
@@ -1128,6 +1129,115 @@ TEST_F(PanelClicks, DoItInTheAnnotationDialogKeepsTheFontTheKeywordsGave) {
     }
 }
 
+// ---- automatic update off: an edited field only marks the plot -------------------------------
+
+// With Always Update off, a field edited (Theta, Z Scale, a step, a Z
+// limit) only marks the plot out of date: the window's repaint after the
+// field's Return, and a repaint of the whole window, show the plot exactly
+// as it was, its tick numbers and frame included. Update then draws what a
+// window updating automatically drew at the Return.
+TEST_F(PanelClicks, WithAutomaticUpdateOffAnEditedFieldChangesThePictureOnlyAtUpdate) {
+    Script("Make/N=(40,30) bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n");
+    const std::string plot = "ModifyVelmar srcWave=bump, plotType=3, drawTicks=1, drawBox=1, drawFrame=1, showParams\n";
+    Script("CreateVelmar/N=off\n" + plot + "ModifyVelmar update\n@idle\n");
+    Script("CreateVelmar/N=on\n" + plot + "ModifyVelmar update=1\n@idle\n");
+    PlotWindow* off = Window("off");
+    ASSERT_NE(off, nullptr);
+    ASSERT_EQ(off->liveUpdate, 0);
+    ASSERT_TRUE(PlotPicture("off") == PlotPicture("on"));
+    const struct {
+        int32_t field;
+        const char* typed;
+    } edits[] = {
+        {dalvex::kControlTheta, "80"},
+        {dalvex::kControlZScale, "2"},
+        {dalvex::kControlXStep, "5"},
+        {dalvex::kControlZMax, "0.5"},
+    };
+    // Each window is clicked and typed into as the front window.
+    auto front = [&](const std::string& name) { Script("ModifyVelmar frontWindow=" + name + "\n@idle\n"); };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.typed);
+        front("off");
+        const std::vector<gfx::Rgb> before = PlotPicture("off");
+        Script(TypeInto("off", e.field, e.typed) + "@idle\n");
+        ASSERT_EQ(FieldText("off", e.field), e.typed);
+        EXPECT_TRUE(PlotPicture("off") == before) << "the window's repaint drew the edit";
+        InvalidateRect(off->Hwnd(), nullptr, TRUE);
+        Script("@idle\n");
+        EXPECT_TRUE(PlotPicture("off") == before) << "a repaint of the whole window drew the edit";
+
+        front("on");
+        Script(TypeInto("on", e.field, e.typed) + "@idle\n");
+        const std::vector<gfx::Rgb> updated = PlotPicture("on");
+        EXPECT_FALSE(updated == before) << "the edit changes nothing to see";
+        front("off");
+        Script(ClickOn("off", dalvex::kControlUpdateButton) + "@idle\n");
+        EXPECT_TRUE(PlotPicture("off") == updated) << "Update drew another picture than automatic update";
+    }
+
+    // A click into a plot out of date draws it before the plot turns with
+    // the mouse; what the click left is then what the window shows while
+    // the next edit waits for Update.
+    constexpr int32_t kPlotView = 2;
+    front("off");
+    const std::vector<gfx::Rgb> before = PlotPicture("off");
+    Script(TypeInto("off", dalvex::kControlTheta, "120") + "@idle\n");
+    EXPECT_TRUE(PlotPicture("off") == before);
+    Script(ClickOn("off", kPlotView) + "@idle\n");
+    const std::vector<gfx::Rgb> clicked = PlotPicture("off");
+    front("on");
+    Script(TypeInto("on", dalvex::kControlTheta, "120") + "@idle\n");
+    EXPECT_TRUE(clicked == PlotPicture("on")) << "the click drew another picture than automatic update";
+
+    // A drag turns the plot 10 degrees further (a degree of theta a pixel
+    // down), held still before the release so that nothing is thrown; the
+    // plot turned to is what the window shows while the next edit waits.
+    const HostRect r = off->plotView->bounds;
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(off->Hwnd(), &at);
+    std::string drag;
+    auto sample = [&](int dv, const char* button, int times) {
+        for (int i = 0; i < times; ++i)
+            drag += "@mouse " + std::to_string(at.x) + " " + std::to_string(at.y + dv) + button + "\n";
+    };
+    sample(0, " down", 1);
+    sample(0, "", 3);
+    sample(5, "", 2);
+    sample(10, "", 8);
+    sample(10, " up", 1);
+    front("off");
+    Script(drag + "@idle\n");
+    Script(TypeInto("off", dalvex::kControlZScale, "1") + "@idle\n");
+    InvalidateRect(off->Hwnd(), nullptr, TRUE);
+    Script("@idle\n");
+    const std::vector<gfx::Rgb> dragged = PlotPicture("off");
+    EXPECT_FALSE(dragged == clicked) << "the drag turned nothing";
+    front("on");
+    Script(TypeInto("on", dalvex::kControlTheta, "130") + "@idle\n");
+    EXPECT_TRUE(dragged == PlotPicture("on")) << "the repaint after the drag drew another picture than the drag's";
+}
+
+// The same for settings given by keyword with automatic update off: the
+// window, repainted, shows the plot as it was; the next update draws them.
+TEST_F(PanelClicks, WithAutomaticUpdateOffAKeywordChangesThePictureOnlyAtUpdate) {
+    Script("Make/N=(40,30) bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n"
+           "CreateVelmar/N=off\nModifyVelmar srcWave=bump, plotType=3, drawTicks=1, drawBox=1, drawFrame=1\n"
+           "ModifyVelmar update\n@idle\n");
+    PlotWindow* off = Window("off");
+    ASSERT_NE(off, nullptr);
+    for (const char* keyword : {"theta=80", "drawFrame=0", "zmax=0.5", "palette=Rainbow", "plotType=2"}) {
+        SCOPED_TRACE(keyword);
+        const std::vector<gfx::Rgb> before = PlotPicture("off");
+        Script(std::string("ModifyVelmar ") + keyword + "\n@idle\n");
+        InvalidateRect(off->Hwnd(), nullptr, TRUE);
+        Script("@idle\n");
+        EXPECT_TRUE(PlotPicture("off") == before) << "a repaint drew the change";
+        Script("ModifyVelmar update\n@idle\n");
+        EXPECT_FALSE(PlotPicture("off") == before) << "the update drew nothing new";
+    }
+}
+
 // ---- numbers past 32 bits in the step and label-count fields ------------------------------------
 
 // Typed into X-Step or Y-Step and Updated, a number past 32 bits is held to
@@ -1150,7 +1260,10 @@ TEST_F(PanelClicks, ANumberPastThirtyTwoBitsInAStepOrCountFieldIsHeldNotCutToIts
     };
     for (const auto& c : steps) {
         SCOPED_TRACE(c.typed);
-        Script(TypeInto("panel", c.field, c.typed) + ClickOn("panel", dalvex::kControlUpdateButton) + "@idle\n");
+        // The window paints the committed field before the press of Update,
+        // which a window waiting to be painted would not take.
+        Script(TypeInto("panel", c.field, c.typed) + "@idle\n" + ClickOn("panel", dalvex::kControlUpdateButton) +
+               "@idle\n");
         EXPECT_EQ(FieldText("panel", c.field), c.shown);
     }
     PlotWindow* w = Window("panel");
