@@ -91,7 +91,8 @@ endfunction()
 # takes the headers of orvik_test_headers, a program of no tests compiled
 # with the same options and no definitions of its own (a macro defined for
 # the headers must be defined for every user). The test libraries, compiled
-# as position-independent code, cannot share them and precompile their own.
+# as position-independent code, cannot share them; each is a file or two,
+# which parse the headers in less time than precompiling them took.
 set(ORVIK_TEST_PRECOMPILED
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <filesystem> <fstream> <functional> <map> <memory> <optional>
@@ -114,10 +115,10 @@ function(orvik_test_code target)
     target_compile_options(${target} PRIVATE -O0 -g1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "orvik_test_headers")
-        target_precompile_headers(${target} REUSE_FROM orvik_test_headers)
-    else()
+    if(target STREQUAL "orvik_test_headers")
         target_precompile_headers(${target} PRIVATE ${ORVIK_TEST_PRECOMPILED})
+    elseif(type STREQUAL "EXECUTABLE")
+        target_precompile_headers(${target} REUSE_FROM orvik_test_headers)
     endif()
 endfunction()
 add_executable(orvik_test_headers ${CMAKE_CURRENT_LIST_DIR}/test_headers.cpp)
