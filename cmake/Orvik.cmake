@@ -91,7 +91,8 @@ endfunction()
 # takes the headers of orvik_test_headers, a program of no tests compiled
 # with the same options and no definitions of its own (a macro defined for
 # the headers must be defined for every user). The test libraries, compiled
-# as position-independent code, cannot share them and precompile their own.
+# as position-independent code, cannot share them; each is a file or two,
+# which parse the headers in less time than precompiling them took.
 set(ORVIK_TEST_PRECOMPILED
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <filesystem> <fstream> <functional> <map> <memory> <optional>
@@ -101,20 +102,23 @@ set(ORVIK_TEST_DEFINITIONS
     ORVIK_PLUGIN_DIR="${ORVIK_PLUGIN_DIR}"
     ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ORVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-# A test program's files are also compiled a few at a time as one unit (a
-# unity build): the templates of the framework and the standard library
-# that every file instantiates are then compiled once per unit instead of
-# once per file, which took a third of a test file's time. A file whose
-# names clash with another's is kept out of the units by a line of
-# the top CMakeLists.txt (orvik_own_unit).
+# A test program's files are also compiled together as one unit (a unity
+# build): the templates of the framework and the standard library that
+# every file instantiates, and the project's headers, are then compiled once
+# per program instead of once per file, which took a third of a test file's
+# time. The whole program is one unit rather than a few files at a time: a
+# CI machine has two cores and many test programs to keep them busy. Helpers
+# in anonymous namespaces therefore need names of their own across a
+# program's files; a file whose names clash with another's is kept out of
+# the unit by a line of the top CMakeLists.txt (orvik_own_unit).
 function(orvik_test_code target)
     target_compile_options(${target} PRIVATE -O0 -g1)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "orvik_test_headers")
-        target_precompile_headers(${target} REUSE_FROM orvik_test_headers)
-    else()
+    if(target STREQUAL "orvik_test_headers")
         target_precompile_headers(${target} PRIVATE ${ORVIK_TEST_PRECOMPILED})
+    elseif(type STREQUAL "EXECUTABLE")
+        target_precompile_headers(${target} REUSE_FROM orvik_test_headers)
     endif()
 endfunction()
 add_executable(orvik_test_headers ${CMAKE_CURRENT_LIST_DIR}/test_headers.cpp)

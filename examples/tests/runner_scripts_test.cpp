@@ -71,7 +71,7 @@ std::vector<std::string> RunScript(const fs::path& script, const std::string& sn
     return lines;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
+std::string JoinedLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     return text;
@@ -90,19 +90,19 @@ TEST(RunnerScriptsTest, EachScriptShowsWhatItSaysInThatOrder) {
         ASSERT_FALSE(want.verdict.empty()) << "the script names no verdict";
         int status = 0;
         const std::vector<std::string> lines = RunScript(script, snapshots.Native(""), status);
-        EXPECT_EQ(status, want.verdict == "ok" ? 0 : 1) << Joined(lines);
+        EXPECT_EQ(status, want.verdict == "ok" ? 0 : 1) << JoinedLines(lines);
         auto at = lines.begin();
         for (const std::string& line : want.shown) {
             auto found = std::find(at, lines.end(), line);
             EXPECT_TRUE(found != lines.end()) << "no line \"" << line << "\" after the lines before it in\n"
-                                              << Joined(lines);
+                                              << JoinedLines(lines);
             if (found != lines.end()) at = found + 1;
         }
         for (const std::string& line : lines)
             EXPECT_EQ(line.find("Orvik error"), std::string::npos) << "a code without its text: " << line;
         const std::string last = script.filename().string() + ": " + want.verdict;
         EXPECT_TRUE(std::find(lines.begin(), lines.end(), last) != lines.end()) << "no line " << last << "\n"
-                                                                                << Joined(lines);
+                                                                                << JoinedLines(lines);
     }
 }
 

@@ -19,12 +19,12 @@ namespace {
 
 using standin::TheHost;
 
-std::function<int32_t()> gOperation;
+std::function<int32_t()> gCommandLineOperation;
 
-void SelfEntry() {
+void CommandLineEntry() {
     int16_t message = GetRecordMessage();
     int32_t result = 0;
-    if (message == MessageRunOperation && gOperation) result = gOperation();
+    if (message == MessageRunOperation && gCommandLineOperation) result = gCommandLineOperation();
     SetRecordResult(result);
 }
 
@@ -34,7 +34,7 @@ class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override { TheHost().Reset(); }
     void TearDown() override {
-        gOperation = nullptr;
+        gCommandLineOperation = nullptr;
         TheHost().Reset();
     }
 
@@ -44,9 +44,9 @@ protected:
         TheHost().SetVersion(major, minor, third);
         standin::Plugin& self = TheHost().Attach("self", {});
         BindHostRecord(self.record);
-        SetMessageEntry(&SelfEntry);
+        SetMessageEntry(&CommandLineEntry);
         self.operations.push_back({"TestOp", 0x30});
-        gOperation = std::move(body);
+        gCommandLineOperation = std::move(body);
     }
     // Runs the command and gives the operation's (or the language's) code.
     int32_t Run(const std::string& command) { return TheHost().Execute(command).code; }

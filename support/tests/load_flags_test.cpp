@@ -23,12 +23,12 @@ using standin::testing::ScratchDrive;
 
 using standin::TheHost;
 
-std::function<int32_t()> gOperation;
+std::function<int32_t()> gLoadOperation;
 
-void SelfEntry() {
+void LoadFlagsEntry() {
     int16_t message = GetRecordMessage();
     int32_t result = 0;
-    if (message == MessageRunOperation && gOperation) result = gOperation();
+    if (message == MessageRunOperation && gLoadOperation) result = gLoadOperation();
     SetRecordResult(result);
 }
 
@@ -40,11 +40,11 @@ protected:
         drive_->MakeDirectory("data");
         standin::Plugin& self = TheHost().Attach("self", {});
         BindHostRecord(self.record);
-        SetMessageEntry(&SelfEntry);
+        SetMessageEntry(&LoadFlagsEntry);
         self.operations.push_back({"TestLoad", 0x30});
     }
     void TearDown() override {
-        gOperation = nullptr;
+        gLoadOperation = nullptr;
         TheHost().Reset();
         drive_.reset();
     }
@@ -65,7 +65,7 @@ TEST_F(LoadFlagsTest, FlagsBecomeBitsWithTheirBaseNameAndPath) {
     ASSERT_EQ(TheHost().Files().AddSymbolicPath("home", "C:\\data", false), 0);
     int32_t flags = -1, result = -1;
     char base[32], path[32];
-    gOperation = [&] {
+    gLoadOperation = [&] {
         result = ParseLoadFlags("B", &flags, base, path);
         return 0;
     };
@@ -107,7 +107,7 @@ TEST_F(LoadFlagsTest, TheOlderFormGivesThePathsReference) {
     int32_t flags = -1, result = -1;
     char base[32];
     int16_t reference = 99;
-    gOperation = [&] {
+    gLoadOperation = [&] {
         result = ParseLoadFlags("WG", &flags, base, &reference);
         return 0;
     };

@@ -21,7 +21,7 @@ using win32::DialogAction;
 constexpr int16_t kMiscMenu = 8;
 constexpr int32_t kConfigureItem = 3;  // after the host's own two items
 
-const std::vector<std::string> kDefaultLines = {
+const std::vector<std::string> kDialogDefaultLines = {
     "fAcqor_BoardReset(1)",
     "fAcqor_SetInputChans(1, 8, 12, 1, 1)",
     "fAcqor_SetInputTrigger(1, 0, 1, 1, 1, 0)",
@@ -32,7 +32,7 @@ const std::vector<std::string> kDefaultLines = {
     "fAcqor_SetCounters(1, 0, 0, 0)",
 };
 
-std::string Join(const std::vector<std::string>& lines, const std::string& separator) {
+std::string JoinDialogLines(const std::vector<std::string>& lines, const std::string& separator) {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) text += (i ? separator : "") + lines[i];
     return text;
@@ -87,7 +87,7 @@ TEST_F(ConfigurationDialog, DoItWithTheDefaultsConfiguresTheBoardAndStoresCurren
                   DialogAction::Click(CFG_DO_IT),
               }),
               0);
-    EXPECT_EQ(commands.text, Join(kDefaultLines, "\r\n"));
+    EXPECT_EQ(commands.text, JoinDialogLines(kDialogDefaultLines, "\r\n"));
     EXPECT_TRUE(doIt.enabled);
     EXPECT_EQ(identity.text, "204");
     EXPECT_EQ(name.text, "PCI-MIO-16XE-10");
@@ -95,9 +95,9 @@ TEST_F(ConfigurationDialog, DoItWithTheDefaultsConfiguresTheBoardAndStoresCurren
     EXPECT_EQ(stored.selection, 1);
 
     std::vector<std::string> doItLines = {"fAcqor_Mode(2)"};
-    doItLines.insert(doItLines.end(), kDefaultLines.begin(), kDefaultLines.end());
+    doItLines.insert(doItLines.end(), kDialogDefaultLines.begin(), kDialogDefaultLines.end());
     doItLines.push_back("fAcqor_Mode(0)");
-    EXPECT_EQ(Handed49(3), std::vector<std::string>{Join(doItLines, "\r")});
+    EXPECT_EQ(Handed49(3), std::vector<std::string>{JoinDialogLines(doItLines, "\r")});
     // The commands ran: the board is configured as they say.
     EXPECT_EQ(Number(Fn::fAcqor_CurrentSlot), 1);
     EXPECT_EQ(Number(Fn::fAcqor_AnalogInputRes, {1}), 12);
@@ -106,14 +106,14 @@ TEST_F(ConfigurationDialog, DoItWithTheDefaultsConfiguresTheBoardAndStoresCurren
     EXPECT_EQ(AcqorError(), 0);
     EXPECT_TRUE(MessageBoxes().empty());
     // "Current" holds the lines without the mode lines, in the record format.
-    EXPECT_EQ(TheHost().Preferences()["acqor"], ConfigurationRecordBytes("Current", Join(kDefaultLines, "\r"), 204));
+    EXPECT_EQ(TheHost().Preferences()["acqor"], ConfigurationRecordBytes("Current", JoinDialogLines(kDialogDefaultLines, "\r"), 204));
 
     // The next new experiment replays it.
     TheHost().NewExperiment();
     TheHost().Commands().handed.clear();
     Idle();
     std::vector<std::string> replay = {"fAcqor_Mode(1)"};
-    replay.insert(replay.end(), kDefaultLines.begin(), kDefaultLines.end());
+    replay.insert(replay.end(), kDialogDefaultLines.begin(), kDialogDefaultLines.end());
     replay.push_back("fAcqor_Mode(0)");
     EXPECT_EQ(CommandsRun(), replay);
     EXPECT_EQ(Number(Fn::fAcqor_CurrentSlot), 1);
@@ -127,13 +127,13 @@ TEST_F(ConfigurationDialog, NoInputChannelsWriteNeitherTheTriggerNorTheInputLine
                   DialogAction::Click(CFG_TO_CMD_LINE),
               }),
               0);
-    const std::string expected = Join({"fAcqor_BoardReset(1)", "fAcqor_SetInputChans(1, 0, 12, 1, 1)",
+    const std::string expected = JoinDialogLines({"fAcqor_BoardReset(1)", "fAcqor_SetInputChans(1, 0, 12, 1, 1)",
                                        "fAcqor_SetOutputChans(1, 2, 12, 0, 0, 0)",
                                        "fAcqor_OutputConfig(1, 0, 0, 10.000000)",
                                        "fAcqor_OutputConfig(1, 1, 0, 10.000000)", "fAcqor_SetCounters(1, 0, 0, 0)"},
                                       "\r");
     EXPECT_EQ(TheHost().Commands().commandLine, expected);
-    EXPECT_EQ(shown, Join({"fAcqor_BoardReset(1)", "fAcqor_SetInputChans(1, 0, 12, 1, 1)",
+    EXPECT_EQ(shown, JoinDialogLines({"fAcqor_BoardReset(1)", "fAcqor_SetInputChans(1, 0, 12, 1, 1)",
                            "fAcqor_SetOutputChans(1, 2, 12, 0, 0, 0)", "fAcqor_OutputConfig(1, 0, 0, 10.000000)",
                            "fAcqor_OutputConfig(1, 1, 0, 10.000000)", "fAcqor_SetCounters(1, 0, 0, 0)"},
                           "\r\n"));
@@ -170,7 +170,7 @@ TEST_F(ConfigurationDialog, ChoosingAnotherOutputChannelKeepsTheFirstOnesExterna
     EXPECT_TRUE(polarity0.visible);
     EXPECT_EQ(polarity0.selection, 1);
     EXPECT_EQ(volts0.text, "7.5");
-    EXPECT_EQ(ScrapText(), Join({"fAcqor_BoardReset(1)", "fAcqor_SetInputChans(1, 8, 12, 1, 1)",
+    EXPECT_EQ(ScrapText(), JoinDialogLines({"fAcqor_BoardReset(1)", "fAcqor_SetInputChans(1, 8, 12, 1, 1)",
                                  "fAcqor_SetInputTrigger(1, 0, 1, 1, 1, 0)", "fAcqor_InputConfig(1, 0, 0, 20.000000)",
                                  "fAcqor_SetOutputChans(1, 4, 12, 0, 0, 0)", "fAcqor_OutputConfig(1, 0, 3, 7.500000)",
                                  "fAcqor_OutputConfig(1, 1, 0, 10.000000)", "fAcqor_OutputConfig(1, 2, 0, 10.000000)",
@@ -484,7 +484,7 @@ TEST_F(ConfigurationDialog, CancelDeliversNothing) {
 TEST_F(ConfigurationDialog, AStoredConfigurationChosenFromTheListFillsTheDialog) {
     StoreConfigurations({ConfigurationRecordBytes("Lab", "fAcqor_SetDemoMode(1)\rfAcqor_BoardReset(5)\r"
                                                          "fAcqor_SetInputChans(5, 4, 16, 0, 0)\rfAcqor_SetCounters(5, 1, 1, 0)"),
-                         ConfigurationRecordBytes("Current", Join(kDefaultLines, "\r"), 204)});
+                         ConfigurationRecordBytes("Current", JoinDialogLines(kDialogDefaultLines, "\r"), 204)});
     win32::ControlState stored, commands, identity, name, device;
     RunDialog({
         DialogAction::ChooseByMouse(CFG_STORED, "Lab"),
@@ -509,7 +509,7 @@ TEST_F(ConfigurationDialog, AStoredConfigurationChosenFromTheListFillsTheDialog)
 
 TEST_F(ConfigurationDialog, DamagedPreferencesOpenTheDialogOnWhatCanBeRead) {
     std::vector<uint8_t> whole = ConfigurationRecordBytes("Lab", "fAcqor_BoardReset(3)\rfAcqor_SetInputChans(3, 4, 16, 0, 0)");
-    const std::vector<uint8_t> current = ConfigurationRecordBytes("Current", Join(kDefaultLines, "\r"), 204);
+    const std::vector<uint8_t> current = ConfigurationRecordBytes("Current", JoinDialogLines(kDialogDefaultLines, "\r"), 204);
     whole.insert(whole.end(), current.begin(), current.end());
     for (size_t cut = 0; cut <= whole.size(); cut += 29) {
         std::vector<uint8_t> block(whole.begin(), whole.begin() + ptrdiff_t(cut));

@@ -17,7 +17,7 @@
 namespace acqor_test {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kArgumentNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // How each parameter is taken:
@@ -39,43 +39,43 @@ struct DriverCase {
 const DriverCase kDriverCases[] = {
     {Fn::fAcqor_InputConfig, {1, 0, 0, 20}, "csSS", 1},
     {Fn::fAcqor_OutputConfig, {1, 0, 0, 10}, "cSS-", 1},
-    {Fn::fAcqor_ReadChan, {1, 3, 1}, "csg", kNaN},
+    {Fn::fAcqor_ReadChan, {1, 3, 1}, "csg", kArgumentNaN},
     {Fn::fAcqor_WriteChan, {1, 0, 5}, "cS-", 1},
     {Fn::fAcqor_ReadTrig, {1, 3, 1}, "csg", 1},
     {Fn::fAcqor_DIG_Line_Config, {1, 0, 3, 1}, "ssss", 1},
-    {Fn::fAcqor_DIG_In_Line, {1, 0, 2}, "sss", kNaN},
+    {Fn::fAcqor_DIG_In_Line, {1, 0, 2}, "sss", kArgumentNaN},
     {Fn::fAcqor_DIG_Out_Line, {1, 0, 2, 0.5}, "sssw", 1},
     {Fn::fAcqor_DIG_Port_Config, {1, 2, 0.5, 99}, "ssw-", 1},
-    {Fn::fAcqor_DIG_In_Port, {1, 1}, "ss", kNaN},
+    {Fn::fAcqor_DIG_In_Port, {1, 1}, "ss", kArgumentNaN},
     {Fn::fAcqor_DIG_Out_Port, {1, 1, 0x1A5}, "sss", 1},
     {Fn::fAcqor_DIG_Grp_Config, {1, 1, 2, 0, 1}, "sssss", 1},
     {Fn::fAcqor_DIG_Grp_Mode, {1, 1, 0, 1, 0, 1, 5}, "sssssss", 1},
-    {Fn::fAcqor_DIG_Grp_Status, {1, 1}, "ss", kNaN},
-    {Fn::fAcqor_DIG_In_Group, {1, 1}, "ss", kNaN},
+    {Fn::fAcqor_DIG_Grp_Status, {1, 1}, "ss", kArgumentNaN},
+    {Fn::fAcqor_DIG_In_Group, {1, 1}, "ss", kArgumentNaN},
     {Fn::fAcqor_DIG_Out_Group, {1, 1, 70000}, "ssl", 1},
     {Fn::fAcqor_CTR_Config, {1, 2, 1, 0, 1, 0}, "csssss", 1},
     {Fn::fAcqor_CTR_EvCount, {1, 2, 3, 1}, "csss", 1},
-    {Fn::fAcqor_CTR_EvRead, {1, 2}, "cs", kNaN},
+    {Fn::fAcqor_CTR_EvRead, {1, 2}, "cs", kArgumentNaN},
     {Fn::fAcqor_CTR_FOUT_Config, {1, 1, 1, 3, 4}, "cSsss", 1},
     {Fn::fAcqor_CTR_Period, {1, 2, 4}, "sss", 1},
     {Fn::fAcqor_CTR_Pulse, {1, 2, 1, 40000, 5}, "csssss", 1},
     {Fn::fAcqor_CTR_Reset, {1, 2, 1}, "css", 1},
     {Fn::fAcqor_CTR_Restart, {1, 2}, "cs", 1},
     {Fn::fAcqor_CTR_Square, {1, 2, 1, 10, 20}, "csssss", 1},
-    {Fn::fAcqor_CTR_State, {1, 2}, "cs", kNaN},
+    {Fn::fAcqor_CTR_State, {1, 2}, "cs", kArgumentNaN},
     {Fn::fAcqor_CTR_Stop, {1, 2}, "cs", 1},
     {Fn::fAcqor_ICTR_Setup, {1, 0, 2, 100, 0}, "sssxs", 1},
-    {Fn::fAcqor_ICTR_Read, {1, 0}, "ss", kNaN},
+    {Fn::fAcqor_ICTR_Read, {1, 0}, "ss", kArgumentNaN},
     {Fn::fAcqor_ICTR_Reset, {1, 0, 0.25}, "ssw", 1},
     {Fn::fAcqor_GPCTR_Change_Parameter, {1, 13300, 17200, 70000}, "csll", 1},
     {Fn::fAcqor_GPCTR_Control, {1, 13400, 15450}, "css", 1},
     {Fn::fAcqor_GPCTR_Set_Application, {1, 13300, 33100}, "sss", 1},
-    {Fn::fAcqor_GPCTR_Watch, {1, 13400, 11200}, "css", kNaN},
+    {Fn::fAcqor_GPCTR_Watch, {1, 13400, 11200}, "css", kArgumentNaN},
     {Fn::fAcqor_Select_Signal, {1, 20100, 28100, 18100}, "clll", 1},
     {Fn::fAcqor_Calibrate_1200, {1, 2, 1, 3, 4, 5, 6, 7, 2.5, 4.75}, "csssssss--", 1},
     {Fn::fAcqor_Calibrate_E_Series, {1, 32700, 37000, 5.0}, "cll-", 1},
     {Fn::fAcqor_MIO_Config, {1, 1, 0}, "css", 1},
-    {Fn::fAcqor_Get_DAQ_Device_Info, {1, 14000}, "cl", kNaN},
+    {Fn::fAcqor_Get_DAQ_Device_Info, {1, 14000}, "cl", kArgumentNaN},
     {Fn::fAcqor_Set_DAQ_Device_Info, {1, 14000, 19600}, "cll", 1},
     {Fn::fAcqor_WF_Check, {1, 0}, "cs", 1},
 };
@@ -84,11 +84,11 @@ const DriverCase kDriverCases[] = {
 std::vector<double> Refused(char kind) {
     switch (kind) {
     case 's':
-    case 'S': return {kNaN, kInf, -kInf, 65536, -32769, 1e10, -1e10};
-    case 'l': return {kNaN, kInf, -kInf, 4294967296.0, -2147483649.0, 1e300};
-    case 'w': return {kNaN};
-    case 'g': return {kNaN, kInf, -kInf, 0, 0.5, -0.5, -2, 32768, 65537, 1e10};
-    case 'c': return {kNaN, 65537, 1 + 4294967296.0, -kInf};
+    case 'S': return {kArgumentNaN, kInf, -kInf, 65536, -32769, 1e10, -1e10};
+    case 'l': return {kArgumentNaN, kInf, -kInf, 4294967296.0, -2147483649.0, 1e300};
+    case 'w': return {kArgumentNaN};
+    case 'g': return {kArgumentNaN, kInf, -kInf, 0, 0.5, -0.5, -2, 32768, 65537, 1e10};
+    case 'c': return {kArgumentNaN, 65537, 1 + 4294967296.0, -kInf};
     default: return {};
     }
 }
@@ -225,7 +225,7 @@ TEST_F(NumberArguments, ANumberTheBoardDescriptionCannotHoldIsRefusedAndNothingC
     }
     // No number is no counter type; any whole number but 0 and 2 is taken
     // as 1.
-    ExpectRefused(CallOnce(Fn::fAcqor_SetCounters, {1, kNaN, 0, 0}), 1, 10003, "counter type NaN");
+    ExpectRefused(CallOnce(Fn::fAcqor_SetCounters, {1, kArgumentNaN, 0, 0}), 1, 10003, "counter type NaN");
     EXPECT_EQ(CallOnce(Fn::fAcqor_SetCounters, {1, 1e10, 0, 0}).text, "0");
     EXPECT_EQ(acqor::Board.intervalCounters, 1);
 }
@@ -237,7 +237,7 @@ TEST_F(NumberArguments, DemoModeAndTheUpdateLimitKeepTheirValueForNoNumber) {
         bool demo;
     };
     const Case demo[] = {
-        {1, 0, 0, true},       {kNaN, 1, 10003, true}, {0.7, 0, 0, false}, {kNaN, 1, 10003, false},
+        {1, 0, 0, true},       {kArgumentNaN, 1, 10003, true}, {0.7, 0, 0, false}, {kArgumentNaN, 1, 10003, false},
         {-1, 0, 0, true},      {0, 0, 0, false},       {1e10, 0, 0, true}, {-kInf, 0, 0, true},
         {-0.5, 0, 0, false},
     };
@@ -255,8 +255,8 @@ TEST_F(NumberArguments, DemoModeAndTheUpdateLimitKeepTheirValueForNoNumber) {
         double limit, answer, after, error;
     };
     const Limit limits[] = {
-        {kNaN, kNaN, 0.01, 10003}, {0.02, 0.01, 0.02, 0},  {0, 0.02, 0.0001, 0},
-        {-1, 0.0001, -1, 0},       {kNaN, kNaN, -1, 10003}, {kInf, -1, kInf, 0},
+        {kArgumentNaN, kArgumentNaN, 0.01, 10003}, {0.02, 0.01, 0.02, 0},  {0, 0.02, 0.0001, 0},
+        {-1, 0.0001, -1, 0},       {kArgumentNaN, kArgumentNaN, -1, 10003}, {kInf, -1, kInf, 0},
     };
     for (const Limit& l : limits) {
         const double answer = Number(Fn::fAcqor_SetUpdateLimit, {l.limit});
@@ -306,7 +306,7 @@ TEST_F(NumberArguments, AScanAtAGainNoAmplifierHasIsRefusedAndLeavesTheWaves) {
                 for (int p = 0; p < 10; ++p) EXPECT_EQ(w0.Real(p), -7) << what << " point " << p;
             }
             // Flags that are no number, or beyond 32 bits, choose no options.
-            for (double flags : {kNaN, kInf, 4294967296.0, -2147483649.0}) {
+            for (double flags : {kArgumentNaN, kInf, 4294967296.0, -2147483649.0}) {
                 const std::string what = Name(f) + " flags " + std::to_string(flags);
                 const FunctionResult r = scan(f, 1, flags);
                 EXPECT_EQ(r.number, 1) << what;
@@ -325,7 +325,7 @@ TEST_F(NumberArguments, AScanAtAGainNoAmplifierHasIsRefusedAndLeavesTheWaves) {
     }
     // The generator's flags likewise.
     ASSERT_EQ(Number(Fn::fAcqor_OutputConfig, {1, 0, 0, 10}), 0);
-    for (double flags : {kNaN, 4294967296.0}) {
+    for (double flags : {kArgumentNaN, 4294967296.0}) {
         nidaq::ClearLog();
         const FunctionResult r = Call(Fn::fAcqor_WaveformGen,
                                       {FunctionArg::Num(1), FunctionArg::Str("w0,0"), FunctionArg::Num(flags)});

@@ -14,7 +14,7 @@
 namespace acqor_test {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPointNaN = std::numeric_limits<double>::quiet_NaN();
 
 class SinglePoint : public AcqorTest {
 protected:
@@ -75,7 +75,7 @@ TEST_F(SinglePoint, InputConfigurationSetsTheRangeTheFactorAndTellsTheDriver) {
 TEST_F(SinglePoint, AnInputSpanNoBoardHasIsRefusedAndTheRangeStays) {
     ASSERT_EQ(Number(Fn::fAcqor_InputConfig, {1, 0, 0, 20}), 0);
     nidaq::ClearLog();
-    for (double span : {kNaN, 0.0, 0.9, -20.0, 32768.0, 70000.0, 1e30, -std::numeric_limits<double>::infinity()}) {
+    for (double span : {kPointNaN, 0.0, 0.9, -20.0, 32768.0, 70000.0, 1e30, -std::numeric_limits<double>::infinity()}) {
         for (double unipolar : {0.0, 1.0}) {
             SCOPED_TRACE(std::to_string(span) + (unipolar != 0 ? " unipolar" : " bipolar"));
             EXPECT_EQ(Number(Fn::fAcqor_InputConfig, {1, unipolar, 1, span}), 1);
@@ -170,7 +170,7 @@ TEST_F(SinglePoint, AnOutputResolutionBeyondSixteenBitsIsRefusedAndTheCountsStay
         {12, 0, 1024, 2047},  {12, 1, 2048, 4095},   {16, 0, 16384, 32767}, {16, 1, -32768, -1},
         {31, 0, 16384, 32767}, {31, 1, -32768, -1},  {32, 0, 16384, 32767}, {32, 1, -32768, -1},
         {33, 0, 16384, 32767}, {33, 1, -32768, -1},  {0, 0, 16384, 32767},  {-1, 1, -32768, -1},
-        {kNaN, 0, 16384, 32767}, {1e30, 1, -32768, -1}, {1, 0, 0, 0},       {1, 1, 1, 1},
+        {kPointNaN, 0, 16384, 32767}, {1e30, 1, -32768, -1}, {1, 0, 0, 0},       {1, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("bits " + std::to_string(c.bits) + " polarity " + std::to_string(int(c.polarity)));
@@ -202,11 +202,11 @@ TEST_F(SinglePoint, RefusedOutputCallsChangeNothingAndWriteNothing) {
     const Case cases[] = {
         {Fn::fAcqor_OutputConfig, {1, 0, 0, 0}, 10003},
         {Fn::fAcqor_OutputConfig, {1, 0, 1, -5}, 10003},
-        {Fn::fAcqor_OutputConfig, {1, 0, 1, kNaN}, 10003},
+        {Fn::fAcqor_OutputConfig, {1, 0, 1, kPointNaN}, 10003},
         {Fn::fAcqor_OutputConfig, {1, 2, 0, 10}, 10003},
         {Fn::fAcqor_OutputConfig, {1, -1, 0, 10}, 10003},
         {Fn::fAcqor_OutputConfig, {3, 0, 1, 10}, 10055},
-        {Fn::fAcqor_WriteChan, {1, 0, kNaN}, 10003},
+        {Fn::fAcqor_WriteChan, {1, 0, kPointNaN}, 10003},
         {Fn::fAcqor_WriteChan, {1, 2, 1}, 10003},
         {Fn::fAcqor_WriteChan, {3, 0, 1}, 10055},
     };

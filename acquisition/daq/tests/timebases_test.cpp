@@ -15,7 +15,7 @@
 namespace acqor_test {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTimebaseNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(Timebases, IntervalsBecomeACodeAndACountOfItsUnit) {
     struct Case {
@@ -40,7 +40,7 @@ TEST(Timebases, IntervalsBecomeACodeAndACountOfItsUnit) {
         {0.4e-6, false, false, 0, 10004, 1, 0, 0.4e-6},
         {0, false, false, 0, 10004, 1, 0, 0},
         {-1, false, false, 0, 10004, 1, 0, -1},
-        {kNaN, false, false, 0, 10004, 0, 0, kNaN},
+        {kTimebaseNaN, false, false, 0, 10004, 0, 0, kTimebaseNaN},
         {0.5, false, false, 3, 10025, 2, 50000, 0.5},
         {0.5, false, false, 2, 0, 2, 50000, 0.5},
         {20e-6, true, false, 0, 0, -3, 400, 20e-6},
@@ -154,7 +154,7 @@ protected:
     }
     double Package(const char* name) {
         standin::Variable* v = PackageVariable(name);
-        return v == nullptr ? kNaN : v->real;
+        return v == nullptr ? kTimebaseNaN : v->real;
     }
 };
 
@@ -217,8 +217,8 @@ TEST_F(ScanStart, IntervalsFollowTheBoardAndArePublished) {
         acqor::Scan.NumChans = c.channels;
         acqor::Scan.ScanInterval = c.scanInterval;
         acqor::Scan.SampleInterval = c.sampleInterval;
-        acqor::SetAcqorNumber("Acqor_Scan_Interval", kNaN);
-        acqor::SetAcqorNumber("Acqor_Sample_Interval", kNaN);
+        acqor::SetAcqorNumber("Acqor_Scan_Interval", kTimebaseNaN);
+        acqor::SetAcqorNumber("Acqor_Sample_Interval", kTimebaseNaN);
         EXPECT_EQ(acqor::SelectScanIntervals(c.conversion), c.error) << c.scanInterval << " " << c.conversion;
         if (c.error != 0) {
             EXPECT_TRUE(std::isnan(Package("Acqor_Scan_Interval")));

@@ -15,7 +15,7 @@
 namespace acqor_test {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kWaveformNaN = std::numeric_limits<double>::quiet_NaN();
 
 class WaveformGeneration : public AcqorTest {
 protected:
@@ -110,7 +110,7 @@ TEST_F(WaveformGeneration, ASecondStartIsRefusedUnlessASinglePassHasEnded) {
     Wave("a", {1, 2, 3, 4});
     ASSERT_EQ(Start("a, 0").number, 0);
     const std::vector<int16_t> loaded = nidaq::LoadedWaveformCodes(1);
-    Wave("n", {1, kNaN, 3, 4});
+    Wave("n", {1, kWaveformNaN, 3, 4});
     nidaq::ClearLog();
     // While it runs, even a start with bad input changes nothing.
     for (const char* list : {"a, 1", "n, 0", "a; 0"}) {
@@ -151,7 +151,7 @@ TEST_F(WaveformGeneration, ASecondStartIsRefusedUnlessASinglePassHasEnded) {
 
 TEST_F(WaveformGeneration, RefusedStartsLeaveNothingSetUp) {
     Wave("a", {1, 2, 3, 4});
-    Wave("n", {1, 2, kNaN, 4});
+    Wave("n", {1, 2, kWaveformNaN, 4});
     Wave("fast", {1, 2}, 1e-6);
     const struct {
         std::string list;

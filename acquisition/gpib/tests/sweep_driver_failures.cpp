@@ -81,7 +81,7 @@ std::optional<int32_t> PageCode(const std::string& line, const std::string& rout
 }
 
 // Differences the page allows, each with its sentence.
-const std::vector<sw::AllowedDifference>& Allowed() {
+const std::vector<sw::AllowedDifference>& FailureSweepAllowed() {
     static const std::vector<sw::AllowedDifference> allowed = {};
     return allowed;
 }
@@ -263,7 +263,7 @@ protected:
 
 TEST_F(BusmoDriverFailures, EveryRoutineFailingUnderEveryCommand) {
     sw::DriverFailureSweep sweep(sw::GpibDriver(Failures()), Script());
-    const sw::PluginPage page{"Busmo", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/gpib/README.md"), Allowed()};
+    const sw::PluginPage page{"Busmo", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/gpib/README.md"), FailureSweepAllowed()};
     for (const std::string& f : sw::SweepEveryFailure(sweep, page, PageCode)) ADD_FAILURE() << f;
 }
 

@@ -60,7 +60,7 @@ std::optional<int32_t> PageCode(const std::set<std::string>& openingLines, const
 }
 
 // Differences the page allows, each with its sentence.
-const std::vector<sw::AllowedDifference>& Allowed() {
+const std::vector<sw::AllowedDifference>& FailureSweepAllowed() {
     static const std::string kOpening =
         "When opening fails, the error is reported once and later commands do not try again until the grabber "
         "has been closed.";
@@ -114,7 +114,7 @@ const std::vector<sw::AllowedDifference>& Allowed() {
 
 // The folder, the history the line printed and the device as the libraries
 // hold it.
-std::string FotrelReadback(standin::ScriptRunner& runner) {
+std::string FotrelFailureReadback(standin::ScriptRunner& runner) {
     // A frame's pixels are the camera's picture of the moment: a grab made
     // again takes a later one.
     std::string text = sw::FolderReadback(runner, {"M_Frame"});
@@ -129,11 +129,11 @@ std::string FotrelReadback(standin::ScriptRunner& runner) {
            std::to_string(d.runningPassthroughs) + ", frames " + std::to_string(d.frames);
 }
 
-sw::SweptScript Script() {
+sw::SweptScript FailureScript() {
     sw::SweptScript script;
     script.name = "fotrel";
     script.pluginDirectories = {ORVIK_PLUGIN_DIR};
-    script.readback = FotrelReadback;
+    script.readback = FotrelFailureReadback;
     // "Errors of the board are printed in the history": a line that printed
     // the board's text answered a failure.
     script.answeredFailure = [](const std::string&, const sw::LineOutcome& outcome) {
@@ -232,8 +232,8 @@ sw::SweptDriver Driver() {
 }
 
 TEST(FotrelDriverFailures, EveryRoutineFailingUnderEveryKeyword) {
-    sw::DriverFailureSweep sweep(Driver(), Script());
-    const sw::PluginPage page{"Fotrel", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/grabber/README.md"), Allowed()};
+    sw::DriverFailureSweep sweep(Driver(), FailureScript());
+    const sw::PluginPage page{"Fotrel", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/grabber/README.md"), FailureSweepAllowed()};
     // The opening lines come of the run without failures, which the sweep
     // makes before its first case.
     std::optional<std::set<std::string>> openingLines;

@@ -40,7 +40,7 @@ std::optional<int32_t> PageCode(const std::string& line, const std::string& rout
 }
 
 // Differences the page allows, each with its sentence.
-const std::vector<sw::AllowedDifference>& Allowed() {
+const std::vector<sw::AllowedDifference>& FailureSweepAllowed() {
     static const std::string kPurges =
         "Only `KILLIO` reports a purge the port refuses; the purges that come with other work (before new "
         "settings, after a time-out or a Ctrl+Break, when a port closes) are not reported, and a write the port "
@@ -71,7 +71,7 @@ const std::vector<sw::AllowedDifference>& Allowed() {
 }
 
 // The folder, then each scripted port as its device holds it.
-std::string SrxReadback(standin::ScriptRunner& runner) {
+std::string SrxFailureReadback(standin::ScriptRunner& runner) {
     std::string text = sw::FolderReadback(runner);
     for (const char* name : {"COM1", "COM2"}) {
         std::optional<w32::ScriptedSerialState> port = w32::ScriptedSerialPort(name);
@@ -81,11 +81,11 @@ std::string SrxReadback(standin::ScriptRunner& runner) {
     return text;
 }
 
-sw::SweptScript Script() {
+sw::SweptScript FailureScript() {
     sw::SweptScript script;
     script.name = "srx";
     script.pluginDirectories = {ORVIK_PLUGIN_DIR};
-    script.readback = SrxReadback;
+    script.readback = SrxFailureReadback;
     script.lines = {
         "@serial-map COM1 scripted",
         "@serial-map COM2 scripted",
@@ -177,8 +177,8 @@ sw::SweptScript Script() {
 const std::set<std::string> kNeverCalled = {"GetCommTimeouts"};
 
 TEST(SrxDriverFailures, EveryRoutineFailingUnderEveryCommand) {
-    sw::DriverFailureSweep sweep(sw::SerialDriver(kErrors), Script());
-    const sw::PluginPage page{"SRX", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/serial/README.md"), Allowed()};
+    sw::DriverFailureSweep sweep(sw::SerialDriver(kErrors), FailureScript());
+    const sw::PluginPage page{"SRX", sw::ReadText(ORVIK_SOURCE_DIR "/acquisition/serial/README.md"), FailureSweepAllowed()};
     for (const std::string& f : sw::SweepEveryFailure(sweep, page, PageCode, kNeverCalled)) ADD_FAILURE() << f;
 }
 

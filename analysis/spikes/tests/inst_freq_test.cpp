@@ -11,11 +11,11 @@ using trenel_test::Inf;
 using trenel_test::N;
 using trenel_test::P;
 
-constexpr int32_t kCycles = 1, kLeadingZero = 32, kTrailingZero = 64, kLeadingLarge = 128,
+constexpr int32_t kByCycle = 1, kLeadingZero = 32, kTrailingZero = 64, kLeadingLarge = 128,
                   kTrailingLarge = 256;
 constexpr float L = kLargeFrequency;
 
-struct Case {
+struct FrequencyCase {
     const char* behaviour;
     std::vector<float> train;
     int32_t flags;
@@ -24,9 +24,9 @@ struct Case {
     std::vector<float> expected;  // the values written, as the count says
 };
 
-InstFreqOptions Options(const Case& c) {
+InstFreqOptions Options(const FrequencyCase& c) {
     InstFreqOptions o;
-    o.cycles = c.flags & kCycles;
+    o.cycles = c.flags & kByCycle;
     o.period = c.period;
     o.leadingZero = c.flags & kLeadingZero;
     o.trailingZero = c.flags & kTrailingZero;
@@ -37,20 +37,20 @@ InstFreqOptions Options(const Case& c) {
 }
 
 TEST(InstFreq, WritesTheFrequenciesOfEachWorkedTrain) {
-    const Case cases[] = {
+    const FrequencyCase cases[] = {
         {"a train without separators gives one value per interval", {0.0f, 0.1f, 0.3f}, 0, 0, 313, {10, 5}},
         {"without cycles the interval across a separator counts", {0.0f, 0.1f, N, 0.5f, N}, 0, 0, 313,
          {10, 2.5f}},
-        {"by cycle a cycle of one event gets 1/P", {0.0f, 0.1f, N, 0.5f, N}, kCycles, 0.5, 313,
+        {"by cycle a cycle of one event gets 1/P", {0.0f, 0.1f, N, 0.5f, N}, kByCycle, 0.5, 313,
          {10, N, 2, N}},
-        {"by cycle a separator at the start gives 0 and NaN", {N, 0.2f, 0.4f}, kCycles, 0, 313, {0, N, 5}},
-        {"an empty cycle gives 0 and NaN", {0.0f, 0.5f, N, N, 0.1f, 0.2f, N}, kCycles, 0, 313,
+        {"by cycle a separator at the start gives 0 and NaN", {N, 0.2f, 0.4f}, kByCycle, 0, 313, {0, N, 5}},
+        {"an empty cycle gives 0 and NaN", {0.0f, 0.5f, N, N, 0.1f, 0.2f, N}, kByCycle, 0, 313,
          {2, N, 0, N, 10, N}},
-        {"both NaN patterns close cycles", {0.0f, 0.1f, P, 0.5f, N}, kCycles, 0.5, 313, {10, N, 2, N}},
+        {"both NaN patterns close cycles", {0.0f, 0.1f, P, 0.5f, N}, kByCycle, 0.5, 313, {10, N, 2, N}},
         {"a train of one point gets 1/P", {0.3f}, 0, 0.5, 313, {2}},
         {"a train of one point with period 0 gets 0", {0.3f}, 0, 0, 313, {0}},
         {"a lone separator is no lone event", {N}, 0, 0.5, 313, {0}},
-        {"a lone separator by cycle is an empty cycle", {N}, kCycles, 0.5, 313, {0, N}},
+        {"a lone separator by cycle is an empty cycle", {N}, kByCycle, 0.5, 313, {0, N}},
         {"an empty train gives nothing", {}, 0, 0, 313, {}},
         {"an empty train on an older host gives two large values", {}, 0, 0, 299, {L, L}},
         {"leading and trailing zeros frame the frequencies", {0.0f, 0.5f}, kLeadingZero | kTrailingZero, 0,
@@ -64,15 +64,15 @@ TEST(InstFreq, WritesTheFrequenciesOfEachWorkedTrain) {
         {"without cycles a lone time among NaNs gets 1/P", {N, 0.5f, N}, 0, 0.25, 313, {4}},
         {"a leading large value does not hide a lone time", {N, 0.5f, N}, kLeadingLarge, 0.25, 313, {L, 4}},
         {"a leading zero does not hide a first cycle of one event", {0.5f, N, 0.1f, 0.2f, N},
-         kCycles | kLeadingZero, 0.5, 313, {0, 2, N, 10, N}},
-        {"by cycle a falling interval keeps its sign", {0.5f, 0.25f, N}, kCycles, 0, 313, {-4, N}},
+         kByCycle | kLeadingZero, 0.5, 313, {0, 2, N, 10, N}},
+        {"by cycle a falling interval keeps its sign", {0.5f, 0.25f, N}, kByCycle, 0, 313, {-4, N}},
         {"across the train a falling interval counts by its size", {0.5f, 0.25f}, 0, 0, 313, {4}},
         {"equal times give an infinite frequency", {0.5f, 0.5f}, 0, 0, 313, {Inf}},
-        {"events after the last separator have no closing NaN", {0.0f, 0.5f, N, 0.0f, 0.25f}, kCycles, 0,
+        {"events after the last separator have no closing NaN", {0.0f, 0.5f, N, 0.0f, 0.25f}, kByCycle, 0,
          313, {2, N, 4}},
         {"positive infinity is an event time, not a separator", {0.0f, 0.5f, Inf}, 0, 0, 313, {2, 0}},
     };
-    for (const Case& c : cases) {
+    for (const FrequencyCase& c : cases) {
         const int32_t n = int32_t(c.train.size());
         std::vector<float> out(size_t(InstFreqCapacity(n)), N);
         const int32_t written = InstFreqCore(c.train.data(), out.data(), n, Options(c));

@@ -28,7 +28,7 @@ using loaders_test::ReadAll;
 using loaders_test::WriteAll;
 using tavrin_test::DateText;
 
-const char* const kVariants[] = {"TreeBE", "TreeLE", "eerTBE", "eerTLE"};
+const char* const kTreeVariants[] = {"TreeBE", "TreeLE", "eerTBE", "eerTLE"};
 
 std::string FixtureDir() { return std::string(ORVIK_SOURCE_DIR) + "/loaders/chart/tests/fixtures/"; }
 
@@ -68,13 +68,13 @@ TEST_F(TavrinPlugin, TreeAndSampleByteOrdersLeaveIdenticalWavesVariablesHistoryA
         host().Memory().SetScrambleMode(true);
         standin::CommandOutcome outcome =
             Run(std::string(ORVIK_SOURCE_DIR) + "/loaders/chart/tests", "Tavrin/P/H/L \"C:fixtures:" +
-                                                                            std::string(kVariants[i]) +
+                                                                            std::string(kTreeVariants[i]) +
                                                                             ":run1.tree\"");
-        EXPECT_EQ(outcome.code, 0) << kVariants[i];
+        EXPECT_EQ(outcome.code, 0) << kTreeVariants[i];
         dumps[i] = DumpAll(host());
         EXPECT_EQ(host().Find("tavrin")->ModeFlags(), 0);
     }
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(dumps[0], dumps[i]) << kVariants[i];
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(dumps[0], dumps[i]) << kTreeVariants[i];
     EXPECT_NE(dumps[0].find("wave XC_Imem1 type 2 points 8"), std::string::npos);
     EXPECT_NE(dumps[0].find("variable vmkAutoZero03 = 0x1p-1"), std::string::npos);
     EXPECT_NE(dumps[0].find("note {AUTOZERO:0.5;}"), std::string::npos);

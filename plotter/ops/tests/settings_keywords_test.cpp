@@ -315,7 +315,7 @@ TEST_F(SettingsKeywords, ThePlotTypeSetsTheSwitchesTheEngineDrawsWith) {
 }
 
 
-int CommandsSent(PlotWindow* w, int32_t code) {
+int CommandsSentFor(PlotWindow* w, int32_t code) {
     int n = 0;
     for (const auto& e : w->panelRecord.Entries())
         n += e.kind == dalvex::PanelRecordEntry::Command && e.code == code;
@@ -337,14 +337,14 @@ TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKey
     w->panelRecord.Clear();
     EXPECT_EQ(Run("ModifyVelmar zMin=-1, zMax=1, xMin=2"), 0);
     EXPECT_EQ(w->settings.limitMask, 1 | 2 | 8);
-    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowScales), 1);
+    EXPECT_EQ(CommandsSentFor(w, dalvex::kCommandShowScales), 1);
     w->panelRecord.Clear();
     EXPECT_EQ(Run("ModifyVelmar zoom=0"), 0);
     EXPECT_EQ(w->settings.limitMask, 0);
-    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowScales), 1);
+    EXPECT_EQ(CommandsSentFor(w, dalvex::kCommandShowScales), 1);
     w->panelRecord.Clear();
     EXPECT_EQ(Run("ModifyVelmar vCenter=10"), 0);
-    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowScales), 0) << "no limit keyword, no preparation";
+    EXPECT_EQ(CommandsSentFor(w, dalvex::kCommandShowScales), 0) << "no limit keyword, no preparation";
 
     struct TickCase {
         const char* keyword;
@@ -365,7 +365,7 @@ TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKey
     engine->GetViewAngles(&theta, &phi);
     EXPECT_EQ(theta, 30);
     EXPECT_EQ(phi, 60);
-    EXPECT_EQ(CommandsSent(w, dalvex::kCommandShowAngles), 1);
+    EXPECT_EQ(CommandsSentFor(w, dalvex::kCommandShowAngles), 1);
     EXPECT_EQ(UpdatesSent(w), 0) << "the angles take the place of the update";
 
     // A negative source type is left out and the source selected again; a
@@ -376,7 +376,7 @@ TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKey
     EXPECT_EQ(w->settings.srcType, 1);
     EXPECT_EQ(Run("ModifyVelmar srcType=4"), -2);
     EXPECT_EQ(w->settings.srcType, 1);
-    EXPECT_EQ(CommandsSent(w, dalvex::kCommandSourceSelected), 1);
+    EXPECT_EQ(CommandsSentFor(w, dalvex::kCommandSourceSelected), 1);
     // A type past the setting's 16 bits is no type, not the one its low bits
     // name (65537 is not 1, 65538 not 2).
     for (const char* type : {"65537", "65538", "2147483647"}) {

@@ -31,7 +31,7 @@ namespace {
 using standin::TheHost;
 using standin::testing::ScratchDrive;
 
-std::string RunProgram(const std::string& command, int& status) {
+std::string RunPictureReader(const std::string& command, int& status) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) {
         status = -1;
@@ -44,7 +44,7 @@ std::string RunProgram(const std::string& command, int& status) {
     return output;
 }
 
-const RGBColor kRed{0xFFFF, 0, 0};
+const RGBColor kPictureRed{0xFFFF, 0, 0};
 const RGBColor kBlue{0, 0, 0xFFFF};
 
 class PictureFilesTest : public ::testing::Test {
@@ -62,7 +62,7 @@ protected:
     static PicHandle Drawing() {
         HostRect frame{0, 0, 10, 20};
         PicHandle p = QZOpenPicture(&frame, 1, 72, 0, nullptr);
-        RGBForeColor(&kRed);
+        RGBForeColor(&kPictureRed);
         HostRect left{0, 0, 10, 10};
         PaintRect(&left);
         RGBForeColor(&kBlue);
@@ -99,7 +99,7 @@ TEST_F(PictureFilesTest, AReplayedPictureIsWrittenAsPngBmpAndMetafileOfTheSamePi
     std::string emf = Write("plot.emf", Replayed(drawing, 2));
 
     int status = 0;
-    RunProgram("pngcheck -q " + png, status);
+    RunPictureReader("pngcheck -q " + png, status);
     EXPECT_EQ(status, 0);
     std::string script = drive_->Native("check.py");
     std::ofstream(script) << R"(import struct, sys
@@ -122,7 +122,7 @@ pixels = [data[size + off_bits + (h - 1 - y) * row + 3 * x: size + off_bits + (h
           for y in range(h) for x in range(w)]
 print(kind, w, h, bits, 'same' if [tuple(p) for p in pixels] == list(png.getdata()) else 'different')
 )";
-    std::string seen = RunProgram("/usr/bin/python3 " + script + " " + png + " " + bmp + " " + emf, status);
+    std::string seen = RunPictureReader("/usr/bin/python3 " + script + " " + png + " " + bmp + " " + emf, status);
     ASSERT_EQ(status, 0) << seen;
     EXPECT_EQ(seen,
               "PNG (40, 20) BMP (40, 20)\n"
@@ -154,7 +154,7 @@ TEST_F(PictureFilesTest, APictureWithAPaletteIsWrittenAsAnIndexedImageInItsColou
     std::string png = Write("indexed.png", replayed(7));
     std::string bmp = Write("indexed.bmp", replayed(6));
     int status = 0;
-    RunProgram("pngcheck -q " + png, status);
+    RunPictureReader("pngcheck -q " + png, status);
     EXPECT_EQ(status, 0);
     std::string script = drive_->Native("indexed.py");
     std::ofstream(script) << R"(import sys
@@ -165,7 +165,7 @@ rgb = png.convert('RGB')
 print(*[rgb.getpixel(p) for p in [(0, 0), (20, 0), (30, 6)]])
 print('same' if list(rgb.getdata()) == list(bmp.convert('RGB').getdata()) else 'different')
 )";
-    std::string seen = RunProgram("/usr/bin/python3 " + script + " " + png + " " + bmp, status);
+    std::string seen = RunPictureReader("/usr/bin/python3 " + script + " " + png + " " + bmp, status);
     ASSERT_EQ(status, 0) << seen;
     EXPECT_EQ(seen,
               "P P (40, 20)\n"
@@ -224,7 +224,7 @@ TEST_F(PictureFilesTest, CopyGraphicsPutsThePictureOnTheClipboardInItsFilesForm)
             .write(reinterpret_cast<const char*>(TheHost().Scrap().data.data()), std::streamsize(TheHost().Scrap().data.size()));
         QZKillPicture(picture);
     }
-    EXPECT_EQ(RunProgram("/usr/bin/python3 -c \"import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
+    EXPECT_EQ(RunPictureReader("/usr/bin/python3 -c \"import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
                          "print(i.format, i.size, i.convert('RGB').getpixel((30, 6)))\" " + png,
                          status),
               "PNG (40, 20) (0, 0, 255)\n");
@@ -269,7 +269,7 @@ TEST_F(PrintManagerTest, APrintedPageIsKeptAsPngInThePageFolder) {
     PrOpenPage(port, nullptr);
     ASSERT_EQ(PrError(), 0);
     SetPort(port);
-    RGBForeColor(&kRed);
+    RGBForeColor(&kPictureRed);
     HostRect box{72, 72, 144, 216};
     PaintRect(&box);
     PrClosePage(port);
@@ -289,9 +289,9 @@ TEST_F(PrintManagerTest, APrintedPageIsKeptAsPngInThePageFolder) {
     std::string png = drive_->Native("print-1-1.png");
     EXPECT_EQ(job.pages[0].path, png);
     int status = 0;
-    RunProgram("pngcheck -q " + png, status);
+    RunPictureReader("pngcheck -q " + png, status);
     EXPECT_EQ(status, 0);
-    std::string seen = RunProgram("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + png +
+    std::string seen = RunPictureReader("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + png +
                                       "').convert('RGB'); print(im.size, im.getpixel((100, 100)), "
                                       "im.getpixel((215, 143)), im.getpixel((216, 100)), im.getpixel((10, 10)))\"",
                                   status);

@@ -38,7 +38,7 @@ record_sweep::Loader Tavrin() {
 }
 
 // The load reads group 1 and its traces.
-bool ReadByTheLoad(const FieldSite& site) {
+bool ReadByTheTavrinLoad(const FieldSite& site) {
     if (site.record == "chart group") return site.instance == "1";
     if (site.record == "chart trace") return site.instance.rfind("1,", 0) == 0;
     return true;
@@ -55,7 +55,7 @@ void SweepRecording(const std::string& variant) {
                        if (file.ends_with(".tree")) return record_sweep::TreeSites(bytes, kChartTreeLevels);
                        return std::vector<FieldSite>{};
                    },
-               .inSample = ReadByTheLoad});
+               .inSample = ReadByTheTavrinLoad});
 }
 
 TEST(TavrinRecords, BigEndianTreeAndSamples) { SweepRecording("TreeBE"); }
