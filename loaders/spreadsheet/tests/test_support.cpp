@@ -59,6 +59,11 @@ std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
 }
 
 void WriteFileBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    // Made anew rather than cut to nothing: the file system writes a
+    // truncated file out to the disk when it is closed, which the damaged
+    // copies written in a row would each wait for.
+    std::error_code ignored;
+    fs::remove(path, ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
