@@ -18,8 +18,13 @@ inline std::vector<uint8_t> ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Makes or replaces the file with exactly these bytes.
+// Makes or replaces the file with exactly these bytes. A file replaced is
+// removed and made anew rather than cut to nothing: the file system writes a
+// truncated file out to the disk when it is closed, which the thousands of
+// damaged copies a sweep writes in a row would each wait for.
 inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }

@@ -30,11 +30,6 @@ constexpr int32_t kErrEndOfFile = -39;
 constexpr int32_t kErrPosition = -40;
 constexpr int32_t kErrBadFileRef = -51;
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(uint8_t(c)));
-    return s;
-}
-
 bool LegalName(const std::string& name) {
     if (name.empty() || name.size() > size_t(kMaxName) || !std::isalpha(uint8_t(name[0])))
         return false;
@@ -72,7 +67,13 @@ void CopyOut(char* out, const std::string& text, size_t size) {
 }  // namespace
 
 bool NameLess::operator()(const std::string& a, const std::string& b) const {
-    return Lower(a) < Lower(b);
+    // The names' lower-case forms compared, without making them.
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int x = std::tolower(uint8_t(a[i])), y = std::tolower(uint8_t(b[i]));
+        if (x != y) return uint8_t(x) < uint8_t(y);
+    }
+    return a.size() < b.size();
 }
 
 int64_t FakeWave::Points() const {
@@ -130,6 +131,7 @@ void FakeHost::FailRequest(const std::string& request, int32_t code, int32_t fro
 int32_t FakeHost::Request(const char* name) {
     int32_t call = ++calls_[name];
     if (scramble) standin::TheHost().Memory().Scramble();
+    if (failures_.empty()) return 0;
     auto it = failures_.find(name);
     if (it != failures_.end() && call >= it->second.fromCall) return it->second.code;
     return 0;

@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace marvo::testing {
@@ -153,7 +155,9 @@ private:
     std::optional<std::pair<std::string, int16_t>> chosenFile_;
     std::map<int16_t, OpenFile> files_;
     int16_t nextFile_ = 1;
-    std::map<std::string, int32_t> calls_;
+    // Keyed by the requests' names as the host's own code spells them
+    // (texts that live as long as the program).
+    std::unordered_map<std::string_view, int32_t> calls_;
     struct Failure {
         int32_t code;
         int32_t fromCall;

@@ -77,6 +77,11 @@ int32_t MarvoTest::Run(const std::string& command) {
 }
 
 std::string MarvoTest::WriteScratch(const std::string& name, const std::vector<uint8_t>& bytes) {
+    // A new file rather than the old one cut to nothing: the file system
+    // writes a truncated file out to the disk when it is closed, which
+    // thousands of copies in a row would wait for.
+    std::error_code ignored;
+    std::filesystem::remove(scratch / name, ignored);
     std::ofstream out(scratch / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return "T:\\" + name;

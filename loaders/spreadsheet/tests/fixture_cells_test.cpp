@@ -165,33 +165,53 @@ TEST_P(FixtureCells, ARangeMayStartAtAnyRowOfTheSheet) {
         const SheetInfo& sheet = book.catalog[s];
         const XlrdSheet& ref = reference.sheets[s];
         if (ref.cells.empty()) continue;
+        // xlrd's text of each cell of the sheet's used range, looked up by
+        // place once here rather than once for every range that holds it.
+        const int32_t rows = sheet.lastRow - sheet.firstRow + 1;
+        const int32_t columns = sheet.lastColumn - sheet.firstColumn + 1;
+        std::vector<std::string> grid(size_t(std::max(rows, 0)) * size_t(std::max(columns, 0)));
+        auto expectedText = [&](const XlrdCell& cell) {
+            if (cell.type == 1) return cell.text;
+            if (cell.type == 2 || cell.type == 3) return NumberText(cell.number);
+            return std::string();
+        };
+        for (const auto& [place, cell] : ref.cells) {
+            const int32_t r = place.first - sheet.firstRow, c = place.second - sheet.firstColumn;
+            if (r >= 0 && r < rows && c >= 0 && c < columns)
+                grid[size_t(r) * size_t(columns) + size_t(c)] = expectedText(cell);
+        }
+        std::string outside;
+        auto expectedAt = [&](int row, int column) -> const std::string& {
+            const int32_t r = row - sheet.firstRow, c = column - sheet.firstColumn;
+            if (r >= 0 && r < rows && c >= 0 && c < columns)
+                return grid[size_t(r) * size_t(columns) + size_t(c)];
+            auto it = ref.cells.find({row, column});
+            outside = it != ref.cells.end() ? expectedText(it->second) : std::string();
+            return outside;
+        };
         for (int32_t from = sheet.firstRow + 1; from <= sheet.lastRow; ++from) {
             const std::string where = std::string(sheet.name) + " from row " + std::to_string(from);
             SheetContents got = LoadSheet(book.stream, sheet, kAllText, 0, INT32_MAX, from);
+            // The first cell at or below the range's first row (the cells
+            // are in the order of their rows).
+            const auto below = ref.cells.lower_bound({from, INT32_MIN});
             if (got.error == kRowNotFound) {
                 // Only a range whose rows hold no cell at all finds none.
-                for (const auto& [place, cell] : ref.cells) {
-                    EXPECT_LT(place.first, from) << where;
-                }
+                EXPECT_TRUE(below == ref.cells.end())
+                    << where << ": row " << below->first.first << " holds a cell";
                 continue;
             }
             ASSERT_EQ(got.error, 0) << where;
             ++rangesLoaded;
             // The load starts at the first row from there that has cells.
-            for (const auto& [place, cell] : ref.cells) {
-                if (place.first >= from) {
-                    EXPECT_GE(place.first, got.firstRow) << where;
-                }
+            if (below != ref.cells.end()) {
+                EXPECT_GE(below->first.first, got.firstRow) << where;
             }
             for (size_t c = 0; c < got.texts.size(); ++c) {
                 for (size_t p = 0; p < got.texts[c].size(); ++p) {
                     const int row = got.firstRow + int(p), column = got.firstColumn + int(c);
                     if (row > sheet.lastRow) continue;
-                    auto it = ref.cells.find({row, column});
-                    std::string expected;
-                    if (it != ref.cells.end() && it->second.type == 1) expected = it->second.text;
-                    if (it != ref.cells.end() && (it->second.type == 2 || it->second.type == 3))
-                        expected = NumberText(it->second.number);
+                    const std::string& expected = expectedAt(row, column);
                     // A BIFF5 label longer than its record: see below.
                     if (expected.size() > 255 && got.texts[c][p].compare(0, expected.size(), expected) == 0)
                         continue;

@@ -59,6 +59,11 @@ std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
 }
 
 void WriteFileBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    // Made anew rather than cut to nothing: the file system writes a
+    // truncated file out to the disk when it is closed, which the damaged
+    // copies written in a row would each wait for.
+    std::error_code ignored;
+    fs::remove(path, ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -255,8 +260,14 @@ SheetContents LoadSheet(BiffStream& stream, const SheetInfo& sheet, int32_t mode
     out.firstRow = options.firstRow;
     out.firstColumn = options.firstColumn;
     for (size_t i = 0; i < count; ++i) {
-        const ColumnInfo& c = columns[i];
+        ColumnInfo& c = columns[i];
         if (c.waveType != kTextWave) continue;
+        if (c.texts.size() >= size_t(points)) {
+            // The column's texts themselves, not copies: the table goes.
+            c.texts.resize(size_t(points));
+            out.texts[i] = std::move(c.texts);
+            continue;
+        }
         for (int32_t p = 0; p < points; ++p) out.texts[i][size_t(p)] = TextPoint(c, p);
     }
     return out;

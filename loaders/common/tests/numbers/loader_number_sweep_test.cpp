@@ -113,7 +113,10 @@ public:
         static const std::regex kAddress("Ptr=0x[0-9a-fA-F]+");
         for (const std::string& line : h.HistoryLines())
             if (line.find(" took ") == std::string::npos)
-                o << "| " << std::regex_replace(line, kAddress, "Ptr=(address)") << "\n";
+                o << "| "
+                  << (line.find("Ptr=0x") == std::string::npos ? line
+                                                               : std::regex_replace(line, kAddress, "Ptr=(address)"))
+                  << "\n";
         for (const standin::CommandText& c : h.Commands().handed) o << "command " << c.text << "\n";
         if (!h.Commands().commandLine.empty()) o << "command line " << h.Commands().commandLine << "\n";
         if (!file.empty()) {
@@ -132,10 +135,16 @@ private:
     standin::ScriptRunner runner_{{ORVIK_PLUGIN_DIR}, out_};
 };
 
-// The page names the code as a number of its own.
+// The page names the code as a number of its own. The same few codes come
+// back for thousands of cases: each page and code is searched once.
 bool PageListsCode(const std::string& page, int32_t code) {
+    static std::map<std::pair<std::string, int32_t>, bool> known;
+    const auto key = std::make_pair(page, code);
+    if (auto it = known.find(key); it != known.end()) return it->second;
     const std::regex word("(^|[^0-9-])" + std::to_string(code) + "([^0-9]|$)");
-    return std::regex_search(sweep::ReadText(std::string(ORVIK_SOURCE_DIR) + "/" + page), word);
+    const bool listed = std::regex_search(sweep::ReadText(std::string(ORVIK_SOURCE_DIR) + "/" + page), word);
+    known.emplace(key, listed);
+    return listed;
 }
 
 // ---- what a number should do ----------------------------------------------------------

@@ -75,6 +75,9 @@ std::vector<std::string> CalculatedWavesHoldNumbers(const LoadOutcome& whole, co
     static const std::regex calculated(R"(^LockIn (.+) calculated,)");
     std::vector<std::string> faults;
     for (const std::string& line : damaged.history) {
+        // Most lines are of other kinds: the expression runs only on those
+        // that could match it.
+        if (line.rfind("LockIn ", 0) != 0 || line.find(" calculated,") == std::string::npos) continue;
         std::smatch match;
         if (!std::regex_search(line, match, calculated)) continue;
         const std::string names = match[1].str();

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <limits>
 #include <sstream>
+#include <unordered_map>
 
 namespace record_sweep {
 
@@ -267,6 +268,28 @@ struct Sweep::State {
     loaders_test::ScratchFolder scratch{"record_sweep"};
     std::ostringstream out;
     standin::ScriptRunner runner{{ORVIK_PLUGIN_DIR}, out};
+
+    // What each history line says, by line: the damaged loads repeat the
+    // same lines thousands of times, and a regular expression is slow to
+    // run over them each time.
+    struct LineSays {
+        bool notDone = false;
+        bool wholePart = false;
+        std::vector<std::string> reported;
+    };
+    std::unordered_map<std::string, LineSays> lines;
+    const LineSays& Says(const Loader& loader, const std::string& line) {
+        auto it = lines.find(line);
+        if (it != lines.end()) return it->second;
+        // Lines that hold the damaged values differ from case to case: a
+        // bound on the memory they take.
+        if (lines.size() > 50000) lines.clear();
+        LineSays says;
+        says.notDone = std::regex_search(line, NotDoneLine());
+        says.reported = Reported(loader.loadedLine, line);
+        says.wholePart = std::regex_search(line, loader.wholePartLine);
+        return lines.emplace(line, std::move(says)).first->second;
+    }
 };
 
 Sweep::Sweep(Loader loader) : loader_(std::move(loader)), state_(std::make_unique<State>()) {
@@ -307,7 +330,7 @@ std::vector<std::string> Sweep::Judge(const FieldSite& site, uint64_t value, con
     // Success lines and what they report.
     std::vector<std::pair<const std::string*, std::vector<std::string>>> successes;
     for (const std::string& line : damaged.history) {
-        std::vector<std::string> names = Reported(loader_.loadedLine, line);
+        const std::vector<std::string> names = state_->Says(loader_, line).reported;
         if (names.empty()) continue;
         for (const std::string& name : names) {
             known.insert(name);
@@ -320,7 +343,7 @@ std::vector<std::string> Sweep::Judge(const FieldSite& site, uint64_t value, con
     // same wave, or the same kind of line ("LockIn ...") about the parts of
     // what the first one names.
     for (const std::string& line : damaged.history) {
-        if (!std::regex_search(line, NotDoneLine())) continue;
+        if (!state_->Says(loader_, line).notDone) continue;
         const std::set<std::string> named = NamesIn(line, known);
         const std::string kind = named.count(FirstWord(line)) ? std::string() : FirstWord(line);
         for (const auto& [success, names] : successes) {
@@ -354,9 +377,9 @@ std::vector<std::string> Sweep::Judge(const FieldSite& site, uint64_t value, con
         const std::set<std::string> wholeLines(whole.history.begin(), whole.history.end());
         std::vector<std::string> problems;
         for (const std::string& line : damaged.history)
-            if (!wholeLines.count(line) && Reported(loader_.loadedLine, line).empty()) problems.push_back(line);
+            if (!wholeLines.count(line) && state_->Says(loader_, line).reported.empty()) problems.push_back(line);
         bool wholePart = false;
-        for (const std::string& line : problems) wholePart = wholePart || std::regex_search(line, loader_.wholePartLine);
+        for (const std::string& line : problems) wholePart = wholePart || state_->Says(loader_, line).wholePart;
         for (const std::string& wave : missing) {
             const std::string name = wave.substr(wave.rfind(':') + 1);
             std::set<std::string> parts = {name};
