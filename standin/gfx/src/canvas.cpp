@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
 
 namespace gfx {
 
@@ -61,9 +60,18 @@ std::string PaintText(const Paint& p) {
 
 std::string PenText(Pen pen) { return "pen " + std::to_string(pen.width) + "x" + std::to_string(pen.height); }
 
-// Collects runs per row, then merges them. With a visible rectangle only
+// Collects runs, then merges them row by row. With a visible rectangle only
 // what lies in it is kept, and the shapes walk only its rows: a shape far
-// larger than the surface costs what its visible part costs.
+// larger than the surface costs what its visible part costs. The runs are
+// kept in one list, not a list per row: a shape adds its rows mostly in
+// order, so putting them in order is about one pass, and a shape of many
+// rows costs no more memory blocks than the spans it makes.
+// One run [x0, x1) of row y.
+struct Run {
+    int y, x0, x1;
+    friend auto operator<=>(const Run&, const Run&) = default;
+};
+
 class SpanBuilder {
 public:
     SpanBuilder() = default;
@@ -80,10 +88,12 @@ public:
         if (y < visible_.top || y >= visible_.bottom) return;
         x0 = std::max(x0, visible_.left);
         x1 = std::min(x1, visible_.right);
-        if (x1 > x0) rows_[y].push_back({x0, x1});
+        if (x1 > x0) runs_.push_back({y, x0, x1});
     }
     void AddRect(const Rect& r) {
-        for (int y = FirstRow(r.top); y < EndRow(r.bottom); ++y) Add(y, r.left, r.right);
+        const int first = FirstRow(r.top), end = EndRow(r.bottom);
+        if (end > first) runs_.reserve(runs_.size() + size_t(end - first));
+        for (int y = first; y < end; ++y) Add(y, r.left, r.right);
     }
     // Pixels x whose centres x + 0.5 lie in [from, to].
     void AddCentres(int y, double from, double to) {
@@ -91,18 +101,26 @@ public:
         int x1 = int(std::floor(to - 0.5 + kOnTheEdge)) + 1;
         Add(y, x0, x1);
     }
+    // The runs in order of rows and, in a row, of x, those that meet or
+    // overlap merged into one; the builder is left empty.
+    std::vector<Run> Runs() {
+        if (!std::is_sorted(runs_.begin(), runs_.end())) std::sort(runs_.begin(), runs_.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < runs_.size(); ++i) {
+            const Run r = runs_[i];
+            if (kept > 0 && runs_[kept - 1].y == r.y && r.x0 <= runs_[kept - 1].x1)
+                runs_[kept - 1].x1 = std::max(runs_[kept - 1].x1, r.x1);
+            else
+                runs_[kept++] = r;
+        }
+        runs_.resize(kept);
+        return std::move(runs_);
+    }
     Spans Build() {
         Spans s;
-        for (auto& [y, runs] : rows_) {
-            std::sort(runs.begin(), runs.end());
-            std::vector<std::pair<int, int>> merged;
-            for (const auto& r : runs) {
-                if (!merged.empty() && r.first <= merged.back().second)
-                    merged.back().second = std::max(merged.back().second, r.second);
-                else
-                    merged.push_back(r);
-            }
-            if (!merged.empty()) s.rows.push_back({y, std::move(merged)});
+        for (const Run& r : Runs()) {
+            if (s.rows.empty() || s.rows.back().first != r.y) s.rows.push_back({r.y, {}});
+            s.rows.back().second.push_back({r.x0, r.x1});
         }
         return s;
     }
@@ -110,7 +128,7 @@ public:
 private:
     Rect visible_{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                   std::numeric_limits<int>::max()};
-    std::map<int, std::vector<std::pair<int, int>>> rows_;
+    std::vector<Run> runs_;
 };
 
 // a less b, row by row.
@@ -262,11 +280,49 @@ bool Spans::Contains(int x, int y) const {
     return false;
 }
 
-Spans ShapeSpans(const Op& op, const Rect* visible) {
-    SpanBuilder b(visible);
+namespace {
+
+// The runs of the shapes made of one set of runs, into the builder; false
+// for the others (frames, which are a shape less its inside, and text).
+bool AddShape(SpanBuilder& b, const Op& op) {
     using K = Op::Kind;
     switch (op.kind) {
-    case K::FillRect: b.AddRect(op.rect); break;
+    case K::FillRect: b.AddRect(op.rect); return true;
+    case K::Line:
+        if (op.points.size() == 2) LineRows(b, op.points[0], op.points[1], op.pen);
+        return true;
+    case K::FillOval: OvalRows(b, op.rect); return true;
+    case K::FillRoundRect: RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight); return true;
+    case K::FillPolygon: PolygonRows(b, op.points); return true;
+    case K::FramePolygon:
+        for (size_t i = 0; i + 1 < op.points.size(); ++i) LineRows(b, op.points[i], op.points[i + 1], op.pen);
+        if (op.points.size() == 1) LineRows(b, op.points[0], op.points[0], op.pen);
+        return true;
+    case K::SetClip:
+    case K::Image: return true;
+    default: return false;
+    }
+}
+
+// The runs of ShapeSpans in one list, row after row: what the surface
+// canvas paints, without a list per row for the many small shapes a
+// drawing is made of.
+std::vector<Run> ShapeRuns(const Op& op, const Rect* visible) {
+    SpanBuilder b(visible);
+    if (AddShape(b, op)) return b.Runs();
+    std::vector<Run> runs;
+    for (const auto& [y, row] : ShapeSpans(op, visible).rows)
+        for (auto [x0, x1] : row) runs.push_back({y, x0, x1});
+    return runs;
+}
+
+}  // namespace
+
+Spans ShapeSpans(const Op& op, const Rect* visible) {
+    SpanBuilder b(visible);
+    if (AddShape(b, op)) return b.Build();
+    using K = Op::Kind;
+    switch (op.kind) {
     case K::FrameRect: {
         Rect inner = Inset(op.rect, op.pen.width, op.pen.height);
         SpanBuilder hole(visible);
@@ -274,17 +330,12 @@ Spans ShapeSpans(const Op& op, const Rect* visible) {
         b.AddRect(op.rect);
         return Minus(b.Build(), hole.Build());
     }
-    case K::Line:
-        if (op.points.size() == 2) LineRows(b, op.points[0], op.points[1], op.pen);
-        break;
-    case K::FillOval: OvalRows(b, op.rect); break;
     case K::FrameOval: {
         SpanBuilder hole(visible);
         OvalRows(hole, Inset(op.rect, op.pen.width, op.pen.height));
         OvalRows(b, op.rect);
         return Minus(b.Build(), hole.Build());
     }
-    case K::FillRoundRect: RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight); break;
     case K::FrameRoundRect: {
         SpanBuilder hole(visible);
         RoundRectRows(hole, Inset(op.rect, op.pen.width, op.pen.height), op.ovalWidth - 2 * op.pen.width,
@@ -292,18 +343,12 @@ Spans ShapeSpans(const Op& op, const Rect* visible) {
         RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight);
         return Minus(b.Build(), hole.Build());
     }
-    case K::FillPolygon: PolygonRows(b, op.points); break;
-    case K::FramePolygon:
-        for (size_t i = 0; i + 1 < op.points.size(); ++i) LineRows(b, op.points[i], op.points[i + 1], op.pen);
-        if (op.points.size() == 1) LineRows(b, op.points[0], op.points[0], op.pen);
-        break;
     case K::Text: {
         const Point baseline = op.points.empty() ? Point{} : op.points[0];
         return visible != nullptr ? TextSpans(baseline, op.text, op.style, *visible)
                                   : TextSpans(baseline, op.text, op.style);
     }
-    case K::SetClip:
-    case K::Image: break;
+    default: break;
     }
     return b.Build();
 }
@@ -519,43 +564,52 @@ void SurfaceCanvas::Draw(const Op& op) {
     }
     Rect visible = s.Bounds();
     if (clip_) visible = visible.Intersect(clip_->Bounds());
-    Spans spans = ShapeSpans(op, &visible);
-    uint32_t fore = s.ValueFor(op.paint.fore);
-    uint32_t back = s.ValueFor(op.paint.back);
+    const std::vector<Run> runs = ShapeRuns(op, &visible);
     const Pattern& pattern = op.paint.pattern;
     // A solid pattern in any mode but xor writes one value over the whole
     // run, which is filled at once.
     const bool solid = pattern.Solid() && op.paint.mode != Mode::Xor;
+    // The palette is searched only for the colours the paint writes: a
+    // solid run in any mode but bic never shows the back colour.
+    uint32_t fore = s.ValueFor(op.paint.fore);
+    uint32_t back = solid && op.paint.mode != Mode::Bic ? 0 : s.ValueFor(op.paint.back);
     const uint32_t solidValue = op.paint.mode == Mode::Bic ? back : fore;
     std::vector<std::pair<int, int>> allowed;
-    for (const auto& [y, runs] : spans.rows) {
+    bool allowedMade = false;
+    int allowedRow = 0;
+    for (const Run& run : runs) {
+        const int y = run.y;
         if (y < 0 || y >= s.height()) continue;
-        AllowedRuns(clip_, y, 0, s.width(), allowed);
-        for (auto [x0, x1] : runs)
-            for (auto [c0, c1] : allowed) {
-                int from = std::max({x0, c0, 0}), to = std::min({x1, c1, s.width()});
-                if (solid) {
-                    FillRun(s, y, from, to, solidValue);
-                    continue;
-                }
-                uint8_t* row = s.Row(y);
-                const int depth = s.depth();
-                for (int x = from; x < to; ++x) {
-                    bool bit = pattern.Bit(x, y);
-                    switch (op.paint.mode) {
-                    case Mode::Copy: SetRowPixel(row, depth, x, bit ? fore : back); break;
-                    case Mode::Or:
-                        if (bit) SetRowPixel(row, depth, x, fore);
-                        break;
-                    case Mode::Xor:
-                        if (bit) SetRowPixel(row, depth, x, s.Inverse(RowPixel(row, depth, x)));
-                        break;
-                    case Mode::Bic:
-                        if (bit) SetRowPixel(row, depth, x, back);
-                        break;
-                    }
+        if (!allowedMade || allowedRow != y) {
+            AllowedRuns(clip_, y, 0, s.width(), allowed);
+            allowedMade = true;
+            allowedRow = y;
+        }
+        const int x0 = run.x0, x1 = run.x1;
+        for (auto [c0, c1] : allowed) {
+            int from = std::max({x0, c0, 0}), to = std::min({x1, c1, s.width()});
+            if (solid) {
+                FillRun(s, y, from, to, solidValue);
+                continue;
+            }
+            uint8_t* row = s.Row(y);
+            const int depth = s.depth();
+            for (int x = from; x < to; ++x) {
+                bool bit = pattern.Bit(x, y);
+                switch (op.paint.mode) {
+                case Mode::Copy: SetRowPixel(row, depth, x, bit ? fore : back); break;
+                case Mode::Or:
+                    if (bit) SetRowPixel(row, depth, x, fore);
+                    break;
+                case Mode::Xor:
+                    if (bit) SetRowPixel(row, depth, x, s.Inverse(RowPixel(row, depth, x)));
+                    break;
+                case Mode::Bic:
+                    if (bit) SetRowPixel(row, depth, x, back);
+                    break;
                 }
             }
+        }
     }
 }
 
