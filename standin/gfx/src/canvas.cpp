@@ -78,6 +78,12 @@ public:
     explicit SpanBuilder(const Rect* visible) {
         if (visible != nullptr) visible_ = *visible;
     }
+    // Collects into `storage`, emptied first: a list kept from shape to
+    // shape keeps its memory.
+    SpanBuilder(const Rect* visible, std::vector<Run>&& storage) : SpanBuilder(visible) {
+        runs_ = std::move(storage);
+        runs_.clear();
+    }
     const Rect& Visible() const { return visible_; }
     // The first row from `top` on, and the end of the rows before `bottom`,
     // that can be seen.
@@ -90,9 +96,16 @@ public:
         x1 = std::min(x1, visible_.right);
         if (x1 > x0) runs_.push_back({y, x0, x1});
     }
+    // Room for `more` runs, growing as a list grows by itself, so that a
+    // shape made of many parts does not move the list for each.
+    void Expect(int64_t more) {
+        if (more <= 0) return;
+        const size_t wanted = runs_.size() + size_t(more);
+        if (wanted > runs_.capacity()) runs_.reserve(std::max(wanted, 2 * runs_.capacity()));
+    }
     void AddRect(const Rect& r) {
         const int first = FirstRow(r.top), end = EndRow(r.bottom);
-        if (end > first) runs_.reserve(runs_.size() + size_t(end - first));
+        Expect(int64_t(end) - first);
         for (int y = first; y < end; ++y) Add(y, r.left, r.right);
     }
     // Pixels x whose centres x + 0.5 lie in [from, to].
@@ -156,6 +169,7 @@ void OvalRows(SpanBuilder& out, const Rect& r) {
     if (r.Empty()) return;
     double xc = (r.left + r.right) / 2.0, yc = (r.top + r.bottom) / 2.0;
     double a = r.Width() / 2.0, b = r.Height() / 2.0;
+    out.Expect(int64_t(out.EndRow(r.bottom)) - out.FirstRow(r.top));
     for (int y = out.FirstRow(r.top); y < out.EndRow(r.bottom); ++y) {
         double t = (y + 0.5 - yc) / b;
         if (std::fabs(t) > 1) continue;
@@ -172,6 +186,7 @@ void RoundRectRows(SpanBuilder& out, const Rect& r, int ovalWidth, int ovalHeigh
         out.AddRect(r);
         return;
     }
+    out.Expect(int64_t(out.EndRow(r.bottom)) - out.FirstRow(r.top));
     for (int y = out.FirstRow(r.top); y < out.EndRow(r.bottom); ++y) {
         double cy = y + 0.5;
         double dy = 0;
@@ -189,7 +204,9 @@ void PolygonRows(SpanBuilder& out, const std::vector<Point>& points) {
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    std::vector<double> crossings;
+    // Kept from polygon to polygon, as its memory is.
+    static thread_local std::vector<double> crossings;
+    out.Expect(int64_t(out.EndRow(bottom)) - out.FirstRow(top));
     for (int y = out.FirstRow(top); y < out.EndRow(bottom); ++y) {
         double cy = y + 0.5;
         crossings.clear();
@@ -224,9 +241,10 @@ void LineRows(SpanBuilder& out, Point from, Point to, Pen pen) {
     const int64_t first = std::max<int64_t>(top, int64_t(visible.top) - pen.height + 1);
     const int64_t last = std::min<int64_t>(bottom, int64_t(visible.bottom) - 1);
     if (first > last) return;
-    // The leftmost and rightmost point of the line in each of those rows.
-    std::vector<std::pair<int, int>> across(size_t(last - first + 1),
-                                            {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+    // The leftmost and rightmost point of the line in each of those rows
+    // (a list kept from line to line, as its memory is).
+    static thread_local std::vector<std::pair<int, int>> across;
+    across.assign(size_t(last - first + 1), {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
     int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
     int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
     int err = dx + dy;
@@ -248,6 +266,7 @@ void LineRows(SpanBuilder& out, Point from, Point to, Pen pen) {
         }
     }
     const int64_t end = std::min<int64_t>(int64_t(bottom) + pen.height, visible.bottom);
+    out.Expect(end - std::max(top, visible.top));
     for (int64_t row = std::max(top, visible.top); row < end; ++row) {
         // x runs one way along the line, so the extremes of a stretch of
         // rows lie in its end rows.
@@ -307,10 +326,10 @@ bool AddShape(SpanBuilder& b, const Op& op) {
 // The runs of ShapeSpans in one list, row after row: what the surface
 // canvas paints, without a list per row for the many small shapes a
 // drawing is made of.
-std::vector<Run> ShapeRuns(const Op& op, const Rect* visible) {
-    SpanBuilder b(visible);
+std::vector<Run> ShapeRuns(const Op& op, const Rect* visible, std::vector<Run>&& storage) {
+    SpanBuilder b(visible, std::move(storage));
     if (AddShape(b, op)) return b.Runs();
-    std::vector<Run> runs;
+    std::vector<Run> runs = b.Runs();
     for (const auto& [y, row] : ShapeSpans(op, visible).rows)
         for (auto [x0, x1] : row) runs.push_back({y, x0, x1});
     return runs;
@@ -564,7 +583,11 @@ void SurfaceCanvas::Draw(const Op& op) {
     }
     Rect visible = s.Bounds();
     if (clip_) visible = visible.Intersect(clip_->Bounds());
-    const std::vector<Run> runs = ShapeRuns(op, &visible);
+    // The lists of runs are kept from shape to shape, as their memory is:
+    // a drawing is made of many small shapes.
+    static thread_local std::vector<Run> kept;
+    static thread_local std::vector<std::pair<int, int>> allowed;
+    std::vector<Run> runs = ShapeRuns(op, &visible, std::move(kept));
     const Pattern& pattern = op.paint.pattern;
     // A solid pattern in any mode but xor writes one value over the whole
     // run, which is filled at once.
@@ -574,7 +597,6 @@ void SurfaceCanvas::Draw(const Op& op) {
     uint32_t fore = s.ValueFor(op.paint.fore);
     uint32_t back = solid && op.paint.mode != Mode::Bic ? 0 : s.ValueFor(op.paint.back);
     const uint32_t solidValue = op.paint.mode == Mode::Bic ? back : fore;
-    std::vector<std::pair<int, int>> allowed;
     bool allowedMade = false;
     int allowedRow = 0;
     for (const Run& run : runs) {
@@ -611,6 +633,7 @@ void SurfaceCanvas::Draw(const Op& op) {
             }
         }
     }
+    kept = std::move(runs);
 }
 
 }  // namespace gfx
