@@ -496,14 +496,14 @@ void FillRun(Surface& s, int y, int from, int to, uint32_t value) {
     uint8_t* row = s.Row(y);
     switch (s.depth()) {
     case 8: std::memset(row + from, int(uint8_t(value)), size_t(to - from)); break;
-    case 32:
-        for (uint8_t* p = row + size_t(from) * 4; p < row + size_t(to) * 4; p += 4) {
-            p[0] = uint8_t(value);
-            p[1] = uint8_t(value >> 8);
-            p[2] = uint8_t(value >> 16);
-            p[3] = 0;
-        }
+    case 32: {
+        // The first pixel, then the pixels made so far copied after them.
+        uint8_t* start = row + size_t(from) * 4;
+        const size_t bytes = size_t(to - from) * 4;
+        SetRowPixel(start, 32, 0, value);
+        for (size_t made = 4; made < bytes; made *= 2) std::memcpy(start + made, start, std::min(made, bytes - made));
         break;
+    }
     default:
         for (int x = from; x < to; ++x) s.SetPixel(x, y, value);
         break;
@@ -523,6 +523,37 @@ void AllowedRuns(const std::optional<Region>& clip, int y, int left, int right, 
     std::sort(out.begin(), out.end());
 }
 
+
+// Copies the columns [x0, x1) of a destination row from a source row
+// (sourceColumn starting at column `left`), each value translated (or, 32
+// bits to 32 bits, as it is), with the depths known to the compiler: the
+// copy of a whole window's image runs through here pixel by pixel.
+template <int SourceDepth, int DestDepth>
+void CopyColumns(const uint8_t* from, uint8_t* into, const int* sourceColumn, int left, int x0, int x1,
+                 const uint32_t* translation) {
+    for (int x = x0; x < x1; ++x) {
+        const int sx = sourceColumn[x - left];
+        if (sx < 0) continue;
+        const uint32_t v = RowPixel(from, SourceDepth, sx);
+        SetRowPixel(into, DestDepth, x, translation != nullptr ? translation[v] : v);
+    }
+}
+using ColumnCopier = void (*)(const uint8_t*, uint8_t*, const int*, int, int, int, const uint32_t*);
+
+// The copier for a pair of depths; none for 32 bits into fewer, whose
+// colours are looked up as they come.
+ColumnCopier CopierFor(int sourceDepth, int destDepth) {
+    switch (sourceDepth * 100 + destDepth) {
+    case 3232: return CopyColumns<32, 32>;
+    case 801: return CopyColumns<8, 1>;
+    case 808: return CopyColumns<8, 8>;
+    case 832: return CopyColumns<8, 32>;
+    case 101: return CopyColumns<1, 1>;
+    case 108: return CopyColumns<1, 8>;
+    case 132: return CopyColumns<1, 32>;
+    default: return nullptr;
+    }
+}
 
 void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& source, const Rect& part, const Rect& to) {
     if (part.Empty() || to.Empty()) return;
@@ -545,6 +576,7 @@ void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& sour
     bool haveLast = false;
     uint32_t lastValue = 0, lastFound = 0;
     const int sourceDepth = source.depth(), destDepth = dest.depth();
+    const ColumnCopier copier = CopierFor(sourceDepth, destDepth);
     std::vector<std::pair<int, int>> runs;
     for (int y = area.top; y < area.bottom; ++y) {
         int sy = part.top + int((int64_t(y - to.top) * part.Height()) / to.Height());
@@ -552,6 +584,12 @@ void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& sour
         const uint8_t* from = source.Row(sy);
         uint8_t* into = dest.Row(y);
         AllowedRuns(clip, y, area.left, area.right, runs);
+        if (copier != nullptr) {
+            for (auto [c0, c1] : runs)
+                copier(from, into, sourceColumn.data(), area.left, std::max(c0, area.left), std::min(c1, area.right),
+                       translation.empty() ? nullptr : translation.data());
+            continue;
+        }
         for (auto [c0, c1] : runs)
             for (int x = std::max(c0, area.left); x < std::min(c1, area.right); ++x) {
                 int sx = sourceColumn[size_t(x - area.left)];
