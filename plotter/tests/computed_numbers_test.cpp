@@ -13,6 +13,7 @@
 #include <standin/host_drawing.h>
 #include <standin/testing/scratch_drive.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -89,6 +90,7 @@ protected:
         const HostRect r = w->plotView->bounds;
         picture.width = r.right - r.left;
         picture.height = r.bottom - r.top;
+        picture.pixels.reserve(size_t(std::max(picture.width, 0)) * size_t(std::max(picture.height, 0)));
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) picture.pixels.push_back(surface->ColorAt(x, y));
         return picture;

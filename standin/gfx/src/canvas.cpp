@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
 
 namespace gfx {
 
@@ -61,14 +60,29 @@ std::string PaintText(const Paint& p) {
 
 std::string PenText(Pen pen) { return "pen " + std::to_string(pen.width) + "x" + std::to_string(pen.height); }
 
-// Collects runs per row, then merges them. With a visible rectangle only
+// Collects runs, then merges them row by row. With a visible rectangle only
 // what lies in it is kept, and the shapes walk only its rows: a shape far
-// larger than the surface costs what its visible part costs.
+// larger than the surface costs what its visible part costs. The runs are
+// kept in one list, not a list per row: a shape adds its rows mostly in
+// order, so putting them in order is about one pass, and a shape of many
+// rows costs no more memory blocks than the spans it makes.
+// One run [x0, x1) of row y.
+struct Run {
+    int y, x0, x1;
+    friend auto operator<=>(const Run&, const Run&) = default;
+};
+
 class SpanBuilder {
 public:
     SpanBuilder() = default;
     explicit SpanBuilder(const Rect* visible) {
         if (visible != nullptr) visible_ = *visible;
+    }
+    // Collects into `storage`, emptied first: a list kept from shape to
+    // shape keeps its memory.
+    SpanBuilder(const Rect* visible, std::vector<Run>&& storage) : SpanBuilder(visible) {
+        runs_ = std::move(storage);
+        runs_.clear();
     }
     const Rect& Visible() const { return visible_; }
     // The first row from `top` on, and the end of the rows before `bottom`,
@@ -80,10 +94,19 @@ public:
         if (y < visible_.top || y >= visible_.bottom) return;
         x0 = std::max(x0, visible_.left);
         x1 = std::min(x1, visible_.right);
-        if (x1 > x0) rows_[y].push_back({x0, x1});
+        if (x1 > x0) runs_.push_back({y, x0, x1});
+    }
+    // Room for `more` runs, growing as a list grows by itself, so that a
+    // shape made of many parts does not move the list for each.
+    void Expect(int64_t more) {
+        if (more <= 0) return;
+        const size_t wanted = runs_.size() + size_t(more);
+        if (wanted > runs_.capacity()) runs_.reserve(std::max(wanted, 2 * runs_.capacity()));
     }
     void AddRect(const Rect& r) {
-        for (int y = FirstRow(r.top); y < EndRow(r.bottom); ++y) Add(y, r.left, r.right);
+        const int first = FirstRow(r.top), end = EndRow(r.bottom);
+        Expect(int64_t(end) - first);
+        for (int y = first; y < end; ++y) Add(y, r.left, r.right);
     }
     // Pixels x whose centres x + 0.5 lie in [from, to].
     void AddCentres(int y, double from, double to) {
@@ -91,18 +114,26 @@ public:
         int x1 = int(std::floor(to - 0.5 + kOnTheEdge)) + 1;
         Add(y, x0, x1);
     }
+    // The runs in order of rows and, in a row, of x, those that meet or
+    // overlap merged into one; the builder is left empty.
+    std::vector<Run> Runs() {
+        if (!std::is_sorted(runs_.begin(), runs_.end())) std::sort(runs_.begin(), runs_.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < runs_.size(); ++i) {
+            const Run r = runs_[i];
+            if (kept > 0 && runs_[kept - 1].y == r.y && r.x0 <= runs_[kept - 1].x1)
+                runs_[kept - 1].x1 = std::max(runs_[kept - 1].x1, r.x1);
+            else
+                runs_[kept++] = r;
+        }
+        runs_.resize(kept);
+        return std::move(runs_);
+    }
     Spans Build() {
         Spans s;
-        for (auto& [y, runs] : rows_) {
-            std::sort(runs.begin(), runs.end());
-            std::vector<std::pair<int, int>> merged;
-            for (const auto& r : runs) {
-                if (!merged.empty() && r.first <= merged.back().second)
-                    merged.back().second = std::max(merged.back().second, r.second);
-                else
-                    merged.push_back(r);
-            }
-            if (!merged.empty()) s.rows.push_back({y, std::move(merged)});
+        for (const Run& r : Runs()) {
+            if (s.rows.empty() || s.rows.back().first != r.y) s.rows.push_back({r.y, {}});
+            s.rows.back().second.push_back({r.x0, r.x1});
         }
         return s;
     }
@@ -110,7 +141,7 @@ public:
 private:
     Rect visible_{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                   std::numeric_limits<int>::max()};
-    std::map<int, std::vector<std::pair<int, int>>> rows_;
+    std::vector<Run> runs_;
 };
 
 // a less b, row by row.
@@ -138,6 +169,7 @@ void OvalRows(SpanBuilder& out, const Rect& r) {
     if (r.Empty()) return;
     double xc = (r.left + r.right) / 2.0, yc = (r.top + r.bottom) / 2.0;
     double a = r.Width() / 2.0, b = r.Height() / 2.0;
+    out.Expect(int64_t(out.EndRow(r.bottom)) - out.FirstRow(r.top));
     for (int y = out.FirstRow(r.top); y < out.EndRow(r.bottom); ++y) {
         double t = (y + 0.5 - yc) / b;
         if (std::fabs(t) > 1) continue;
@@ -154,6 +186,7 @@ void RoundRectRows(SpanBuilder& out, const Rect& r, int ovalWidth, int ovalHeigh
         out.AddRect(r);
         return;
     }
+    out.Expect(int64_t(out.EndRow(r.bottom)) - out.FirstRow(r.top));
     for (int y = out.FirstRow(r.top); y < out.EndRow(r.bottom); ++y) {
         double cy = y + 0.5;
         double dy = 0;
@@ -171,7 +204,9 @@ void PolygonRows(SpanBuilder& out, const std::vector<Point>& points) {
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    std::vector<double> crossings;
+    // Kept from polygon to polygon, as its memory is.
+    static thread_local std::vector<double> crossings;
+    out.Expect(int64_t(out.EndRow(bottom)) - out.FirstRow(top));
     for (int y = out.FirstRow(top); y < out.EndRow(bottom); ++y) {
         double cy = y + 0.5;
         crossings.clear();
@@ -206,9 +241,10 @@ void LineRows(SpanBuilder& out, Point from, Point to, Pen pen) {
     const int64_t first = std::max<int64_t>(top, int64_t(visible.top) - pen.height + 1);
     const int64_t last = std::min<int64_t>(bottom, int64_t(visible.bottom) - 1);
     if (first > last) return;
-    // The leftmost and rightmost point of the line in each of those rows.
-    std::vector<std::pair<int, int>> across(size_t(last - first + 1),
-                                            {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+    // The leftmost and rightmost point of the line in each of those rows
+    // (a list kept from line to line, as its memory is).
+    static thread_local std::vector<std::pair<int, int>> across;
+    across.assign(size_t(last - first + 1), {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
     int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
     int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
     int err = dx + dy;
@@ -230,6 +266,7 @@ void LineRows(SpanBuilder& out, Point from, Point to, Pen pen) {
         }
     }
     const int64_t end = std::min<int64_t>(int64_t(bottom) + pen.height, visible.bottom);
+    out.Expect(end - std::max(top, visible.top));
     for (int64_t row = std::max(top, visible.top); row < end; ++row) {
         // x runs one way along the line, so the extremes of a stretch of
         // rows lie in its end rows.
@@ -262,11 +299,49 @@ bool Spans::Contains(int x, int y) const {
     return false;
 }
 
-Spans ShapeSpans(const Op& op, const Rect* visible) {
-    SpanBuilder b(visible);
+namespace {
+
+// The runs of the shapes made of one set of runs, into the builder; false
+// for the others (frames, which are a shape less its inside, and text).
+bool AddShape(SpanBuilder& b, const Op& op) {
     using K = Op::Kind;
     switch (op.kind) {
-    case K::FillRect: b.AddRect(op.rect); break;
+    case K::FillRect: b.AddRect(op.rect); return true;
+    case K::Line:
+        if (op.points.size() == 2) LineRows(b, op.points[0], op.points[1], op.pen);
+        return true;
+    case K::FillOval: OvalRows(b, op.rect); return true;
+    case K::FillRoundRect: RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight); return true;
+    case K::FillPolygon: PolygonRows(b, op.points); return true;
+    case K::FramePolygon:
+        for (size_t i = 0; i + 1 < op.points.size(); ++i) LineRows(b, op.points[i], op.points[i + 1], op.pen);
+        if (op.points.size() == 1) LineRows(b, op.points[0], op.points[0], op.pen);
+        return true;
+    case K::SetClip:
+    case K::Image: return true;
+    default: return false;
+    }
+}
+
+// The runs of ShapeSpans in one list, row after row: what the surface
+// canvas paints, without a list per row for the many small shapes a
+// drawing is made of.
+std::vector<Run> ShapeRuns(const Op& op, const Rect* visible, std::vector<Run>&& storage) {
+    SpanBuilder b(visible, std::move(storage));
+    if (AddShape(b, op)) return b.Runs();
+    std::vector<Run> runs = b.Runs();
+    for (const auto& [y, row] : ShapeSpans(op, visible).rows)
+        for (auto [x0, x1] : row) runs.push_back({y, x0, x1});
+    return runs;
+}
+
+}  // namespace
+
+Spans ShapeSpans(const Op& op, const Rect* visible) {
+    SpanBuilder b(visible);
+    if (AddShape(b, op)) return b.Build();
+    using K = Op::Kind;
+    switch (op.kind) {
     case K::FrameRect: {
         Rect inner = Inset(op.rect, op.pen.width, op.pen.height);
         SpanBuilder hole(visible);
@@ -274,17 +349,12 @@ Spans ShapeSpans(const Op& op, const Rect* visible) {
         b.AddRect(op.rect);
         return Minus(b.Build(), hole.Build());
     }
-    case K::Line:
-        if (op.points.size() == 2) LineRows(b, op.points[0], op.points[1], op.pen);
-        break;
-    case K::FillOval: OvalRows(b, op.rect); break;
     case K::FrameOval: {
         SpanBuilder hole(visible);
         OvalRows(hole, Inset(op.rect, op.pen.width, op.pen.height));
         OvalRows(b, op.rect);
         return Minus(b.Build(), hole.Build());
     }
-    case K::FillRoundRect: RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight); break;
     case K::FrameRoundRect: {
         SpanBuilder hole(visible);
         RoundRectRows(hole, Inset(op.rect, op.pen.width, op.pen.height), op.ovalWidth - 2 * op.pen.width,
@@ -292,18 +362,12 @@ Spans ShapeSpans(const Op& op, const Rect* visible) {
         RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight);
         return Minus(b.Build(), hole.Build());
     }
-    case K::FillPolygon: PolygonRows(b, op.points); break;
-    case K::FramePolygon:
-        for (size_t i = 0; i + 1 < op.points.size(); ++i) LineRows(b, op.points[i], op.points[i + 1], op.pen);
-        if (op.points.size() == 1) LineRows(b, op.points[0], op.points[0], op.pen);
-        break;
     case K::Text: {
         const Point baseline = op.points.empty() ? Point{} : op.points[0];
         return visible != nullptr ? TextSpans(baseline, op.text, op.style, *visible)
                                   : TextSpans(baseline, op.text, op.style);
     }
-    case K::SetClip:
-    case K::Image: break;
+    default: break;
     }
     return b.Build();
 }
@@ -432,14 +496,14 @@ void FillRun(Surface& s, int y, int from, int to, uint32_t value) {
     uint8_t* row = s.Row(y);
     switch (s.depth()) {
     case 8: std::memset(row + from, int(uint8_t(value)), size_t(to - from)); break;
-    case 32:
-        for (uint8_t* p = row + size_t(from) * 4; p < row + size_t(to) * 4; p += 4) {
-            p[0] = uint8_t(value);
-            p[1] = uint8_t(value >> 8);
-            p[2] = uint8_t(value >> 16);
-            p[3] = 0;
-        }
+    case 32: {
+        // The first pixel, then the pixels made so far copied after them.
+        uint8_t* start = row + size_t(from) * 4;
+        const size_t bytes = size_t(to - from) * 4;
+        SetRowPixel(start, 32, 0, value);
+        for (size_t made = 4; made < bytes; made *= 2) std::memcpy(start + made, start, std::min(made, bytes - made));
         break;
+    }
     default:
         for (int x = from; x < to; ++x) s.SetPixel(x, y, value);
         break;
@@ -459,6 +523,37 @@ void AllowedRuns(const std::optional<Region>& clip, int y, int left, int right, 
     std::sort(out.begin(), out.end());
 }
 
+
+// Copies the columns [x0, x1) of a destination row from a source row
+// (sourceColumn starting at column `left`), each value translated (or, 32
+// bits to 32 bits, as it is), with the depths known to the compiler: the
+// copy of a whole window's image runs through here pixel by pixel.
+template <int SourceDepth, int DestDepth>
+void CopyColumns(const uint8_t* from, uint8_t* into, const int* sourceColumn, int left, int x0, int x1,
+                 const uint32_t* translation) {
+    for (int x = x0; x < x1; ++x) {
+        const int sx = sourceColumn[x - left];
+        if (sx < 0) continue;
+        const uint32_t v = RowPixel(from, SourceDepth, sx);
+        SetRowPixel(into, DestDepth, x, translation != nullptr ? translation[v] : v);
+    }
+}
+using ColumnCopier = void (*)(const uint8_t*, uint8_t*, const int*, int, int, int, const uint32_t*);
+
+// The copier for a pair of depths; none for 32 bits into fewer, whose
+// colours are looked up as they come.
+ColumnCopier CopierFor(int sourceDepth, int destDepth) {
+    switch (sourceDepth * 100 + destDepth) {
+    case 3232: return CopyColumns<32, 32>;
+    case 801: return CopyColumns<8, 1>;
+    case 808: return CopyColumns<8, 8>;
+    case 832: return CopyColumns<8, 32>;
+    case 101: return CopyColumns<1, 1>;
+    case 108: return CopyColumns<1, 8>;
+    case 132: return CopyColumns<1, 32>;
+    default: return nullptr;
+    }
+}
 
 void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& source, const Rect& part, const Rect& to) {
     if (part.Empty() || to.Empty()) return;
@@ -481,6 +576,7 @@ void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& sour
     bool haveLast = false;
     uint32_t lastValue = 0, lastFound = 0;
     const int sourceDepth = source.depth(), destDepth = dest.depth();
+    const ColumnCopier copier = CopierFor(sourceDepth, destDepth);
     std::vector<std::pair<int, int>> runs;
     for (int y = area.top; y < area.bottom; ++y) {
         int sy = part.top + int((int64_t(y - to.top) * part.Height()) / to.Height());
@@ -488,6 +584,12 @@ void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& sour
         const uint8_t* from = source.Row(sy);
         uint8_t* into = dest.Row(y);
         AllowedRuns(clip, y, area.left, area.right, runs);
+        if (copier != nullptr) {
+            for (auto [c0, c1] : runs)
+                copier(from, into, sourceColumn.data(), area.left, std::max(c0, area.left), std::min(c1, area.right),
+                       translation.empty() ? nullptr : translation.data());
+            continue;
+        }
         for (auto [c0, c1] : runs)
             for (int x = std::max(c0, area.left); x < std::min(c1, area.right); ++x) {
                 int sx = sourceColumn[size_t(x - area.left)];
@@ -519,44 +621,57 @@ void SurfaceCanvas::Draw(const Op& op) {
     }
     Rect visible = s.Bounds();
     if (clip_) visible = visible.Intersect(clip_->Bounds());
-    Spans spans = ShapeSpans(op, &visible);
-    uint32_t fore = s.ValueFor(op.paint.fore);
-    uint32_t back = s.ValueFor(op.paint.back);
+    // The lists of runs are kept from shape to shape, as their memory is:
+    // a drawing is made of many small shapes.
+    static thread_local std::vector<Run> kept;
+    static thread_local std::vector<std::pair<int, int>> allowed;
+    std::vector<Run> runs = ShapeRuns(op, &visible, std::move(kept));
     const Pattern& pattern = op.paint.pattern;
     // A solid pattern in any mode but xor writes one value over the whole
     // run, which is filled at once.
     const bool solid = pattern.Solid() && op.paint.mode != Mode::Xor;
+    // The palette is searched only for the colours the paint writes: a
+    // solid run in any mode but bic never shows the back colour.
+    uint32_t fore = s.ValueFor(op.paint.fore);
+    uint32_t back = solid && op.paint.mode != Mode::Bic ? 0 : s.ValueFor(op.paint.back);
     const uint32_t solidValue = op.paint.mode == Mode::Bic ? back : fore;
-    std::vector<std::pair<int, int>> allowed;
-    for (const auto& [y, runs] : spans.rows) {
+    bool allowedMade = false;
+    int allowedRow = 0;
+    for (const Run& run : runs) {
+        const int y = run.y;
         if (y < 0 || y >= s.height()) continue;
-        AllowedRuns(clip_, y, 0, s.width(), allowed);
-        for (auto [x0, x1] : runs)
-            for (auto [c0, c1] : allowed) {
-                int from = std::max({x0, c0, 0}), to = std::min({x1, c1, s.width()});
-                if (solid) {
-                    FillRun(s, y, from, to, solidValue);
-                    continue;
-                }
-                uint8_t* row = s.Row(y);
-                const int depth = s.depth();
-                for (int x = from; x < to; ++x) {
-                    bool bit = pattern.Bit(x, y);
-                    switch (op.paint.mode) {
-                    case Mode::Copy: SetRowPixel(row, depth, x, bit ? fore : back); break;
-                    case Mode::Or:
-                        if (bit) SetRowPixel(row, depth, x, fore);
-                        break;
-                    case Mode::Xor:
-                        if (bit) SetRowPixel(row, depth, x, s.Inverse(RowPixel(row, depth, x)));
-                        break;
-                    case Mode::Bic:
-                        if (bit) SetRowPixel(row, depth, x, back);
-                        break;
-                    }
+        if (!allowedMade || allowedRow != y) {
+            AllowedRuns(clip_, y, 0, s.width(), allowed);
+            allowedMade = true;
+            allowedRow = y;
+        }
+        const int x0 = run.x0, x1 = run.x1;
+        for (auto [c0, c1] : allowed) {
+            int from = std::max({x0, c0, 0}), to = std::min({x1, c1, s.width()});
+            if (solid) {
+                FillRun(s, y, from, to, solidValue);
+                continue;
+            }
+            uint8_t* row = s.Row(y);
+            const int depth = s.depth();
+            for (int x = from; x < to; ++x) {
+                bool bit = pattern.Bit(x, y);
+                switch (op.paint.mode) {
+                case Mode::Copy: SetRowPixel(row, depth, x, bit ? fore : back); break;
+                case Mode::Or:
+                    if (bit) SetRowPixel(row, depth, x, fore);
+                    break;
+                case Mode::Xor:
+                    if (bit) SetRowPixel(row, depth, x, s.Inverse(RowPixel(row, depth, x)));
+                    break;
+                case Mode::Bic:
+                    if (bit) SetRowPixel(row, depth, x, back);
+                    break;
                 }
             }
+        }
     }
+    kept = std::move(runs);
 }
 
 }  // namespace gfx

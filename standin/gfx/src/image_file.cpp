@@ -64,9 +64,11 @@ std::string EncodePng(const Surface& surface, std::vector<uint8_t>& out) {
     bool indexed = surface.depth() != 32;
     size_t rowBytes = indexed ? size_t(surface.width()) : size_t(surface.width()) * 3;
     std::vector<std::vector<uint8_t>> rows(size_t(surface.height()), std::vector<uint8_t>(rowBytes));
-    for (int y = 0; y < surface.height(); ++y)
+    const int depth = surface.depth();
+    for (int y = 0; y < surface.height(); ++y) {
+        const uint8_t* row = surface.Row(y);
         for (int x = 0; x < surface.width(); ++x) {
-            uint32_t v = surface.Pixel(x, y);
+            uint32_t v = RowPixel(row, depth, x);
             if (indexed) {
                 rows[size_t(y)][size_t(x)] = uint8_t(v);
             } else {
@@ -76,6 +78,7 @@ std::string EncodePng(const Surface& surface, std::vector<uint8_t>& out) {
                 p[2] = uint8_t(v);
             }
         }
+    }
     std::vector<png_color> colors;
     if (indexed) {
         size_t count = surface.depth() == 1 ? 2 : 256;
@@ -134,14 +137,23 @@ std::string EncodeBmp(const Surface& surface, std::vector<uint8_t>& out) {
         Rgb c = surface.ColorOf(i);
         out.insert(out.end(), {c.b, c.g, c.r, 0});
     }
+    // The pixel rows are written in place, their padding left at zero.
+    const size_t start = out.size();
+    out.resize(start + size_t(imageBytes), 0);
+    const int depth = surface.depth();
     for (int y = surface.height() - 1; y >= 0; --y) {
-        size_t start = out.size();
+        const uint8_t* row = surface.Row(y);
+        uint8_t* into = out.data() + start + size_t(surface.height() - 1 - y) * rowBytes;
         for (int x = 0; x < surface.width(); ++x) {
-            uint32_t v = surface.Pixel(x, y);
-            if (indexed) out.push_back(uint8_t(v));
-            else out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)});
+            const uint32_t v = RowPixel(row, depth, x);
+            if (indexed) {
+                *into++ = uint8_t(v);
+            } else {
+                *into++ = uint8_t(v);
+                *into++ = uint8_t(v >> 8);
+                *into++ = uint8_t(v >> 16);
+            }
         }
-        out.resize(start + rowBytes, 0);
     }
     return {};
 }

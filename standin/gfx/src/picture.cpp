@@ -40,8 +40,12 @@ void PictureCanvas::Draw(const Op& op) {
         // may change or go away afterwards.
         Rect part = op.source.Intersect(op.image->Bounds());
         auto copy = std::make_shared<Surface>(part.Width(), part.Height(), op.image->depth(), op.image->palette());
-        for (int y = 0; y < part.Height(); ++y)
-            for (int x = 0; x < part.Width(); ++x) copy->SetPixel(x, y, op.image->Pixel(part.left + x, part.top + y));
+        const int depth = copy->depth();
+        for (int y = 0; y < copy->height(); ++y) {
+            const uint8_t* from = op.image->Row(part.top + y);
+            uint8_t* into = copy->Row(y);
+            for (int x = 0; x < copy->width(); ++x) SetRowPixel(into, depth, x, RowPixel(from, depth, part.left + x));
+        }
         // The destination shrinks with the part when the source was cut.
         Mapping m{op.source, op.rect};
         kept.rect = m.Map(part);

@@ -32,16 +32,22 @@ int Palette::Nearest(Rgb color) const {
     int best = 0;
     long bestDistance = -1;
     bool bestReserved = true;
+    const Rgb* entry = colors.data();
     for (size_t i = 0; i < colors.size(); ++i) {
-        long dr = long(colors[i].r) - color.r;
-        long dg = long(colors[i].g) - color.g;
-        long db = long(colors[i].b) - color.b;
+        long dr = long(entry[i].r) - color.r;
+        long dg = long(entry[i].g) - color.g;
+        long db = long(entry[i].b) - color.b;
         long d = dr * dr + dg * dg + db * db;
+        // Farther than the best so far: neither nearer nor a tie.
+        if (bestDistance >= 0 && d > bestDistance) continue;
         bool reservedEntry = IsReserved(i);
-        if (bestDistance < 0 || d < bestDistance || (d == bestDistance && bestReserved && !reservedEntry)) {
+        if (bestDistance < 0 || d < bestDistance || (bestReserved && !reservedEntry)) {
             best = int(i);
             bestDistance = d;
             bestReserved = reservedEntry;
+            // The colour itself, not reserved: no later entry is nearer, and
+            // a tie keeps the lower index.
+            if (d == 0 && !reservedEntry) break;
         }
     }
     return best;

@@ -99,10 +99,12 @@ std::vector<uint8_t> EncodeEmf(const gfx::Surface& image, int32_t resolution) {
     Put16(out, b + 14, 24);
     Put32(out, b + 20, uint32_t(bitsSize));
     size_t bits = b + kBitmapInfoSize;
+    const int depth = image.depth();
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* row = &out[bits + size_t(h - 1 - y) * rowBytes];
+        const uint8_t* from = image.Row(y);
         for (int32_t x = 0; x < w; ++x) {
-            gfx::Rgb c = image.ColorAt(x, y);
+            gfx::Rgb c = image.ColorOf(gfx::RowPixel(from, depth, x));
             row[3 * x] = c.b;
             row[3 * x + 1] = c.g;
             row[3 * x + 2] = c.r;

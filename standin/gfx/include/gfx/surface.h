@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,13 +12,15 @@ namespace gfx {
 
 // A pixel's raw value on a row of a surface of that depth, and its setting:
 // bits from the left at 1 bit, a byte at 8, B, G, R and an unused byte at 32
-// (as a DIB lays them).
+// (as a DIB lays them). A 32-bit pixel is read and written as one block of
+// four bytes, which the address sanitizer checks once.
 inline uint32_t RowPixel(const uint8_t* row, int depth, int x) {
     switch (depth) {
     case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
     case 8: return row[x];
     default: {
-        const uint8_t* p = row + size_t(x) * 4;
+        uint8_t p[4];
+        std::memcpy(p, row + size_t(x) * 4, 4);
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
     }
@@ -33,11 +36,8 @@ inline void SetRowPixel(uint8_t* row, int depth, int x, uint32_t value) {
     }
     case 8: row[x] = uint8_t(value); break;
     default: {
-        uint8_t* p = row + size_t(x) * 4;
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
-        p[2] = uint8_t(value >> 16);
-        p[3] = 0;
+        const uint8_t p[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), 0};
+        std::memcpy(row + size_t(x) * 4, p, 4);
         break;
     }
     }

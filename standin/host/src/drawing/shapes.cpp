@@ -48,6 +48,7 @@ std::vector<gfx::Point> PolygonPoints(PolyHandle poly) {
     int32_t size = TheHost().Memory().HandleSize(reinterpret_cast<Handle>(poly));
     int16_t recorded = (*poly)->polySize;
     int32_t bytes = std::min<int32_t>(size, recorded);
+    if (bytes > kPolygonHeader) points.reserve(size_t(bytes - kPolygonHeader) / sizeof(Point));
     for (int32_t i = 0; kPolygonHeader + (i + 1) * int32_t(sizeof(Point)) <= bytes; ++i) {
         Point pt;
         std::memcpy(&pt, reinterpret_cast<const char*>(*poly) + kPolygonHeader + i * sizeof(Point), sizeof pt);
@@ -195,7 +196,7 @@ void PaintPoly(PolyHandle poly) {
     std::vector<gfx::Point> points = PolygonPoints(poly);
     Draw([&](GrafPort& port, Target& t) {
         for (gfx::Point& pt : points) pt = t.Device(pt);
-        t.canvas->FillPolygon(points, PenPaint(port));
+        t.canvas->FillPolygon(std::move(points), PenPaint(port));
     });
 }
 
@@ -205,7 +206,7 @@ void FramePoly(PolyHandle poly) {
         gfx::Pen pen = PenOf(port);
         if (pen.width == 0 || pen.height == 0 || points.empty()) return;
         for (gfx::Point& pt : points) pt = t.Device(pt);
-        t.canvas->FramePolygon(points, pen, PenPaint(port));
+        t.canvas->FramePolygon(std::move(points), pen, PenPaint(port));
     });
 }
 
