@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
 
 namespace gfx {
 
@@ -61,9 +60,19 @@ std::string PaintText(const Paint& p) {
 
 std::string PenText(Pen pen) { return "pen " + std::to_string(pen.width) + "x" + std::to_string(pen.height); }
 
-// Collects runs per row, then merges them. With a visible rectangle only
+// A run of pixels [x0, x1) of row y.
+struct Run {
+    int y, x0, x1;
+    bool operator<(const Run& o) const {
+        return y != o.y ? y < o.y : x0 != o.x0 ? x0 < o.x0 : x1 < o.x1;
+    }
+};
+
+// Collects runs, then merges them row by row. With a visible rectangle only
 // what lies in it is kept, and the shapes walk only its rows: a shape far
-// larger than the surface costs what its visible part costs.
+// larger than the surface costs what its visible part costs. The runs of
+// all rows are kept in one list, so that a shape of many rows costs a few
+// allocations, not a few per row.
 class SpanBuilder {
 public:
     SpanBuilder() = default;
@@ -80,7 +89,7 @@ public:
         if (y < visible_.top || y >= visible_.bottom) return;
         x0 = std::max(x0, visible_.left);
         x1 = std::min(x1, visible_.right);
-        if (x1 > x0) rows_[y].push_back({x0, x1});
+        if (x1 > x0) runs_.push_back({y, x0, x1});
     }
     void AddRect(const Rect& r) {
         for (int y = FirstRow(r.top); y < EndRow(r.bottom); ++y) Add(y, r.left, r.right);
@@ -91,47 +100,59 @@ public:
         int x1 = int(std::floor(to - 0.5 + kOnTheEdge)) + 1;
         Add(y, x0, x1);
     }
-    Spans Build() {
-        Spans s;
-        for (auto& [y, runs] : rows_) {
-            std::sort(runs.begin(), runs.end());
-            std::vector<std::pair<int, int>> merged;
-            for (const auto& r : runs) {
-                if (!merged.empty() && r.first <= merged.back().second)
-                    merged.back().second = std::max(merged.back().second, r.second);
-                else
-                    merged.push_back(r);
-            }
-            if (!merged.empty()) s.rows.push_back({y, std::move(merged)});
+    // The runs by row and then from the left, those that overlap or touch
+    // made one.
+    std::vector<Run> Merged() {
+        if (!std::is_sorted(runs_.begin(), runs_.end())) std::sort(runs_.begin(), runs_.end());
+        std::vector<Run> merged;
+        merged.reserve(runs_.size());
+        for (const Run& r : runs_) {
+            if (!merged.empty() && merged.back().y == r.y && r.x0 <= merged.back().x1)
+                merged.back().x1 = std::max(merged.back().x1, r.x1);
+            else
+                merged.push_back(r);
         }
-        return s;
+        return merged;
     }
 
 private:
     Rect visible_{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                   std::numeric_limits<int>::max()};
-    std::map<int, std::vector<std::pair<int, int>>> rows_;
+    std::vector<Run> runs_;
 };
 
-// a less b, row by row.
-Spans Minus(const Spans& a, const Spans& b) {
+// Merged runs as rows of runs.
+Spans AsSpans(const std::vector<Run>& runs) {
+    Spans s;
+    for (const Run& r : runs) {
+        if (s.rows.empty() || s.rows.back().first != r.y) s.rows.push_back({r.y, {}});
+        s.rows.back().second.push_back({r.x0, r.x1});
+    }
+    return s;
+}
+
+std::vector<Run> AsRuns(const Spans& spans) {
+    std::vector<Run> runs;
+    for (const auto& [y, row] : spans.rows)
+        for (auto [x0, x1] : row) runs.push_back({y, x0, x1});
+    return runs;
+}
+
+// a less b, row by row (both merged).
+std::vector<Run> Minus(const std::vector<Run>& a, const std::vector<Run>& b) {
     SpanBuilder out;
     size_t j = 0;
-    for (const auto& [y, runs] : a.rows) {
-        while (j < b.rows.size() && b.rows[j].first < y) ++j;
-        const std::vector<std::pair<int, int>>* cut = j < b.rows.size() && b.rows[j].first == y ? &b.rows[j].second : nullptr;
-        for (auto [x0, x1] : runs) {
-            int x = x0;
-            if (cut)
-                for (auto [c0, c1] : *cut) {
-                    if (c1 <= x || c0 >= x1) continue;
-                    out.Add(y, x, c0);
-                    x = std::max(x, c1);
-                }
-            out.Add(y, x, x1);
+    for (const Run& run : a) {
+        while (j < b.size() && b[j].y < run.y) ++j;
+        int x = run.x0;
+        for (size_t k = j; k < b.size() && b[k].y == run.y; ++k) {
+            if (b[k].x1 <= x || b[k].x0 >= run.x1) continue;
+            out.Add(run.y, x, b[k].x0);
+            x = std::max(x, b[k].x1);
         }
+        out.Add(run.y, x, run.x1);
     }
-    return out.Build();
+    return out.Merged();
 }
 
 void OvalRows(SpanBuilder& out, const Rect& r) {
@@ -262,7 +283,10 @@ bool Spans::Contains(int x, int y) const {
     return false;
 }
 
-Spans ShapeSpans(const Op& op, const Rect* visible) {
+namespace {
+
+// The merged runs of the pixels a shape covers (see ShapeSpans).
+std::vector<Run> ShapeRuns(const Op& op, const Rect* visible) {
     SpanBuilder b(visible);
     using K = Op::Kind;
     switch (op.kind) {
@@ -272,7 +296,7 @@ Spans ShapeSpans(const Op& op, const Rect* visible) {
         SpanBuilder hole(visible);
         hole.AddRect(inner);
         b.AddRect(op.rect);
-        return Minus(b.Build(), hole.Build());
+        return Minus(b.Merged(), hole.Merged());
     }
     case K::Line:
         if (op.points.size() == 2) LineRows(b, op.points[0], op.points[1], op.pen);
@@ -282,7 +306,7 @@ Spans ShapeSpans(const Op& op, const Rect* visible) {
         SpanBuilder hole(visible);
         OvalRows(hole, Inset(op.rect, op.pen.width, op.pen.height));
         OvalRows(b, op.rect);
-        return Minus(b.Build(), hole.Build());
+        return Minus(b.Merged(), hole.Merged());
     }
     case K::FillRoundRect: RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight); break;
     case K::FrameRoundRect: {
@@ -290,7 +314,7 @@ Spans ShapeSpans(const Op& op, const Rect* visible) {
         RoundRectRows(hole, Inset(op.rect, op.pen.width, op.pen.height), op.ovalWidth - 2 * op.pen.width,
                       op.ovalHeight - 2 * op.pen.height);
         RoundRectRows(b, op.rect, op.ovalWidth, op.ovalHeight);
-        return Minus(b.Build(), hole.Build());
+        return Minus(b.Merged(), hole.Merged());
     }
     case K::FillPolygon: PolygonRows(b, op.points); break;
     case K::FramePolygon:
@@ -299,13 +323,24 @@ Spans ShapeSpans(const Op& op, const Rect* visible) {
         break;
     case K::Text: {
         const Point baseline = op.points.empty() ? Point{} : op.points[0];
-        return visible != nullptr ? TextSpans(baseline, op.text, op.style, *visible)
-                                  : TextSpans(baseline, op.text, op.style);
+        return AsRuns(visible != nullptr ? TextSpans(baseline, op.text, op.style, *visible)
+                                         : TextSpans(baseline, op.text, op.style));
     }
     case K::SetClip:
     case K::Image: break;
     }
-    return b.Build();
+    return b.Merged();
+}
+
+}  // namespace
+
+Spans ShapeSpans(const Op& op, const Rect* visible) {
+    if (op.kind == Op::Kind::Text) {
+        const Point baseline = op.points.empty() ? Point{} : op.points[0];
+        return visible != nullptr ? TextSpans(baseline, op.text, op.style, *visible)
+                                  : TextSpans(baseline, op.text, op.style);
+    }
+    return AsSpans(ShapeRuns(op, visible));
 }
 
 std::string Op::Describe() const {
@@ -460,15 +495,35 @@ void AllowedRuns(const std::optional<Region>& clip, int y, int left, int right, 
 }
 
 
+// The destination's value for each value of an indexed source. A window
+// pastes its offscreen picture with the same two palettes again and again,
+// so the table of the last pair met is kept.
+const std::vector<uint32_t>& TranslationFor(const Surface& source, const Surface& dest) {
+    thread_local struct {
+        int sourceDepth = 0, destDepth = 0;
+        std::vector<Rgb> sourceColors;
+        Palette destPalette;
+        std::vector<uint32_t> values;
+    } last;
+    if (last.values.empty() || last.sourceDepth != source.depth() || last.destDepth != dest.depth() ||
+        last.sourceColors != source.palette().colors || last.destPalette.colors != dest.palette().colors ||
+        last.destPalette.reserved != dest.palette().reserved) {
+        const size_t n = source.depth() == 1 ? 2 : 256;
+        last.values.resize(n);
+        for (size_t v = 0; v < n; ++v) last.values[v] = dest.ValueFor(source.ColorOf(uint32_t(v)));
+        last.sourceDepth = source.depth();
+        last.destDepth = dest.depth();
+        last.sourceColors = source.palette().colors;
+        last.destPalette = dest.palette();
+    }
+    return last.values;
+}
+
 void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& source, const Rect& part, const Rect& to) {
     if (part.Empty() || to.Empty()) return;
     // The source's values translate once per value when it is indexed.
-    std::vector<uint32_t> translation;
-    if (source.depth() != 32) {
-        size_t n = source.depth() == 1 ? 2 : 256;
-        translation.resize(n);
-        for (size_t v = 0; v < n; ++v) translation[v] = dest.ValueFor(source.ColorOf(uint32_t(v)));
-    }
+    static const std::vector<uint32_t> kNone;
+    const std::vector<uint32_t>& translation = source.depth() != 32 ? TranslationFor(source, dest) : kNone;
     Rect area = to.Intersect(dest.Bounds());
     if (area.Empty()) return;
     // The source column of each destination column, worked out once; -1
@@ -488,6 +543,15 @@ void Paste(Surface& dest, const std::optional<Region>& clip, const Surface& sour
         const uint8_t* from = source.Row(sy);
         uint8_t* into = dest.Row(y);
         AllowedRuns(clip, y, area.left, area.right, runs);
+        if (sourceDepth == 8 && destDepth == 8) {
+            // Byte to byte, the common case of an offscreen picture shown.
+            for (auto [c0, c1] : runs)
+                for (int x = std::max(c0, area.left); x < std::min(c1, area.right); ++x) {
+                    const int sx = sourceColumn[size_t(x - area.left)];
+                    if (sx >= 0) into[x] = uint8_t(translation[from[sx]]);
+                }
+            continue;
+        }
         for (auto [c0, c1] : runs)
             for (int x = std::max(c0, area.left); x < std::min(c1, area.right); ++x) {
                 int sx = sourceColumn[size_t(x - area.left)];
@@ -519,7 +583,7 @@ void SurfaceCanvas::Draw(const Op& op) {
     }
     Rect visible = s.Bounds();
     if (clip_) visible = visible.Intersect(clip_->Bounds());
-    Spans spans = ShapeSpans(op, &visible);
+    const std::vector<Run> runs = ShapeRuns(op, &visible);
     uint32_t fore = s.ValueFor(op.paint.fore);
     uint32_t back = s.ValueFor(op.paint.back);
     const Pattern& pattern = op.paint.pattern;
@@ -528,34 +592,40 @@ void SurfaceCanvas::Draw(const Op& op) {
     const bool solid = pattern.Solid() && op.paint.mode != Mode::Xor;
     const uint32_t solidValue = op.paint.mode == Mode::Bic ? back : fore;
     std::vector<std::pair<int, int>> allowed;
-    for (const auto& [y, runs] : spans.rows) {
+    int allowedRow = 0;
+    bool haveAllowed = false;
+    for (const Run& run : runs) {
+        const int y = run.y;
         if (y < 0 || y >= s.height()) continue;
-        AllowedRuns(clip_, y, 0, s.width(), allowed);
-        for (auto [x0, x1] : runs)
-            for (auto [c0, c1] : allowed) {
-                int from = std::max({x0, c0, 0}), to = std::min({x1, c1, s.width()});
-                if (solid) {
-                    FillRun(s, y, from, to, solidValue);
-                    continue;
-                }
-                uint8_t* row = s.Row(y);
-                const int depth = s.depth();
-                for (int x = from; x < to; ++x) {
-                    bool bit = pattern.Bit(x, y);
-                    switch (op.paint.mode) {
-                    case Mode::Copy: SetRowPixel(row, depth, x, bit ? fore : back); break;
-                    case Mode::Or:
-                        if (bit) SetRowPixel(row, depth, x, fore);
-                        break;
-                    case Mode::Xor:
-                        if (bit) SetRowPixel(row, depth, x, s.Inverse(RowPixel(row, depth, x)));
-                        break;
-                    case Mode::Bic:
-                        if (bit) SetRowPixel(row, depth, x, back);
-                        break;
-                    }
+        if (!haveAllowed || allowedRow != y) {
+            AllowedRuns(clip_, y, 0, s.width(), allowed);
+            allowedRow = y;
+            haveAllowed = true;
+        }
+        for (auto [c0, c1] : allowed) {
+            int from = std::max({run.x0, c0, 0}), to = std::min({run.x1, c1, s.width()});
+            if (solid) {
+                FillRun(s, y, from, to, solidValue);
+                continue;
+            }
+            uint8_t* row = s.Row(y);
+            const int depth = s.depth();
+            for (int x = from; x < to; ++x) {
+                bool bit = pattern.Bit(x, y);
+                switch (op.paint.mode) {
+                case Mode::Copy: SetRowPixel(row, depth, x, bit ? fore : back); break;
+                case Mode::Or:
+                    if (bit) SetRowPixel(row, depth, x, fore);
+                    break;
+                case Mode::Xor:
+                    if (bit) SetRowPixel(row, depth, x, s.Inverse(RowPixel(row, depth, x)));
+                    break;
+                case Mode::Bic:
+                    if (bit) SetRowPixel(row, depth, x, back);
+                    break;
                 }
             }
+        }
     }
 }
 
