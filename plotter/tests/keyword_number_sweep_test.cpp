@@ -242,13 +242,21 @@ protected:
     }
 };
 
-// The table in two halves, which ctest runs side by side.
-TEST_F(KeywordNumbers, NoKeywordOfTheTablesFirstHalfKeepsTheLowBitsOfANumberUnlessThePageSaysItIsCut) {
-    SweepKeywords(0, dalvex::kKeywordCount / 2);
+// The table in four quarters, which ctest runs side by side.
+TEST_F(KeywordNumbers, NoKeywordOfTheTablesFirstQuarterKeepsTheLowBitsOfANumberUnlessThePageSaysItIsCut) {
+    SweepKeywords(0, dalvex::kKeywordCount / 4);
 }
 
-TEST_F(KeywordNumbers, NoKeywordOfTheTablesSecondHalfKeepsTheLowBitsOfANumberUnlessThePageSaysItIsCut) {
-    SweepKeywords(dalvex::kKeywordCount / 2, dalvex::kKeywordCount);
+TEST_F(KeywordNumbers, NoKeywordOfTheTablesSecondQuarterKeepsTheLowBitsOfANumberUnlessThePageSaysItIsCut) {
+    SweepKeywords(dalvex::kKeywordCount / 4, dalvex::kKeywordCount / 2);
+}
+
+TEST_F(KeywordNumbers, NoKeywordOfTheTablesThirdQuarterKeepsTheLowBitsOfANumberUnlessThePageSaysItIsCut) {
+    SweepKeywords(dalvex::kKeywordCount / 2, dalvex::kKeywordCount * 3 / 4);
+}
+
+TEST_F(KeywordNumbers, NoKeywordOfTheTablesFourthQuarterKeepsTheLowBitsOfANumberUnlessThePageSaysItIsCut) {
+    SweepKeywords(dalvex::kKeywordCount * 3 / 4, dalvex::kKeywordCount);
 }
 
 }  // namespace

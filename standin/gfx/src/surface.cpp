@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ORVIK_HIDE_PIXELS(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ORVIK_SHOW_PIXELS(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ORVIK_HIDE_PIXELS(p, n) ((void)(p), (void)(n))
+#define ORVIK_SHOW_PIXELS(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace gfx {
 
@@ -15,12 +26,88 @@ std::atomic<uint32_t> nextSurfaceId{1};
 // more than a 32-bit size_t holds.
 uint64_t StrideFor(int width, int depth) { return (uint64_t(width) * uint64_t(depth) + 31) / 32 * 4; }
 
+// Pixel memory given back, kept for the next surface of the same size.
+// Windows, their panels and offscreen images come and go at a few sizes,
+// each block large enough that the allocator maps it afresh from the system
+// and unmaps it when it goes. That costs a system call and a sweep of the
+// whole block each way, and where a 32-bit process's mappings are placed
+// by a cursor that does not come back to freed space (a user-mode
+// emulator), a new mapping per window walks through the address space
+// until none is left. A kept block is hidden from the sanitizer until it
+// is handed out again, so that pixels read through a stale pointer are
+// still caught.
+class KeptBlocks {
+public:
+    // Blocks smaller than this are the allocator's everyday work; larger
+    // ones than the most kept are rare and would crowd out the rest.
+    static constexpr size_t kSmallest = 64 * 1024;
+    static constexpr size_t kMostKept = 64u * 1024 * 1024;
+
+    uint8_t* Take(size_t bytes) {
+        if (bytes < kSmallest) return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The most recently given back first: its pages are still in use.
+        for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+            if (it->bytes != bytes) continue;
+            uint8_t* block = it->block;
+            blocks_.erase(std::next(it).base());
+            kept_ -= bytes;
+            ORVIK_SHOW_PIXELS(block, bytes);
+            return block;
+        }
+        return nullptr;
+    }
+
+    void GiveBack(uint8_t* block, size_t bytes) {
+        if (bytes < kSmallest || bytes > kMostKept) {
+            delete[] block;
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        ORVIK_HIDE_PIXELS(block, bytes);
+        blocks_.push_back({block, bytes});
+        kept_ += bytes;
+        // The oldest go first.
+        while (kept_ > kMostKept) {
+            ORVIK_SHOW_PIXELS(blocks_.front().block, blocks_.front().bytes);
+            delete[] blocks_.front().block;
+            kept_ -= blocks_.front().bytes;
+            blocks_.pop_front();
+        }
+    }
+
+private:
+    struct Block {
+        uint8_t* block;
+        size_t bytes;
+    };
+    std::mutex mutex_;
+    std::deque<Block> blocks_;
+    size_t kept_ = 0;
+};
+
+// Never destroyed: surfaces that outlive the program's statics still give
+// their pixels back.
+KeptBlocks& TheKeptBlocks() {
+    static KeptBlocks* blocks = new KeptBlocks;
+    return *blocks;
+}
+
 // A block of zeros of that many bytes (at least one), or none.
-std::unique_ptr<uint8_t[]> ZeroedBytes(uint64_t bytes) {
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(std::max<uint64_t>(bytes, 1))]());
+PixelMemory ZeroedBytes(uint64_t bytes) {
+    const size_t size = size_t(std::max<uint64_t>(bytes, 1));
+    if (uint8_t* kept = TheKeptBlocks().Take(size)) {
+        std::memset(kept, 0, size);
+        return PixelMemory(kept, PixelMemoryRelease{size});
+    }
+    return PixelMemory(new (std::nothrow) uint8_t[size](), PixelMemoryRelease{size});
 }
 
 }  // namespace
+
+void PixelMemoryRelease::operator()(uint8_t* block) const {
+    if (block != nullptr) TheKeptBlocks().GiveBack(block, bytes);
+}
 
 Rect Rect::Intersect(const Rect& o) const {
     Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};

@@ -9,6 +9,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ORVIK_HIDE_BLOCK(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ORVIK_SHOW_BLOCK(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ORVIK_HIDE_BLOCK(p, n) ((void)(p), (void)(n))
+#define ORVIK_SHOW_BLOCK(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace standin {
 
@@ -26,6 +37,70 @@ constexpr size_t kChunk = 512;
 // for a problem far too large) is refused with memFullErr, as the host
 // refuses it, instead of ending the process that stands in for the host.
 constexpr int64_t kPtrMemory = int64_t(1) << 30;
+
+// Large fixed blocks disposed of, kept for the next request of the same
+// size: a plot window's work storage is asked for anew with every window.
+// Blocks this large the allocator maps afresh from the system each time,
+// and where a 32-bit process's mappings are placed by a cursor that does
+// not come back to freed space (a user-mode emulator), a new mapping per
+// window walks through the address space until none is left. A kept block
+// is hidden from the sanitizer until it is handed out again, so that a
+// pointer kept past DisposePtr is still caught.
+class KeptBlocks {
+public:
+    static constexpr size_t kSmallest = 64 * 1024;
+    static constexpr size_t kMostKept = 64u * 1024 * 1024;
+
+    // A zeroed block of that size, or null.
+    char* Take(size_t bytes) {
+        if (bytes < kSmallest) return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+            if (it->bytes != bytes) continue;
+            char* block = it->block;
+            blocks_.erase(std::next(it).base());
+            kept_ -= bytes;
+            ORVIK_SHOW_BLOCK(block, bytes);
+            std::memset(block, 0, bytes);
+            return block;
+        }
+        return nullptr;
+    }
+    // Takes a block from calloc or malloc.
+    void GiveBack(char* block, size_t bytes) {
+        if (bytes < kSmallest || bytes > kMostKept) {
+            std::free(block);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        ORVIK_HIDE_BLOCK(block, bytes);
+        blocks_.push_back({block, bytes});
+        kept_ += bytes;
+        while (kept_ > kMostKept) {
+            ORVIK_SHOW_BLOCK(blocks_.front().block, blocks_.front().bytes);
+            std::free(blocks_.front().block);
+            kept_ -= blocks_.front().bytes;
+            blocks_.pop_front();
+        }
+    }
+
+private:
+    struct Block {
+        char* block;
+        size_t bytes;
+    };
+    std::mutex mutex_;
+    std::deque<Block> blocks_;
+    size_t kept_ = 0;
+};
+
+// Never destroyed: a memory manager that outlives the program's statics
+// still gives its blocks back.
+KeptBlocks& TheKeptBlocks() {
+    static KeptBlocks* blocks = new KeptBlocks;
+    return *blocks;
+}
+
 }  // namespace
 
 MemoryManager::MemoryManager() = default;
@@ -33,7 +108,7 @@ MemoryManager::~MemoryManager() { Reset(); }
 
 void MemoryManager::Reset() {
     for (Handle h : live_) std::free(Entry(h)->data);
-    for (auto& [p, size] : ptrs_) std::free(p);
+    for (auto& [p, size] : ptrs_) TheKeptBlocks().GiveBack(p, size_t(size));
     live_.clear();
     ptrs_.clear();
     ptrBytes_ = 0;
@@ -189,7 +264,11 @@ Ptr MemoryManager::NewPtr(int32_t size, bool injectable) {
         lastError_ = memFullErr;
         return nullptr;
     }
-    Ptr p = size > kPtrMemory - ptrBytes_ ? nullptr : static_cast<Ptr>(std::calloc(size_t(size) + (size == 0), 1));
+    Ptr p = nullptr;
+    if (size <= kPtrMemory - ptrBytes_) {
+        p = TheKeptBlocks().Take(size_t(size));
+        if (p == nullptr) p = static_cast<Ptr>(std::calloc(size_t(size) + (size == 0), 1));
+    }
     if (p == nullptr) {
         lastError_ = memFullErr;
         return nullptr;
@@ -206,7 +285,7 @@ void MemoryManager::DisposePtr(Ptr p) {
         lastError_ = p == nullptr ? noErr : memWZErr;
         return;
     }
-    std::free(p);
+    TheKeptBlocks().GiveBack(p, size_t(it->second));
     ptrBytes_ -= it->second;
     ptrs_.erase(it);
     lastError_ = noErr;

@@ -113,3 +113,21 @@ TEST_F(MemoryTest, TicksFollowTheVirtualClock) {
 }
 
 }  // namespace
+
+// A plug-in that asks for the same large work storage with every window, a
+// gigabyte over in all: each block is had, and comes zeroed.
+namespace {
+
+TEST_F(MemoryTest, LargeFixedBlocksAskedForAGigabyteOverAreEachHadAndZeroed) {
+    constexpr int32_t kSize = 4 << 20;
+    for (int k = 0; k < 256; ++k) {
+        Ptr p = NewPtr(kSize);
+        ASSERT_NE(p, nullptr) << "block " << k;
+        ASSERT_TRUE(p[0] == 0 && p[kSize / 2] == 0 && p[kSize - 1] == 0) << "block " << k;
+        p[0] = p[kSize / 2] = p[kSize - 1] = 1;
+        DisposePtr(p);
+        ASSERT_EQ(MemError(), noErr);
+    }
+}
+
+}  // namespace

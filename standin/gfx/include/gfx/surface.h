@@ -87,6 +87,15 @@ struct Palette {
     int Nearest(Rgb color) const;
 };
 
+// Gives a surface's pixel memory back when the surface goes: blocks of the
+// sizes windows and images have are kept for the next surface of the same
+// size (see surface.cpp).
+struct PixelMemoryRelease {
+    size_t bytes = 0;
+    void operator()(uint8_t* block) const;
+};
+using PixelMemory = std::unique_ptr<uint8_t[], PixelMemoryRelease>;
+
 class Surface {
 public:
     // The most pixel memory one surface may hold. A 32-bit process has no
@@ -159,7 +168,7 @@ private:
     bool topDown_ = false;
     bool made_ = true;
     int stride_ = 0;
-    std::unique_ptr<uint8_t[]> bits_;
+    PixelMemory bits_;
     Palette palette_;
     uint32_t id_ = 0;
 };

@@ -21,9 +21,9 @@ DrawingState& D() {
 
 PortData* Find(GrafPtr port) {
     if (port == nullptr) return nullptr;
-    for (auto& p : D().ports)
-        if (&p->port == port) return p.get();
-    return nullptr;
+    const auto& index = D().portIndex;
+    const auto found = index.find(port);
+    return found == index.end() ? nullptr : found->second;
 }
 
 PortData* Current() { return Find(D().current); }
@@ -52,6 +52,7 @@ GrafPtr NewPort(PortKind kind, HWND window, HDC dc, const HostRect& rect) {
     InitDrawingState(data->port);
     data->port.host = data.get();
     GrafPtr port = &data->port;
+    D().portIndex[port] = data.get();
     D().ports.push_back(std::move(data));
     return port;
 }
@@ -66,6 +67,7 @@ void UpdateWindowPortRect(HWND window) {
 void ForgetPort(GrafPtr port) {
     DrawingState& d = D();
     if (d.current == port) d.current = nullptr;
+    d.portIndex.erase(port);
     std::erase_if(d.ports, [&](const auto& p) {
         if (&p->port != port) return false;
         if (p->port.clipRgn) DeleteObject(p->port.clipRgn);

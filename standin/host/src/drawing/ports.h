@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace standin::drawing {
@@ -33,6 +34,9 @@ struct PortData {
 struct DrawingState {
     GrafPtr current = nullptr;
     std::vector<std::unique_ptr<PortData>> ports;
+    // Each port's data by the port, for Find: every drawing call looks up
+    // the current port, and a long run makes thousands of ports.
+    std::unordered_map<const GrafPort*, PortData*> portIndex;
     std::map<HWND, GrafPtr> windowPorts;
     std::map<Handle, HostPicture> pictures;
     GrafPtr recording = nullptr;  // the picture port of the open picture
