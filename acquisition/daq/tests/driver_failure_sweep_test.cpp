@@ -112,13 +112,21 @@ struct Fault {
 enum class InPlace { Nothing, Reset };
 
 // The script run once: with the fault, or with line `replaced` left out or
-// replaced by a reset of the scan.
+// replaced by a reset of the scan. The lines before the fault's or the
+// replaced line do what they do in the run without failures: their
+// outcomes are left empty.
 std::vector<LineOutcome> RunScript(const Script& script, std::optional<Fault> fault,
                                    std::optional<size_t> replaced = std::nullopt,
                                    InPlace inPlace = InPlace::Nothing) {
     LineRunner runner;
     std::vector<LineOutcome> outcomes;
+    const size_t first = fault ? fault->line : replaced ? *replaced : 0;
     for (size_t i = 0; i < script.lines.size(); ++i) {
+        if (i < first) {
+            runner.RunUnread(script.lines[i]);
+            outcomes.emplace_back();
+            continue;
+        }
         if (replaced && *replaced == i) {
             outcomes.push_back(inPlace == InPlace::Reset ? runner.Run("Print fAcqor_ResetScan(1), fAcqor_WFReset(1)")
                                                          : LineOutcome{});

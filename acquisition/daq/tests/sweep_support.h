@@ -110,16 +110,7 @@ public:
         LineOutcome outcome;
         const uint64_t firstCall = nidaq::LogDropped() + nidaq::Log().size();
         const uint64_t mark = standin::TheHost().HistoryMark();
-        if (line == "@load acqor") {
-            plugin_ = &standin::TheHost().Attach(
-                "acqor", {orvik_resources_begin, size_t(orvik_resources_end - orvik_resources_begin)},
-                &acqor::AcqorStartUp);
-        } else if (!IsBlankOrComment(line)) {
-            std::string failure;
-            runner_->lastResult = 0;
-            const bool ok = runner_->RunTextCapturingFailure(line + "\n", "sweep", &failure);
-            if (!ok && runner_->lastResult != 0) outcome.printed = "error " + std::to_string(runner_->lastResult);
-        }
+        Execute(line, outcome);
         const uint64_t dropped = nidaq::LogDropped();
         const std::vector<nidaq::CallRecord>& log = nidaq::Log();
         for (uint64_t k = firstCall > dropped ? firstCall - dropped : 0; k < log.size(); ++k) {
@@ -139,9 +130,29 @@ public:
         return outcome;
     }
 
+    // The line run for what it does alone, its outcome not gathered (a line
+    // before the one a case is about: the run without failures gave it).
+    void RunUnread(const std::string& line) {
+        LineOutcome ignored;
+        Execute(line, ignored);
+    }
+
     standin::Plugin* plugin() { return plugin_; }
 
 private:
+    void Execute(const std::string& line, LineOutcome& outcome) {
+        if (line == "@load acqor") {
+            plugin_ = &standin::TheHost().Attach(
+                "acqor", {orvik_resources_begin, size_t(orvik_resources_end - orvik_resources_begin)},
+                &acqor::AcqorStartUp);
+        } else if (!IsBlankOrComment(line)) {
+            std::string failure;
+            runner_->lastResult = 0;
+            const bool ok = runner_->RunTextCapturingFailure(line + "\n", "sweep", &failure);
+            if (!ok && runner_->lastResult != 0) outcome.printed = "error " + std::to_string(runner_->lastResult);
+        }
+    }
+
     std::ostringstream out_;
     std::unique_ptr<standin::ScriptRunner> runner_;
     standin::Plugin* plugin_ = nullptr;

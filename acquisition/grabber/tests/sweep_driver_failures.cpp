@@ -134,6 +134,7 @@ sw::SweptScript FailureScript() {
     script.name = "fotrel";
     script.pluginDirectories = {ORVIK_PLUGIN_DIR};
     script.readback = FotrelFailureReadback;
+    script.settle = [](standin::ScriptRunner& runner) { runner.host().ClearHistory(); };
     // "Errors of the board are printed in the history": a line that printed
     // the board's text answered a failure.
     script.answeredFailure = [](const std::string&, const sw::LineOutcome& outcome) {
@@ -220,15 +221,57 @@ sw::SweptScript FailureScript() {
 // The libraries number frames and passthroughs on from one another: a
 // passthrough started again has the next number, so a line's calls are
 // compared with those numbers left out.
+// A number of the libraries' own, 0x00A0nnnn or 0x00F0nnnn (upper-case hex
+// digits), at `at` of `text`. A plain scan: the sweep reads every call of
+// every case through this, and a regular expression made that the bulk of
+// its time.
+bool IdAt(const std::string& text, size_t at) {
+    constexpr size_t kLength = 10;
+    if (text.size() - at < kLength || text.compare(at, 4, "0x00") != 0) return false;
+    if ((text[at + 4] != 'A' && text[at + 4] != 'F') || text[at + 5] != '0') return false;
+    for (size_t k = at + 6; k < at + kLength; ++k)
+        if (!((text[k] >= '0' && text[k] <= '9') || (text[k] >= 'A' && text[k] <= 'F'))) return false;
+    return true;
+}
+
+std::string WithoutIds(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        if (IdAt(line, i)) {
+            out += "(id)";
+            i += 10;
+        } else {
+            out += line[i++];
+        }
+    }
+    return out;
+}
+
 sw::SweptDriver Driver() {
     sw::SweptDriver driver = sw::OpenLayersDriver(Statuses());
     driver.callsFrom = [calls = driver.callsFrom](size_t first) {
-        static const std::regex kIds("0x00[AF]0[0-9A-F]{4}");
         std::vector<std::string> lines = calls(first);
-        for (std::string& line : lines) line = std::regex_replace(line, kIds, "(id)");
+        for (std::string& line : lines) line = WithoutIds(line);
         return lines;
     };
     return driver;
+}
+
+// The scan leaves out what the pattern 0x00[AF]0[0-9A-F]{4} matches.
+TEST(FotrelDriverFailures, LibraryNumbersAreLeftOutOfTheCalls) {
+    const std::regex ids("0x00[AF]0[0-9A-F]{4}");
+    const char* const kLines[] = {
+        "OlDaStart(0x00A00001) -> 0",
+        "f(0x00F0ABCD, 0x00A0FFFF)",
+        "0x00F00000",
+        "0x00B00001 0x00A0abcd 0x00A1000 0x00A0001 0x00F0",
+        "0x00A00001F0x00A00002",
+        "x0x00A0000",
+        "0x0x00A00009",
+        "",
+    };
+    for (const char* line : kLines) EXPECT_EQ(WithoutIds(line), std::regex_replace(line, ids, "(id)")) << line;
 }
 
 TEST(FotrelDriverFailures, EveryRoutineFailingUnderEveryKeyword) {

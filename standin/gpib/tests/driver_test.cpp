@@ -135,7 +135,9 @@ TEST_F(GpibDriver, AWaitWithoutEndKeepsTheLogAtItsBound) {
     sg::AddInstrument(5);
     const int ud = Routine<DevRoutine>("ibdev")(0, 5, 0, 13, 1, 0);
     auto rsp = Routine<UdBytePointerRoutine>("ibrsp");
-    constexpr uint64_t kPolls = 1000000;
+    // Enough polls to reach the bound three times over: each time the log
+    // sheds its older half and counts it.
+    constexpr uint64_t kPolls = 3 * standin::kCallLogLimit + 7;
     size_t largest = 0;
     char spr = 1;
     for (uint64_t i = 0; i < kPolls; ++i) {

@@ -145,12 +145,23 @@ std::unique_ptr<ScriptRunner> DriverFailureSweep::Start(size_t line) {
     // A new runner sets the simulated drivers up afresh, as each script starts.
     auto runner = std::make_unique<ScriptRunner>(script_.pluginDirectories, sink_);
     driver_.clear({});
-    for (size_t i = 0; i < line; ++i) RunLine(*runner, i);
+    for (size_t i = 0; i < line; ++i) RunUnread(*runner, i);
     return runner;
 }
 
 LineOutcome DriverFailureSweep::RunLine(ScriptRunner& runner, size_t line) {
     return RunText(runner, script_.lines[line]);
+}
+
+void DriverFailureSweep::RunUnread(ScriptRunner& runner, size_t line) {
+    const std::string& text = script_.lines[line];
+    if (IsDirective(text)) {
+        std::string failure;
+        runner.RunTextCapturingFailure(text, script_.name, &failure);
+    } else {
+        runner.host().Execute(text);
+    }
+    if (script_.settle) script_.settle(runner);
 }
 
 LineOutcome DriverFailureSweep::RunText(ScriptRunner& runner, const std::string& text) {

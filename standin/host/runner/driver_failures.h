@@ -84,6 +84,10 @@ struct SweptScript {
     // What the test reads back after every line (variables, the driver's
     // settings); may be empty.
     std::function<std::string(ScriptRunner&)> readback;
+    // What the readback changes besides reading (one that empties the
+    // history, say), done in its place after the lines whose outcome no one
+    // reads (those Start runs before the line of a case); may be empty.
+    std::function<void(ScriptRunner&)> settle;
     // Whether a line answered a failure: by default a result other than 0
     // (or a directive that failed); a plug-in whose page has it report
     // some failures otherwise (a line in the history) says so here.
@@ -182,6 +186,9 @@ public:
 
 private:
     LineOutcome RunLine(ScriptRunner& runner, size_t line);
+    // The line run for what it does alone: neither the driver's calls nor
+    // the readback gathered.
+    void RunUnread(ScriptRunner& runner, size_t line);
     // The routines each idle line right after `line` calls, from a runner
     // that has run up to `line`.
     std::vector<std::vector<std::string>> IdleRoutines(ScriptRunner& runner, size_t line);
