@@ -11,6 +11,7 @@
 
 #include <standin/gfx.h>
 #include <standin/host.h>
+#include <standin/host_drawing.h>
 #include <standin/testing/scratch_drive.h>
 #include <standin/win32.h>
 
@@ -191,6 +192,20 @@ protected:
     void TearDown() override {
         ReleaseWindows();
         DalvexHost::TearDown();
+    }
+
+    // The plot area's pixels after the commands, row by row, as 0xRRGGBB.
+    std::vector<uint32_t> PlotAreaAfter(const std::string& commands) {
+        EXPECT_EQ(Run(commands), 0) << commands;
+        std::vector<uint32_t> out;
+        const HostRect r = window_->plotView->plotRect;
+        auto surface = standin::PortSurface(window_->Port());
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const gfx::Rgb c = surface->ColorAt(x, y);
+                out.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+            }
+        return out;
     }
 
     dalvex::PlotWindow* window_ = nullptr;

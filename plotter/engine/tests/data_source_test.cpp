@@ -367,18 +367,6 @@ TEST_F(DataSources, AWorkingBufferThatCannotBeHadGives1) {
 // whether they come as three waves or as rows of X, Y, Z, and also when the
 // data are prepared again for a limit.
 TEST_F(DataSources, PointsWithOneCoordinateAllEqualAreDrawnFromEverySource) {
-    auto plotArea = [this](const std::string& commands) {
-        EXPECT_EQ(Run(commands), 0) << commands;
-        std::vector<uint32_t> out;
-        const HostRect r = window_->plotView->plotRect;
-        auto surface = standin::PortSurface(window_->Port());
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const gfx::Rgb c = surface->ColorAt(x, y);
-                out.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-            }
-        return out;
-    };
     const std::string markers = "plotType=5, marker=19, markerSize=3, imageType=0";
     for (int equal = 0; equal < 3; ++equal) {
         SCOPED_TRACE(std::string(1, char('X' + equal)) + " all equal");
@@ -398,7 +386,7 @@ TEST_F(DataSources, PointsWithOneCoordinateAllEqualAreDrawnFromEverySource) {
         xyz.insert(xyz.end(), y.begin(), y.end());
         xyz.insert(xyz.end(), z.begin(), z.end());
         standin::MakeWave("r", xyz, nt::kFloat64, {40, 3, 0, 0});
-        const std::vector<uint32_t> waves = plotArea("ModifyVelmar srcWave=(x, y, z), " + markers + ", update");
+        const std::vector<uint32_t> waves = PlotAreaAfter("ModifyVelmar srcWave=(x, y, z), " + markers + ", update");
         const uint32_t background = waves.empty() ? 0u : waves.front();
         auto drawn = [&](const std::vector<uint32_t>& picture) {
             return std::count_if(picture.begin(), picture.end(), [&](uint32_t c) { return c != background; });
@@ -406,8 +394,8 @@ TEST_F(DataSources, PointsWithOneCoordinateAllEqualAreDrawnFromEverySource) {
         EXPECT_GT(drawn(waves), 100);
         // The same points as rows of X, Y, Z: the same picture, and the
         // points below a limit, for which the data are prepared again.
-        EXPECT_TRUE(plotArea("ModifyVelmar srcWave=r, srcType=2, " + markers + ", update") == waves);
-        EXPECT_GT(drawn(plotArea("ModifyVelmar zMax=3, update")), 100);
+        EXPECT_TRUE(PlotAreaAfter("ModifyVelmar srcWave=r, srcType=2, " + markers + ", update") == waves);
+        EXPECT_GT(drawn(PlotAreaAfter("ModifyVelmar zMax=3, update")), 100);
         EXPECT_EQ(Run("ModifyVelmar zoom=0"), 0);
     }
 }

@@ -104,19 +104,6 @@ TEST_F(InfiniteRanges, AnInfiniteLimitLeavesTheDataRangeInForce) {
 // and the plot is there.
 class InfinitePictures : public DalvexWindowHost {
 protected:
-    // The plot area's pixels after the commands, row by row, as 0xRRGGBB.
-    std::vector<uint32_t> Picture(const std::string& commands) {
-        EXPECT_EQ(Run(commands), 0) << commands;
-        std::vector<uint32_t> out;
-        const HostRect r = window_->plotView->plotRect;
-        auto surface = standin::PortSurface(window_->Port());
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const gfx::Rgb c = surface->ColorAt(x, y);
-                out.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-            }
-        return out;
-    }
     // Pixels that are neither the background nor the frame's black.
     static int Plotted(const std::vector<uint32_t>& picture) {
         return int(std::count_if(picture.begin(), picture.end(),
@@ -151,7 +138,7 @@ TEST_F(InfinitePictures, AGridDrawsAnInfinityAsItDrawsANaN) {
         std::vector<uint32_t> pictures[2];
         for (int k = 0; k < 2; ++k) {
             standin::MakeWave("g", Bump(k == 0 ? kNaN : kInf), nt::kFloat32, {24, 18, 0, 0});
-            pictures[k] = Picture(std::string("ModifyVelmar ") + plot.settings + ", srcWave=g, update");
+            pictures[k] = PlotAreaAfter(std::string("ModifyVelmar ") + plot.settings + ", srcWave=g, update");
         }
         EXPECT_TRUE(pictures[0] == pictures[1]);
         // The bump is drawn: more than the background and the frame.
@@ -189,12 +176,12 @@ TEST_F(InfinitePictures, ScatteredPointsAndPathsDrawAnInfinityAsTheyDrawANaN) {
                 // whatever plot came before.
                 const std::string command = "ModifyVelmar srcWave=r, srcType=2, " + std::string(plot.settings);
                 EXPECT_EQ(Run(command), 0);
-                pictures[k] = Picture(command + ", update");
+                pictures[k] = PlotAreaAfter(command + ", update");
             } else {
                 standin::MakeWave("x", x);
                 standin::MakeWave("y", y);
                 standin::MakeWave("z", z);
-                pictures[k] = Picture(std::string("ModifyVelmar srcType=4, ") + plot.settings +
+                pictures[k] = PlotAreaAfter(std::string("ModifyVelmar srcType=4, ") + plot.settings +
                                       ", srcWave=(x, y, z), update");
             }
         }
