@@ -93,6 +93,16 @@ endfunction()
 # the headers must be defined for every user). The test libraries, compiled
 # as position-independent code, cannot share them; each is a file or two,
 # which parse the headers in less time than precompiling them took.
+# In the sanitized build, test code leaves out the checks of stack variables
+# used after their scope ends: without optimisation every temporary of a
+# test's body is poisoned and unpoisoned around its scope, which took a fifth
+# of a test program's compile time and slows every step of the tests' own
+# loops under the emulator. The code under test keeps every check.
+if(ORVIK_SANITIZE)
+    set(ORVIK_TEST_SANITIZE_OPTIONS -fno-sanitize-address-use-after-scope)
+else()
+    set(ORVIK_TEST_SANITIZE_OPTIONS)
+endif()
 set(ORVIK_TEST_PRECOMPILED
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <filesystem> <fstream> <functional> <map> <memory> <optional>
@@ -112,7 +122,7 @@ set(ORVIK_TEST_DEFINITIONS
 # program's files; a file whose names clash with another's is kept out of
 # the unit by a line of the top CMakeLists.txt (orvik_own_unit).
 function(orvik_test_code target)
-    target_compile_options(${target} PRIVATE -O0 -g1)
+    target_compile_options(${target} PRIVATE -O0 -g1 ${ORVIK_TEST_SANITIZE_OPTIONS})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     get_target_property(type ${target} TYPE)
     if(target STREQUAL "orvik_test_headers")
@@ -126,8 +136,8 @@ target_link_libraries(orvik_test_headers PRIVATE GTest::gtest_main)
 orvik_test_code(orvik_test_headers)
 
 # The test framework itself is test code too.
-target_compile_options(gtest PRIVATE -O0 -g1)
-target_compile_options(gtest_main PRIVATE -O0 -g1)
+target_compile_options(gtest PRIVATE -O0 -g1 ${ORVIK_TEST_SANITIZE_OPTIONS})
+target_compile_options(gtest_main PRIVATE -O0 -g1 ${ORVIK_TEST_SANITIZE_OPTIONS})
 
 # add_orvik_test(NAME SOURCES src... [LIBS lib...] [SHARDS n] [ASAN_OPTIONS opts] [COST seconds])
 # A GoogleTest program run by ctest in the deterministic environment the tests
