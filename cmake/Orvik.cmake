@@ -143,7 +143,10 @@ target_compile_options(gtest_main PRIVATE -O0 -g1 ${ORVIK_TEST_SANITIZE_OPTIONS}
 # A GoogleTest program run by ctest in the deterministic environment the tests
 # assume (UTC, C locale). Leak detection is off: the sanitizer's leak checker
 # cannot stop the world under the user-mode emulator that runs i386 programs
-# on 64-bit-only kernels. A program whose tests together would use up the
+# on 64-bit-only kernels. The sanitizer records eight frames of where each
+# block was allocated rather than thirty: recording them was a tenth of the
+# time of the tests that allocate most, and eight frames name the caller in
+# the project's code in every report. A program whose tests together would use up the
 # sanitized 32-bit address space runs as SHARDS ctest entries (NAME_1of4 and
 # so on), each a fresh process running its share of the tests; ASAN_OPTIONS
 # adds to the sanitizer's options. COST is about how long the program (each
@@ -157,7 +160,7 @@ function(add_orvik_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
     orvik_test_code(${name})
     target_compile_definitions(${name} PRIVATE ${ORVIK_TEST_DEFINITIONS})
-    set(asan detect_leaks=0)
+    set(asan detect_leaks=0:malloc_context_size=8)
     if(T_ASAN_OPTIONS)
         string(APPEND asan ":${T_ASAN_OPTIONS}")
     endif()
