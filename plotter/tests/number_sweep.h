@@ -81,6 +81,10 @@ inline std::string PageText() {
     return text;
 }
 
+// A digest of the window's plot area as it stands on the screen, with the
+// colours its pixel values stand for.
+std::string PlotPictureDigest(dalvex::PlotWindow* w);
+
 // Each exception's sentence stands on the page.
 inline void ExpectSentencesOnPage(const std::vector<WrapException>& exceptions) {
     const std::string page = PageText();
@@ -176,7 +180,7 @@ protected:
                 GetWindowTextA(reinterpret_cast<HWND>(field->editRecord), value, sizeof value);
                 text += " " + std::to_string(id) + "=" + AsNumber(value);
             }
-        text += "\npicture: " + PictureDigest(w);
+        text += "\npicture: " + PlotPictureDigest(w);
         return text;
     }
     // A field's text as the number it reads as ("33.0" and "33" alike), or
@@ -187,37 +191,6 @@ protected:
         if (end == text || *end != '\0') return text;
         return sweep::NumberText(number + 0.0);  // -0 reads as 0
     }
-    static std::string PictureDigest(dalvex::PlotWindow* w) {
-        auto surface = standin::PortSurface(w->Port());
-        if (surface == nullptr || w->plotView == nullptr) return "none";
-        const HostRect r = w->plotView->bounds;
-        const int bytes = std::max(1, surface->depth() / 8);
-        const int left = std::clamp(int(r.left), 0, surface->width()), right = std::clamp(int(r.right), 0, surface->width());
-        uint64_t hash = 1469598103934665603ull;
-        auto mix = [&](uint8_t b) { hash = (hash ^ b) * 1099511628211ull; };
-        // Eight bytes at a time, folded so that each reaches every bit.
-        auto mixWord = [&](uint64_t w) {
-            hash = (hash ^ w) * 1099511628211ull;
-            hash ^= hash >> 29;
-        };
-        for (int y = std::max(0, int(r.top)); y < std::min(int(r.bottom), surface->height()); ++y) {
-            const uint8_t* row = surface->Row(y);
-            int x = left * bytes;
-            for (; x + 8 <= right * bytes; x += 8) {
-                uint64_t w = 0;
-                std::memcpy(&w, row + x, 8);
-                mixWord(w);
-            }
-            for (; x < right * bytes; ++x) mix(row[x]);
-        }
-        // The colours the indices stand for.
-        for (const gfx::Rgb& c : surface->palette().colors)
-            for (uint8_t b : {c.r, c.g, c.b}) mix(b);
-        char text[24];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-        return text;
-    }
-
     // The window updated, drawn and read back.
     std::string Settled(int32_t result) {
         results_.insert(result);
