@@ -132,11 +132,19 @@ def emf_image(path):
     raise ValueError("no image in the metafile")
 
 
-def load(path):
+def open_picture(path):
     image = emf_image(path) if path.endswith(".emf") else Image.open(path)
     image.load()
-    palette = image.getpalette() if image.mode == "P" else None
-    return codes(np.asarray(image.convert("RGB"))), palette
+    return image, image.getpalette() if image.mode == "P" else None
+
+
+def colour_codes(image):
+    return codes(np.asarray(image.convert("RGB")))
+
+
+def load(path):
+    image, palette = open_picture(path)
+    return colour_codes(image), palette
 
 
 def same(a, b, shade):
@@ -310,7 +318,7 @@ def check(entry, keep):
     """An empty text when the output holds the window's picture, else why
     not."""
     window, _ = load(entry["window"])
-    output, palette = load(entry["file"])
+    picture, palette = open_picture(entry["file"])
     # An output that holds the window's palette's colours without carrying
     # the palette (a metafile's image, the image wave) comes with it.
     palette = palette or entry.get("palette")
@@ -319,13 +327,15 @@ def check(entry, keep):
     height, width = window.shape
     if not scale:
         # The output's own size tells its scale (the clipboard's picture).
-        scale = round(output.shape[1] / width * 4) / 4
+        scale = round(picture.width / width * 4) / 4
     out_w = int(np.floor(width * scale + 1e-9))
     out_h = int(np.floor(height * scale + 1e-9))
-    if output.shape[0] < top + out_h or output.shape[1] < left + out_w:
+    if picture.height < top + out_h or picture.width < left + out_w:
         return "is %d x %d, too small for the plot area of %d x %d at %g from (%d, %d)" % (
-            output.shape[1], output.shape[0], width, height, scale, left, top)
-    output = output[top:top + out_h, left:left + out_w]
+            picture.width, picture.height, width, height, scale, left, top)
+    # Only the plot area's part is read into colours: a printed page is
+    # mostly paper.
+    output = colour_codes(picture.crop((left, top, left + out_w, top + out_h)))
     ring = entry.get("frame", 0)
     unframed = ""
     if ring:
@@ -466,14 +476,20 @@ def clustered(mask, side=2):
     height, width = mask.shape
     if height < side or width < side:
         return np.zeros(mask.shape, dtype=bool)
+    # A square is filled where `side` rows of runs `side` long are: across
+    # first, then down (and the squares spread back over their places alike).
+    across = np.ones((height, width - side + 1), dtype=bool)
+    for j in range(side):
+        across &= mask[:, j:width - side + 1 + j]
     square = np.ones((height - side + 1, width - side + 1), dtype=bool)
     for i in range(side):
-        for j in range(side):
-            square &= mask[i:height - side + 1 + i, j:width - side + 1 + j]
-    out = np.zeros(mask.shape, dtype=bool)
+        square &= across[i:height - side + 1 + i, :]
+    down = np.zeros((height, width - side + 1), dtype=bool)
     for i in range(side):
-        for j in range(side):
-            out[i:height - side + 1 + i, j:width - side + 1 + j] |= square
+        down[i:height - side + 1 + i, :] |= square
+    out = np.zeros(mask.shape, dtype=bool)
+    for j in range(side):
+        out[:, j:width - side + 1 + j] |= down
     return out
 
 
