@@ -383,16 +383,14 @@ int32_t TallestColumnOf(const std::string& pngBytes, uint32_t rgb) {
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
-    int32_t tallest = 0;
-    for (uint32_t x = 0; x < image.width; ++x) {
-        int32_t count = 0;
-        for (uint32_t y = 0; y < image.height; ++y) {
-            const uint8_t* p = &pixels[3 * (size_t(y) * image.width + x)];
-            count += (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) == rgb;
-        }
-        tallest = std::max(tallest, count);
-    }
-    return tallest;
+    // Counted row by row, in the order the pixels lie in memory: a printed
+    // page is millions of them.
+    std::vector<int32_t> columns(image.width, 0);
+    const uint8_t* p = pixels.data();
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x, p += 3)
+            columns[x] += (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) == rgb;
+    return columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end());
 }
 
 // Drawing objects in front of the surface come out at the output's scale in
