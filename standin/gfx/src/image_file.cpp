@@ -59,26 +59,13 @@ std::string EncodePng(const Surface& surface, std::vector<uint8_t>& out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, OnPngError, OnPngWarning);
     if (png == nullptr) return "libpng cannot start";
     png_infop info = png_create_info_struct(png);
-    // Rows are built before the jump point so that nothing with a destructor
-    // is made after it.
+    // The row buffer is made before the jump point so that nothing with a
+    // destructor is made after it; one row is converted and written at a
+    // time, so that a printed page never stands in memory twice.
     bool indexed = surface.depth() != 32;
     size_t rowBytes = indexed ? size_t(surface.width()) : size_t(surface.width()) * 3;
-    std::vector<std::vector<uint8_t>> rows(size_t(surface.height()), std::vector<uint8_t>(rowBytes));
+    std::vector<uint8_t> converted(rowBytes);
     const int depth = surface.depth();
-    for (int y = 0; y < surface.height(); ++y) {
-        const uint8_t* row = surface.Row(y);
-        for (int x = 0; x < surface.width(); ++x) {
-            uint32_t v = RowPixel(row, depth, x);
-            if (indexed) {
-                rows[size_t(y)][size_t(x)] = uint8_t(v);
-            } else {
-                uint8_t* p = &rows[size_t(y)][size_t(x) * 3];
-                p[0] = uint8_t(v >> 16);
-                p[1] = uint8_t(v >> 8);
-                p[2] = uint8_t(v);
-            }
-        }
-    }
     std::vector<png_color> colors;
     if (indexed) {
         size_t count = surface.depth() == 1 ? 2 : 256;
@@ -87,8 +74,6 @@ std::string EncodePng(const Surface& surface, std::vector<uint8_t>& out) {
             colors.push_back({c.r, c.g, c.b});
         }
     }
-    std::vector<png_bytep> pointers;
-    for (auto& row : rows) pointers.push_back(row.data());
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         out.clear();
@@ -100,7 +85,21 @@ std::string EncodePng(const Surface& surface, std::vector<uint8_t>& out) {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (indexed) png_set_PLTE(png, info, colors.data(), int(colors.size()));
     png_write_info(png, info);
-    png_write_image(png, pointers.data());
+    for (int y = 0; y < surface.height(); ++y) {
+        const uint8_t* row = surface.Row(y);
+        for (int x = 0; x < surface.width(); ++x) {
+            uint32_t v = RowPixel(row, depth, x);
+            if (indexed) {
+                converted[size_t(x)] = uint8_t(v);
+            } else {
+                uint8_t* p = &converted[size_t(x) * 3];
+                p[0] = uint8_t(v >> 16);
+                p[1] = uint8_t(v >> 8);
+                p[2] = uint8_t(v);
+            }
+        }
+        png_write_row(png, converted.data());
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return {};
