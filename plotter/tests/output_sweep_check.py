@@ -162,10 +162,9 @@ def components(picture):
     return np.stack([(picture >> 16) & 255, (picture >> 8) & 255, picture & 255], axis=-1)
 
 
-def within(picture, low, high):
-    """Whether each pixel's colour lies between `low` and `high`, component
-    by component."""
-    rgb = components(picture)
+def within(rgb, low, high):
+    """Whether each pixel's colour (its components) lies between `low` and
+    `high`, component by component."""
     return np.all((rgb >= low) & (rgb <= high), axis=-1)
 
 
@@ -254,14 +253,15 @@ def mismatches(window, output, scale, ring=0, shade=0):
         # colours than in the window: each of its pixels takes the colour of
         # one place it covers, a colour of the gradient's stretch there.
         graded, low, high = fine_gradients(window)
+        output_rgb = components(output)
         for dy in near:
             for dx in near:
                 top = np.clip(np.floor((rows + dy) * scale).astype(np.int64), 0, out_h - 1)
                 left = np.clip(np.floor((cols + dx) * scale).astype(np.int64), 0, out_w - 1)
-                missing &= ~(graded & within(output[np.ix_(top, left)], low, high))
+                missing &= ~(graded & within(output_rgb[np.ix_(top, left)], low, high))
                 r = np.clip(out_rows + dy, 0, height - 1)
                 c = np.clip(out_cols + dx, 0, width - 1)
-                extra &= ~(graded[np.ix_(r, c)] & within(output, low[np.ix_(r, c)], high[np.ix_(r, c)]))
+                extra &= ~(graded[np.ix_(r, c)] & within(output_rgb, low[np.ix_(r, c)], high[np.ix_(r, c)]))
         # A pen cut to the output's whole pixels (up to one of them
         # narrower than the window's, scaled) and corners cut to them move
         # an edge by up to one of its pixels more than a pixel of the
@@ -411,11 +411,9 @@ def short_runs(picture, least):
     two changes of colour are shorter than `least` pixels."""
     count = 0
     for lines in (picture, picture.T):
-        changes = lines[:, 1:] != lines[:, :-1]
-        for row in changes:
-            at = np.flatnonzero(row)
-            if at.size > 1:
-                count += int((np.diff(at) < least).sum())
+        # The changes in reading order: a run lies between two of one line.
+        line, at = np.nonzero(lines[:, 1:] != lines[:, :-1])
+        count += int(((line[1:] == line[:-1]) & (np.diff(at) < least)).sum())
     return count
 
 
