@@ -81,8 +81,29 @@ void FormatAcqorError(char* buffer) {
 
 namespace {
 
-int32_t StoreNumberIn(DataFolderHandle package, const char* name, double value);
-int32_t StoreTextIn(DataFolderHandle package, const char* name, const char* text);
+// The stores into the package folder: 0, or the host's answer to the
+// request that would not store the value.
+int32_t StoreNumberIn(DataFolderHandle package, const char* name, double value) {
+    FolderValueRecord record{kFolderValueDouble, 0, value, 0.0};
+    const int32_t stored = StoreFolderObject(package, name, kObjectNumericVariable, &record);
+    if (stored != kStoreNotMade) return stored;
+    DataFolderHandle current = nullptr;
+    if (QueryCurrentFolder(&current) != 0) return 0;
+    if (MakeFolderCurrent(package) != 0) return 0;
+    int32_t error = MakeVariable(name, kVariableNumeric);
+    if (error == 0) error = SetNumericVariableValue(name, &value, nullptr);
+    MakeFolderCurrent(current);
+    return error;
+}
+
+int32_t StoreTextIn(DataFolderHandle package, const char* name, const char* text) {
+    DataFolderHandle current = nullptr;
+    if (QueryCurrentFolder(&current) != 0) return 0;
+    if (MakeFolderCurrent(package) != 0) return 0;
+    const int32_t error = SetOrMakeStringVariable(name, text, 0);
+    MakeFolderCurrent(current);
+    return error;
+}
 
 // 0, or the host's answer to the request that would not store the number.
 // A package folder the host cannot give stores nothing and answers 0: on
@@ -101,32 +122,10 @@ int32_t StoreNumber(const char* name, double value) {
     return StoreNumberIn(package, name, value);
 }
 
-int32_t StoreNumberIn(DataFolderHandle package, const char* name, double value) {
-    FolderValueRecord record{kFolderValueDouble, 0, value, 0.0};
-    const int32_t stored = StoreFolderObject(package, name, kObjectNumericVariable, &record);
-    if (stored != kStoreNotMade) return stored;
-    DataFolderHandle current = nullptr;
-    if (QueryCurrentFolder(&current) != 0) return 0;
-    if (MakeFolderCurrent(package) != 0) return 0;
-    int32_t error = MakeVariable(name, kVariableNumeric);
-    if (error == 0) error = SetNumericVariableValue(name, &value, nullptr);
-    MakeFolderCurrent(current);
-    return error;
-}
-
 int32_t StoreText(const char* name, const char* text) {
     DataFolderHandle package = nullptr;
     if (GetPackageFolder(&package) != 0) return 0;
     return StoreTextIn(package, name, text);
-}
-
-int32_t StoreTextIn(DataFolderHandle package, const char* name, const char* text) {
-    DataFolderHandle current = nullptr;
-    if (QueryCurrentFolder(&current) != 0) return 0;
-    if (MakeFolderCurrent(package) != 0) return 0;
-    const int32_t error = SetOrMakeStringVariable(name, text, 0);
-    MakeFolderCurrent(current);
-    return error;
 }
 
 // The names whose last store the host refused: a procedure that polls a
