@@ -47,17 +47,6 @@ int32_t GetPackageFolder(DataFolderHandle* folder) {
 
 }  // namespace
 
-void SetAcqorError(int32_t code, int32_t status) {
-    if (AutoConfigurationState == kAutoConfigurationPending) return;
-    ErrorState.code = code;
-    ErrorState.status = status;
-    if (code == 0) ErrorState.context[0] = '\0';
-    SetAcqorNumber("Acqor_ERROR", code == kErrDriver ? status : code);
-    char text[kErrorTextSize];
-    FormatAcqorError(text);
-    SetAcqorText("Acqor_ERROR_STRING", text);
-}
-
 void SetAcqorErrorContext(const char* text) {
     std::snprintf(ErrorState.context, sizeof ErrorState.context, "%s", text);
 }
@@ -92,6 +81,30 @@ void FormatAcqorError(char* buffer) {
 
 namespace {
 
+// The stores into the package folder: 0, or the host's answer to the
+// request that would not store the value.
+int32_t StoreNumberIn(DataFolderHandle package, const char* name, double value) {
+    FolderValueRecord record{kFolderValueDouble, 0, value, 0.0};
+    const int32_t stored = StoreFolderObject(package, name, kObjectNumericVariable, &record);
+    if (stored != kStoreNotMade) return stored;
+    DataFolderHandle current = nullptr;
+    if (QueryCurrentFolder(&current) != 0) return 0;
+    if (MakeFolderCurrent(package) != 0) return 0;
+    int32_t error = MakeVariable(name, kVariableNumeric);
+    if (error == 0) error = SetNumericVariableValue(name, &value, nullptr);
+    MakeFolderCurrent(current);
+    return error;
+}
+
+int32_t StoreTextIn(DataFolderHandle package, const char* name, const char* text) {
+    DataFolderHandle current = nullptr;
+    if (QueryCurrentFolder(&current) != 0) return 0;
+    if (MakeFolderCurrent(package) != 0) return 0;
+    const int32_t error = SetOrMakeStringVariable(name, text, 0);
+    MakeFolderCurrent(current);
+    return error;
+}
+
 // 0, or the host's answer to the request that would not store the number.
 // A package folder the host cannot give stores nothing and answers 0: on
 // hosts without data folders that is the rule, not a fault.
@@ -106,26 +119,13 @@ int32_t StoreNumber(const char* name, double value) {
     }
     DataFolderHandle package = nullptr;
     if (GetPackageFolder(&package) != 0) return 0;
-    FolderValueRecord record{kFolderValueDouble, 0, value, 0.0};
-    const int32_t stored = StoreFolderObject(package, name, kObjectNumericVariable, &record);
-    if (stored != kStoreNotMade) return stored;
-    DataFolderHandle current = nullptr;
-    if (QueryCurrentFolder(&current) != 0) return 0;
-    if (MakeFolderCurrent(package) != 0) return 0;
-    int32_t error = MakeVariable(name, kVariableNumeric);
-    if (error == 0) error = SetNumericVariableValue(name, &value, nullptr);
-    MakeFolderCurrent(current);
-    return error;
+    return StoreNumberIn(package, name, value);
 }
 
 int32_t StoreText(const char* name, const char* text) {
-    DataFolderHandle package = nullptr, current = nullptr;
+    DataFolderHandle package = nullptr;
     if (GetPackageFolder(&package) != 0) return 0;
-    if (QueryCurrentFolder(&current) != 0) return 0;
-    if (MakeFolderCurrent(package) != 0) return 0;
-    const int32_t error = SetOrMakeStringVariable(name, text, 0);
-    MakeFolderCurrent(current);
-    return error;
+    return StoreTextIn(package, name, text);
 }
 
 // The names whose last store the host refused: a procedure that polls a
@@ -156,6 +156,30 @@ void NoteStore(const char* name, int32_t error, const char* kind) {
 void SetAcqorNumber(const char* name, double value) { NoteStore(name, StoreNumber(name, value), "numeric"); }
 
 void SetAcqorText(const char* name, const char* text) { NoteStore(name, StoreText(name, text), "string"); }
+
+void SetAcqorError(int32_t code, int32_t status) {
+    if (AutoConfigurationState == kAutoConfigurationPending) return;
+    ErrorState.code = code;
+    ErrorState.status = status;
+    if (code == 0) ErrorState.context[0] = '\0';
+    const double number = code == kErrDriver ? status : code;
+    char text[kErrorTextSize];
+    if (HostVersion < kPackageFolderVersion) {
+        SetAcqorNumber("Acqor_ERROR", number);
+        FormatAcqorError(text);
+        SetAcqorText("Acqor_ERROR_STRING", text);
+        return;
+    }
+    // Every function publishes both variables, so the package folder is
+    // looked up once for the two. A folder that cannot be had stores no
+    // number, and the text's store asks for it again.
+    DataFolderHandle package = nullptr;
+    const bool found = GetPackageFolder(&package) == 0;
+    NoteStore("Acqor_ERROR", found ? StoreNumberIn(package, "Acqor_ERROR", number) : 0, "numeric");
+    FormatAcqorError(text);
+    if (found) NoteStore("Acqor_ERROR_STRING", StoreTextIn(package, "Acqor_ERROR_STRING", text), "string");
+    else SetAcqorText("Acqor_ERROR_STRING", text);
+}
 
 int32_t fAcqor_ErrorString(FunctionParams& params) {
     char text[kErrorTextSize];
