@@ -129,8 +129,9 @@ enum Place { kCurrent, kCurrentSub, kDrive, kDriveSub, kNowhere };
 const char* const kPlaceNames[] = {"C:\\", "C:\\sub\\", "D:\\", "D:\\sub\\", "no file"};
 
 std::vector<char> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    std::vector<char> bytes(fs::file_size(path));
+    std::ifstream(path, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 // A key changes every byte but those that are 0, and none into 0, so that a
@@ -195,17 +196,16 @@ std::map<std::string, std::vector<std::string>> RunEach(const std::vector<std::s
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
     pclose(pipe);
-    // A script's lines end with its verdict, "SCRIPT: ok" or "SCRIPT: FAILED ...".
+    // A script's lines end with its verdict, "SCRIPT: ok" or "SCRIPT: FAILED
+    // ...", and the scripts run in the order given.
     std::vector<std::string> lines;
     std::istringstream stream(text);
+    size_t next = 0;
     for (std::string line; std::getline(stream, line);) {
         lines.push_back(line);
-        for (const std::string& script : scripts) {
-            if (line.rfind(script + ": ", 0) != 0) continue;
-            out[script] = lines;
-            lines.clear();
-            break;
-        }
+        if (next == scripts.size() || line.rfind(scripts[next] + ": ", 0) != 0) continue;
+        out[scripts[next++]] = lines;
+        lines.clear();
     }
     return out;
 }

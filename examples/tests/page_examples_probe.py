@@ -16,6 +16,7 @@ tree) as a reader meets them:
 """
 import os
 import re
+import subprocess
 import sys
 import tempfile
 
@@ -75,39 +76,64 @@ def missing_from(block, script):
     return None
 
 
+def run_together(standin, plugins, runs, failures):
+    """Runs the page's scripts of RUNS ((where, script path) each) one after
+    another in one process of the host stand-in, which starts every script
+    afresh, and passes on each one's output under its WHERE. A script fails
+    unless the run ends it with "ok"; a run that stops early fails the
+    scripts it never finished."""
+    with tempfile.TemporaryDirectory(prefix="page_example_snapshots_") as snapshots:
+        run = scratch_run.run_standin(standin, plugins, [script for _, script in runs], snapshots,
+                                      120 * len(runs), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    lines = run.stdout.split("\n")
+    for where, script in runs:
+        print("== %s, run as written" % where)
+        verdict = None
+        while lines and verdict is None:
+            line = lines.pop(0)
+            print(line)
+            if line == script + ": ok" or line.startswith(script + ": FAILED"):
+                verdict = line
+        if verdict != script + ": ok":
+            failures.append("%s: the page's script fails as written" % where)
+    print("\n".join(lines))
+
+
 def main():
     standin, source, plugins = sys.argv[1], sys.argv[2], sys.argv[3:]
-    failures, from_scripts, run = [], 0, 0
-    for page in pages(source):
-        for line, name, block in examples(page):
-            where = "%s:%d" % (os.path.relpath(page, source), line)
-            here = None
-            if name is not None:
-                where += " (%s)" % name
-                from_scripts += 1
-                script = os.path.join(source, name)
-                if not os.path.exists(script):
-                    failures.append("%s: no such script" % where)
-                    continue
-                here = os.path.dirname(os.path.abspath(script))
-                missing = missing_from(block, script)
-                if missing is not None:
-                    failures.append("%s: the line %r does not stand in the script in this order" % (where, missing))
-            if any(l.startswith("@load ") for l in block):
-                run += 1
-                print("== %s, run as written" % where)
-                with tempfile.TemporaryDirectory(prefix="page_example_") as work:
+    failures, from_scripts, runs = [], 0, []
+    with tempfile.TemporaryDirectory(prefix="page_examples_") as scratch:
+        for page in pages(source):
+            for line, name, block in examples(page):
+                where = "%s:%d" % (os.path.relpath(page, source), line)
+                here = None
+                if name is not None:
+                    where += " (%s)" % name
+                    from_scripts += 1
+                    script = os.path.join(source, name)
+                    if not os.path.exists(script):
+                        failures.append("%s: no such script" % where)
+                        continue
+                    here = os.path.dirname(os.path.abspath(script))
+                    missing = missing_from(block, script)
+                    if missing is not None:
+                        failures.append("%s: the line %r does not stand in the script in this order" % (where, missing))
+                if any(l.startswith("@load ") for l in block):
+                    # Each block in a folder of its own.
+                    work = os.path.join(scratch, str(len(runs)))
+                    os.mkdir(work)
                     if here is None:
                         here = work
                         for folder in filter(None, map(scratch_run.relative_drive, block)):
                             os.makedirs(os.path.join(work, folder), exist_ok=True)
-                    if not scratch_run.run_text(standin, plugins, "\n".join(block) + "\n", here, work):
-                        failures.append("%s: the page's script fails as written" % where)
-    if from_scripts == 0 or run == 0:
+                    runs.append((where, scratch_run.write_text("\n".join(block) + "\n", here, work)))
+        if runs:
+            run_together(standin, plugins, runs, failures)
+    if from_scripts == 0 or not runs:
         failures.append("no page shows a block from a script, or none that runs")
     for failure in failures:
         print(failure, file=sys.stderr)
-    print("%d page examples from scripts, %d run as written, %d failures" % (from_scripts, run, len(failures)))
+    print("%d page examples from scripts, %d run as written, %d failures" % (from_scripts, len(runs), len(failures)))
     return 1 if failures else 0
 
 

@@ -49,26 +49,39 @@ Expectations ReadExpectations(const fs::path& script) {
     return e;
 }
 
-// The run's output lines, and its exit status. Pictures the script takes go
-// to `snapshots`.
-std::vector<std::string> RunScript(const fs::path& script, const std::string& snapshots, int& status) {
+// Each script's lines of the output, its verdict last, in the order given:
+// the scripts run one after another in one process, which starts every
+// script afresh. `status` is the run's exit status; `rest` the lines after
+// the last verdict. Pictures the scripts take go to `snapshots`.
+std::vector<std::vector<std::string>> RunScripts(const std::vector<fs::path>& scripts, const std::string& snapshots,
+                                                 int& status, std::vector<std::string>& rest) {
     std::string command = "cd '" + kScripts.string() + "' && " + ORVIK_STANDIN + " --plugins " + ORVIK_PLUGIN_DIR +
-                          " --plugins " + ORVIK_TEST_PLUGIN_DIR + " --snapshots '" + snapshots + "' " +
-                          script.filename().string() + " 2>&1";
+                          " --plugins " + ORVIK_TEST_PLUGIN_DIR + " --snapshots '" + snapshots + "'";
+    for (const fs::path& script : scripts) command += " " + script.filename().string();
     std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) {
         status = -1;
-        return {"cannot start " + command};
+        rest = {"cannot start " + command};
+        return {};
     }
     char buffer[512];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     int raw = pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> runs;
+    rest.clear();
     std::istringstream text(output);
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
+    for (std::string line; std::getline(text, line);) {
+        rest.push_back(line);
+        if (runs.size() == scripts.size()) continue;
+        const std::string name = scripts[runs.size()].filename().string();
+        if (line == name + ": ok" || line.rfind(name + ": FAILED", 0) == 0) {
+            runs.push_back(rest);
+            rest.clear();
+        }
+    }
+    return runs;
 }
 
 std::string JoinedLines(const std::vector<std::string>& lines) {
@@ -84,13 +97,18 @@ TEST(RunnerScriptsTest, EachScriptShowsWhatItSaysInThatOrder) {
     std::sort(scripts.begin(), scripts.end());
     ASSERT_FALSE(scripts.empty());
     standin::testing::ScratchDrive snapshots('S');
-    for (const fs::path& script : scripts) {
+    int status = 0;
+    std::vector<std::string> rest;
+    const std::vector<std::vector<std::string>> runs = RunScripts(scripts, snapshots.Native(""), status, rest);
+    bool allPass = true;
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        const fs::path& script = scripts[i];
         SCOPED_TRACE(script.filename().string());
         const Expectations want = ReadExpectations(script);
         ASSERT_FALSE(want.verdict.empty()) << "the script names no verdict";
-        int status = 0;
-        const std::vector<std::string> lines = RunScript(script, snapshots.Native(""), status);
-        EXPECT_EQ(status, want.verdict == "ok" ? 0 : 1) << JoinedLines(lines);
+        allPass = allPass && want.verdict == "ok";
+        ASSERT_LT(i, runs.size()) << "the run ended before the script did\n" << JoinedLines(rest);
+        const std::vector<std::string>& lines = runs[i];
         auto at = lines.begin();
         for (const std::string& line : want.shown) {
             auto found = std::find(at, lines.end(), line);
@@ -101,9 +119,11 @@ TEST(RunnerScriptsTest, EachScriptShowsWhatItSaysInThatOrder) {
         for (const std::string& line : lines)
             EXPECT_EQ(line.find("Orvik error"), std::string::npos) << "a code without its text: " << line;
         const std::string last = script.filename().string() + ": " + want.verdict;
-        EXPECT_TRUE(std::find(lines.begin(), lines.end(), last) != lines.end()) << "no line " << last << "\n"
-                                                                                << JoinedLines(lines);
+        EXPECT_EQ(lines.back(), last) << "no line " << last << "\n" << JoinedLines(lines);
     }
+    for (const std::string& line : rest)
+        EXPECT_EQ(line.find("Orvik error"), std::string::npos) << "a code without its text: " << line;
+    EXPECT_EQ(status, allPass ? 0 : 1) << JoinedLines(rest);
 }
 
 // A directive's number that the directive cannot hold as it is (past 32

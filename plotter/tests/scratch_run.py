@@ -33,6 +33,13 @@ def run_text(standin, plugins, text, here, work, timeout=120):
     stood in the folder HERE: its relative drives keep naming the folders
     beside HERE. Passes its output on and answers whether it ran without a
     failure."""
+    return run_script(standin, plugins, write_text(text, here, work), work, timeout)
+
+
+def write_text(text, here, work):
+    """Writes the script TEXT into WORK as if it stood in the folder HERE:
+    its relative drives keep naming the folders beside HERE. Answers the
+    path of the written script."""
     lines = []
     for line in text.split("\n"):
         folder = relative_drive(line)
@@ -42,7 +49,7 @@ def run_text(standin, plugins, text, here, work, timeout=120):
     local = os.path.join(work, "script.orvik")
     with open(local, "w") as f:
         f.write("\n".join(lines))
-    return run_script(standin, plugins, local, work, timeout)
+    return local
 
 
 def relative_drive(line):
@@ -57,17 +64,24 @@ def run_script(standin, plugins, script, snapshots, timeout=120):
     """Runs SCRIPT with the plug-ins of PLUGINS (a folder, or a list of
     them) and its snapshots in SNAPSHOTS; passes its output on and answers
     whether it ran without a failure."""
-    env = dict(os.environ, TZ="UTC", LC_ALL="C")
-    folders = [plugins] if isinstance(plugins, str) else plugins
-    options = [word for folder in folders for word in ("--plugins", folder)]
-    run = subprocess.run([standin] + options + ["--snapshots", snapshots, script],
-                         capture_output=True, text=True, errors="replace", env=env, timeout=timeout)
+    run = run_standin(standin, plugins, [script], snapshots, timeout, capture_output=True)
     sys.stdout.write(run.stdout)
     sys.stderr.write(run.stderr)
     if run.returncode != 0:
         print("the script failed", file=sys.stderr)
         return False
     return True
+
+
+def run_standin(standin, plugins, scripts, snapshots, timeout, **streams):
+    """Runs the SCRIPTS one after another in one process of the host
+    stand-in, as run_script does; STREAMS say where its output goes (as
+    subprocess.run takes them). Answers the finished run."""
+    env = dict(os.environ, TZ="UTC", LC_ALL="C")
+    folders = [plugins] if isinstance(plugins, str) else plugins
+    options = [word for folder in folders for word in ("--plugins", folder)]
+    return subprocess.run([standin] + options + ["--snapshots", snapshots] + scripts,
+                          text=True, errors="replace", env=env, timeout=timeout, **streams)
 
 
 def fresh_snapshots(standin, plugins, script, snapshots, names, timeout=300):
