@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace standin::testing {
@@ -36,8 +36,13 @@ public:
     }
     void MakeDirectory(const std::string& relative) const { std::filesystem::create_directories(Native(relative)); }
     std::string Read(const std::string& relative) const {
+        // Copied by the stream's buffer in one piece: the tests that include
+        // this are built unoptimised, where a character-by-character copy
+        // costs more than the file's making.
         std::ifstream in(Native(relative), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return std::move(bytes).str();
     }
     bool Exists(const std::string& relative) const { return std::filesystem::exists(Native(relative)); }
 
