@@ -135,6 +135,17 @@ add_executable(orvik_test_headers ${CMAKE_CURRENT_LIST_DIR}/test_headers.cpp)
 target_link_libraries(orvik_test_headers PRIVATE GTest::gtest_main)
 orvik_test_code(orvik_test_headers)
 
+# orvik_optimised_test_files(TARGET file...)
+# Test files whose own loops run over every pixel, case or line the tests
+# make: unoptimised, their calls into the standard containers cost more than
+# the work they check, the more so where i386 programs run under an
+# emulator. They are built optimised, each as a unit of its own (the
+# precompiled headers are built unoptimised).
+function(orvik_optimised_test_files target)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES
+        SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS -O1)
+endfunction()
+
 # The test framework itself is test code too.
 target_compile_options(gtest PRIVATE -O0 -g1 ${ORVIK_TEST_SANITIZE_OPTIONS})
 target_compile_options(gtest_main PRIVATE -O0 -g1 ${ORVIK_TEST_SANITIZE_OPTIONS})
