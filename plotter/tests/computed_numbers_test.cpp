@@ -44,14 +44,6 @@ struct Picture {
         for (const gfx::Rgb& p : pixels) n += p.r == c.r && p.g == c.g && p.b == c.b;
         return n;
     }
-    // The colour most pixels have.
-    gfx::Rgb Commonest() const {
-        gfx::Rgb best{};
-        size_t most = 0;
-        for (size_t i = 0; i < pixels.size(); i += 7)
-            if (const size_t n = Count(pixels[i]); n > most) most = n, best = pixels[i];
-        return best;
-    }
 };
 
 class ComputedNumbers : public DalvexScriptHost {

@@ -486,18 +486,16 @@ std::vector<std::string> DialogProblems(const DialogCase& c) {
         if (!save && AcqorError() != 0 && !std::isnan(AcqorError()))
             problems.push_back(c.where + how + ": a command ran and failed, Acqor_ERROR " +
                                sweep::NumberText(AcqorError()));
-        size_t expected = shown;
-        for (size_t k = shown; k < boxes.size(); ++k) {
-            if (save && boxes[k].caption == "Acqor Configuration Save Error") ++expected;
-            else problems.push_back(c.where + how + ": alert \"" + boxes[k].caption + "\": " + boxes[k].text);
-        }
+        // Save may refuse with its own alert; any other alert is a problem.
+        for (size_t k = shown; k < boxes.size(); ++k)
+            if (!save || boxes[k].caption != "Acqor Configuration Save Error")
+                problems.push_back(c.where + how + ": alert \"" + boxes[k].caption + "\": " + boxes[k].text);
         r.Run("@new-experiment");
         r.Run("@idle");
         const std::vector<standin::win32::MessageBoxRecord> after = standin::win32::MessageBoxes();
         for (size_t k = boxes.size(); k < after.size(); ++k)
             problems.push_back(c.where + how + ": the stored configuration replays with the alert \"" +
                                after[k].caption + "\": " + after[k].text);
-        (void)expected;
     }
     return problems;
 }
