@@ -157,14 +157,14 @@ target_compile_options(gtest_main PRIVATE -O0 -g1 ${ORVIK_TEST_SANITIZE_OPTIONS}
 # on 64-bit-only kernels. The sanitizer records eight frames of where each
 # block was allocated rather than thirty: recording them was a tenth of the
 # time of the tests that allocate most, and eight frames name the caller in
-# the project's code in every report. A program whose tests together would use up the
-# sanitized 32-bit address space runs as SHARDS ctest entries (NAME_1of4 and
-# so on), each a fresh process running its share of the tests; ASAN_OPTIONS
-# adds to the sanitizer's options. COST is about how long the program (each
-# shard) runs, in seconds of a sanitized run under the emulator: ctest starts
-# the longest tests first, and in a fresh build, with no times of an earlier
-# run, it knows them only from COST (without it, the long tests defined last
-# would start last and leave one core alone at the end).
+# the project's code in every report. A program whose tests together would use
+# up the sanitized 32-bit address space runs as SHARDS ctest entries
+# (NAME_1of4 and so on), each a fresh process running its share of the tests;
+# ASAN_OPTIONS adds to the sanitizer's options. COST is about how long the
+# program (each shard) runs, in seconds of a sanitized run under the emulator:
+# ctest starts the longest tests first, and in a fresh build, with no times of
+# an earlier run, it knows them only from COST (without it, the long tests
+# defined last would start last and leave one core alone at the end).
 function(add_orvik_test name)
     cmake_parse_arguments(T "" "SHARDS;ASAN_OPTIONS;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
