@@ -50,36 +50,13 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-}  // namespace
-
-std::string EncodePng(const Surface& surface, std::vector<uint8_t>& out) {
-    out.clear();
-    if (surface.width() == 0 || surface.height() == 0) return "an empty image has no PNG form";
-    PngWriter writer{&out, {}};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, OnPngError, OnPngWarning);
-    if (png == nullptr) return "libpng cannot start";
-    png_infop info = png_create_info_struct(png);
-    // The row buffer is made before the jump point so that nothing with a
-    // destructor is made after it; one row is converted and written at a
-    // time, so that a printed page never stands in memory twice.
-    bool indexed = surface.depth() != 32;
-    size_t rowBytes = indexed ? size_t(surface.width()) : size_t(surface.width()) * 3;
-    std::vector<uint8_t> converted(rowBytes);
+// Everything libpng may jump out of, in a function of its own: the caller's
+// locals stay as they were made before its jump point, and nothing here owns
+// memory a jump would leave behind.
+void WritePngRows(png_structp png, png_infop info, const Surface& surface, const std::vector<png_color>& colors,
+                  std::vector<uint8_t>& converted) {
+    const bool indexed = !colors.empty();
     const int depth = surface.depth();
-    std::vector<png_color> colors;
-    if (indexed) {
-        size_t count = surface.depth() == 1 ? 2 : 256;
-        for (size_t i = 0; i < count; ++i) {
-            Rgb c = surface.ColorOf(uint32_t(i));
-            colors.push_back({c.r, c.g, c.b});
-        }
-    }
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        out.clear();
-        return writer.error.empty() ? "libpng cannot start" : writer.error;
-    }
-    png_set_write_fn(png, &writer, AppendBytes, NoFlush);
     png_set_IHDR(png, info, png_uint_32(surface.width()), png_uint_32(surface.height()), 8,
                  indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -101,6 +78,37 @@ std::string EncodePng(const Surface& surface, std::vector<uint8_t>& out) {
         png_write_row(png, converted.data());
     }
     png_write_end(png, info);
+}
+
+}  // namespace
+
+std::string EncodePng(const Surface& surface, std::vector<uint8_t>& out) {
+    out.clear();
+    if (surface.width() == 0 || surface.height() == 0) return "an empty image has no PNG form";
+    // The palette and the row buffer are made before the jump point, so that
+    // a jump leaves nothing with a destructor behind; one row is converted
+    // and written at a time, so that a printed page never stands in memory
+    // twice.
+    std::vector<png_color> colors;
+    if (surface.depth() != 32) {
+        size_t count = surface.depth() == 1 ? 2 : 256;
+        for (size_t i = 0; i < count; ++i) {
+            Rgb c = surface.ColorOf(uint32_t(i));
+            colors.push_back({c.r, c.g, c.b});
+        }
+    }
+    std::vector<uint8_t> converted(colors.empty() ? size_t(surface.width()) * 3 : size_t(surface.width()));
+    PngWriter writer{&out, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, OnPngError, OnPngWarning);
+    if (png == nullptr) return "libpng cannot start";
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        out.clear();
+        return writer.error.empty() ? "libpng cannot start" : writer.error;
+    }
+    png_set_write_fn(png, &writer, AppendBytes, NoFlush);
+    WritePngRows(png, info, surface, colors, converted);
     png_destroy_write_struct(&png, &info);
     return {};
 }
