@@ -996,36 +996,38 @@ double LargestFinite(const std::vector<double>& values) {
     return largest;
 }
 
+// A value of a call's outcome: the function's value (no wave) or a point of
+// a wave.
+struct Place {
+    std::string wave;
+    size_t point = 0;
+    std::string Name() const { return wave.empty() ? "value" : wave + "[" + std::to_string(point) + "]"; }
+};
+
 // The values of a call's outcome that a point's value reaches: those that
-// move between the base call and the call with the point moved a little
-// (the function's value as "value", a wave's point as "wave[k]").
-std::vector<std::string> ReachedValues(const Outcome& base, const Outcome& moved) {
-    std::vector<std::string> reached;
+// move between the base call and the call with the point moved a little.
+std::vector<Place> ReachedValues(const Outcome& base, const Outcome& moved) {
+    std::vector<Place> reached;
     if (MovedBeyondRounding(base.value, moved.value, std::isfinite(base.value) ? std::fabs(base.value) : 0.0))
-        reached.push_back("value");
+        reached.push_back({});
     for (const auto& [name, record] : base.waves) {
         auto other = moved.waves.find(name);
         if (other == moved.waves.end() || other->second.sizes != record.sizes) continue;
         const double scale = LargestFinite(record.values);
         for (size_t k = 0; k < record.values.size(); ++k) {
-            if (MovedBeyondRounding(record.values[k], other->second.values[k], scale))
-                reached.push_back(name + "[" + std::to_string(k) + "]");
+            if (MovedBeyondRounding(record.values[k], other->second.values[k], scale)) reached.push_back({name, k});
         }
     }
     return reached;
 }
 
-// The value an outcome holds at a place ReachedValues names, or none when
-// the outcome has no such place (the wave gone or of another size than in
-// `base`).
-std::optional<double> ValueAt(const Outcome& o, const Outcome& base, const std::string& place) {
-    if (place == "value") return o.value;
-    const size_t open = place.find('[');
-    const std::string name = place.substr(0, open);
-    const size_t k = std::stoul(place.substr(open + 1));
-    auto record = o.waves.find(name);
-    if (record == o.waves.end() || record->second.sizes != base.waves.at(name).sizes) return std::nullopt;
-    return record->second.values[k];
+// The value an outcome holds at a place, or none when the outcome has no
+// such place (the wave gone, or of another size than in `base`).
+std::optional<double> ValueAt(const Outcome& o, const Outcome& base, const Place& place) {
+    if (place.wave.empty()) return o.value;
+    auto record = o.waves.find(place.wave);
+    if (record == o.waves.end() || record->second.sizes != base.waves.at(place.wave).sizes) return std::nullopt;
+    return record->second.values[place.point];
 }
 
 // A point's value moved a little: enough to show in a 32-bit float.
@@ -1037,8 +1039,8 @@ double Moved(double v) { return v + std::max(std::fabs(v), 1.0) * 0x1p-16; }
 // that the point reaches (one a small move of the point changes) is no
 // finite number. A NaN made a finite number (by a clamp, a comparison that
 // is false for NaN, a count of points above a level) would read as a result
-// computed from the data. The sample gives each wave NaN at both of its
-// points and one infinity, the sign turning from wave to wave.
+// computed from the data. The sample gives each wave NaN at its middle and
+// its last point and one infinity, the sign turning from wave to wave.
 TEST_P(AnalysisSweep, NaNAndInfinitiesInsideEveryWave) {
     size_t entry = 0, cases = 0;
     for (auto [function, base] : Functions()) {
@@ -1079,9 +1081,10 @@ TEST_P(AnalysisSweep, NaNAndInfinitiesInsideEveryWave) {
                     const Outcome moved = RunCall(base->waves, base->call, WithPoint(k, Moved(values[size_t(k)])));
                     if (moved.error != 0) continue;
                     std::vector<std::string> finite;
-                    for (const std::string& place : ReachedValues(made, moved)) {
+                    for (const Place& place : ReachedValues(made, moved)) {
                         const std::optional<double> held = ValueAt(o, made, place);
-                        if (held && std::isfinite(*held)) finite.push_back(place + " = " + sweep::NumberText(*held));
+                        if (held && std::isfinite(*held))
+                            finite.push_back(place.Name() + " = " + sweep::NumberText(*held));
                     }
                     if (!finite.empty()) {
                         std::string list;
