@@ -126,10 +126,10 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
         svd_decompose(size_, m, n, K_.get(), U_.get(), V_.get(), w_.get(), SvdBoth, abort_polling);
     if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
     // When the decomposition fails (its notice), and without work storage
-    // (the allocator's notice), there is no solution: a misfit that cannot
-    // be mistaken for one, as qel_t2_svd answers.
+    // (the allocator's notice), there is no solution: a spectrum and a
+    // misfit that cannot be mistaken for one, as qel_t2_svd answers.
     const auto noSolution = [&]() -> std::vector<double> {
-        for (int32_t j = 0; j < n; ++j) x[j] = 0.0;
+        FillNaN(x, 0, n - 1);
         return {std::numeric_limits<double>::quiet_NaN()};
     };
     if (status == kSvdFailed) return noSolution();

@@ -76,8 +76,8 @@ int32_t qel_find_spec_center(FunctionParams& p) {
     if (int32_t err = data.Lock({spectrum})) return err;
     switch (ReportSpectrumCentre(WaveValues(data, 0, s.n).get(), s.n, s.axis.delta, s.axis.offset, a, b)) {
         case CentreStatus::RegionOutsideSpectrum:
-            return Refuse("qel_find_spec_center requires region_from <= region_to and the region, with 5 points "
-                          "on either side, to lie within the wave!!!\r");
+            return Refuse("qel_find_spec_center requires the point of region_from at or before that of region_to "
+                          "and the region, with 5 points on either side, to lie within the wave!!!\r");
         case CentreStatus::RegionWithoutArea:
             return Refuse("qel_find_spec_center requires a region whose area is not 0!!!\r");
         case CentreStatus::Printed: break;

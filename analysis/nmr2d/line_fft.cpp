@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-void TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t direction, double* w) {
+bool TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t direction, double* w) {
     const int32_t length = LineLength(re, along);
     const int32_t count = LineCount(re, along);
     // One set of factors for every line.
@@ -65,7 +65,7 @@ void TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t dir
         // memory they are read from and written to.
         const ptrdiff_t n0 = re.n0;
         for (int32_t first = 0; first < count; first += kRowsPerBlock) {
-            if (StopRequested(first, kLinesPerPoll)) return;
+            if (StopRequested(first, kLinesPerPoll)) return false;
             const int32_t rows = std::min(kRowsPerBlock, count - first);
             for (int32_t c = 0; c < length; ++c) {
                 const double* r = re.data + first + c * n0;
@@ -87,9 +87,9 @@ void TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t dir
                 }
             }
         }
-        return;
+        return true;
     }
-    ForEachLine(count, [&](int32_t k) {
+    return ForEachLine(count, [&](int32_t k) {
         const Line r = LineOf(re, along, k);
         const Line i = LineOf(im, along, k);
         for (int32_t j = 0; j < length; ++j) {
@@ -122,19 +122,27 @@ void Convolve(const Matrix& s, const Matrix& k, const ConvolutionWork& work) {
     const Matrix si{work.si, s.n0, s.n1};
     const Matrix kr{work.kr, s.n0, s.n1};
     const Matrix ki{work.ki, s.n0, s.n1};
+    const auto stopped = [&] {
+        for (int64_t e = 0; e < count; ++e) s.data[e] = std::numeric_limits<double>::quiet_NaN();
+    };
     // Rows first, then columns, for each 2-D transform.
-    TransformLines(s, si, Along::Dimension1, kForward, work.w);
-    TransformLines(s, si, Along::Dimension0, kForward, work.w);
-    TransformLines(kr, ki, Along::Dimension1, kForward, work.w);
-    TransformLines(kr, ki, Along::Dimension0, kForward, work.w);
+    if (!TransformLines(s, si, Along::Dimension1, kForward, work.w) ||
+        !TransformLines(s, si, Along::Dimension0, kForward, work.w) ||
+        !TransformLines(kr, ki, Along::Dimension1, kForward, work.w) ||
+        !TransformLines(kr, ki, Along::Dimension0, kForward, work.w)) {
+        stopped();
+        return;
+    }
     for (int64_t e = 0; e < count; ++e) {
         const double a = s.data[e];
         const double b = work.si[e];
         s.data[e] = work.kr[e] * a - work.ki[e] * b;
         work.si[e] = work.ki[e] * a + work.kr[e] * b;
     }
-    TransformLines(s, si, Along::Dimension1, kInverse, work.w);
-    TransformLines(s, si, Along::Dimension0, kInverse, work.w);
+    if (!TransformLines(s, si, Along::Dimension1, kInverse, work.w) ||
+        !TransformLines(s, si, Along::Dimension0, kInverse, work.w)) {
+        stopped();
+    }
 }
 
 }  // namespace bidim

@@ -64,13 +64,15 @@ constexpr int32_t kElementsPerPoll = 4096;
 bool StopRequested(int64_t index, int32_t every);
 
 // Calls step(k) for k = 0 ... count - 1, asking the host before lines 0, 16,
-// 32...; a stop ends the pass with the lines before it done.
+// 32...; a stop ends the pass with the lines before it done. False when the
+// pass was stopped.
 template <class Step>
-void ForEachLine(int32_t count, Step&& step) {
+bool ForEachLine(int32_t count, Step&& step) {
     for (int32_t k = 0; k < count; ++k) {
-        if (StopRequested(k, kLinesPerPoll)) return;
+        if (StopRequested(k, kLinesPerPoll)) return false;
         step(k);
     }
+    return true;
 }
 
 }  // namespace bidim

@@ -108,7 +108,8 @@ int32_t qel_t2_sprd(FunctionParams& p) {
 
     // The T2 range runs between the rates of the grid's first and last
     // values: a value of 0 there (an infinite rate), below 0, infinite or
-    // NaN bounds no range the spread integrals can be taken over.
+    // NaN bounds no range the spread integrals can be taken over, and
+    // neither do two equal values (a grid of one point).
     {
         LockedWave data;
         if (int32_t err = data.Lock(t2in)) return err;
@@ -117,6 +118,18 @@ int32_t qel_t2_sprd(FunctionParams& p) {
             if (!(std::isfinite(end) && end > 0.0)) {
                 return Refuse("\tqel_t2_sprd: the first and last values of t2in have to be finite numbers above 0!!!\r");
             }
+        }
+        if (grid.front() == grid.back()) {
+            return Refuse("\tqel_t2_sprd: the first and last values of t2in have to differ!!!\r");
+        }
+    }
+    // The spread integrals over a pair of times are taken for their sum,
+    // which a time below 0 can leave below 0, where they have no value.
+    {
+        LockedWave data;
+        if (int32_t err = data.Lock(tau)) return err;
+        for (double t : data.Read(*n)) {
+            if (t < 0.0) return Refuse("\tqel_t2_sprd: the times of tau_wav have to be 0 or above!!!\r");
         }
     }
 

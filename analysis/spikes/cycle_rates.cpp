@@ -9,7 +9,9 @@ namespace trenel {
 
 EventFreqMode EventFreqMode::FromNumbers(double x, double mode) {
     EventFreqMode m;
-    m.window = std::trunc(mode) != 0;
+    // The mode is cut as every number that counts: NaN counts as 0, the
+    // count mode.
+    m.window = TruncateHeldToInt32(mode) != 0;
     // A group needs at least one event: a smaller count would look outside
     // the cycle.
     m.groupSize = std::max(1, TruncateHeldToInt32(x));
@@ -117,7 +119,9 @@ int32_t ComputeCycleTimes(const WaveFloat* train, int32_t count, float start, fl
             ++cycle;
             out[k] = kTrenelNan;
         } else {
-            out[k] = float(double(start) + double(cycle) * double(period));
+            // The first cycle lies at start whatever the period: 0 times an
+            // infinite period would make it NaN.
+            out[k] = cycle == 0 ? start : float(double(start) + double(cycle) * double(period));
         }
     }
     return cycle;

@@ -28,8 +28,8 @@ struct EventFreqMode {
     float windowWidth = 0;  // window mode, in the train's time units
     bool noRate = false;    // x is NaN: no group or window, every frequency NaN
 
-    // trunc(mode) = 0 selects count mode with trunc(x) events, any other
-    // mode window mode with the window x.
+    // A mode cut to 0 (NaN included) selects count mode with trunc(x)
+    // events, any other mode window mode with the window x.
     static EventFreqMode FromNumbers(double x, double mode);
 };
 

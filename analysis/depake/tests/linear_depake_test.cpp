@@ -192,7 +192,7 @@ TEST_F(LinearDepake, RidgeRegressionWithoutItsParameterPrintsNone) {
         ++refused;
         EXPECT_FALSE(ridgeLine());
         EXPECT_TRUE(std::isnan(chi.at(0)));
-        EXPECT_EQ(x, std::vector<double>(x.size(), 0.0));
+        for (double v : x) EXPECT_TRUE(std::isnan(v));
     }
     // The decomposition's work vectors, the ridge search's blocks and its
     // spline's, and the solution's.

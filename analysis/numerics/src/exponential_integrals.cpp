@@ -27,6 +27,10 @@ double exp_integral_ei(double x) {
 }
 
 double expint(int32_t n, double x) {
+    // NaN is no argument the series or the fraction can converge on: it
+    // stays NaN, as in Ei. E_n falls to 0 as x grows without bound.
+    if (std::isnan(x)) return x;
+    if (n >= 0 && x == std::numeric_limits<double>::infinity()) return 0.0;
     const int32_t nm1 = n - 1;
     if (n < 0 || x < 0.0 || (x == 0.0 && (n == 0 || n == 1))) {
         numerics_error_notice("bad arguments in expint");

@@ -44,6 +44,8 @@ bool RisesOver(double** c, int32_t i, double d0, double d1) {
 double SolveBelowTable(const double* s, int32_t k, const double* beta, double target, double lnFirst) {
     double growth = 0.0;
     for (int32_t j = 1; j <= k; ++j) growth += (beta[j] / (s[j] * s[j])) * (beta[j] / (s[j] * s[j]));
+    // Coefficients that are no numbers leave no lambda to find.
+    if (std::isnan(growth)) return growth;
     if (!(growth > 0.0)) return lnFirst;
     double lo = std::fmin(0.5 * (std::log(target) - std::log(growth)), lnFirst), hi = lnFirst;
     if (!std::isfinite(lo)) return lo;  // a target or growth beyond the doubles: lambda 0
@@ -98,7 +100,9 @@ int32_t ridge_parameter(double* s, int32_t k, double* beta, double target, doubl
         lnL = SolveBelowTable(s, k, beta, target, lnLambda[1]);
     } else if (t > lr[kGridPoints] &&
                !RisesOver(c.get(), kGridPoints - 1, lr[kGridPoints] - lr[kGridPoints - 1], t - lr[kGridPoints - 1])) {
-        lnL = lnLambda[kGridPoints] + std::fmax(c[1][kGridPoints], 0.0) * (t - lr[kGridPoints]);
+        // A slope below 0 holds lambda; one that is no number gives none.
+        const double slope = c[1][kGridPoints] < 0.0 ? 0.0 : c[1][kGridPoints];
+        lnL = lnLambda[kGridPoints] + slope * (t - lr[kGridPoints]);
     } else {
         lnL = cubic_spline_eval(1, kGridPoints, lr, lnLambda.get(), c.get(), t);
     }

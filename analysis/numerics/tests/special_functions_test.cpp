@@ -31,6 +31,18 @@ TEST_F(SpecialFunctionsTest, EiIsMinusInfinityAtZeroAndMinusE1BelowIt) {
     EXPECT_EQ(History(), "");
 }
 
+// NaN stays NaN and E_n falls to 0 at +infinity, both without a notice: a
+// decay time that is NaN reaches the resolution analysis as NaN, not as a
+// flood of failed series.
+TEST_F(SpecialFunctionsTest, ExponentialIntegralOfNaNIsNaNAndOfInfinityZero) {
+    for (int32_t n : {0, 1, 8}) {
+        EXPECT_TRUE(std::isnan(expint(n, kNaN))) << n;
+        EXPECT_EQ(expint(n, kInf), 0.0) << n;
+    }
+    EXPECT_EQ(exp_integral_ei(-kInf), 0.0);
+    EXPECT_EQ(History(), "");
+}
+
 // mpmath at 40 digits. Tolerances: the series and continued fractions stop at
 // double epsilon, so Ei and E_n agree to 1e-13 relative (absolute 1e-13 near
 // Ei's zero at 0.3725, where the series cancels); the Lanczos ln Gamma is good

@@ -3,6 +3,7 @@
 #include "spread_integrals.h"
 
 #include <orvik/analysis_shell.h>
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/one_based_arrays.h>
 #include <orvik/numerics/sorting.h>
 #include <orvik/numerics/svd.h>
@@ -167,7 +168,17 @@ int32_t t2_sprd(const ResolutionProblem& pr, const ResolutionResults& out, Resol
         PrintNotice("\tUser break in t2_sprd!\r");
         return 0;
     }
-    if (status != kSvdDone) return 0;
+    if (status == kSvdFailed) {
+        // A spread matrix holding values that are no numbers (from a time or
+        // a deviation that is NaN) has no eigenvalues (the decomposition's
+        // notice says so): no estimate, noise, width or averaging function,
+        // never zeros that would read as results.
+        FillNaN(out.estimates, 0, count - 1);
+        FillNaN(out.noise, 0, count - 1);
+        FillNaN(out.widths, 0, count - 1);
+        FillNaN(out.averagingFunctions, 0, count * m - 1);
+        return 0;
+    }
 
     if (pr.showEigenvalues) {
         PrintNotice("\tEigenvalues\r");

@@ -46,9 +46,13 @@ void SvdInversion::Run(const Decay& decay, const double* t2, int32_t useRidge, d
         svd_decompose(size_, nTau_, nT2_, a_.get(), u_.get(), v_.get(), w_.get(), SvdBoth, abort_polling);
     if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
     // Without its work storage (the allocator's notice says so), and when
-    // the decomposition fails (its notice), there is no solution: a misfit
-    // that cannot be mistaken for one.
-    const auto noSolution = [this] { outcome_.chi2 = std::numeric_limits<double>::quiet_NaN(); };
+    // the decomposition fails (its notice; data holding NaN make it fail),
+    // there is no solution: amplitudes and a misfit that cannot be mistaken
+    // for one, never zeros that would read as an empty distribution.
+    const auto noSolution = [this] {
+        FillNaN(x_.get(), 1, nT2_);
+        outcome_.chi2 = std::numeric_limits<double>::quiet_NaN();
+    };
     if (status == kSvdFailed) return noSolution();
 
     const int32_t r = RANK(w_.get(), ratio, std::min(nTau_, nT2_));

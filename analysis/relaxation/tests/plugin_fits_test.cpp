@@ -309,7 +309,7 @@ TEST_F(RelaxationFits, TheInversionWritesChi2AndItsHistory) {
 // Ridge regression reports a parameter only when it found one. Work storage
 // refused at any block after the outputs are sized (the decomposition's, the
 // ridge search's, the solution's) leaves the allocator's notice and no
-// solution: amp_out all 0 and chi2 NaN, without a ridge line of a lambda
+// solution: amp_out and chi2 NaN, without a ridge line of a lambda
 // that was never chosen. A decomposition stopped at its first step leaves
 // no value to regularise: the solution has no components, and no ridge line
 // follows either.
@@ -354,7 +354,8 @@ TEST_F(RelaxationFits, RidgeRegressionWithoutItsParameterPrintsNone) {
         ++withoutSolution;
         EXPECT_FALSE(ridgeLine) << History();
         EXPECT_TRUE(std::isnan(Values("results").at(0)));
-        EXPECT_EQ(Values("amp_out"), std::vector<double>(grid_.size(), 0.0));
+        ASSERT_EQ(Values("amp_out").size(), grid_.size());
+        for (double v : Values("amp_out")) EXPECT_TRUE(std::isnan(v));
     }
     // The decomposition's three work vectors, the ridge search's four blocks
     // and its spline's, and the solution's.

@@ -21,10 +21,12 @@
 // - no number is kept as the number its low 32 or 16 bits make.
 //
 // Beside the numbers: every refusal each function's page lists, answered
-// with the page's code and notice; and every wave of every base call given
-// in another number type, with other units and with no points, under the
-// same checks. The exceptions the pages allow stand in one list below, each
-// with its page's sentence.
+// with the page's code and notice; every wave of every base call given in
+// another number type, with other units and with no points, under the same
+// checks; and NaN and the infinities put inside every wave of every base
+// call, where a call that answers 0 must carry the NaN to every value the
+// point reaches. The exceptions the pages allow stand in one list below,
+// each with its page's sentence.
 //
 // ORVIK_WHOLE_SWEEP=1 gives every parameter every number; CI runs the sample
 // of standin::sweep::NumbersFor, which still reaches every parameter.
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -213,7 +216,7 @@ const std::vector<BaseCall>& BaseCalls() {
         {"qel_rw_ci_show", kBidimWaves, "qel_rw_ci_show(ones, 2, 2, 2)", "RRR"},
         // Trenel
         {"DeleteCycles", kTrenelWaves, "DeleteCycles(train, 1, 1, 0)", "NNC"},
-        {"EventFreq", kTrenelWaves, "EventFreq(train, 2, 0, 7)", "RRC"},
+        {"EventFreq", kTrenelWaves, "EventFreq(train, 2, 0, 7)", "RCC"},
         {"MakeCycleWave", kTrenelWaves, "MakeCycleWave(train, 0, 0.1)", "RR"},
         {"RectIntegrate", kTrenelWaves, "RectIntegrate(signal, 0.005, 0.03, 0.1, 0)", "RRRR"},
         {"WindowDiscr", kTrenelWaves, "WindowDiscr(signal, 0.5, 0, 0, 0, 1, 7)", "RRRRRC"},
@@ -241,6 +244,9 @@ enum class Allowance {
     // number and its negative give one outcome, so a number whose low bits
     // are its own negative (32768, 2147483648) cannot be told from a wrap.
     Even,
+    // NaN inside the wave is data the page gives a meaning of its own (a
+    // separator, a point skipped), not a number missing from a computation.
+    NaNHasMeaning,
 };
 
 struct Exception {
@@ -266,6 +272,25 @@ const std::vector<Exception>& Exceptions() {
                             "remove: nothing is removed, and the value is the train's cycle count. "
                             "(analysis/spikes/README.md)"});
         }
+        // Trenel's trains and signals: a NaN inside closes a cycle (or is a
+        // point the integral skips).
+        for (const char* f : {"DeleteCycles", "EventFreq", "MakeCycleWave", "InstFreq"}) {
+            list.push_back({f, 0, Allowance::NaNHasMeaning,
+                            "A spike train is a wave of 32-bit floats (`Make` without `/D`) holding event times in "
+                            "ascending order, grouped in cycles; each cycle is closed by one NaN (either sign). "
+                            "(analysis/spikes/README.md)"});
+        }
+        for (size_t train : {0, 1}) {
+            list.push_back({"CrossCorrTimes", train, Allowance::NaNHasMeaning,
+                            "each cycle is closed by one NaN (either sign). ... The histogram of the differences "
+                            "b_j - a_i within ±`window`/2 (analysis/spikes/README.md): a separator is no event"});
+        }
+        list.push_back({"WindowDiscr", 0, Allowance::NaNHasMeaning,
+                        "`flags`, bits: ... 8 NaN samples are data, not cycle separators (analysis/spikes/README.md): "
+                        "without it a NaN sample writes a separator"});
+        list.push_back({"RectIntegrate", 0, Allowance::NaNHasMeaning,
+                        "Σ (|y(j) - base| + |y(j + 1) - base|)·Δx/2 over the points from x1 to x2 ..., pairs with a "
+                        "NaN or Inf skipped. (analysis/spikes/README.md)"});
         for (const char* f : {"qel_delta_sq", "qel_delta_ci", "qel_rw_sq_show", "qel_rw_ci_show"})
             list.push_back({f, 3, Allowance::Even, "| | `m` | angular order: weight cos(m θ) | (analysis/nmr2d/README.md)"});
         for (const char* f : {"qel_gw_delta", "qel_gw_show"}) {
@@ -304,11 +329,16 @@ std::string StateOf(const standin::Wave& w) {
 struct WaveRecord {
     std::string state;
     int32_t stamp = 0;
+    standin::WaveSizes sizes{};
+    std::vector<double> values;  // each point's real part (none for text)
 };
 
 std::map<std::string, WaveRecord> WavesOfRoot() {
     std::map<std::string, WaveRecord> waves;
-    for (const auto& w : TheHost().RootFolder().Waves()) waves[w->Name()] = {StateOf(*w), w->ModificationStamp()};
+    for (const auto& w : TheHost().RootFolder().Waves()) {
+        waves[w->Name()] = {StateOf(*w), w->ModificationStamp(), w->Sizes(),
+                            w->IsText() ? std::vector<double>() : w->Values()};
+    }
     return waves;
 }
 
@@ -348,11 +378,59 @@ void ClearRoot() {
 // A value the result never takes by chance: the call's own value shows.
 constexpr double kValueBefore = -7.25;
 
+// What a wave the waves of a call hold: all that a function reads.
+struct KeptWave {
+    std::string name;
+    int32_t numType = 0;
+    standin::WaveSizes sizes{};
+    double delta[standin::kMaxWaveDimensions] = {};
+    double offset[standin::kMaxWaveDimensions] = {};
+    std::string units[standin::kMaxWaveDimensions + 1];  // the data units first
+    std::string data;
+};
+
+// Makes the waves a script makes in an empty root. The script runs once;
+// every later case makes its waves from what they held then, as the script
+// would, without parsing it again (the sweep makes them thousands of times).
+void MakeWaves(const std::string& script) {
+    static std::map<std::string, std::vector<KeptWave>> kept;
+    standin::DataFolder& root = TheHost().RootFolder();
+    ClearRoot();
+    auto found = kept.find(script);
+    if (found == kept.end()) {
+        const standin::CommandOutcome made = TheHost().Execute(script);
+        EXPECT_EQ(made.code, 0) << "the waves: line " << made.line << " " << made.statement;
+        std::vector<KeptWave> waves;
+        for (const auto& w : root.Waves()) {
+            KeptWave k;
+            k.name = w->Name();
+            k.numType = w->NumType();
+            k.sizes = w->Sizes();
+            for (int d = 0; d < standin::kMaxWaveDimensions; ++d) {
+                k.delta[d] = w->Delta(d);
+                k.offset[d] = w->Offset(d);
+            }
+            for (int d = -1; d < standin::kMaxWaveDimensions; ++d) k.units[d + 1] = w->Units(d);
+            const int32_t elementBytes = standin::num_type::ElementSize(w->NumType()) * (w->IsComplex() ? 2 : 1);
+            k.data.assign(w->Data(), size_t(w->PointCount()) * size_t(elementBytes));
+            waves.push_back(std::move(k));
+        }
+        kept.emplace(script, std::move(waves));
+        return;
+    }
+    for (const KeptWave& k : found->second) {
+        orvik::Result<standin::Wave*> made = root.MakeWave(k.name, k.numType, k.sizes, false);
+        ASSERT_TRUE(made) << k.name;
+        standin::Wave& w = **made;
+        for (int d = 0; d < standin::kMaxWaveDimensions; ++d) w.SetScaling(d, k.delta[d], k.offset[d]);
+        for (int d = -1; d < standin::kMaxWaveDimensions; ++d) w.SetUnits(d, k.units[d + 1]);
+        std::copy(k.data.begin(), k.data.end(), w.Data());
+    }
+}
+
 // Makes the waves (and then runs `spoil`, when given), then the call.
 Outcome RunCall(const std::string& waves, const std::string& call, const std::function<void()>& spoil = nullptr) {
-    ClearRoot();
-    const standin::CommandOutcome made = TheHost().Execute(waves);
-    EXPECT_EQ(made.code, 0) << "the waves for " << call << ": line " << made.line << " " << made.statement;
+    MakeWaves(waves);
     if (spoil) spoil();
     TheHost().Execute("Variable/G r = " + sweep::NumberText(kValueBefore));
     const std::map<std::string, WaveRecord> before = WavesOfRoot();
@@ -566,8 +644,12 @@ const std::vector<PageRefusal>& PageRefusals() {
         {"qel_find_spec_center", "SetScale/P x -3200, 100, \"kHz\", spectrum", nullptr,
          "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
         {"qel_find_spec_center", "", "qel_find_spec_center(spectrum, -100, 100)",
-         "qel_find_spec_center requires region_from <= region_to and the region, with 5 points on either side, to "
-         "lie within the wave!!!",
+         "qel_find_spec_center requires the point of region_from at or before that of region_to and the region, "
+         "with 5 points on either side, to lie within the wave!!!",
+         kNotComputed},
+        {"qel_find_spec_center", "SetScale/P x 3200, -100, \"Hz\", spectrum", nullptr,
+         "qel_find_spec_center requires the point of region_from at or before that of region_to and the region, "
+         "with 5 points on either side, to lie within the wave!!!",
          kNotComputed},
         {"qel_find_spec_center", "spectrum = 0", nullptr, "qel_find_spec_center requires a region whose area is not 0!!!",
          kNotComputed},
@@ -710,6 +792,10 @@ const std::vector<PageRefusal>& PageRefusals() {
          "\tqel_t2_sprd: ratio has to be a number!!!", kNotComputed},
         {"qel_t2_sprd", "t2x8[0] = 0", nullptr,
          "\tqel_t2_sprd: the first and last values of t2in have to be finite numbers above 0!!!", kNotComputed},
+        {"qel_t2_sprd", "Make/O/N=1/D t2x8 = 0.02\nSetScale/P x 0, 1, \"s\", t2x8", nullptr,
+         "\tqel_t2_sprd: the first and last values of t2in have to differ!!!", kNotComputed},
+        {"qel_t2_sprd", "tau[3] = -0.001", nullptr, "\tqel_t2_sprd: the times of tau_wav have to be 0 or above!!!",
+         kNotComputed},
         {"qel_t2_sprd", "tradeoff[0] = NaN", nullptr,
          "\tqel_t2_sprd: tradeoff values have to be finite numbers!!!", kNotComputed},
         {"qel_t2_sprd", "",
@@ -873,6 +959,145 @@ TEST_P(AnalysisSweep, EveryWaveOfEveryFunctionSpoilt) {
         }
     }
     std::printf("%s: %zu spoilt waves\n", GetParam().library, cases);
+}
+
+// ---- NaN and the infinities inside every wave ------------------------------------------
+
+// The points of a wave of `count` points that hold NaN or an infinity in
+// turn: every point for the whole sweep; in the sample the middle point and
+// the last, which lie in the regions, windows and baselines the base calls
+// read and at the ends of their axes and grids.
+std::vector<int32_t> PointsInside(int32_t count) {
+    std::vector<int32_t> points;
+    if (sweep::WholeSweep()) {
+        for (int32_t k = 0; k < count; ++k) points.push_back(k);
+    } else if (count > 0) {
+        points.push_back(count / 2);
+        if (count - 1 != count / 2) points.push_back(count - 1);
+    }
+    return points;
+}
+
+// Whether a value moved between two outcomes by more than rounding: a
+// value that turns non-finite, or one that moves by more than 1e-10 of
+// `scale`, the largest finite magnitude among the values it stands with.
+// (A spectrum normalised by its largest point and scaled back moves by
+// rounding alone when that point moves.)
+bool MovedBeyondRounding(double before, double after, double scale) {
+    if (std::isnan(before) || std::isnan(after)) return std::isnan(before) != std::isnan(after);
+    if (std::isinf(before) || std::isinf(after)) return before != after;
+    return std::fabs(after - before) > 1e-10 * scale;
+}
+
+double LargestFinite(const std::vector<double>& values) {
+    double largest = 0.0;
+    for (double v : values)
+        if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+    return largest;
+}
+
+// A value of a call's outcome: the function's value (no wave) or a point of
+// a wave.
+struct Place {
+    std::string wave;
+    size_t point = 0;
+    std::string Name() const { return wave.empty() ? "value" : wave + "[" + std::to_string(point) + "]"; }
+};
+
+// The values of a call's outcome that a point's value reaches: those that
+// move between the base call and the call with the point moved a little.
+std::vector<Place> ReachedValues(const Outcome& base, const Outcome& moved) {
+    std::vector<Place> reached;
+    if (MovedBeyondRounding(base.value, moved.value, std::isfinite(base.value) ? std::fabs(base.value) : 0.0))
+        reached.push_back({});
+    for (const auto& [name, record] : base.waves) {
+        auto other = moved.waves.find(name);
+        if (other == moved.waves.end() || other->second.sizes != record.sizes) continue;
+        const double scale = LargestFinite(record.values);
+        for (size_t k = 0; k < record.values.size(); ++k) {
+            if (MovedBeyondRounding(record.values[k], other->second.values[k], scale)) reached.push_back({name, k});
+        }
+    }
+    return reached;
+}
+
+// The value an outcome holds at a place, or none when the outcome has no
+// such place (the wave gone, or of another size than in `base`).
+std::optional<double> ValueAt(const Outcome& o, const Outcome& base, const Place& place) {
+    if (place.wave.empty()) return o.value;
+    auto record = o.waves.find(place.wave);
+    if (record == o.waves.end() || record->second.sizes != base.waves.at(place.wave).sizes) return std::nullopt;
+    return record->second.values[place.point];
+}
+
+// A point's value moved a little: enough to show in a 32-bit float.
+double Moved(double v) { return v + std::max(std::fabs(v), 1.0) * 0x1p-16; }
+
+// NaN, Inf and -Inf put inside every wave each base call gives (one point
+// at a time): each call passes the checks every call passes, and a call
+// that answers 0 with a NaN inside carries it: every value of its outcome
+// that the point reaches (one a small move of the point changes) is no
+// finite number. A NaN made a finite number (by a clamp, a comparison that
+// is false for NaN, a count of points above a level) would read as a result
+// computed from the data. The sample gives each wave NaN at its middle and
+// its last point and one infinity, the sign turning from wave to wave.
+TEST_P(AnalysisSweep, NaNAndInfinitiesInsideEveryWave) {
+    size_t entry = 0, cases = 0;
+    for (auto [function, base] : Functions()) {
+        Calls calls(*base);
+        const Outcome& made = calls.Of(base->call);
+        const std::set<std::string> outputs = made.touched;
+        std::set<std::string> seen;
+        for (const auto& [position, wave] : WaveArguments(*function, base->call)) {
+            if (!seen.insert(wave).second) continue;
+            ++entry;
+            const bool outputsChosen = Allowed(function->name, position, Allowance::ChoosesOutputs);
+            const bool nanIsData = Allowed(function->name, position, Allowance::NaNHasMeaning);
+            MakeWaves(base->waves);
+            const standin::Wave* shown = standin::LookUpWave(wave);
+            ASSERT_NE(shown, nullptr) << base->call << ": " << wave;
+            const int32_t count = shown->PointCount();
+            const std::vector<double> values = shown->Values();
+            auto WithPoint = [&](int32_t k, double v) {
+                return [&wave, k, v] { standin::LookUpWave(wave)->SetPoint(k, v); };
+            };
+            const std::vector<int32_t> points = PointsInside(count);
+            for (size_t at = 0; at < points.size(); ++at) {
+                const int32_t k = points[at];
+                std::vector<double> inside = {NAN};
+                if (sweep::WholeSweep()) {
+                    inside.insert(inside.end(), {INFINITY, -INFINITY});
+                } else if (at == 0) {
+                    inside.push_back(entry % 2 == 0 ? INFINITY : -INFINITY);
+                }
+                for (double v : inside) {
+                    ++cases;
+                    const std::string name = std::string(base->call) + " with " + wave + "[" + std::to_string(k) +
+                                             "] = " + sweep::NumberText(v);
+                    sweep::Watchdog watchdog(name, 300);
+                    const Outcome o = RunCall(base->waves, base->call, WithPoint(k, v));
+                    CheckOutcome(name, o, outputs, outputsChosen);
+                    if (!std::isnan(v) || nanIsData || o.error != 0) continue;
+                    const Outcome moved = RunCall(base->waves, base->call, WithPoint(k, Moved(values[size_t(k)])));
+                    if (moved.error != 0) continue;
+                    std::vector<std::string> finite;
+                    for (const Place& place : ReachedValues(made, moved)) {
+                        const std::optional<double> held = ValueAt(o, made, place);
+                        if (held && std::isfinite(*held))
+                            finite.push_back(place.Name() + " = " + sweep::NumberText(*held));
+                    }
+                    if (!finite.empty()) {
+                        std::string list;
+                        for (size_t f = 0; f < finite.size() && f < 6; ++f) list += " " + finite[f];
+                        if (finite.size() > 6) list += " ... (" + std::to_string(finite.size()) + " in all)";
+                        ADD_FAILURE() << name << " answers 0 with values the NaN reaches made finite:" << list
+                                      << "\n  " << o.Summary();
+                    }
+                }
+            }
+        }
+    }
+    std::printf("%s: %zu waves, %zu cases\n", GetParam().library, entry, cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Analysis, AnalysisSweep,

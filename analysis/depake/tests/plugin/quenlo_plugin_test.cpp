@@ -465,8 +465,8 @@ TEST_F(QuenloPlugin, FrequenciesThatAreNoNumbersNameNoPoint) {
     for (const auto& ends : {std::pair{kNaN, 0.8}, std::pair{-0.8, kNaN}}) {
         Clear();
         ASSERT_EQ(Call("qel_find_spec_center", {W("spectrum"), N(ends.first), N(ends.second)}), 10006);
-        EXPECT_EQ(History(), "qel_find_spec_center requires region_from <= region_to and the region, with 5 points "
-                             "on either side, to lie within the wave!!!\r");
+        EXPECT_EQ(History(), "qel_find_spec_center requires the point of region_from at or before that of "
+                             "region_to and the region, with 5 points on either side, to lie within the wave!!!\r");
     }
     for (double centre : {kNaN, HUGE_VAL, -HUGE_VAL}) {
         Clear();
@@ -878,7 +878,8 @@ TEST_F(QuenloPlugin, DepakeBoundsAndWindowsThatAreNoNumbersAreRefused) {
 }
 
 // A decomposition that does not converge leaves nothing to solve from: the
-// answer is no solution and a chi2 that is not a number, as qel_t2_svd gives.
+// answer is no solution, a spectrum and a chi2 that are not numbers, as
+// qel_t2_svd gives.
 TEST_F(QuenloPlugin, DepakeSvdSolvesNothingAfterAFailedDecomposition) {
     std::vector<double> oriented(16, 0.0);
     oriented[11] = 1.0;
@@ -901,7 +902,8 @@ TEST_F(QuenloPlugin, DepakeSvdSolvesNothingAfterAFailedDecomposition) {
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 1u) << History();
     EXPECT_EQ(lines[0].rfind("\tSVD failure!!!", 0), 0u) << History();
-    EXPECT_EQ(Values("out"), std::vector<double>(16, 0.0));
+    ASSERT_EQ(Values("out").size(), 16u);
+    for (double v : Values("out")) EXPECT_TRUE(std::isnan(v));
     ASSERT_EQ(Values("results").size(), 1u);
     EXPECT_TRUE(std::isnan(Values("results")[0]));
     EXPECT_TRUE(AllReleased());

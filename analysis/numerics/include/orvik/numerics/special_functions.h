@@ -10,10 +10,11 @@
 // smallest normal double of) zero.
 double exp_integral_ei(double x);
 
-// E_n(x), by continued fraction above 1 and by series below. Arguments with no
-// value (n < 0, x < 0, x = 0 with n of 0 or 1) and a continued fraction that
-// does not converge print a notice and give not-a-number; a series that does
-// not converge gives its partial sum after the notice.
+// E_n(x), by continued fraction above 1 and by series below; NaN for x NaN
+// and 0 for x = +infinity, without a notice. Arguments with no value (n < 0,
+// x < 0, x = 0 with n of 0 or 1) and a continued fraction that does not
+// converge print a notice and give not-a-number; a series that does not
+// converge gives its partial sum after the notice.
 double expint(int32_t n, double x);
 
 // Ei(x) for x > 0 by power series up to -ln(EPS), asymptotic series beyond.
