@@ -11,6 +11,8 @@
 // text items, binary items or hexadecimal text; of items or of waves), so
 // that an operation added to the list is swept as soon as it is there, and
 // one whose name fits no row fails the test.
+#include "srx_keywords.h"
+
 #include "driver_failures.h"
 #include "sweep.h"
 #include "swept_drivers.h"
@@ -162,6 +164,37 @@ TEST(SrxArguments, RefusedCommandsAskNothingAndFailedReadsGiveBackWhatTheyTook) 
         runs.RunText(*runner, "@serial-feed COM1 \"9,9\\r\"");
     }
     EXPECT_GE(swept, Rows().size()) << "an operation of the table is no longer in SRX's list";
+    runner.reset();
+    standin::TheHost().Reset();
+}
+
+// The SRX operation's keywords, each as the last of a command with a word
+// too many after it, and each that takes a value given one of the wrong
+// kind after a KILLIO: the command is refused before any keyword acts, so
+// no routine of the serial layer is called (no purge, no settings).
+TEST(SrxArguments, RefusedSettingsChangeNothing) {
+    sw::DriverFailureSweep runs(sw::SerialDriver(), Scene());
+    std::unique_ptr<standin::ScriptRunner> runner = runs.Start(runs.script().lines.size());
+    const std::map<std::string, std::string> values = {
+        {"BAUD", "=19200"}, {"DATABITS", "=7"}, {"STOPBITS", "=1"},   {"PARITY", "=1"},
+        {"IN", "=1"},       {"OUT", "=1"},      {"ECHO", "=0"},       {"PORT", "=1"},
+        {"BUFFER", "=1024"}, {"LINE", "=1"},    {"TERMINALEOL", "=1"},
+    };
+    for (const char* const* keyword = srx::SrxKeywords(); (*keyword)[0] != '\0'; ++keyword) {
+        const auto value = values.find(*keyword);
+        std::vector<std::string> commands = {std::string("SRX KILLIO ") + *keyword +
+                                             (value != values.end() ? value->second : "") + " junk"};
+        if (value != values.end()) commands.push_back(std::string("SRX KILLIO ") + *keyword + "=\"x\"");
+        for (const std::string& command : commands) {
+            sw::Watchdog watchdog(command, 60);
+            const sw::LineOutcome outcome = runs.RunText(*runner, command);
+            EXPECT_NE(outcome.result, 0) << command;
+            EXPECT_TRUE(outcome.calls.empty()) << command << " was refused and asked the port:" << Calls(outcome);
+        }
+    }
+    // The bytes waiting on the line were not purged.
+    for (const std::string line : {"SRXReadBinary/O=1/S=8/T=\"\\r\" s", "@expect-variable s 9,9"})
+        EXPECT_EQ(runs.RunText(*runner, line).failure, "") << line;
     runner.reset();
     standin::TheHost().Reset();
 }
