@@ -309,6 +309,7 @@ int32_t ReadItemBytes(BinaryLine* line, const BinaryFlags& flags, char* item, in
 }
 
 int32_t ReadItems(const BinaryFlags& flags, BinaryLine* line, const std::vector<BinaryItem>& items, int32_t* done) {
+    if (items.empty()) return 0;
     char local[kLocalItemSize];
     BinaryScratchBlock large;
     char* item = flags.itemBytes < kLocalItemSize ? local : large.Get(int64_t(flags.itemBytes) + 1);

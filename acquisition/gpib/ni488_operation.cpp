@@ -275,7 +275,7 @@ struct KeywordRun {
     std::vector<Address> addresses;
     char text[kTextSize] = {};
     char name[kNameBufferSize] = {};
-    bool named = false;
+    bool named = false;  // the optional variable was given
     std::vector<Address> list;
     WaveHandle wave = nullptr;
 
@@ -303,8 +303,8 @@ struct KeywordRun {
             return 0;
         }
         case 't': return GetStringArgument(text);
-        case 'v': named = true; return ReadNumVar(name);
-        case 's': named = true; return ReadStrVar(name);
+        case 'v': return ReadNumVar(name);
+        case 's': return ReadStrVar(name);
         case 'o': {
             // Any further symbol is taken as the variable's name.
             const int32_t next = PeekNextSymbol();
