@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -219,16 +221,86 @@ int32_t WaveItemsForLine(const BinaryFlags& flags, const BinaryWaveInfo& info, c
 
 namespace {
 
+// An item of the command, read and checked before any byte moves: a
+// variable to read into, a number or string to write, or a wave.
+struct BinaryItem {
+    DataFolderHandle folder = nullptr;
+    char name[kQualifiedNameSize] = {};
+    char number[8] = {};  // a number written, as the line carries it
+    std::string text;     // a string written
+    WaveHandle wave = nullptr;
+    BinaryWaveInfo info;
+};
+
+// Whether the flags' item size and format make a number at all.
+bool ItemFormatMakesNumber(const BinaryFlags& flags) {
+    const char item[8] = {};
+    double value = 0;
+    return ConvertNumbers(item, &value, 0, flags.itemBytes, flags.format, 8, kNumFormatFloat) != 1;
+}
+
+// Whether a wave's bytes on the line fit a block, and one the host can give
+// when they cannot go straight into (or out of) the wave's own data.
+bool WaveBlockFits(bool reading, const BinaryFlags& flags, const BinaryWaveInfo& info) {
+    const int64_t bytes = int64_t(flags.itemBytes) * info.values;
+    if (bytes > std::numeric_limits<int32_t>::max()) return false;
+    const bool separate = reading ? info.size < flags.itemBytes
+                                  : !(flags.itemBytes == info.size && flags.format == info.format &&
+                                      !NeedsByteSwap(flags));
+    return !separate || HostCanGiveBlock(bytes);
+}
+
+int32_t ParseItem(int32_t transfer, const BinaryFlags& flags, BinaryLine* line, BinaryItem* item) {
+    switch (transfer) {
+    case kBinaryReadItems:
+        return ExistingVariableArgument(flags.stringMode ? kObjectStringVariable : kObjectNumericVariable,
+                                        &item->folder, item->name);
+    case kBinaryWriteItems: {
+        if (flags.stringMode) {
+            if (PeekNextSymbol() == ',') TakeNextSymbol();
+            return line->StringArgument(&item->text);
+        }
+        double value = 0;
+        if (int32_t error = GetNumberArgument(&value)) return error;
+        if (!IntegerItemTakes(flags, value)) return kHostNotAnInteger;
+        return NumberToItem(flags, value, item->number) ? 0 : line->badItemSize;
+    }
+    default: {
+        item->wave = GetWaveArgument();
+        if (item->wave == nullptr) return kHostNoWave;
+        if (int32_t error = DescribeBinaryWave(item->wave, &item->info)) return error;
+        return WaveBlockFits(transfer == kBinaryReadWaves, flags, item->info) ? 0 : kHostOutOfMemory;
+    }
+    }
+}
+
+// Every item of the command up to the end of its list, checked.
+int32_t ParseItems(int32_t transfer, const BinaryFlags& flags, BinaryLine* line, std::vector<BinaryItem>* items) {
+    while (!AtItemListEnd()) {
+        items->emplace_back();
+        if (int32_t error = ParseItem(transfer, flags, line, &items->back())) return error;
+    }
+    // Numbers and waves are converted between the items and doubles or the
+    // waves' values: a size and format that make no number refuse them all.
+    const bool numbers = transfer == kBinaryReadWaves || transfer == kBinaryWriteWaves || !flags.stringMode;
+    if (numbers && !items->empty() && !ItemFormatMakesNumber(flags)) return line->badItemSize;
+    return 0;
+}
+
 // One item's bytes: up to `size`, ended early by a terminator (consumed, not
 // kept) when the flags have any; *length is the bytes kept. A message that
-// ends early keeps what came.
+// ends early keeps what came. A read that fails gives back what the item
+// took.
 int32_t ReadItemBytes(BinaryLine* line, const BinaryFlags& flags, char* item, int32_t size, int32_t* length) {
     *length = 0;
     if (flags.terminators[0] == 0) return line->Read(item, size, length);
     while (*length < size) {
         char byte = 0;
         int32_t got = 0;
-        if (int32_t error = line->Read(&byte, 1, &got)) return error;
+        if (int32_t error = line->Read(&byte, 1, &got)) {
+            line->GiveBack(item, *length);
+            return error;
+        }
         if (got == 0) break;
         if (IsTerminatorChar(flags, uint8_t(byte))) break;
         item[(*length)++] = byte;
@@ -236,16 +308,13 @@ int32_t ReadItemBytes(BinaryLine* line, const BinaryFlags& flags, char* item, in
     return 0;
 }
 
-int32_t ReadItems(const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
+int32_t ReadItems(const BinaryFlags& flags, BinaryLine* line, const std::vector<BinaryItem>& items, int32_t* done) {
+    if (items.empty()) return 0;
     char local[kLocalItemSize];
     BinaryScratchBlock large;
-    while (!AtItemListEnd()) {
-        DataFolderHandle folder = nullptr;
-        char name[kQualifiedNameSize] = {};
-        const int32_t kind = flags.stringMode ? kObjectStringVariable : kObjectNumericVariable;
-        if (int32_t error = ExistingVariableArgument(kind, &folder, name)) return error;
-        char* item = flags.itemBytes < kLocalItemSize ? local : large.Get(int64_t(flags.itemBytes) + 1);
-        if (item == nullptr) return kHostOutOfMemory;
+    char* item = flags.itemBytes < kLocalItemSize ? local : large.Get(int64_t(flags.itemBytes) + 1);
+    if (item == nullptr) return kHostOutOfMemory;
+    for (const BinaryItem& target : items) {
         // A number cut short has zeros where its missing bytes would be.
         std::memset(item, 0, size_t(flags.itemBytes) + 1);
         int32_t length = 0;
@@ -254,11 +323,11 @@ int32_t ReadItems(const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
         int32_t error = 0;
         if (flags.stringMode) {
             item[length] = 0;
-            error = StoreStringVariable(folder, name, item, length);
+            error = StoreStringVariable(target.folder, target.name, item, length);
         } else {
             double value = 0;
             if (!ItemToNumber(flags, item, &value)) return line->badItemSize;
-            error = StoreNumberVariable(folder, name, value);
+            error = StoreNumberVariable(target.folder, target.name, value);
         }
         if (error) return error;
         ++*done;
@@ -266,20 +335,10 @@ int32_t ReadItems(const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
     return 0;
 }
 
-int32_t WriteItems(const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
-    while (!AtItemListEnd()) {
-        int32_t error = 0;
-        if (flags.stringMode) {
-            if (PeekNextSymbol() == ',') TakeNextSymbol();
-            error = line->WriteStringArgument();
-        } else {
-            double value = 0;
-            if ((error = GetNumberArgument(&value))) return error;
-            if (!IntegerItemTakes(flags, value)) return kHostNotAnInteger;
-            char item[8];
-            if (!NumberToItem(flags, value, item)) return line->badItemSize;
-            error = line->Write(item, flags.itemBytes);
-        }
+int32_t WriteItems(const BinaryFlags& flags, BinaryLine* line, const std::vector<BinaryItem>& items, int32_t* done) {
+    for (const BinaryItem& item : items) {
+        const int32_t error = flags.stringMode ? line->Write(item.text.data(), int32_t(item.text.size()))
+                                               : line->Write(item.number, flags.itemBytes);
         if (error) return error;
         ++*done;
     }
@@ -313,19 +372,16 @@ int32_t WriteWave(const BinaryFlags& flags, BinaryLine* line, const BinaryWaveIn
     return line->Write(out, int32_t(int64_t(flags.itemBytes) * info.values));
 }
 
-int32_t MoveWaves(bool reading, const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
+int32_t MoveWaves(bool reading, const BinaryFlags& flags, BinaryLine* line, const std::vector<BinaryItem>& items,
+                  int32_t* done) {
     BinaryScratchBlock scratch;
-    while (!AtItemListEnd()) {
-        WaveHandle wave = GetWaveArgument();
-        if (wave == nullptr) return kHostNoWave;
-        BinaryWaveInfo info;
-        if (int32_t error = DescribeBinaryWave(wave, &info)) return error;
-        const SignedByte state = LockHandleHigh(wave);
-        char* data = static_cast<char*>(GetWaveDataPointer(wave));
-        const int32_t error = reading ? ReadWave(flags, line, info, data, &scratch)
-                                      : WriteWave(flags, line, info, data, &scratch);
-        HSetState(wave, state);
-        if (reading) MarkWaveModified(wave);
+    for (const BinaryItem& item : items) {
+        const SignedByte state = LockHandleHigh(item.wave);
+        char* data = static_cast<char*>(GetWaveDataPointer(item.wave));
+        const int32_t error = reading ? ReadWave(flags, line, item.info, data, &scratch)
+                                      : WriteWave(flags, line, item.info, data, &scratch);
+        HSetState(item.wave, state);
+        if (reading) MarkWaveModified(item.wave);
         if (error) return error;
         ++*done;
     }
@@ -337,11 +393,14 @@ int32_t MoveWaves(bool reading, const BinaryFlags& flags, BinaryLine* line, int3
 int32_t MoveBinaryItems(int32_t transfer, const BinaryFlags& flags, BinaryLine* line, int32_t* done) {
     *done = 0;
     const bool reading = transfer == kBinaryReadItems || transfer == kBinaryReadWaves;
-    int32_t error = 0;
-    switch (transfer) {
-    case kBinaryReadItems: error = ReadItems(flags, line, done); break;
-    case kBinaryWriteItems: error = WriteItems(flags, line, done); break;
-    default: error = MoveWaves(reading, flags, line, done); break;
+    std::vector<BinaryItem> items;
+    int32_t error = ParseItems(transfer, flags, line, &items);
+    if (error == 0) {
+        switch (transfer) {
+        case kBinaryReadItems: error = ReadItems(flags, line, items, done); break;
+        case kBinaryWriteItems: error = WriteItems(flags, line, items, done); break;
+        default: error = MoveWaves(reading, flags, line, items, done); break;
+        }
     }
     if (flags.quiet && error == (reading ? line->readTimeout : line->writeTimeout)) error = 0;
     return error;

@@ -39,11 +39,13 @@ public:
     }
     int32_t Read(char* bytes, int32_t count, int32_t* got) override { return ReadDeviceBytes(bytes, count, got); }
     int32_t Write(const char* bytes, int32_t count) override { return WriteDeviceBytes(bytes, count); }
+    int32_t GiveBack(const char* bytes, int32_t count) override { return GiveBackToBuffer(bytes, count); }
     // Strings are sent up to their first zero byte, at most 255 bytes.
-    int32_t WriteStringArgument() override {
-        char text[256];
-        if (int32_t error = GetStringArgument(text)) return error;
-        return WriteDeviceBytes(text, int32_t(strnlen(text, sizeof text)));
+    int32_t StringArgument(std::string* text) override {
+        char buffer[256];
+        if (int32_t error = GetStringArgument(buffer)) return error;
+        text->assign(buffer, strnlen(buffer, sizeof buffer));
+        return 0;
     }
 };
 

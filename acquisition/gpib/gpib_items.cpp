@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace busmo {
 
@@ -35,20 +36,6 @@ int32_t TakeBuffered(char* destination, int32_t count) {
     std::memmove(s.inputBuffer, s.inputBuffer + taken, size_t(s.buffered - taken));
     s.buffered -= taken;
     return taken;
-}
-
-// A read that failed gives back the *count characters at `taken` that it
-// took from the front of the buffer, in front of what is left there, and
-// answers `result`. The buffer was emptied for them, so they fit again.
-int32_t PutBackBuffered(const char* taken, int32_t* count, int32_t result) {
-    BusmoState& s = State();
-    if (*count > 0) {
-        std::memmove(s.inputBuffer + *count, s.inputBuffer, size_t(s.buffered));
-        std::memcpy(s.inputBuffer, taken, size_t(*count));
-        s.buffered += *count;
-    }
-    *count = 0;
-    return result;
 }
 
 // The status of the engine read that failed, as a result; 0 when the last
@@ -96,20 +83,34 @@ int32_t EngineReadChars(ReadWriteEngineBlock* block) {
 int32_t EngineWriteChars(ReadWriteEngineBlock* block) { return WriteDeviceBytes(block->buffer, *block->count); }
 
 int32_t EngineReturnChars(ReadWriteEngineBlock* block) {
-    BusmoState& s = State();
-    const int32_t count = *block->count;
-    if (count == 0) return 0;
-    if (count < 0 || count > s.bufferCapacity - s.buffered) {
+    if (*block->count < 0) {
         HistoryPrint("BUG: Busmo ReturnChars\r");
         return 1;
     }
-    std::memmove(s.inputBuffer + count, s.inputBuffer, size_t(s.buffered));
-    std::memcpy(s.inputBuffer, block->buffer, size_t(count));
-    s.buffered += count;
-    return 0;
+    return GiveBackToBuffer(block->buffer, *block->count);
 }
 
 }  // namespace
+
+// A read that failed gives back what it took, the item engine what it read
+// past its items.
+int32_t GiveBackToBuffer(const char* characters, int32_t count) {
+    BusmoState& s = State();
+    if (count <= 0) return 0;
+    if (count > s.bufferCapacity - s.buffered) {
+        const int64_t capacity = int64_t(s.buffered) + count;
+        Ptr larger = capacity <= std::numeric_limits<int32_t>::max() ? NewPtr(int32_t(capacity)) : nullptr;
+        if (larger == nullptr) return kOutOfMemory;
+        if (s.buffered > 0) std::memcpy(larger, s.inputBuffer, size_t(s.buffered));
+        if (s.inputBuffer != nullptr) DisposePtr(s.inputBuffer);
+        s.inputBuffer = larger;
+        s.bufferCapacity = int32_t(capacity);
+    }
+    std::memmove(s.inputBuffer + count, s.inputBuffer, size_t(s.buffered));
+    std::memcpy(s.inputBuffer, characters, size_t(count));
+    s.buffered += count;
+    return 0;
+}
 
 int32_t WriteDeviceBytes(const char* bytes, int32_t count) {
     BusmoState& s = State();
@@ -125,19 +126,23 @@ int32_t WriteDeviceBytes(const char* bytes, int32_t count) {
 
 int32_t ReadDeviceBytes(char* destination, int32_t count, int32_t* got) {
     BusmoState& s = State();
-    *got = 0;
     s.readStatus = 0;
     *got = TakeBuffered(destination, count);
     if (*got >= count) return 0;
     // A read that fails, in test mode for want of bytes or on the device,
-    // leaves the characters it took from the input buffer there, so that
-    // the next read starts where this one did.
-    if (s.testMode != 0) return PutBackBuffered(destination, got, kNoDevice);
-    const int32_t remaining = count - *got;
-    CallDriver<UdBufferRoutine>("ibrd", int(s.device), static_cast<void*>(destination + *got), long(remaining));
-    if (int32_t result = StatusToResult(false)) return PutBackBuffered(destination, got, result);
-    *got += std::clamp(LastStatus().ibcntl, 0, remaining);
-    return 0;
+    // gives back the characters it took, from the input buffer and from the
+    // device, so that the next read starts where this one did.
+    int32_t result = kNoDevice;
+    if (s.testMode == 0) {
+        const int32_t remaining = count - *got;
+        CallDriver<UdBufferRoutine>("ibrd", int(s.device), static_cast<void*>(destination + *got), long(remaining));
+        *got += std::clamp(LastStatus().ibcntl, 0, remaining);
+        result = StatusToResult(false);
+        if (result == 0) return 0;
+    }
+    GiveBackToBuffer(destination, *got);
+    *got = 0;
+    return result;
 }
 
 int32_t ExchangeGpibItems(ReadWriteMode mode) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace busmo {
 
@@ -49,9 +50,9 @@ struct Outcome {
 
 Outcome Early(int32_t result) { return {result, true}; }
 
-int32_t Probe(int32_t* descriptor, int32_t error) {
-    int32_t value = 0;
-    if (int32_t e = GetLongArgument(&value)) return e;
+// A board or device descriptor takes the value, which the driver is asked
+// about (ibwait) to tell whether it knows it.
+int32_t Probe(int32_t* descriptor, int32_t value, int32_t error) {
     *descriptor = value;
     CallDriver<UdValueRoutine>("ibwait", int(value), 0);
     return (LastStatus().ibsta & kStatusErr) != 0 ? error : 0;
@@ -86,60 +87,95 @@ int32_t OnDevice(const char* routine) {
     return StatusToResult(true);
 }
 
-Outcome ReadSerialPoll() {
-    char name[kNameBufferSize] = {};
-    if (GetNumVarNameArgument(name) < 0) return Early(kNotNumericVariable);
-    if (int32_t error = RequireDevice()) return {error};
-    // Stored even when the poll fails, so it starts as 0, not as whatever
-    // the driver left.
-    char byte = 0;
-    CallDriver<UdBytePointerRoutine>("ibrsp", int(State().device), &byte);
-    const int32_t result = StatusToResult(false);
-    if (int32_t error = StoreNamedNumber(name, uint8_t(byte))) return {error};
-    return {result};
-}
+// One keyword with its argument, read before any keyword of the command
+// acts.
+struct KeywordRun {
+    int32_t keyword = -1;
+    int32_t value = 0;                   // BOARD, DEVICE, TESTMODE
+    char name[kNameBufferSize] = {};     // READSERIALPOLL
 
-Outcome TestMode() {
-    if (TakeNextSymbol() != '=') return Early(kExpectedEquals);
-    int32_t mode = 0;
-    if (int32_t error = GetLongArgument(&mode)) return Early(error);
-    BusmoState& s = State();
-    if (mode == s.testMode) return {};
-    const int32_t size = mode != 0 ? kTestModeBufferSize : kInputBufferSize;
-    Ptr buffer = NewPtr(size);
-    if (buffer == nullptr) return Early(kOutOfMemory);
-    if (s.inputBuffer != nullptr) DisposePtr(s.inputBuffer);
-    s.inputBuffer = buffer;
-    s.bufferCapacity = size;
-    s.buffered = 0;
-    s.testMode = mode;
-    return {};
-}
+    // Its argument: a failure ends the operation early (no /Q handling),
+    // as QUIT that does not end the command does.
+    Outcome ReadArgument() {
+        switch (keyword) {
+        case kQuit: return Early(CheckEndOfCommand() != 0 ? kMustEndCommand : 0);
+        case kBoard:
+        case kDevice: return Early(GetLongArgument(&value));
+        case kReadSerialPoll: return Early(GetNumVarNameArgument(name) < 0 ? kNotNumericVariable : 0);
+        case kTestModeKeyword:
+            if (TakeNextSymbol() != '=') return Early(kExpectedEquals);
+            return Early(GetLongArgument(&value));
+        default: return {};
+        }
+    }
 
-Outcome RunKeyword(int32_t keyword) {
-    BusmoState& s = State();
-    switch (keyword) {
-    case kQuit:
-        if (CheckEndOfCommand() != 0) return Early(kMustEndCommand);
-        SetPluginModeFlags(kUnloadable);
-        return Early(0);
-    case kBoard:
-        if (int32_t error = Probe(&s.board, kBoardDoesNotExist)) return Early(error);
-        return {};
-    case kDevice:
-        if (int32_t error = Probe(&s.device, kDeviceDoesNotExist)) return Early(error);
-        return {};
-    case kShowBuffer: ShowBuffer(); return {};
-    case kClearBuffer: s.buffered = 0; return {};
-    case kInterfaceClear: return {InterfaceClear()};
-    case kKillIo:
+    Outcome Run() {
+        BusmoState& s = State();
+        switch (keyword) {
+        case kQuit:
+            SetPluginModeFlags(kUnloadable);
+            return Early(0);
+        case kBoard:
+            if (int32_t error = Probe(&s.board, value, kBoardDoesNotExist)) return Early(error);
+            return {};
+        case kDevice:
+            if (int32_t error = Probe(&s.device, value, kDeviceDoesNotExist)) return Early(error);
+            return {};
+        case kShowBuffer: ShowBuffer(); return {};
+        case kClearBuffer: s.buffered = 0; return {};
+        case kInterfaceClear: return {InterfaceClear()};
+        case kKillIo:
+            s.buffered = 0;
+            return {InterfaceClear()};
+        case kDeviceClear: return {OnDevice("ibclr")};
+        case kReadSerialPoll: return ReadSerialPoll();
+        case kGoToLocal: return {OnDevice("ibloc")};
+        case kTestModeKeyword: return TestMode();
+        default: return {};
+        }
+    }
+
+    Outcome ReadSerialPoll() {
+        if (int32_t error = RequireDevice()) return {error};
+        // Stored even when the poll fails, so it starts as 0, not as
+        // whatever the driver left.
+        char byte = 0;
+        CallDriver<UdBytePointerRoutine>("ibrsp", int(State().device), &byte);
+        const int32_t result = StatusToResult(false);
+        if (int32_t error = StoreNamedNumber(name, uint8_t(byte))) return {error};
+        return {result};
+    }
+
+    Outcome TestMode() {
+        BusmoState& s = State();
+        if (value == s.testMode) return {};
+        const int32_t size = value != 0 ? kTestModeBufferSize : kInputBufferSize;
+        Ptr buffer = NewPtr(size);
+        if (buffer == nullptr) return Early(kOutOfMemory);
+        if (s.inputBuffer != nullptr) DisposePtr(s.inputBuffer);
+        s.inputBuffer = buffer;
+        s.bufferCapacity = size;
         s.buffered = 0;
-        return {InterfaceClear()};
-    case kDeviceClear: return {OnDevice("ibclr")};
-    case kReadSerialPoll: return ReadSerialPoll();
-    case kGoToLocal: return {OnDevice("ibloc")};
-    case kTestModeKeyword: return TestMode();
-    default: return {};
+        s.testMode = value;
+        return {};
+    }
+};
+
+// Every keyword of the command with its argument, up to the end of the
+// command, before any of them acts: a command refused for its keywords
+// has asked no device anything.
+Outcome ReadKeywords(std::vector<KeywordRun>* runs) {
+    for (;;) {
+        int32_t keyword = -1;
+        const int32_t read = GetKeywordArgument(kKeywords, &keyword);
+        // No name: the end of the command, or text that is no keyword,
+        // which the end check refuses.
+        if (read == kNoMoreKeywords) return {CheckEndOfCommand()};
+        if (read != 0) return {read};
+        runs->emplace_back();
+        runs->back().keyword = keyword;
+        const Outcome outcome = runs->back().ReadArgument();
+        if (outcome.result != 0) return outcome;
     }
 }
 
@@ -168,23 +204,12 @@ int32_t GPIBOperation() {
     }
     if (quiet)
         if (int32_t error = CheckFlagVariable()) return error;
-    Outcome outcome;
-    for (;;) {
-        int32_t keyword = -1;
-        const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-        // No name: the end of the command, or text that is no keyword,
-        // which the end check refuses.
-        if (read == kNoMoreKeywords) {
-            outcome.result = CheckEndOfCommand();
-            break;
-        }
-        if (read != 0) {
-            outcome.result = read;
-            break;
-        }
-        outcome = RunKeyword(keyword);
+    std::vector<KeywordRun> runs;
+    Outcome outcome = ReadKeywords(&runs);
+    if (outcome.early) return outcome.result;
+    for (size_t k = 0; k < runs.size() && outcome.result == 0; ++k) {
+        outcome = runs[k].Run();
         if (outcome.early) return outcome.result;
-        if (outcome.result != 0) break;
     }
     if (!quiet) return outcome.result;
     SetFlagVariable(outcome.result);

@@ -1,7 +1,9 @@
-// Each keyword reads its arguments (any error ends the operation before the
-// driver is called and leaves the status variables alone), calls its
-// routine, stores its results and the status words, and, without /Q, turns a
-// failed or timed-out call into its error.
+// Every keyword of the command is read with its arguments first, up to the
+// end of the command: any error there ends the operation before the driver
+// is called and leaves the status variables alone, so that a command refused
+// for its arguments has asked no device anything. Then each keyword in turn
+// calls its routine, stores its results and the status words, and, without
+// /Q, turns a failed or timed-out call into its error.
 #include "ni488_operation.h"
 
 #include "busmo_errors.h"
@@ -49,6 +51,19 @@ const char* const kKeywords[] = {
     "TRIGGER", "TRIGGERLIST", "WAITSRQ", "",
 };
 static_assert(std::size(kKeywords) == kWaitSrq + 2);
+
+// Each keyword's arguments, one letter each, in the order they are read
+// (see Ni488KeywordArguments).
+const char* const kArguments[] = {
+    "nn", "n", "ntc", "nn", "nn", "nn", "tv", "nn", "nn", "n",
+    "nn", "nn", "n", "nn", "nsc", "nt", "nv", "nn", "nv", "nn",
+    "nn", "n", "nn", "nn", "n", "nn", "ntc", "nt", "nnnv", "nnnnnno",
+    "nt", "nnn", "nv", "n", "nnv", "nlr", "na", "nl", "nl", "nl",
+    "nlrn", "nlv", "na", "nv", "nann", "nl", "ndcn", "nav",
+    "nadcn", "na", "nl", "nadcn", "ndc", "ndcn", "n", "nldcn", "n",
+    "nl", "nl", "nv", "nlr", "na", "nl", "nv",
+};
+static_assert(std::size(kArguments) == kWaitSrq + 1);
 
 // Routines whose keyword takes a descriptor and one number.
 struct ValueRoutine {
@@ -248,17 +263,107 @@ bool Failed() { return (LastStatus().ibsta & kStatusErr) != 0; }
 // What the driver's count says was moved, never more than `limit`.
 int32_t CountWithin(int32_t limit) { return std::clamp(LastStatus().ibcntl, 0, limit); }
 
-// One keyword: its arguments, the call and its results. The status words
-// are stored by the caller after a call.
+// One keyword: its arguments, read and checked before any keyword of the
+// command calls the driver, then its call and its results. The status
+// words are stored by the caller after a call.
 struct KeywordRun {
-    int32_t keyword;
+    int32_t keyword = -1;
+    // The arguments in the order of the keyword's letters: numbers and
+    // counts, addresses, the text, the variable's name, the address list,
+    // the wave.
+    std::vector<int32_t> numbers;
+    std::vector<Address> addresses;
+    char text[kTextSize] = {};
+    char name[kNameBufferSize] = {};
+    bool named = false;  // the optional variable was given
+    std::vector<Address> list;
+    WaveHandle wave = nullptr;
+
+    int32_t Number(size_t i) const { return i < numbers.size() ? numbers[i] : 0; }
+    Address AddressArgument() const { return addresses.empty() ? Address(0) : addresses[0]; }
+
+    int32_t ReadArgument(char kind) {
+        switch (kind) {
+        case 'n': {
+            int32_t value = 0;
+            if (int32_t error = GetLongArgument(&value)) return error;
+            numbers.push_back(value);
+            return 0;
+        }
+        case 'c': {
+            int32_t value = 0;
+            if (int32_t error = ReadCount(&value)) return error;
+            numbers.push_back(value);
+            return 0;
+        }
+        case 'a': {
+            Address address = 0;
+            if (int32_t error = ReadAddress(&address)) return error;
+            addresses.push_back(address);
+            return 0;
+        }
+        case 't': return GetStringArgument(text);
+        case 'v': return ReadNumVar(name);
+        case 's': return ReadStrVar(name);
+        case 'o': {
+            // Any further symbol is taken as the variable's name.
+            const int32_t next = PeekNextSymbol();
+            if (next == 0 || next == ';' || next == '|') return 0;
+            named = true;
+            return ReadNumVar(name);
+        }
+        case 'l': return ReadAddressList(&list);
+        case 'r': return ReadRealWave(&wave, kExpectedResultsWave);
+        default: return ReadDataWave(&wave);
+        }
+    }
+
+    // The arguments, then what they must hold besides their kinds.
+    int32_t ReadArguments() {
+        for (const char* kind = kArguments[keyword]; *kind != '\0'; ++kind)
+            if (int32_t error = ReadArgument(*kind)) return error;
+        switch (keyword) {
+        case kFindLstn:
+            if (Number(1) < 1 || Number(1) > kResultEntries) return kBadFindLstnLimit;
+            return 0;
+        // A count whose block the host cannot give is refused here, the
+        // reply staying with the device.
+        case kIbrd: return Number(1) < kTextSize || HostCanGiveBlock(int64_t(Number(1)) + 1) ? 0 : kOutOfMemory;
+        case kRcvRespMsg:
+        case kReceive: return HostCanGiveBlock(std::max(Number(1), 1)) ? 0 : kOutOfMemory;
+        case kSend:
+        case kSendCmds:
+        case kSendDataBytes:
+        case kSendList: {
+            const void* data = nullptr;
+            return DataToSend(wave, Number(1), &data);
+        }
+        default: return 0;
+        }
+    }
 
     int32_t Run() {
-        if (const char* r = RoutineFor(kValueRoutines, keyword)) return DescriptorAndValue(r);
-        if (const char* r = RoutineFor(kDescriptorRoutines, keyword)) return DescriptorOnly(r);
-        if (const char* r = RoutineFor(kListRoutines, keyword)) return BoardAndList(r);
-        if (const char* r = RoutineFor(kAddressRoutines, keyword)) return BoardAndAddress(r);
-        if (const char* r = RoutineFor(kBoardResultRoutines, keyword)) return BoardResult(r);
+        if (const char* r = RoutineFor(kValueRoutines, keyword)) {
+            Call<UdValueRoutine>(r, int(Number(0)), int(Number(1)));
+            return 0;
+        }
+        if (const char* r = RoutineFor(kDescriptorRoutines, keyword)) {
+            Call<UdRoutine>(r, int(Number(0)));
+            return 0;
+        }
+        if (const char* r = RoutineFor(kListRoutines, keyword)) {
+            Call<BoardListRoutine>(r, int(Number(0)), list.data());
+            return 0;
+        }
+        if (const char* r = RoutineFor(kAddressRoutines, keyword)) {
+            Call<BoardAddressRoutine>(r, int(Number(0)), AddressArgument());
+            return 0;
+        }
+        if (const char* r = RoutineFor(kBoardResultRoutines, keyword)) {
+            short result = 0;
+            Call<BoardResultRoutine>(r, int(Number(0)), &result);
+            return StoreNamedNumber(name, result);
+        }
         switch (keyword) {
         case kIbcmd: return SendText("ibcmd");
         case kIbwrt: return SendText("ibwrt");
@@ -270,25 +375,32 @@ struct KeywordRun {
         case kIbrsp: return PollByte("ibrsp", false);
         case kIbln: return Listen();
         case kIbdev: return Dev();
-        case kIbbna: return BoardName();
-        case kIbconfig: return Config();
+        case kIbbna: return File("ibbna");
+        case kIbconfig:
+            Call<ConfigRoutine>("ibconfig", int(Number(0)), int(Number(1)), int(Number(2)));
+            return 0;
         case kIblines: return Lines();
-        case kIbllo: return Llo();
+        // The lock-out keyword calls nothing: the status variables repeat
+        // the last call's words.
+        case kIbllo: called = true; return 0;
         case kIbask: return Ask();
         case kAllSpoll: return ListResults("AllSpoll");
         case kTestSys: return ListResults("TestSys");
         case kFindLstn: return FindListeners();
         case kFindRqs: return FindRqs();
-        case kPPollConfig: return PPollConfig();
+        case kPPollConfig:
+            Call<BoardPPollConfigRoutine>("PPollConfig", int(Number(0)), AddressArgument(), int(Number(1)),
+                                          int(Number(2)));
+            return 0;
         case kRcvRespMsg: return ReceiveInto(false);
         case kReceive: return ReceiveInto(true);
         case kReadStatusByte: return ReadStatusByte();
-        case kSend: return SendData(kSend);
-        case kSendCmds: return SendData(kSendCmds);
-        case kSendDataBytes: return SendData(kSendDataBytes);
-        case kSendList: return SendData(kSendList);
-        case kSendIfc: return BoardOnly("SendIFC");
-        case kSendLlo: return BoardOnly("SendLLO");
+        case kSend:
+        case kSendCmds:
+        case kSendDataBytes:
+        case kSendList: return SendData();
+        case kSendIfc: Call<BoardRoutine>("SendIFC", int(Number(0))); return 0;
+        case kSendLlo: Call<BoardRoutine>("SendLLO", int(Number(0))); return 0;
         default: return 0;
         }
     }
@@ -303,84 +415,21 @@ struct KeywordRun {
         called = true;
     }
 
-    int32_t DescriptorAndValue(const char* routine) {
-        int32_t ud = 0, v = 0;
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = GetLongArgument(&v)) return error;
-        Call<UdValueRoutine>(routine, int(ud), int(v));
-        return 0;
-    }
-
-    int32_t DescriptorOnly(const char* routine) {
-        int32_t ud = 0;
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        Call<UdRoutine>(routine, int(ud));
-        return 0;
-    }
-
-    int32_t BoardOnly(const char* routine) {
-        int32_t board = 0;
-        if (int32_t error = GetLongArgument(&board)) return error;
-        Call<BoardRoutine>(routine, int(board));
-        return 0;
-    }
-
-    int32_t BoardAndList(const char* routine) {
-        int32_t board = 0;
-        std::vector<Address> list;
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (int32_t error = ReadAddressList(&list)) return error;
-        Call<BoardListRoutine>(routine, int(board), list.data());
-        return 0;
-    }
-
-    int32_t BoardAndAddress(const char* routine) {
-        int32_t board = 0;
-        Address address = 0;
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (int32_t error = ReadAddress(&address)) return error;
-        Call<BoardAddressRoutine>(routine, int(board), address);
-        return 0;
-    }
-
-    int32_t BoardResult(const char* routine) {
-        int32_t board = 0;
-        char name[kNameBufferSize] = {};
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (int32_t error = ReadNumVar(name)) return error;
-        short result = 0;
-        Call<BoardResultRoutine>(routine, int(board), &result);
-        return StoreNamedNumber(name, result);
-    }
-
     int32_t SendText(const char* routine) {
-        int32_t ud = 0, count = 0;
-        char text[kTextSize] = {};
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = GetStringArgument(text)) return error;
-        if (int32_t error = ReadCount(&count)) return error;
         // The text buffer is all there is to send.
-        if (count > kTextSize) count = int32_t(std::strlen(text));
-        Call<UdConstBufferRoutine>(routine, int(ud), static_cast<const void*>(text), long(count));
+        const int32_t count = Number(1) > kTextSize ? int32_t(std::strlen(text)) : Number(1);
+        Call<UdConstBufferRoutine>(routine, int(Number(0)), static_cast<const void*>(text), long(count));
         return 0;
     }
 
     int32_t Find() {
-        char text[kTextSize] = {};
-        char name[kNameBufferSize] = {};
-        if (int32_t error = GetStringArgument(text)) return error;
-        if (int32_t error = ReadNumVar(name)) return error;
         const int32_t ud = CallDriverForDescriptor<FindRoutine>("ibfind", static_cast<const char*>(text));
         called = true;
         return StoreNamedNumber(name, ud);
     }
 
     int32_t ReadIntoString() {
-        int32_t ud = 0, count = 0;
-        char name[kNameBufferSize] = {};
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = ReadStrVar(name)) return error;
-        if (int32_t error = ReadCount(&count)) return error;
+        const int32_t count = Number(1);
         char local[kTextSize] = {};
         std::unique_ptr<Block> block;
         char* buffer = local;
@@ -389,115 +438,52 @@ struct KeywordRun {
             if (block->p == nullptr) return kOutOfMemory;
             buffer = block->p;
         }
-        Call<UdBufferRoutine>("ibrd", int(ud), static_cast<void*>(buffer), long(count));
+        Call<UdBufferRoutine>("ibrd", int(Number(0)), static_cast<void*>(buffer), long(count));
         // The text ends after the bytes read, or at the first zero among them.
         buffer[CountWithin(count)] = '\0';
         return SetStringVariableValue(name, buffer) != 0 ? kNotStringVariable : 0;
     }
 
+    // A descriptor or board and a text: a file's path or a board's name.
     int32_t File(const char* routine) {
-        int32_t ud = 0;
-        char text[kTextSize] = {};
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = GetStringArgument(text)) return error;
-        Call<UdTextRoutine>(routine, int(ud), static_cast<const char*>(text));
+        Call<UdTextRoutine>(routine, int(Number(0)), static_cast<const char*>(text));
         return 0;
     }
 
     int32_t PollByte(const char* routine, bool asSigned) {
-        int32_t ud = 0;
-        char name[kNameBufferSize] = {};
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = ReadNumVar(name)) return error;
         char byte = 0;
-        Call<UdBytePointerRoutine>(routine, int(ud), &byte);
+        Call<UdBytePointerRoutine>(routine, int(Number(0)), &byte);
         return StoreNamedNumber(name, asSigned ? double(int8_t(byte)) : double(uint8_t(byte)));
     }
 
     int32_t Listen() {
-        int32_t ud = 0, pad = 0, sad = 0;
-        char name[kNameBufferSize] = {};
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = GetLongArgument(&pad)) return error;
-        if (int32_t error = GetLongArgument(&sad)) return error;
-        if (int32_t error = ReadNumVar(name)) return error;
         short listen = 0;
-        Call<LnRoutine>("ibln", int(ud), int(pad), int(sad), &listen);
+        Call<LnRoutine>("ibln", int(Number(0)), int(Number(1)), int(Number(2)), &listen);
         return StoreNamedNumber(name, listen);
     }
 
     int32_t Dev() {
-        int32_t v[6] = {};
-        for (int32_t& value : v)
-            if (int32_t error = GetLongArgument(&value)) return error;
-        char name[kNameBufferSize] = {};
-        const int32_t next = PeekNextSymbol();
-        const bool named = next != 0 && next != ';' && next != '|';
-        if (named)
-            if (int32_t error = ReadNumVar(name)) return error;
-        const int32_t ud = CallDriverForDescriptor<DevRoutine>("ibdev", int(v[0]), int(v[1]), int(v[2]), int(v[3]),
-                                                               int(v[4]), int(v[5]));
+        const int32_t ud = CallDriverForDescriptor<DevRoutine>("ibdev", int(Number(0)), int(Number(1)), int(Number(2)),
+                                                               int(Number(3)), int(Number(4)), int(Number(5)));
         called = true;
         return named ? StoreNamedNumber(name, ud) : 0;
     }
 
-    int32_t BoardName() {
-        int32_t ud = 0;
-        char text[kTextSize] = {};
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = GetStringArgument(text)) return error;
-        Call<UdTextRoutine>("ibbna", int(ud), static_cast<const char*>(text));
-        return 0;
-    }
-
-    int32_t Config() {
-        int32_t ud = 0, option = 0, value = 0;
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = GetLongArgument(&option)) return error;
-        if (int32_t error = GetLongArgument(&value)) return error;
-        Call<ConfigRoutine>("ibconfig", int(ud), int(option), int(value));
-        return 0;
-    }
-
     int32_t Lines() {
-        int32_t ud = 0;
-        char name[kNameBufferSize] = {};
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = ReadNumVar(name)) return error;
         short lines = 0;
-        Call<UdShortPointerRoutine>("iblines", int(ud), &lines);
+        Call<UdShortPointerRoutine>("iblines", int(Number(0)), &lines);
         return StoreNamedNumber(name, lines & 0xFFFF);
     }
 
-    // The lock-out keyword calls nothing: the status variables repeat the
-    // last call's words.
-    int32_t Llo() {
-        int32_t ud = 0;
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        called = true;
-        return 0;
-    }
-
     int32_t Ask() {
-        int32_t ud = 0, option = 0;
-        char name[kNameBufferSize] = {};
-        if (int32_t error = GetLongArgument(&ud)) return error;
-        if (int32_t error = GetLongArgument(&option)) return error;
-        if (int32_t error = ReadNumVar(name)) return error;
         int value = 0;
-        Call<AskRoutine>("ibask", int(ud), int(option), &value);
+        Call<AskRoutine>("ibask", int(Number(0)), int(Number(1)), &value);
         return StoreNamedNumber(name, int16_t(value));
     }
 
     int32_t ListResults(const char* routine) {
-        int32_t board = 0;
-        std::vector<Address> list;
-        WaveHandle wave = nullptr;
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (int32_t error = ReadAddressList(&list)) return error;
-        if (int32_t error = ReadRealWave(&wave, kExpectedResultsWave)) return error;
         short results[kResultEntries] = {};
-        Call<BoardListResultsRoutine>(routine, int(board), list.data(), results);
+        Call<BoardListResultsRoutine>(routine, int(Number(0)), list.data(), results);
         if (Failed()) return 0;
         // The self test gives one result per address; a poll says how many.
         const int32_t count = keyword == kTestSys ? int32_t(list.size()) - 1 : LastStatus().ibcntl;
@@ -506,98 +492,47 @@ struct KeywordRun {
     }
 
     int32_t FindListeners() {
-        int32_t board = 0, limit = 0;
-        std::vector<Address> list;
-        WaveHandle wave = nullptr;
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (int32_t error = ReadAddressList(&list)) return error;
-        if (int32_t error = ReadRealWave(&wave, kExpectedResultsWave)) return error;
-        if (int32_t error = GetLongArgument(&limit)) return error;
-        if (limit < 1 || limit > kResultEntries) return kBadFindLstnLimit;
         short results[kResultEntries] = {};
-        Call<BoardListResultsLimitRoutine>("FindLstn", int(board), list.data(), results, int(limit));
+        Call<BoardListResultsLimitRoutine>("FindLstn", int(Number(0)), list.data(), results, int(Number(1)));
         if (!Failed()) StoreResults(wave, results, LastStatus().ibcntl);
         return 0;
     }
 
     int32_t FindRqs() {
-        int32_t board = 0;
-        std::vector<Address> list;
-        char name[kNameBufferSize] = {};
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (int32_t error = ReadAddressList(&list)) return error;
-        if (int32_t error = ReadNumVar(name)) return error;
         short status = 0;
-        Call<BoardListStatusRoutine>("FindRQS", int(board), list.data(), &status);
+        Call<BoardListStatusRoutine>("FindRQS", int(Number(0)), list.data(), &status);
         return StoreNamedNumber(name, status);
     }
 
-    int32_t PPollConfig() {
-        int32_t board = 0, line = 0, sense = 0;
-        Address address = 0;
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (int32_t error = ReadAddress(&address)) return error;
-        if (int32_t error = GetLongArgument(&line)) return error;
-        if (int32_t error = GetLongArgument(&sense)) return error;
-        Call<BoardPPollConfigRoutine>("PPollConfig", int(board), address, int(line), int(sense));
-        return 0;
-    }
-
     int32_t ReceiveInto(bool addressed) {
-        int32_t board = 0, count = 0, termination = 0;
-        Address address = 0;
-        WaveHandle wave = nullptr;
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (addressed)
-            if (int32_t error = ReadAddress(&address)) return error;
-        if (int32_t error = ReadDataWave(&wave)) return error;
-        if (int32_t error = ReadCount(&count)) return error;
-        if (int32_t error = GetLongArgument(&termination)) return error;
+        const int32_t count = Number(1);
         Block block(count);
         if (block.p == nullptr) return kOutOfMemory;
         if (addressed)
-            Call<BoardReceiveRoutine>("Receive", int(board), address, static_cast<void*>(block.p), long(count),
-                                      int(termination));
+            Call<BoardReceiveRoutine>("Receive", int(Number(0)), AddressArgument(), static_cast<void*>(block.p),
+                                      long(count), int(Number(2)));
         else
-            Call<BoardRespRoutine>("RcvRespMsg", int(board), static_cast<void*>(block.p), long(count),
-                                   int(termination));
+            Call<BoardRespRoutine>("RcvRespMsg", int(Number(0)), static_cast<void*>(block.p), long(count),
+                                   int(Number(2)));
         if (Failed()) return 0;
         return StoreReceived(wave, block.p, CountWithin(count));
     }
 
     int32_t ReadStatusByte() {
-        int32_t board = 0;
-        Address address = 0;
-        char name[kNameBufferSize] = {};
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (int32_t error = ReadAddress(&address)) return error;
-        if (int32_t error = ReadNumVar(name)) return error;
         short status = 0;
-        Call<BoardAddressResultRoutine>("ReadStatusByte", int(board), address, &status);
+        Call<BoardAddressResultRoutine>("ReadStatusByte", int(Number(0)), AddressArgument(), &status);
         return StoreNamedNumber(name, status);
     }
 
-    int32_t SendData(int32_t which) {
-        int32_t board = 0, count = 0, eotMode = 0;
-        Address address = 0;
-        std::vector<Address> list;
-        WaveHandle wave = nullptr;
-        if (int32_t error = GetLongArgument(&board)) return error;
-        if (which == kSend)
-            if (int32_t error = ReadAddress(&address)) return error;
-        if (which == kSendList)
-            if (int32_t error = ReadAddressList(&list)) return error;
-        if (int32_t error = ReadDataWave(&wave)) return error;
-        if (int32_t error = ReadCount(&count)) return error;
-        if (which != kSendCmds)
-            if (int32_t error = GetLongArgument(&eotMode)) return error;
+    int32_t SendData() {
+        const int32_t board = Number(0), count = Number(1), eotMode = Number(2);
         // Locked before its data's address is taken: the block stays put
         // until the driver is done with it.
         WaveLock lock(wave);
         const void* data = nullptr;
         if (int32_t error = DataToSend(wave, count, &data)) return error;
-        switch (which) {
-        case kSend: Call<BoardSendRoutine>("Send", int(board), address, data, long(count), int(eotMode)); break;
+        switch (keyword) {
+        case kSend: Call<BoardSendRoutine>("Send", int(board), AddressArgument(), data, long(count), int(eotMode)); break;
         case kSendCmds: Call<BoardCmdsRoutine>("SendCmds", int(board), data, long(count)); break;
         case kSendDataBytes:
             Call<BoardDataRoutine>("SendDataBytes", int(board), data, long(count), int(eotMode));
@@ -610,9 +545,26 @@ struct KeywordRun {
     }
 };
 
+// Every keyword of the command with its arguments, up to the end of the
+// command.
+int32_t ReadKeywords(std::vector<KeywordRun>* runs) {
+    for (;;) {
+        int32_t keyword = -1;
+        const int32_t read = GetKeywordArgument(kKeywords, &keyword);
+        // No name: the end of the command, or text that is no keyword (an
+        // argument too many), which the end check refuses.
+        if (read == kNoMoreKeywords) return CheckEndOfCommand();
+        if (read != 0) return read;
+        runs->emplace_back();
+        runs->back().keyword = keyword;
+        if (int32_t error = runs->back().ReadArguments()) return error;
+    }
+}
+
 }  // namespace
 
 const char* const* Ni488Keywords() { return kKeywords; }
+const char* const* Ni488KeywordArguments() { return kArguments; }
 
 int32_t Ni488ErrorToCode(int32_t iberr) {
     switch (iberr) {
@@ -634,14 +586,9 @@ int32_t NI488Operation() {
     }
     for (const char* status : {"V_ibsta", "V_iberr", "V_ibcnt"})
         if (int32_t error = CheckNumberVariable(status)) return error;
-    for (;;) {
-        int32_t keyword = -1;
-        const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-        // No name: the end of the command, or text that is no keyword (an
-        // argument too many), which the end check refuses.
-        if (read == kNoMoreKeywords) return CheckEndOfCommand();
-        if (read != 0) return read;
-        KeywordRun run{keyword};
+    std::vector<KeywordRun> runs;
+    if (int32_t error = ReadKeywords(&runs)) return error;
+    for (KeywordRun& run : runs) {
         const int32_t error = run.Run();
         if (run.called) StoreStatus();
         if (error != 0) return error;
@@ -650,6 +597,7 @@ int32_t NI488Operation() {
         if (s.ibsta & kStatusErr) return Ni488ErrorToCode(s.iberr);
         if (s.ibsta & kStatusTimo) return kTimedOutCode;
     }
+    return 0;
 }
 
 }  // namespace busmo

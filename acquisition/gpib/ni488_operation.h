@@ -13,5 +13,11 @@ int32_t NI488Operation();
 int32_t Ni488ErrorToCode(int32_t iberr);
 // The operation's keywords, in table order, ended by an empty one.
 const char* const* Ni488Keywords();
+// Each keyword's arguments in the same order, one letter each as they are
+// read: n a number, c a count (0 or more), a a bus address, t a text, v a
+// numeric variable that receives a result, s a string variable that
+// receives a text, o an optional numeric variable, l an address list, r a
+// results wave, d a data wave.
+const char* const* Ni488KeywordArguments();
 
 }  // namespace busmo

@@ -29,8 +29,6 @@ constexpr int32_t kNotAnInteger = 716;
 constexpr int32_t kStringTooLong = 717;
 
 constexpr int32_t kTicksPerSecond = 60;
-// Items shorter than this are read into a buffer on the stack.
-constexpr int32_t kLocalItemSize = 256;
 // Names the qualified-name request fills (32 bytes and a spare zero).
 constexpr int32_t kNameBufferSize = 33;
 
@@ -75,8 +73,8 @@ int32_t StringArgumentError() {
 }
 
 // The port as a binary line: each transfer has the /O time from its own
-// start, and a read that times out fails whole. Complex waves are stored as
-// read, unscaled.
+// start, and a read that times out fails whole, giving back what it took.
+// Complex waves are stored as read, unscaled.
 class PortLine final : public BinaryLine {
 public:
     PortLine(SerialPort* port, uint32_t timeout) : port_(port), timeout_(timeout) {
@@ -92,16 +90,16 @@ public:
     int32_t Write(const char* bytes, int32_t count) override {
         return WriteWithTimeout(port_, bytes, &count, Deadline(timeout_));
     }
+    int32_t GiveBack(const char* bytes, int32_t count) override { return ReturnChars(port_, bytes, count); }
     // Strings are sent whole, zero bytes included.
-    int32_t WriteStringArgument() override {
-        Handle text = GetStringArgumentHandle();
-        if (text == nullptr) return StringArgumentError();
-        const SignedByte state = LockHandleHigh(text);
-        int32_t count = GetHandleSize(text);
-        const int32_t error = WriteWithTimeout(port_, *text, &count, Deadline(timeout_));
-        HSetState(text, state);
-        DisposeHandle(text);
-        return error;
+    int32_t StringArgument(std::string* text) override {
+        Handle block = GetStringArgumentHandle();
+        if (block == nullptr) return StringArgumentError();
+        const SignedByte state = LockHandleHigh(block);
+        text->assign(*block, size_t(GetHandleSize(block)));
+        HSetState(block, state);
+        DisposeHandle(block);
+        return 0;
     }
 
 private:
@@ -272,15 +270,24 @@ int32_t SRXReadHexWave() {
     const bool complex = (info.type & kNumTypeComplexBit) != 0;
     const bool isUnsigned = (info.type & kNumTypeUnsignedBit) != 0;
     const int32_t points = GetWavePointCount(wave);
-    const uint32_t deadline = Deadline(timeout);
+    // Every digit of the wave comes in one read with one deadline, so that
+    // a read that fails gives all of them back and leaves the wave as it was.
+    BinaryScratchBlock block;
+    char* text = block.Get(int64_t(info.values) * digits);
+    if (text == nullptr) return kOutOfMemory;
+    if (int32_t error = ReadBytesWithTimeout(port, text, info.values * digits, Deadline(timeout))) return error;
     const SignedByte state = LockHandleHigh(wave);
     void* data = GetWaveDataPointer(wave);
+    const char* next = text;
     int32_t error = 0;
     for (int32_t point = 0; point < points && !error; ++point) {
-        double value[2] = {0, 0};
-        error = ReadHexValue(port, digits, isUnsigned, deadline, &value[0]);
-        if (!error && complex) error = ReadHexValue(port, digits, isUnsigned, deadline, &value[1]);
-        if (!error) error = WritePointFromDouble(info.type, data, point, value);
+        double value[2] = {ParseHexNumber(next, digits, isUnsigned), 0};
+        next += digits;
+        if (complex) {
+            value[1] = ParseHexNumber(next, digits, isUnsigned);
+            next += digits;
+        }
+        error = WritePointFromDouble(info.type, data, point, value);
     }
     HSetState(wave, state);
     MarkWaveModified(wave);

@@ -202,19 +202,25 @@ int32_t WriteWithTimeout(SerialPort* port, const char* source, int32_t* count, u
 }
 
 int32_t ReadBytesWithTimeout(SerialPort* port, char* destination, int32_t count, uint32_t deadline) {
-    while (count > 0) {
-        if (int32_t stop = PollAbortKeys(deadline)) return stop < 0 ? kUserAbort : kReadTimeout;
+    int32_t taken = 0;
+    int32_t error = 0;
+    while (taken < count && error == 0) {
+        if (int32_t stop = PollAbortKeys(deadline)) {
+            error = stop < 0 ? kUserAbort : kReadTimeout;
+            break;
+        }
         const int32_t available = CharsAvailable(port);
         if (available <= 0) {
-            if (int32_t error = TakeReadError(port)) return error;
+            error = TakeReadError(port);
             continue;
         }
-        int32_t n = std::min(count, available);
-        if (int32_t error = ReadChars(port, destination, &n)) return error;
-        destination += n;
-        count -= n;
+        int32_t n = std::min(count - taken, available);
+        error = ReadChars(port, destination + taken, &n);
+        taken += n;
     }
-    return 0;
+    // What came before the failure goes back, to be read again first.
+    if (error != 0) ReturnChars(port, destination, taken);
+    return error;
 }
 
 int32_t GetPortStatus(SerialPort* port, int32_t* bits, int32_t* inputState, int32_t* outputState,

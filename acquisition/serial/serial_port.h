@@ -159,6 +159,9 @@ int32_t ReturnChars(SerialPort* port, const char* source, int32_t count);
 int32_t WritePortChars(SerialPort* port, const char* source, int32_t count);
 int32_t CheckWriteDone(SerialPort* port, int32_t* done);
 int32_t WriteWithTimeout(SerialPort* port, const char* source, int32_t* count, uint32_t deadline);
+// Exactly `count` bytes, waiting until the deadline (0: none) or Ctrl+Break;
+// a read that fails gives back what it took, so that the next read starts
+// where this one did.
 int32_t ReadBytesWithTimeout(SerialPort* port, char* destination, int32_t count, uint32_t deadline);
 int32_t GetPortStatus(SerialPort* port, int32_t* bits, int32_t* inputState, int32_t* outputState,
                       int32_t* writing, int32_t* cts, int32_t* spare);

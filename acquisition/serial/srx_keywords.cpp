@@ -8,6 +8,8 @@
 
 #include <orvik/command_line.h>
 
+#include <vector>
+
 namespace srx {
 
 namespace {
@@ -36,11 +38,56 @@ constexpr int32_t kExpectedEqualsCode = 11;
 constexpr int32_t kNoMoreKeywords = 59;
 constexpr int32_t kBadFlagCode = 9;
 
-// A value from 0 to `last` into the field, else `error`.
-int32_t SmallSetting(int32_t value, int32_t last, uint16_t* field, int32_t error) {
-    if (value < 0 || value > last) return error;
-    *field = uint16_t(value);
-    return 0;
+// A value from 0 to `last`, else `error`.
+int32_t InRange(int32_t value, int32_t last, int32_t error) { return value >= 0 && value <= last ? 0 : error; }
+
+// The error a keyword's value gives, before anything changes.
+int32_t CheckValue(int32_t keyword, int32_t value) {
+    switch (keyword) {
+    case kBaud: {
+        int32_t index = 0;
+        return BaudIndexFromRate(value, &index);
+    }
+    case kDataBits: return value == 7 || value == 8 ? 0 : kBadDataBits;
+    case kStopBits: return value == 1 || value == 2 ? 0 : kBadStopBits;
+    case kParity: return InRange(value, 2, kBadParity);
+    case kIn:
+    case kOut: return InRange(value, 2, kBadHandshake);
+    case kEcho: return InRange(value, 1, kBadEcho);
+    case kTerminalEol: return InRange(value, 2, kBadTerminalEol);
+    case kBuffer:
+        return value >= kMinInputBufferSize && value <= kMaxInputBufferSize ? 0 : kBadBufferSize;
+    case kPort: {
+        const char* name = nullptr;
+        return PortFromNumber(value, &name);
+    }
+    default: return 0;
+    }
+}
+
+struct KeywordValue {
+    int32_t keyword = -1;
+    int32_t value = 0;
+};
+
+// Every keyword of the command with its value, each value checked, up to
+// the end of the command, before any of them acts: a command refused for
+// its keywords changes no port.
+int32_t ReadKeywords(std::vector<KeywordValue>* keywords) {
+    for (;;) {
+        KeywordValue k;
+        const int32_t read = GetKeywordArgument(kKeywords, &k.keyword);
+        // No name: the end of the command, or text that is no keyword,
+        // which the end check refuses.
+        if (read == kNoMoreKeywords) return CheckEndOfCommand();
+        if (read != 0) return read;
+        if (k.keyword != kAbort && k.keyword != kKillIo) {
+            if (TakeNextSymbol() != '=') return kExpectedEqualsCode;
+            if (int32_t error = GetLongArgument(&k.value)) return error;
+            if (int32_t error = CheckValue(k.keyword, k.value)) return error;
+        }
+        keywords->push_back(k);
+    }
 }
 
 int32_t PortFlag(SerialPort** named) {
@@ -63,44 +110,33 @@ struct KeywordRun {
     bool changed = false;
     int32_t bufferError = 0;
 
-    // One keyword with its value on the target.
-    int32_t Setting(int32_t keyword, int32_t value) {
+    // One keyword with its checked value on the target.
+    void Setting(int32_t keyword, int32_t value) {
         switch (keyword) {
         case kBaud: {
             int32_t index = 0;
-            if (int32_t error = BaudIndexFromRate(value, &index)) return error;
+            BaudIndexFromRate(value, &index);
             target->baudIndex = uint16_t(index);
             break;
         }
-        case kDataBits:
-            if (value != 7 && value != 8) return kBadDataBits;
-            target->dataBits = value == 8 ? 1 : 0;
-            break;
-        case kStopBits:
-            if (value != 1 && value != 2) return kBadStopBits;
-            target->stopBits = value == 2 ? 1 : 0;
-            break;
-        case kParity: return Changed(SmallSetting(value, 2, &target->parity, kBadParity));
-        case kIn: return Changed(SmallSetting(value, 2, &target->inputHandshake, kBadHandshake));
-        case kOut: return Changed(SmallSetting(value, 2, &target->outputHandshake, kBadHandshake));
-        case kEcho: return SmallSetting(value, 1, &target->echo, kBadEcho);
-        case kTerminalEol: return SmallSetting(value, 2, &target->terminalEol, kBadTerminalEol);
+        case kDataBits: target->dataBits = value == 8 ? 1 : 0; break;
+        case kStopBits: target->stopBits = value == 2 ? 1 : 0; break;
+        case kParity: target->parity = uint16_t(value); break;
+        case kIn: target->inputHandshake = uint16_t(value); break;
+        case kOut: target->outputHandshake = uint16_t(value); break;
+        // The terminal's own settings and the buffer do not make the
+        // device's settings change.
+        case kEcho: target->echo = uint16_t(value); return;
+        case kTerminalEol: target->terminalEol = uint16_t(value); return;
         case kBuffer:
-            if (value < kMinInputBufferSize || value > kMaxInputBufferSize) return kBadBufferSize;
             if (int32_t error = SetInputBufferSize(target, value)) bufferError = error;
-            return 0;
+            return;
         case kLine:
             if (value == 0) SetTerminalPort(nullptr);
-            return 0;
-        default: return 0;
+            return;
+        default: return;
         }
         changed = true;
-        return 0;
-    }
-
-    int32_t Changed(int32_t error) {
-        if (error == 0) changed = true;
-        return error;
     }
 
     int32_t SelectPort(int32_t number) {
@@ -116,35 +152,28 @@ struct KeywordRun {
         return 0;
     }
 
-    int32_t Loop() {
-        for (;;) {
-            int32_t keyword = -1;
-            const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-            // No name: the end of the command, or text that is no keyword,
-            // which the end check refuses.
-            if (read == kNoMoreKeywords) return CheckEndOfCommand();
-            if (read != 0) return read;
-            if (keyword == kAbort) {
+    int32_t Loop(const std::vector<KeywordValue>& keywords) {
+        for (const KeywordValue& k : keywords) {
+            if (k.keyword == kAbort) {
                 StopTerminalTransfer();
                 continue;
             }
-            if (keyword != kPort) {
-                target = named != nullptr ? named : OperationsPort();
-                if (target == nullptr) return kNoOperationsPort;
-                if (target->transferState != kTransferNone) return kOperationInProgress;
+            if (k.keyword == kPort) {
+                if (int32_t error = SelectPort(k.value)) return error;
+                continue;
             }
-            if (keyword == kKillIo) {
-                // Discarding is all KILLIO does: a device that would not
-                // discard its part fails it.
+            target = named != nullptr ? named : OperationsPort();
+            if (target == nullptr) return kNoOperationsPort;
+            if (target->transferState != kTransferNone) return kOperationInProgress;
+            // Discarding is all KILLIO does: a device that would not
+            // discard its part fails it.
+            if (k.keyword == kKillIo) {
                 if (int32_t error = PurgePort(target)) return error;
                 continue;
             }
-            if (TakeNextSymbol() != '=') return kExpectedEqualsCode;
-            int32_t value = 0;
-            if (int32_t error = GetLongArgument(&value)) return error;
-            const int32_t error = keyword == kPort ? SelectPort(value) : Setting(keyword, value);
-            if (error != 0) return error;
+            Setting(k.keyword, k.value);
         }
+        return 0;
     }
 };
 
@@ -155,7 +184,9 @@ const char* const* SrxKeywords() { return kKeywords; }
 int32_t SRXOperation() {
     KeywordRun run;
     if (int32_t error = PortFlag(&run.named)) return error;
-    if (int32_t error = run.Loop()) return error;
+    std::vector<KeywordValue> keywords;
+    if (int32_t error = ReadKeywords(&keywords)) return error;
+    if (int32_t error = run.Loop(keywords)) return error;
     if (run.changed && run.target != nullptr) {
         PurgePort(run.target);
         if (int32_t error = ApplyPortSettings(run.target)) return error;

@@ -118,4 +118,29 @@ TEST(SrxTerminalRoles, EachPortsTransferKeepsItsFileWhenTheTerminalRoleMoves) {
     fs::remove_all(drive);
 }
 
+// The transfer items are named by what they do at the moment the user
+// opens the menu: "Stop Receiving File" while a receive runs, "Stop Sending
+// File" while a send runs. A script chooses them by those names right after
+// the transfer started, without looking at the menus first.
+TEST(SrxMenu, TransferItemsAreChosenByTheNamesTheyHaveWhileTheTransferRuns) {
+    char pattern[] = "/tmp/srx_menu_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path drive = pattern;
+    std::ofstream(drive / "letters.txt", std::ios::binary) << Letters();
+    standin::Host& host = standin::TheHost();
+    host.Reset();
+    std::ostringstream out;
+    standin::ScriptRunner runner({ORVIK_PLUGIN_DIR}, out);
+    const std::string script = "@serial-map COM1 scripted\n@map-drive E " + drive.string() +
+                               "\n@load srx\n@menu SRX \"Terminal Port\" COM1\n" + kReceive +
+                               "@serial-feed COM1 \"abc\"\n@idle\n@menu SRX \"Stop Receiving File\"\n" + kSendLetters +
+                               "@idle\n@menu SRX \"Stop Sending File\"\n@idle\n" + Expect("COM1", Letters().substr(0, 256)) +
+                               "@answer-save-file cancel\n@menu SRX \"Receive File...\"\n";
+    std::string failure;
+    EXPECT_TRUE(runner.RunTextCapturingFailure(script, "transfer items", &failure)) << failure << out.str();
+    EXPECT_EQ(ReadFile(drive / "recv.txt"), "abc");
+    host.Reset();
+    fs::remove_all(drive);
+}
+
 }  // namespace

@@ -302,6 +302,9 @@ void ScriptRunner::RegisterCommandDirectives() {
     };
     directives_["menu"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() < 3) return "usage: @menu MENU ITEM [SUBITEM...]";
+        // The menus as the user sees them once the plug-ins have set their
+        // items' texts and states: an item is found by the text it has then.
+        s.host().PrepareMenus();
         HostMenu* menu = MenuNamed(s.host(), w[1]);
         if (menu == nullptr) return "no menu " + w[1];
         int32_t item = 0;
@@ -314,7 +317,7 @@ void ScriptRunner::RegisterCommandDirectives() {
             }
         }
         int16_t id = menu->id;
-        MenuChoice choice = s.host().ChooseMenuItem(id, item);
+        MenuChoice choice = s.host().ChooseMenuItem(id, item, true);
         switch (choice.outcome) {
         case MenuChoice::Sent:
             s.lastPlugin = choice.plugin;

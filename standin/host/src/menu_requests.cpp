@@ -102,8 +102,8 @@ void Host::PrepareMenus() {
         if (IsRunning(*p)) Send(*p, MessageMenuEnable);
 }
 
-MenuChoice Host::ChooseMenuItem(int16_t menuID, int32_t item) {
-    PrepareMenus();
+MenuChoice Host::ChooseMenuItem(int16_t menuID, int32_t item, bool menusPrepared) {
+    if (!menusPrepared) PrepareMenus();
     MenuChoice choice;
     HostMenu* menu = menus_.Find(menuID);
     HostMenuItem* chosen = menu ? menu->Item(item) : nullptr;

@@ -8,6 +8,7 @@
 #include <orvik/waves.h>
 
 #include <cstdint>
+#include <string>
 
 // The size of the terminator set, its zero byte included.
 constexpr int32_t kBinaryTerminatorsSize = 256;
@@ -132,11 +133,16 @@ enum BinaryTransfer : int32_t {
 class BinaryLine {
 public:
     // Up to `count` bytes into `bytes`; *got is the bytes that came, fewer
-    // when the channel ends a message early.
+    // when the channel ends a message early. A read that fails has taken
+    // nothing: what came before the failure is given back to the line.
     virtual int32_t Read(char* bytes, int32_t count, int32_t* got) = 0;
     virtual int32_t Write(const char* bytes, int32_t count) = 0;
-    // Takes the command's next string argument and sends it.
-    virtual int32_t WriteStringArgument() = 0;
+    // Gives bytes back to the line, in front of what it holds: the next
+    // read takes them first, in their order.
+    virtual int32_t GiveBack(const char* bytes, int32_t count) = 0;
+    // Takes the command's next string argument: the bytes a string item
+    // sends.
+    virtual int32_t StringArgument(std::string* text) = 0;
 
     int32_t badItemSize = 0;   // a size and format that make no number
     int32_t readTimeout = 0;   // the codes /Q turns into a success
@@ -147,7 +153,11 @@ protected:
 };
 
 // Runs a binary transfer over the command's remaining items: each item is
-// a variable (read), a number or string (write) or a wave. Stops at the
-// first failure; *done counts the items moved. With /Q the channel's
-// time-out for the transfer's direction is not a failure.
+// a variable (read), a number or string (write) or a wave. Every item is
+// read from the command and checked first (its kind, its number, the block
+// its bytes need), so that a command refused for an item moves no byte.
+// Then the items move in order, stopping at the first failure; *done counts
+// the items moved. An item whose read fails gives back every byte it took,
+// so that the next read starts where it did. With /Q the channel's time-out
+// for the transfer's direction is not a failure.
 int32_t MoveBinaryItems(int32_t transfer, const BinaryFlags& flags, BinaryLine* line, int32_t* done);

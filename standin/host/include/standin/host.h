@@ -376,9 +376,11 @@ public:
     // Message 11 to every plug-in, as before the host shows its menus.
     void PrepareMenus();
     // The user chooses item `item` (from 1) of the installed menu: message 11
-    // first, then, for an enabled item a plug-in brought, message 10 with the
-    // menu id and item (also in the record's menu fields).
-    MenuChoice ChooseMenuItem(int16_t menuID, int32_t item);
+    // first (unless the caller has just sent it, having looked the item up
+    // in the menus it gave), then, for an enabled item a plug-in brought,
+    // message 10 with the menu id and item (also in the record's menu
+    // fields).
+    MenuChoice ChooseMenuItem(int16_t menuID, int32_t item, bool menusPrepared = false);
 
 private:
     Host();
