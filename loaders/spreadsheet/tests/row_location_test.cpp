@@ -107,7 +107,7 @@ TEST_F(TabrinTest, Biff3RowRecordsWithZeroOffsetsAreFoundByScanningTheCells) {
     }
 }
 
-TEST_F(TabrinTest, WithoutIndexARowOnePastDimensionsIsFoundAndTwoPastGive10009) {
+TEST_F(TabrinTest, WithoutIndexTheRowsPastDimensionsAreFoundAsTheRecordsHoldThem) {
     for (int adjust : {-1, -2}) {
         BuilderBook book;
         book.version = 8;
@@ -115,20 +115,16 @@ TEST_F(TabrinTest, WithoutIndexARowOnePastDimensionsIsFoundAndTwoPastGive10009) 
         sheet.name = "NoIndex";
         sheet.writeIndex = false;
         sheet.dimensionsLastRowAdjust = adjust;
-        // Rows 0 to 37 in DIMENSIONS; the cells reach row 39 (one past
-        // would be row 38, which the second sheet leaves out).
+        // Rows 0 to 38, or 0 to 37, in DIMENSIONS; the cells reach row 39,
+        // and the second sheet leaves row 38 out.
         for (int r = 0; r < 40; ++r)
             if (adjust == -1 || r != 38) sheet.cells.push_back(Number(r, 0, r));
         book.sheets.push_back(sheet);
         OpenWorkbook opened;
         Open(WriteBook(Dir(), "noindex" + std::to_string(-adjust) + ".xls", book), opened);
-        if (adjust == -2) {
-            EXPECT_EQ(opened.error, kNoIndexInformation);
-            continue;
-        }
-        ASSERT_EQ(opened.error, 0);
+        ASSERT_EQ(opened.error, 0) << adjust;
         const SheetInfo& info = opened.catalog[0];
-        EXPECT_EQ(info.lastRow, 39) << "the last row is raised to the row found past it";
+        EXPECT_EQ(info.lastRow, 39) << "the last row is raised to the last row the cells hold";
         int32_t first, last;
         ASSERT_EQ(LocateRow(opened.stream, info, 39, first, last), 0);
         uint16_t type;
@@ -139,6 +135,7 @@ TEST_F(TabrinTest, WithoutIndexARowOnePastDimensionsIsFoundAndTwoPastGive10009) 
         int32_t xf;
         ASSERT_EQ(ReadNumberCell(opened.stream, cell, value, xf), 0);
         EXPECT_EQ(value, 39);
+        EXPECT_EQ(LocateRow(opened.stream, info, 38, first, last), adjust == -1 ? 0 : kRowNotFound);
         EXPECT_EQ(LocateRow(opened.stream, info, 40, first, last), kRowNotFound);
     }
 }
