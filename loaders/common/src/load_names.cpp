@@ -64,6 +64,13 @@ int32_t LoadNames::ClaimFrom(bool plainFirst, const std::string& base, int32_t& 
     const size_t attempts = given_.size() + reserved_.size() + kMaxNumberedWishes;
     for (size_t i = 0; i < attempts; ++i) {
         const std::string wish = plainFirst && i == 0 ? base : NumberedName(base, std::to_string(number++));
+        // An output variable's name is passed over before the host is asked:
+        // once the variable is there, the host would rename the object to a
+        // free name of its own, and a second load would name it otherwise.
+        if (reserved_.count(Key(wish)) != 0) {
+            if (renamed != nullptr) *renamed = true;
+            continue;
+        }
         std::string settled;
         if (int32_t error = settle(wish, settled)) return error;
         if (settled.empty() || Taken(settled)) {
