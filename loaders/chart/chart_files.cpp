@@ -248,8 +248,9 @@ public:
     int32_t CreateError() const { return createError_; }
     // The host's answer for the first autozero variable it would not make.
     int32_t VariableError() const { return variableError_; }
-    // Whether this load made the wave of the name (no wave name is one of
-    // the variables' names the load's names hold too).
+    // Whether this load made the wave of the name. The load's names hold
+    // its variables' names too, which no wave name is: a wave's has a "_"
+    // after its base.
     bool Made(const std::string& name) const { return names_.Taken(name); }
 
     // The traces of the group; the number of waves loaded.

@@ -26,6 +26,11 @@ int32_t WaveNameBase(MarvoHost& host, const char* baseName, const char* matrixNa
     return host.CleanupNameByHost(0, base, kMaxNameLength);
 }
 
+// The host's legal name for an object of the kind, free or (with overwrite)
+// of an object of that kind, in place. `suffix` is the counter the host's
+// unique names start from: the waves of one matrix that all start from one
+// name share it, so that each asks the host from the number after the last
+// one taken instead of from 0 again.
 int32_t ValidName(MarvoHost& host, char* name, int32_t kind, int32_t overwrite, MarvoFlags flags,
                   int32_t* suffix, int32_t* overwriting) {
     int32_t changed = 0;
