@@ -302,7 +302,11 @@ std::vector<std::string> CheckOutcome(const Loader& loader, const Case& c, const
     return listed;
 }
 
-void CheckLoader(const Loader& loader) {
+void CheckLoader(const std::string& plugin) {
+    const std::vector<Loader> loaders = Loaders();
+    auto found = std::find_if(loaders.begin(), loaders.end(), [&](const Loader& l) { return l.plugin == plugin; });
+    ASSERT_NE(found, loaders.end()) << plugin;
+    const Loader& loader = *found;
     Drive drive(loader);
     const std::map<std::string, bool> outputs = OutputVariables(drive, loader);
     std::vector<Case> cases = loader.cases;
@@ -331,12 +335,12 @@ void CheckLoader(const Loader& loader) {
     }
 }
 
-TEST(LoaderObjectNames, Sonel) { CheckLoader(Loaders()[0]); }
-TEST(LoaderObjectNames, Rastin) { CheckLoader(Loaders()[1]); }
-TEST(LoaderObjectNames, Tabrin) { CheckLoader(Loaders()[2]); }
-TEST(LoaderObjectNames, Marvo) { CheckLoader(Loaders()[3]); }
-TEST(LoaderObjectNames, Kedra) { CheckLoader(Loaders()[4]); }
-TEST(LoaderObjectNames, Tavrin) { CheckLoader(Loaders()[5]); }
+TEST(LoaderObjectNames, Sonel) { CheckLoader("sonel"); }
+TEST(LoaderObjectNames, Rastin) { CheckLoader("rastin"); }
+TEST(LoaderObjectNames, Tabrin) { CheckLoader("tabrin"); }
+TEST(LoaderObjectNames, Marvo) { CheckLoader("marvo"); }
+TEST(LoaderObjectNames, Kedra) { CheckLoader("kedra"); }
+TEST(LoaderObjectNames, Tavrin) { CheckLoader("tavrin"); }
 
 // Every operation of every loader plug-in that loads is swept.
 TEST(LoaderObjectNames, EveryLoadOperationIsSwept) {
