@@ -318,31 +318,30 @@ int32_t RebuildRowIndex(BiffStream& stream, int32_t dimensionsPosition, SheetInf
     int32_t error = SeekBiffStream(stream, kFromStart, dimensionsPosition);
     if (error != 0) return error;
     return GuardMemory([&]() -> int32_t {
-        // Every record of the sheet is read: some writers leave rows out of
-        // DIMENSIONS (the last one, or more), and the sheet's rows are those
-        // its cell records hold, as a reader that goes by the records finds
-        // them. The first cell record of each row is where the row starts;
-        // rows are 16-bit numbers.
-        std::vector<int32_t> byRow(size_t(UINT16_MAX) + 1, 0);
+        const int32_t rows = std::max(sheet.lastRow - sheet.firstRow + 1, 0);
+        std::vector<int32_t> positions(size_t(rows) + 1, 0);
+        const int32_t originalLast = sheet.lastRow;
         int32_t position = dimensionsPosition;
+        // Every record up to the sheet's end is read, even once every row has
+        // its place: a cell further on that lies outside the rows would
+        // otherwise be left out of the load without a word.
         for (;;) {
             uint16_t type;
             int32_t length, row, column;
             bool isCell;
             int32_t error = ReadCellHeader(stream, type, length, isCell, row, column);
             if (error != 0 || type == kEof) break;
-            if (isCell && row >= 0 && size_t(row) < byRow.size()) {
-                if (byRow[size_t(row)] == 0) byRow[size_t(row)] = position;
-                sheet.firstRow = std::min(sheet.firstRow, row);
-                sheet.lastRow = std::max(sheet.lastRow, row);
+            if (isCell) {
+                // Some writers leave the last row out of DIMENSIONS.
+                if (row == originalLast + 1) sheet.lastRow = originalLast + 1;
+                if (row < sheet.firstRow || row > sheet.lastRow) return kNoIndexInformation;
+                int32_t& slot = positions[size_t(row - sheet.firstRow)];
+                if (slot == 0) slot = position;
             }
             position += 4 + length;
             error = SeekBiffStream(stream, kFromStart, position);
             if (error != 0) break;
         }
-        const int32_t rows = std::max(sheet.lastRow - sheet.firstRow + 1, 0);
-        std::vector<int32_t> positions(size_t(rows) + 1, 0);
-        for (int32_t i = 0; i < rows; ++i) positions[size_t(i)] = byRow[size_t(sheet.firstRow + i)];
         sheet.rowPositions = std::move(positions);
         return 0;
     });

@@ -15,9 +15,8 @@ namespace tabrin {
 int32_t LocateRow(BiffStream& stream, const SheetInfo& sheet, int32_t row, int32_t& firstColumn,
                   int32_t& lastColumn);
 
-// Builds the row positions of a sheet without INDEX from its records, read
-// from its DIMENSIONS record to its EOF; the sheet's first and last row
-// widen to the rows its cell records hold.
+// Builds the row positions of a sheet without INDEX, starting at its
+// DIMENSIONS record.
 int32_t RebuildRowIndex(BiffStream& stream, int32_t dimensionsPosition, SheetInfo& sheet);
 
 // Reads the next record header and, for cell records, the row and column;

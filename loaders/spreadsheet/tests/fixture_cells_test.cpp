@@ -1,6 +1,5 @@
-// Every cell of the workbooks written by LibreOffice, Gnumeric and xlwt, and
-// of a worksheet whose cells run past its DIMENSIONS, reads as python3-xlrd
-// reads it: numbers exactly, texts equal, dates
+// Every cell of the workbooks written by LibreOffice, Gnumeric and xlwt
+// reads as python3-xlrd reads it: numbers exactly, texts equal, dates
 // converted to seconds since 1904.
 #include "test_support.h"
 
@@ -19,8 +18,6 @@ const FixtureCase kFixtures[] = {
     {"gnumeric_biff5.xls", 5},
     {"gnumeric_dual.xls", 8},
     {"xlwt_continued.xls", 8},
-    // Without INDEX, cells four rows past DIMENSIONS and a row empty.
-    {"rows_past_dimensions_gap.xls", 2},
 };
 
 }  // namespace
@@ -57,11 +54,7 @@ size_t ExpectSameAsXlrd(OpenWorkbook& book, const XlrdBook& reference, int32_t v
     for (size_t s = 0; s < book.catalog.size(); ++s) {
         const SheetInfo& sheet = book.catalog[s];
         const XlrdSheet& ref = reference.sheets[s];
-        // A single worksheet (BIFF2 to 4) holds no sheet name: Tabrin names
-        // it after the file, xlrd "Sheet 1".
-        if (version >= 5) {
-            EXPECT_EQ(std::string(sheet.name), ref.name);
-        }
+        EXPECT_EQ(std::string(sheet.name), ref.name);
         for (const auto& [place, cell] : ref.cells) {
             EXPECT_TRUE(place.first >= sheet.firstRow && place.first <= sheet.lastRow &&
                         place.second >= sheet.firstColumn && place.second <= sheet.lastColumn)

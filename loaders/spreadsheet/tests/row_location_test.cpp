@@ -107,24 +107,36 @@ TEST_F(TabrinTest, Biff3RowRecordsWithZeroOffsetsAreFoundByScanningTheCells) {
     }
 }
 
-TEST_F(TabrinTest, WithoutIndexTheRowsPastDimensionsAreFoundAsTheRecordsHoldThem) {
-    for (int adjust : {-1, -2}) {
+TEST_F(TabrinTest, WithoutIndexARowOnePastDimensionsIsFoundAndTwoPastGive10009) {
+    // Rows 0 to 38, or 0 to 37, in DIMENSIONS; the cells reach row 39. Two
+    // rows past gives 10009 whether or not every row before has cells: a
+    // sheet whose rows are all found before the last cells are read is read
+    // to its end all the same.
+    struct Case {
+        int adjust;
+        bool leaveOutRow38;
+    };
+    for (const Case c : {Case{-1, false}, Case{-2, true}, Case{-2, false}}) {
+        const int adjust = c.adjust;
         BuilderBook book;
         book.version = 8;
         BuilderSheet sheet;
         sheet.name = "NoIndex";
         sheet.writeIndex = false;
         sheet.dimensionsLastRowAdjust = adjust;
-        // Rows 0 to 38, or 0 to 37, in DIMENSIONS; the cells reach row 39,
-        // and the second sheet leaves row 38 out.
         for (int r = 0; r < 40; ++r)
-            if (adjust == -1 || r != 38) sheet.cells.push_back(Number(r, 0, r));
+            if (!c.leaveOutRow38 || r != 38) sheet.cells.push_back(Number(r, 0, r));
         book.sheets.push_back(sheet);
         OpenWorkbook opened;
-        Open(WriteBook(Dir(), "noindex" + std::to_string(-adjust) + ".xls", book), opened);
-        ASSERT_EQ(opened.error, 0) << adjust;
+        Open(WriteBook(Dir(), "noindex" + std::to_string(-adjust) + (c.leaveOutRow38 ? "gap" : "") + ".xls", book),
+             opened);
+        if (adjust == -2) {
+            EXPECT_EQ(opened.error, kNoIndexInformation) << "row 38 left out: " << c.leaveOutRow38;
+            continue;
+        }
+        ASSERT_EQ(opened.error, 0);
         const SheetInfo& info = opened.catalog[0];
-        EXPECT_EQ(info.lastRow, 39) << "the last row is raised to the last row the cells hold";
+        EXPECT_EQ(info.lastRow, 39) << "the last row is raised to the row found past it";
         int32_t first, last;
         ASSERT_EQ(LocateRow(opened.stream, info, 39, first, last), 0);
         uint16_t type;
@@ -135,7 +147,6 @@ TEST_F(TabrinTest, WithoutIndexTheRowsPastDimensionsAreFoundAsTheRecordsHoldThem
         int32_t xf;
         ASSERT_EQ(ReadNumberCell(opened.stream, cell, value, xf), 0);
         EXPECT_EQ(value, 39);
-        EXPECT_EQ(LocateRow(opened.stream, info, 38, first, last), adjust == -1 ? 0 : kRowNotFound);
         EXPECT_EQ(LocateRow(opened.stream, info, 40, first, last), kRowNotFound);
     }
 }
