@@ -5,6 +5,7 @@
 #include <loaders/file_errors.h>
 #include <loaders/file_numbers.h>
 #include <loaders/format_text.h>
+#include <loaders/load_names.h>
 #include <loaders/tree_file.h>
 #include <loaders/wave_note.h>
 
@@ -43,6 +44,18 @@ constexpr UnitPrefix kUnitPrefixes[] = {
     {0xB5, 1e-6},  // the recorder's micro sign
     {'n', 1e-9}, {'p', 1e-12}, {'f', 1e-15},
 };
+
+// The variables a load reports in: the group's time, and each autozeroed
+// trace's value.
+constexpr char kTimeVariable[] = "vmkXChartTime";
+std::string AutoZeroVariable(int trace) { return FormatText("vmkAutoZero%02d", trace); }
+
+// A load's names start with those of its variables.
+LoadNames ChartLoadNames() {
+    LoadNames names{kTimeVariable};
+    for (int i = 0; i < kChartTraces; ++i) names.Reserve(AutoZeroVariable(i));
+    return names;
+}
 
 bool IsNameCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -197,10 +210,10 @@ int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char
         return kUnexpectedEndOfFile;
     }
     const double time = gChartGroup.Time();
-    const int32_t error = SetChartVariable(host, "vmkXChartTime", time);
+    const int32_t error = SetChartVariable(host, kTimeVariable, time);
     if (variableError != nullptr) *variableError = error;
     if (error == 0 && !options.quiet)
-        host.HistoryPrint(FormatText("New Variable vmkXChartTime = %g\r", time).c_str());
+        host.HistoryPrint(FormatText("New Variable %s = %g\r", kTimeVariable, time).c_str());
     return 0;
 }
 
@@ -235,10 +248,10 @@ public:
     int32_t CreateError() const { return createError_; }
     // The host's answer for the first autozero variable it would not make.
     int32_t VariableError() const { return variableError_; }
-    // Whether this load made the wave of the name.
-    bool Made(const std::string& name) const {
-        return std::find(made_.begin(), made_.end(), name) != made_.end();
-    }
+    // Whether this load made the wave of the name. The load's names hold
+    // its variables' names too, which no wave name is: a wave's has a "_"
+    // after its base.
+    bool Made(const std::string& name) const { return names_.Taken(name); }
 
     // The traces of the group; the number of waves loaded.
     int32_t LoadTraces() {
@@ -318,25 +331,26 @@ public:
 
 private:
     // Two traces whose names differ only in the characters a wave name
-    // drops (or are alike) would make one wave: the later trace gets the
-    // name followed by the first number that no trace of the group is named
-    // by, that this load has not made and, without overwrite, that no wave
-    // holds; with overwrite a second load of the file gives the same names.
-    std::string WaveNameOf(const std::string& plain) {
-        if (!Made(plain)) return plain;
-        for (int n = 1;; ++n) {
-            const std::string candidate = plain + std::to_string(n);
-            if (Made(candidate) || IsTracesName(candidate)) continue;
-            if (!options_.overwrite && host_.FindWave(candidate.c_str())) continue;
-            return candidate;
-        }
+    // drops or in letter case (or are alike) would make one wave: the later
+    // trace gets the name followed by the first number from 1 that no trace
+    // of the group is named by, that this load has not made and, without
+    // overwrite, that no wave holds; with overwrite a second load of the
+    // file gives the same names.
+    int32_t WaveNameOf(const std::string& plain, std::string& name) {
+        auto usable = [&](const std::string& wish, std::string& settled) {
+            const bool refused =
+                wish != plain && (IsTracesName(wish) || (!options_.overwrite && host_.FindWave(wish.c_str())));
+            settled = refused ? std::string() : wish;
+            return int32_t(0);
+        };
+        return names_.Claim(plain, usable, name, nullptr, 1);
     }
 
     bool IsTracesName(const std::string& wave) const {
         for (const ChartTrace& t : gChartTraces) {
             char name[13];
             t.Name(name);
-            if (name[0] != '\0' && MakeChartWaveName(options_, name) == wave) return true;
+            if (name[0] != '\0' && SameObjectName(MakeChartWaveName(options_, name), wave)) return true;
         }
         return false;
     }
@@ -387,14 +401,16 @@ private:
         if (traceName[0] == '\0' ||
             (!options_.allTraces && trace.Axis() < 1 && std::strcmp(traceName, "t") != 0))
             return 0;
-        const std::string name = WaveNameOf(plainName);
-        if (int32_t error = host_.CreateWave(name.c_str(), points, kFloat32Type, options_.overwrite)) {
+        std::string name;
+        int32_t error = WaveNameOf(plainName, name);
+        if (error == 0) error = host_.CreateWave(name.c_str(), points, kFloat32Type, options_.overwrite);
+        if (error != 0) {
+            if (name.empty()) name = plainName;
             host_.HistoryPrint(FormatText("Unable to create wave %s (Number of Points %d)\r", name.c_str(),
                                       int(points)).c_str());
             createError_ = error;
             return -1;
         }
-        made_.push_back(name);
         trace.wave = name;
         {
             LockedWaveData data(host_, name.c_str());
@@ -412,7 +428,7 @@ private:
         if (trace.AutoZeroed()) {
             const double zero = trace.AutoZero();
             AppendWaveNote(host_, name.c_str(), FormatText("AUTOZERO:%g;", zero).c_str());
-            if (int32_t error = SetChartVariable(host_, FormatText("vmkAutoZero%02d", i).c_str(), zero)) {
+            if (int32_t error = SetChartVariable(host_, AutoZeroVariable(i).c_str(), zero)) {
                 if (variableError_ == 0) variableError_ = error;
             } else {
                 line += FormatText(", AutoZero: %g", zero);
@@ -430,7 +446,7 @@ private:
     bool endedEarly_ = false;
     int32_t createError_ = 0;
     int32_t variableError_ = 0;
-    std::vector<std::string> made_;
+    LoadNames names_ = ChartLoadNames();
 };
 
 }  // namespace

@@ -65,7 +65,9 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
     std::stable_sort(gChartTraces + 1, gChartTraces + kChartTraces,
                      [](const ChartTrace& a, const ChartTrace& b) { return CompareTraceAxis(a, b) < 0; });
     // Each axis counts with the weight of its first trace; the traces after
-    // it on the same axis share the axis and its span.
+    // it on the same axis share the axis and its span. A weight below 1
+    // counts as 0, a share of no height: a negative one would give the axis
+    // a span upside down and push the others past the graph's edges.
     std::vector<std::pair<int, int>> axisWeights;
     auto counted = [&](int axis) {
         return std::find_if(axisWeights.begin(), axisWeights.end(),
@@ -75,10 +77,11 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
     for (int i = 1; i < kChartTraces; ++i) {
         const ChartTrace& t = gChartTraces[i];
         if (t.Axis() < 1 || !t.Active() || counted(t.Axis()) != axisWeights.end()) continue;
-        axisWeights.emplace_back(t.Axis(), t.Weight());
+        const int weight = std::max(int(t.Weight()), 0);
+        axisWeights.emplace_back(t.Axis(), weight);
         if (axisCount == 0 || t.Axis() < smallest) smallest = t.Axis();
         ++axisCount;
-        weightSum += t.Weight();
+        weightSum += weight;
     }
     const float height = kGraphTop - kAxisGap * float(axisCount - 1);
     float top = kGraphTop, bottom = kGraphTop;
@@ -117,8 +120,11 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
         const char* colour = t.Colour() >= 0 && size_t(t.Colour()) < std::size(kColours) ? kColours[t.Colour()]
                                                                                           : kColours[0];
         execute(FormatText("AppendToGraph/L=%s %s vs %s", axis.c_str(), wave.c_str(), xWave.c_str()));
-        execute(FormatText("ModifyGraph axisEnab(%s)={%.4f,%.4f},freePos(%s)=0", axis.c_str(),
-                       double(bottom) * 0.01, double(top) * 0.01, axis.c_str()));
+        // The spans fill the graph exactly; rounding must not put an end a
+        // hair outside it.
+        auto inside = [](float at) { return double(std::clamp(at, 0.0f, kGraphTop)) * 0.01; };
+        execute(FormatText("ModifyGraph axisEnab(%s)={%.4f,%.4f},freePos(%s)=0", axis.c_str(), inside(bottom),
+                           inside(top), axis.c_str()));
         execute(FormatText("ModifyGraph mode(%s)=%d,marker(%s)=%d", wave.c_str(), style.mode, wave.c_str(),
                        style.marker));
         execute(FormatText("ModifyGraph rgb(%s)=(%s)", wave.c_str(), colour));

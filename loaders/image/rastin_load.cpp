@@ -13,6 +13,8 @@
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
+#include <loaders/load_names.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -73,29 +75,56 @@ private:
     size_t bytes_ = 0;
 };
 
-// A legal name for a new wave made from the wished one; existing waves are
-// never overwritten.
-int32_t FreeWaveName(DataFolderHandle folder, const std::string& wished, char* name) {
-    int32_t suffix = 0, changed = 0, overwrite = 0;
-    char base[kNameTextBuffer];
-    std::snprintf(base, sizeof base, "%s", wished.c_str());
-    return CreateValidDataObjectName(folder, base, name, &suffix, kObjectWave, 1, 0, 0, 0, &changed, &overwrite);
+// The names of one load's waves, none of them a load variable's.
+LoadNames ImageLoadNames() { return LoadNames(kLoadVariableNames); }
+
+// Copies a claimed name into a name buffer.
+void CopyName(const std::string& claimed, char* name) {
+    std::snprintf(name, kObjectNameBufferSize, "%s", claimed.c_str());
+}
+
+// A legal name for a new wave made from the wished one, apart from the
+// load's other names; existing waves are never overwritten.
+int32_t FreeWaveName(LoadNames& names, DataFolderHandle folder, const std::string& wished, char* name) {
+    auto free = [folder](const std::string& wish, std::string& settled) {
+        int32_t suffix = 0, changed = 0, overwrite = 0;
+        char base[kNameTextBuffer], legal[kObjectNameBufferSize] = "";
+        std::snprintf(base, sizeof base, "%s", wish.c_str());
+        const int32_t error =
+            CreateValidDataObjectName(folder, base, legal, &suffix, kObjectWave, 1, 0, 0, 0, &changed, &overwrite);
+        settled = legal;
+        return error;
+    };
+    std::string claimed;
+    if (int32_t error = names.Claim(wished, free, claimed)) return error;
+    CopyName(claimed, name);
+    return 0;
 }
 
 // The colour-map wave's name: the wished one while no object of the folder
 // holds it and the host keeps it for nothing else, else the host's unique
-// name made from it. The host's conflict check alone answers only for names
-// no object of the folder holds: a wave of that name would be overwritten.
-int32_t ColorMapName(DataFolderHandle folder, const std::string& wished, char* name) {
-    std::snprintf(name, kObjectNameBufferSize, "%s", wished.c_str());
-    int32_t kind = 0;
-    const bool taken = LookUpFolderObject(folder, name, &kind, 0) == 0 ||
-                       CheckNameConflict(folder, kObjectWave, name) != 0;
-    if (!taken) return 0;
-    int32_t suffix = 0;
-    char base[kObjectNameBufferSize];
-    std::snprintf(base, sizeof base, "%s", name);
-    return MakeUniqueName(kNameSpaceWaves, base, name, &suffix);
+// name made from it; apart from the load's other names. The host's conflict
+// check alone answers only for names no object of the folder holds: a wave
+// of that name would be overwritten.
+int32_t ColorMapName(LoadNames& names, DataFolderHandle folder, const std::string& wished, char* name) {
+    auto free = [folder](const std::string& wish, std::string& settled) {
+        char candidate[kObjectNameBufferSize];
+        std::snprintf(candidate, sizeof candidate, "%s", wish.c_str());
+        settled = candidate;
+        int32_t kind = 0;
+        const bool taken = LookUpFolderObject(folder, candidate, &kind, 0) == 0 ||
+                           CheckNameConflict(folder, kObjectWave, candidate) != 0;
+        if (!taken) return int32_t(0);
+        int32_t suffix = 0;
+        char unique[kObjectNameBufferSize];
+        const int32_t error = MakeUniqueName(kNameSpaceWaves, candidate, unique, &suffix);
+        settled = unique;
+        return error;
+    };
+    std::string claimed;
+    if (int32_t error = names.Claim(wished, free, claimed)) return error;
+    CopyName(claimed, name);
+    return 0;
 }
 
 // Decoded values into a wave's data, never past its end.
@@ -125,6 +154,7 @@ int32_t LoadTiffImages(std::string& baseName, int16_t fileReference, const Image
     HostImageFile file(fileReference);
     TiffImageWalk walk(file, selection, baseName, HostOutput());
     if (int32_t error = walk.Open()) return error;
+    LoadNames names = ImageLoadNames();
     for (;;) {
         TiffImage image;
         bool done = false;
@@ -134,7 +164,7 @@ int32_t LoadTiffImages(std::string& baseName, int16_t fileReference, const Image
         DataFolderHandle folder = nullptr;
         if (int32_t error = QueryCurrentFolder(&folder)) return error;
         char name[kObjectNameBufferSize];
-        if (int32_t error = FreeWaveName(folder, image.waveName, name)) return error;
+        if (int32_t error = FreeWaveName(names, folder, image.waveName, name)) return error;
         baseName = name;
         {
             FilledWave wave;
@@ -148,7 +178,7 @@ int32_t LoadTiffImages(std::string& baseName, int16_t fileReference, const Image
 
         if (image.colorMap.empty()) continue;
         char mapName[kObjectNameBufferSize];
-        if (int32_t error = ColorMapName(folder, ColorMapWaveName(name), mapName)) return error;
+        if (int32_t error = ColorMapName(names, folder, ColorMapWaveName(name), mapName)) return error;
         baseName += std::string(";") + mapName;
         FilledWave map;
         if (int32_t error = map.Make(mapName, folder, ColorMapShape(image.colorMap.size()))) return error;
@@ -182,9 +212,10 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
         if (int32_t error = reader.ReadColorMap(map)) return error;
     if (int32_t error = reader.ReadImage(pixels)) return error;
 
+    LoadNames names = ImageLoadNames();
     if (!map.empty()) {
         char mapName[kObjectNameBufferSize];
-        if (int32_t error = FreeWaveName(folder, baseName + "_CMap", mapName)) return error;
+        if (int32_t error = FreeWaveName(names, folder, baseName + "_CMap", mapName)) return error;
         *waveCount = 1;
         FilledWave wave;
         if (int32_t error = wave.Make(mapName, folder, reader.ColorMapShape())) return error;
@@ -192,7 +223,7 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
     }
 
     char name[kObjectNameBufferSize];
-    if (int32_t error = FreeWaveName(folder, baseName, name)) return error;
+    if (int32_t error = FreeWaveName(names, folder, baseName, name)) return error;
     baseName = name;
     FilledWave image;
     if (int32_t error = image.Make(name, folder, reader.ImageShape())) return error;

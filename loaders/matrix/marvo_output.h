@@ -24,10 +24,19 @@ struct FourDimensions {
 };
 FourDimensions GetFourDimensions(const int32_t* sizes, int32_t dimensions);
 
-// A name made of a base and a suffix ("m" and "12" give "m12"), at most 31
-// characters: the base is shortened so that the suffix survives and names
-// numbered from one base stay apart.
-std::string NumberedName(const char* base, const std::string& suffix);
+// The name of a new wave or variable of the command (kind kObjectWave,
+// kObjectNumericVariable or kObjectStringVariable): the host's legal name
+// for the wish, free or, with `overwrite`, of an object of that kind to be
+// overwritten (*overwriting says which), but never the name of another
+// object this command made or of a variable it reports in: such a wish gets
+// the first number that frees it, and a note says so unless quiet.
+// `suffix` is the host's unique-name counter of names made from one wish
+// (null: a counter of its own). With `number` the wish is a base numbered
+// from the start: the base followed by *number, then by the numbers after
+// it. `name` (32 bytes) receives the name.
+int32_t ClaimObjectName(MarvoState& state, int32_t kind, const std::string& wish, int32_t overwrite,
+                        MarvoFlags flags, int32_t* suffix, char* name, int32_t* overwriting,
+                        int32_t* number = nullptr);
 
 // ---- waves ----
 
@@ -107,9 +116,9 @@ int32_t LoadStringMatrixAsTextWave(MarvoState& state, MarvoCounts& counts, const
 
 int32_t MakeMarvoVariable(MarvoHost& host, const char* name, int32_t type, MarvoFlags flags);
 // The final name (32 bytes) comes back for the listing.
-int32_t MakeStringVariable(MarvoHost& host, const char* name, char* finalName,
+int32_t MakeStringVariable(MarvoState& state, const char* name, char* finalName,
                            const char* text, int32_t overwrite, MarvoFlags flags);
-int32_t MakeNumericVariable(MarvoHost& host, const char* name, char* finalName, bool complex,
+int32_t MakeNumericVariable(MarvoState& state, const char* name, char* finalName, bool complex,
                             double real, double imaginary, int32_t overwrite, MarvoFlags flags);
 
 // ---- reordering ----

@@ -15,6 +15,7 @@ MarvoState::~MarvoState() {
 
 int32_t ResetCommandState(MarvoState& state) {
     state.machineByteOrder = false;
+    state.names.Clear();
     if (state.waveNames == nullptr) {
         state.waveNames = NewHandle(1);
         if (state.waveNames == nullptr) return kOutOfMemory;
@@ -64,10 +65,10 @@ int32_t SetMarvoString(MarvoHost& host, const char* name, const char* text) {
 
 int32_t SetMarvoResultVariables(MarvoHost& host, const MarvoCounts& counts) {
     int32_t first = 0;
-    const std::pair<const char*, int32_t> values[] = {{"V1_Flag", counts.matricesLoaded},
-                                                      {"V2_Flag", counts.wavesMade},
-                                                      {"V3_Flag", counts.numericVariables},
-                                                      {"V4_Flag", counts.stringVariables}};
+    const std::pair<const char*, int32_t> values[] = {{kMarvoOutputVariables[0], counts.matricesLoaded},
+                                                      {kMarvoOutputVariables[1], counts.wavesMade},
+                                                      {kMarvoOutputVariables[2], counts.numericVariables},
+                                                      {kMarvoOutputVariables[3], counts.stringVariables}};
     for (const auto& [name, value] : values)
         if (int32_t error = SetMarvoNumber(host, name, value); error != 0 && first == 0) first = error;
     return first;

@@ -4,9 +4,16 @@
 
 #include "marvo_host.h"
 
+#include <loaders/load_names.h>
+
 #include <cstdint>
 
 namespace marvo {
+
+// The variables the command reports in: V1_Flag to V4_Flag (the counts of
+// SetMarvoResultVariables), S_waveNames and S_Filename.
+inline constexpr const char* kMarvoOutputVariables[] = {"V1_Flag", "V2_Flag", "V3_Flag", "V4_Flag",
+                                                        "S_waveNames", "S_Filename"};
 
 // Kept from the first command until the plug-in is unloaded; reset at the
 // start of every command.
@@ -23,11 +30,14 @@ struct MarvoState {
     // Whether the level-4 file is in the machine's byte order; while false
     // every item read is byte-reversed.
     bool machineByteOrder = false;
+    // The names of the waves and variables the command made, and of the
+    // variables it reports in.
+    LoadNames names{kMarvoOutputVariables};
 };
 
-// Empties the wave-name list (making it on the first command) and sets the
-// byte order back to reversal; 1 when the list can be neither made nor
-// shrunk.
+// Empties the wave-name list (making it on the first command), forgets the
+// names of the last command's objects and sets the byte order back to
+// reversal; 1 when the list can be neither made nor shrunk.
 int32_t ResetCommandState(MarvoState& state);
 
 // Appends the name and ";" to the wave-name list; 0, or 1 when the list

@@ -26,15 +26,26 @@ int32_t WaveNameBase(MarvoHost& host, const char* baseName, const char* matrixNa
     return host.CleanupNameByHost(0, base, kMaxNameLength);
 }
 
-// `suffix` is the counter the host's unique names start from: the waves of
-// one matrix that all start from one name share it, so that each asks the
-// host from the number after the last one taken instead of from 0 again.
-int32_t ValidWaveName(MarvoHost& host, char* name, MarvoFlags flags, int32_t* suffix = nullptr) {
-    int32_t ownSuffix = 0, changed = 0, overwrite = 0;
-    if (suffix == nullptr) suffix = &ownSuffix;
-    return host.CreateValidDataObjectName(nullptr, name, suffix, kObjectWave, 0,
-                                          (flags & kFlagOverwrite) ? 1 : 0, 0,
-                                          (flags & kFlagQuiet) ? 0 : 1, &changed, &overwrite);
+// The host's legal name for an object of the kind, free or (with overwrite)
+// of an object of that kind, in place. `suffix` is the counter the host's
+// unique names start from: the waves of one matrix that all start from one
+// name share it, so that each asks the host from the number after the last
+// one taken instead of from 0 again.
+int32_t ValidName(MarvoHost& host, char* name, int32_t kind, int32_t overwrite, MarvoFlags flags,
+                  int32_t* suffix, int32_t* overwriting) {
+    int32_t changed = 0;
+    return host.CreateValidDataObjectName(nullptr, name, suffix, kind, 0, overwrite, 0,
+                                          (flags & kFlagQuiet) ? 0 : 1, &changed, overwriting);
+}
+
+// The load's name for a wave wished under `wish` (see ClaimObjectName);
+// `number`, when given, numbers it from the start (the base followed by
+// it, then by the numbers after it).
+int32_t ClaimWaveName(MarvoState& state, const std::string& wish, MarvoFlags flags, int32_t* suffix,
+                      char* name, int32_t* number = nullptr) {
+    int32_t overwriting = 0;
+    return ClaimObjectName(state, kObjectWave, wish, (flags & kFlagOverwrite) ? 1 : 0, flags, suffix, name,
+                           &overwriting, number);
 }
 
 }  // namespace
@@ -49,12 +60,29 @@ FourDimensions GetFourDimensions(const int32_t* sizes, int32_t dimensions) {
     return d;
 }
 
-std::string NumberedName(const char* base, const std::string& suffix) {
-    size_t keep = suffix.size() >= size_t(kMaxNameLength) ? 0 : kMaxNameLength - suffix.size();
-    std::string name(base, std::min(std::strlen(base), keep));
-    name += suffix;
-    if (name.size() > size_t(kMaxNameLength)) name.resize(kMaxNameLength);
-    return name;
+int32_t ClaimObjectName(MarvoState& state, int32_t kind, const std::string& wish, int32_t overwrite,
+                        MarvoFlags flags, int32_t* suffix, char* name, int32_t* overwriting, int32_t* number) {
+    int32_t ownSuffix = 0;
+    if (suffix == nullptr) suffix = &ownSuffix;
+    LoadNames::Settle settle = [&](const std::string& candidate, std::string& settled) {
+        char buffer[kBaseNameSize];
+        CopyName(buffer, candidate.c_str());
+        const int32_t error = ValidName(state.host, buffer, kind, overwrite, flags, suffix, overwriting);
+        settled = buffer;
+        return error;
+    };
+    std::string claimed;
+    bool renamed = false;
+    const int32_t error = number != nullptr ? state.names.ClaimNumbered(wish, *number, settle, claimed)
+                                            : state.names.Claim(wish, settle, claimed, &renamed);
+    if (error != 0) return error;
+    if (renamed && !(flags & kFlagQuiet)) {
+        const char* word = kind == kObjectWave ? "Wave" : kind == kObjectStringVariable ? "String" : "Variable";
+        state.host.HistoryPrint(Format("%s '%s' changed to '%s' because of a conflict.\r", word, wish.c_str(),
+                                       claimed.c_str()).c_str());
+    }
+    CopyName(name, claimed.c_str());
+    return 0;
 }
 
 SplitWaveEntries::~SplitWaveEntries() {
@@ -113,22 +141,23 @@ int32_t MakeSplitWaves(MarvoState& state, SplitWaveEntries& entries, int32_t poi
     const int32_t sizes[kMaxWaveDimensions] = {points, 0, 0, 0};
 
     // Without /O every wave starts from the same legal name and the host's
-    // conflict handling picks the free ones.
+    // conflict handling picks the free ones; with it the waves are numbered
+    // from the base, past the names this command gave already (another
+    // matrix's waves of the same base).
     char legal[kBaseNameSize] = "";
     if (count > 1 && !(flags & kFlagOverwrite)) {
         if (int32_t error = host.TextToLegalName(base, legal)) return error;
         legal[kMaxNameLength] = '\0';
     }
 
-    int32_t k = 0;
+    int32_t number = 0;
     int32_t sharedSuffix = 0;
-    const bool sameStart = count > 1 && !(flags & kFlagOverwrite);
+    const bool numbered = count > 1 && (flags & kFlagOverwrite);
     for (int32_t i = 0; i < count; ++i) {
         SplitWaveEntry& e = entries[i];
-        if (count == 1) CopyName(e.name, base);
-        else if (flags & kFlagOverwrite) CopyName(e.name, NumberedName(base, std::to_string(k++)).c_str());
-        else CopyName(e.name, legal);
-        int32_t error = ValidWaveName(host, e.name, flags, sameStart ? &sharedSuffix : nullptr);
+        int32_t error = numbered ? ClaimWaveName(state, base, flags, nullptr, e.name, &number)
+                                 : ClaimWaveName(state, count == 1 ? base : legal, flags,
+                                                 count > 1 ? &sharedSuffix : nullptr, e.name);
         if (error == 0) error = MakeMarvoWave(host, e.name, &e.wave, &e.existed, flags, outputType, sizes);
         if (error != 0) {
             e.wave = nullptr;
@@ -147,8 +176,9 @@ int32_t MakeMatrixWave(MarvoState& state, const char* baseName, const char* matr
                        WaveHandle* wave, int32_t* existed) {
     MarvoHost& host = state.host;
     *wave = nullptr;
-    if (int32_t error = WaveNameBase(host, baseName, matrixName, name)) return error;
-    if (int32_t error = ValidWaveName(host, name, flags)) return error;
+    char base[kBaseNameSize];
+    if (int32_t error = WaveNameBase(host, baseName, matrixName, base)) return error;
+    if (int32_t error = ClaimWaveName(state, base, flags, nullptr, name)) return error;
     if (int32_t error = MakeMarvoWave(host, name, wave, existed, flags, outputType, sizes)) {
         *wave = nullptr;
         return error;
@@ -170,7 +200,7 @@ int32_t MakeTextWave(MarvoState& state, char* name, const uint8_t* characters,
     if (dimensions > 2 && sizes[2] > 0) waveSizes[waveDimensions++] = d.layers;
     if (dimensions > 3 && sizes[3] > 0) waveSizes[waveDimensions++] = d.chunks;
 
-    if (int32_t error = ValidWaveName(host, name, flags)) return error;
+    if (int32_t error = ClaimWaveName(state, name, flags, nullptr, name)) return error;
     WaveHandle wave = nullptr;
     int32_t existed = 0;
     MarvoFlags textFlags = flags & ~kFlagComplex;

@@ -334,7 +334,7 @@ int32_t LoadMat4TextMatrix(Mat4File& file, MarvoCounts& counts, const Mat4Matrix
             for (int32_t c = 0; c < columns; ++c) text[c] = char(characters[int64_t(c) * rows + r]);
             text[columns] = '\0';
             char finalName[kBaseNameSize];
-            if (int32_t error = MakeStringVariable(host, name.c_str(), finalName, text,
+            if (int32_t error = MakeStringVariable(file.state, name.c_str(), finalName, text,
                                                    flags & kFlagOverwrite, flags))
                 return error;
             ++counts.stringVariables;
@@ -371,7 +371,7 @@ int32_t LoadMat4Scalar(Mat4File& file, MarvoCounts& counts, const Mat4Matrix& m,
         if (int32_t error = ReadMat4Element(file, m, &imaginary)) return error;
     }
     char finalName[kBaseNameSize];
-    int32_t error = MakeNumericVariable(host, m.name, finalName, complex, real, imaginary,
+    int32_t error = MakeNumericVariable(file.state, m.name, finalName, complex, real, imaginary,
                                         flags & kFlagOverwrite, flags);
     if (error == 0) ++counts.numericVariables;
     return error;

@@ -146,7 +146,7 @@ int32_t LoadMat5CharArray(MarvoState& state, const Mat5Array& a, MarvoCounts& co
                         text[c] = char(layer[int64_t(c) * d.rows + r]);
                     text[d.columns] = '\0';
                     char finalName[kBaseNameSize];
-                    if (int32_t error = MakeStringVariable(host, name.c_str(), finalName, text,
+                    if (int32_t error = MakeStringVariable(state, name.c_str(), finalName, text,
                                                            flags & kFlagOverwrite, flags))
                         return error;
                     ++counts.stringVariables;
@@ -181,7 +181,7 @@ int32_t LoadMat5Scalar(MarvoState& state, const Mat5Array& a, MarvoCounts& count
     ConvertNumbers(real, &re, 1, a.type.size, a.type.kind, 8, kKindFloat);
     if (a.complex) ConvertNumbers(imaginary, &im, 1, a.type.size, a.type.kind, 8, kKindFloat);
     char finalName[kBaseNameSize];
-    int32_t error = MakeNumericVariable(host, a.name, finalName, a.complex, re, im,
+    int32_t error = MakeNumericVariable(state, a.name, finalName, a.complex, re, im,
                                         flags & kFlagOverwrite, flags);
     if (error == 0) ++counts.numericVariables;
     return error;

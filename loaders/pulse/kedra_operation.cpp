@@ -8,6 +8,7 @@
 #include <loaders/colon_paths.h>
 #include <loaders/file_errors.h>
 #include <loaders/format_text.h>
+#include <loaders/load_names.h>
 
 #include <cstdio>
 #include <cstring>
@@ -91,6 +92,9 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
     bool laidOut = false;
     bool stop = false;
     int32_t problem = 0;
+    // A sweep's waves are named after the sweep, whose name the load keeps
+    // apart from the other sweeps' and from the variables it reports in.
+    LoadNames names{kPulseTimeVariable, kLastWaveVariable};
     const int32_t groups = RecordingGroupCount();
     const Span gs = Select(o.group, o.count, groups, o.series == 0 && o.sweep == 0);
     for (int64_t g = gs.first; g <= gs.last && !stop; ++g) {
@@ -112,7 +116,13 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
                     stop = true;
                     break;
                 }
-                std::string name = FormatText("%s_%d_%d_%d", o.baseName, int(g), int(s), int(w));
+                std::string name;
+                if (int32_t error = names.Claim(FormatText("%s_%d_%d_%d", o.baseName, int(g), int(s), int(w)),
+                                                KeepWish, name)) {
+                    if (problem == 0) problem = error;
+                    stop = true;
+                    break;
+                }
                 host.AdvanceBusyCursor();
                 if (!LoadSweep(host, o.filePath, name.c_str(), int32_t(g), int32_t(s), int32_t(w),
                                o.flags, &problem)) {
@@ -143,13 +153,14 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
     host.EndLoadSequence(&sequence);
     host.SetNormalCursor();
     const double start = GetRecordingRoot().StartTime();
-    if (int32_t error = host.SetOrMakeNumericVariableDouble("vmkPulseTime", start)) {
+    if (int32_t error = host.SetOrMakeNumericVariableDouble(kPulseTimeVariable, start)) {
         // Another object holds the name: the line names the variable left as
         // it was instead of a value it does not hold.
-        host.HistoryPrint("vmkPulseTime not set: no numeric variable of that name could be made\r");
+        host.HistoryPrint(
+            FormatText("%s not set: no numeric variable of that name could be made\r", kPulseTimeVariable).c_str());
         if (problem == 0) problem = error;
     } else {
-        host.HistoryPrint(FormatText("New Variable vmkPulseTime = %g\r", start).c_str());
+        host.HistoryPrint(FormatText("New Variable %s = %g\r", kPulseTimeVariable, start).c_str());
     }
     return problem;
 }

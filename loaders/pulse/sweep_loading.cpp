@@ -28,8 +28,6 @@ namespace {
 constexpr int32_t kFloat32Type = 2;
 constexpr int32_t kOutOfMemory = 1;
 constexpr int32_t kFuraTraces = 3;
-// Names the main trace of the last sweep loaded.
-constexpr const char* kLastWaveVariable = "vmkLastPulseWave";
 // The int16 range the recorder's full scale spans.
 constexpr double kFullScaleTop = -32767;
 constexpr double kFullScaleBottom = 32768;

@@ -11,6 +11,11 @@
 #include <cstdio>
 #include <span>
 
+// The variables a load reports in: the recording's start time, and the name
+// of the main trace of the last sweep loaded.
+inline constexpr const char* kPulseTimeVariable = "vmkPulseTime";
+inline constexpr const char* kLastWaveVariable = "vmkLastPulseWave";
+
 // Bytes of one sample of a format; 0 for a format no sweep may have.
 int32_t SampleBytes(int32_t format);
 

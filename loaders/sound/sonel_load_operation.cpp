@@ -6,6 +6,8 @@
 #include "sound_conversion.h"
 #include "sound_loading.h"
 
+#include <loaders/load_names.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +29,9 @@ constexpr char kOpenTitle[] = "Open an audio file";
 constexpr char kSoundFilter[] = "Sound Files (*.wav)%*.wav%All Files (*.*)%*.*";
 constexpr char kDefaultBaseName[] = "wave";
 constexpr char kLoadHistoryWords[] = "Audio file load from";
+// The variables a load reports in, the load variables and S_info: the wave
+// takes none of their names, although S_info is set only after it is made.
+constexpr char kInfoVariable[] = "S_info";
 
 // Delimiter flags of GetDelimitedNumber.
 constexpr int32_t kDelimitComma = 1;
@@ -150,12 +155,23 @@ int32_t LoadSoundData(SoundFile* file, const char* path, const char* baseName, i
 
     if (error == 0) {
         std::string base = (flags & kLoadNameFromFile) ? SoundWaveNameFromFile(path) : std::string(baseName);
-        char name[kMaxNameLength + 1] = "";
-        int32_t suffix = 0, changed = 0, overwrite = 0;
-        error = CreateValidDataObjectName(nullptr, base.c_str(), name, &suffix, kObjectWave, 1,
-                                          flags & kLoadOverwrite, (flags & kLoadNameFromFile) ? 0 : 1, 0,
-                                          &changed, &overwrite);
+        int32_t suffix = 0;
+        auto valid = [&](const std::string& wish, std::string& settled) {
+            char legal[kMaxNameLength + 1] = "";
+            int32_t changed = 0, overwrite = 0;
+            const int32_t error = CreateValidDataObjectName(nullptr, wish.c_str(), legal, &suffix, kObjectWave, 1,
+                                                            flags & kLoadOverwrite,
+                                                            (flags & kLoadNameFromFile) ? 0 : 1, 0, &changed,
+                                                            &overwrite);
+            settled = legal;
+            return error;
+        };
+        LoadNames loadNames(kLoadVariableNames);
+        loadNames.Reserve(kInfoVariable);
+        std::string claimed;
+        error = loadNames.Claim(base, valid, claimed);
         if (error != 0) return error;
+        const char* name = claimed.c_str();
         Handle wave = nullptr;
         error = MakeSoundWave(file, load, name, flags, &wave);
         if (error == 0) {
@@ -180,7 +196,7 @@ int32_t LoadSoundData(SoundFile* file, const char* path, const char* baseName, i
     std::string info = FormatSoundInfo(path, format.nChannels, format.wBitsPerSample, std::max<int64_t>(file->frames, 0),
                                        format.nSamplesPerSec, format.wFormatTag);
     int32_t variables = SetOrMakeStringVariable("S_path", DirectoryPart(path).c_str(), 0);
-    if (variables == 0) variables = SetOrMakeStringVariable("S_info", info.c_str(), 0);
+    if (variables == 0) variables = SetOrMakeStringVariable(kInfoVariable, info.c_str(), 0);
     if (!(flags & kLoadQuiet)) PrintHistory(info + "\r");
     return error != 0 ? error : variables;
 }

@@ -176,8 +176,16 @@ int32_t PatchChunkSizes(SoundFile* file, uint32_t bytes) {
     // are counted from those, not from what a cut file's header claims.
     const uint32_t blockAlign = file->Format().nBlockAlign;
     const uint64_t dataBytes = uint64_t(file->frames) * blockAlign + bytes;
-    const uint64_t end = uint64_t(file->dataOffset) + dataBytes;
+    // A data chunk of odd size ends with the pad byte RIFF asks for, which
+    // the RIFF chunk counts and the data chunk does not.
+    const uint64_t end = uint64_t(file->dataOffset) + dataBytes + PadBytes(dataBytes);
     if (end > UINT32_MAX) return kWriteFailed;
+    if (PadBytes(dataBytes) != 0) {
+        const LONG padAt = LONG(end - 1);
+        const char pad = 0;
+        if (mmioSeek(file->mmio, padAt, SEEK_SET) != padAt) return kSeekFailed;
+        if (mmioWrite(file->mmio, &pad, 1) != 1) return kWriteFailed;
+    }
     if (file->factOffset != 0) {
         if (int32_t error = SetFileLong(file->mmio, LONG(file->factOffset), uint32_t(dataBytes / blockAlign)))
             return error;

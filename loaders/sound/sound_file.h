@@ -94,8 +94,12 @@ int32_t CloseSoundFile(SoundFile* file);
 // multimedia error.
 int32_t CreateSoundFile(const char* path, const WAVEFORMATEX& format);
 
-// After `bytes` were written right after the file's whole frames: the fact
-// count, the data size and the RIFF size are set to describe them → 0, 603, 604 or 605.
+// Chunks of odd size are followed by one pad byte, which is no chunk.
+constexpr uint64_t PadBytes(uint64_t chunkSize) { return chunkSize & 1; }
+
+// After `bytes` were written right after the file's whole frames: a data
+// chunk of odd size gets its pad byte, and the fact count, the data size and
+// the RIFF size are set to describe them → 0, 603, 604 or 605.
 int32_t PatchChunkSizes(SoundFile* file, uint32_t bytes);
 
 }  // namespace sonel

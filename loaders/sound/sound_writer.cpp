@@ -72,9 +72,13 @@ int32_t SaveSoundSamples(const char* path, bool append, const SoundSamples& samp
     if (wioFileOpen(&file, path, MMIO_READWRITE | MMIO_EXCLUSIVE) != 0) return kCannotOpenSoundFile;
 
     const WAVEFORMATEX& format = file.Format();
-    const uint64_t dataEnd = uint64_t(file.dataOffset) + uint64_t(file.frames) * format.nBlockAlign;
+    const uint64_t dataBytes = uint64_t(file.frames) * format.nBlockAlign;
+    const uint64_t dataEnd = uint64_t(file.dataOffset) + dataBytes;
+    // The pad byte that follows a data chunk of odd size is no chunk: the
+    // samples appended are written over it.
+    const uint64_t chunkEnd = dataEnd + PadBytes(dataBytes);
     int32_t error = 0;
-    if (append && file.fileSize > 0 && dataEnd < file.fileSize)
+    if (append && file.fileSize > 0 && chunkEnd < file.fileSize)
         error = kAppendDataNotLast;
     else if (format.wFormatTag != WAVE_FORMAT_PCM ||
              (format.wBitsPerSample != 8 && format.wBitsPerSample != 16))

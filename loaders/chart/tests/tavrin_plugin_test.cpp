@@ -488,4 +488,17 @@ TEST_F(TavrinPlugin, TracesSharingAnAxisTakeTheAxisSpanItsFirstTraceWasCountedWi
                                         "ModifyGraph axisEnab(l2)={0.0000,0.4875},freePos(l2)=0"}));
 }
 
+// Weights/: axes 1 to 4 of weights 2, -1, 1 and 0. A weight below 1 counts
+// as 0: h = 100 - 3 x 2.5 = 92.5 over a weight sum of 3, so axis 1 spans
+// 100 to 38.33, axis 2 none at 35.83, axis 3 33.33 to 2.5 and axis 4 none
+// at the bottom; no span leaves the graph or runs into another.
+TEST_F(TavrinPlugin, AnAxisWeightBelowOneCountsAsNone) {
+    ASSERT_EQ(Run(FixtureDir() + "Weights", "Tavrin/P \"C:run1.tree\"").code, 0);
+    EXPECT_EQ(Matching("ModifyGraph axisEnab"),
+              (std::vector<std::string>{"ModifyGraph axisEnab(l1)={0.3833,1.0000},freePos(l1)=0",
+                                        "ModifyGraph axisEnab(l2)={0.3583,0.3583},freePos(l2)=0",
+                                        "ModifyGraph axisEnab(l3)={0.0250,0.3333},freePos(l3)=0",
+                                        "ModifyGraph axisEnab(l4)={0.0000,0.0000},freePos(l4)=0"}));
+}
+
 }  // namespace

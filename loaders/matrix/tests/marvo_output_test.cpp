@@ -87,17 +87,21 @@ TEST_F(MarvoOutputTest, ATableCommandThatFailsStopsTheTable) {
     EXPECT_EQ(host->commands.size(), 1u);
 }
 
-TEST_F(MarvoOutputTest, TwoMatricesUnderOneBaseNameWithOverwriteShareTheirNames) {
-    // The counter restarts for each matrix: the second matrix's waves
-    // replace the first's.
-    ASSERT_EQ(ResetCommandState(*state), 0);
-    for (const char* matrix : {"m", "n"}) {
-        SplitWaveEntries entries;
-        ASSERT_EQ(entries.Make(3), 0);
-        ASSERT_EQ(MakeSplitWaves(*state, entries, 2, "base", matrix, kFlagOverwrite, 4), 0);
+TEST_F(MarvoOutputTest, TwoMatricesUnderOneBaseNameWithOverwriteAreNumberedOn) {
+    // The second matrix's waves take the numbers after the first's, so that
+    // neither replaces the other; a second command starts again from 0 and
+    // overwrites the first command's waves.
+    for (int command = 0; command < 2; ++command) {
+        ASSERT_EQ(ResetCommandState(*state), 0);
+        for (const char* matrix : {"m", "n"}) {
+            SplitWaveEntries entries;
+            ASSERT_EQ(entries.Make(3), 0);
+            ASSERT_EQ(MakeSplitWaves(*state, entries, 2, "base", matrix, kFlagOverwrite, 4), 0);
+        }
+        EXPECT_EQ(host->WaveNames(),
+                  (std::vector<std::string>{"base0", "base1", "base2", "base3", "base4", "base5"}));
+        EXPECT_STREQ(*state->waveNames, "base0;base1;base2;base3;base4;base5;");
     }
-    EXPECT_EQ(host->WaveNames(), (std::vector<std::string>{"base0", "base1", "base2"}));
-    EXPECT_STREQ(*state->waveNames, "base0;base1;base2;base0;base1;base2;");
 }
 
 TEST_F(MarvoOutputTest, NumberedNamesKeepTheirNumbersWithinThirtyOneCharacters) {

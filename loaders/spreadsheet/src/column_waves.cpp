@@ -175,18 +175,27 @@ void PrintLoadHeader(const SheetLoadOptions& options, const char* fileName, int3
     HistoryPrint(line.c_str());
 }
 
-int32_t MakeColumnWave(char* name, int32_t waveType, int32_t flags, Handle& wave, int32_t points) {
+int32_t MakeColumnWave(LoadNames& names, char* name, int32_t waveType, int32_t flags, Handle& wave,
+                       int32_t points) {
     const int32_t overwrite = (flags & kFlagOverwrite) ? 1 : 0;
     int32_t error = CreateWave(&wave, name, points, waveType, overwrite);
     bool retry = error != 0;
     for (int32_t code : kNoRetryErrors) retry = retry && error != code;
     if (retry) {
-        char other[256];
-        std::snprintf(other, sizeof other, "X_%s", name);
-        RepairWaveName(other, 0);
-        PrintNameConflict(name, other, flags);
-        error = CreateWave(&wave, other, points, waveType, overwrite);
-        if (error == 0) CopyName(name, other);
+        auto repaired = [](const std::string& wish, std::string& settled) {
+            char other[256];
+            std::snprintf(other, sizeof other, "%s", wish.c_str());
+            RepairWaveName(other, 0);
+            settled = other;
+            return int32_t(0);
+        };
+        std::string other;
+        error = names.Claim("X_" + std::string(name), repaired, other);
+        if (error == 0) {
+            PrintNameConflict(name, other.c_str(), flags);
+            error = CreateWave(&wave, other.c_str(), points, waveType, overwrite);
+        }
+        if (error == 0) CopyName(name, other.c_str());
     }
     if (error != 0) {
         wave = nullptr;
@@ -198,7 +207,8 @@ int32_t MakeColumnWave(char* name, int32_t waveType, int32_t flags, Handle& wave
     return error;
 }
 
-void UniqueColumnName(const SheetLoadOptions& options, ColumnTable& columns, int32_t flags) {
+int32_t UniqueColumnName(LoadNames& names, const SheetLoadOptions& options, ColumnTable& columns,
+                         int32_t flags) {
     for (size_t i = 0; i < columns.size(); ++i) RepairWaveName(columns[i].name, int32_t(i));
 
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -213,16 +223,26 @@ void UniqueColumnName(const SheetLoadOptions& options, ColumnTable& columns, int
         }
     }
 
+    // No wave is made yet: the host's free name for a column may be the
+    // name of a later column, or of an output variable, which the load's
+    // names tell apart.
     for (ColumnInfo& column : columns) {
-        char candidate[kColumnNameSize];
-        CopyName(candidate, column.name);
-        for (int32_t tries = 0; tries < kMaxCandidates && Conflicts(candidate, column, flags); ++tries)
-            AskUniqueName(column.name, candidate);
-        if (std::strcmp(candidate, column.name) != 0) {
-            PrintNameConflict(column.name, candidate, flags);
-            CopyName(column.name, candidate);
+        auto free = [&](const std::string& wish, std::string& settled) {
+            char candidate[kColumnNameSize];
+            CopyName(candidate, wish.c_str());
+            for (int32_t tries = 0; tries < kMaxCandidates && Conflicts(candidate, column, flags); ++tries)
+                AskUniqueName(wish.c_str(), candidate);
+            settled = candidate;
+            return int32_t(0);
+        };
+        std::string candidate;
+        if (int32_t error = names.Claim(column.name, free, candidate)) return error;
+        if (candidate != column.name) {
+            PrintNameConflict(column.name, candidate.c_str(), flags);
+            CopyName(column.name, candidate.c_str());
         }
     }
+    return 0;
 }
 
 int32_t TrimColumnWaves(ColumnInfo& column, int32_t lastPoint, int32_t minimumPoints, int32_t flags) {
@@ -259,6 +279,7 @@ int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptio
         return kEmptyRange;
 
     return GuardMemory([&]() -> int32_t {
+        LoadNames names(kTabrinOutputVariables);
         ColumnTable columns(size_t(options.lastColumn - options.firstColumn + 1), ColumnInfo{});
         int32_t error = AssignColumnTypes(stream, sheet, options, flags, columns);
         if (error != 0) return error;
@@ -278,7 +299,7 @@ int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptio
                     return namesRow;
                 }
             }
-            UniqueColumnName(options, columns, flags);
+            if (int32_t error = UniqueColumnName(names, options, columns, flags)) return error;
         }
 
         // The cells are read into the columns before any wave is made: a
@@ -309,17 +330,26 @@ int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptio
         for (size_t i = 0; i < columns.size(); ++i) {
             ColumnInfo& column = columns[i];
             if (useBase) {
+                // With /O the columns are numbered by their place in the
+                // range; without it each is the host's free name made from
+                // the base.
+                auto unique = [](const std::string& wish, std::string& settled) {
+                    char legal[256] = {};
+                    const int32_t error = TextToLegalName(wish.c_str(), legal);
+                    settled = legal;
+                    return error;
+                };
+                std::string name;
                 if (flags & kFlagOverwrite) {
-                    char numbered[256];
-                    std::snprintf(numbered, sizeof numbered, "%s%d", baseName, int(i));
-                    CopyName(column.name, numbered);
+                    int32_t number = int32_t(i);
+                    error = names.ClaimNumbered(baseName, number, KeepWish, name);
                 } else {
-                    char unique[256] = {};
-                    error = TextToLegalName(baseName, unique);
-                    if (error == 0) CopyName(column.name, unique);
+                    error = names.Claim(baseName, unique, name);
                 }
+                if (error == 0) CopyName(column.name, name.c_str());
             }
-            if (error == 0) error = MakeColumnWave(column.name, column.waveType, flags, column.wave, points);
+            if (error == 0)
+                error = MakeColumnWave(names, column.name, column.waveType, flags, column.wave, points);
             if (error == 0 && column.dateKind != kNoDate) WriteWaveUnits(column.wave, nullptr, "dat");
             if (error == 0) error = FillColumnWave(column, carrier.get());
             if (error != 0) {

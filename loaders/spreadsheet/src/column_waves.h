@@ -9,6 +9,8 @@
 #include "tabrin_options.h"
 #include "workbook_catalog.h"
 
+#include <loaders/load_names.h>
+
 #include <cstdint>
 
 namespace tabrin {
@@ -18,13 +20,21 @@ namespace tabrin {
 int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions& options,
                       const char* fileName, const char* baseName, int32_t flags);
 
+// The variables a load reports in: no column takes their names.
+inline constexpr const char* kTabrinOutputVariables[] = {"S_path", "S_fileName", "S_waveNames", "V_flag",
+                                                         "S_worksheetName"};
+
 // Makes the column's wave; a name the host refuses is tried once more as
-// "X_" and the name, which then goes back into the 32-byte name buffer.
-int32_t MakeColumnWave(char* name, int32_t waveType, int32_t flags, Handle& wave, int32_t points);
+// "X_" and the name (numbered when another column of the load has it),
+// which then goes back into the 32-byte name buffer.
+int32_t MakeColumnWave(LoadNames& names, char* name, int32_t waveType, int32_t flags, Handle& wave,
+                       int32_t points);
 
 // Makes every column's name legal, apart within the sheet (letter case
-// ignored) and free of the host's objects that a load must not replace.
-void UniqueColumnName(const SheetLoadOptions& options, ColumnTable& columns, int32_t flags);
+// ignored), free of the host's objects that a load must not replace, and
+// of the names of the load's output variables; `names` takes them.
+int32_t UniqueColumnName(LoadNames& names, const SheetLoadOptions& options, ColumnTable& columns,
+                         int32_t flags);
 
 // Keeps the column's wave with `lastPoint` + 1 points, or deletes it when
 // that is fewer than the minimum; a kept wave is listed.

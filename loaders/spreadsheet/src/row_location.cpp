@@ -321,9 +321,11 @@ int32_t RebuildRowIndex(BiffStream& stream, int32_t dimensionsPosition, SheetInf
         const int32_t rows = std::max(sheet.lastRow - sheet.firstRow + 1, 0);
         std::vector<int32_t> positions(size_t(rows) + 1, 0);
         const int32_t originalLast = sheet.lastRow;
-        int32_t found = 0;
         int32_t position = dimensionsPosition;
-        while (found < rows + 1) {
+        // Every record up to the sheet's end is read, even once every row has
+        // its place: a cell further on that lies outside the rows would
+        // otherwise be left out of the load without a word.
+        for (;;) {
             uint16_t type;
             int32_t length, row, column;
             bool isCell;
@@ -334,10 +336,7 @@ int32_t RebuildRowIndex(BiffStream& stream, int32_t dimensionsPosition, SheetInf
                 if (row == originalLast + 1) sheet.lastRow = originalLast + 1;
                 if (row < sheet.firstRow || row > sheet.lastRow) return kNoIndexInformation;
                 int32_t& slot = positions[size_t(row - sheet.firstRow)];
-                if (slot == 0) {
-                    slot = position;
-                    ++found;
-                }
+                if (slot == 0) slot = position;
             }
             position += 4 + length;
             error = SeekBiffStream(stream, kFromStart, position);

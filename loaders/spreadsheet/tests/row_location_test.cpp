@@ -108,22 +108,30 @@ TEST_F(TabrinTest, Biff3RowRecordsWithZeroOffsetsAreFoundByScanningTheCells) {
 }
 
 TEST_F(TabrinTest, WithoutIndexARowOnePastDimensionsIsFoundAndTwoPastGive10009) {
-    for (int adjust : {-1, -2}) {
+    // Rows 0 to 38, or 0 to 37, in DIMENSIONS; the cells reach row 39. Two
+    // rows past gives 10009 whether or not every row before has cells: a
+    // sheet whose rows are all found before the last cells are read is read
+    // to its end all the same.
+    struct Case {
+        int adjust;
+        bool leaveOutRow38;
+    };
+    for (const Case c : {Case{-1, false}, Case{-2, true}, Case{-2, false}}) {
+        const int adjust = c.adjust;
         BuilderBook book;
         book.version = 8;
         BuilderSheet sheet;
         sheet.name = "NoIndex";
         sheet.writeIndex = false;
         sheet.dimensionsLastRowAdjust = adjust;
-        // Rows 0 to 37 in DIMENSIONS; the cells reach row 39 (one past
-        // would be row 38, which the second sheet leaves out).
         for (int r = 0; r < 40; ++r)
-            if (adjust == -1 || r != 38) sheet.cells.push_back(Number(r, 0, r));
+            if (!c.leaveOutRow38 || r != 38) sheet.cells.push_back(Number(r, 0, r));
         book.sheets.push_back(sheet);
         OpenWorkbook opened;
-        Open(WriteBook(Dir(), "noindex" + std::to_string(-adjust) + ".xls", book), opened);
+        Open(WriteBook(Dir(), "noindex" + std::to_string(-adjust) + (c.leaveOutRow38 ? "gap" : "") + ".xls", book),
+             opened);
         if (adjust == -2) {
-            EXPECT_EQ(opened.error, kNoIndexInformation);
+            EXPECT_EQ(opened.error, kNoIndexInformation) << "row 38 left out: " << c.leaveOutRow38;
             continue;
         }
         ASSERT_EQ(opened.error, 0);

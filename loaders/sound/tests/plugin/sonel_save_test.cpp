@@ -5,6 +5,7 @@
 #include <standin/win32.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace soundtest {
@@ -143,6 +144,53 @@ TEST_F(SonelSave, AppendingGrowsTheFileAndKeepsItsOwnSampleSize) {
     EXPECT_EQ(u8, (std::vector<uint8_t>{129, 130, 131, 132, 133}));
     std::vector<uint8_t> bytes = ReadAll(Fx("eight.wav"));
     EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+}
+
+// An odd-sized chunk is followed by a pad byte, which is no chunk: sox
+// writes one after the five samples of unsigned8_odd.wav.
+TEST_F(SonelSave, AppendingToAnOddSizedDataChunkWritesOverItsPadByte) {
+    struct Case {
+        std::vector<double> appended;
+        std::vector<uint8_t> samples;  // as sox reads the file afterwards
+    } cases[] = {
+        {{1, 2}, {128, 144, 112, 255, 0, 129, 130}},
+        {{-1}, {128, 144, 112, 255, 0, 127}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::copy_file(SOUND_FIXTURE_DIR "/unsigned8_odd.wav", Fx("odd.wav"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        MakeSoundWave("w", c.appended, 8, {}, 8000);
+        ASSERT_EQ(Run("Sonelsave/Q/A w \"C:fx:odd.wav\""), 0);
+        EXPECT_EQ(SoxSamples(Fx("odd.wav"), "u8"), c.samples);
+        const std::vector<uint8_t> bytes = ReadAll(Fx("odd.wav"));
+        const size_t data = c.samples.size();
+        ASSERT_EQ(bytes.size(), 44 + data + data % 2);  // sox's 44-byte header, the samples, a pad byte
+        EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+        EXPECT_EQ(Le32(bytes, 40), data);
+        ASSERT_EQ(Run("Sonel/Q/N=back \"C:fx:odd.wav\""), 0);
+        EXPECT_EQ(WaveNamed("back0")->Values().size(), data);
+    }
+}
+
+TEST_F(SonelSave, AnOddSizedDataChunkIsWrittenWithItsPadByte) {
+    MakeSoundWave("w", {1, 2, 3}, 8, {}, 8000);
+    ASSERT_EQ(Run("Sonelsave/Q w \"C:fx:three.wav\""), 0);
+    std::vector<uint8_t> bytes = ReadAll(Fx("three.wav"));
+    ASSERT_EQ(bytes.size(), 58u + 3 + 1);
+    EXPECT_EQ(bytes.back(), 0);
+    EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(Le32(bytes, 54), 3u);
+    EXPECT_EQ(Soxi(Fx("three.wav"), 's'), "3");
+    EXPECT_EQ(SoxSamples(Fx("three.wav"), "u8"), (std::vector<uint8_t>{129, 130, 131}));
+    ASSERT_EQ(Run("Sonel/Q \"C:fx:three.wav\""), 0);
+    EXPECT_EQ(WaveNamed("three")->Values(), (std::vector<double>{1, 2, 3}));
+    // Appending once more takes the pad byte for no chunk either.
+    MakeSoundWave("w", {4}, 8, {}, 8000);
+    ASSERT_EQ(Run("Sonelsave/Q/A w \"C:fx:three.wav\""), 0);
+    bytes = ReadAll(Fx("three.wav"));
+    ASSERT_EQ(bytes.size(), 58u + 4);
+    EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(SoxSamples(Fx("three.wav"), "u8"), (std::vector<uint8_t>{129, 130, 131, 132}));
 }
 
 TEST_F(SonelSave, AppendingToACutFileGivesSizesThatDescribeTheFile) {
