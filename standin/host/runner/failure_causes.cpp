@@ -710,10 +710,11 @@ std::string FailureCause(Host& host, const std::vector<std::string>& pluginDirec
         Scan(statement, nullptr, &strings);
         for (const std::string& s : strings)
             if (std::string cause = UnmappedDriveCause(s); !cause.empty()) return cause;
-        // Where a loader that ends with a file error (-43 "File not found."
-        // and the like) looked; a cancel came after the dialog, before
-        // which the runner said so already.
-        if (code != kCancelled) return MissingFileCause(host, statement);
+        // Where a plug-in that ends with a file error (-43 "File not
+        // found." and the like) looked for the file; a cancel came after
+        // the dialog, before which the runner said so already. The host's
+        // own operations say all in their text.
+        if (code != kCancelled && owner != nullptr) return MissingFileCause(host, statement);
     }
     return {};
 }
