@@ -46,7 +46,6 @@ struct Fixture {
 
 struct Route {
     const char* name;
-    const char* plugin;  // "" for the host's own routes
     // The plug-in's operations that take their file through this route.
     std::vector<const char*> operations;
     // Reads: the files it reads, the first the one named. Writes: the one
@@ -95,62 +94,62 @@ std::vector<Route> Routes() {
     const std::string acqor = "@load acqor\n@idle\n";
     const std::string setup = ReadAll(Source("examples/data/srx/setup.txt"));
     return {
-        {"Sonel", "sonel", {"Sonel"}, {{"file.wav", "examples/data/sonel/tone.wav"}}, false,
+        {"Sonel", {"Sonel"}, {{"file.wav", "examples/data/sonel/tone.wav"}}, false,
          "@load sonel\nSonel/Q/N=s {name}"},
-        {"Sonel's open-file dialog", "sonel", {"Sonel"}, {{"file.wav", "examples/data/sonel/tone.wav"}}, false,
+        {"Sonel's open-file dialog", {"Sonel"}, {{"file.wav", "examples/data/sonel/tone.wav"}}, false,
          "@load sonel\n@answer-open-file {path}\nSonel/I/Q/N=s"},
-        {"Sonelsave", "sonel", {"Sonelsave"}, {{"file.wav"}}, true, "@load sonel\n" + setupWave + "Sonelsave/O w {name}",
+        {"Sonelsave", {"Sonelsave"}, {{"file.wav"}}, true, "@load sonel\n" + setupWave + "Sonelsave/O w {name}",
          true},
-        {"Sonelsave's save-file dialog", "sonel", {"Sonelsave"}, {{"file.wav"}}, true,
+        {"Sonelsave's save-file dialog", {"Sonelsave"}, {{"file.wav"}}, true,
          "@load sonel\n" + setupWave + "@answer-save-file {path}\nSonelsave/I/O w", true},
-        {"ReadTiff", "rastin", {"ReadTiff"}, {{"file.tif", "loaders/image/tests/fixtures/multi4-none-B.tif"}}, false,
+        {"ReadTiff", {"ReadTiff"}, {{"file.tif", "loaders/image/tests/fixtures/multi4-none-B.tif"}}, false,
          "@load rastin\nReadTiff/N=img {name}"},
-        {"ReadSunRaster", "rastin", {"ReadSunRaster"}, {{"file.ras", "examples/data/rastin/ramp.ras"}}, false,
+        {"ReadSunRaster", {"ReadSunRaster"}, {{"file.ras", "examples/data/rastin/ramp.ras"}}, false,
          "@load rastin\nReadSunRaster/N=img {name}"},
-        {"Tabrin", "tabrin", {"Tabrin"}, {{"file.xls", "examples/data/tabrin_demo.xls"}}, false,
+        {"Tabrin", {"Tabrin"}, {{"file.xls", "examples/data/tabrin_demo.xls"}}, false,
          "@load tabrin\nTabrin/O/Q {name}"},
-        {"Marvo, level 4", "marvo", {"Marvo"}, {{"file.mat", "loaders/matrix/tests/fixtures/m4-kinds.mat"}}, false,
+        {"Marvo, level 4", {"Marvo"}, {{"file.mat", "loaders/matrix/tests/fixtures/m4-kinds.mat"}}, false,
          "@load marvo\nMarvo/O {name}"},
-        {"Marvo, level 5", "marvo", {"Marvo"}, {{"file.mat", "loaders/matrix/tests/fixtures/m5-kinds.mat"}}, false,
+        {"Marvo, level 5", {"Marvo"}, {{"file.mat", "loaders/matrix/tests/fixtures/m5-kinds.mat"}}, false,
          "@load marvo\nMarvo/O {name}"},
-        {"Kedra", "kedra", {"Kedra"},
+        {"Kedra", {"Kedra"},
          {{"exp1.dat", "loaders/pulse/tests/fixtures/eerT/data/exp1.dat"},
           {"exp1.pgf", "loaders/pulse/tests/fixtures/eerT/data/exp1.pgf"},
           {"exp1.pul", "loaders/pulse/tests/fixtures/eerT/data/exp1.pul"}},
          false, "@load kedra\nKedra/G/A=1/B=3 {name}"},
-        {"Tavrin", "tavrin", {"Tavrin"},
+        {"Tavrin", {"Tavrin"},
          {{"run1.tree", "loaders/chart/tests/fixtures/eerTLE/run1.tree"},
           {"run1.grp", "loaders/chart/tests/fixtures/eerTLE/run1.grp"}},
          false, "@load tavrin\nTavrin/A {name}"},
-        {"ExportVelmar, a PNG picture", "dalvex", {"ExportVelmar"}, {{"file.png"}}, true,
+        {"ExportVelmar, a PNG picture", {"ExportVelmar"}, {{"file.png"}}, true,
          "@load dalvex\n" + plot + "ExportVelmar/O destination=4, fileName={name}", true},
-        {"ExportVelmar, a TIFF file", "dalvex", {"ExportVelmar"}, {{"file.tif"}}, true,
+        {"ExportVelmar, a TIFF file", {"ExportVelmar"}, {{"file.tif"}}, true,
          "@load dalvex\n" + plot + "ExportVelmar/O destination=3, fileName={name}", true},
-        {"ExportVelmar's save-file dialog", "dalvex", {"ExportVelmar"}, {{"file.png"}}, true,
+        {"ExportVelmar's save-file dialog", {"ExportVelmar"}, {{"file.png"}}, true,
          "@load dalvex\n" + plot + "@answer-save-file {path}\nExportVelmar/I/O destination=4, fileName=\"file.png\"",
          true},
-        {"NI488 IBRDF", "busmo", {"NI488"}, {{"file.txt"}}, true,
+        {"NI488 IBRDF", {"NI488"}, {{"file.txt"}}, true,
          gpib + "NI488 IBWRT ud, \"MEAS?\\n\", 6 IBRDF ud, {name}"},
-        {"NI488 IBWRTF", "busmo", {"NI488"}, {{"file.txt", "", "MEAS?\n"}}, false,
+        {"NI488 IBWRTF", {"NI488"}, {{"file.txt", "", "MEAS?\n"}}, false,
          gpib + "NI488 IBWRTF ud, {name}\nString/G s\nNI488 IBRD ud, s, 64"},
-        {"SRX's Send File...", "srx", {}, {{"file.txt", "examples/data/srx/setup.txt"}}, false,
+        {"SRX's Send File...", {}, {{"file.txt", "examples/data/srx/setup.txt"}}, false,
          terminal + "@answer-open-file {path}\n@menu SRX \"Send File...\"\n@idle 3\n@serial-expect COM1 " +
              Literal(setup)},
-        {"SRX's Receive File...", "srx", {}, {{"file.txt"}}, true,
+        {"SRX's Receive File...", {}, {{"file.txt"}}, true,
          terminal + "@answer-save-file {path}\n@menu SRX \"Receive File...\"\n@serial-feed COM1 \"abc\\n\"\n@idle\n"
                     "@unload srx"},
-        {"Acqor's configurations loaded from a file", "acqor", {},
+        {"Acqor's configurations loaded from a file", {},
          {{"file.txt", "examples/data/acqor/demo_configurations.txt"}}, false,
          acqor + "@answer-dialog 1201 click 68 click 2\n@answer-dialog 1206 click 8 click 9\n"
                  "@answer-open-file {path}\n@menu Misc \"Configure Acqor...\""},
-        {"Acqor's configurations saved to a file", "acqor", {}, {{"file.txt"}}, true,
+        {"Acqor's configurations saved to a file", {}, {{"file.txt"}}, true,
          acqor + "@daq-configuration Lab \"fAcqor_BoardReset(1)\"\n@answer-dialog 1201 click 68 click 2\n@answer-dialog 1206 click 7 click 9\n"
                  "@answer-save-file {path}\n@menu Misc \"Configure Acqor...\""},
-        {"an experiment loaded", "", {}, {{"file.oexp", "examples/tests/fixtures/kept.oexp"}}, false,
+        {"an experiment loaded", {}, {{"file.oexp", "examples/tests/fixtures/kept.oexp"}}, false,
          "@load-experiment {path}"},
-        {"an experiment saved", "", {}, {{"file.oexp"}}, true, "Variable/G V_kept = 7\n@save-experiment {path}",
+        {"an experiment saved", {}, {{"file.oexp"}}, true, "Variable/G V_kept = 7\n@save-experiment {path}",
          true},
-        {"the host's FileBytes", "", {}, {{"file.wav", "examples/data/sonel/tone.wav"}}, false,
+        {"the host's FileBytes", {}, {{"file.wav", "examples/data/sonel/tone.wav"}}, false,
          "String/G fb = FileBytes({name})"},
     };
 }

@@ -27,12 +27,13 @@ constexpr int kNumberRequests[] = {13, 16, 60};
 // The host's codes this file explains: 'Expected "=" after the keyword.',
 // "Not a keyword of this operation.", "Expected a numeric expression.",
 // "Unknown operation.", "Unknown function.".
-constexpr int32_t kCancelled = -1;
 constexpr int32_t kExpectedEquals = 3;
 constexpr int32_t kNotAKeyword = 83;
 constexpr int32_t kExpectedNumber = 702;
 constexpr int32_t kUnknownOperation = 704;
 constexpr int32_t kUnknownFunction = 705;
+// A plug-in's cancel, after a dialog.
+constexpr int32_t kCancelled = -1;
 
 bool IsNameStart(char c) { return std::isalpha(uint8_t(c)) || c == '_'; }
 bool IsNameChar(char c) { return std::isalnum(uint8_t(c)) || c == '_'; }
@@ -637,8 +638,7 @@ std::string MissingFileCause(Host& host, const std::string& statement) {
     std::string missing;
     std::string elsewhere;  // the place that named no file on a drive
     char drive = 0;
-    const std::vector<std::string> locations = OfferedFileLocations(host, statement);
-    for (const std::string& location : locations) {
+    for (const std::string& location : OfferedFileLocations(host, statement)) {
         const std::string native = win32::NativePath(location);
         if (native.empty()) {
             if (elsewhere.empty()) elsewhere = location;
