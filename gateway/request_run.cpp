@@ -106,6 +106,45 @@ void WriteOut(const void* bytes, size_t count) {
     if (count > 0) std::fwrite(bytes, 1, count, stdout);
 }
 
+// Text handed to the runtime's text mode, which writes every LF as CR LF: a
+// line that already ends in CR LF gives its CR to the runtime, so that no
+// line end goes out with two. A CR that ends one piece waits for the next,
+// which may begin with its LF.
+class TextModeLines {
+public:
+    // The bytes to hand the runtime for the next piece of text.
+    std::string Next(std::span<const uint8_t> piece) {
+        std::string out;
+        out.reserve(piece.size() + 1);
+        for (uint8_t c : piece) {
+            if (heldCr_ && c != '\n') out += '\r';
+            heldCr_ = c == '\r';
+            if (!heldCr_) out += char(c);
+        }
+        return out;
+    }
+    // What the runtime writes for them: a LF takes two bytes.
+    static size_t WrittenLength(const std::string& handed) {
+        return handed.size() + size_t(std::count(handed.begin(), handed.end(), '\n'));
+    }
+    // A CR still waiting, once the text has ended.
+    std::string End() {
+        bool held = heldCr_;
+        heldCr_ = false;
+        return held ? "\r" : "";
+    }
+
+private:
+    bool heldCr_ = false;
+};
+
+// The length of the line end (LF, or CR LF) that ends text[0, end); 0 when
+// it ends otherwise.
+size_t LineEndBefore(std::span<const uint8_t> text, size_t end) {
+    if (end == 0 || text[end - 1] != '\n') return 0;
+    return end >= 2 && text[end - 2] == '\r' ? 2 : 1;
+}
+
 }  // namespace
 
 bool IsValidNumberType(int32_t type) {
@@ -125,12 +164,13 @@ bool IsValidPacket(std::span<const uint8_t> packet) {
 }
 
 uint32_t MeasureContentLength(std::span<const uint8_t> data, bool textOutput) {
-    uint32_t length = 0;
+    size_t length = 0;
+    TextModeLines lines;
     WalkBodyPackets(data, [&](std::span<const uint8_t> payload, int) {
-        length += uint32_t(payload.size());
-        if (textOutput) length += uint32_t(std::count(payload.begin(), payload.end(), uint8_t('\n')));
+        length += textOutput ? TextModeLines::WrittenLength(lines.Next(payload)) : payload.size();
     });
-    return length;
+    length += lines.End().size();
+    return uint32_t(length);
 }
 
 // ---- TextBuffer ------------------------------------------------------------------
@@ -198,14 +238,11 @@ bool WriteHttpHeader(std::span<const uint8_t> header, uint32_t contentLength, Te
     if (!HasContentLength(out.data())) {
         char line[48];
         int length = std::snprintf(line, sizeof line, "%s %u\n", kContentLengthName, unsigned(contentLength));
-        // After the first LF of the run of LFs that ends the header; a header
-        // that does not end with a LF gets it first.
+        // After the first line end of the run of line ends (LF or CR LF,
+        // as HTTP headers are written) that ends the header; a header that
+        // does not end with one gets it first.
         size_t at = 0;
-        if (!header.empty() && header.back() == '\n') {
-            size_t i = header.size() - 1;
-            while (i > 0 && header[i - 1] == '\n') --i;
-            at = i + 1;
-        }
+        for (size_t end = header.size(), step; (step = LineEndBefore(header, end)) > 0; end -= step) at = end;
         if (!out.Insert(at, line, size_t(length))) return false;
         LogStatus("Added Content-Length: header");
     }
@@ -238,10 +275,12 @@ void WriteResponse(std::span<const uint8_t> data, RunFailure& failure) {
     LogStatus("Content Length measured at %ld bytes.", long(contentLength));
     {
         TextBuffer text;
+        std::span<const uint8_t> written = header;
         if (WriteHttpHeader(header, contentLength, text))
-            WriteOut(text.data(), text.length());
-        else
-            WriteOut(header.data(), header.size());
+            written = {reinterpret_cast<const uint8_t*>(text.data()), text.length()};
+        TextModeLines lines;
+        std::string handed = lines.Next(written) + lines.End();
+        WriteOut(handed.data(), handed.size());
     }
     Gateway().outputWritten = true;
 
@@ -252,10 +291,18 @@ void WriteResponse(std::span<const uint8_t> data, RunFailure& failure) {
         if (_setmode(_fileno(stdout), _O_BINARY) == -1)
             failure = {errno, "_setmode(_fileno(stdout),_O_BINARY); output may be garbled."};
     }
-    WalkBodyPackets(data, [](std::span<const uint8_t> payload, int count) {
-        WriteOut(payload.data(), payload.size());
+    TextModeLines lines;
+    WalkBodyPackets(data, [&](std::span<const uint8_t> payload, int count) {
+        if (textOutput) {
+            std::string handed = lines.Next(payload);
+            WriteOut(handed.data(), handed.size());
+        } else {
+            WriteOut(payload.data(), payload.size());
+        }
         LogStatus("Copied data packet %d.", count);
     });
+    std::string held = lines.End();
+    WriteOut(held.data(), held.size());
     std::fflush(stdout);
 }
 

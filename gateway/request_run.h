@@ -30,8 +30,9 @@ bool IsValidNumberType(int32_t type);
 bool IsValidPacket(std::span<const uint8_t> packet);
 
 // The bytes the body of the valid packets after the first takes on standard
-// output: their payload lengths, and for text output one more for each LF,
-// which text mode writes as CR LF.
+// output: their payload lengths, and for text output one more for each LF
+// without a CR before it, which text mode writes as CR LF (a CR LF goes out
+// as it is).
 uint32_t MeasureContentLength(std::span<const uint8_t> data, bool textOutput);
 
 // Frees its fixed global block when it goes.

@@ -100,8 +100,16 @@ TEST_F(RequestRun, TheHeaderDecidesContentLengthAndTextOrBinaryOutput) {
          "Location: /x\r\nContent-Length: 4\r\n\r\na\r\nb"},
         {"blanks before text/ still mean text", "Content-Type:   text/html\n\n", "<p>\n",
          "Content-Type:   text/html\r\nContent-Length: 5\r\n\r\n<p>\r\n"},
-        {"a CR before a LF stays and the LF still grows", "Content-Type: text/plain\n\n", "a\r\n\n",
-         "Content-Type: text/plain\r\nContent-Length: 6\r\n\r\na\r\r\n\r\n"},
+        {"a CR before a LF is not doubled, a lone LF grows", "Content-Type: text/plain\n\n", "a\r\n\n",
+         "Content-Type: text/plain\r\nContent-Length: 5\r\n\r\na\r\n\r\n"},
+        {"a header of CR LF lines gets its length before the empty line", "Content-Type: text/html\r\n\r\n",
+         "<p>\r\n", "Content-Type: text/html\r\nContent-Length: 5\r\n\r\n<p>\r\n"},
+        {"so does a binary one", "Content-Type: image/png\r\n\r\n", "\r\n",
+         "Content-Type: image/png\r\nContent-Length: 2\r\n\r\n\r\n"},
+        {"line ends of both kinds end a header", "A: 1\r\nLocation: /x\n\r\n", "b",
+         "A: 1\r\nLocation: /x\r\nContent-Length: 1\r\n\r\nb"},
+        {"a CR that ends a header line without a LF stays", "Status: 200\rX: y\n\n", "z",
+         "Status: 200\rX: y\r\nContent-Length: 1\r\n\r\nz"},
         {"a header without its final LF gets the line first", "Status: 200", "z",
          "Content-Length: 1\r\nStatus: 200z"},
         {"the header's last byte does not count for the type", "Content-Type: text/", "\n",
@@ -129,6 +137,12 @@ TEST_F(RequestRun, ATextBodysContentLengthCountsTheBytesWrittenAfterEachLfBecame
     std::vector<std::string> log = LogLines();
     EXPECT_NE(std::find(log.begin(), log.end(), "Content Length measured at " + std::to_string(body.size()) + " bytes."),
               log.end());
+}
+
+TEST_F(RequestRun, ACrLfSplitBetweenTwoTextPacketsGoesOutOnceAndIsCountedSo) {
+    std::string out = RunWith(Join({Packet(kPacketText, "Content-Type: text/plain\r\n\r\n"),
+                                    Packet(kPacketText, "a\r"), Packet(kPacketText, "\nb\r")}));
+    EXPECT_EQ(out, "Content-Type: text/plain\r\nContent-Length: 5\r\n\r\na\r\nb\r");
 }
 
 TEST_F(RequestRun, ABodyEndsAtThePacketThatIsNotValid) {

@@ -158,12 +158,15 @@ check "its body is the file, byte for byte" cmp -s "$work/body" "$here/page.png"
 check "the host logged the conversation's end before the answer came" conversations_ended
 stop_hosts
 
-# A text page of several lines: text mode writes each LF as CR LF, and the
-# Content-Length counts what was written, so the server passes every byte.
+# A text page of several lines, its header written with CR LF line ends:
+# the server reads the header whole; text mode writes each lone LF as CR LF
+# and leaves a CR LF as it is, and the Content-Length counts what was
+# written, so the server passes every byte.
 start_host "$here/text_host.orvik"
 fetch "page=text"
-sed 's/$/\r/' "$here/page.html" >"$work/expected.html"
+{ sed 's/$/\r/' "$here/page.html"; printf '<!-- end -->\r\n'; } >"$work/expected.html"
 check "a text page answers 200" [ "$(status)" = 200 ]
+check "its CR LF header reaches the server as its header" [ "$(header Content-Type)" = "text/html" ]
 check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(stat -c %s "$work/body")" ]
 check "its body is the host's page with CR LF line ends, byte for byte" cmp -s "$work/body" "$work/expected.html"
 # Request after request, each conversation's end is logged.

@@ -32,6 +32,8 @@ constexpr int32_t kNotAKeyword = 83;
 constexpr int32_t kExpectedNumber = 702;
 constexpr int32_t kUnknownOperation = 704;
 constexpr int32_t kUnknownFunction = 705;
+// A plug-in's cancel, after a dialog.
+constexpr int32_t kCancelled = -1;
 
 bool IsNameStart(char c) { return std::isalpha(uint8_t(c)) || c == '_'; }
 bool IsNameChar(char c) { return std::isalnum(uint8_t(c)) || c == '_'; }
@@ -587,12 +589,62 @@ std::string EscapeNote(const std::string& written) {
            ", so a Windows path doubles its backslashes: \"" + doubled + "\"";
 }
 
+namespace {
+
+// The drives @map-drive mapped, as "D:" or "D: and E:"; empty for none.
+std::string MappedDrives() {
+    std::vector<std::string> drives;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (!win32::NativePath(std::string(1, letter) + ":\\").empty()) drives.push_back(std::string(1, letter) + ":");
+    std::string list;
+    for (size_t i = 0; i < drives.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == drives.size() ? " and " : ", ") + drives[i];
+    return list;
+}
+
+// Why a name that was not found named no file on a drive: it was taken on
+// a drive no @map-drive mapped (a name without a drive of its own, such as
+// a path of this machine, is on the current folder's drive), or its links
+// lead out of its drive's folder; empty when neither. `alone`: the line
+// says only this; else it is a clause after where else the loader looked.
+std::string NoDriveCause(const std::string& offered, const std::string& location, bool alone) {
+    const char drive = location[0];
+    const std::string root = win32::NativePath(location.substr(0, 2) + "\\");
+    if (!root.empty()) {
+        std::string folder = root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+        const std::string what = alone ? '"' + offered + "\"" : location;
+        return what + " leads out of the folder of drive " + drive + ": (" + folder +
+               ") through a symbolic link, and names no file: only the files of the mapped drives are reached";
+    }
+    // A name that gives its drive itself is told at the failure.
+    orvik::Result<std::string> windows = WindowsPathFromHost(Unescaped(offered));
+    if (!windows || (windows->size() >= 2 && (*windows)[1] == ':')) return {};
+    if (!alone) return "first it was taken as " + location + ", on drive " + drive + ":, which is not mapped";
+    const std::string mapped = MappedDrives();
+    const size_t leaf = location.find_last_of('\\');
+    std::string line = '"' + offered + "\" was taken as " + location + ", and drive " + drive + ": is not mapped";
+    if (!mapped.empty())
+        line += std::string(" (") + (mapped.size() > 2 ? mapped + " are" : "only " + mapped + " is") + ")";
+    line += std::string(": a name without a drive is on the drive of the Windows current folder; map it, as @map-drive ") +
+            drive + " DIRECTORY";
+    if (!mapped.empty()) line += ", or name the file on a mapped drive, as \"" + mapped.substr(0, 2) +
+                                 location.substr(leaf + 1) + "\"";
+    return line;
+}
+
+}  // namespace
+
 std::string MissingFileCause(Host& host, const std::string& statement) {
     std::string missing;
+    std::string elsewhere;  // the place that named no file on a drive
     char drive = 0;
     for (const std::string& location : OfferedFileLocations(host, statement)) {
         const std::string native = win32::NativePath(location);
-        if (native.empty()) return {};  // an unmapped drive: told at the failure
+        if (native.empty()) {
+            if (elsewhere.empty()) elsewhere = location;
+            if (NoDriveCause(OfferedPath(statement), location, true).empty()) return {};
+            continue;
+        }
         std::error_code error;
         if (std::filesystem::exists(native, error)) return {};
         const std::string root = win32::NativePath(location.substr(0, 2) + "\\");
@@ -601,11 +653,13 @@ std::string MissingFileCause(Host& host, const std::string& statement) {
         std::string below = native.size() > root.size() ? native.substr(root.size()) : native;
         missing += (missing.empty() ? "" : " and no ") + below;
     }
-    if (missing.empty()) return {};
+    const std::string offered = OfferedPath(statement);
+    if (missing.empty())
+        return elsewhere.empty() ? elsewhere : NoDriveCause(offered, elsewhere, true) + EscapeNote(offered);
     std::string root = win32::NativePath(std::string(1, drive) + ":\\");
     if (root.size() > 1 && root.back() == '/') root.pop_back();
-    return '"' + OfferedPath(statement) + "\" does not exist: drive " + drive + ": is mapped to " + root +
-           ", which has no " + missing + EscapeNote(OfferedPath(statement));
+    return '"' + offered + "\" does not exist: drive " + drive + ": is mapped to " + root + ", which has no " +
+           missing + (elsewhere.empty() ? "" : "; " + NoDriveCause(offered, elsewhere, false)) + EscapeNote(offered);
 }
 
 std::string UnmappedDriveCause(const std::string& path) {
@@ -656,6 +710,11 @@ std::string FailureCause(Host& host, const std::vector<std::string>& pluginDirec
         Scan(statement, nullptr, &strings);
         for (const std::string& s : strings)
             if (std::string cause = UnmappedDriveCause(s); !cause.empty()) return cause;
+        // Where a plug-in that ends with a file error (-43 "File not
+        // found." and the like) looked for the file; a cancel came after
+        // the dialog, before which the runner said so already. The host's
+        // own operations say all in their text.
+        if (code != kCancelled && owner != nullptr) return MissingFileCause(host, statement);
     }
     return {};
 }

@@ -191,7 +191,9 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         SetLastError(ErrorFromErrno(errno, path.native));
         return INVALID_HANDLE_VALUE;
     }
-    int flags = O_CLOEXEC;
+    // The resolved path holds no link; one put in its place since is not
+    // followed out of the drive.
+    int flags = O_CLOEXEC | O_NOFOLLOW;
     if ((access & kAccessRead) && (access & kAccessWrite))
         flags |= O_RDWR;
     else if (access & kAccessWrite)

@@ -32,19 +32,17 @@ DWORD FullWindowsPath(const char* path, std::string& full);
 
 // A full Windows path and the file of this machine it names. Components that
 // do not exist with the exact case are matched without case, as Windows
-// names are.
+// names are; from the first component that matches nothing, the rest is
+// taken as written, and a trailing separator is kept. A link is the file or
+// folder it leads to: every link on the way is followed, so that `native`
+// holds none below the drive's directory, and a name whose links lead out of
+// that directory is refused with ERROR_PATH_NOT_FOUND, as a name on no mapped
+// drive is.
 struct ResolvedPath {
     std::string windows;
     std::string native;
 };
 DWORD ResolvePath(const char* path, ResolvedPath& out);
-
-// The machine path under `root` of the Windows components of `rest` (split
-// at backslashes and slashes): a component that does not exist as written
-// matches an entry of its directory differing only in case; from the first
-// component that matches nothing, the rest is taken as written. A trailing
-// separator of `rest` is kept.
-std::string MatchComponentsWithoutCase(const std::string& root, std::string_view rest);
 
 // The directory of this machine that drive `letter` is mapped to; empty when
 // it is not mapped.

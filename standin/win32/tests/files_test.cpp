@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 // A plug-in's fopen: its objects are linked with --wrap=fopen.
@@ -549,6 +551,130 @@ TEST_F(FilesTest, ErrorTextsEndWithCrLfAndUnknownCodesHaveNone) {
     ASSERT_NE(allocated, nullptr);
     EXPECT_EQ(std::strlen(allocated), n);
     EXPECT_EQ(LocalFree(allocated), nullptr);
+}
+
+// Symbolic links of the machine inside a drive's folder: a link is the file
+// or folder it leads to while that stays in the drive's folder; one that
+// leads out of it is a name on no drive for every file routine of the layer
+// and for the resolver the other layers use. The drive's folder is itself
+// reached through a link, as a mapped folder may be.
+class DriveLinksTest : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        namespace fs = std::filesystem;
+        scratch_.Write("real/d/sub/file.txt", "inside");
+        scratch_.Write("outside/file.txt", "outside");
+        fs::create_directory_symlink(scratch_ / "real/d", scratch_ / "d-link");
+        MapDrive('D', scratch_ / "d-link");
+        const std::string d = scratch_ / "real/d";
+        fs::create_symlink("sub/file.txt", d + "/in.txt");
+        fs::create_symlink(d + "/sub/file.txt", d + "/absin.txt");
+        fs::create_symlink("../d/sub", d + "/indir");  // out and back in
+        fs::create_symlink("in.txt", d + "/chain.txt");
+        fs::create_symlink("../../outside/file.txt", d + "/out.txt");
+        fs::create_symlink(scratch_ / "outside/file.txt", d + "/absout.txt");
+        fs::create_symlink("../../outside", d + "/outdir");
+        fs::create_symlink("../../outside/new.txt", d + "/dangling.txt");
+        fs::create_symlink("loop.txt", d + "/loop.txt");
+        fs::create_symlink("..", d + "/sub/up");
+    }
+    bool OutsideAsItWas() const {
+        return scratch_.Read("outside/file.txt") == "outside" && !scratch_.Exists("outside/new.txt") &&
+               !scratch_.Exists("outside/dir");
+    }
+};
+
+TEST_F(DriveLinksTest, ALinkLeadsOnlyWhereItStaysOnTheDrive) {
+    const std::string inside = scratch_ / "real/d/sub/file.txt";
+    struct Case {
+        const char* name;
+        std::string native;  // empty: a name on no drive
+    } cases[] = {
+        {"D:\\in.txt", inside},
+        {"D:\\ABSIN.TXT", inside},
+        {"D:\\indir\\FILE.txt", inside},
+        {"D:\\chain.txt", inside},
+        {"D:\\sub\\up\\in.txt", inside},
+        {"D:\\indir\\new.txt", scratch_ / "real/d/sub/new.txt"},
+        {"D:\\out.txt", ""},
+        {"D:\\absout.txt", ""},
+        {"D:\\outdir\\file.txt", ""},
+        {"D:\\outdir\\new.txt", ""},
+        {"D:\\outdir", ""},
+        {"D:\\dangling.txt", ""},
+        {"D:\\loop.txt", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NativePath(c.name), c.native) << c.name;
+}
+
+TEST_F(DriveLinksTest, EveryFileRoutineTreatsALinkOutOfTheDriveAsANameOnNoDrive) {
+    // Each routine of the layer that takes a name, given one: true when it
+    // reached the name's file.
+    using Routine = std::function<bool(const char*)>;
+    const std::pair<const char*, Routine> routines[] = {
+        {"CreateFileA to read",
+         [&](const char* n) {
+             HANDLE h = Open(n, GENERIC_READ, kShareBoth, OPEN_EXISTING);
+             return h != INVALID_HANDLE_VALUE && CloseHandle(h);
+         }},
+        {"CreateFileA to write",
+         [&](const char* n) {
+             HANDLE h = Open(n, GENERIC_WRITE, 0, CREATE_ALWAYS);
+             DWORD written = 0;
+             return h != INVALID_HANDLE_VALUE && WriteFile(h, "w", 1, &written, nullptr) && CloseHandle(h);
+         }},
+        {"fopen",
+         [](const char* n) {
+             FILE* f = std::fopen(n, "ab");
+             return f != nullptr && std::fclose(f) == 0;
+         }},
+        {"a plug-in's fopen",
+         [](const char* n) {
+             FILE* f = __wrap_fopen(n, "rb");
+             return f != nullptr && std::fclose(f) == 0;
+         }},
+        {"GetFileAttributesA", [](const char* n) { return GetFileAttributesA(n) != INVALID_FILE_ATTRIBUTES; }},
+        {"SetCurrentDirectoryA", [](const char* n) { return SetCurrentDirectoryA(n) == TRUE; }},
+        {"CreateDirectoryA", [](const char* n) { return CreateDirectoryA((std::string(n) + "\\dir").c_str(), nullptr) == TRUE; }},
+        {"CopyFileA from", [](const char* n) { return CopyFileA(n, "C:\\copy.txt", FALSE) == TRUE; }},
+        {"CopyFileA to", [](const char* n) { return CopyFileA("C:\\.keep", n, FALSE) == TRUE; }},
+        {"MoveFileA to", [&](const char* n) {
+             scratch_.Write("c/moved.txt", "m");
+             return MoveFileA("C:\\moved.txt", n) == TRUE;
+         }},
+        {"MoveFileA from", [](const char* n) { return MoveFileA(n, "C:\\moved.txt") == TRUE; }},
+        {"DeleteFileA", [](const char* n) { return DeleteFileA(n) == TRUE; }},
+        {"the resolver of the other layers", [](const char* n) { return !NativePath(n).empty(); }},
+    };
+    for (const auto& [routine, reach] : routines) {
+        for (const char* name : {"D:\\out.txt", "D:\\absout.txt", "D:\\outdir\\file.txt", "D:\\outdir",
+                                 "D:\\dangling.txt"}) {
+            SetLastError(0);
+            errno = 0;
+            EXPECT_FALSE(reach(name)) << routine << " " << name;
+            // fopen answers as the runtime does, the resolver with nothing.
+            if (std::string(routine).find("fopen") != std::string::npos) {
+                EXPECT_EQ(errno, ENOENT) << routine << " " << name;
+            } else if (std::string(routine) != "the resolver of the other layers") {
+                EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND)) << routine << " " << name;
+            }
+            EXPECT_TRUE(OutsideAsItWas()) << routine << " " << name;
+        }
+        // A link inside the drive reaches its file (or its folder).
+        const std::string r = routine;
+        const char* inside = r == "SetCurrentDirectoryA" || r == "CreateDirectoryA" ? "D:\\indir"
+                             : r == "MoveFileA to"                                  ? "D:\\indir\\moved.txt"
+                                                                                    : "D:\\in.txt";
+        scratch_.Write("real/d/sub/file.txt", "inside");
+        ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+        EXPECT_TRUE(reach(inside)) << routine << " " << inside << " " << GetLastError();
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_ / "real/d/sub/dir", ignored);
+        std::filesystem::remove(scratch_ / "c/moved.txt", ignored);
+        std::filesystem::remove(scratch_ / "real/d/sub/moved.txt", ignored);
+        std::filesystem::remove(scratch_ / "c/copy.txt", ignored);
+    }
 }
 
 }  // namespace

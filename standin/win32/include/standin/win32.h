@@ -62,7 +62,9 @@ void UnmapDrives();
 // this layer resolves a name (a full path "X:\\..." or "X:/...", or one
 // relative to the current directory or rooted on the current drive, '..'
 // stopping at the drive's root), or an empty text when its drive is not
-// mapped or it cannot be resolved. The one resolver the other file layers
+// mapped, it cannot be resolved, or its symbolic links lead out of the
+// drive's directory (a path given back holds none of the links it went
+// through below that directory). The one resolver the other file layers
 // (multimedia files, structured storage, MAT-files) use. Names
 // compare without case, as on Windows: a component that does not exist as
 // written leads to the entry differing only in case (the first in byte

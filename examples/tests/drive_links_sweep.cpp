@@ -1,0 +1,365 @@
+// Symbolic links inside a mapped drive's folder, given to every way a script
+// or a dialog hands a plug-in or the host a file to read or write: each
+// operation of every plug-in that takes a file (the operations of each
+// plug-in are its own list, read from it: one that takes a file and is in no
+// route below fails the sweep until it is), the file dialogs that answer a
+// name, the menus of the acquisition plug-ins that send, receive, export and
+// import files, and the host's experiments and file function.
+//
+// Drive D holds the file in a folder of its own (real\file.x) and, in other
+// folders, links of the same leaf name: to it (relative and absolute), to
+// its folder, to a good copy of the file beside the drive (relative and
+// absolute), to that folder, and a dangling one that would create a file
+// beside the drive. A name through a link inside the drive does what the
+// real name does; a name whose link leads out of it is a name outside every
+// drive: a read finds nothing there (the copy outside would give the real
+// name's outcome), a write writes nothing anywhere, and beside the drive
+// every file stays as it was.
+#include <script.h>
+
+#include <standin/host.h>
+#include <standin/win32.h>
+#include <standin/win32_user.h>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file a route starts from: a file of the source tree, or literal bytes.
+struct Fixture {
+    std::string leaf;  // its name on the drive
+    std::string source = "";
+    std::string bytes = "";
+};
+
+struct Route {
+    const char* name;
+    // The plug-in's operations that take their file through this route.
+    std::vector<const char*> operations;
+    // Reads: the files it reads, the first the one named. Writes: the one
+    // it writes, holding junk beforehand.
+    std::vector<Fixture> files;
+    bool writes;
+    // Script lines: {name} is the file's Windows path as a string literal,
+    // {path} the same path as a directive's word.
+    std::string script;
+    // A write the route refuses ends with a result other than 0.
+    bool refusalFails = false;
+};
+
+const std::string kJunk = "not written\n";
+
+std::string Source(const std::string& relative) { return std::string(ORVIK_SOURCE_DIR) + "/" + relative; }
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Bytes as a string of the script language.
+std::string Literal(const std::string& bytes) {
+    std::string text = "\"";
+    for (char c : bytes) {
+        if (c == '\n') text += "\\n";
+        else if (c == '\r') text += "\\r";
+        else if (c == '"' || c == '\\') text += std::string("\\") + c;
+        else text += c;
+    }
+    return text + "\"";
+}
+
+std::vector<Route> Routes() {
+    const std::string setupWave = "Make/N=8/W w = p * 1000 - 3000\nSetScale/P x 0, 0.000125, \"s\", w\n";
+    const std::string plot = "Make/N=(8,6) bump = p * q\nCreateVelmar/N=linked\nModifyVelmar srcWave=bump\n@idle\n";
+    const std::string gpib = "@gpib-device 5 \"MEAS?\" \"1.5,2.5\\n\"\n@load busmo\nVariable ud\n"
+                             "NI488 IBDEV 0, 5, 0, 13, 1, 0, ud\n";
+    const std::string terminal = "@serial-map COM1 scripted\n@load srx\n@menu SRX \"Open SRX Window\"\n"
+                                 "@menu SRX \"Terminal Port\" COM1\n";
+    const std::string acqor = "@load acqor\n@idle\n";
+    const std::string setup = ReadAll(Source("examples/data/srx/setup.txt"));
+    return {
+        {"Sonel", {"Sonel"}, {{"file.wav", "examples/data/sonel/tone.wav"}}, false,
+         "@load sonel\nSonel/Q/N=s {name}"},
+        {"Sonel's open-file dialog", {"Sonel"}, {{"file.wav", "examples/data/sonel/tone.wav"}}, false,
+         "@load sonel\n@answer-open-file {path}\nSonel/I/Q/N=s"},
+        {"Sonelsave", {"Sonelsave"}, {{"file.wav"}}, true, "@load sonel\n" + setupWave + "Sonelsave/O w {name}",
+         true},
+        {"Sonelsave's save-file dialog", {"Sonelsave"}, {{"file.wav"}}, true,
+         "@load sonel\n" + setupWave + "@answer-save-file {path}\nSonelsave/I/O w", true},
+        {"ReadTiff", {"ReadTiff"}, {{"file.tif", "loaders/image/tests/fixtures/multi4-none-B.tif"}}, false,
+         "@load rastin\nReadTiff/N=img {name}"},
+        {"ReadSunRaster", {"ReadSunRaster"}, {{"file.ras", "examples/data/rastin/ramp.ras"}}, false,
+         "@load rastin\nReadSunRaster/N=img {name}"},
+        {"Tabrin", {"Tabrin"}, {{"file.xls", "examples/data/tabrin_demo.xls"}}, false,
+         "@load tabrin\nTabrin/O/Q {name}"},
+        {"Marvo, level 4", {"Marvo"}, {{"file.mat", "loaders/matrix/tests/fixtures/m4-kinds.mat"}}, false,
+         "@load marvo\nMarvo/O {name}"},
+        {"Marvo, level 5", {"Marvo"}, {{"file.mat", "loaders/matrix/tests/fixtures/m5-kinds.mat"}}, false,
+         "@load marvo\nMarvo/O {name}"},
+        {"Kedra", {"Kedra"},
+         {{"exp1.dat", "loaders/pulse/tests/fixtures/eerT/data/exp1.dat"},
+          {"exp1.pgf", "loaders/pulse/tests/fixtures/eerT/data/exp1.pgf"},
+          {"exp1.pul", "loaders/pulse/tests/fixtures/eerT/data/exp1.pul"}},
+         false, "@load kedra\nKedra/G/A=1/B=3 {name}"},
+        {"Tavrin", {"Tavrin"},
+         {{"run1.tree", "loaders/chart/tests/fixtures/eerTLE/run1.tree"},
+          {"run1.grp", "loaders/chart/tests/fixtures/eerTLE/run1.grp"}},
+         false, "@load tavrin\nTavrin/A {name}"},
+        {"ExportVelmar, a PNG picture", {"ExportVelmar"}, {{"file.png"}}, true,
+         "@load dalvex\n" + plot + "ExportVelmar/O destination=4, fileName={name}", true},
+        {"ExportVelmar, a TIFF file", {"ExportVelmar"}, {{"file.tif"}}, true,
+         "@load dalvex\n" + plot + "ExportVelmar/O destination=3, fileName={name}", true},
+        {"ExportVelmar's save-file dialog", {"ExportVelmar"}, {{"file.png"}}, true,
+         "@load dalvex\n" + plot + "@answer-save-file {path}\nExportVelmar/I/O destination=4, fileName=\"file.png\"",
+         true},
+        {"NI488 IBRDF", {"NI488"}, {{"file.txt"}}, true,
+         gpib + "NI488 IBWRT ud, \"MEAS?\\n\", 6 IBRDF ud, {name}"},
+        {"NI488 IBWRTF", {"NI488"}, {{"file.txt", "", "MEAS?\n"}}, false,
+         gpib + "NI488 IBWRTF ud, {name}\nString/G s\nNI488 IBRD ud, s, 64"},
+        {"SRX's Send File...", {}, {{"file.txt", "examples/data/srx/setup.txt"}}, false,
+         terminal + "@answer-open-file {path}\n@menu SRX \"Send File...\"\n@idle 3\n@serial-expect COM1 " +
+             Literal(setup)},
+        {"SRX's Receive File...", {}, {{"file.txt"}}, true,
+         terminal + "@answer-save-file {path}\n@menu SRX \"Receive File...\"\n@serial-feed COM1 \"abc\\n\"\n@idle\n"
+                    "@unload srx"},
+        {"Acqor's configurations loaded from a file", {},
+         {{"file.txt", "examples/data/acqor/demo_configurations.txt"}}, false,
+         acqor + "@answer-dialog 1201 click 68 click 2\n@answer-dialog 1206 click 8 click 9\n"
+                 "@answer-open-file {path}\n@menu Misc \"Configure Acqor...\""},
+        {"Acqor's configurations saved to a file", {}, {{"file.txt"}}, true,
+         acqor + "@daq-configuration Lab \"fAcqor_BoardReset(1)\"\n@answer-dialog 1201 click 68 click 2\n@answer-dialog 1206 click 7 click 9\n"
+                 "@answer-save-file {path}\n@menu Misc \"Configure Acqor...\""},
+        {"an experiment loaded", {}, {{"file.oexp", "examples/tests/fixtures/kept.oexp"}}, false,
+         "@load-experiment {path}"},
+        {"an experiment saved", {}, {{"file.oexp"}}, true, "Variable/G V_kept = 7\n@save-experiment {path}",
+         true},
+        {"the host's FileBytes", {}, {{"file.wav", "examples/data/sonel/tone.wav"}}, false,
+         "String/G fb = FileBytes({name})"},
+    };
+}
+
+// The operations that take no file.
+const std::set<std::string> kTakesNoFile = {
+    // Dalvex: plot windows and printing (pages go to the print manager).
+    "CreateVelmar", "ModifyVelmar", "GetVelmar", "PrintVelmar",
+    // SRX: serial ports; its files come through its menus, above.
+    "SRX", "SRXRead", "SRXWrite", "SRXReadWave", "SRXWriteWave", "SRXReadBinary", "SRXWriteBinary",
+    "SRXReadBinaryWave", "SRXWriteBinaryWave", "SRXReadHex", "SRXWriteHex", "SRXReadHexWave", "SRXWriteHexWave",
+    "SRXGetStatus", "SRXOpenPort", "SRXClosePort", "SRXTerminalPort", "SRXOperationsPort", "SRXGetPortList",
+    // Busmo: instruments (its files go through NI488, above).
+    "GPIB", "GPIBRead", "GPIBWrite", "GPIBReadWave", "GPIBWriteWave", "GPIBReadBinary", "GPIBWriteBinary",
+    "GPIBReadBinaryWave", "GPIBWriteBinaryWave",
+    // Fotrel: FILE= only names the file a recording would go to; nothing
+    // opens it. Acqor's files come through its dialogs, above.
+    "Fotrel", "Grabber", "Acqor_Test",
+};
+
+// The places a name leads to, each a folder of the drive holding a link of
+// the file's leaf name (or a link to a folder holding the file).
+struct Place {
+    const char* folder;
+    bool inside;  // the link leads to the file on the drive
+};
+constexpr Place kPlaces[] = {
+    {"inlinks", true}, {"indir", true}, {"absin", true},
+    {"outlinks", false}, {"outdir", false}, {"absout", false}, {"dangling", false},
+};
+
+// Every file below a folder, with its bytes: what must not change.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path().string()] = entry.is_regular_file() ? ReadAll(entry.path()) : "<folder>";
+    return files;
+}
+
+class DriveLinks {
+public:
+    explicit DriveLinks(const Route& route) : route_(route) {
+        char pattern[] = "/tmp/orvik_drive_links_XXXXXX";
+        EXPECT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        const fs::path d = root_ / "d", outside = root_ / "outside";
+        for (const char* folder : {"real", "inlinks", "absin", "outlinks", "absout", "dangling"})
+            fs::create_directories(d / folder);
+        fs::create_directories(outside);
+        fs::create_directory_symlink("real", d / "indir");
+        fs::create_directory_symlink("../outside", d / "outdir");
+        for (const Fixture& f : route.files) {
+            const std::string bytes = !f.source.empty() ? ReadAll(Source(f.source)) : !f.bytes.empty() ? f.bytes : kJunk;
+            start_[f.leaf] = bytes;
+            fs::create_symlink("../real/" + f.leaf, d / "inlinks" / f.leaf);
+            fs::create_symlink(d / "real" / f.leaf, d / "absin" / f.leaf);
+            fs::create_symlink("../../outside/" + f.leaf, d / "outlinks" / f.leaf);
+            fs::create_symlink(outside / f.leaf, d / "absout" / f.leaf);
+            fs::create_symlink("../../outside/new-" + f.leaf, d / "dangling" / f.leaf);
+        }
+        Restore();
+    }
+    ~DriveLinks() {
+        standin::TheHost().Reset();
+        standin::win32::UnmapDrives();
+        standin::win32::ClearAnswers();
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // The files as they were: on the drive and beside it.
+    void Restore() {
+        for (const auto& [leaf, bytes] : start_) {
+            WriteAll(root_ / "d" / "real" / leaf, bytes);
+            WriteAll(root_ / "outside" / leaf, bytes);
+        }
+    }
+
+    // What a run of the route with the file named in `folder` did: whether
+    // the script held, the last result, the waves and variables made, and
+    // the plug-ins' stored settings.
+    std::string Run(const std::string& folder) {
+        Restore();
+        standin::Host& host = standin::TheHost();
+        host.Reset();
+        standin::win32::ClearAnswers();
+        const std::string windows = "D:\\" + folder + "\\" + route_.files.front().leaf;
+        std::string script = Replace(route_.script, "{name}", Literal(windows));
+        script = Replace(script, "{path}", windows);
+        std::ostringstream out;
+        standin::ScriptRunner runner({ORVIK_PLUGIN_DIR}, out);
+        std::string failure;
+        const bool held = runner.RunTextCapturingFailure(
+            "@map-drive D " + (root_ / "d").string() + "\n" + script + "\n", "links", &failure);
+        std::ostringstream o;
+        o << (held ? "held" : "failed at line " + std::to_string(runner.FailedLine())) << "\nresult "
+          << runner.lastResult << "\n";
+        for (const auto& wave : host.RootFolder().Waves()) {
+            o << "wave " << wave->Name() << " type " << wave->NumType() << " sizes";
+            for (int32_t size : wave->Sizes()) o << " " << size;
+            o << "\n";
+        }
+        for (const auto& v : host.RootFolder().Variables()) {
+            if (v->name == "S_path") continue;  // the folder the name was given in
+            o << "variable " << v->name << " " << (v->IsNumeric() ? std::to_string(v->real) : v->text) << "\n";
+        }
+        for (const auto& [name, block] : host.Preferences()) o << "settings " << name << " " << block.size() << "\n";
+        lastResult_ = runner.lastResult;
+        lastOutput_ = out.str() + failure;
+        host.Reset();
+        return o.str();
+    }
+
+    std::string Written(const std::string& leaf) const { return ReadAll(root_ / "d" / "real" / leaf); }
+    std::map<std::string, std::string> Outside() const { return Tree(root_ / "outside"); }
+    int32_t lastResult() const { return lastResult_; }
+    const std::string& lastOutput() const { return lastOutput_; }
+
+private:
+    static std::string Replace(std::string text, const std::string& what, const std::string& with) {
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+            text.replace(at, what.size(), with);
+        return text;
+    }
+
+    const Route& route_;
+    fs::path root_;
+    std::map<std::string, std::string> start_;
+    int32_t lastResult_ = 0;
+    std::string lastOutput_;
+};
+
+void CheckRoute(const Route& route) {
+    SCOPED_TRACE(route.name);
+    DriveLinks drive(route);
+    const std::string leaf = route.files.front().leaf;
+    const std::map<std::string, std::string> outside = drive.Outside();
+    const std::string expected = drive.Run("real");
+    // The configuration dialogs end with Cancel (-1) once the file is done.
+    ASSERT_EQ(expected.rfind("held\n", 0), 0u) << expected << drive.lastOutput();
+    const std::string written = drive.Written(leaf);
+    if (route.writes) {
+        ASSERT_NE(written, kJunk) << "the real name wrote nothing";
+    }
+    for (const Place& place : kPlaces) {
+        const std::string label = std::string("D:\\") + place.folder + "\\" + leaf;
+        const std::string got = drive.Run(place.folder);
+        if (place.inside) {
+            if (route.writes) {
+                EXPECT_EQ(drive.Written(leaf), written) << label << "\n" << got << drive.lastOutput();
+            } else {
+                EXPECT_EQ(got, expected) << label << "\n" << drive.lastOutput();
+            }
+        } else {
+            // The copy outside would give the real name's outcome.
+            if (!route.writes) {
+                EXPECT_NE(got, expected) << label << " read the file outside the drive";
+            }
+            if (route.writes) {
+                EXPECT_EQ(drive.Written(leaf), kJunk) << label;
+            }
+            if (route.refusalFails) {
+                EXPECT_NE(drive.lastResult(), 0) << label << "\n" << got << drive.lastOutput();
+            }
+        }
+        EXPECT_EQ(drive.Outside(), outside) << label << " changed a file outside the drive\n" << drive.lastOutput();
+    }
+}
+
+class DriveLinksSweep : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(DriveLinksSweep, LinksLeadOnlyToFilesOfTheDrive) { CheckRoute(Routes()[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(Routes, DriveLinksSweep, ::testing::Range(size_t(0), Routes().size()));
+
+// Every operation of every plug-in either takes its file through a route of
+// the sweep or takes none.
+TEST(DriveLinksRoutes, EveryOperationThatTakesAFileHasARoute) {
+    std::set<std::string> routed;
+    for (const Route& route : Routes())
+        for (const char* operation : route.operations) routed.insert(operation);
+    std::vector<std::string> plugins;
+    if (DIR* dir = opendir(ORVIK_PLUGIN_DIR)) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string file = entry->d_name;
+            if (file.size() > 6 && file.rfind("lib", 0) == 0 && file.substr(file.size() - 3) == ".so")
+                plugins.push_back(file.substr(3, file.size() - 6));
+        }
+        closedir(dir);
+    }
+    ASSERT_FALSE(plugins.empty());
+    size_t operations = 0;
+    for (const std::string& plugin : plugins) {
+        standin::Host& host = standin::TheHost();
+        host.Reset();
+        std::ostringstream out;
+        standin::ScriptRunner runner({ORVIK_PLUGIN_DIR}, out);
+        runner.RunText("@load " + plugin + "\n", "operations");
+        for (standin::Plugin* p : host.Plugins()) {
+            for (const auto& operation : p->operations) {
+                ++operations;
+                const std::string name = operation.name;
+                EXPECT_TRUE(routed.count(name) != 0 || kTakesNoFile.count(name) != 0)
+                    << name << " of " << plugin
+                    << " is in no route of this sweep: give it one if it takes a file, or say it takes none";
+            }
+        }
+        host.Reset();
+    }
+    EXPECT_GT(operations, routed.size());
+}
+
+}  // namespace
