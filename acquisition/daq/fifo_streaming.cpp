@@ -1,6 +1,7 @@
 #include "fifo_streaming.h"
 
 #include "acquisition_starts.h"
+#include "activity_endings.h"
 #include "board_description.h"
 #include "board_reset.h"
 #include "demo_samples.h"
@@ -558,11 +559,14 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
 // (slot)
 int32_t fAcqor_ScanFIFOStop(FunctionParams& params) {
     BeginCall(params, 0);
-    // The slot is not compared, but handed to the stop: a number that is no
-    // 16-bit value would stop as slot 0 does, without telling the driver.
+    // While no acquisition is held the slot is not compared, but handed to
+    // the stop: a number that is no 16-bit value would stop as slot 0 does,
+    // without telling the driver.
     NumberArguments numbers(params);
     const int16_t slot = numbers.Short(0);
     if (!numbers.Fit()) return FailCall(params, kErrBadValue, 1);
+    int32_t board = 0;
+    if (HeldAcquisition(board) && !EndingNamesItsBoard(params, 1)) return 0;
     if (Scan.Scanning != 0 && Scan.FifoMode != 0) {
         UnmarkFedFifo();
     } else {

@@ -1,6 +1,7 @@
 #include "scan_functions.h"
 
 #include "acqor_common.h"
+#include "activity_endings.h"
 #include "acquisition_starts.h"
 #include "board_description.h"
 #include "board_reset.h"
@@ -413,7 +414,7 @@ int32_t fAcqor_ScanWavesCheck(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, -1);
+    if (!EndingNamesItsBoard(params, -1)) return 0;
     if (Scan.Scanning == 0 || Scan.ManualCheck == 0) return Fail(params, kErrNoScan, 0, -1);
     int16_t stopped = 0;
     uint32_t retrieved = 0;
@@ -447,7 +448,7 @@ int32_t fAcqor_ScanCheckandGet(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, 1);
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     if (Scan.Scanning == 0 || Scan.ManualCheck == 0) return Fail(params, kErrNoScan, 0, -1);
     int32_t errorCode = 0, status = 0;
     params.SetResult(IdleAsyncScan(slot, false, errorCode, status));
@@ -532,7 +533,7 @@ int32_t fAcqor_StopFillRepeat(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, 1);
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     if (Scan.Scanning == 0 || Scan.RepeatMode == 0) Fail(params, kErrNoScan, 0, 1);
     if (int32_t status = StopAcquisition(slot)) Fail(params, kErrDriver, status, 1);
     return 0;
@@ -543,7 +544,7 @@ int32_t fAcqor_ResetScan(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, 1);
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     if (int32_t status = StopAcquisition(slot)) Fail(params, kErrDriver, status, 1);
     return 0;
 }

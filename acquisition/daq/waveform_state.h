@@ -42,6 +42,13 @@ inline bool GeneratorHeldBy(int32_t slot) {
     return Waveform.slot == slot && (Waveform.running != 0 || Waveform.outputBuffer != nullptr);
 }
 
+// Whether a board holds the generator: it plays, or keeps a buffer its
+// driver may still play from (a clear it refused); that board in `slot`.
+inline bool HeldGenerator(int16_t& slot) {
+    slot = Waveform.slot;
+    return Waveform.running != 0 || Waveform.outputBuffer != nullptr;
+}
+
 // Clears the waveform group of the board in the slot in the driver (outside
 // demo mode) and answers the driver's status. The generator's buffer and
 // waves are released only when it is the generator's board and the driver
