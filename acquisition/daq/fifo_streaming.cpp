@@ -358,10 +358,11 @@ int32_t ParseFifoSpec(char* text, Handle& fifo) {
     if (entries != n) return kErrFifoChannelCountDiffers;
     Scan.NumChans = int16_t(Scan.DoMIO != 0 ? entries : highest + 1);
 
-    char* options = text + position;
-    for (char* c = options; *c != '\0'; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
-    double value = 0;
-    if (*options == ':' && ReadOptionNumber(options, "SAMPLEINTERVAL", &value)) Scan.SampleInterval = value;
+    // A stream has no stop trigger: of the options only SAMPLEINTERVAL.
+    ScanList list;
+    list.options = kOptionSampleInterval;
+    if (int32_t err = ReadScanOptions(text + position, list)) return err;
+    if (list.hasSampleInterval) Scan.SampleInterval = list.sampleInterval;
     return 0;
 }
 

@@ -129,6 +129,8 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
     char text[kScanTextBufferSize];
     if (int32_t err = TakeScanText(params.Text(1), text)) return FailStart(params, err, slot);
 
+    // A waveform list plays on its first wave's x delta: it takes no
+    // options (list.options none).
     ScanList list;
     list.highestChannel = Board.analogOutputChannels - 1;
     if (list.highestChannel < 0) return FailStart(params, kErrNoWaveformChannels, slot);

@@ -200,8 +200,7 @@ struct Exception {
 };
 const char* const kNotRead =
     "The arguments this page names unused or reserved are not read: any number, no number too, does nothing.";
-const char* const kNoStopTrigger = "Repeated fills, single scans and waveform lists set no stop trigger";
-const char* const kOwnClock = "single scans and waveform lists take no `SAMPLEINTERVAL` either";
+const char* const kNoStopTrigger = "Single scans set no stop trigger.";
 const char* const kFlagBits = "Bits of the flags this page does not name are not looked at.";
 const char* const kNoSlot = "or one that is no 16-bit number";
 const char* const kNoBoardId = "or the slot is no 16-bit number (no error)";
@@ -222,11 +221,7 @@ const Exception kExceptions[] = {
     {"fAcqor_SetOutputChans", 5, nullptr, kNotRead},
     {"fAcqor_SetCounters", 3, nullptr, kNotRead},
     {"fAcqor_GPCTR_Config_Buffer", 2, nullptr, kNotRead},
-    {"fAcqor_ScanWavesRepeat", -1, "PRETRIGGER", kNoStopTrigger},
     {"fAcqor_ScanOnce", -1, "PRETRIGGER", kNoStopTrigger},
-    {"fAcqor_WaveformGen", -1, "PRETRIGGER", kNoStopTrigger},
-    {"fAcqor_ScanOnce", -1, "SAMPLEINTERVAL", kOwnClock},
-    {"fAcqor_WaveformGen", -1, "SAMPLEINTERVAL", kOwnClock},
 };
 
 bool Excepted(const std::string& function, int position, const std::string& option, Allowed allowed) {
