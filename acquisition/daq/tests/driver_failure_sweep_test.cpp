@@ -378,22 +378,27 @@ TEST(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
                         problem(name + ": line " + std::to_string(i + 1) + " (" + script.lines[i] + ") " + wrong);
                 }
                 if (persist) continue;
-                // What follows goes on as if the failed line had not run, or
-                // as the clean run goes on.
-                auto found = skipped.find(pair.line);
-                if (found == skipped.end())
-                    found = skipped
-                                .emplace(pair.line,
-                                         std::make_pair(RunScript(script, std::nullopt, pair.line),
-                                                        RunScript(script, std::nullopt, pair.line, InPlace::Reset)))
-                                .first;
-                const std::vector<LineOutcome>& without = found->second.first;
-                const std::vector<LineOutcome>& reset = found->second.second;
+                // What follows goes on as the clean run goes on, or as if the
+                // failed line had not run, or had reset the scan and the
+                // generator. The two runs to compare with are made for a
+                // line the first time a case of it leaves the clean run.
+                auto runsWithout = [&]() -> const auto& {
+                    auto found = skipped.find(pair.line);
+                    if (found == skipped.end())
+                        found = skipped
+                                    .emplace(pair.line,
+                                             std::make_pair(RunScript(script, std::nullopt, pair.line),
+                                                            RunScript(script, std::nullopt, pair.line, InPlace::Reset)))
+                                    .first;
+                    return found->second;
+                };
                 for (size_t i = pair.line + 1; i < run.size(); ++i) {
                     const std::string& at = script.lines[i];
                     const std::vector<std::string> calls = WithoutLeadingStop(at, run[i].calls);
+                    if (calls == WithoutLeadingStop(at, clean[i].calls)) continue;
+                    const std::vector<LineOutcome>& without = runsWithout().first;
+                    const std::vector<LineOutcome>& reset = runsWithout().second;
                     if (calls == WithoutLeadingStop(at, without[i].calls) ||
-                        calls == WithoutLeadingStop(at, clean[i].calls) ||
                         calls == WithoutLeadingStop(at, reset[i].calls))
                         continue;
                     problem(name + ": then line " + std::to_string(i + 1) + " (" + script.lines[i] +
