@@ -47,7 +47,7 @@ bool EndingNamesItsBoard(FunctionParams& params, double failedResult) {
     Activity activity = Activity::Acquisition;
     for (const ActivityEnding& ending : kActivityEndings)
         if (Index(ending.function) == params.index()) activity = ending.activity;
-    const double counter = params.entry().paramCount > 1 ? params.Number(1) : 0;
+    const double counter = activity == Activity::Counter ? params.Number(1) : 0;
     bool runs = false;
     if (NamesRunningBoard(activity, params.Number(0), counter, runs)) return true;
     if (!runs && IsConfiguredSlot(params.Number(0))) return true;

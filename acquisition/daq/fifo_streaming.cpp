@@ -566,8 +566,8 @@ int32_t fAcqor_ScanFIFOStop(FunctionParams& params) {
     NumberArguments numbers(params);
     const int16_t slot = numbers.Short(0);
     if (!numbers.Fit()) return FailCall(params, kErrBadValue, 1);
-    int32_t board = 0;
-    if (HeldAcquisition(board) && !EndingNamesItsBoard(params, 1)) return 0;
+    int32_t running = 0;
+    if (HeldAcquisition(running) && !EndingNamesItsBoard(params, 1)) return 0;
     if (Scan.Scanning != 0 && Scan.FifoMode != 0) {
         UnmarkFedFifo();
     } else {

@@ -227,28 +227,27 @@ std::string WrongAnswer(const std::string& line, const LineOutcome& outcome, int
 std::vector<std::string> WithoutLeadingStop(const std::string& line, const std::vector<std::string>& calls) {
     static const char* const kStop[] = {"Clear_Acquisition(", "Clear_Conversions(", "DAQ_DB_Config(",
                                         "DAQ_StopTrigger_Config("};
-    auto stopAt = [&](size_t from) {
+    // The number of calls of the acquisition stop that begins at `from`, 0
+    // when none does.
+    auto stopLength = [&](size_t from) {
         size_t k = from;
         for (const char* call : kStop) {
             if (k < calls.size() && calls[k].rfind(call, 0) == 0) ++k;
-            else if (k == from) return from;
+            else if (k == from) return size_t(0);
         }
-        return k;
+        return k - from;
     };
-    std::vector<std::string> rest;
-    const bool endsEverything = line == "@new-experiment" || line.rfind("@send acqor 12", 0) == 0;
-    size_t i = 0;
-    if (!endsEverything && !calls.empty() && calls[0].rfind("Waveform_Group_Control(1, 1, 0)", 0) == 0) i = 1;
-    else if (!endsEverything) i = stopAt(0);
-    while (i < calls.size()) {
-        const size_t past = endsEverything ? stopAt(i) : i;
-        if (past != i) {
-            i = past;
-            continue;
+    if (line == "@new-experiment" || line.rfind("@send acqor 12", 0) == 0) {
+        std::vector<std::string> rest;
+        for (size_t i = 0; i < calls.size();) {
+            if (const size_t n = stopLength(i)) i += n;
+            else rest.push_back(calls[i++]);
         }
-        rest.push_back(calls[i++]);
+        return rest;
     }
-    return rest;
+    const size_t skip =
+        !calls.empty() && calls[0].rfind("Waveform_Group_Control(1, 1, 0)", 0) == 0 ? 1 : stopLength(0);
+    return std::vector<std::string>(calls.begin() + std::ptrdiff_t(skip), calls.end());
 }
 
 // A call of the line's driver calls made on another board than the one
