@@ -16,6 +16,7 @@
 namespace acqor {
 
 int32_t AutoConfigurationState = kAutoConfigurationDone;
+bool QuietReplayRunning = false;
 
 namespace {
 
@@ -146,7 +147,14 @@ int32_t AutoConfigureBoard() {
 
 void RunAutoConfigurationStep() {
     if (AutoConfigurationState == kAutoConfigurationDone) return;
+    // The replay after loading or a new experiment records no error, and
+    // leaves the error state as the last call before it left it.
+    const bool quiet = AutoConfigurationState == kAutoConfigurationPending;
+    const AcqorErrorState before = ErrorState;
+    QuietReplayRunning = quiet;
     const int32_t result = AutoConfigureBoard();
+    QuietReplayRunning = false;
+    if (quiet) ErrorState = before;
     if (result == kNoStoredConfiguration && AutoConfigurationState == kAutoConfigurationRearmed)
         ShowConfigurationAlert("Can't configure your board because no configuration information was found");
     AutoConfigurationState = kAutoConfigurationDone;

@@ -10,11 +10,15 @@ namespace acqor {
 
 enum : int32_t {
     kAutoConfigurationDone = 0,
-    kAutoConfigurationPending = 1,  // after loading and a new experiment: errors are not recorded
+    kAutoConfigurationPending = 1,  // after loading and a new experiment: its replay records no errors
     kAutoConfigurationRearmed = 2,  // by a board reset with slot 0: errors are recorded
 };
 
 extern int32_t AutoConfigurationState;
+
+// The replay after loading or a new experiment is running: the error state
+// is not written (a call before it, and every call after it, is recorded).
+extern bool QuietReplayRunning;
 
 constexpr int32_t kNoStoredConfiguration = 350;
 constexpr int32_t kReplayFailed = 550;

@@ -26,7 +26,7 @@ constexpr char kDefaultExtension[] = "txt";
 constexpr char kOpenPrompt[] = "Looking for a general binary file";
 constexpr char kOpenFilter[] = "Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
 
-constexpr char kSaveErrorTitle[] = "Acqor Save Configuration to File Error";
+constexpr char kFileSaveErrorTitle[] = "Acqor Save Configuration to File Error";
 constexpr char kLoadErrorTitle[] = "Acqor Configuration Load Error";
 constexpr char kNothingStoredTitle[] = "Acqor Save configuration file error";
 
@@ -206,9 +206,9 @@ int32_t LoadConfigurationsFromFile() {
 
 void ShowSaveToFileResult(int32_t result) {
     if (result == kFileNotOpened)
-        ShowMessageBoxOk(kSaveErrorTitle, "An error occurred while trying to open a Acqor configuration file");
+        ShowMessageBoxOk(kFileSaveErrorTitle, "An error occurred while trying to open a Acqor configuration file");
     else if (result == kFileFailed)
-        ShowMessageBoxOk(kSaveErrorTitle, "An error occurred while writing a Acqor configuration file");
+        ShowMessageBoxOk(kFileSaveErrorTitle, "An error occurred while writing a Acqor configuration file");
 }
 
 void ShowLoadFromFileResult(int32_t result) {

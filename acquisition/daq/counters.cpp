@@ -1,5 +1,6 @@
 #include "counters.h"
 
+#include "activity_endings.h"
 #include "board_reset.h"
 #include "counter_buffers.h"
 #include "driver_calls.h"
@@ -420,13 +421,14 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
     return 0;
 }
 
-// (slot, counter): the counter reset and its buffer freed. The error state
-// and a successful result are left alone. The buffer is the driver's until
-// the reset lets it go: a reset the driver refuses is a driver failure, and
-// the buffer stays the counter's until a reset or a configuration the
-// driver accepts.
+// (slot, counter): the counter reset and its buffer freed, on the board
+// whose buffer it is (configured or not) or on the configured board. The
+// error state and a successful result are left alone. The buffer is the
+// driver's until the reset lets it go: a reset the driver refuses is a
+// driver failure, and the buffer stays the counter's until a reset or a
+// configuration the driver accepts.
 int32_t fAcqor_GPCTR_Counting_Finished(FunctionParams& params) {
-    if (!SlotIsConfigured(params, 1)) return 0;
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     const uint32_t counter = ConstantParam(params, 1);
     CounterBuffer* buffer = BufferOf(ShortParam(params, 0), params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);

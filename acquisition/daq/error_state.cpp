@@ -158,7 +158,7 @@ void SetAcqorNumber(const char* name, double value) { NoteStore(name, StoreNumbe
 void SetAcqorText(const char* name, const char* text) { NoteStore(name, StoreText(name, text), "string"); }
 
 void SetAcqorError(int32_t code, int32_t status) {
-    if (AutoConfigurationState == kAutoConfigurationPending) return;
+    if (QuietReplayRunning) return;
     ErrorState.code = code;
     ErrorState.status = status;
     if (code == 0) ErrorState.context[0] = '\0';

@@ -22,7 +22,8 @@ struct AcqorErrorState {
 extern AcqorErrorState ErrorState;
 
 // Records an error (or clears it with 0, 0) and publishes it; nothing is
-// stored while the first automatic configuration after loading runs.
+// stored while the automatic configuration after loading or a new
+// experiment runs.
 void SetAcqorError(int32_t code, int32_t status);
 // The text appended to the error text, "From NI function ..." and the like.
 void SetAcqorErrorContext(const char* text);

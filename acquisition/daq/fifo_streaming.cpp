@@ -1,6 +1,7 @@
 #include "fifo_streaming.h"
 
 #include "acquisition_starts.h"
+#include "activity_endings.h"
 #include "board_description.h"
 #include "board_reset.h"
 #include "demo_samples.h"
@@ -357,10 +358,11 @@ int32_t ParseFifoSpec(char* text, Handle& fifo) {
     if (entries != n) return kErrFifoChannelCountDiffers;
     Scan.NumChans = int16_t(Scan.DoMIO != 0 ? entries : highest + 1);
 
-    char* options = text + position;
-    for (char* c = options; *c != '\0'; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
-    double value = 0;
-    if (*options == ':' && ReadOptionNumber(options, "SAMPLEINTERVAL", &value)) Scan.SampleInterval = value;
+    // A stream has no stop trigger: of the options only SAMPLEINTERVAL.
+    ScanList list;
+    list.options = kOptionSampleInterval;
+    if (int32_t err = ReadScanOptions(text + position, list)) return err;
+    if (list.hasSampleInterval) Scan.SampleInterval = list.sampleInterval;
     return 0;
 }
 
@@ -558,11 +560,14 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
 // (slot)
 int32_t fAcqor_ScanFIFOStop(FunctionParams& params) {
     BeginCall(params, 0);
-    // The slot is not compared, but handed to the stop: a number that is no
-    // 16-bit value would stop as slot 0 does, without telling the driver.
+    // While no acquisition is held the slot is not compared, but handed to
+    // the stop: a number that is no 16-bit value would stop as slot 0 does,
+    // without telling the driver.
     NumberArguments numbers(params);
     const int16_t slot = numbers.Short(0);
     if (!numbers.Fit()) return FailCall(params, kErrBadValue, 1);
+    int32_t running = 0;
+    if (HeldAcquisition(running) && !EndingNamesItsBoard(params, 1)) return 0;
     if (Scan.Scanning != 0 && Scan.FifoMode != 0) {
         UnmarkFedFifo();
     } else {

@@ -54,10 +54,14 @@ void ClearPluginState() {
     DemoEventCount = 0;
 }
 
-// Waveform generation and scanning, each stopped with its own slot.
+// Waveform generation and scanning, each stopped on its own board; a stop
+// the driver refused before (a generator's buffer it may still play from,
+// an acquisition it did not let go of) is tried again.
 void StopBackgroundActivity() {
-    if (Waveform.running != 0) StopWaveformGeneration(Waveform.slot);
-    if (Scan.Scanning != 0) StopAcquisition(Scan.Device);
+    int16_t generator = 0;
+    if (HeldGenerator(generator)) StopWaveformGeneration(generator);
+    int32_t acquisition = 0;
+    if (HeldAcquisition(acquisition)) StopAcquisition(acquisition);
 }
 
 void OnNewExperiment() {

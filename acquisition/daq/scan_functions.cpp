@@ -2,6 +2,7 @@
 
 #include "acqor_common.h"
 #include "acquisition_starts.h"
+#include "activity_endings.h"
 #include "board_description.h"
 #include "board_reset.h"
 #include "demo_samples.h"
@@ -98,11 +99,12 @@ int32_t TakeCommandTexts(const FunctionParams& params, int first) {
 
 // The scan text parsed into the table and the channels assigned: one entry
 // scans one channel; several scan the listed positions (per-channel gains)
-// or channels highest to 0. 0 or an error code; the entry count in
-// `entries`.
-int32_t ParseAndAssign(char* text, int32_t& entries, bool anyLength) {
+// or channels highest to 0. The text may give the options the function
+// uses (ScanOptionFlag). 0 or an error code; the entry count in `entries`.
+int32_t ParseAndAssign(char* text, uint32_t options, int32_t& entries, bool anyLength) {
     ScanList list;
     list.highestChannel = std::min<int32_t>(Board.analogInputChannels - 1, kHighestTableChannel);
+    list.options = options;
     const bool perChannel = Scan.DoMIO != 0;
     if (int32_t err = ParseScanParameters(text, Scan.ScanWaveTable, list, Scan.Gain,
                                           perChannel ? Scan.MIO_ChanList : nullptr,
@@ -204,13 +206,13 @@ void DisposeAcquisitionBuffer() {
 // What the functions that set a scan up share, up to the parse: the scan
 // text taken over, the tables reset, the slot compared, the gain and the
 // flags (parameter `flagsParam`) read, the command texts (from parameter
-// `commands`, none when negative) taken over and the list parsed. The order
-// of the steps differs between the functions as the `order` says. Answers
-// false after recording a failure.
+// `commands`, none when negative) taken over and the list parsed with the
+// options the function uses. The order of the steps differs between the
+// functions as the `order` says. Answers false after recording a failure.
 enum class SetupOrder { ResetFirst, TextFirst };
 
 bool SetUpScan(FunctionParams& params, int textParam, int flagsParam, int commands, SetupOrder order,
-               int32_t& entries, int32_t& flags, bool anyLength = false) {
+               uint32_t options, int32_t& entries, int32_t& flags, bool anyLength = false) {
     const int16_t slot = Short(params, 0);
     // A gain no amplifier has, or flags that are no 32-bit number, are
     // refused once the slot is known to be the board's.
@@ -253,7 +255,7 @@ bool SetUpScan(FunctionParams& params, int textParam, int flagsParam, int comman
             return false;
         }
     }
-    if (int32_t err = ParseAndAssign(text, entries, anyLength)) {
+    if (int32_t err = ParseAndAssign(text, options, entries, anyLength)) {
         Fail(params, err, 0, 1);
         return false;
     }
@@ -267,7 +269,8 @@ int32_t fAcqor_ScanWaves(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     int32_t entries = 0, flags = 0;
-    if (!SetUpScan(params, 2, 3, -1, SetupOrder::TextFirst, entries, flags)) return 0;
+    if (!SetUpScan(params, 2, 3, -1, SetupOrder::TextFirst, kOptionSampleInterval | kOptionPretrigger, entries, flags))
+        return 0;
     if (entries == 1 && Scan.DoMIO != 0) Scan.Gain = Scan.MIO_GainList[0];
 
     int32_t status = 0;
@@ -315,7 +318,8 @@ int32_t fAcqor_ScanAsyncStart(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     int32_t entries = 0, flags = 0;
-    if (!SetUpScan(params, 2, 3, 4, SetupOrder::ResetFirst, entries, flags)) return 0;
+    if (!SetUpScan(params, 2, 3, 4, SetupOrder::ResetFirst, kOptionSampleInterval | kOptionPretrigger, entries, flags))
+        return 0;
     int32_t status = 0;
     if (int32_t err = StartSingleBufferScan(int16_t(Scan.Device), status, StartTrigger(flags),
                                             ConversionCode(flags, true), Scan.DoMIO)) {
@@ -413,7 +417,7 @@ int32_t fAcqor_ScanWavesCheck(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, -1);
+    if (!EndingNamesItsBoard(params, -1)) return 0;
     if (Scan.Scanning == 0 || Scan.ManualCheck == 0) return Fail(params, kErrNoScan, 0, -1);
     int16_t stopped = 0;
     uint32_t retrieved = 0;
@@ -447,7 +451,7 @@ int32_t fAcqor_ScanCheckandGet(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, 1);
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     if (Scan.Scanning == 0 || Scan.ManualCheck == 0) return Fail(params, kErrNoScan, 0, -1);
     int32_t errorCode = 0, status = 0;
     params.SetResult(IdleAsyncScan(slot, false, errorCode, status));
@@ -465,7 +469,8 @@ int32_t fAcqor_ScanWavesRepeat(FunctionParams& params) {
         return Fail(params, kErrScanning, 0, 1);
     }
     int32_t entries = 0, flags = 0;
-    if (!SetUpScan(params, 2, 3, 4, SetupOrder::TextFirst, entries, flags)) return 0;
+    // A repeated fill sets no stop trigger.
+    if (!SetUpScan(params, 2, 3, 4, SetupOrder::TextFirst, kOptionSampleInterval, entries, flags)) return 0;
     Scan.RepeatMonitorMode = (flags & kFlagNewestBlock) != 0 ? 1 : 0;
 
     // The list as the start will scan it (a board of device type 263 adds
@@ -532,7 +537,7 @@ int32_t fAcqor_StopFillRepeat(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, 1);
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     if (Scan.Scanning == 0 || Scan.RepeatMode == 0) Fail(params, kErrNoScan, 0, 1);
     if (int32_t status = StopAcquisition(slot)) Fail(params, kErrDriver, status, 1);
     return 0;
@@ -543,7 +548,7 @@ int32_t fAcqor_ResetScan(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     const int16_t slot = Short(params, 0);
-    if (!IsConfiguredSlot(params.Number(0))) return Fail(params, kErrWrongSlot, 0, 1);
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     if (int32_t status = StopAcquisition(slot)) Fail(params, kErrDriver, status, 1);
     return 0;
 }
@@ -619,7 +624,9 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     SetAcqorError(0, 0);
     params.SetResult(0);
     int32_t entries = 0, flags = 0;
-    if (!SetUpScan(params, 3, 4, -1, SetupOrder::TextFirst, entries, flags, true)) return 0;
+    // A single scan runs on its own clock: of the options only PRETRIGGER,
+    // which makes it take the driver's scan order.
+    if (!SetUpScan(params, 3, 4, -1, SetupOrder::TextFirst, kOptionPretrigger, entries, flags, true)) return 0;
     const int16_t slot = int16_t(Scan.Device);
     // An index that is no number names no point: nothing is scanned. Any
     // other is held within each wave below, also beyond 32 bits.

@@ -7,13 +7,14 @@
 #include <orvik/data_folders.h>
 #include <orvik/numeric_conversion.h>
 #include <orvik/object_names.h>
+#include <orvik/text_utilities.h>
 
-#include <cctype>
 #include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace acqor {
 
@@ -68,8 +69,8 @@ int32_t AppendToName(ScanEntryText& entry, size_t& nameLength, char c) {
 }  // namespace
 
 const ScanOption kScanOptions[2] = {
-    {"SAMPLEINTERVAL", &ScanList::sampleInterval, &ScanList::hasSampleInterval},
-    {"PRETRIGGER", &ScanList::pretriggerScans, &ScanList::hasPretrigger},
+    {"SAMPLEINTERVAL", kOptionSampleInterval, &ScanList::sampleInterval, &ScanList::hasSampleInterval},
+    {"PRETRIGGER", kOptionPretrigger, &ScanList::pretriggerScans, &ScanList::hasPretrigger},
 };
 
 int32_t TakeScanText(Handle text, char* buffer) {
@@ -245,47 +246,70 @@ int32_t ParseScanEntry(const char* text, size_t position, ScanEntryText& entry) 
 
 namespace {
 
-}  // namespace
+bool IsOptionSeparator(char c) { return IsBlank(c) || c == ',' || c == ';'; }
+bool IsKeywordCharacter(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
 
-bool ReadOptionNumber(const char* options, const char* keyword, double* value) {
-    const char* at = std::strstr(options, keyword);
-    if (at == nullptr) return false;
-    *value = std::numeric_limits<double>::quiet_NaN();
-    at += std::strlen(keyword);
-    while (IsBlank(*at)) ++at;
-    if (*at != '=') return true;
-    ++at;
-    while (IsBlank(*at)) ++at;
-    char* end = nullptr;
-    const double number = std::strtod(at, &end);
-    if (end == at || !(*end == '\0' || IsBlank(*end) || *end == ',' || *end == ';')) return true;
-    *value = number;
-    return true;
-}
-
-namespace {
-
-// The options after ':' into the list. A number is read as a number (so
-// that "1e10" is ten thousand million scans, not 1), whatever its size:
-// the scan start refuses what no board can take.
-void ReadOptions(char* options, ScanList& list) {
-    for (char* p = options; *p != '\0'; ++p) *p = char(std::toupper(uint8_t(*p)));
-    if (options[0] != ':') return;
-    for (const ScanOption& option : kScanOptions) {
-        double value = 0;
-        if (!ReadOptionNumber(options, option.keyword, &value)) continue;
-        list.*option.value = value;
-        list.*option.given = true;
+// A decimal number: [+-] digits [. digits] or [+-] . digits, then an
+// optional exponent [eE] [+-] digits; the whole of `text`.
+bool IsDecimalNumber(const std::string& text) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < text.size() && IsDigit(text[i])) ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
     }
-    if (list.hasPretrigger) list.pretriggerScans = std::trunc(list.pretriggerScans) + 0.0;
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
 }
 
 }  // namespace
+
+int32_t ReadScanOptions(const char* options, ScanList& list) {
+    if (options[0] != ':') return 0;
+    const char* p = options + 1;
+    for (;;) {
+        while (IsOptionSeparator(*p)) ++p;
+        if (*p == '\0') return 0;
+        const char* keyword = p;
+        while (IsKeywordCharacter(*p)) ++p;
+        const std::string word(keyword, size_t(p - keyword));
+        const ScanOption* option = nullptr;
+        for (const ScanOption& o : kScanOptions)
+            if (CompareNoCase(word.c_str(), o.keyword) == 0) option = &o;
+        if (option == nullptr || (list.options & option->flag) == 0 || list.*option->given) return kErrBadValue;
+        list.*option->given = true;
+        list.*option->value = std::numeric_limits<double>::quiet_NaN();
+        while (IsBlank(*p)) ++p;
+        if (*p != '=') continue;
+        ++p;
+        while (IsBlank(*p)) ++p;
+        const char* number = p;
+        while (*p != '\0' && !IsOptionSeparator(*p)) ++p;
+        const std::string digits(number, size_t(p - number));
+        // Read as a number, whatever its size (so that "1e10" is ten
+        // thousand million scans, not 1): the scan start refuses what no
+        // board can take.
+        if (IsDecimalNumber(digits)) list.*option->value = std::strtod(digits.c_str(), nullptr);
+    }
+}
 
 int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, int32_t defaultGain,
                             int16_t* channelList, int16_t* gainList, bool anyLength) {
     const int32_t allowed = list.highestChannel < kHighestTableChannel ? list.highestChannel : kHighestTableChannel;
+    const uint32_t options = list.options;
     list = ScanList{};
+    list.options = options;
     size_t length = std::strlen(text);
     if (length == 0) return kErrNoText;
     if (length > kScanTextMax) return kErrTextTooLong;
@@ -336,7 +360,8 @@ int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, in
         if (entry.listEnded) break;
         position = entry.next;
     }
-    ReadOptions(text + entry.endPosition, list);
+    if (int32_t err = ReadScanOptions(text + entry.endPosition, list)) return err;
+    if (list.hasPretrigger) list.pretriggerScans = std::trunc(list.pretriggerScans) + 0.0;
     return 0;
 }
 

@@ -46,8 +46,15 @@ int32_t ParseScanEntry(const char* text, size_t position, ScanEntryText& entry);
 // *wave null when there is none, or the host's error.
 int32_t FindScanWave(const char* folderPath, const char* name, WaveHandle* wave);
 
+// The options a text may give after ':', as flags.
+enum ScanOptionFlag : uint32_t {
+    kOptionSampleInterval = 0x1,
+    kOptionPretrigger = 0x2,
+};
+
 struct ScanList {
     int32_t highestChannel = 0;  // in: highest allowed; out: highest used
+    uint32_t options = 0;        // in: the options the text may give (ScanOptionFlag)
     int32_t points = 0;
     int32_t entries = 0;
     double interval = 0;  // x delta of the first wave
@@ -60,20 +67,25 @@ struct ScanList {
     double pretriggerScans = 0;
 };
 
-// The keywords of the options, in the order they are read.
+// The keywords of the options.
 struct ScanOption {
     const char* keyword;
+    ScanOptionFlag flag;
     double ScanList::*value;
     bool ScanList::*given;
 };
 extern const ScanOption kScanOptions[2];
 
-// The number of "KEYWORD = number" in upper-cased options (blanks around '='
-// optional); false when the keyword is not there. A keyword without '=' and
-// a number that does not read whole, up to the end of the options, a blank,
-// ',' or ';' ("", "x", "3abc"), give NaN, which no start takes: an option
-// given is never passed over or taken in part.
-bool ReadOptionNumber(const char* options, const char* keyword, double* value);
+// The options after the ':' that `options` begins with (any other text
+// begins none) into the list: "KEYWORD = number" items separated by blanks,
+// ',' or ';', blanks around '=' optional, letter case free. A keyword is
+// matched whole; one that is not in kScanOptions, one that `list.options`
+// does not name (the text does not use it) or one given twice refuses the
+// text with 10003. A keyword without '=', and a number that is not a whole
+// decimal number up to a blank, ',', ';' or the end ("", "x", "3abc",
+// "0x10"), give NaN, which no start takes: an option given is never passed
+// over or taken in part. 0 or 10003.
+int32_t ReadScanOptions(const char* options, ScanList& list);
 
 // Reads the whole string (trailing blanks removed in place) into `table` by
 // channel, and the options into the list. With both lists, writes each

@@ -22,6 +22,12 @@ void DisposeBlock(Handle& h) {
 
 }  // namespace
 
+bool HeldAcquisition(int32_t& board) {
+    board = Scan.Unstopped != 0 ? Scan.Unstopped : Scan.Device;
+    return Scan.Unstopped != 0 || Scan.Scanning != 0 || Scan.AcquisitionBuffer != nullptr ||
+           Scan.DriverBuffer != nullptr;
+}
+
 int32_t EndLeftOverAcquisition() {
     if (Scan.Scanning != 0) return 0;
     if (Scan.Unstopped != 0) return StopAcquisition(Scan.Unstopped);

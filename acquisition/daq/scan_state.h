@@ -121,6 +121,13 @@ void UnmarkFedFifo();
 // set-up then fails).
 int32_t EndLeftOverAcquisition();
 
+// Whether the scan state holds an acquisition: one that runs (a scan,
+// repeated fill, FIFO stream or triggered reading), or one whose buffers or
+// stop the driver has not let go of; the board that runs it in `board`.
+// Its stops, checks and resets name that board, which goes on acquiring
+// while another board is reset and configured.
+bool HeldAcquisition(int32_t& board);
+
 // Clears the scan set-up for a new acquisition on the slot with the gain,
 // the options of the scan text among it, and takes the settings of the
 // configured board that its transfers read; the waves of the table stay
@@ -130,11 +137,12 @@ void ResetScanTables(int32_t slot, int32_t gain);
 // read (Scan.Codes).
 void TakeScanBoardSettings();
 
-// Ends whatever acquisition runs (a negative slot means the scan's own
-// device; slot 0 tells the driver nothing), releases every buffer, command
-// text and held wave, and answers the driver's status. Buffers the driver
-// still holds, because it refused to clear the acquisition, are kept for
-// the next stop (Unstopped).
+// Ends the acquisition of the board in the slot (a negative slot means the
+// scan's own device; slot 0 tells the driver nothing), releases every
+// buffer, command text and held wave, and answers the driver's status. The
+// slot is that of the held acquisition, when there is one: its callers
+// compare it first. Buffers the driver still holds, because it refused to
+// clear the acquisition, are kept for the next stop (Unstopped).
 int32_t StopAcquisition(int32_t slot);
 
 }  // namespace acqor

@@ -191,11 +191,15 @@ int32_t fAcqor_ReadTrig(FunctionParams& params) {
     const int16_t gain = numbers.Gain(2);
     if (!numbers.Fit()) return Fail(params, kErrBadValue, 0, 1);
     if (Scan.Scanning != 0) return Fail(params, kErrScanning, 0, 1);
+    // An acquisition the driver has not let go of is stopped first, as the
+    // scan functions do: the reading is then the one acquisition held.
+    if (int32_t status = EndLeftOverAcquisition()) return Fail(params, kErrDriver, status, 1);
     if (DemoMode == 0) {
         if (int16_t status = Arm_Conversion(slot, channel, gain)) return Fail(params, kErrDriver, status, 1);
         Clear_Conversions(slot);
     }
     Scan.Scanning = 1;
+    Scan.Device = slot;
     Scan.OneReading = 1;
     Scan.TriggerSlot = slot;
     Scan.TriggerChannel = channel;

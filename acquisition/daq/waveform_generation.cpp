@@ -1,5 +1,6 @@
 #include "waveform_generation.h"
 
+#include "activity_endings.h"
 #include "board_description.h"
 #include "board_reset.h"
 #include "driver_calls.h"
@@ -128,6 +129,8 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
     char text[kScanTextBufferSize];
     if (int32_t err = TakeScanText(params.Text(1), text)) return FailStart(params, err, slot);
 
+    // A waveform list plays on its first wave's x delta: it takes no
+    // options (list.options none).
     ScanList list;
     list.highestChannel = Board.analogOutputChannels - 1;
     if (list.highestChannel < 0) return FailStart(params, kErrNoWaveformChannels, slot);
@@ -202,11 +205,10 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
 namespace {
 
 // fAcqor_WFStop and fAcqor_WFRestart: the group paused or resumed; it stays
-// set up either way. A generator that plays on another board does not run
-// on this one.
+// set up either way.
 int32_t ControlRunningGroup(FunctionParams& params, int16_t operation) {
     BeginCall(params, 0);
-    if (!SlotIsConfigured(params, 1)) return 0;
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     const int16_t slot = ShortParam(params, 0);
     if (!GeneratorRunsOn(slot)) return FailCall(params, kErrWaveformNotRunning, 1);
     // A group the driver plays is paused there, also in demo mode.
@@ -227,7 +229,7 @@ int32_t fAcqor_WFRestart(FunctionParams& params) { return ControlRunningGroup(pa
 // buffer and waves, when it is this board's.
 int32_t fAcqor_WFReset(FunctionParams& params) {
     BeginCall(params, 0);
-    if (!SlotIsConfigured(params, 1)) return 0;
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     const int32_t status = StopWaveformGeneration(ShortParam(params, 0));
     return status != 0 ? DriverFailed(params, int16_t(status), 1) : 0;
 }

@@ -36,10 +36,16 @@ void ResetWaveformState();
 // Whether the generator plays on the board in the slot: its update clock
 // binds that board's scans, and that board's outputs are its own.
 inline bool GeneratorRunsOn(int32_t slot) { return Waveform.running != 0 && Waveform.slot == slot; }
-// Whether the generator runs on the board, or keeps a buffer the board's
-// driver may still play from.
+// Whether a board holds the generator: it plays, or keeps a buffer its
+// driver may still play from (a clear it refused); that board in `slot`.
+inline bool HeldGenerator(int16_t& slot) {
+    slot = Waveform.slot;
+    return Waveform.running != 0 || Waveform.outputBuffer != nullptr;
+}
+// Whether the board in the slot holds the generator.
 inline bool GeneratorHeldBy(int32_t slot) {
-    return Waveform.slot == slot && (Waveform.running != 0 || Waveform.outputBuffer != nullptr);
+    int16_t board = 0;
+    return HeldGenerator(board) && board == slot;
 }
 
 // Clears the waveform group of the board in the slot in the driver (outside

@@ -22,6 +22,8 @@
 // ORVIK_WHOLE_SWEEP=1 runs every routine of every line.
 #include "sweep_support.h"
 
+#include "activity_endings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,9 +98,56 @@ struct Script {
     std::vector<std::string> lines;
 };
 
+// Each function of the plug-in's table of the functions that stop, pause,
+// check or reset what a board runs, written to name `slot` (a counter's
+// second number names the counter the script's board counts with).
+std::vector<std::string> EndingLines(int slot) {
+    std::vector<std::string> lines;
+    for (const acqor::ActivityEnding& e : acqor::kActivityEndings) {
+        const acqor::FunctionEntry& f = acqor::kFunctionTable[acqor::Index(e.function)];
+        std::string line = std::string("Print ") + f.name + "(" + std::to_string(slot);
+        for (int i = 1; i < f.paramCount; ++i) line += ", 13300";
+        lines.push_back(line + ")");
+    }
+    return lines;
+}
+
+// Three boards: board 1 streams into a FIFO, plays the generator and counts
+// into a buffer while board 2 and then board 3 are reset and configured;
+// every ending of the table names board 2 (configured, then neither
+// configured nor running), then board 1, which runs everything; then a
+// repeated fill and the generator on board 1 end with a new experiment.
+Script BoardsScript() {
+    Script script{"three boards (from the table of endings)", {}};
+    std::vector<std::string>& lines = script.lines;
+    for (const char* line :
+         {"@daq-board 1 204", "@daq-board 2 204", "@daq-board 3 204", "@daq-check-step 1",
+          "@fifo-make stream 4000 0.001 int16 float64", "@load acqor", "@idle", "Variable/G failed = 0, fills = 0",
+          "Make/O/D/N=10 w0, w1", "SetScale/P x 0, 0.001, \"s\", w0", "SetScale/P x 0, 0.001, \"s\", w1",
+          "Make/O/D/N=100 wv = p / 50", "SetScale/P x 0, 0.001, \"s\", wv", "Print fAcqor_BoardReset(1)",
+          "Print fAcqor_InputConfig(1, 0, 0, 20)", "Print fAcqor_WaveformGen(1, \"wv,0\", 0)",
+          "Print fAcqor_GPCTR_Config_Buffer(1, 13300, 0, 50)",
+          "Print fAcqor_ScanFIFO(1, 1, \"stream; 0, 1\", 5, 0, \"failed = failed + 1\", \"\")",
+          "Print fAcqor_BoardReset(2)"})
+        lines.push_back(line);
+    for (const std::string& line : EndingLines(2)) lines.push_back(line);
+    lines.push_back("Print fAcqor_BoardReset(3)");
+    for (const std::string& line : EndingLines(2)) lines.push_back(line);
+    for (const char* line : {"@advance 1", "@idle"}) lines.push_back(line);
+    for (const std::string& line : EndingLines(1)) lines.push_back(line);
+    for (const char* line :
+         {"Print fAcqor_BoardReset(1)",
+          "Print fAcqor_ScanWavesRepeat(1, 1, \"w0,0;w1,1\", 0, \"fills = fills + 1\", \"failed = failed + 1\", \"\")",
+          "Print fAcqor_WaveformGen(1, \"wv,0\", 0)", "Print fAcqor_BoardReset(2)", "@advance 1", "@idle",
+          "@new-experiment", "@idle", "Print fAcqor_BoardReset(1)"})
+        lines.push_back(line);
+    return script;
+}
+
 std::vector<Script> Scripts() {
     std::vector<Script> scripts;
     for (const char* name : kScripts) scripts.push_back({name, ReadLines(std::string(ACQOR_SWEEP_SCRIPTS) + "/" + name)});
+    scripts.push_back(BoardsScript());
     return scripts;
 }
 
@@ -172,18 +221,53 @@ std::string WrongAnswer(const std::string& line, const LineOutcome& outcome, int
 
 // A line's calls without the stop it may begin with: a set-up first stops
 // an acquisition, and a start first clears a generator, that the driver did
-// not let go of (the page says so).
-std::vector<std::string> WithoutLeadingStop(const std::vector<std::string>& calls) {
-    if (!calls.empty() && calls[0].rfind("Waveform_Group_Control(1, 1, 0)", 0) == 0)
-        return std::vector<std::string>(calls.begin() + 1, calls.end());
+// not let go of (the page says so). A new experiment and the clean-up stop
+// the acquisition there is, or try again one whose stop the driver refused:
+// their acquisition stop is left out wherever it stands.
+std::vector<std::string> WithoutLeadingStop(const std::string& line, const std::vector<std::string>& calls) {
     static const char* const kStop[] = {"Clear_Acquisition(", "Clear_Conversions(", "DAQ_DB_Config(",
                                         "DAQ_StopTrigger_Config("};
-    size_t k = 0;
-    for (const char* call : kStop) {
-        if (k < calls.size() && calls[k].rfind(call, 0) == 0) ++k;
-        else if (k == 0) return calls;
+    // The number of calls of the acquisition stop that begins at `from`, 0
+    // when none does.
+    auto stopLength = [&](size_t from) {
+        size_t k = from;
+        for (const char* call : kStop) {
+            if (k < calls.size() && calls[k].rfind(call, 0) == 0) ++k;
+            else if (k == from) return size_t(0);
+        }
+        return k - from;
+    };
+    if (line == "@new-experiment" || line.rfind("@send acqor 12", 0) == 0) {
+        std::vector<std::string> rest;
+        for (size_t i = 0; i < calls.size();) {
+            if (const size_t n = stopLength(i)) i += n;
+            else rest.push_back(calls[i++]);
+        }
+        return rest;
     }
-    return std::vector<std::string>(calls.begin() + std::ptrdiff_t(k), calls.end());
+    const size_t skip =
+        !calls.empty() && calls[0].rfind("Waveform_Group_Control(1, 1, 0)", 0) == 0 ? 1 : stopLength(0);
+    return std::vector<std::string>(calls.begin() + std::ptrdiff_t(skip), calls.end());
+}
+
+// A call of the line's driver calls made on another board than the one
+// the line's ending or board reset names (its first number); empty when
+// there is none or the line is no such call. A routine that names no board
+// (the driver's version) names none.
+std::string OtherBoardCall(const std::string& line, const LineOutcome& outcome) {
+    const std::string function = CalledFunction(line);
+    bool ending = function == "fAcqor_BoardReset";
+    for (const acqor::ActivityEnding& e : acqor::kActivityEndings)
+        if (function == acqor::kFunctionTable[acqor::Index(e.function)].name) ending = true;
+    if (!ending) return {};
+    const size_t open = line.find('(');
+    const std::string slot = line.substr(open + 1, line.find_first_of(",)", open) - open - 1);
+    for (const std::string& call : outcome.calls) {
+        const size_t paren = call.find('(');
+        const std::string device = call.substr(paren + 1, call.find_first_of(",)", paren) - paren - 1);
+        if (!device.empty() && device != slot) return call;
+    }
+    return {};
 }
 
 std::string Joined(const std::vector<std::string>& calls) {
@@ -246,6 +330,9 @@ TEST(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
         };
         std::vector<Pair> pairs;
         for (size_t i = 0; i < clean.size(); ++i) {
+            if (const std::string call = OtherBoardCall(script.lines[i], clean[i]); !call.empty())
+                problem(script.name + ":" + std::to_string(i + 1) + " (" + script.lines[i] +
+                        ") calls the driver on a board it does not name: " + call);
             if (!clean[i].heldFreed.empty())
                 problem(script.name + ":" + std::to_string(i + 1) + " frees memory the driver holds (" +
                         clean[i].heldFreed + ") without any failure");
@@ -273,10 +360,14 @@ TEST(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
                 standin::sweep::Watchdog watchdog(name, 300);
                 ++cases;
                 const std::vector<LineOutcome> run = RunScript(script, Fault{pair.line, pair.ordinal, persist});
-                for (size_t i = 0; i < run.size(); ++i)
+                for (size_t i = 0; i < run.size(); ++i) {
                     if (!run[i].heldFreed.empty())
                         problem(name + ": line " + std::to_string(i + 1) + " (" + script.lines[i] +
                                 ") freed memory the driver holds: " + run[i].heldFreed);
+                    if (const std::string call = OtherBoardCall(script.lines[i], run[i]); !call.empty())
+                        problem(name + ": line " + std::to_string(i + 1) + " (" + script.lines[i] +
+                                ") calls the driver on a board it does not name: " + call);
+                }
                 // The failed line, and with the routine failing on, every
                 // later line it failed in, answers failure.
                 const size_t last = persist ? run.size() : pair.line + 1;
@@ -286,21 +377,28 @@ TEST(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
                         problem(name + ": line " + std::to_string(i + 1) + " (" + script.lines[i] + ") " + wrong);
                 }
                 if (persist) continue;
-                // What follows goes on as if the failed line had not run, or
-                // as the clean run goes on.
-                auto found = skipped.find(pair.line);
-                if (found == skipped.end())
-                    found = skipped
-                                .emplace(pair.line,
-                                         std::make_pair(RunScript(script, std::nullopt, pair.line),
-                                                        RunScript(script, std::nullopt, pair.line, InPlace::Reset)))
-                                .first;
-                const std::vector<LineOutcome>& without = found->second.first;
-                const std::vector<LineOutcome>& reset = found->second.second;
+                // What follows goes on as the clean run goes on, or as if the
+                // failed line had not run, or had reset the scan and the
+                // generator. The two runs to compare with are made for a
+                // line the first time a case of it leaves the clean run.
+                auto runsWithout = [&]() -> const auto& {
+                    auto found = skipped.find(pair.line);
+                    if (found == skipped.end())
+                        found = skipped
+                                    .emplace(pair.line,
+                                             std::make_pair(RunScript(script, std::nullopt, pair.line),
+                                                            RunScript(script, std::nullopt, pair.line, InPlace::Reset)))
+                                    .first;
+                    return found->second;
+                };
                 for (size_t i = pair.line + 1; i < run.size(); ++i) {
-                    const std::vector<std::string> calls = WithoutLeadingStop(run[i].calls);
-                    if (calls == WithoutLeadingStop(without[i].calls) || calls == WithoutLeadingStop(clean[i].calls) ||
-                        calls == WithoutLeadingStop(reset[i].calls))
+                    const std::string& at = script.lines[i];
+                    const std::vector<std::string> calls = WithoutLeadingStop(at, run[i].calls);
+                    if (calls == WithoutLeadingStop(at, clean[i].calls)) continue;
+                    const std::vector<LineOutcome>& without = runsWithout().first;
+                    const std::vector<LineOutcome>& reset = runsWithout().second;
+                    if (calls == WithoutLeadingStop(at, without[i].calls) ||
+                        calls == WithoutLeadingStop(at, reset[i].calls))
                         continue;
                     problem(name + ": then line " + std::to_string(i + 1) + " (" + script.lines[i] +
                             ") calls" + Joined(run[i].calls) + "\n    where without the failed line it calls" +

@@ -70,14 +70,20 @@ TEST_F(AcqorTest, ALongContextIsCutToTheTextBuffer) {
     EXPECT_LT(text.size(), 256u);
 }
 
-TEST_F(AcqorTest, NothingIsRecordedUntilTheFirstIdleMessage) {
+// A call before the first idle message records its error as any call
+// does; the replay at that idle message records none and leaves the state
+// as the call before it left it.
+TEST_F(AcqorTest, OnlyTheReplayAfterLoadingRecordsNothing) {
+    StoreConfigurations({ConfigurationRecordBytes("Current", "fAcqor_BoardReset(3)")});
     Start();
     EXPECT_EQ(Call(Fn::fAcqor_ReadChan, {1, 0, 1}).error, 10047);
-    EXPECT_EQ(acqor::ErrorState.code, 0);
-    EXPECT_EQ(TheHost().RootFolder().FindChild("Packages"), nullptr);
-    Idle();
-    Call(Fn::fAcqor_ReadChan, {1, 0, 1});
+    EXPECT_EQ(acqor::ErrorState.code, 10047);
     EXPECT_EQ(AcqorError(), 10047);
+    Idle();
+    EXPECT_EQ(acqor::ErrorState.code, 10047);
+    EXPECT_EQ(AcqorError(), 10047);
+    EXPECT_EQ(Call(Fn::fAcqor_CurrentSlot).number, 0);
+    EXPECT_EQ(AcqorError(), 0);
 }
 
 TEST_F(AcqorTest, OnAnOlderHostTheNumberLandsInTheCurrentFolder) {

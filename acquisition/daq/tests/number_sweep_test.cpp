@@ -23,6 +23,7 @@
 // numbers, turning; ORVIK_WHOLE_SWEEP=1 runs every number.
 #include "sweep_support.h"
 
+#include "activity_endings.h"
 #include "configuration_commands.h"
 #include "number_sweep.h"
 #include "resources/acqor_dialog_ids.h"
@@ -30,12 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <strings.h>
 
@@ -197,8 +200,7 @@ struct Exception {
 };
 const char* const kNotRead =
     "The arguments this page names unused or reserved are not read: any number, no number too, does nothing.";
-const char* const kNoStopTrigger = "Repeated fills, single scans and waveform lists set no stop trigger";
-const char* const kOwnClock = "single scans and waveform lists take no `SAMPLEINTERVAL` either";
+const char* const kNoStopTrigger = "Single scans set no stop trigger.";
 const char* const kFlagBits = "Bits of the flags this page does not name are not looked at.";
 const char* const kNoSlot = "or one that is no 16-bit number";
 const char* const kNoBoardId = "or the slot is no 16-bit number (no error)";
@@ -219,11 +221,7 @@ const Exception kExceptions[] = {
     {"fAcqor_SetOutputChans", 5, nullptr, kNotRead},
     {"fAcqor_SetCounters", 3, nullptr, kNotRead},
     {"fAcqor_GPCTR_Config_Buffer", 2, nullptr, kNotRead},
-    {"fAcqor_ScanWavesRepeat", -1, "PRETRIGGER", kNoStopTrigger},
     {"fAcqor_ScanOnce", -1, "PRETRIGGER", kNoStopTrigger},
-    {"fAcqor_WaveformGen", -1, "PRETRIGGER", kNoStopTrigger},
-    {"fAcqor_ScanOnce", -1, "SAMPLEINTERVAL", kOwnClock},
-    {"fAcqor_WaveformGen", -1, "SAMPLEINTERVAL", kOwnClock},
 };
 
 bool Excepted(const std::string& function, int position, const std::string& option, Allowed allowed) {
@@ -566,6 +564,255 @@ TEST(NumberSweep, TheConfigurationDialogRunsAndStoresOnlyWhatTheFunctionsTake) {
     }
     std::printf("configuration dialog sweep: %zu cases (%s)\n", cases.size(),
                 sweep::WholeSweep() ? "whole sweep" : "CI sample");
+    std::string all;
+    for (const std::string& p : problems) all += "\n  " + p;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << all;
+}
+
+}  // namespace
+}  // namespace acqor_sweep
+
+namespace acqor_sweep {
+namespace {
+
+// What board 1 runs while another board is configured, and what every
+// ending does to it: each function of the plug-in's table of the functions
+// that stop, pause, check or reset what a board runs, a board reset, a new
+// experiment and the clean-up, on two and three boards, naming the running
+// board and each other board. What must hold:
+//
+// - an ending that names another board calls nothing on board 1, and one of
+//   the running activity's kind fails with 10055;
+// - an ending of the running activity's kind that names board 1 acts there
+//   (0, or 10051 from a stop of another kind of acquisition, which stops it
+//   all the same), as a board reset of board 1 stops its generator and a new
+//   experiment and the clean-up stop everything;
+// - afterwards a stop naming board 1 (board 2 configured again) ends the
+//   activity when it went on, and fails with 10055 when it had ended;
+//   either way the driver then holds nothing of board 1's.
+//
+// Each board has counters of its own: an ending naming the configured board
+// ends that board's counting, not board 1's.
+struct RunningActivity {
+    const char* name;
+    acqor::Activity activity;
+    std::vector<const char*> start;  // on board 1, then the configured board
+    const char* stop;                // a stop that compares its slot, naming board 1
+};
+
+const RunningActivity kRunning[] = {
+    {"a triggered reading", acqor::Activity::Acquisition, {"Print fAcqor_ReadTrig(1, 0, 1)"}, "fAcqor_ResetScan(1)"},
+    {"a background scan", acqor::Activity::Acquisition,
+     {"Print fAcqor_ScanAsyncStart(1, 1, \"w0,0;w1,1\", 4, \"\", \"\", \"\")"}, "fAcqor_ResetScan(1)"},
+    {"a repeated fill", acqor::Activity::Acquisition,
+     {"Print fAcqor_ScanWavesRepeat(1, 1, \"w0,0;w1,1\", 0, \"\", \"\", \"\")"}, "fAcqor_ResetScan(1)"},
+    {"a FIFO stream", acqor::Activity::Acquisition, {"Print fAcqor_ScanFIFO(1, 1, \"stream; 0, 1\", 5, 0, \"\", \"\")"},
+     "fAcqor_ResetScan(1)"},
+    {"the generator", acqor::Activity::Generator, {"Print fAcqor_WaveformGen(1, \"wv,0\", 0)"}, "fAcqor_WFReset(1)"},
+    {"a counter's buffer", acqor::Activity::Counter,
+     {"Print fAcqor_GPCTR_Config_Buffer(1, 13300, 0, 50)", "Print fAcqor_GPCTR_Control(1, 13300, 11100)"},
+     "fAcqor_GPCTR_Counting_Finished(1, 13300)"},
+};
+
+constexpr double kWrongSlot = 10055;  // another slot than the running board's
+constexpr double kNoScan = 10051;     // a stop of another kind of acquisition
+
+// The functions of the table that pause or look at what runs without
+// ending it.
+const acqor::Fn kNotEnding[] = {acqor::Fn::fAcqor_WFStop, acqor::Fn::fAcqor_WFRestart,
+                                acqor::Fn::fAcqor_ScanWavesCheck, acqor::Fn::fAcqor_ScanCheckandGet};
+
+std::vector<std::string> BoardsPreamble(int boards) {
+    std::vector<std::string> lines;
+    for (int slot = 1; slot <= boards; ++slot) lines.push_back("@daq-board " + std::to_string(slot) + " 204");
+    for (const char* line : {"@fifo-make stream 4000 0.001 int16 float64", "@load acqor", "@idle",
+                             "Make/O/D/N=10 w0, w1", "SetScale/P x 0, 0.001, \"s\", w0",
+                             "SetScale/P x 0, 0.001, \"s\", w1", "Make/O/D/N=100 wv = p / 50",
+                             "SetScale/P x 0, 0.001, \"s\", wv", "Print fAcqor_BoardReset(1)"})
+        lines.push_back(line);
+    return lines;
+}
+
+// The board a logged call names: its first argument.
+bool CallsBoard(const std::string& call, int slot) {
+    const size_t open = call.find('(');
+    if (open == std::string::npos) return false;
+    const std::string prefix = std::to_string(slot);
+    return call.compare(open + 1, prefix.size(), prefix) == 0 &&
+           (call[open + 1 + prefix.size()] == ',' || call[open + 1 + prefix.size()] == ')');
+}
+
+bool AnyCallOnBoard(const LineOutcome& outcome, int slot) {
+    for (const std::string& call : outcome.calls)
+        if (CallsBoard(call, slot)) return true;
+    return false;
+}
+
+std::string HeldOnBoard(int slot) {
+    std::string held;
+    for (const nidaq::HeldBuffer& buffer : nidaq::HeldBuffers())
+        if (buffer.slot == slot) held += (held.empty() ? "" : ", ") + buffer.what;
+    return held;
+}
+
+// One ending: a function of the table, with its call naming the slot (a
+// counter's second number is the counter the activities use), a board
+// reset, or a line of the runner that names no slot.
+struct Ending {
+    std::string name;
+    std::string line;                         // with SLOT in place of the slot
+    std::optional<acqor::Activity> compares;  // the activity whose board its slot names
+    std::optional<acqor::Activity> stops;     // what it ends on the board it names
+    bool namesSlot = true;                    // a new experiment and the clean-up end everything
+};
+
+std::vector<Ending> Endings() {
+    std::vector<Ending> endings;
+    for (const acqor::ActivityEnding& e : acqor::kActivityEndings) {
+        const acqor::FunctionEntry& f = acqor::kFunctionTable[acqor::Index(e.function)];
+        std::string call = std::string("Print ") + f.name + "(SLOT";
+        for (int i = 1; i < f.paramCount; ++i) call += ", 13300";
+        const bool ends = std::find(std::begin(kNotEnding), std::end(kNotEnding), e.function) == std::end(kNotEnding);
+        endings.push_back({f.name, call + ")", e.activity, ends ? std::optional(e.activity) : std::nullopt});
+    }
+    endings.push_back({"fAcqor_BoardReset", "Print fAcqor_BoardReset(SLOT)", std::nullopt, acqor::Activity::Generator});
+    endings.push_back({"a new experiment", "@new-experiment", std::nullopt, std::nullopt, false});
+    endings.push_back({"the clean-up", "@send acqor 12", std::nullopt, std::nullopt, false});
+    return endings;
+}
+
+std::string WithSlot(std::string line, int slot) {
+    const size_t at = line.find("SLOT");
+    if (at != std::string::npos) line.replace(at, 4, std::to_string(slot));
+    return line;
+}
+
+// The problems of one case; empty when none.
+std::vector<std::string> EndingProblems(int boards, const RunningActivity& running, const Ending& ending, int slot) {
+    const std::string where = std::to_string(boards) + " boards, " + running.name + " on board 1, board 2 configured: " +
+                              (ending.namesSlot ? WithSlot(ending.line, slot) : ending.name);
+    std::vector<std::string> problems;
+    LineRunner r;
+    for (const std::string& line : BoardsPreamble(boards)) r.Run(line);
+    for (const char* line : running.start)
+        if (LineOutcome o = r.Run(line); o.printed != "0") problems.push_back(where + ": the start answered " + o.printed);
+    r.Run("Print fAcqor_BoardReset(2)");
+    if (!problems.empty()) return problems;
+
+    const LineOutcome end = r.Run(WithSlot(ending.line, slot));
+    // Functions need a board reset again after a new experiment, which the
+    // idle time's configuration replay would make.
+    if (ending.line == "@new-experiment") r.Run("@idle");
+    const bool sameKind = ending.compares == running.activity;
+    const bool ended = !ending.namesSlot || (slot == 1 && ending.stops == running.activity);
+    const bool ownOfConfigured = running.activity == acqor::Activity::Counter && slot == 2;
+    if (ending.namesSlot && slot != 1 && AnyCallOnBoard(end, 1))
+        problems.push_back(where + ": calls the driver on board 1, which it does not name");
+    if (ending.name == "fAcqor_BoardReset" && end.printed != "0")
+        problems.push_back(where + ": the reset answered " + end.printed);
+    if (sameKind && slot != 1 && !ownOfConfigured && end.error != kWrongSlot)
+        problems.push_back(where + ": answered " + end.printed + " with Acqor_ERROR " + sweep::NumberText(end.error) +
+                           ", not 10055, while board 1 goes on");
+    if (sameKind && ended && !(end.error == 0 || end.error == kNoScan))
+        problems.push_back(where + ": answered " + end.printed + " with Acqor_ERROR " + sweep::NumberText(end.error));
+
+    r.Run("Print fAcqor_BoardReset(2)");
+    const LineOutcome stop = r.Run(std::string("Print ") + running.stop);
+    if (ended && (stop.error != kWrongSlot || AnyCallOnBoard(stop, 1)))
+        problems.push_back(where + ": ended it, but then " + running.stop + " answered " + stop.printed +
+                           " with Acqor_ERROR " + sweep::NumberText(stop.error) +
+                           (AnyCallOnBoard(stop, 1) ? ", telling board 1" : ""));
+    if (!ended && stop.error != 0)
+        problems.push_back(where + ": should leave it going, but then " + running.stop + " answered " +
+                           stop.printed + " with Acqor_ERROR " + sweep::NumberText(stop.error));
+    if (const std::string held = HeldOnBoard(1); !held.empty())
+        problems.push_back(where + ": afterwards the driver still holds board 1's " + held);
+    if (!end.heldFreed.empty() || !stop.heldFreed.empty())
+        problems.push_back(where + ": freed memory the driver holds: " + end.heldFreed + stop.heldFreed);
+    return problems;
+}
+
+TEST(BoardSweep, EveryEndingActsOnTheBoardThatRunsItOrFailsAndChangesNothing) {
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> problems;
+    size_t cases = 0;
+    for (int boards : {2, 3})
+        for (const RunningActivity& running : kRunning)
+            for (const Ending& ending : Endings())
+                for (int slot = 1; slot <= (ending.namesSlot ? boards : 1); ++slot) {
+                    sweep::Watchdog watchdog(std::string(running.name) + " " + ending.name, 300);
+                    ++cases;
+                    for (std::string& p : EndingProblems(boards, running, ending, slot))
+                        if (problems.size() < 60) problems.push_back(std::move(p));
+                }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("ending table: %zu cases in %.1f s\n", cases, seconds);
+    std::string all;
+    for (const std::string& p : problems) all += "\n  " + p;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << all;
+}
+
+}  // namespace
+}  // namespace acqor_sweep
+
+namespace acqor_sweep {
+namespace {
+
+// Every function of the function list called with another board's slot in
+// place of its first number (the configured board 2, and board 3) while
+// board 1 runs an acquisition (each kind in turn), the generator and a
+// counter's buffered counting: whatever the call does, board 1's activities
+// go on. The driver still holds all their buffers afterwards, and each one's
+// stop naming board 1 then ends it.
+TEST(BoardSweep, EveryFunctionNamingAnotherBoardLeavesWhatBoardOneRunsGoingOn) {
+    const auto started = std::chrono::steady_clock::now();
+    LineRunner loader;
+    loader.Run("@load acqor");
+    ASSERT_NE(loader.plugin(), nullptr);
+    const std::vector<orvik::FunctionEntry> functions = loader.plugin()->functions;
+    std::vector<const RunningActivity*> acquisitions, others;
+    for (const RunningActivity& running : kRunning)
+        (running.activity == acqor::Activity::Acquisition ? acquisitions : others).push_back(&running);
+
+    std::vector<std::string> problems;
+    size_t cases = 0, turn = 0;
+    for (const orvik::FunctionEntry& f : functions) {
+        if (sweep::NumberParameters(f).empty() || sweep::NumberParameters(f)[0] != 0) continue;
+        for (int slot : {2, 3})
+            for (size_t k = 0; k < acquisitions.size(); ++k) {
+                if (!sweep::InSample(k, acquisitions.size(), turn)) continue;
+                std::vector<const RunningActivity*> running = others;
+                running.insert(running.begin(), acquisitions[k]);
+                const std::string call = sweep::WithArgument(BaseFor(f).call, 0, std::to_string(slot));
+                const std::string where = std::string(acquisitions[k]->name) + ", the generator and a counter on board 1: " + call;
+                sweep::Watchdog watchdog(where, 300);
+                ++cases;
+                LineRunner r;
+                for (const std::string& line : BoardsPreamble(3)) r.Run(line);
+                for (const RunningActivity* a : running)
+                    for (const char* line : a->start) r.Run(line);
+                r.Run("Print fAcqor_BoardReset(2)");
+                const std::string before = HeldOnBoard(1);
+                const LineOutcome outcome = r.Run("Print " + call);
+                if (const std::string after = HeldOnBoard(1); after != before)
+                    problems.push_back(where + ": the driver held board 1's " + before + ", then " + after);
+                for (const RunningActivity* a : running) {
+                    // The reset clears the error state, which a counter's
+                    // end leaves as it was when it succeeds.
+                    r.Run("Print fAcqor_BoardReset(2)");
+                    const LineOutcome stop = r.Run(std::string("Print ") + a->stop);
+                    if (stop.error != 0)
+                        problems.push_back(where + ": then " + a->stop + " answered " + stop.printed +
+                                           " with Acqor_ERROR " + sweep::NumberText(stop.error));
+                }
+                if (!outcome.heldFreed.empty()) problems.push_back(where + ": freed " + outcome.heldFreed);
+                if (problems.size() > 60) problems.resize(60);
+            }
+        ++turn;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("other-board sweep: %zu cases (%s) in %.1f s\n", cases,
+                sweep::WholeSweep() ? "whole sweep" : "CI sample", seconds);
     std::string all;
     for (const std::string& p : problems) all += "\n  " + p;
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << all;

@@ -38,8 +38,11 @@ protected:
         acqor::ScanList list;
         std::vector<int16_t> channels, gains;
     };
-    Parsed Parse(std::string text, int32_t highestAllowed = 15, int32_t defaultGain = 1) {
+    // A scan text, which may give both options.
+    Parsed Parse(std::string text, int32_t highestAllowed = 15, int32_t defaultGain = 1,
+                 uint32_t options = acqor::kOptionSampleInterval | acqor::kOptionPretrigger) {
         Parsed p;
+        p.list.options = options;
         char buffer[acqor::kScanTextBufferSize] = {};
         text.resize(std::min(text.size(), acqor::kScanTextMax));
         std::memcpy(buffer, text.data(), text.size());
@@ -168,8 +171,9 @@ TEST_F(ScanParameters, OptionsAfterTheListSetTheSampleIntervalAndPretrigger) {
     const Case cases[] = {
         {"w0,0:sampleinterval=2e-5, pretrigger = 10", 2e-5, 10},
         {"w0,0,2: PreTrigger=7", 0, 7},
-        {"w0,0 :SAMPLEINTERVAL\t=\t1E-3 anything else", 1e-3, 0},
+        {"w0,0 :SAMPLEINTERVAL\t=\t1E-3", 1e-3, 0},
         {"w0,0;:SAMPLEINTERVAL=5e-6", 5e-6, 0},
+        {"w0,0:SAMPLEINTERVAL=.5e-3 PRETRIGGER=+3", 5e-4, 3},
         {"w0,0", 0, 0},
         // A pretrigger is read as a number, truncated toward zero, whatever
         // its size: the start refuses what no board can count.
@@ -177,8 +181,12 @@ TEST_F(ScanParameters, OptionsAfterTheListSetTheSampleIntervalAndPretrigger) {
         {"w0,0:PRETRIGGER=3000000000", 0, 3e9},
         {"w0,0:PRETRIGGER=2.9", 0, 2},
         {"w0,0:PRETRIGGER=-1", 0, -1},
+        // Only decimal numbers read: no number, an infinity or hexadecimal
+        // digits are given as no number.
         {"w0,0:PRETRIGGER=nan", 0, nan},
-        {"w0,0:PRETRIGGER=inf", 0, inf},
+        {"w0,0:PRETRIGGER=inf", 0, nan},
+        {"w0,0:PRETRIGGER=0x10", 0, nan},
+        {"w0,0:PRETRIGGER=1e400", 0, inf},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.text);
@@ -213,8 +221,8 @@ TEST_F(ScanParameters, AnOptionWhoseNumberDoesNotReadWholeIsGivenAsNoNumber) {
     const Case cases[] = {
         {"w0,0:PRETRIGGER=", false},      {"w0,0:PRETRIGGER=x", false},
         {"w0,0:PRETRIGGER=3abc", false},  {"w0,0:PRETRIGGER", false},
-        {"w0,0:PRETRIGGER = ;", false},   {"w0,0:SAMPLEINTERVAL x=3", true},
-        {"w0,0:SAMPLEINTERVAL=", true},   {"w0,0:SAMPLEINTERVAL=1e-5s", true},
+        {"w0,0:PRETRIGGER = ;", false},   {"w0,0:SAMPLEINTERVAL=", true},
+        {"w0,0:SAMPLEINTERVAL=1e-5s", true},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.text);
@@ -227,6 +235,39 @@ TEST_F(ScanParameters, AnOptionWhoseNumberDoesNotReadWholeIsGivenAsNoNumber) {
     const Parsed p = Parse("w0,0:PRETRIGGER=4;SAMPLEINTERVAL=1e-5,");
     EXPECT_EQ(p.list.pretriggerScans, 4);
     EXPECT_EQ(p.list.sampleInterval, 1e-5);
+}
+
+// Keywords are matched whole: a keyword that is none of the options, one
+// the text does not use, one given twice, or other text after the ':'
+// refuses the text with 10003, so that a misspelt option never lets a scan
+// start without it.
+TEST_F(ScanParameters, AnUnknownUnusedOrRepeatedOptionRefusesTheText) {
+    const uint32_t both = acqor::kOptionSampleInterval | acqor::kOptionPretrigger;
+    struct Case {
+        const char* text;
+        uint32_t options;
+    };
+    const Case cases[] = {
+        {"w0,0:XPRETRIGGER=5", both},
+        {"w0,0:PRETRIGGERS=5", both},
+        {"w0,0:PRETRIGER=5", both},
+        {"w0,0:FOO=1", both},
+        {"w0,0:SAMPLEINTERVAL=1e-3 anything else", both},
+        {"w0,0:SAMPLEINTERVAL x=3", both},
+        {"w0,0:PRETRIGGER 5", both},
+        {"w0,0:=5", both},
+        {"w0,0:PRETRIGGER=1, PRETRIGGER=2", both},
+        {"w0,0:PRETRIGGER=5", acqor::kOptionSampleInterval},
+        {"w0,0:SAMPLEINTERVAL=1e-5", acqor::kOptionPretrigger},
+        {"w0,0:SAMPLEINTERVAL=1e-5", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Parse(c.text, 15, 1, c.options).error, 10003) << c.text;
+    // No options at all, or none after the ':', is no option.
+    for (const char* text : {"w0,0:", "w0,0: , ;", "w0,0"}) {
+        const Parsed p = Parse(text, 15, 1, 0);
+        EXPECT_EQ(p.error, 0) << text;
+        EXPECT_FALSE(p.list.hasPretrigger || p.list.hasSampleInterval) << text;
+    }
 }
 
 TEST_F(ScanParameters, ALongTextIsRefusedAndItsHandleDisposedAllTheSame) {
