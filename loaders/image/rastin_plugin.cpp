@@ -10,11 +10,9 @@
 #include <orvik/host_record.h>
 #include <orvik/load_flags.h>
 #include <orvik/menus.h>
-#include <orvik/object_names.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace rastin {

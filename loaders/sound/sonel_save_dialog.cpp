@@ -12,9 +12,7 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sonel {
@@ -165,13 +163,14 @@ int32_t BuildSonelsaveCommand(HWND dialog, std::string* command) {
     settings.mode = gSettings.mode;
     settings.bits = gSettings.bits;
     settings.fileDialog = gSettings.fileDialog;
-    for (auto [name, quoted] : {std::pair{&gSettings.pathName, &settings.pathName},
-                                std::pair{&gSettings.waveName, &settings.waveName}}) {
-        if (name->empty()) continue;
-        orvik::Result<std::string> written = CommandObjectName(*name);
-        if (!written) return 0;
-        *quoted = *written;
-    }
+    auto written = [](const std::string& name, std::string* out) {
+        if (name.empty()) return true;
+        orvik::Result<std::string> quoted = CommandObjectName(name);
+        if (quoted) *out = *quoted;
+        return quoted.ok();
+    };
+    if (!written(gSettings.pathName, &settings.pathName) || !written(gSettings.waveName, &settings.waveName))
+        return 0;
     char fileName[kDialogTextBuffer];
     GetDialogItemText(dialog, SAVE_FILE_NAME, fileName);
     settings.fileName = fileName;

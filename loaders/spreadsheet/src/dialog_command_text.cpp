@@ -244,13 +244,12 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
     // The file's name is the file system's: a string literal of the host
     // holds every quote, semicolon, backslash and line end of it, so that
     // the operation opens the file chosen and nothing else runs.
-    const std::string literal = HostStringText(file);
-    if (text.size() + literal.size() > kMaxCommandLength) {
+    if (text.size() + HostStringText(file).size() > kMaxCommandLength) {
         text.clear();
         state.message = "*** Command is too long to fit in command buffer ***";
         return -1;
     }
-    text += " \"" + literal + "\"";
+    text += " " + HostStringLiteral(file);
     return 0;
 }
 
