@@ -1,9 +1,8 @@
 // Every dialog of the suite that builds a command (each dialog template of
 // each plug-in the build makes that has a "Do It" and a "To Cmd Line"
-// button), driven
-// through the script runner in this process with names and texts that hold a
-// double quote, a semicolon, a backslash, an apostrophe, a line end, and a
-// name of 31 characters:
+// button), driven through the script runner in this process with names and
+// texts that hold a double quote, a semicolon, a backslash, an apostrophe, a
+// line end, and a name of 31 characters:
 // - the file, wave or folder chosen through the dialog is the one the command
 //   acts on, whether Do It runs it or To Cmd Line hands it to the command
 //   line, from which it runs as typed; so the host's parser read back exactly
@@ -77,7 +76,9 @@ const std::vector<Awkward>& AwkwardNames() {
         {"backslashes", "new\\tab\";Variable pwned=1;\"", "b\\\";Variable pwned=1;\\\""},
         {"an apostrophe", "it's';Variable pwned=1;'", "it's';Variable pwned=1;'"},
         {"line ends", "line\nVariable pwned=1\nend", "l\nVariable pwned=1\r\nVariable pwned=1"},
-        {"31 characters", "a;Variable pwned=1;" + std::string(8, 'x'), "Variable pwned=1;" + std::string(14, 'v')},
+        // 31 characters with the extension, and typed.
+        {"31 characters", std::string(7, 'n') + "\";Variable pwned=1;\"",
+         std::string(11, 'v') + "\";Variable pwned=1;\""},
     };
     return names;
 }
