@@ -6,6 +6,7 @@
 // caller's 32-byte buffer.
 #include <orvik/object_names.h>
 
+#include <orvik/command_text.h>
 #include <orvik/history.h>
 
 #include <cstdio>
@@ -90,9 +91,12 @@ int32_t CleanupNameByHost(int32_t liberal, char* name, int32_t maximumLength) {
 }
 
 int32_t AppendQuotedName(char* path, const char* name) {
-    char* appended = path + std::strlen(path);
-    std::strcpy(appended, name);
-    return QuoteNameIfNeeded(appended);
+    // A name that no path can hold is not appended, so that it cannot end a
+    // quoted name early and make the rest a path of its own.
+    orvik::Result<std::string> quoted = CommandObjectName(name);
+    if (!quoted) return quoted.error();
+    std::strcat(path, quoted->c_str());
+    return 0;
 }
 
 int32_t RepairWaveName(char* name, int32_t number) {

@@ -1,6 +1,8 @@
 // The chart graph, built by executing host commands.
 #include "chart_graph.h"
 
+#include <orvik/command_text.h>
+
 #include <loaders/format_text.h>
 
 #include <algorithm>
@@ -41,24 +43,18 @@ std::string ChartTraceWave(const ChartOptions& options, const ChartTrace& trace)
 int CompareTraceAxis(const ChartTrace& a, const ChartTrace& b) { return int(a.Axis()) - int(b.Axis()); }
 
 std::string EscapeHostString(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default:
-            if (uint8_t(c) >= 0x20 && uint8_t(c) != 0x7F) out += c;
-            break;
-        }
-    }
-    return out;
+    std::string shown;
+    for (char c : text)
+        if (uint8_t(c) >= 0x20 ? uint8_t(c) != 0x7F : c == '\t' || c == '\r' || c == '\n') shown += c;
+    return HostStringText(shown);
 }
 
 bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
     auto execute = [&](const std::string& command) { host.ExecuteCommand(command.c_str()); };
+    // Every trace is drawn against the time trace: without a name a command
+    // can hold for it there is no graph.
+    const orvik::Result<std::string> xWave = CommandObjectName(ChartTraceWave(options, gChartTraces[0]));
+    if (!xWave) return true;
     int32_t sequence = 0;
     host.BeginLoadSequence(&sequence);
     // The time trace stays first; the others are sorted by axis number.
@@ -86,7 +82,6 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
     const float height = kGraphTop - kAxisGap * float(axisCount - 1);
     float top = kGraphTop, bottom = kGraphTop;
     int current = smallest;
-    const std::string xWave = ChartTraceWave(options, gChartTraces[0]);
     execute("Display/W=(10,40,436,600)");
     execute("ModifyGraph margin(left)=90,gaps=0");
     if (options.header) {
@@ -104,8 +99,13 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
         const ChartTrace& t = gChartTraces[i];
         char traceName[13];
         t.Name(traceName);
-        const std::string wave = ChartTraceWave(options, t);
-        if (t.Axis() < 1 || !t.Active() || !host.FindWave(wave.c_str())) continue;
+        const std::string name = ChartTraceWave(options, t);
+        if (t.Axis() < 1 || !t.Active() || !host.FindWave(name.c_str())) continue;
+        // The wave as command text names it; one no command can name is not
+        // drawn.
+        orvik::Result<std::string> quoted = CommandObjectName(name);
+        if (!quoted) continue;
+        const std::string& wave = *quoted;
         if (t.Axis() > current) {
             top = bottom - kAxisGap;
             current = t.Axis();
@@ -119,7 +119,7 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
                                                                          : DisplayStyle{0, 0};
         const char* colour = t.Colour() >= 0 && size_t(t.Colour()) < std::size(kColours) ? kColours[t.Colour()]
                                                                                           : kColours[0];
-        execute(FormatText("AppendToGraph/L=%s %s vs %s", axis.c_str(), wave.c_str(), xWave.c_str()));
+        execute(FormatText("AppendToGraph/L=%s %s vs %s", axis.c_str(), wave.c_str(), xWave->c_str()));
         // The spans fill the graph exactly; rounding must not put an end a
         // hair outside it.
         auto inside = [](float at) { return double(std::clamp(at, 0.0f, kGraphTop)) * 0.01; };
@@ -133,7 +133,8 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
         execute(FormatText("ModifyGraph lblPos(%s)=60,lblLatPos=0", axis.c_str()));
         execute(FormatText("ModifyGraph grid(%s)=1,nticks(%s)=%d", axis.c_str(), axis.c_str(), int(t.Ticks())));
         if (options.legend) {
-            const std::string entry = FormatText("\\\\s(%s) %s", wave.c_str(), EscapeHostString(traceName).c_str());
+            const std::string entry =
+                FormatText("\\\\s(%s) %s", HostStringText(wave).c_str(), EscapeHostString(traceName).c_str());
             execute(FormatText("AppendText/N=text1 \"%s\"", entry.c_str()));
         }
     }

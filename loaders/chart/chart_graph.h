@@ -9,8 +9,9 @@
 // The difference of the two traces' axis numbers, for sorting ascending.
 int CompareTraceAxis(const ChartTrace& a, const ChartTrace& b);
 
-// Text made safe inside a "..." string of the host's commands: backslash,
-// quote, tab, CR and LF escaped, other control characters dropped.
+// Text of the file shown in the graph, as the inside of a "..." string of
+// the host's commands (HostStringText): control characters other than tab,
+// CR and LF are dropped, since a text box shows nothing sensible for them.
 std::string EscapeHostString(const std::string& text);
 
 bool MakeChartGraph(LoaderHost& host, const ChartOptions& options);

@@ -4,16 +4,15 @@
 #include "rastin_load.h"
 
 #include <orvik/command_line.h>
+#include <orvik/command_text.h>
 #include <orvik/file_paths.h>
 #include <orvik/history.h>
 #include <orvik/host_record.h>
 #include <orvik/load_flags.h>
 #include <orvik/menus.h>
-#include <orvik/object_names.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace rastin {
@@ -67,13 +66,16 @@ std::string FileNamePart(const char* fileName) {
 // with its code.
 int32_t DisplayLoadedImage(const std::string& baseName) {
     const size_t semicolon = baseName.find(';');
-    char image[kQuotedNameBufferSize] = "", map[kQuotedNameBufferSize] = "";
-    std::snprintf(image, sizeof image, "%s", baseName.substr(0, semicolon).c_str());
-    if (semicolon != std::string::npos) std::snprintf(map, sizeof map, "%s", baseName.substr(semicolon + 1).c_str());
-    // Liberal names are quoted, as the command syntax wants them.
-    QuoteNameIfNeeded(image);
-    if (map[0] != '\0') QuoteNameIfNeeded(map);
-    for (const std::string& command : DisplayCommands(image, map))
+    // The names as command text names them: liberal names quoted.
+    orvik::Result<std::string> image = CommandObjectName(baseName.substr(0, semicolon));
+    if (!image) return image.error();
+    std::string map;
+    if (semicolon != std::string::npos && semicolon + 1 < baseName.size()) {
+        orvik::Result<std::string> quoted = CommandObjectName(baseName.substr(semicolon + 1));
+        if (!quoted) return quoted.error();
+        map = *quoted;
+    }
+    for (const std::string& command : DisplayCommands(*image, map))
         if (int32_t error = ExecuteCommandText(command.c_str())) return error;
     return 0;
 }

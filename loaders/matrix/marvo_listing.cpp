@@ -1,6 +1,8 @@
 // Tables and the history listings of what a matrix made.
 #include "marvo_output.h"
 
+#include <orvik/command_text.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -32,9 +34,13 @@ std::string Format(const char* format, ...) {
     return out;
 }
 
+// Names go into the table commands as command text names them: a name no
+// command can hold answers its code instead of a command.
 int32_t ShowWaveInTable(MarvoHost& host, const char* name, int32_t matricesBefore) {
+    orvik::Result<std::string> quoted = CommandObjectName(name);
+    if (!quoted) return quoted.error();
     std::string command =
-        Format("%s %s\r", matricesBefore == 0 ? "Edit " : "AppendToTable ", name);
+        Format("%s %s\r", matricesBefore == 0 ? "Edit " : "AppendToTable ", quoted->c_str());
     return host.ExecuteCommandText(command.c_str());
 }
 
@@ -50,7 +56,9 @@ int32_t ShowWavesInTable(MarvoHost& host, const SplitWaveEntry* entries, int32_t
         } else {
             command += ",";
         }
-        command += entries[i].name;
+        orvik::Result<std::string> quoted = CommandObjectName(entries[i].name);
+        if (!quoted) return quoted.error();
+        command += *quoted;
     }
     if (command.empty()) return 0;
     return host.ExecuteCommandText(command.c_str());

@@ -5,6 +5,7 @@
 #include "marvo_dialogs.h"
 #include "marvo_resource_ids.h"
 
+#include <orvik/command_text.h>
 #include <orvik/dialog_controls.h>
 #include <orvik/file_paths.h>
 #include <orvik/history.h>
@@ -15,8 +16,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-
-#include <loaders/standard_name.h>
 
 namespace marvo {
 namespace {
@@ -273,8 +272,13 @@ int32_t BuildMarvoCommand(DialogPtr dialog, const char* fullPath, int16_t folder
         else if (strings == 2) c += "/S=3";
     }
     char pathName[kDialogTextBuffer] = "";
-    bool pathChosen = ChosenPath(dialog, pathName);
-    if (pathChosen) c += std::string("/P=") + pathName;
+    bool pathChosen = false;
+    if (ChosenPath(dialog, pathName)) {
+        if (orvik::Result<std::string> path = CommandObjectName(pathName)) {
+            c += "/P=" + *path;
+            pathChosen = true;
+        }
+    }
 
     char baseName[kDialogTextBuffer] = "";
     GetDText(dialog, MAIN_BASE_NAME, baseName);
@@ -289,7 +293,9 @@ int32_t BuildMarvoCommand(DialogPtr dialog, const char* fullPath, int16_t folder
         else c += std::string("/A=") + baseName;
     }
 
-    if (c.size() + std::strlen(fullPath) > kMaxCommandLength) {
+    // The file's name is the file system's: a string literal of the host
+    // holds every quote, semicolon, backslash and line end of it.
+    if (c.size() + HostStringText(fullPath).size() > kMaxCommandLength) {
         *command = kCommandTooLong;
         return -1;
     }
@@ -302,9 +308,7 @@ int32_t BuildMarvoCommand(DialogPtr dialog, const char* fullPath, int16_t folder
         volume == folderRef && pathDirectory == directoryID) {
         if (const char* colon = std::strrchr(fullPath, ':')) filePart = colon + 1;
     }
-    c += " \"";
-    c += filePart;
-    c += "\"";
+    c += " " + HostStringLiteral(filePart);
     *command = std::move(c);
     return 0;
 }

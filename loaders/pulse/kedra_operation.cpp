@@ -5,6 +5,8 @@
 #include "stimulus_tree.h"
 #include "sweep_loading.h"
 
+#include <orvik/command_text.h>
+
 #include <loaders/colon_paths.h>
 #include <loaders/file_errors.h>
 #include <loaders/format_text.h>
@@ -167,8 +169,13 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
 
 void AppendTraceAxis(LoaderHost& host, int32_t axis, float height, float gap,
                      const char* sweepName, bool layOut, const char* suffix, int32_t displayMode) {
-    const std::string wave = std::string(sweepName) + suffix;
-    if (!host.FindWave(wave.c_str())) return;
+    const std::string name = std::string(sweepName) + suffix;
+    if (!host.FindWave(name.c_str())) return;
+    // The wave as command text names it (a liberal base name quoted); one no
+    // command can name is not drawn.
+    orvik::Result<std::string> quoted = CommandObjectName(name);
+    if (!quoted) return;
+    const std::string& wave = *quoted;
     Execute(host, FormatText("AppendToGraph/L=l%d %s", int(axis), wave.c_str()));
     if (layOut) {
         // Axis l1 takes the bottom of the graph; higher numbers stack upward.

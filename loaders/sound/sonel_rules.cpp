@@ -2,6 +2,8 @@
 
 #include "sound_samples.h"
 
+#include <orvik/command_text.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -124,17 +126,10 @@ std::string BuildSonelsaveCommandText(const SaveCommandSettings& s) {
     if (s.mode == 1) command += "/O";
     if (!s.pathName.empty()) command += "/P=" + s.pathName;
     command += " " + s.waveName;
-    if (!s.fileName.empty()) {
-        // The host reads the name as a string literal: a backslash of a
-        // Windows path ("C:\temp\n.wav") or a quote must reach it as typed,
-        // not as the escapes \t and \n or the string's end.
-        command += " as \"";
-        for (char c : s.fileName.substr(0, kMaxFileNamePart)) {
-            if (c == '\\' || c == '"') command += '\\';
-            command += c;
-        }
-        command += "\"";
-    }
+    // The host reads the name as a string literal: a backslash of a Windows
+    // path ("C:\temp\n.wav"), a quote or a line end reaches it as typed, not
+    // as the escapes \t and \n, the string's end or the command's.
+    if (!s.fileName.empty()) command += " as " + HostStringLiteral(s.fileName.substr(0, kMaxFileNamePart));
     return command;
 }
 

@@ -92,8 +92,8 @@ struct SaveCommandSettings {
     int32_t mode = 0;          // 0 new file, 1 overwrite, 2 append
     std::string bits;          // "8", "16" or empty
     bool fileDialog = false;
-    std::string pathName;      // selected symbolic path, or empty
-    std::string waveName;      // quoted where the command syntax needs it; empty when none
+    std::string pathName;      // selected symbolic path as command text names it, or empty
+    std::string waveName;      // as command text names it; empty when none
     std::string fileName;      // item text, or empty
 };
 // The command, or empty when no wave is chosen.

@@ -6,12 +6,12 @@
 #include "sonel_resource_ids.h"
 #include "sonel_rules.h"
 
+#include <orvik/command_text.h>
 #include <orvik/dialog_controls.h>
 #include <orvik/menus.h>
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -91,13 +91,6 @@ std::vector<std::string> HostNames(ListRoutine list) {
     return items;
 }
 
-std::string QuotedName(const std::string& name) {
-    char quoted[kQuotedNameBufferSize];
-    std::snprintf(quoted, sizeof quoted, "%s", name.c_str());
-    QuoteNameIfNeeded(quoted);
-    return quoted;
-}
-
 // ---- list boxes --------------------------------------------------------------------------
 
 void AddListItem(HWND dialog, int item, const std::string& text) {
@@ -128,7 +121,10 @@ std::string SelectedListItem(HWND dialog, int item) {
 // ---- the lists ----------------------------------------------------------------------------
 
 bool ListsWave(const std::string& name) {
-    if (gSettings.fromTarget && !HostQueryIsTrue(kDisplayedQuery + QuotedName(name))) return false;
+    if (gSettings.fromTarget) {
+        orvik::Result<std::string> quoted = CommandObjectName(name);
+        if (!quoted || !HostQueryIsTrue(kDisplayedQuery + *quoted)) return false;
+    }
     return !gSettings.soundWavesOnly || CheckSoundWave(FindWave(name.c_str()), true);
 }
 
@@ -158,14 +154,23 @@ void FillPathList(HWND dialog) {
 // ---- the command ------------------------------------------------------------------------------
 
 // The command of the settings and the file name item → 1 built, 0 when no
-// wave is chosen (the command is then empty).
+// wave is chosen (the command is then empty). The wave and path names go in
+// as command text names them; one that no command can hold makes no
+// command.
 int32_t BuildSonelsaveCommand(HWND dialog, std::string* command) {
+    command->clear();
     SaveCommandSettings settings;
     settings.mode = gSettings.mode;
     settings.bits = gSettings.bits;
     settings.fileDialog = gSettings.fileDialog;
-    settings.pathName = gSettings.pathName;
-    if (!gSettings.waveName.empty()) settings.waveName = QuotedName(gSettings.waveName);
+    auto written = [](const std::string& name, std::string* out) {
+        if (name.empty()) return true;
+        orvik::Result<std::string> quoted = CommandObjectName(name);
+        if (quoted) *out = *quoted;
+        return quoted.ok();
+    };
+    if (!written(gSettings.pathName, &settings.pathName) || !written(gSettings.waveName, &settings.waveName))
+        return 0;
     char fileName[kDialogTextBuffer];
     GetDialogItemText(dialog, SAVE_FILE_NAME, fileName);
     settings.fileName = fileName;

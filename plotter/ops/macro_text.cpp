@@ -1,5 +1,6 @@
 #include "macro_text.h"
 
+#include <orvik/command_text.h>
 #include <orvik/object_names.h>
 #include <orvik/text_utilities.h>
 
@@ -140,11 +141,12 @@ int32_t MacroText::FormatWavePath(WaveHandle wave, DataFolderHandle folder, std:
     char folderPath[kMaxFolderPathLength + 1] = {};
     const int32_t code = GetFolderPathText(folder, kFolderPathFull, folderPath);
     if (code != 0) return code;
-    char name[kQuotedNameBufferSize] = {};
+    char name[kObjectNameBufferSize] = {};
     GetWaveName(wave, name);
-    QuoteNameIfNeeded(name);
+    orvik::Result<std::string> quoted = CommandObjectName(name);
+    if (!quoted) return quoted.error();
     *path = folderPath;
-    *path += name;
+    *path += *quoted;
     return 0;
 }
 

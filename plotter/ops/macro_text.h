@@ -54,7 +54,8 @@ public:
     int32_t AppendWaveKeyword(const char* name, WaveHandle wave, DataFolderHandle folder);
 
     // The wave's full path: its data folder's path (ending in ':') and its
-    // name, quoted where command text needs it. 0 or the host's code.
+    // name, quoted where command text needs it (CommandObjectName). 0, the
+    // host's code, or that routine's for a name no command can hold.
     static int32_t FormatWavePath(WaveHandle wave, DataFolderHandle folder, std::string* path);
 
     // printf-style text added at the end, as long as it comes out.

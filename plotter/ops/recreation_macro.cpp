@@ -13,6 +13,7 @@
 #include "text_escape.h"
 #include "window_placement.h"
 
+#include <orvik/command_text.h>
 #include <orvik/module_window.h>
 #include <orvik/object_names.h>
 #include <orvik/text_utilities.h>
@@ -326,7 +327,9 @@ int32_t MacroWriter::Placement() {
     }
     if ((code = macro_.AppendNumberKeyword("FactoryDefaults, Update", 0, true, true))) return code;
     if ((code = macro_.EndLine())) return code;
-    const std::string name = CommandName(s_.name);
+    const orvik::Result<std::string> quoted = CommandObjectName(s_.name);
+    if (!quoted) return quoted.error();
+    const std::string& name = *quoted;
     if (s_.titleSet != 0) {
         // factoryDefaults empties the title field but leaves the title
         // shown, which is the one the window is rebuilt with.
@@ -342,24 +345,13 @@ int32_t MacroWriter::Placement() {
     return 0;
 }
 
-// A string literal of command text naming a wave path: the language's own
-// escapes only, since the text goes to its functions and not to a keyword.
-std::string PathLiteral(const std::string& path) {
-    std::string literal = "\"";
-    for (char c : path) {
-        if (c == '\\' || c == '"') literal += '\\';
-        literal += c;
-    }
-    return literal + "\"";
-}
-
 // "(exists(\"a\") != 1) + (exists(\"b\") != 1)": the number of the paths
 // that name no wave.
 std::string MissingCount(const std::vector<std::string>& paths) {
     std::string sum;
     for (const std::string& path : paths) {
         if (!sum.empty()) sum += " + ";
-        sum += "(exists(" + PathLiteral(path) + ") != 1)";
+        sum += "(exists(" + HostStringLiteral(path) + ") != 1)";
     }
     return sum;
 }
@@ -380,9 +372,9 @@ int32_t MacroWriter::BeginWaveGuard(const std::vector<std::string>& paths) {
 int32_t MacroWriter::MissingWaveReports() {
     for (const std::vector<std::string>& paths : waveLines_) {
         for (const std::string& path : paths) {
-            const std::string literal = PathLiteral(path);
+            const std::string literal = HostStringLiteral(path);
             if (int32_t code = macro_.AppendFormat("\tif (exists(%s) != 1)\r", literal.c_str())) return code;
-            if (int32_t code = macro_.AppendFormat("\t\tPrint %s\r", PathLiteral("Missing wave: " + path).c_str()))
+            if (int32_t code = macro_.AppendFormat("\t\tPrint %s\r", HostStringLiteral("Missing wave: " + path).c_str()))
                 return code;
             if (int32_t code = macro_.AppendFormat("\t\tnumpnts(%s)\r", path.c_str())) return code;
             if (int32_t code = macro_.AppendLine("\tendif")) return code;

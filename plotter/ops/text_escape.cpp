@@ -1,5 +1,6 @@
 #include "text_escape.h"
 
+#include <orvik/command_text.h>
 #include <orvik/object_names.h>
 
 #include <cctype>
@@ -107,10 +108,8 @@ bool IsStandardName(const char* name) {
 }
 
 std::string CommandName(const char* name) {
-    char quoted[kQuotedNameBufferSize] = "";
-    std::strncpy(quoted, name != nullptr ? name : "", kObjectNameBufferSize - 1);
-    QuoteNameIfNeeded(quoted);
-    return quoted;
+    orvik::Result<std::string> quoted = CommandObjectName(name != nullptr ? name : "");
+    return quoted ? *quoted : std::string();
 }
 
 }  // namespace dalvex

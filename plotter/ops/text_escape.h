@@ -37,8 +37,9 @@ int32_t EscapeText(const char* text, int32_t maxEscapes, std::string* escaped, i
 // characters at most.
 bool IsStandardName(const char* name);
 
-// The name as a command takes it: in single quotes when it is not a
-// standard one.
+// The name as a command takes it (CommandObjectName): in single quotes when
+// it is not a standard one; empty, which no command takes as a name, for a
+// name no command can hold.
 std::string CommandName(const char* name);
 
 }  // namespace dalvex

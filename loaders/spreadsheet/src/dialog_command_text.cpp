@@ -6,10 +6,10 @@
 #include "table_commands.h"
 
 #include <orvik/alerts.h>
+#include <orvik/command_text.h>
 #include <orvik/dialog_controls.h>
 #include <orvik/file_paths.h>
 #include <orvik/text_utilities.h>
-#include <loaders/standard_name.h>
 
 #include <cmath>
 #include <cctype>
@@ -49,22 +49,6 @@ int32_t CheckColumnTypeString(const char* text) {
         ++p;
     }
     return 0;
-}
-
-int32_t DoubleUncSeparators(char* path) {
-    if (path[0] != '\\' || path[1] != '\\') return 0;
-    const size_t length = std::strlen(path);
-    if (length + 3 > size_t(kMaxNativePath)) return -1;
-    std::string doubled = "\\\\\\\\";
-    size_t i = 2;
-    while (i < length && path[i] != '\\') doubled.push_back(path[i++]);
-    if (i < length) {
-        doubled += "\\\\";
-        ++i;
-    }
-    doubled.append(path + i);
-    std::strcpy(path, doubled.c_str());
-    return 3;
 }
 
 int32_t GetWholeNumberItem(HWND dialog, int item, int32_t* value) {
@@ -177,9 +161,10 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
         const bool currentHoldsAnother =
             FileExists(fileName) != 0 &&
             !(GetCurrentDirectoryA(sizeof current, current) != 0 && SameDirectory(current, directory));
-        if (GetSymbolicPathDirectory(pathName, pathDirectory) == 0 &&
+        orvik::Result<std::string> path = CommandObjectName(pathName);
+        if (path && GetSymbolicPathDirectory(pathName, pathDirectory) == 0 &&
             SameDirectory(pathDirectory, directory) && !currentHoldsAnother) {
-            text += "/P=" + std::string(pathName);
+            text += "/P=" + *path;
             bareName = true;
         }
     }
@@ -255,14 +240,16 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
     } else {
         std::strcpy(file, state.filePath);
         MakeHostPathByHost(file);
-        DoubleUncSeparators(file);
     }
-    if (text.size() + std::strlen(file) > kMaxCommandLength) {
+    // The file's name is the file system's: a string literal of the host
+    // holds every quote, semicolon, backslash and line end of it, so that
+    // the operation opens the file chosen and nothing else runs.
+    if (text.size() + HostStringText(file).size() > kMaxCommandLength) {
         text.clear();
         state.message = "*** Command is too long to fit in command buffer ***";
         return -1;
     }
-    text += " \"" + std::string(file) + "\"";
+    text += " " + HostStringLiteral(file);
     return 0;
 }
 

@@ -101,10 +101,5 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
 
 // 0 for a column type string the dialog accepts, else 10029.
 int32_t CheckColumnTypeString(const char* text);
-// A network path (two backslashes first) in a 260-byte buffer gets its
-// leading and server-ending backslashes doubled so that the host's string
-// syntax keeps them: 3; -1 (unchanged) when there is no room; 0 for other
-// paths.
-int32_t DoubleUncSeparators(char* path);
 
 }  // namespace tabrin

@@ -4,6 +4,8 @@
 #include "biff_constants.h"
 #include "tabrin_options.h"
 
+#include <orvik/command_text.h>
+
 namespace tabrin {
 
 namespace {
@@ -18,47 +20,38 @@ int32_t LastPointIndex(const ColumnInfo& column, int32_t flags) {
     return (flags & kFlagTrimBlanks) ? column.lastNonBlank : column.points - 1;
 }
 
-std::string HostStringLiteral(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out.push_back(c); break;
-        }
-    }
-    out.push_back('"');
-    return out;
-}
-
 std::vector<std::string> MakeTableCommands(const ColumnTable& columns, int32_t flags,
                                            const SheetInfo& sheet, int32_t minimumPoints) {
-    std::vector<const ColumnInfo*> kept;
-    for (const ColumnInfo& column : columns)
-        if (LastPointIndex(column, flags) + 1 >= minimumPoints) kept.push_back(&column);
+    struct Kept {
+        std::string name;  // as command text names the wave
+        int32_t dateKind;
+    };
+    std::vector<Kept> kept;
+    for (const ColumnInfo& column : columns) {
+        if (LastPointIndex(column, flags) + 1 < minimumPoints) continue;
+        if (orvik::Result<std::string> name = CommandObjectName(column.name))
+            kept.push_back({std::move(*name), column.dateKind});
+    }
 
     std::vector<std::string> commands;
     for (size_t i = 0; i < kept.size(); i += kNamesPerCommand) {
         std::string command = i == 0 ? "Edit " : "Append ";
         for (size_t k = i; k < kept.size() && k < i + kNamesPerCommand; ++k) {
             if (k > i) command += ", ";
-            command += kept[k]->name;
+            command += kept[k].name;
         }
         if (i == 0) command += " as " + HostStringLiteral(sheet.name);
         commands.push_back(std::move(command));
     }
 
-    std::vector<const ColumnInfo*> dates;
-    for (const ColumnInfo* column : kept)
-        if (column->dateKind != 0) dates.push_back(column);
+    std::vector<const Kept*> dates;
+    for (const Kept& column : kept)
+        if (column.dateKind != 0) dates.push_back(&column);
     for (size_t i = 0; i < dates.size(); i += kNamesPerCommand) {
         std::string command = "ModifyTable ";
         for (size_t k = i; k < dates.size() && k < i + kNamesPerCommand; ++k) {
             if (k > i) command += ", ";
-            command += "format(" + std::string(dates[k]->name) + ")=" +
+            command += "format(" + dates[k]->name + ")=" +
                        std::to_string(dates[k]->dateKind);
         }
         commands.push_back(std::move(command));

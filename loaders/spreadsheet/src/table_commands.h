@@ -6,7 +6,6 @@
 #include "workbook_catalog.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tabrin {
@@ -18,14 +17,12 @@ std::string DefaultColumnName(int32_t column);
 // blanks at the end are cut (flag 0x100), else its last point.
 int32_t LastPointIndex(const ColumnInfo& column, int32_t flags);
 
-// A text as a host string literal: in double quotes, with backslash, double
-// quote, tab, return and newline escaped, so that text from the file cannot
-// end the literal and add commands of its own.
-std::string HostStringLiteral(std::string_view text);
-
 // The commands that show the kept waves in a table titled with the sheet's
 // name: "Edit" with the first 7 names, "Append" with each further 7, then
-// "ModifyTable" with the date formats of the kept date/time columns.
+// "ModifyTable" with the date formats of the kept date/time columns. Names
+// and the title go in as command text writes them (orvik/command_text.h):
+// text from the file cannot end the title or a name and add commands of its
+// own; a wave no command can name is left out of the table.
 std::vector<std::string> MakeTableCommands(const ColumnTable& columns, int32_t flags,
                                            const SheetInfo& sheet, int32_t minimumPoints);
 

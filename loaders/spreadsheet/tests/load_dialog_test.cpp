@@ -379,28 +379,5 @@ TEST(DialogChecks, ColumnTypeStringsTheDialogAccepts) {
     for (const Case& c : cases) EXPECT_EQ(CheckColumnTypeString(c.text), c.result) << '"' << c.text << '"';
 }
 
-TEST(DialogChecks, ANetworkPathKeepsItsBackslashesInTheHostsStrings) {
-    struct Case {
-        const char* path;
-        int32_t result;
-        const char* after;
-    } cases[] = {
-        {"\\\\server\\share\\book.xls", 3, "\\\\\\\\server\\\\share\\book.xls"},
-        {"\\\\server", 3, "\\\\\\\\server"},
-        {"C:\\data\\book.xls", 0, "C:\\data\\book.xls"},
-    };
-    for (const Case& c : cases) {
-        char path[260];
-        std::strcpy(path, c.path);
-        EXPECT_EQ(DoubleUncSeparators(path), c.result) << c.path;
-        EXPECT_STREQ(path, c.after);
-    }
-    char full[260];
-    std::string longPath = "\\\\server\\" + std::string(248, 'x');
-    std::strcpy(full, longPath.c_str());
-    EXPECT_EQ(DoubleUncSeparators(full), -1) << "no room left below 259 characters";
-    EXPECT_EQ(std::string(full), longPath);
-}
-
 }  // namespace
 }  // namespace tabrin::test

@@ -1,6 +1,8 @@
 // The items of a module's dialog templates, read without making the dialog:
 // what a script may do in a dialog is checked against them.
 #include "dialog_template.h"
+#include "res_image.h"
+#include "state.h"
 #include "user32_state.h"
 
 #include <strings.h>
@@ -22,6 +24,7 @@ std::optional<std::vector<TemplateItem>> DialogTemplateItems(HMODULE module, con
         TemplateItem out;
         out.id = int(uint16_t(item.id));
         out.style = item.style;
+        if (item.title.present && !item.title.isNumber) out.text = item.title.text;
         if (item.className.isNumber) {
             const char* predefined = PredefinedClassName(item.className.number);
             out.className = predefined ? predefined : "#" + std::to_string(item.className.number);
@@ -36,6 +39,19 @@ std::optional<std::vector<TemplateItem>> DialogTemplateItems(HMODULE module, con
         items.push_back(std::move(out));
     }
     return items;
+}
+
+std::vector<TemplateRef> DialogTemplates(HMODULE module) {
+    std::vector<TemplateRef> templates;
+    const Module* m = FindModule(module);
+    if (m == nullptr) return templates;
+    const ResId dialog = ResIdFromArgument(RT_DIALOG);
+    for (const ResEntry& e : m->resources) {
+        if (!(e.type == dialog)) continue;
+        if (e.name.isNumber) templates.emplace_back(int(e.name.number));
+        else templates.emplace_back(e.name.text);
+    }
+    return templates;
 }
 
 }  // namespace standin::win32

@@ -40,8 +40,9 @@ int32_t QuoteNameIfNeeded(char* name);
 // 163 without a request.
 int32_t CleanupNameByHost(int32_t liberal, char* name, int32_t maximumLength);
 
-// Appends the name to the path text, then quotes the appended part where
-// command syntax needs it (QuoteNameIfNeeded); returns that routine's result.
+// Appends the name to the path text, quoted where command syntax needs it
+// (CommandObjectName, which asks QuoteNameIfNeeded); a name no path can hold
+// is not appended and answers its code.
 int32_t AppendQuotedName(char* path, const char* name);
 
 // Makes a legal standard name in place without asking the host: an empty

@@ -38,6 +38,7 @@ std::vector<StatementText> SplitStatements(std::string_view text) {
     int line = 1;
     int startLine = 1;
     bool inString = false;
+    bool inName = false;  // a liberal name in single quotes
     auto finish = [&](size_t end) { statements.push_back({text.substr(start, end - start), startLine}); };
     size_t i = 0;
     while (i < text.size()) {
@@ -50,6 +51,14 @@ std::vector<StatementText> SplitStatements(std::string_view text) {
             start = i;
             startLine = line;
             inString = false;
+            inName = false;
+            continue;
+        }
+        if (inName) {
+            // A name holds no escapes: the next quote ends it, and what is
+            // inside (a "//" of 'a//b') neither comments nor ends anything.
+            if (c == '\'') inName = false;
+            ++i;
             continue;
         }
         if (inString) {
@@ -63,6 +72,8 @@ std::vector<StatementText> SplitStatements(std::string_view text) {
         }
         if (c == '"') {
             inString = true;
+        } else if (c == '\'') {
+            inName = true;
         } else if (c == ';') {
             finish(i);
             start = i + 1;

@@ -41,9 +41,9 @@ struct StatementText {
     int line;
 };
 
-// Splits at line breaks (CR, LF, CR LF) and ';' outside string literals;
-// "//" outside a string comments out the rest of its line. Blank statements
-// are kept (the runner skips them).
+// Splits at line breaks (CR, LF, CR LF) and ';' outside string literals and
+// quoted names; "//" outside them comments out the rest of its line. Blank
+// statements are kept (the runner skips them).
 std::vector<StatementText> SplitStatements(std::string_view text);
 
 // The names of the procedures (`Window NAME() : KIND` ... `End`) that the

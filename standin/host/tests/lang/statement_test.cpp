@@ -19,6 +19,12 @@ TEST(StatementTest, TextSplitsAtLineBreaksAndSemicolonsOutsideStrings) {
         {"a", 1}, {" b", 1}, {"c \"x;y\\\";z\" ", 2}, {"", 2}, {"f", 3}, {"g 'q'", 4}, {"", 5},
     };
     EXPECT_EQ(got, want);
+    // Inside a quoted name neither "//" nor ';' counts; a line end still does.
+    got.clear();
+    for (const StatementText& t : SplitStatements("Make 'a//b;c'; d 'e\nf"))
+        got.emplace_back(std::string(t.text), t.line);
+    want = {{"Make 'a//b;c'", 1}, {" d 'e", 1}, {"f", 2}};
+    EXPECT_EQ(got, want);
 }
 
 TEST(StatementTest, MakeWithAListGivesTheListsPoints) {

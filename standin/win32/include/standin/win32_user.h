@@ -231,8 +231,11 @@ struct TemplateItem {
     int id = 0;
     std::string className;
     DWORD style = 0;
+    std::string text;  // the item's title ("Do It"), empty when it has none
 };
 std::optional<std::vector<TemplateItem>> DialogTemplateItems(HMODULE module, const TemplateRef& dialogTemplate);
+// Every dialog template among a module's resources, in resource order.
+std::vector<TemplateRef> DialogTemplates(HMODULE module);
 // Answers not taken yet, and dropping them.
 size_t PendingAnswers();
 void ClearAnswers();
