@@ -134,8 +134,10 @@ public:
     // Prepares the data again with the window's user limits; answers -1.
     int32_t ApplyDataLimits(int32_t limitMask);
     // Gives the engine theta (bit 1) and phi (bit 2), shows them in the
-    // panel and draws or marks. Nothing without an engine.
-    void SetViewAngles(double theta, double phi, int32_t which);
+    // panel and draws or marks; with kAnglesOnly it leaves the drawing to
+    // the caller's update. Nothing without an engine.
+    enum AngleDrawing { kAnglesDrawn, kAnglesOnly };
+    void SetViewAngles(double theta, double phi, int32_t which, AngleDrawing drawing = kAnglesDrawn);
     // The engine's axis labels and contour levels go; the next drawing makes
     // them again.
     void ResetAxisLabels();
