@@ -219,13 +219,17 @@ public:
     int32_t ExportColorMapWave(const char* base);
     // The plot as a picture file (kind 1 metafile, 2 bitmap, 4 PNG) at the
     // window's resolution factor: 0, -1 when the save dialog was cancelled,
-    // -2 without a picture, or the host's file error.
+    // the code of the picture that could not be made (MakePicture), or the
+    // host's file error.
     int32_t ExportPicture(const char* fileName, int32_t kind);
     // A host picture of the plot with its overlays, `factor` times the plot's
     // size, of the host picture kind that fits the export kind (6 for 2, 7
-    // for 4, else 2). None without an engine or in point-cloud mode. The
-    // caller kills it.
-    PicHandle MakePicture(int32_t factor, int32_t kind);
+    // for 4, else 2), into *picture (the caller kills it). 0; the drawing's
+    // own code when the plot cannot be drawn (10014 for flat data...); -2
+    // without an engine, in point-cloud mode, for a frame past the host's
+    // 16-bit coordinates or when the host gives no picture (*picture then
+    // stays null).
+    int32_t MakePicture(int32_t factor, int32_t kind, PicHandle* picture);
     // The plot on one page of the printer (`direct`: without the print
     // dialog, with the window's copy count), drawn as the window draws it
     // whether or not the window has drawn it since its last change; the
@@ -241,14 +245,16 @@ public:
 
     // Cut deletes the selected annotations and pictures, Copy puts a
     // picture of the plot on the clipboard, Paste waits for the mouse button
-    // and pastes at the press; other commands nothing. 0.
+    // and pastes at the press; other commands nothing. 0; a Copy that found
+    // no picture to copy throws the code that says why.
     int32_t EditCommand(int32_t code) override;
     // 1 when selected items were deleted, 0 when none was selected, 10032
     // without a list.
     int32_t DeleteSelectedItems();
     // The plot's picture (the export's resolution and kind) put on the
-    // clipboard by the host (CopyGraphics): 0 or the host's code; nothing is
-    // copied without a picture.
+    // clipboard by the host (CopyGraphics): 0 or the host's code. Without a
+    // plot, and for the point cloud, nothing is copied (0); a plot that
+    // cannot be drawn copies nothing and answers the drawing's code.
     int32_t CopyPicture();
     // The clipboard's data at the press of the mouse button inside the view:
     // the plug-in's own 'vlPD' items, else a picture, else text. 0, or the

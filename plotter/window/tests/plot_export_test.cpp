@@ -365,7 +365,9 @@ TEST_F(PlotExport, AWindowAskedLargerThanCanBeDrawnIsHeldToTheLargestThatCanAndE
 
 TEST_F(PlotExport, APointCloudMakesNoPicture) {
     window_->settings.pointCloudMode = 1;
-    EXPECT_EQ(view_->MakePicture(1, dalvex::kExportPng), nullptr);
+    PicHandle picture = nullptr;
+    EXPECT_EQ(view_->MakePicture(1, dalvex::kExportPng, &picture), dalvex::kOutOfMemory);
+    EXPECT_EQ(picture, nullptr);
     EXPECT_EQ(Run("ExportVelmar/P=out destination=4, fileName=\"cloud.png\""), dalvex::kOutOfMemory);
     EXPECT_FALSE(drive_->Exists("out/cloud.png"));
     SetScrapData(4, kScrapTypeText, "keep");
