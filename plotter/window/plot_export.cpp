@@ -574,13 +574,14 @@ int32_t PlotView::PasteItem(Handle data, int32_t kind, int32_t h, int32_t v) {
             auto* picture = new (std::nothrow) PictureItem;
             if (picture == nullptr) throw int32_t(kOutOfMemory);
             item = picture;
-            // The item keeps its own copy; the clipboard's data is the
-            // caller's.
-            const Size size = GetHandleSize(data);
-            Handle copy = NewHandle(size);
-            if (copy == nullptr) throw int32_t(kOutOfMemory);
-            std::memcpy(*copy, *data, size_t(size));
-            picture->TakePicture(reinterpret_cast<PicHandle>(copy));
+            // The clipboard holds the picture as the host's Copy wrote it (a
+            // PNG, BMP or metafile file's bytes): the item draws its own
+            // picture of them; the clipboard's data is the caller's. A
+            // picture the plug-in cannot read pastes nothing.
+            const int32_t read = picture->TakePictureFile(reinterpret_cast<const uint8_t*>(*data),
+                                                         int32_t(GetHandleSize(data)));
+            if (read == -1) throw int32_t(0);
+            if (read != 0) throw int32_t(kOutOfMemory);
         } else if (kind == kPasteText) {
             auto* note = new (std::nothrow) Annotation;
             if (note == nullptr) throw int32_t(kOutOfMemory);
@@ -590,8 +591,14 @@ int32_t PlotView::PasteItem(Handle data, int32_t kind, int32_t h, int32_t v) {
         } else {
             return 0;
         }
+        if (textItems == nullptr) throw int32_t(kOutOfMemory);
+        // Named as the Annotation button names its items, so that the
+        // recreation macro and the keywords can reach it.
+        char name[kTextItemNameSize];
+        textItems->MakeUniqueName(name);
+        item->SetName(name);
         item->SetPosition(h, v, &bounds);
-        if (textItems == nullptr || textItems->Append(item) != 0) throw int32_t(kOutOfMemory);
+        if (textItems->Append(item) != 0) throw int32_t(kOutOfMemory);
         return 0;
     } catch (int32_t code) {
         delete item;

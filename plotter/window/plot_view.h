@@ -191,6 +191,12 @@ public:
     int32_t SetAnnotationAttribute(const char* name, int32_t code, const TextItemAttribute& data);
     int32_t MakeAnnotationName(char* name);
     int32_t ReportAnnotationNames();
+    // The picture item of that name takes the picture file a wave of bytes
+    // (unsigned or signed 8-bit, one dimension) holds; an item made for it
+    // lies at the plot's top-left. 0; 10029 for a wave that holds no picture
+    // file the plug-in reads; 10031 when an annotation has the name; 1
+    // without memory; 10032 without a list.
+    int32_t SetPictureItem(const char* name, WaveHandle wave);
 
     // A new 8-bit image of the plot at screen size for an output (no
     // selection frames), the view's colour table its palette: the picture
