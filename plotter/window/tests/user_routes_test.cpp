@@ -92,9 +92,11 @@ protected:
         DalvexScriptHost::SetUp();
         Script("@map-scratch-drive E\n"
                "Make/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n"
-               "CreateVelmar/N=p\nModifyVelmar srcWave=bump, update=1, saveResolution=72, destination=4\n@idle\n");
+               "CreateVelmar/N=p\nModifyVelmar srcWave=bump, update=1, saveResolution=72\n@idle\n");
         window_ = Window("p");
         ASSERT_NE(window_, nullptr);
+        // The host's Copy puts a PNG file of the plot on the clipboard.
+        window_->exportSettings.kind = dalvex::kExportPng;
         // The plot takes the focus, which the host's edit commands go to.
         const HostRect plot = View()->plotRect;
         Script("@click p " + std::to_string(plot.left + 20) + " " + std::to_string(plot.top + 20) + "\n");
@@ -154,6 +156,19 @@ TEST_F(PastedPictures, APastedPictureIsDrawnSelectedDraggedCutAndComesBackFromAn
     const std::vector<uint8_t> copied = host().Scrap().data;
     dalvex::PictureImage image;
     ASSERT_TRUE(dalvex::ReadPictureFile(copied.data(), copied.size(), &image));
+    // The metafile and the bitmap the host's Copy writes for the other
+    // kinds read as the same picture.
+    for (int32_t kind : {dalvex::kExportMetafile, dalvex::kExportBitmap}) {
+        SCOPED_TRACE(kind);
+        window_->exportSettings.kind = kind;
+        Script("@send dalvex 522 window:p 0\n");
+        const std::vector<uint8_t> other = host().Scrap().data;
+        dalvex::PictureImage same;
+        ASSERT_TRUE(dalvex::ReadPictureFile(other.data(), other.size(), &same));
+        EXPECT_EQ(same.pixels, image.pixels);
+    }
+    window_->exportSettings.kind = dalvex::kExportPng;
+    Script("@send dalvex 522 window:p 0\n");
     Script("ExportVelmar/O/Q destination=0, fileName=\"before\"\nPrintVelmar\n");
 
     const int32_t h = plot.left + 100, v = plot.top + 150;
@@ -324,6 +339,141 @@ TEST_F(PastedPictures, TextAndThePlugInsBlocksArePastedAsFarAsTheyHoldWhatTheySa
         EXPECT_EQ(host().Memory().LiveHandleCount(), handles);
     }
     (void)bmp;
+}
+
+// AddPicture (the recreation macro's keyword) takes a picture file from a
+// wave of bytes; a wave that holds none, a name that is no wave and the
+// name of an annotation are refused and change nothing.
+TEST_F(PastedPictures, AddPictureTakesThePictureFileAWaveHoldsOrSaysWhyNot) {
+    const std::vector<uint8_t> bmp = FileBytes(kPictures + "rgb.bmp");
+    Script("Make/B/U/N=" + std::to_string(bmp.size()) + " pic\nMake/B/U/N=40 junk = p\n");
+    standin::Wave* pic = host().CurrentFolder().FindWave("pic");
+    ASSERT_NE(pic, nullptr);
+    for (size_t i = 0; i < bmp.size(); ++i) pic->SetPoint(int32_t(i), bmp[i]);
+    Script("Make/N=" + std::to_string(bmp.size()) + " wide = pic[p]\nModifyVelmar addAnnotation(note)=\"n\"\n");
+    const struct {
+        const char* keyword;
+        int32_t code;
+    } refused[] = {
+        {"AddPicture(p1)=junk", dalvex::kErrorBadImageWave},
+        {"AddPicture(p1)=wide", dalvex::kErrorBadImageWave},
+        {"AddPicture(p1)=nowave", 2},
+        {"AddPicture(note)=pic", dalvex::kErrorDuplicateName},
+        {"AddPicture(p1)", 3},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.keyword);
+        Script(std::string("ModifyVelmar ") + r.keyword + "\n@expect-result " + std::to_string(r.code) + "\n");
+        EXPECT_EQ(Items().size(), 1u);
+    }
+    Script("ModifyVelmar AddPicture(p1)=pic, MoveAnnotation(p1)={5,6}\nModifyVelmar AddPicture=pic\n");
+    ASSERT_EQ(Items().size(), 3u);
+    const HostRect plot = View()->plotRect;
+    EXPECT_STREQ(Items()[1]->Name(), "p1");
+    EXPECT_EQ(Items()[1]->rect.left, plot.left + 5);
+    EXPECT_EQ(Items()[1]->rect.bottom - Items()[1]->rect.top, 5);
+    EXPECT_STREQ(Items()[2]->Name(), "Lable2");
+}
+
+// ---- the plot view's keys, the close question, the font dialogs -----------------------------
+
+class WindowRoutes : public DalvexScriptHost {
+protected:
+    void TearDown() override {
+        standin::win32::SetKeyDown(VK_SHIFT, false);
+        standin::win32::SetKeyDown(VK_MENU, false);
+        DalvexScriptHost::TearDown();
+    }
+    // A click at the middle of the panel's control (the window painted
+    // first, as a window waiting to be painted takes no click).
+    std::string ClickOn(const std::string& name, int32_t id) {
+        dalvex::Control* c = Window(name)->rootControl->FindById(id);
+        EXPECT_NE(c, nullptr) << id;
+        if (c == nullptr) return "";
+        return "@idle\n@click " + name + " " + std::to_string((c->bounds.left + c->bounds.right) / 2) + " " +
+               std::to_string((c->bounds.top + c->bounds.bottom) / 2) + "\n";
+    }
+};
+
+// With the focus in the plot the keys turn it as the page says: Up and Down
+// theta by a degree (ten with Shift, wrapping), Left and Right phi (the
+// other way while theta lies in 90 to 270), Home both back to 33; other
+// keys do nothing, and a window without a plot takes them all quietly. F1
+// shows the window's help balloon.
+TEST_F(WindowRoutes, TheKeysTurnThePlotWithTheFocusInItAndF1ShowsHelp) {
+    Script("Make/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n"
+           "CreateVelmar/N=k\nModifyVelmar srcWave=bump, update=1, theta=5, phi=40\n@idle\n@click k 150 150\n");
+    const struct {
+        const char* keys;
+        const char* theta;
+        const char* phi;
+    } presses[] = {
+        {"@key-press VK_DOWN\n", "6", "40"},
+        {"@key-press VK_UP\n@key-press VK_UP\n", "4", "40"},
+        {"@key-down VK_SHIFT\n@key-press VK_UP\n@key-up VK_SHIFT\n", "354", "40"},
+        {"@key-press VK_RIGHT\n", "354", "41"},
+        {"@key-press VK_HOME\n", "33", "33"},
+        {"ModifyVelmar theta=120\n@idle\n@key-press VK_LEFT\n", "120", "34"},
+        {"@key-press A\n@key-press VK_SPACE\n@key-press VK_END\n", "120", "34"},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.keys);
+        Script(std::string(p.keys) + "GetVelmar angleInfo\n@expect-variable V_Theta " + p.theta +
+               "\n@expect-variable V_Phi " + p.phi + "\n");
+    }
+    const size_t balloons = host().Toolbox().balloons.size();
+    Script("@key-press VK_F1\n");
+    EXPECT_EQ(host().Toolbox().balloons.size(), balloons + 1);
+    // A window without a plot.
+    Script("CreateVelmar/N=empty\n@idle\n@click empty 150 150\n@key-press VK_UP\n@key-press VK_HOME\n");
+}
+
+// The close box asks at the next idle whether to keep the window's
+// recreation macro: Cancel keeps the window, keeping a macro stores it
+// under the name confirmed and closes the window, any other answer closes
+// it without one; with Alt held nothing is asked.
+TEST_F(WindowRoutes, TheCloseQuestionIsAnsweredAsTheUserAnswersIt) {
+    Script("CreateVelmar/N=c\n@idle\n@answer-close cancel\n@close-box c\n@idle\n");
+    EXPECT_NE(Window("c"), nullptr);
+    EXPECT_EQ(host().Windows().closeQuestions, std::vector<std::string>{"c"});
+    Script("@answer-close keep \"kept\"\n@close-box c\n@idle\n");
+    EXPECT_EQ(Window("c"), nullptr);
+    ASSERT_EQ(host().Windows().recreationMacros.size(), 1u);
+    EXPECT_EQ(host().Windows().recreationMacros.begin()->first, "kept");
+    EXPECT_NE(host().Windows().recreationMacros.begin()->second.find("ModifyVelmar/N=kept"), std::string::npos);
+    Script("CreateVelmar/N=d\n@idle\n@answer-close discard\n@close-box d\n@idle\n"
+           "CreateVelmar/N=e\n@idle\n@key-down VK_MENU\n@close-box e\n@idle\n@key-up VK_MENU\n");
+    EXPECT_EQ(Window("d"), nullptr);
+    EXPECT_EQ(Window("e"), nullptr);
+    EXPECT_EQ(host().Windows().recreationMacros.size(), 1u);
+    EXPECT_EQ(host().Windows().closeQuestions.size(), 3u);
+}
+
+// The font dialogs take the font chosen: the panel's Font button the tick
+// labels' (kept by the recreation macro), the annotation dialog's Font its
+// annotation's; Cancel keeps the font.
+TEST_F(WindowRoutes, TheFontDialogsTakeTheFontChosen) {
+    Script("Make/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n"
+           "CreateVelmar/N=f\nModifyVelmar srcWave=bump, update=1, drawTicks=1, showLabels\n@idle\n");
+    dalvex::PlotWindow* w = Window("f");
+    Script("@answer-font \"Courier\" 14 bold\n" + ClickOn("f", dalvex::kControlFontButton));
+    EXPECT_STREQ(w->extra.tickLabelFontName, "Courier");
+    EXPECT_EQ(w->settings.tickLabelSize, 14);
+    EXPECT_EQ(w->settings.tickLabelFontStyle, 1);
+    EXPECT_NE(MacroOf(w).find("tickLabelFont=\"Courier\""), std::string::npos);
+    Script("@answer-font cancel\n" + ClickOn("f", dalvex::kControlFontButton));
+    EXPECT_STREQ(w->extra.tickLabelFontName, "Courier");
+
+    Script("@answer-dialog 1113 type 6 \"hi\" click 3 click 1\n@answer-font \"Times\" 10 italic\n" +
+           ClickOn("f", dalvex::kControlAnnotationButton));
+    ASSERT_EQ(w->plotView->textItems->Count(), 1);
+    auto* note = dynamic_cast<dalvex::Annotation*>(w->plotView->textItems->First()->item);
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->Text(), "hi");
+    EXPECT_EQ(note->font, getfnum("Times"));
+    EXPECT_EQ(note->size, 10);
+    EXPECT_EQ(note->style, 2);
+    EXPECT_EQ(standin::win32::PendingAnswers(), 0u);
 }
 
 }  // namespace
