@@ -208,9 +208,9 @@ public:
     // order, whose pictures cannot be read, a grey box of the stored frame.
     int32_t ReadRecord(const uint8_t* data, int32_t size, bool swapped) override;
     // AddPicture and MoveAnnotation for the picture, its file's bytes
-    // written into the wave the keyword reads back (see
-    // WritePictureWave); nothing for a grey box. 0, or the code of the wave
-    // that could not be written.
+    // written into the wave the keyword reads back,
+    // root:Packages:Dalvex:WINDOW:NAME; nothing for a grey box, or when the
+    // wave cannot be written. 0.
     int32_t RecreationText(std::string* text) override;
     // The wave the last RecreationText wrote the picture into: its path,
     // empty for a grey box.

@@ -353,8 +353,10 @@ int32_t PictureItem::RecreationText(std::string* out) {
     const uint8_t* bytes = FileBytes(&n);
     // A grey box stands for a picture there is nothing of to bring back.
     if (bytes == nullptr || window == nullptr || window->plotView == nullptr) return 0;
+    // A wave that cannot be written costs the macro this picture alone,
+    // never the window.
     std::string path;
-    if (int32_t code = WritePictureWave(window->settings.name, name, bytes, n, &path)) return code;
+    if (WritePictureWave(window->settings.name, name, bytes, n, &path) != 0) return 0;
     recreationWave_ = path;
     HostRect inner = window->plotView->GetImageRect();
     InsetRect(&inner, 1, 1);
