@@ -173,7 +173,8 @@ int32_t KeywordParse::AfterLoop() {
         // takes them without drawing, and the update the settings ask for
         // draws (or marks) the whole.
         if (window.plotView != nullptr)
-            window.plotView->SetViewAngles(theta, phi, angleMask, settingsChanged ? PlotView::kAnglesOnly : PlotView::kAnglesDrawn);
+            window.plotView->SetViewAngles(theta, phi, angleMask,
+                                           settingsChanged ? PlotView::kAnglesOnly : PlotView::kAnglesDrawn);
         if (settingsChanged) RequestPlotUpdate();
     } else if (settingsChanged) {
         RequestPlotUpdate();

@@ -198,7 +198,7 @@ public:
     // for a picture this machine cannot draw. The same answers.
     int32_t TakePictureBytes(const uint8_t* bytes, int32_t n);
     // The picture file the item was made from: its bytes and their count
-    // (none for a grey box).
+    // (none for a grey box), where they lie until host memory next moves.
     const uint8_t* FileBytes(int32_t* n) const;
 
     // Clipboard data: the head, then the picture's bytes.

@@ -321,11 +321,11 @@ int32_t ChildFolder(DataFolderHandle parent, const char* name, DataFolderHandle*
     return CreateDataFolder(parent, name, child);
 }
 
-// The picture file's bytes into the unsigned 8-bit wave named after the
-// item in the window's folder of root:Packages:Dalvex (replacing what it
-// held): its path, or the host's code.
-int32_t WritePictureWave(const char* windowName, const char* itemName, const uint8_t* bytes, int32_t n,
-                         std::string* path) {
+// The picture file's bytes (a host block) into the unsigned 8-bit wave
+// named after the item in the window's folder of root:Packages:Dalvex
+// (replacing what it held): its path, or the host's code.
+int32_t WritePictureWave(const char* windowName, const char* itemName, Handle bytes, std::string* path) {
+    const int32_t n = int32_t(GetHandleSize(bytes));
     DataFolderHandle folder = nullptr;
     if (int32_t code = QueryRootFolder(0, &folder)) return code;
     for (const char* name : kPictureFolders)
@@ -336,7 +336,8 @@ int32_t WritePictureWave(const char* windowName, const char* itemName, const uin
     if (int32_t code = CreateWaveWithDimensions(&wave, itemName, folder, sizes, kNumTypeUnsigned8, 1)) return code;
     int32_t offset = 0;
     if (int32_t code = GetWaveDataOffset(wave, 0, &offset)) return code;
-    std::memcpy(reinterpret_cast<uint8_t*>(*wave) + offset, bytes, size_t(n));
+    // Both blocks are read where they are now, after the wave was made.
+    std::memcpy(reinterpret_cast<uint8_t*>(*wave) + offset, *bytes, size_t(n));
     MarkWaveModified(wave);
     return MacroText::FormatWavePath(wave, folder, path);
 }
@@ -349,14 +350,12 @@ int32_t PictureItem::RecreationText(std::string* out) {
     out->clear();
     recreationWave_.clear();
     PlotWindow* window = CurrentWindow();
-    int32_t n = 0;
-    const uint8_t* bytes = FileBytes(&n);
     // A grey box stands for a picture there is nothing of to bring back.
-    if (bytes == nullptr || window == nullptr || window->plotView == nullptr) return 0;
+    if (fileBytes_ == nullptr || window == nullptr || window->plotView == nullptr) return 0;
     // A wave that cannot be written costs the macro this picture alone,
     // never the window.
     std::string path;
-    if (WritePictureWave(window->settings.name, name, bytes, n, &path) != 0) return 0;
+    if (WritePictureWave(window->settings.name, name, fileBytes_, &path) != 0) return 0;
     recreationWave_ = path;
     HostRect inner = window->plotView->GetImageRect();
     InsetRect(&inner, 1, 1);

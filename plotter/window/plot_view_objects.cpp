@@ -12,6 +12,7 @@
 #include <orvik/waves.h>
 
 #include <new>
+#include <vector>
 
 namespace dalvex {
 
@@ -97,7 +98,9 @@ int32_t PlotView::SetPictureItem(const char* name, WaveHandle wave) {
         return kErrorBadImageWave;
     int32_t offset = 0;
     if (const int32_t code = GetWaveDataOffset(wave, 0, &offset)) return code;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*wave) + offset;
+    // Copied out first: the wave's block may move while the picture is made.
+    const auto* data = reinterpret_cast<const uint8_t*>(*wave) + offset;
+    const std::vector<uint8_t> bytes(data, data + sizes.size[0]);
     // The name of an annotation is not the picture's to take.
     TextItem* named = textItems->Named(name);
     auto* picture = dynamic_cast<PictureItem*>(named);
@@ -107,7 +110,7 @@ int32_t PlotView::SetPictureItem(const char* name, WaveHandle wave) {
         picture = new (std::nothrow) PictureItem;
         if (picture == nullptr) return 1;
     }
-    const int32_t read = picture->TakePictureFile(bytes, sizes.size[0]);
+    const int32_t read = picture->TakePictureFile(bytes.data(), int32_t(bytes.size()));
     if (read == 0 && made) {
         if (picture->SetName(name) != 0 || textItems->Append(picture) != 0) {
             delete picture;
