@@ -263,6 +263,9 @@ TEST_F(KeywordParser, CommandsSentToTheControlsAfterTheLoop) {
         {"PrintVelmar", 0, 0, 0, 0, 1},
         {"PrintVelmar/C=0", 0, 0, 0, 0, 1},
         {"PrintVelmar/C=3", 0, 0, 0, 0, 1},
+        // A copy count the integer reader refuses prints nothing.
+        {"PrintVelmar/C=NaN", 716, 0, 0, 0, 0},
+        {"PrintVelmar/C=1e10", 716, 0, 0, 0, 0},
         {"PrintVelmar/X", 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
