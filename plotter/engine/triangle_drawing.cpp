@@ -169,7 +169,9 @@ int32_t PlotEngine::BuildTriangulatedSurface() {
         int32_t dims = 0;
         WaveDimensionSizes sizes;
         if (int32_t result = ReadWaveDimensions(rows, &dims, &sizes)) return fail(nullptr, result);
-        if (dims != 2 || sizes.size[1] != 3) return fail(nullptr, -1);
+        // A wave of another shape is no triangle list: a code the user is
+        // shown (not the -1 of a cancel, which shows nothing).
+        if (dims != 2 || sizes.size[1] != 3) return fail(nullptr, kErrorUnsupportedWave);
         auto* surface = new TriangulatedSurface;
         if (surface == nullptr) return fail(nullptr, -2);
         const int32_t count = sizes.size[0];

@@ -30,6 +30,9 @@ enum : int16_t {
     kMessageWindowByName = 19,
     kMessageSetWindowTitle = 20,
     kMessageClearModified = 21,
+    // The host's Copy and Print commands for the front plot window.
+    kMessageCopy = 522,
+    kMessagePrint = 532,
 };
 
 template <class T>
@@ -93,6 +96,12 @@ bool ResultIsAnswer(int16_t message) {
            message == MessageQueryModified || message == MessageObjectInUse;
 }
 
+// Messages whose failure the host shows the user: an operation, and the
+// host's Copy and Print commands for a plot window.
+bool ReportsFailure(int16_t message) {
+    return message == MessageRunOperation || message == kMessageCopy || message == kMessagePrint;
+}
+
 }  // namespace
 
 HMODULE OwnModule() { return gOwnModule; }
@@ -135,10 +144,11 @@ int32_t DispatchHostMessage() {
             if (result != 0 && !ResultIsAnswer(message)) throw result;
         }
     } catch (int32_t code) {
-        // Only an operation reports a positive code to the host, which shows
-        // its text; any other message drops it, so that no idle, menu, window
-        // or experiment message makes the host show an alert.
-        result = (message != MessageRunOperation && code > 0) ? 0 : code;
+        // Only an operation, and the user's Copy and Print of a plot that
+        // gave no picture or page, report a positive code to the host, which
+        // shows its text; any other message drops it, so that no idle, menu,
+        // other window or experiment message makes the host show an alert.
+        result = (!ReportsFailure(message) && code > 0) ? 0 : code;
     } catch (const std::bad_alloc&) {
         // Memory refused to the plug-in's own objects is the same failure as
         // a host block refused: -2, never the 0 that would report success.

@@ -169,7 +169,13 @@ int32_t KeywordParse::AfterLoop() {
     if (window.settings.limitMask != startLimitMask || limitsForced) window.ApplyDataLimits();
     if (ticksChanged) window.ResetAxisLabels();
     if (angleMask != 0) {
-        if (window.plotView != nullptr) window.plotView->SetViewAngles(theta, phi, angleMask);
+        // The angles are drawn with the command's other settings: the view
+        // takes them without drawing, and the update the settings ask for
+        // draws (or marks) the whole.
+        if (window.plotView != nullptr)
+            window.plotView->SetViewAngles(theta, phi, angleMask,
+                                           settingsChanged ? PlotView::kAnglesOnly : PlotView::kAnglesDrawn);
+        if (settingsChanged) RequestPlotUpdate();
     } else if (settingsChanged) {
         RequestPlotUpdate();
     } else if (exportRequested) {

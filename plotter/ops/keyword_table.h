@@ -7,7 +7,7 @@
 
 namespace dalvex {
 
-constexpr int32_t kKeywordCount = 224;
+constexpr int32_t kKeywordCount = 225;
 
 // The words in table order, then the empty word that ends the list (the form
 // the host's keyword reader takes).
@@ -238,10 +238,15 @@ enum KeywordIndex : int32_t {
     kKwContourlevelwave = 221,
     kKwRotationtype = 222,
     kKwTicklabelfontstyle = 223,
+    // A picture item from the picture file a wave holds, as the recreation
+    // macro brings pasted pictures back.
+    kKwAddpicture = 224,
 };
 
-// The drawing-object and annotation keywords read their own "(name)" and "="
-// parts, so the parser always takes them in their flag form.
-constexpr bool ReadsItsOwnValue(int32_t index) { return index >= kKwDrawline && index <= kKwTrianglenamelist; }
+// The drawing-object, annotation and picture keywords read their own
+// "(name)" and "=" parts, so the parser always takes them in their flag form.
+constexpr bool ReadsItsOwnValue(int32_t index) {
+    return (index >= kKwDrawline && index <= kKwTrianglenamelist) || index == kKwAddpicture;
+}
 
 }  // namespace dalvex

@@ -3,6 +3,8 @@
 #include "drawing_helpers.h"
 #include "font_convert.h"
 #include "held_lines.h"
+#include "offscreen_image.h"
+#include "picture_files.h"
 #include "shared_routines.h"
 #include "plot_view.h"
 #include "plot_window.h"
@@ -292,16 +294,54 @@ void NumberLabel::Place(double x, double y, int32_t side) {
 
 // ---- pictures --------------------------------------------------------------------------------
 
+namespace {
+
+// The pixels drawn into a new host picture of their size, at 72 dots per
+// inch: null when the image or the picture cannot be had.
+PicHandle RecordImage(const PictureImage& image) {
+    const HostRect frame{0, 0, int16_t(image.height), int16_t(image.width)};
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    auto* pixels = new OffscreenImage;
+    PicHandle picture = nullptr;
+    if (pixels != nullptr && pixels->Allocate(nullptr, &frame, nullptr, 32) == 0) {
+        auto* top = reinterpret_cast<uint8_t*>(pixels->GetPixelBase());
+        if (top != nullptr) {
+            // Rows of 32-bit pixels, blue in the lowest byte.
+            for (int32_t y = 0; y < image.height; ++y) {
+                uint8_t* row = top + ptrdiff_t(y) * pixels->RowBytes();
+                for (int32_t x = 0; x < image.width; ++x) {
+                    const uint32_t rgb = image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
+                    const uint8_t bgrx[4] = {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 0};
+                    std::memcpy(row + 4 * x, bgrx, 4);
+                }
+            }
+            SetPort(saved);
+            picture = OpenPlotPicture(&frame);
+            if (picture != nullptr) {
+                GrafPtr recording = nullptr;
+                GetPort(&recording);
+                pixels->CopyToPort(recording, &frame);
+                QZClosePicture();
+            }
+        }
+    }
+    delete pixels;
+    SetPort(saved);
+    return picture;
+}
+
+}  // namespace
+
 PictureItem::PictureItem() { kind = kTextItemPicture; }
 
 PictureItem::~PictureItem() { DropPicture(); }
 
 void PictureItem::DropPicture() {
-    if (picture == nullptr) return;
-    if (pictureIsBytes) DisposeHandle(reinterpret_cast<Handle>(picture));
-    else QZKillPicture(picture);
+    if (picture != nullptr) QZKillPicture(picture);
     picture = nullptr;
-    pictureIsBytes = false;
+    if (fileBytes_ != nullptr) DisposeHandle(fileBytes_);
+    fileBytes_ = nullptr;
 }
 
 int32_t PictureItem::GetBounds(HostRect* out) {
@@ -318,6 +358,41 @@ int32_t PictureItem::TakePicture(PicHandle p) {
     picture = p;
     GetBounds(&rect);
     FollowFrame();
+    return 0;
+}
+
+int32_t PictureItem::TakePictureFile(const uint8_t* bytes, int32_t n) {
+    PictureImage image;
+    if (n <= 0 || !ReadPictureFile(bytes, size_t(n), &image)) return -1;
+    Handle copy = NewHandle(n);
+    if (copy == nullptr) return 1;
+    std::memcpy(*copy, bytes, size_t(n));
+    PicHandle drawn = RecordImage(image);
+    if (drawn == nullptr) {
+        DisposeHandle(copy);
+        return 1;
+    }
+    TakePicture(drawn);
+    fileBytes_ = copy;
+    return 0;
+}
+
+const uint8_t* PictureItem::FileBytes(int32_t* n) const {
+    *n = fileBytes_ != nullptr ? int32_t(GetHandleSize(fileBytes_)) : 0;
+    return fileBytes_ != nullptr ? reinterpret_cast<const uint8_t*>(*fileBytes_) : nullptr;
+}
+
+int32_t PictureItem::TakeGreyBox(const HostRect& frame) {
+    if (frame.bottom <= frame.top || frame.right <= frame.left) return -1;
+    PicHandle box = OpenPlotPicture(&frame);
+    if (box == nullptr) return 1;
+    const RGBColor grey{0xAAAA, 0xAAAA, 0xAAAA}, black{0, 0, 0};
+    RGBForeColor(&grey);
+    PaintRect(&frame);
+    RGBForeColor(&black);
+    QZFrameRect(&frame);
+    QZClosePicture();
+    TakePicture(box);
     return 0;
 }
 

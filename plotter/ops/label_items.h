@@ -182,12 +182,24 @@ public:
     // The picture's frame at the position: 0, or -1 without a picture.
     int32_t GetBounds(HostRect* out) override;
     void RedrawIfVisible() override;
-    // The item takes the picture (killed with the item); the rectangle
-    // takes the frame's size from its top-left corner. -1 without one.
+    // The item takes the picture (killed with the item, its file bytes
+    // dropped); the rectangle takes the frame's size from its top-left
+    // corner. -1 without one.
     int32_t TakePicture(PicHandle p);
-    // A copy of stored picture bytes (a frame at least) becomes the
-    // picture: 0, 1 without memory, -1 when the bytes hold no frame.
+    // The picture of a picture file as the host writes one into a file or
+    // onto the clipboard (PNG, BMP, or an enhanced metafile of one bitmap):
+    // drawn at its size, the file's bytes kept for writing the picture out.
+    // 0; 1 without memory; -1, the item left as it was, for bytes that are
+    // no such file or do not hold what they announce.
+    int32_t TakePictureFile(const uint8_t* bytes, int32_t n);
+    // Stored picture bytes (a record's, or an item of the plug-in's own
+    // clipboard block): a picture file as above; else, when they begin
+    // with a picture's size and frame, a grey box of that frame stands in
+    // for a picture this machine cannot draw. The same answers.
     int32_t TakePictureBytes(const uint8_t* bytes, int32_t n);
+    // The picture file the item was made from: its bytes and their count
+    // (none for a grey box), where they lie until host memory next moves.
+    const uint8_t* FileBytes(int32_t* n) const;
 
     // Clipboard data: the head, then the picture's bytes.
     int32_t ReadClipboard(const uint8_t* data, int32_t size, Point* mouse, int32_t first,
@@ -195,13 +207,24 @@ public:
     // A record: the head and the picture's bytes; from the other byte
     // order, whose pictures cannot be read, a grey box of the stored frame.
     int32_t ReadRecord(const uint8_t* data, int32_t size, bool swapped) override;
+    // AddPicture and MoveAnnotation for the picture, its file's bytes
+    // written into the wave the keyword reads back,
+    // root:Packages:Dalvex:WINDOW:NAME; nothing for a grey box, or when the
+    // wave cannot be written. 0.
+    int32_t RecreationText(std::string* text) override;
+    // The wave the last RecreationText wrote the picture into: its path,
+    // empty for a grey box.
+    std::string RecreationWave() const override;
 
     PicHandle picture = nullptr;
-    // The picture is stored bytes, not one the host recorded.
-    bool pictureIsBytes = false;
 
 private:
     void DropPicture();
+    // A grey box of the frame, framed in black.
+    int32_t TakeGreyBox(const HostRect& frame);
+    // The picture file's bytes (a host block), or null.
+    Handle fileBytes_ = nullptr;
+    std::string recreationWave_;
 };
 
 class LeaderLabel : public LabelBase {

@@ -24,6 +24,7 @@ enum : int32_t {
     kExpectedSymbol = 3,         // a missing "=" or ")"
     kExpectedList = 150,         // a list or colour without "{"
     kExpectedClosing = 1004,     // a new object's name without ")"
+    kNoSuchWave = 2,             // a name that is no wave where a wave is due
 };
 
 // The "(name)" part after the keyword.
@@ -57,6 +58,7 @@ enum class Form : uint8_t {
     AnnotationFrame,
     AnnotationAlone,
     AnnotationList,
+    AddPicture,
 };
 
 struct ObjectKeyword {
@@ -117,6 +119,7 @@ constexpr ObjectKeyword kObjectKeywords[] = {
     {kKwKilltriangle, Form::Alone, NamePart::Open, kAttrKillTriangle},
     {kKwTriangleorder, Form::Number, NamePart::Open, kAttrTriangleOrder},
     {kKwTrianglenamelist, Form::NameList, NamePart::None, kObjectTriangle},
+    {kKwAddpicture, Form::AddPicture, NamePart::New, 0},
 };
 
 // ---- pieces -------------------------------------------------------------------------------
@@ -262,6 +265,20 @@ int32_t AnnotationKeyword(PlotWindow& window, const ObjectKeyword& k, const char
     return window.SetAnnotationAttribute(name, k.code, data);
 }
 
+// ADDPICTURE(name)=wave: the picture item of that name (a new one at the
+// plot's top-left, named as an annotation is without a name) takes the
+// picture file the wave holds.
+int32_t PictureKeyword(PlotWindow& window, const char* given, bool named) {
+    char name[kNameBufferSize];
+    std::strcpy(name, given);
+    if (!named)
+        if (const int32_t code = window.MakeAnnotationName(name)) return code;
+    if (const int32_t code = ReadEquals()) return code;
+    WaveHandle wave = GetWaveArgument();
+    if (wave == nullptr) return kNoSuchWave;
+    return window.SetPictureItem(name, wave);
+}
+
 }  // namespace
 
 int32_t RunObjectKeyword(KeywordParse& parse, int32_t index) {
@@ -293,6 +310,7 @@ int32_t RunObjectKeyword(KeywordParse& parse, int32_t index) {
     case Form::Pair:
     case Form::Color:
     case Form::Alone: return ObjectAttribute(window, *k, name, named);
+    case Form::AddPicture: return PictureKeyword(window, name, named);
     default: return AnnotationKeyword(window, *k, name, named);
     }
 }

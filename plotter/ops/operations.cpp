@@ -116,8 +116,11 @@ int32_t PrintVelmar() {
         if (flag < 0) return 0;
         if (PeekNextSymbol() != '=') continue;
         TakeNextSymbol();
+        // The copy count is read as every integer of a command is: NaN, an
+        // infinity or a number past 32 bits is refused, and nothing printed.
         int32_t n = 0;
-        if (GetLongArgument(&n) == 0 && n > 0) copies = n;
+        if (const int32_t code = GetLongArgument(&n)) return code;
+        if (n > 0) copies = n;
     }
     // A page that could not be printed is the command's failure.
     window->printCopies = copies;

@@ -34,7 +34,9 @@ int32_t GetVelmar();
 // without a window.
 int32_t ExportVelmar();
 // PrintVelmar [/C=n]: the window prints without the print dialog, n copies
-// (1 unless n > 0). 10004 without a window, else always 0.
+// (1 unless n > 0). 10004 without a window; the integer reader's code for an
+// n it refuses (nothing printed); else what the print answered: 0, or the
+// code of the failure that left no page.
 int32_t PrintVelmar();
 
 }  // namespace dalvex

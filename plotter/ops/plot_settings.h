@@ -416,6 +416,7 @@ enum ExportKind : int32_t {
     kExportBitmap = 2,    // picture file, bitmap
     kExportTiff = 3,
     kExportPng = 4,
+    kExportKindCount  // the kinds above, 0 to this less 1
 };
 
 // Bits of ExportSettings::flags.

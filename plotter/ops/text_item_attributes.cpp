@@ -77,6 +77,13 @@ int32_t TextItemList::SetAttribute(const char* name, int32_t code, const TextIte
     }
 
     for (TextItem* item : targets) {
+        // A picture moves as an annotation does (so that the recreation
+        // macro puts it back); the other codes are the annotations' own.
+        if (code == 5 && item->kind == kTextItemPicture) {
+            item->MoveBy(origin.left + data.values[0] - item->posX, origin.top + data.values[1] - item->posY);
+            if (!all) item->Draw(0);
+            continue;
+        }
         // Pictures (and the engine's labels) are not annotations.
         auto* a = dynamic_cast<Annotation*>(item);
         if (a == nullptr || item->kind != kTextItemAnnotation) continue;

@@ -14,13 +14,17 @@
 #include "shared_routines.h"
 #include "text_escape.h"
 
+#include <orvik/data_folders.h>
 #include <orvik/numeric_conversion.h>
+#include <orvik/object_names.h>
+#include <orvik/waves.h>
 #include <orvik_host.h>
 #include <orvik_host_drawing.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -266,13 +270,11 @@ int32_t Annotation::RecreationText(std::string* out) {
 // ---- pictures ---------------------------------------------------------------------
 
 int32_t PictureItem::TakePictureBytes(const uint8_t* bytes, int32_t n) {
+    const int32_t read = TakePictureFile(bytes, n);
+    if (read != -1) return read;
+    // Bytes of a picture in another form: its frame after its size.
     if (n < int32_t(sizeof(Picture))) return -1;
-    Handle copy = NewHandle(n);
-    if (copy == nullptr) return 1;
-    std::memcpy(*copy, bytes, size_t(n));
-    TakePicture(reinterpret_cast<PicHandle>(copy));
-    pictureIsBytes = true;
-    return 0;
+    return TakeGreyBox(Load<Picture>(bytes).picFrame);
 }
 
 int32_t PictureItem::ReadClipboard(const uint8_t* data, int32_t dataSize, Point* mouse, int32_t first,
@@ -295,22 +297,73 @@ int32_t PictureItem::ReadRecord(const uint8_t* data, int32_t dataSize, bool swap
     SwappedHead(data, head, true);
     if (!ReadHead(head)) return -1;
     SetName(reinterpret_cast<const char*>(head + kWideHeadNameOffset));
-    HostRect frame{};
     int16_t edges[4];
     std::memcpy(edges, data + kSwappedPictureFrameOffset, sizeof edges);
     for (int16_t& e : edges) e = int16_t(uint16_t(e) >> 8 | uint16_t(e) << 8);
-    frame = {edges[0], edges[1], edges[2], edges[3]};
     // The picture itself is in a form this machine cannot draw: a grey box
     // of its frame stands in for it.
-    PicHandle box = OpenPlotPicture(&frame);
-    if (box == nullptr) return 1;
-    const RGBColor grey{0xAAAA, 0xAAAA, 0xAAAA}, black{0, 0, 0};
-    RGBForeColor(&grey);
-    PaintRect(&frame);
-    RGBForeColor(&black);
-    QZFrameRect(&frame);
-    QZClosePicture();
-    TakePicture(box);
+    return TakeGreyBox(HostRect{edges[0], edges[1], edges[2], edges[3]});
+}
+
+namespace {
+
+constexpr int32_t kNumTypeUnsigned8 = 72;
+// Where the pictures of the recreation macros are kept: a folder of the
+// plug-in's own in the root's package folder, one folder per window.
+constexpr const char* kPictureFolders[] = {"Packages", "Dalvex"};
+
+// The folder of that name in the parent, made when there is none.
+int32_t ChildFolder(DataFolderHandle parent, const char* name, DataFolderHandle* child) {
+    char path[kQuotedNameBufferSize] = "";
+    std::snprintf(path, sizeof path, "%s", name);
+    QuoteNameIfNeeded(path);
+    if (FindFolderByPath(parent, path, child) == 0 && *child != nullptr) return 0;
+    return CreateDataFolder(parent, name, child);
+}
+
+// The picture file's bytes (a host block) into the unsigned 8-bit wave
+// named after the item in the window's folder of root:Packages:Dalvex
+// (replacing what it held): its path, or the host's code.
+int32_t WritePictureWave(const char* windowName, const char* itemName, Handle bytes, std::string* path) {
+    const int32_t n = int32_t(GetHandleSize(bytes));
+    DataFolderHandle folder = nullptr;
+    if (int32_t code = QueryRootFolder(0, &folder)) return code;
+    for (const char* name : kPictureFolders)
+        if (int32_t code = ChildFolder(folder, name, &folder)) return code;
+    if (int32_t code = ChildFolder(folder, windowName, &folder)) return code;
+    WaveHandle wave = nullptr;
+    const int32_t sizes[4] = {n, 0, 0, 0};
+    if (int32_t code = CreateWaveWithDimensions(&wave, itemName, folder, sizes, kNumTypeUnsigned8, 1)) return code;
+    int32_t offset = 0;
+    if (int32_t code = GetWaveDataOffset(wave, 0, &offset)) return code;
+    // Both blocks are read where they are now, after the wave was made.
+    std::memcpy(reinterpret_cast<uint8_t*>(*wave) + offset, *bytes, size_t(n));
+    MarkWaveModified(wave);
+    return MacroText::FormatWavePath(wave, folder, path);
+}
+
+}  // namespace
+
+std::string PictureItem::RecreationWave() const { return recreationWave_; }
+
+int32_t PictureItem::RecreationText(std::string* out) {
+    out->clear();
+    recreationWave_.clear();
+    PlotWindow* window = CurrentWindow();
+    // A grey box stands for a picture there is nothing of to bring back.
+    if (fileBytes_ == nullptr || window == nullptr || window->plotView == nullptr) return 0;
+    // A wave that cannot be written costs the macro this picture alone,
+    // never the window.
+    std::string path;
+    if (WritePictureWave(window->settings.name, name, fileBytes_, &path) != 0) return 0;
+    recreationWave_ = path;
+    HostRect inner = window->plotView->GetImageRect();
+    InsetRect(&inner, 1, 1);
+    const std::string item = CommandName(name);
+    const int64_t x = int64_t(HeldToInt32(posX)) - inner.left;
+    const int64_t y = int64_t(HeldToInt32(posY)) - inner.top;
+    *out = "AddPicture(" + item + ")=" + path + ",MoveAnnotation(" + item + ")={" + std::to_string(x) + "," +
+           std::to_string(y) + "},";
     return 0;
 }
 
@@ -340,7 +393,16 @@ int32_t TextItemList::Paste(Handle block, Point mouse, const HostRect& plot) {
             TextItem* item = kind == 1 ? static_cast<TextItem*>(new (std::nothrow) PictureItem)
                                        : static_cast<TextItem*>(new (std::nothrow) Annotation);
             if (item == nullptr) break;
-            if (item->ReadClipboard(reader.At(data), dataSize, &at, first, plot) != 0 || Append(item) != 0) {
+            if (item->ReadClipboard(reader.At(data), dataSize, &at, first, plot) != 0) {
+                delete item;
+                break;
+            }
+            // Named as pasted items are, so that the recreation macro and
+            // the keywords can reach it.
+            char fresh[kTextItemNameSize];
+            MakeUniqueName(fresh);
+            item->SetName(fresh);
+            if (Append(item) != 0) {
                 delete item;
                 break;
             }
@@ -360,7 +422,18 @@ int32_t TextItemList::WriteRecreation(MacroText& macro) {
     for (TextItemNode* p = head.next; p != nullptr; p = p->next) {
         std::string keywords;
         if (int32_t error = p->item->RecreationText(&keywords)) return error;
+        if (keywords.empty()) continue;
+        // A line that reads a wave runs only when the wave came back: one
+        // missing costs that item alone, not the rest of the macro.
+        const std::string wave = p->item->RecreationWave();
+        std::string literal;
+        EscapeText(wave.c_str(), INT32_MAX, &literal, kLongestCommandString);
+        if (!wave.empty())
+            if (int32_t error = macro.AppendLine(("\tif ((exists(\"" + literal + "\") != 1) != 1)").c_str()))
+                return error;
         if (int32_t error = macro.AppendLine(("\tModifyVelmar " + keywords).c_str())) return error;
+        if (!wave.empty())
+            if (int32_t error = macro.AppendLine("\tendif")) return error;
     }
     return 0;
 }
@@ -383,18 +456,17 @@ int32_t PlotView::ReadTextItems(const uint8_t* data, int32_t size, int32_t kind)
         item = annotation;
         result = kind == 2 ? annotation->ReadRecord(data, size, swapped)
                            : annotation->ReadRecordWide(data, size, swapped);
-        if (result == 0 &&
-            (kind == 2 || !IsStandardName(annotation->name) || textItems->HasName(annotation->name))) {
-            // Older records may repeat names, a stored name that is no
-            // standard one would not survive the recreation macro, and of
-            // two items of one name the recreation macro would keep only
-            // the last: a fresh one.
-            char name[kTextItemNameSize];
-            textItems->MakeUniqueName(name);
-            annotation->SetName(name);
-        }
     } else {
         return kOutOfMemory;
+    }
+    if (result == 0 && (kind == 2 || !IsStandardName(item->name) || textItems->HasName(item->name))) {
+        // Older records may repeat names or (pictures) hold none, a stored
+        // name that is no standard one would not survive the recreation
+        // macro, and of two items of one name the recreation macro would
+        // keep only the last: a fresh one.
+        char name[kTextItemNameSize];
+        textItems->MakeUniqueName(name);
+        item->SetName(name);
     }
     if (result == 0 && textItems->Append(item) != 0) result = kOutOfMemory;
     if (result != 0) delete item;

@@ -426,6 +426,12 @@ bool TextItemList::HasName(const char* wanted) const {
     return false;
 }
 
+TextItem* TextItemList::Named(const char* wanted) const {
+    for (const TextItemNode* p = head.next; p != nullptr; p = p->next)
+        if (SameName(p->item->name, wanted)) return p->item;
+    return nullptr;
+}
+
 void TextItemList::MakeUniqueName(char out[kTextItemNameSize]) {
     for (int32_t n = Count();; ++n) {
         std::snprintf(out, kTextItemNameSize, "Lable%d", int(n));

@@ -69,6 +69,9 @@ public:
         text->clear();
         return 0;
     }
+    // A wave the item's recreation line reads, by its full path: the line
+    // runs only when the wave is there. Empty for none.
+    virtual std::string RecreationWave() const { return std::string(); }
 
     // 0, or 10030 when the name has 32 characters or more (the old name
     // then stays).
@@ -177,6 +180,9 @@ public:
     int32_t NameInUse(const char* name);
     // True when some item bears the name; the selection stays as it is.
     bool HasName(const char* name) const;
+    // The first item that bears the name, the selection left as it is; none
+    // when no item bears it.
+    TextItem* Named(const char* name) const;
     // The first free "Lable%d" from the number of items upwards.
     void MakeUniqueName(char out[kTextItemNameSize]);
     // The annotation keywords on the item of the name, or every item for
@@ -199,9 +205,9 @@ public:
     // gives -1 and no item; an unknown kind or an item that does not fit
     // the block ends the paste, the items before it staying. 0.
     int32_t Paste(Handle block, Point mouse, const HostRect& plot);
-    // One "\tModifyVelmar " line per item, in list order, with the item's
-    // recreation text (nothing after the blank for items without one): 0,
-    // or the first failure to add a line.
+    // One "\tModifyVelmar " line per item that has a recreation text, in
+    // list order (guarded by an exists() of the wave it reads, when it reads
+    // one); 0, or the first failure to add a line.
     int32_t WriteRecreation(MacroText& macro);
 
     // A click at p (port pixels) with the clip rectangle c: selects the

@@ -171,10 +171,12 @@ int32_t ResolveExportWaveName(const char* base, char* out, int32_t* suffix) {
 
 namespace {
 
+// The host's code for a name it cannot take.
+constexpr int32_t kIllegalName = 2011;
+
 // 0 when the host takes the name as it is for a wave (a liberal name of at
 // most 31 characters), else the host's code for an illegal name.
 int32_t CheckLegalWaveName(const char* name) {
-    constexpr int32_t kIllegalName = 2011;
     if (std::strlen(name) > size_t(kMaxObjectNameLength)) return kIllegalName;
     char cleaned[kObjectNameBufferSize] = "";
     std::memcpy(cleaned, name, std::strlen(name) + 1);
@@ -182,10 +184,14 @@ int32_t CheckLegalWaveName(const char* name) {
     return std::strcmp(cleaned, name) == 0 ? 0 : kIllegalName;
 }
 
+// A numbered name holds the whole base and its number: a base the host
+// would cut to make room for the number (the colour map's "_cmap" lost, the
+// map then numbered as the image) is refused as a name too long.
 int32_t CheckResolvedName(const char* base) {
     char name[kWaveNameRoom] = "";
     int32_t counter = 0;
     if (int32_t code = ResolveExportWaveName(base, name, &counter)) return code;
+    if (std::strncmp(name, base, std::strlen(base)) != 0) return kIllegalName;
     return CheckLegalWaveName(name);
 }
 
@@ -281,16 +287,17 @@ PicHandle PlotView::RecordOverlays(int32_t resolution, OverlayLayer layer) {
     return picture;
 }
 
-PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
+int32_t PlotView::MakePicture(int32_t factor, int32_t kind, PicHandle* out) {
+    *out = nullptr;
     PlotWindow* window = CurrentWindow();
-    if (engine == nullptr || (window != nullptr && window->settings.pointCloudMode)) return nullptr;
+    if (engine == nullptr || (window != nullptr && window->settings.pointCloudMode)) return kOutOfMemory;
     const int32_t pictureKind = HostPictureKind(kind);
     const int32_t resolution = factor * PhysicalScreenDpi();
     // The picture's frame is a 16-bit rectangle: a plot that, scaled, would
     // reach past it has no picture, rather than one of a wrapped size.
     const int64_t right = plotRect.left + int64_t(factor) * (plotRect.right - plotRect.left + 1);
     const int64_t bottom = plotRect.top + int64_t(factor) * (plotRect.bottom - plotRect.top + 1);
-    if (right > INT16_MAX || bottom > INT16_MAX) return nullptr;
+    if (right > INT16_MAX || bottom > INT16_MAX) return kOutOfMemory;
     if (pictureKind == kPictureMetafile) engine->Draw(kRenderIntoPort, nullptr);
 
     // The overlays are drawn as the window draws them, enlarged to the
@@ -305,12 +312,14 @@ PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
     }
     engine->SetPaneRectScaledUniform(plotRect, factor);
     // The plot is drawn as the window draws it, at the picture's size: at
-    // the window's depth, then into the picture.
+    // the window's depth, then into the picture. A drawing that fails gives
+    // no picture, and its code says why.
     OffscreenImage* plot = nullptr;
+    int32_t failure = 0;
     try {
         plot = RenderPlotImage();
-    } catch (int32_t) {
-        plot = nullptr;
+    } catch (int32_t code) {
+        failure = code != 0 ? code : kOutOfMemory;
     }
     HostRect frame = plotRect;
     frame.bottom = int16_t(bottom);
@@ -318,6 +327,7 @@ PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
     PicHandle picture = plot != nullptr ? QZOpenPicture(&frame, pictureKind, resolution, 0,
                                                         window != nullptr ? window->palette : nullptr)
                                         : nullptr;
+    if (plot != nullptr && picture == nullptr) failure = kOutOfMemory;
     if (picture != nullptr) {
         const RGBColor black{0, 0, 0};
         const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
@@ -348,7 +358,8 @@ PicHandle PlotView::MakePicture(int32_t factor, int32_t kind) {
         } catch (int32_t) {
         }
     }
-    return picture;
+    *out = picture;
+    return failure;
 }
 
 int32_t PlotView::ExportPicture(const char* fileName, int32_t kind) {
@@ -360,9 +371,9 @@ int32_t PlotView::ExportPicture(const char* fileName, int32_t kind) {
     bool open = false;
     try {
         AdvanceBusyCursor();
-        picture = MakePicture(settings.resolution, kind);
+        const int32_t made = MakePicture(settings.resolution, kind, &picture);
         SetNormalCursor();
-        if (picture == nullptr) throw int32_t(kOutOfMemory);
+        if (made != 0) throw made;
         char path[kExportPathSize] = "";
         if (int32_t code = ChooseExportFile(settings, fileName, path, &settings.pathRef, kind)) throw code;
         // A file of that name is always replaced.
@@ -476,7 +487,11 @@ int32_t PlotView::Print(int32_t direct) {
 int32_t PlotView::EditCommand(int32_t code) {
     switch (code) {
     case EventCut: DeleteSelectedItems(); break;
-    case EventCopy: CopyPicture(); break;
+    case EventCopy:
+        // A plot that cannot be drawn copies nothing, and the host's Copy
+        // answers why.
+        if (const int32_t code = CopyPicture()) throw code;
+        break;
     case EventPaste:
         PushClip();
         ClipRect(&plotRect);
@@ -495,9 +510,12 @@ int32_t PlotView::DeleteSelectedItems() {
 int32_t PlotView::CopyPicture() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return kErrorNotInitialized;
+    // Without a plot, and for the point cloud, there is no picture to copy.
+    if (engine == nullptr || window->settings.pointCloudMode) return 0;
     AdvanceBusyCursor();
-    int32_t result = 0;
-    if (PicHandle picture = MakePicture(window->exportSettings.resolution, window->exportSettings.kind)) {
+    PicHandle picture = nullptr;
+    int32_t result = MakePicture(window->exportSettings.resolution, window->exportSettings.kind, &picture);
+    if (result == 0) {
         // The host puts the picture on the clipboard in its own form; the
         // picture stays ours.
         result = CopyGraphics(picture);
@@ -556,13 +574,14 @@ int32_t PlotView::PasteItem(Handle data, int32_t kind, int32_t h, int32_t v) {
             auto* picture = new (std::nothrow) PictureItem;
             if (picture == nullptr) throw int32_t(kOutOfMemory);
             item = picture;
-            // The item keeps its own copy; the clipboard's data is the
-            // caller's.
-            const Size size = GetHandleSize(data);
-            Handle copy = NewHandle(size);
-            if (copy == nullptr) throw int32_t(kOutOfMemory);
-            std::memcpy(*copy, *data, size_t(size));
-            picture->TakePicture(reinterpret_cast<PicHandle>(copy));
+            // The clipboard holds the picture as the host's Copy wrote it (a
+            // PNG, BMP or metafile file's bytes): the item draws its own
+            // picture of them; the clipboard's data is the caller's. A
+            // picture the plug-in cannot read pastes nothing.
+            const int32_t read = picture->TakePictureFile(reinterpret_cast<const uint8_t*>(*data),
+                                                         int32_t(GetHandleSize(data)));
+            if (read == -1) throw int32_t(0);
+            if (read != 0) throw int32_t(kOutOfMemory);
         } else if (kind == kPasteText) {
             auto* note = new (std::nothrow) Annotation;
             if (note == nullptr) throw int32_t(kOutOfMemory);
@@ -572,8 +591,14 @@ int32_t PlotView::PasteItem(Handle data, int32_t kind, int32_t h, int32_t v) {
         } else {
             return 0;
         }
+        if (textItems == nullptr) throw int32_t(kOutOfMemory);
+        // Named as the Annotation button names its items, so that the
+        // recreation macro and the keywords can reach it.
+        char name[kTextItemNameSize];
+        textItems->MakeUniqueName(name);
+        item->SetName(name);
         item->SetPosition(h, v, &bounds);
-        if (textItems == nullptr || textItems->Append(item) != 0) throw int32_t(kOutOfMemory);
+        if (textItems->Append(item) != 0) throw int32_t(kOutOfMemory);
         return 0;
     } catch (int32_t code) {
         delete item;

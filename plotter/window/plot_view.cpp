@@ -478,10 +478,11 @@ int32_t PlotView::ApplyDataLimits(int32_t limitMask) {
     return -1;
 }
 
-void PlotView::SetViewAngles(double theta, double phi, int32_t which) {
+void PlotView::SetViewAngles(double theta, double phi, int32_t which, AngleDrawing drawing) {
     if (engine == nullptr) return;
     engine->SetViewAngles(theta, phi, which);
     engine->ShowAngles();
+    if (drawing == kAnglesOnly) return;
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->liveUpdate) Draw();
     else engine->redrawPending = 1;

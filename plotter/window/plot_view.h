@@ -134,8 +134,10 @@ public:
     // Prepares the data again with the window's user limits; answers -1.
     int32_t ApplyDataLimits(int32_t limitMask);
     // Gives the engine theta (bit 1) and phi (bit 2), shows them in the
-    // panel and draws or marks. Nothing without an engine.
-    void SetViewAngles(double theta, double phi, int32_t which);
+    // panel and draws or marks; with kAnglesOnly it leaves the drawing to
+    // the caller's update. Nothing without an engine.
+    enum AngleDrawing { kAnglesDrawn, kAnglesOnly };
+    void SetViewAngles(double theta, double phi, int32_t which, AngleDrawing drawing = kAnglesDrawn);
     // The engine's axis labels and contour levels go; the next drawing makes
     // them again.
     void ResetAxisLabels();
@@ -189,6 +191,12 @@ public:
     int32_t SetAnnotationAttribute(const char* name, int32_t code, const TextItemAttribute& data);
     int32_t MakeAnnotationName(char* name);
     int32_t ReportAnnotationNames();
+    // The picture item of that name takes the picture file a wave of bytes
+    // (unsigned or signed 8-bit, one dimension) holds; an item made for it
+    // lies at the plot's top-left. 0; 10029 for a wave that holds no picture
+    // file the plug-in reads; 10031 when an annotation has the name; 1
+    // without memory; 10032 without a list.
+    int32_t SetPictureItem(const char* name, WaveHandle wave);
 
     // A new 8-bit image of the plot at screen size for an output (no
     // selection frames), the view's colour table its palette: the picture
@@ -217,13 +225,17 @@ public:
     int32_t ExportColorMapWave(const char* base);
     // The plot as a picture file (kind 1 metafile, 2 bitmap, 4 PNG) at the
     // window's resolution factor: 0, -1 when the save dialog was cancelled,
-    // -2 without a picture, or the host's file error.
+    // the code of the picture that could not be made (MakePicture), or the
+    // host's file error.
     int32_t ExportPicture(const char* fileName, int32_t kind);
     // A host picture of the plot with its overlays, `factor` times the plot's
     // size, of the host picture kind that fits the export kind (6 for 2, 7
-    // for 4, else 2). None without an engine or in point-cloud mode. The
-    // caller kills it.
-    PicHandle MakePicture(int32_t factor, int32_t kind);
+    // for 4, else 2), into *picture (the caller kills it). 0; the drawing's
+    // own code when the plot cannot be drawn (10014 for flat data...); -2
+    // without an engine, in point-cloud mode, for a frame past the host's
+    // 16-bit coordinates or when the host gives no picture (*picture then
+    // stays null).
+    int32_t MakePicture(int32_t factor, int32_t kind, PicHandle* picture);
     // The plot on one page of the printer (`direct`: without the print
     // dialog, with the window's copy count), drawn as the window draws it
     // whether or not the window has drawn it since its last change; the
@@ -239,14 +251,16 @@ public:
 
     // Cut deletes the selected annotations and pictures, Copy puts a
     // picture of the plot on the clipboard, Paste waits for the mouse button
-    // and pastes at the press; other commands nothing. 0.
+    // and pastes at the press; other commands nothing. 0; a Copy that found
+    // no picture to copy throws the code that says why.
     int32_t EditCommand(int32_t code) override;
     // 1 when selected items were deleted, 0 when none was selected, 10032
     // without a list.
     int32_t DeleteSelectedItems();
     // The plot's picture (the export's resolution and kind) put on the
-    // clipboard by the host (CopyGraphics): 0 or the host's code; nothing is
-    // copied without a picture.
+    // clipboard by the host (CopyGraphics): 0 or the host's code. Without a
+    // plot, and for the point cloud, nothing is copied (0); a plot that
+    // cannot be drawn copies nothing and answers the drawing's code.
     int32_t CopyPicture();
     // The clipboard's data at the press of the mouse button inside the view:
     // the plug-in's own 'vlPD' items, else a picture, else text. 0, or the

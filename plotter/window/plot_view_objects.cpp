@@ -9,6 +9,10 @@
 #include "text_items.h"
 
 #include <orvik/variables.h>
+#include <orvik/waves.h>
+
+#include <new>
+#include <vector>
 
 namespace dalvex {
 
@@ -82,6 +86,46 @@ int32_t PlotView::MakeAnnotationName(char* name) {
 
 int32_t PlotView::ReportAnnotationNames() { return textItems != nullptr ? textItems->ReportNames() : 1; }
 
+int32_t PlotView::SetPictureItem(const char* name, WaveHandle wave) {
+    constexpr int32_t kBytesUnsigned = 72, kBytesSigned = 8;
+    if (textItems == nullptr) return kErrorNoSuchObject;
+    // The wave holds a picture file's bytes, one a point.
+    const int32_t type = GetWaveNumType(wave);
+    int32_t dimensions = 0;
+    WaveDimensionSizes sizes{};
+    if ((type != kBytesUnsigned && type != kBytesSigned) || ReadWaveDimensions(wave, &dimensions, &sizes) != 0 ||
+        dimensions != 1)
+        return kErrorBadImageWave;
+    int32_t offset = 0;
+    if (const int32_t code = GetWaveDataOffset(wave, 0, &offset)) return code;
+    // Copied out first: the wave's block may move while the picture is made.
+    const auto* data = reinterpret_cast<const uint8_t*>(*wave) + offset;
+    const std::vector<uint8_t> bytes(data, data + sizes.size[0]);
+    // The name of an annotation is not the picture's to take.
+    TextItem* named = textItems->Named(name);
+    auto* picture = dynamic_cast<PictureItem*>(named);
+    if (named != nullptr && picture == nullptr) return kErrorDuplicateName;
+    const bool made = picture == nullptr;
+    if (made) {
+        picture = new (std::nothrow) PictureItem;
+        if (picture == nullptr) return 1;
+    }
+    const int32_t read = picture->TakePictureFile(bytes.data(), int32_t(bytes.size()));
+    if (read == 0 && made) {
+        if (picture->SetName(name) != 0 || textItems->Append(picture) != 0) {
+            delete picture;
+            return 1;
+        }
+        picture->SetPosition(plotRect.left, plotRect.top, &plotRect);
+    }
+    if (read != 0) {
+        if (made) delete picture;
+        return read == -1 ? kErrorBadImageWave : 1;
+    }
+    picture->Draw(0);
+    return 0;
+}
+
 // ---- the window's forwarders ------------------------------------------------------------------
 
 void PlotWindow::MakeDrawObjectName(char* name, int32_t kind) {
@@ -127,6 +171,10 @@ int32_t PlotWindow::MakeAnnotationName(char* name) {
 
 int32_t PlotWindow::SetAnnotationAttribute(const char* name, int32_t code, const TextItemAttribute& data) {
     return plotView != nullptr ? plotView->SetAnnotationAttribute(name, code, data) : kErrorNotInitialized;
+}
+
+int32_t PlotWindow::SetPictureItem(const char* name, WaveHandle wave) {
+    return plotView != nullptr ? plotView->SetPictureItem(name, wave) : kErrorNotInitialized;
 }
 
 int32_t PlotWindow::ReportAnnotationNames() {

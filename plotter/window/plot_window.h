@@ -311,6 +311,7 @@ public:
     int32_t MakeAnnotationName(char* name);
     int32_t SetAnnotationAttribute(const char* name, int32_t code, const TextItemAttribute& data);
     int32_t ReportAnnotationNames();
+    int32_t SetPictureItem(const char* name, WaveHandle wave);
     // Tells the panel that the port grew by dx, dy pixels.
     void PortSizeChanged(int32_t dx, int32_t dy);
 

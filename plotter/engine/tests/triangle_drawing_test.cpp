@@ -81,7 +81,7 @@ TEST_F(Triangles, TriangleRowsOutOfRangeOrWithoutANumberAreLeftOutAndOnlyThreeCo
     // Four columns: refused, no surface.
     PlotEngine& four = GridEngine(2);
     EXPECT_EQ(four.triangles, nullptr);
-    EXPECT_EQ(four.BuildTriangulatedSurface(), -1);
+    EXPECT_EQ(four.BuildTriangulatedSurface(), dalvex::kErrorUnsupportedWave);
     EXPECT_EQ(four.triangles, nullptr);
     // A failed rebuild is tried again at the next drawing, which fails alike.
     EXPECT_EQ(window_->triangulationChanged, 1);

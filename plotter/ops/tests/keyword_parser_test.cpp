@@ -251,8 +251,9 @@ TEST_F(KeywordParser, CommandsSentToTheControlsAfterTheLoop) {
         int prints;       // 8221
     } cases[] = {
         {"ModifyVelmar fill=1", 0, 1, 0, 0, 0},
-        // The view angles take the place of the update.
-        {"ModifyVelmar fill=1, theta=30, phi=60", 0, 0, 0, 0, 0},
+        // The update the settings ask for follows the view angles.
+        {"ModifyVelmar fill=1, theta=30, phi=60", 0, 1, 0, 0, 0},
+        {"ModifyVelmar theta=30, phi=60", 0, 0, 0, 0, 0},
         {"ModifyVelmar rotateCloud", 0, 0, 1, 0, 0},
         {"ModifyVelmar fullUpdate", 0, 0, 0, 1, 0},
         // An error skips the after-loop actions, with /Z too.
@@ -262,6 +263,9 @@ TEST_F(KeywordParser, CommandsSentToTheControlsAfterTheLoop) {
         {"PrintVelmar", 0, 0, 0, 0, 1},
         {"PrintVelmar/C=0", 0, 0, 0, 0, 1},
         {"PrintVelmar/C=3", 0, 0, 0, 0, 1},
+        // A copy count the integer reader refuses prints nothing.
+        {"PrintVelmar/C=NaN", 716, 0, 0, 0, 0},
+        {"PrintVelmar/C=1e10", 716, 0, 0, 0, 0},
         {"PrintVelmar/X", 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -209,16 +209,20 @@ protected:
     PictureItem* p_ = nullptr;
 };
 
-TEST_F(AnnotationKeywords, TheAnnotationCodesByStarChangeAnnotationsAndLeaveThePictureAsItWas) {
+TEST_F(AnnotationKeywords, TheAnnotationCodesByStarChangeAnnotationsAndOnlyMoveThePicture) {
     const std::string before = PictureState();
     EXPECT_EQ(list_.SetAttribute("*", 1, Colour(0x1111), origin_), 0);
     EXPECT_EQ(list_.SetAttribute("*", 2, Colour(0x2222), origin_), 0);
     EXPECT_EQ(list_.SetAttribute("*", 3, Text("Courier"), origin_), 0);
     EXPECT_EQ(list_.SetAttribute("*", 4, Numbers(12.7), origin_), 0);
-    EXPECT_EQ(list_.SetAttribute("*", 5, Numbers(5, 6), origin_), 0);
     EXPECT_EQ(list_.SetAttribute("*", 8, Text("x\\ty"), origin_), 0);
     EXPECT_EQ(list_.SetAttribute("*", 9, Numbers(1), origin_), 0);
     EXPECT_EQ(PictureState(), before);
+    // The move takes the picture along, as the recreation macro's lines of
+    // pasted pictures need.
+    EXPECT_EQ(list_.SetAttribute("*", 5, Numbers(5, 6), origin_), 0);
+    EXPECT_DOUBLE_EQ(p_->posX, 15);
+    EXPECT_DOUBLE_EQ(p_->posY, 16);
     EXPECT_EQ(a_->backColor.red, 0x1111);
     EXPECT_EQ(a_->textColor.red, 0x2222);
     EXPECT_EQ(a_->font, getfnum("Courier"));

@@ -366,7 +366,7 @@ TEST_F(SettingsKeywords, WithAPlotLimitsLabelsAndAnglesAreAppliedOnceAfterTheKey
     EXPECT_EQ(theta, 30);
     EXPECT_EQ(phi, 60);
     EXPECT_EQ(CommandsSentFor(w, dalvex::kCommandShowAngles), 1);
-    EXPECT_EQ(UpdatesSent(w), 0) << "the angles take the place of the update";
+    EXPECT_EQ(UpdatesSent(w), 1) << "the update of the settings follows the angles";
 
     // A negative source type is left out and the source selected again; a
     // type the source cannot take (three waves from one matrix) answers the

@@ -148,9 +148,12 @@ TEST_F(TextItemRecords, AfterAHundredEscapesFurtherQuotesBecomeQuestionMarks) {
     EXPECT_EQ(Lines().compare(0, expected.size(), expected), 0) << Lines();
 }
 
-TEST_F(TextItemRecords, APictureGivesAnEmptyLine) {
+// A picture in a form this machine cannot draw is a grey box with nothing
+// to bring back: no line.
+TEST_F(TextItemRecords, APictureOfAnotherFormGivesNoLine) {
     ASSERT_EQ(Paste(BuildClipboardBlock({ClipItem{1, 0, 0}})), 0);
-    EXPECT_EQ(Lines(), "\tModifyVelmar \r");
+    ASSERT_EQ(List().Count(), 1);
+    EXPECT_EQ(Lines(), "");
 }
 
 TEST_F(TextItemRecords, TheAnnotationButtonKeepsNothingWhenItsDialogIsCancelled) {

@@ -7,8 +7,6 @@
 #include "modal_dialog.h"
 #include "plot_window.h"
 
-#include <cerrno>
-#include <cstdlib>
 
 namespace dalvex {
 
@@ -21,7 +19,6 @@ constexpr int32_t kTopTable = 0x400;
 constexpr int32_t kBottomTable = 0x800;
 // Every numeric type, complex ones included.
 constexpr int32_t kNumericTypes = 0xFFFF;
-constexpr int32_t kTextBytes = 256;
 // NUMCONTOURLEVELS is a 16-bit setting.
 constexpr long kMostLevels = 32767;
 
@@ -144,15 +141,13 @@ int32_t ContourDialog::Validate() {
     PlotSettings& s = plot->settings;
     SourceSlot& levelWave = plot->sources[kSlotContourLevels];
     if (autoLevels) {
-        // An empty field, 0 or less keep the number; one the 16-bit setting
-        // cannot hold is refused before anything changes.
-        char text[kTextBytes] = "";
-        GetItemText(CONTOUR_LEVEL_COUNT, text);
-        char* end = nullptr;
-        errno = 0;
-        const long count = std::strtol(text, &end, 10);
-        if (end != text && (errno == ERANGE || count > kMostLevels)) return CONTOUR_LEVEL_COUNT;
-        if (end != text && count > 0) s.numContourLevels = int16_t(count);
+        // An empty field, one that is no number, 0 or less keep the number;
+        // one the 16-bit setting cannot hold is refused before anything
+        // changes.
+        int32_t count = 0;
+        GetIntItem(CONTOUR_LEVEL_COUNT, &count);
+        if (count > kMostLevels) return CONTOUR_LEVEL_COUNT;
+        if (count > 0) s.numContourLevels = int16_t(count);
         s.useContourLevelWave = 0;
         levelWave = SourceSlot{};
     } else {

@@ -1,6 +1,7 @@
 // The panel's "Export..." and "Help" buttons: the export dialog that sets
 // how the window's plot is exported and exports it, the small dialog that
 // asks for a wave export's base name, and the plug-in's help topic.
+#include "dalvex_errors.h"
 #include "dalvex_resource_ids.h"
 #include "dialog_openers.h"
 #include "dialog_run.h"
@@ -9,21 +10,25 @@
 #include "plot_window.h"
 #include "shared_routines.h"
 
+#include <orvik/alerts.h>
 #include <orvik/history.h>
 #include <orvik_host_drawing.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace dalvex {
 
 namespace {
 
 constexpr char kHelpCommand[] = "DisplayHelpTopic \"Orvik Dalvex\"";
+constexpr char kAlertTitle[] = "Dalvex";
 constexpr int32_t kNameBytes = 256;
 // The longest base name the export settings hold.
 constexpr size_t kLongestBaseName = sizeof(ExportSettings::fileName) - 1;
 
 constexpr const char* kKindNames[] = {"2-D Wave", "Enhanced Metafile", "Bitmap", "TIFF", "PNG"};
+static_assert(std::size(kKindNames) == kExportKindCount, "\"Export As:\" offers every export kind, in order");
 // Entry n stands for n + 1 times 72 dots per inch.
 constexpr const char* kResolutionNames[] = {"72", "144", "216", "288", "360", "432", "504"};
 
@@ -134,15 +139,30 @@ public:
 
 }  // namespace
 
+namespace {
+
+// The export of the panel's button: an export that fails is told as the
+// command's failure is, in the host's alert for its code under "Dalvex"
+// (the TIFF export shows that alert itself on every route); a cancelled
+// save dialog shows nothing.
+int32_t ExportFromPanel(PlotWindow& window) {
+    const int32_t kind = window.exportSettings.kind;
+    const int32_t code = window.Export();
+    if (code != 0 && code != kCancelled && kind != kExportTiff) ShowHostErrorAlert(kAlertTitle, code);
+    return code;
+}
+
+}  // namespace
+
 int32_t OnExportButton() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return 0;
-    if (IsAltKeyDown()) return window->Export();
+    if (IsAltKeyDown()) return ExportFromPanel(*window);
     ExportDialog* dialog = new ExportDialog(*window);
     if (dialog == nullptr) return 0;
     const int32_t confirmed = dialog->result;
     delete dialog;
-    return confirmed == 1 ? window->Export() : 0;
+    return confirmed == 1 ? ExportFromPanel(*window) : 0;
 }
 
 int32_t OpenExportSettingsDialog(char* name) {

@@ -15,8 +15,11 @@
 #include <orvik/waves.h>
 #include <orvik_host_drawing.h>
 
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace dalvex {
@@ -48,13 +51,20 @@ BOOL CALLBACK CountChild(HWND, LPARAM counter) {
     return TRUE;
 }
 
-// A number of the format from the item's text; false when there is none.
-template <class T>
-bool ScanItem(HWND item, const char* format, T* value) {
+// The item's whole text as one finite number, blanks around it allowed;
+// false, with *value untouched, for an empty text, a text that only begins
+// with a number ("1e5x", "2.5 deg"), NaN or an infinity.
+bool ReadItemNumber(HWND item, double* value) {
     if (item == nullptr) return false;
     char text[kItemTextBytes] = "";
     GetWindowTextA(item, text, kItemTextBytes);
-    return std::sscanf(text, format, value) == 1;
+    char* end = nullptr;
+    const double read = std::strtod(text, &end);
+    if (end == text) return false;
+    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (*end != '\0' || !std::isfinite(read)) return false;
+    *value = read;
+    return true;
 }
 
 }  // namespace
@@ -138,28 +148,15 @@ void ModalDialog::SetItemText(int32_t item, const char* text) {
 }
 
 void ModalDialog::GetIntItem(int32_t item, int32_t* out) {
-    int value = 0;
-    if (ScanItem(Item(item), "%d", &value)) *out = value;
-}
-
-void ModalDialog::GetShortItem(int32_t item, int16_t* out) {
-    int value = 0;
-    if (ScanItem(Item(item), "%d", &value)) *out = int16_t(value);
-}
-
-void ModalDialog::GetLongItem(int32_t item, int32_t* out) {
-    long value = 0;
-    if (ScanItem(Item(item), "%ld", &value)) *out = int32_t(value);
-}
-
-void ModalDialog::GetDoubleItem(int32_t item, double* out) {
     double value = 0;
-    if (ScanItem(Item(item), "%lf", &value)) *out = value;
+    if (!ReadItemNumber(Item(item), &value)) return;
+    // Cut toward zero; beyond 32 bits held to the range's end.
+    *out = value >= 0x1p31 ? INT32_MAX : value <= -0x1p31 ? INT32_MIN : int32_t(value);
 }
 
 void ModalDialog::GetFiniteItem(int32_t item, double* out) {
     double value = 0;
-    if (ScanItem(Item(item), "%lf", &value) && std::isfinite(value)) *out = value;
+    if (ReadItemNumber(Item(item), &value)) *out = value;
 }
 
 void ModalDialog::SetLongItem(int32_t item, int32_t value) {

@@ -56,14 +56,12 @@ public:
     // At most 255 characters, into a buffer of 256 bytes.
     void GetItemText(int32_t item, char* buffer);
     void SetItemText(int32_t item, const char* text);
-    // Numbers read from the item's text; an empty text or one that holds no
-    // number leaves `out` as it was.
+    // The number the item's whole text is (blanks around it allowed): an
+    // empty text, one that is no number as a whole ("12abc", "2.5 deg"), NaN
+    // or an infinity leaves `out` as it was. GetIntItem cuts the number
+    // toward zero ("1e5" is 100000, "-2.5" is -2) and holds one beyond 32
+    // bits to the range's end.
     void GetIntItem(int32_t item, int32_t* out);
-    void GetShortItem(int32_t item, int16_t* out);
-    void GetLongItem(int32_t item, int32_t* out);
-    void GetDoubleItem(int32_t item, double* out);
-    // The same, but only a finite number is taken (a typed "nan" or "inf"
-    // leaves `out` as it was).
     void GetFiniteItem(int32_t item, double* out);
     void SetLongItem(int32_t item, int32_t value);
     void SetDoubleItem(int32_t item, double value);

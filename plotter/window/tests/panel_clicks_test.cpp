@@ -4,6 +4,7 @@
 #include "script_host.h"
 
 #include "buttons.h"
+#include "dalvex_errors.h"
 
 #include "panel_link.h"
 #include "plot_engine.h"
@@ -1277,6 +1278,162 @@ TEST_F(PanelClicks, ANumberPastThirtyTwoBitsInAStepOrCountFieldIsHeldNotCutToIts
     Script(TypeInto("panel", dalvex::kControlYLabels, "-3") + "@idle\n");
     EXPECT_EQ(w->settings.numYTicks, 0);
     EXPECT_EQ(FieldText("panel", dalvex::kControlYLabels), "0");
+}
+
+// ---- every route to an output answers the drawing's own code -------------------------------------
+
+// A drawing that fails (flat limits, a triangle wave of another shape, a
+// text image) fails every output alike, with the code that says why: the
+// update, each export kind by the keyword, by the Export dialog and by the
+// Alt-click of Export (whose failure the host shows in its alert "Dalvex"),
+// the print by keyword and by the host's Print, and the host's Copy. A plot
+// that draws gives every output. The export kinds are those the code
+// offers, and every operation of the plug-in is an output's route below or
+// named as none.
+TEST_F(PanelClicks, EveryRouteToAnOutputAnswersTheCodeOfTheDrawingsFailure) {
+    // Operations that give no output of the plot.
+    const std::set<std::string> noOutput{"CreateVelmar", "GetVelmar"};
+    const std::set<std::string> routed{"ModifyVelmar", "ExportVelmar", "PrintVelmar"};
+    for (const auto& op : plugin_->operations)
+        EXPECT_TRUE(noOutput.count(op.name) + routed.count(op.name) == 1)
+            << op.name << ": add its output routes to this table, or name it as giving none";
+
+    Script(std::string(kSources) + "@map-scratch-drive C\nMake/N=(5,2) tri2 = p\nMake/T/N=(20,20) txt = \"a\"\n");
+    const struct {
+        const char* what;
+        const char* settings;
+        int32_t code;
+    } failures[] = {
+        {"flat limits", "srcWave=m, zMin=0.5, zMax=0.5", dalvex::kErrorFlatData},
+        {"a triangle wave not N x 3", "srcWave=(x,y,z), plotType=9, TWave=tri2", dalvex::kErrorUnsupportedWave},
+        {"a text image", "srcWave=m, imageType=1, secondaryMode=2, secondWave=txt", dalvex::kErrorBadImageWave},
+        {"a plot that draws", "srcWave=m", 0},
+    };
+    const char* const kExtensions[] = {"", ".emf", ".bmp", ".tif", ".png"};
+    static_assert(std::size(kExtensions) == dalvex::kExportKindCount);
+    // A command's code, checked by the runner.
+    auto expect = [](int32_t code) {
+        return code != 0 ? "@expect-result " + std::to_string(code) + "\n" : std::string();
+    };
+    int32_t n = 0;
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        Script(std::string("CreateVelmar/N=v\nModifyVelmar factoryDefaults\nModifyVelmar ") + f.settings +
+               ", showTools, saveResolution=72\n@idle\n");
+        Script("ModifyVelmar update\n" + expect(f.code));
+        // The panel's routes answer with the host's alert: one for a
+        // failure, none for an export made.
+        auto panel = [&](const std::string& what, const std::string& lines) {
+            SCOPED_TRACE(what);
+            const size_t before = host().Alerts().size();
+            Script(lines);
+            if (f.code == 0) {
+                EXPECT_EQ(host().Alerts().size(), before);
+            } else {
+                ASSERT_EQ(host().Alerts().size(), before + 1);
+                EXPECT_EQ(host().Alerts().back().title, "Dalvex");
+                EXPECT_EQ(host().Alerts().back().code, f.code);
+            }
+        };
+        for (int32_t kind = 0; kind < dalvex::kExportKindCount; ++kind) {
+            SCOPED_TRACE("export kind " + std::to_string(kind));
+            const std::string stem = "C:f" + std::to_string(++n);
+            const std::string ext = kExtensions[kind];
+            const std::string name = kind == dalvex::kExportWave ? "w" + std::to_string(n) : stem + ext;
+            // The keyword, then the Alt-click with the settings it left, then
+            // the dialog.
+            Script("ExportVelmar/O/Q destination=" + std::to_string(kind) + ", fileName=\"" + name + "\"\n" +
+                   expect(f.code));
+            panel("Alt-click of Export", AltClickOn("v", dalvex::kControlExportButton));
+            const std::string dialogName = kind == dalvex::kExportWave ? "d" + std::to_string(n) : stem + "d" + ext;
+            panel("the Export dialog", "@answer-dialog 1103 choose 3 " + std::to_string(kind) + " type 7 \"" +
+                                           dialogName + "\" click 1\n" + ClickOn("v", dalvex::kControlExportButton));
+            if (kind == dalvex::kExportWave) {
+                EXPECT_EQ(host().CurrentFolder().FindWave("w" + std::to_string(n)) != nullptr, f.code == 0);
+            }
+        }
+        Script("PrintVelmar\n" + expect(f.code));
+        // The host's Print (with its print dialog confirmed) and Copy (the
+        // plot given the focus first).
+        host().Toolbox().printing.jobDialogAnswers.push_back(true);
+        Script("@send dalvex 532 window:v 0\n@expect-result " + std::to_string(f.code) + "\n");
+        const HostRect plot = Window("v")->plotView->plotRect;
+        Script("@clipboard TEXT text \"kept\"\n@click v " + std::to_string(plot.left + 20) + " " +
+               std::to_string(plot.top + 20) + "\n@send dalvex 522 window:v 0\n@expect-result " +
+               std::to_string(f.code) + "\n@expect-clipboard " + (f.code == 0 ? "PICT" : "TEXT 4") + "\n");
+        ASSERT_EQ(Run("ModifyVelmar/N=v quit"), 0);
+    }
+}
+
+// The Export dialog exports as the command does and says why when it
+// cannot: a wave name the host refuses and an unmapped drive give the
+// command's codes in the host's alert, and a base name whose colour map's
+// numbered name would lose its "_cmap" (cut to make room for the number,
+// then numbered as the image) is refused as a name too long, with no wave
+// written. Numbered names need room for the number: a base the command
+// takes with its map may be one the dialog refuses.
+TEST_F(PanelClicks, TheExportDialogAnswersWithTheCodeTheCommandGives) {
+    Script(std::string(kSources) + "CreateVelmar/N=v\nModifyVelmar factoryDefaults\n"
+                                   "ModifyVelmar srcWave=m, showTools, saveResolution=72\n@idle\n");
+    const std::string base31 = "abcdefghijklmnopqrstuvwxyz12345";
+    const std::string base26 = base31.substr(0, 26);
+    const struct {
+        int32_t kind;
+        std::string name;
+        int32_t command;  // ExportVelmar's code
+        int32_t dialog;   // the Export dialog's alert (0: none, the export made)
+    } cases[] = {
+        {dalvex::kExportWave, "a;b", 2011, 2011},
+        {dalvex::kExportPng, "Q:x.png", -120, -120},
+        {dalvex::kExportWave, base31, 2011, 2011},
+        {dalvex::kExportWave, base26, 0, 2011},
+        {dalvex::kExportWave, "short", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script("ExportVelmar/O/Q destination=" + std::to_string(c.kind) + ", fileName=\"" + c.name + "\"\n" +
+               (c.command != 0 ? "@expect-result " + std::to_string(c.command) + "\n" : std::string()));
+        const size_t alerts = host().Alerts().size();
+        const size_t waves = host().CurrentFolder().Waves().size();
+        Script("@answer-dialog 1103 choose 3 " + std::to_string(c.kind) + " type 7 \"" + c.name + "\" click 1\n" +
+               ClickOn("v", dalvex::kControlExportButton));
+        if (c.dialog == 0) {
+            EXPECT_EQ(host().Alerts().size(), alerts);
+            EXPECT_EQ(host().CurrentFolder().Waves().size(), waves + 2);
+            EXPECT_NE(host().CurrentFolder().FindWave(c.name + "_cmap0"), nullptr);
+        } else {
+            ASSERT_EQ(host().Alerts().size(), alerts + 1);
+            EXPECT_EQ(host().Alerts().back().code, c.dialog);
+            EXPECT_EQ(host().CurrentFolder().Waves().size(), waves);
+        }
+    }
+}
+
+// A dialog's number field is read whole: a number in exponent form is that
+// number ("1e5" past the offsets' range stops at its end, where the first
+// digit alone was taken before), and a text that only begins with a number
+// is none, which keeps the setting.
+TEST_F(PanelClicks, ADialogsNumberFieldReadsItsWholeTextOrKeepsTheSetting) {
+    Script(std::string(kSources) + "CreateVelmar/N=v\nModifyVelmar factoryDefaults\n"
+                                   "ModifyVelmar srcWave=(x,y,z), textMarkerVOffset=7, showSettings\n@idle\n");
+    PlotWindow* w = Window("v");
+    ASSERT_NE(w, nullptr);
+    // Scatter Settings, its text markers checked.
+    Script("@answer-dialog 1120 click 28 type 30 \"1e5\" type 31 \"12abc\" click 1\n" +
+           ClickOn("v", dalvex::kControlScatterButton));
+    EXPECT_EQ(w->settings.textMarkerHOffset, 32767);
+    EXPECT_EQ(w->settings.textMarkerVOffset, 7);
+    Script("@answer-dialog 1120 type 30 \" -2.5e1 \" click 1\n" + ClickOn("v", dalvex::kControlScatterButton));
+    EXPECT_EQ(w->settings.textMarkerHOffset, -25);
+
+    // The Rotation dialog's increments: "2.5 deg" is no number and keeps
+    // theta's, phi's takes the exponent form. The spin OK starts ends at
+    // the next press.
+    Script("ModifyVelmar thetaIncrement=3, phiIncrement=4, showTools\n@idle\n");
+    Script("@press-at-button-poll 2\n@answer-dialog 1112 type 3 \"2.5 deg\" type 4 \"1e1\" click 1\n" +
+           ClickOn("v", dalvex::kControlRotateButton));
+    EXPECT_EQ(w->settings.thetaIncrement, 3);
+    EXPECT_EQ(w->settings.phiIncrement, 10);
 }
 
 }  // namespace

@@ -365,7 +365,9 @@ TEST_F(PlotExport, AWindowAskedLargerThanCanBeDrawnIsHeldToTheLargestThatCanAndE
 
 TEST_F(PlotExport, APointCloudMakesNoPicture) {
     window_->settings.pointCloudMode = 1;
-    EXPECT_EQ(view_->MakePicture(1, dalvex::kExportPng), nullptr);
+    PicHandle picture = nullptr;
+    EXPECT_EQ(view_->MakePicture(1, dalvex::kExportPng, &picture), dalvex::kOutOfMemory);
+    EXPECT_EQ(picture, nullptr);
     EXPECT_EQ(Run("ExportVelmar/P=out destination=4, fileName=\"cloud.png\""), dalvex::kOutOfMemory);
     EXPECT_FALSE(drive_->Exists("out/cloud.png"));
     SetScrapData(4, kScrapTypeText, "keep");
@@ -572,9 +574,15 @@ TEST_F(PlotClipboard, PastedTextAndPicturesBecomeItemsAtThePress) {
     auto* picture = dynamic_cast<dalvex::PictureItem*>(Items()[1]);
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(picture->picture, nullptr);
-    ASSERT_EQ(size_t(GetHandleSize(reinterpret_cast<Handle>(picture->picture))), copied.size());
-    EXPECT_EQ(std::memcmp(*picture->picture, copied.data(), copied.size()), 0);
+    int32_t kept = 0;
+    const uint8_t* bytes = picture->FileBytes(&kept);
+    ASSERT_EQ(size_t(kept), copied.size());
+    EXPECT_EQ(std::memcmp(bytes, copied.data(), copied.size()), 0);
     EXPECT_EQ(picture->posX, h + 20);
+    // Its frame is the copied picture's: the plot at the export's factor.
+    const int32_t f = window_->exportSettings.resolution;
+    EXPECT_EQ(picture->rect.right - picture->rect.left, f * PlotWidth());
+    EXPECT_EQ(picture->rect.bottom - picture->rect.top, f * PlotHeight());
 
     // A press outside the plot pastes nothing.
     PressAt(int16_t(view_->bounds.right + 5), v);

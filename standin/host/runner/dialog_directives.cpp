@@ -6,6 +6,7 @@
 #include <standin/win32.h>
 
 #include <cctype>
+#include <climits>
 #include <optional>
 #include <strings.h>
 
@@ -186,6 +187,72 @@ std::string AnswerPopupDirective(ScriptRunner& s) {
     return {};
 }
 
+constexpr char kAnswerCloseUsage[] =
+    "usage: @answer-close keep|replace|discard|cancel|N [\"NAME\"] (keep 1, replace 2: keep a recreation macro "
+    "under NAME; discard 3: close without one; cancel 0: the window stays)";
+
+// The user's answer to the host's question whether to keep a closing
+// window's recreation macro, and the name confirmed with it.
+std::string AnswerCloseDirective(ScriptRunner& s) {
+    std::string error;
+    std::vector<Word> w = SplitMarkedWords(s.CurrentLine(), error);
+    if (!error.empty()) return error;
+    if (w.size() < 2 || w.size() > 3) return kAnswerCloseUsage;
+    static const std::pair<const char*, int32_t> kAnswers[] = {
+        {"cancel", 0}, {"keep", 1}, {"replace", 2}, {"discard", 3}};
+    std::optional<int32_t> answer;
+    for (const auto& [word, value] : kAnswers)
+        if (!w[1].quoted && w[1].text == word) answer = value;
+    if (!answer) {
+        std::optional<long> number = NumberIn(w[1], INT32_MIN, INT32_MAX);
+        if (!number) return "bad close answer " + w[1].text + ": " + kAnswerCloseUsage;
+        answer = int32_t(*number);
+    }
+    CloseAnswer close{*answer, std::nullopt};
+    if (w.size() == 3) {
+        if (!w[2].quoted) return "the name must be quoted, got " + w[2].text + ": " + kAnswerCloseUsage;
+        close.name = w[2].text;
+    }
+    s.host().Windows().closeAnswers.push_back(std::move(close));
+    return {};
+}
+
+constexpr char kAnswerFontUsage[] =
+    "usage: @answer-font \"FACE\" POINTS [bold] [italic], @answer-font cancel or @answer-font fail ERROR";
+
+// The user's choice in the next font dialog.
+std::string AnswerFontDirective(ScriptRunner& s) {
+    std::string error;
+    std::vector<Word> w = SplitMarkedWords(s.CurrentLine(), error);
+    if (!error.empty()) return error;
+    if (w.size() == 2 && !w[1].quoted && w[1].text == "cancel") {
+        win32::AnswerChooseFont(win32::FontAnswer::Cancel());
+        return {};
+    }
+    if (w.size() == 3 && !w[1].quoted && w[1].text == "fail") {
+        std::optional<long> code = NumberIn(w[2], 1, 0xFFFF);
+        if (!code) return "bad font dialog error " + w[2].text + ": " + kAnswerFontUsage;
+        win32::FontAnswer failed = win32::FontAnswer::Cancel();
+        failed.error = DWORD(*code);
+        win32::AnswerChooseFont(failed);
+        return {};
+    }
+    if (w.size() < 3 || w.size() > 5 || !w[1].quoted || w[1].text.empty()) return kAnswerFontUsage;
+    double points = 0;
+    if (w[2].quoted || !ParseNumber(w[2].text, points) || !(points > 0 && points <= 1638))
+        return "bad point size " + w[2].text + ": a number above 0 and at most 1638; " + kAnswerFontUsage;
+    bool bold = false, italic = false;
+    for (size_t k = 3; k < w.size(); ++k) {
+        if (!w[k].quoted && w[k].text == "bold") bold = true;
+        else if (!w[k].quoted && w[k].text == "italic") italic = true;
+        else return "bad font style " + w[k].text + ": bold or italic; " + kAnswerFontUsage;
+    }
+    const std::string style = bold && italic ? "Bold Italic" : bold ? "Bold" : italic ? "Italic" : "Regular";
+    win32::AnswerChooseFont(
+        win32::FontAnswer::Choose(w[1].text, int(points * 10 + 0.5), bold ? 700 : 400, italic, style));
+    return {};
+}
+
 std::string DescribeHanded(const CommandText& c) {
     std::string request = "request " + std::to_string(c.code);
     if (c.code == 49) request += " mode " + std::to_string(c.mode);
@@ -200,6 +267,12 @@ void ScriptRunner::RegisterDialogDirectives() {
     };
     directives_["answer-popup"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
         return AnswerPopupDirective(s);
+    };
+    directives_["answer-close"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
+        return AnswerCloseDirective(s);
+    };
+    directives_["answer-font"] = [](ScriptRunner& s, const std::vector<std::string>&) -> std::string {
+        return AnswerFontDirective(s);
     };
     directives_["dump-command-text"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @dump-command-text";

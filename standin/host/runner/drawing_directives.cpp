@@ -91,6 +91,15 @@ HWND PluginWindowNamed(const std::string& name) {
     return nullptr;
 }
 
+}  // namespace
+
+HWND ScriptWindowNamed(const std::string& name) {
+    HWND window = WindowTitled(name);
+    return window != nullptr ? window : PluginWindowNamed(name);
+}
+
+namespace {
+
 // Whether the left button will be down once the samples queued so far are
 // taken: the last queued sample's, else the button as it is.
 bool LeftButtonAfterQueue(const std::vector<win32::MouseSample>& queued) {
@@ -111,8 +120,7 @@ void ScriptRunner::RegisterDrawingDirectives() {
         if (w[1] == "screen") {
             shot = win32::SnapshotScreen();
         } else {
-            HWND window = WindowTitled(w[1]);
-            if (window == nullptr) window = PluginWindowNamed(w[1]);
+            HWND window = ScriptWindowNamed(w[1]);
             if (window == nullptr) return "no window titled or named \"" + w[1] + "\"";
             shot = win32::SnapshotWindow(window);
             if (shot.width() == 0 || shot.height() == 0) return "the window \"" + w[1] + "\" has no client area to show";
@@ -140,6 +148,24 @@ void ScriptRunner::RegisterDrawingDirectives() {
             return {};
         };
     }
+    // @key-press KEY: the key pressed and released over the window that has
+    // the focus, as the user types it.
+    directives_["key-press"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return std::string("usage: @key-press KEY, where KEY is ") + kKeyForms;
+        int code = 0;
+        if (!ParseKey(w[1], code)) return "unknown key " + w[1] + ": expected " + kKeyForms;
+        if (GetFocus() == nullptr) return "no window has the focus for the key " + w[1];
+        if (!win32::PressKey(code)) return "the key " + w[1] + " cannot reach the window that has the focus";
+        return {};
+    };
+    // @close-box WINDOW: a click on the window's close box.
+    directives_["close-box"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "usage: @close-box WINDOW";
+        HWND window = ScriptWindowNamed(w[1]);
+        if (window == nullptr) return "no window titled or named \"" + w[1] + "\"";
+        if (!win32::CloseWithCloseBox(window)) return "the window \"" + w[1] + "\" has no close box the user can reach";
+        return {};
+    };
     // @mouse X Y [down|up]: one sample in screen coordinates; without a
     // button word the left button stays as it is.
     directives_["mouse"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
@@ -181,8 +207,7 @@ void ScriptRunner::RegisterDrawingDirectives() {
     directives_["click"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
         const std::string usage = "usage: @click WINDOW X Y (the window's client coordinates)";
         if (w.size() != 4) return (w.size() < 4 ? "missing words: " : "too many words: ") + usage;
-        HWND window = WindowTitled(w[1]);
-        if (window == nullptr) window = PluginWindowNamed(w[1]);
+        HWND window = ScriptWindowNamed(w[1]);
         if (window == nullptr) return "no window titled or named \"" + w[1] + "\"";
         int x = 0, y = 0;
         if (!ParseCoordinate(w[2], x)) return "bad X coordinate \"" + w[2] + "\": " + usage;

@@ -107,6 +107,7 @@ ScriptRunner::ScriptRunner(std::vector<std::string> pluginDirectories, std::ostr
     RegisterSerialDirectives();
     RegisterOpenLayersDirectives();
     RegisterGpibDirectives();
+    RegisterClipboardDirectives();
 }
 
 std::string ScriptRunner::ScriptRelative(const std::string& path) const {
@@ -182,7 +183,7 @@ void ScriptRunner::RegisterDirectives() {
     };
     directives_["send"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         std::string error;
-        if (w.size() < 3) return "usage: @send NAME MESSAGE [ITEM...]";
+        if (w.size() < 3) return "usage: @send NAME MESSAGE [ITEM...] (an ITEM is a number or window:WINDOW)";
         Plugin* p = s.RequirePlugin(w[1], error);
         if (p == nullptr) return error;
         long message;
@@ -190,6 +191,16 @@ void ScriptRunner::RegisterDirectives() {
         // The record's message field holds 16 bits.
         if (!ParseInt(w[2], message) || message < INT16_MIN || message > INT16_MAX) return "bad message code " + w[2];
         for (size_t i = 3; i < w.size(); ++i) {
+            // window:NAME is the handle of that window, as the host gives
+            // it in window messages.
+            static const std::string kWindowItem = "window:";
+            if (w[i].compare(0, kWindowItem.size(), kWindowItem) == 0) {
+                const std::string name = w[i].substr(kWindowItem.size());
+                HWND window = ScriptWindowNamed(name);
+                if (window == nullptr) return "bad item " + w[i] + ": no window titled or named \"" + name + "\"";
+                items.push_back(int32_t(reinterpret_cast<uintptr_t>(window)));
+                continue;
+            }
             long v;
             if (!ParseInt(w[i], v)) return "bad item " + w[i];
             items.push_back(int32_t(v));

@@ -78,6 +78,7 @@ private:
     void RegisterSerialDirectives();
     void RegisterOpenLayersDirectives();
     void RegisterGpibDirectives();
+    void RegisterClipboardDirectives();
     std::string RunLine(const std::string& line);
     // One line for each dialog or message box a plug-in opened that no
     // answer was queued for, since the last look; `command` is the host
@@ -106,6 +107,11 @@ private:
     size_t popupsSeen_ = 0;
     size_t alertsSeen_ = 0;
 };
+
+// The live window a script names: the one titled exactly so (the top one
+// first, children after their parent), else the window a loaded plug-in
+// knows by that name (message 19). Null when there is none.
+HWND ScriptWindowNamed(const std::string& name);
 
 // Splits a directive line into words; "..." is one word with the escapes
 // \\ \" \t \r \n.

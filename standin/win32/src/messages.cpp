@@ -192,6 +192,19 @@ void SetWindowThread(HWND window, DWORD thread) {
 
 }  // namespace standin::win32
 
+namespace standin::win32 {
+
+// The characters of the keys a script can press.
+int KeyCharacter(WPARAM key) {
+    if (key >= 'A' && key <= 'Z') return (GetKeyState(VK_SHIFT) & 0x8000) ? int(key) : int(key - 'A' + 'a');
+    if ((key >= '0' && key <= '9') || key == VK_SPACE || key == VK_RETURN || key == VK_BACK || key == VK_TAB ||
+        key == VK_ESCAPE)
+        return int(key);
+    return -1;
+}
+
+}  // namespace standin::win32
+
 using namespace standin::win32;
 
 extern "C" {
@@ -229,6 +242,12 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) Send(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_HELP:
+        // Help a window does not give itself goes to its parent (a child)
+        // or its owner.
+        if (HWND up = (w->style & WS_CHILD) ? w->parent : w->owner; up != nullptr && Live(up) != nullptr)
+            return Send(up, WM_HELP, wParam, lParam);
         return 0;
     case WM_PAINT:
     case WM_ERASEBKGND:
@@ -310,14 +329,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) {
         return (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) ? TRUE : FALSE;
     }
-    // The characters of the keys a script can press.
-    WPARAM key = msg->wParam;
-    int c = -1;
-    if (key >= 'A' && key <= 'Z')
-        c = (GetKeyState(VK_SHIFT) & 0x8000) ? int(key) : int(key - 'A' + 'a');
-    else if ((key >= '0' && key <= '9') || key == VK_SPACE || key == VK_RETURN || key == VK_BACK ||
-             key == VK_TAB || key == VK_ESCAPE)
-        c = int(key);
+    const int c = KeyCharacter(msg->wParam);
     if (c >= 0 && msg->message == WM_KEYDOWN) PostTo(msg->hwnd, WM_CHAR, WPARAM(c), msg->lParam);
     return TRUE;
 }

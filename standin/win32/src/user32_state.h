@@ -231,6 +231,9 @@ bool PostTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // thread's queue (after other threads have run), or WM_QUIT when one is due.
 bool TakeMessage(MSG& msg, HWND filter, UINT min, UINT max, bool remove);
 void RemovePostedMessagesFor(HWND window);
+// The character a key types with the Shift key as it is (TranslateMessage's
+// WM_CHAR), or -1 for a key that types none.
+int KeyCharacter(WPARAM key);
 void KillTimersOf(HWND window);
 // Posts WM_TIMER for each timer that has come due (the clock calls it).
 void PostDueTimers();

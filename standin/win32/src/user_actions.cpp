@@ -74,6 +74,31 @@ bool TypeAtCaret(const std::string& text) {
     return true;
 }
 
+bool PressKey(int key) {
+    HWND focus = GetFocus();
+    if (focus == nullptr) {
+        AddReport(ReportKind::RefusedAction, "a key press: no window has the focus");
+        return false;
+    }
+    if (!CanActOn(focus, "a key press")) return false;
+    UserActionScope user;
+    SetKeyDown(key, true);
+    // A first press, not a repeat (lParam: repeat count 1; the release also
+    // has the previous-state and transition bits).
+    Send(focus, WM_KEYDOWN, WPARAM(key), 1);
+    const int c = KeyCharacter(WPARAM(key));
+    if (c >= 0 && Live(focus) != nullptr) Send(focus, WM_CHAR, WPARAM(c), 1);
+    if (key == VK_F1 && Live(focus) != nullptr) {
+        // F1 asks for help on the window that has the focus.
+        POINT mouse = CursorPosition();
+        HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(focus), focus, 0, mouse};
+        Send(focus, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    }
+    SetKeyDown(key, false);
+    if (Live(focus) != nullptr) Send(focus, WM_KEYUP, WPARAM(key), LPARAM(0xC0000001u));
+    return true;
+}
+
 bool Click(HWND control) {
     if (!CanActOn(control, "click")) return false;
     UserActionScope user;

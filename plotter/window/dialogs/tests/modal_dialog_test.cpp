@@ -148,20 +148,36 @@ TEST_F(Dialogs, NumberItemsKeepTheirSettingWhenEmptyAndListsFindByPrefix) {
     // Inside the dialog, through its own command (id 77).
     DuringCommand() = [](TestDialog& d) {
         int32_t whole = 5;
-        int16_t shortValue = 6;
         double real = 7.5;
         double fromEmpty = 8.25;
         int32_t missing = 11;
         d.GetIntItem(ROTATION_THETA, &whole);
-        d.GetShortItem(ROTATION_THETA, &shortValue);
-        d.GetDoubleItem(ROTATION_THETA, &real);
-        d.GetDoubleItem(ROTATION_PHI, &fromEmpty);
+        d.GetFiniteItem(ROTATION_THETA, &real);
+        d.GetFiniteItem(ROTATION_PHI, &fromEmpty);
         d.GetIntItem(55, &missing);
         EXPECT_EQ(whole, -12);
-        EXPECT_EQ(shortValue, -12);
         EXPECT_EQ(real, -12.5);
         EXPECT_EQ(fromEmpty, 8.25);
         EXPECT_EQ(missing, 11);
+        // A field is read whole or not at all: a number in exponent form is
+        // its value, a number with anything after it is none.
+        const struct {
+            const char* text;
+            int32_t integer;
+            double number;
+        } typed[] = {{"1e5", 100000, 1e5},     {" 7 ", 7, 7},          {"12abc", 5, 7.5},
+                     {"2.5 deg", 5, 7.5},       {"nan", 5, 7.5},        {"1e999", 5, 7.5},
+                     {"1e20", INT32_MAX, 1e20}, {"-3e10", INT32_MIN, -3e10}};
+        for (const auto& t : typed) {
+            SCOPED_TRACE(t.text);
+            d.SetItemText(ROTATION_PHI, t.text);
+            int32_t integer = 5;
+            double number = 7.5;
+            d.GetIntItem(ROTATION_PHI, &integer);
+            d.GetFiniteItem(ROTATION_PHI, &number);
+            EXPECT_EQ(integer, t.integer);
+            EXPECT_EQ(number, t.number);
+        }
         d.SetDoubleItem(ROTATION_PHI, 0.125);
         char text[256] = "";
         d.GetItemText(ROTATION_PHI, text);

@@ -67,6 +67,15 @@ bool TypeText(HWND control, const std::string& text);
 // the Enter key). False, with a RefusedAction report, when no window has the
 // focus or it cannot be reached.
 bool TypeAtCaret(const std::string& text);
+// A key pressed and released by the user over the window that has the
+// focus: the key goes down (GetKeyState), WM_KEYDOWN, the character it types
+// as WM_CHAR (letters, digits, space, Return, Backspace, Tab, Escape; a
+// letter in capitals while Shift is down), for F1 WM_HELP (HELPINFO_WINDOW
+// with the focused window and its id), then the key goes up and WM_KEYUP;
+// each sent through the window's procedure. Keys held with SetKeyDown (Shift,
+// Ctrl, Alt) stay held. False, with a RefusedAction report, when no window
+// has the focus or it cannot be reached.
+bool PressKey(int key);
 // A mouse click: the control takes the focus; a check box or radio button
 // changes its state; then the parent gets BN_CLICKED (STN_CLICKED for a
 // static control with SS_NOTIFY).
