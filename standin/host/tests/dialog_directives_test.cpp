@@ -3,7 +3,7 @@
 // its end from a script, popups answered by number and text, and every
 // malformed directive refused with a line that names the problem while
 // nothing is queued.
-#include "script.h"
+#include "script_failure.h"
 
 #include <standin/win32.h>
 
@@ -19,7 +19,6 @@
 
 namespace {
 
-using standin::ScriptRunner;
 using standin::TheHost;
 
 class DialogDirectivesTest : public ::testing::Test {
@@ -29,14 +28,7 @@ protected:
 
     // Runs the script; the reason the first failing line gave (empty when
     // none failed).
-    std::string Failure(const std::string& script) {
-        std::ostringstream errors;
-        std::streambuf* old = std::cerr.rdbuf(errors.rdbuf());
-        ScriptRunner runner({ORVIK_TEST_PLUGIN_DIR, ORVIK_PLUGIN_DIR}, out);
-        bool ok = runner.RunText(script, "s");
-        std::cerr.rdbuf(old);
-        return ok ? std::string() : errors.str();
-    }
+    std::string Failure(const std::string& script) { return standin::test::ScriptFailure(script, out); }
 
     std::ostringstream out;
 };

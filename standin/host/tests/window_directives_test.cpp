@@ -4,7 +4,7 @@
 // answers to the close question and the font dialog, the close box and a
 // window's handle in a message; every malformed line refused with its
 // reason and nothing done.
-#include "script.h"
+#include "script_failure.h"
 
 #include <standin/win32.h>
 
@@ -72,14 +72,7 @@ protected:
 
     // Runs the script; the reason the first failing line gave (empty when
     // none failed).
-    std::string Failure(const std::string& script) {
-        std::ostringstream errors;
-        std::streambuf* old = std::cerr.rdbuf(errors.rdbuf());
-        ScriptRunner runner({ORVIK_TEST_PLUGIN_DIR, ORVIK_PLUGIN_DIR}, out);
-        bool ok = runner.RunText(script, "s");
-        std::cerr.rdbuf(old);
-        return ok ? std::string() : errors.str();
-    }
+    std::string Failure(const std::string& script) { return standin::test::ScriptFailure(script, out); }
 
     std::ostringstream out;
 };
