@@ -9,6 +9,7 @@
 // (or saves where it saves); the files outside stay untouched and unread
 // (a decoy read fails the load; a good file found outside would load).
 #include <file_bytes.h>
+#include <script_text.h>
 
 #include <script.h>
 
@@ -28,11 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Replace(std::string text, const std::string& what, const std::string& with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
+using loaders_test::Replace;
 
 // A name as a string literal of the script language.
 std::string Quoted(const std::string& name) { return "\"" + Replace(name, "\\", "\\\\") + "\""; }

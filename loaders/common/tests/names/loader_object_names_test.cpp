@@ -10,6 +10,7 @@
 // comes to report in another variable is swept with that name too; every
 // load operation of every loader plug-in must have its cases here.
 #include <file_bytes.h>
+#include <script_text.h>
 
 #include <script.h>
 
@@ -32,11 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Replace(std::string text, const std::string& what, const std::string& with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
+using loaders_test::Replace;
 
 std::string Upper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));

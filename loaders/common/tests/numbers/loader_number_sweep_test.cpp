@@ -16,6 +16,7 @@
 // one the operation takes. Every operation the loaders register and every
 // dialog of theirs with an Edit item is in the tables here.
 #include <file_bytes.h>
+#include <script_text.h>
 
 #include <driver_failures.h>
 #include <script.h>
@@ -235,11 +236,7 @@ std::string Fill(std::string text, const std::string& flags, const std::string& 
     return text;
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
+using loaders_test::Replace;
 
 void SweepOperation(const Operation& op) {
     Session session(op.plugin, op.files);
