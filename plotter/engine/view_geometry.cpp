@@ -99,14 +99,18 @@ int32_t PlotEngine::LabelRoom() {
         room = 0;
     }
     // Then as much more as the x and y numbers need to stand inside the
-    // pane, within the same bound: a number below the plot comes up by at
-    // least 0.45 of the room added (half of it, less the share of the plot
-    // below its origin).
+    // pane, when they can within the same bound: a number below the plot
+    // comes up by at least 0.45 of the room added (half of it, less the
+    // share of the plot below its origin). Numbers that cannot (a plot
+    // placed off the pane's middle, ticks 100 pixels long) leave the room
+    // as the z numbers have it.
+    int32_t grown = room;
     for (int32_t pass = 0; pass < kRoomPasses; ++pass) {
-        const int64_t past = FlatNumbersPastPane(room);
-        if (past <= 0) break;
-        room = int32_t(std::min<int64_t>(room + past * 9 / 4 + 1, std::max(room, most)));
-        if (room >= most) break;
+        const int64_t past = FlatNumbersPastPane(grown);
+        if (past <= 0) return grown;
+        const int64_t more = grown + past * 9 / 4 + 1;
+        if (more > most) break;
+        grown = int32_t(more);
     }
     return room;
 }

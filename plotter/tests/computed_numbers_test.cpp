@@ -407,6 +407,18 @@ TEST_F(ComputedNumbers, AnAxisFarOffScreenDrawsNothingInside) {
     EXPECT_EQ(far.Differing(farNoDot), 0u);
 }
 
+// Markers of points far above and below the plot (zScale=1e4) draw nothing
+// inside it, however large: the picture is that of the same plot without
+// markers.
+TEST_F(ComputedNumbers, MarkersFarOffScreenDrawNothingInside) {
+    Script("Make/N=4/D fx = p, fy = p * p, fz = floor(p / 2)");
+    const std::string lines = "ModifyVelmar srcWave=(fx, fy, fz), plotType=5, zScale=1e4, marker=0, markerSize=";
+    const Picture large = Drawn("large", lines + "32767");
+    const Picture none = Drawn("none", lines + "0");
+    ASSERT_GT(large.pixels.size(), 0u);
+    EXPECT_EQ(large.Differing(none), 0u);
+}
+
 // Wire-frame lines stretched far past the screen (and past 32 bits of
 // pixels) are drawn along their own slope: scaled up so far that every line
 // across the plot is all but vertical, the picture is the same at a scale a
