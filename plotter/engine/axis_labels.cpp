@@ -124,7 +124,7 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
             double far = axis == 1 ? xAxisEnd : yAxisEnd;
             if (far == lo) far = hi;
             if (hi >= lo && (data > hi || data < lo)) result = kOutsideDataLimits;
-            p = (data - lo) / (far - lo);
+            p = SpanFraction(data, lo, far);
             margin = axis == 1 ? settings.noTicksX : settings.noTicksY;
             const bool thetaInside = theta > 90 && theta < 270;
             placement = (thetaInside && IsTopEdge(edge)) || (!thetaInside && !IsTopEdge(edge)) ? kPlaceBelow
@@ -186,6 +186,11 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
     number->ComputeBounds();
     QZSetRect(&tick->rect, HeldPixel(pth), HeldPixel(ptv), HeldPixel(poh), HeldPixel(pov));
     InsetRect(&tick->rect, -2, -2);
+    if (joiningFlatNumbers && axis != 3) {
+        const HostRect r = number->rect, f = flatNumbers;
+        flatNumbers = {std::min(f.top, r.top), std::min(f.left, r.left), std::max(f.bottom, r.bottom),
+                       std::max(f.right, r.right)};
+    }
 
     if (width != nullptr) *width = number->TextWidth() + HeldInt(length / mf, -INT16_MAX, INT16_MAX, 0);
     if (outRect != nullptr) {
@@ -251,6 +256,16 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
         start /= scale;
         end /= scale;
     }
+    // A range of data spanning the doubles passes the largest double
+    // before it is divided by its power of ten, and may still pass it
+    // without one: it is taken again from the divided ends, else in halves,
+    // its steps those of half the range in half as many parts.
+    if (!std::isfinite(range)) range = end - start;
+    double halves = 1;
+    if (!std::isfinite(range)) {
+        range = end / 2 - start / 2;
+        halves = 2;
+    }
     const double largest = std::max(std::fabs(start), std::fabs(end));
     UpdateViewTrig();
     int32_t axis = 0, side = 0;
@@ -283,7 +298,7 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
             n = std::min(n, std::max(t, columns) + 1);
             while (n > 1) {
                 --n;
-                NiceTickStep(n, range, &decimals, &step, largest);
+                NiceTickStep(n / halves, range, &decimals, &step, largest);
                 const int32_t u = HeldCount(w / ((digits + decimals + 1) * fontH * mf), kMostTicks);
                 if (n <= u || n <= t) break;
             }
@@ -292,14 +307,14 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
     if (axis == 1) xExponent = exponent;
     if (axis == 2) yExponent = exponent;
 
-    NiceTickStep(n, range, &decimals, &step, largest);
+    NiceTickStep(n / halves, range, &decimals, &step, largest);
     HostRect last{};
     // A step of 0 (a zero range or count) or one that is not a number gives
     // no tick: the count below would be meaningless.
     if (step != 0 && std::isfinite(step)) {
         double first = std::floor(start / step) * step;
         if (skipFirst) first += step;
-        const int32_t count = HeldCount(range / step, kMostTicks + 2);
+        const int32_t count = HeldCount(range / step * halves, kMostTicks + 2);
         double stop = end - trim * step;
         double from = start;
         if (from > stop) std::swap(from, stop);
@@ -312,9 +327,13 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
             // Along the data from the start: the x and y edges end at the
             // far line of the drawn grid.
             double span = range;
-            if (axis == 1) span = xAxisEnd / scale - start;
-            if (axis == 2) span = yAxisEnd / scale - start;
-            const double a = (start + pLo * span - first) / step, b = (start + pHi * span - first) / step;
+            if (axis == 1) span = xAxisEnd / scale / halves - start / halves;
+            if (axis == 2) span = yAxisEnd / scale / halves - start / halves;
+            auto stepsTo = [&](double part) {
+                if (halves == 1) return (start + part * span - first) / step;
+                return (start / 2 - first / 2 + part * span) / step * 2;
+            };
+            const double a = stepsTo(pLo), b = stepsTo(pHi);
             iFirst = HeldInt(std::floor(std::min(a, b)) - 1, 0, iLast, 0);
             iLast = HeldInt(std::ceil(std::max(a, b)) + 1, iFirst, iLast, iFirst);
             if (pLo > pHi) iLast = iFirst - 1;
@@ -364,15 +383,18 @@ int32_t PlotEngine::BuildTickLabels(int32_t* measured) {
     }
     // The wall grid is made again from the z ticks.
     if (settings.grids && (settings.ticks & (64 | 32)) != 0) DeleteContourLevels();
+    // The z numbers that gave way to the plot are left out with their
+    // ticks; their values still make the wall grid.
+    const int32_t zNumbers = (labelsLeftOut & kZNumbersLeftOut) != 0 ? 1 : 0;
     if (settings.ticks & 64)
         PlaceTickValues(settings.highTripZ, settings.lowTripZ, zMin, zMax, settings.numZTicks, 64, &widestZ64Label, 0,
-                        0, 0);
+                        0, zNumbers);
     if (settings.ticks & 32)
         PlaceTickValues(settings.highTripZ, settings.lowTripZ, zMin, zMax, settings.numZTicks, 32, &widestZ32Label, 0,
-                        0, 0);
+                        0, zNumbers);
     if (measuringLabels && measured != nullptr) {
         int32_t room = std::max(settings.ticks & 64 ? widestZ64Label : 0, settings.ticks & 32 ? widestZ32Label : 0);
-        if (settings.axisLabels != 0 || settings.axisLabelUnits != 0) {
+        if ((settings.axisLabels != 0 || settings.axisLabelUnits != 0) && (labelsLeftOut & kZTitlesLeftOut) == 0) {
             const int32_t c = ExponentTitleWidth();
             if (((settings.axisLabels | settings.axisLabelUnits) & 0x60) != 0) room += 2 * c + 10;
         }
@@ -572,7 +594,7 @@ void PlotEngine::DrawAxisTitles() {
     RGBForeColor(&labels);
     for (int32_t edge : {64, 32}) {
         const int32_t bit = edge == 64 ? 0x40 : 0x20;
-        if ((bits & bit) == 0) continue;
+        if ((bits & bit) == 0 || (labelsLeftOut & kZTitlesLeftOut) != 0) continue;
         double h1, v1, h2, v2;
         GetEdgeEnds(edge, nullptr, nullptr, nullptr, &h1, &v1, &h2, &v2);
         const int32_t v = HeldPixel(originV - ((v1 + v2) / 2) / mf);

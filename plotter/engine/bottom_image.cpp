@@ -177,7 +177,7 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
     } else {
         FindValueRange(reader.Data(), int32_t(int64_t(n0) * n1), reader.NumType(), &zMin, &zMax);
     }
-    double scale = zMax == zMin ? kFlatScale : kTopIndex / (zMax - zMin);
+    double scale = zMax == zMin ? kFlatScale : SpanFactor(zMin, zMax, kTopIndex);
     double offset = 0;
     if (settings.reverseColorMap) {
         scale = -scale;
@@ -241,7 +241,7 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
             }
             // The low byte: values beyond the range fall on the table's
             // other entries, as the page describes (a wrap kept on purpose).
-            *out = uint8_t(Truncate((value - zMin) * scale + offset));
+            *out = uint8_t(Truncate(ScaledFromLow(value, zMin, scale) + offset));
         }
     }
     HSetState(wave, state);

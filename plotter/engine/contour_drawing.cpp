@@ -25,7 +25,6 @@ int32_t PlotEngine::DrawContourPaths(double height, const RGB16& colour, int32_t
     // A single ring round a bump is the store's only path (index 0); it is
     // drawn like any other.
     if (contourPaths == nullptr || contourPaths->LastPathIndex() < 0) return -1;
-    const PlotSettings& settings = EngineSettings();
     gSetForegroundColor(&colour);
 
     // The view in hand is put back afterwards as it was.
@@ -48,18 +47,28 @@ int32_t PlotEngine::DrawContourPaths(double height, const RGB16& colour, int32_t
         if (colourByLevel && colorArray != nullptr && colours > 0) {
             const int32_t key = contourPaths->GetPathLevel(path);
             double v = NAN;
-            if (contourLevels != nullptr && key >= 0 && key < settings.numContourLevels) v = contourLevels[key + 1];
+            if (contourLevels != nullptr && key >= 0 && key < contourLevelCount) v = contourLevels[key + 1];
             // Levels outside the Z range (a level wave's values) take the
             // end colours rather than reading past the table.
             gSetForegroundColor(&colorArray->colors[HeldIndex((v + 1) * 0.5 * (colours - 1), colours)]);
         }
         double x = 0, y = 0;
         HeldPath line;
+        // A point on the pixel the line reached last adds nothing: dense
+        // levels put many points of a path on one pixel.
+        int16_t lastH = 0, lastV = 0;
+        bool onPixel = false;
         for (int32_t i = 0; contourPaths->GetPoint(path, i, &x, &y) == 0; ++i) {
             double h = 0, v = 0;
             Project((x - cx) * sx, (y - cy) * sy, z, &h, &v);
-            if (i == 0) line.Start(originH + h, originV - v);
-            else line.To(originH + h, originV - v);
+            const double ph = originH + h, pv = originV - v;
+            const bool inBand = ph >= kGuardLow && ph <= kGuardHigh && pv >= kGuardLow && pv <= kGuardHigh;
+            if (i > 0 && onPixel && inBand && HeldPixel(ph) == lastH && HeldPixel(pv) == lastV) continue;
+            if (i == 0) line.Start(ph, pv);
+            else line.To(ph, pv);
+            onPixel = inBand && i > 0;
+            lastH = HeldPixel(ph);
+            lastV = HeldPixel(pv);
         }
     }
 

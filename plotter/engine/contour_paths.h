@@ -75,4 +75,19 @@ int32_t StoreContourPoint(double x, double y, int32_t code, int32_t level, PlotE
 int32_t TraceContours(const double* values, int32_t rowLength, int32_t nx, int32_t ny, const double* levels,
                       int32_t levelCount, PlotEngine* engine);
 
+// Up to this many contour levels are followed as given; of more, only
+// those whose lines lie a pixel or more apart somewhere (KeepLevelsApart).
+constexpr int32_t kLevelsAlwaysTraced = 256;
+
+// Of `count` levels (in the values' units), those a picture can tell apart
+// on the nx by ny grid of values (row after row) whose cells are at most
+// cellX by cellY pixels across: a level is left out when no grid value lies
+// between it and a lower level kept and, on every grid edge both cross,
+// they cross less than a pixel apart, so that its lines lie within a pixel
+// of that level's. The levels kept stay in their order at the front of the
+// array; answers their count (all of them up to kLevelsAlwaysTraced, or
+// without cells of a size).
+int32_t KeepLevelsApart(double* levels, int32_t count, const double* values, int32_t nx, int32_t ny, double cellX,
+                        double cellY);
+
 }  // namespace dalvex

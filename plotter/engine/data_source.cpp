@@ -434,9 +434,9 @@ void DataSource::EqualizeAxes() {
     switch (sourceType) {
     case kSourceMatrixZ:
         x0 = s0.offset[0];
-        x1 = s0.offset[0] + (s0.size[0] - 1) * s0.delta[0];
+        x1 = DimensionPlace(s0.offset[0], s0.delta[0], s0.size[0] - 1);
         y0 = s0.offset[1];
-        y1 = s0.offset[1] + (s0.size[1] - 1) * s0.delta[1];
+        y1 = DimensionPlace(s0.offset[1], s0.delta[1], s0.size[1] - 1);
         z0 = s0.valueMin;
         z1 = s0.valueMax;
         break;
@@ -452,16 +452,17 @@ void DataSource::EqualizeAxes() {
     }
     // Spans as lengths, so that a negative scaling delta still counts by its
     // size.
-    const double dx = std::fabs(x1 - x0), dy = std::fabs(y1 - y0), dz = std::fabs(z1 - z0);
+    // Half spans and middles, so that data spanning the doubles keep finite
+    // limits.
+    const double dx = std::fabs(HalfSpan(x0, x1)), dy = std::fabs(HalfSpan(y0, y1)), dz = std::fabs(HalfSpan(z0, z1));
     enum { kX, kY, kZ } longest = dx > dy ? kX : kY;
-    double span = longest == kX ? dx : dy;
-    if (dz > span) {
+    double h = longest == kX ? dx : dy;
+    if (dz > h) {
         longest = kZ;
-        span = dz;
+        h = dz;
     }
-    const double h = span / 2;
     auto centred = [h](double a, double b, double* lo, double* hi) {
-        const double centre = (a + b) / 2;
+        const double centre = Middle(a, b);
         *lo = centre - h;
         *hi = centre + h;
     };

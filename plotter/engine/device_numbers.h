@@ -36,19 +36,58 @@ inline double ToUnitRange(double v, double lo, double hi) {
     return (v / 2 - lo / 2) / (hi / 2 - lo / 2) * 2.0 - 1.0;
 }
 
-// The factor 2 / (hi - lo) of ToUnitRange, finite where the span passes
-// the largest double (its half is taken instead, and the factor halved).
-inline double UnitRangeFactor(double lo, double hi) {
-    if (std::isfinite(hi - lo)) return 2.0 / (hi - lo);
-    return 1.0 / (hi / 2 - lo / 2);
+// top / (hi - lo): the factor that takes lo .. hi onto 0 .. top, finite
+// where the span passes the largest double (its half is taken instead, over
+// half the top).
+inline double SpanFactor(double lo, double hi, double top) {
+    if (std::isfinite(hi - lo)) return top / (hi - lo);
+    return top / 2 / (hi / 2 - lo / 2);
 }
 
+// (v - lo) * factor with a factor of SpanFactor: v on the scale it makes,
+// the distance from lo taken in halves where it passes the largest double.
+inline double ScaledFromLow(double v, double lo, double factor) {
+    if (std::isfinite(v - lo)) return (v - lo) * factor;
+    return (v / 2 - lo / 2) * factor * 2;
+}
+
+// The factor 2 / (hi - lo) of ToUnitRange, finite where the span passes
+// the largest double.
+inline double UnitRangeFactor(double lo, double hi) { return SpanFactor(lo, hi, 2.0); }
+
 // (v - lo) * factor - 1 with a factor of UnitRangeFactor: v mapped into
-// -1 .. 1, the distance from lo taken in halves where it passes the
-// largest double.
-inline double ByUnitRangeFactor(double v, double lo, double factor) {
-    if (std::isfinite(v - lo)) return (v - lo) * factor - 1.0;
-    return (v / 2 - lo / 2) * factor * 2.0 - 1.0;
+// -1 .. 1.
+inline double ByUnitRangeFactor(double v, double lo, double factor) { return ScaledFromLow(v, lo, factor) - 1.0; }
+
+// lo + (hi - lo) * k / n, the point k n-ths of the way from lo to hi,
+// finite where the span or its k-fold passes the largest double (for k
+// from 0 to n).
+inline double PartOfSpan(double lo, double hi, double k, double n) {
+    const double span = hi - lo;
+    if (std::isfinite(span) && std::isfinite(span * k)) return lo + span * k / n;
+    const double half = (hi / 2 - lo / 2) / n * k;
+    return lo + half + half;
+}
+
+// offset + k * delta, the place of point k of a dimension's scaling,
+// finite wherever it lies within the doubles though k * delta may pass
+// them (a wave scaled across nearly all of them).
+inline double DimensionPlace(double offset, double delta, double k) {
+    const double place = offset + k * delta;
+    if (std::isfinite(place) || !std::isfinite(offset) || !std::isfinite(delta)) return place;
+    return (offset / 2 + k * (delta / 2)) * 2;
+}
+
+// The middle of a and b, and half the span from a to b, both finite for any
+// two finite numbers (and exactly (a + b) / 2 and (b - a) / 2 wherever
+// those are finite).
+inline double Middle(double a, double b) {
+    if (std::isfinite(a + b)) return (a + b) / 2;
+    return a / 2 + b / 2;
+}
+inline double HalfSpan(double a, double b) {
+    if (std::isfinite(b - a)) return (b - a) / 2;
+    return b / 2 - a / 2;
 }
 
 // The most ticks an edge is given: an output is at most 32767 pixels across.

@@ -155,9 +155,10 @@ void PlotEngine::DrawFrame() {
     const double zb = settings.frameBase * zh;
     const double xc = -xh * settings.xCenter, yc = -yh * settings.yCenter;
     const RGB16 colour = FrameColour(settings);
-    // The dot's side in pixels; the half extent is negative, its size is
-    // what counts.
-    const int32_t dotSide = HeldInt(std::fabs(yh * settings.arrowSize / 100 / 2), 0, INT16_MAX, 0);
+    // The dot's side in pixels, from the y half extent in pixels (plot units
+    // over the mask factor), so that the dots keep their size whatever the
+    // mask factor; the half extent is negative, its size is what counts.
+    const int32_t dotSide = HeldInt(std::fabs(yh * inverseMask * settings.arrowSize / 100 / 2), 0, INT16_MAX, 0);
     auto axis = [&](double x1, double y1, double z1, double x2, double y2, double z2, bool dotAtFirst,
                     const RGB16& dotColour) {
         double h1, v1, h2, v2;

@@ -64,7 +64,7 @@ void SourceZRange(const DataSource& s, double* lo, double* hi) {
 // The first and last value of a dimension of the scaling.
 void DimensionRange(const WaveSlot& s, int32_t d, double* lo, double* hi) {
     *lo = s.offset[d];
-    *hi = s.offset[d] + (s.size[d] - 1) * s.delta[d];
+    *hi = DimensionPlace(s.offset[d], s.delta[d], s.size[d] - 1);
 }
 
 void MapBlock(double* v, int64_t count, double lo, double hi) {

@@ -322,6 +322,9 @@ public:
     // The contour level values: -2 first, then the levels in normalised Z.
     // 0, or 1 without memory.
     int32_t BuildContourLevelValues();
+    // The most a grid cell of the contours spans in the window's pixels
+    // along x and along y, in any view.
+    void ContourCellPixels(double* cellX, double* cellY) const;
     // The triangles of the triangle plot types: triangulated from the
     // scattered points (mode 1) or read from the rows of the triangle wave
     // (mode 2). 0, -1 for a triangle wave without 3 columns, -2 without
@@ -503,6 +506,13 @@ public:
     // 11.
     // The room the tick labels took at the last layout.
     int32_t labelMargin = 0;
+    // The labels that gave way to the plot at the last layout (LeftOut
+    // bits), and while the layout measures where the x and y numbers
+    // reach, the rectangle round them.
+    enum LeftOut : int32_t { kZTitlesLeftOut = 1, kZNumbersLeftOut = 2, kFlatNumbersLeftOut = 4 };
+    int32_t labelsLeftOut = 0;
+    bool joiningFlatNumbers = false;
+    HostRect flatNumbers{};
     int32_t horizonFirst = 0;
     int32_t horizonLast = 0;
     int32_t waterfallMode = 0;
@@ -554,6 +564,10 @@ public:
     ContourPathStore* contourPaths = nullptr;
     TriangulatedSurface* triangles = nullptr;
     double* contourLevels = nullptr;
+    // The levels followed (the first of contourLevels after its marker) and
+    // the grid cell's largest size in pixels they were chosen for.
+    int32_t contourLevelCount = 0;
+    double contourCellX = 0, contourCellY = 0;
     // 20. (triangle drawing buffers)
     // 21. The segment in hand and the height colours.
     double segmentStartZ = 0, segmentEndZ = 0;
@@ -623,6 +637,8 @@ private:
     void NormalizeRawZ();
     void NormalizeRawXYZ();
     int32_t MeasureLabelMargin();
+    int32_t LabelRoom();
+    int32_t FlatNumbersPastPane(int32_t margin);
     void SetLineWidthPen();
 
     // ---- layers drawn by the other parts of the engine ----

@@ -40,6 +40,13 @@ constexpr int32_t kTriangleShading = 8;
 constexpr int32_t kDropLinesOwnColour = 1;
 // Debug bit: the loop index beside each marker.
 constexpr int32_t kDebugPointNumbers = 2;
+// How far a marker's pen reaches past its half size (the widest line, and
+// a pixel each way), and a text marker's text past its place, in its size:
+// as many characters as a text of a wave holds, none wider than the size.
+constexpr double kMarkerPenReach = 102;
+constexpr double kMostTextReach = 256;
+// The host's own text size, for a size of 0 or below.
+constexpr int32_t kLargestHostTextSize = 72;
 
 bool AnyNaN(double x, double y, double z) { return std::isnan(x) || std::isnan(y) || std::isnan(z); }
 
@@ -153,6 +160,17 @@ int32_t PlotEngine::DrawScatter() {
     const bool depthColour = depthCue && !((settings.plotType & kPlotFilledTriangles) &&
                                            (settings.triangleColorMode & kTriangleShading));
 
+    // The pane, and how far past a marker's half size its pen, its text and
+    // the text's offsets reach.
+    const double paneMiddleH = (double(paneRect.left) + paneRect.right) / 2;
+    const double paneMiddleV = (double(paneRect.top) + paneRect.bottom) / 2;
+    const double paneHalfWidth = (double(paneRect.right) - paneRect.left) / 2;
+    const double paneHalfHeight = (double(paneRect.bottom) - paneRect.top) / 2;
+    const double reachBeyond = kMarkerPenReach * std::max(outputFactorH, outputFactorV) +
+                               (textMarkers ? std::fabs(double(textOffsetH)) + std::fabs(double(textOffsetV)) +
+                                                  kMostTextReach * std::max(kLargestHostTextSize, int32_t(textSize))
+                                            : 0);
+
     for (int32_t i = 0; i < source->pointCount; ++i) {
         double x, y, z;
         int32_t row = i;
@@ -179,8 +197,15 @@ int32_t PlotEngine::DrawScatter() {
         }
         gSetForegroundColor(&colour);
 
+        // A marker (and its text) is drawn round the pen's place, held to the
+        // guard band: one that cannot reach the plot from where it lies is
+        // left out, rather than drawn from the band's edge into the plot.
+        const double mh = originH + ph * inverseMask, mv = originV - pv * inverseMask;
         const double t = size * outputFactorH;
-        MoveTo(HeldPixel(originH + ph * inverseMask), HeldPixel(originV - pv * inverseMask));
+        if (!(std::fabs(mh - paneMiddleH) <= paneHalfWidth + reachBeyond + std::fabs(t) &&
+              std::fabs(mv - paneMiddleV) <= paneHalfHeight + reachBeyond + std::fabs(t)))
+            continue;
+        MoveTo(HeldPixel(mh), HeldPixel(mv));
         markers.DrawSizedMarker(marker, t, &lastSize);
 
         if (textMarkers) {

@@ -79,14 +79,21 @@ int32_t PlotEngine::BuildContourLevelValues() {
         int32_t size = 0, format = 0, complex = 0;
         if (DescribeNumType(GetWaveNumType(levelWave), &size, &format, &complex) != 0 || complex)
             return kErrorBadImageWave;
+        // Every point of the wave is a level, in the order of its points
+        // (a matrix column after column); a wave of no points has none, and
+        // the surface is drawn without contours.
         int32_t dims = 0;
         WaveDimensionSizes sizes;
-        if (ReadWaveDimensions(levelWave, &dims, &sizes) != 0 || dims < 1) return 1;
-        n = sizes.size[0];
-        if (n > INT16_MAX) n = INT16_MAX;
+        if (int32_t result = ReadWaveDimensions(levelWave, &dims, &sizes)) return result;
+        n = std::clamp(GetWavePointCount(levelWave), int32_t(0), int32_t(INT16_MAX));
         settings.numContourLevels = int16_t(n);
         for (int32_t i = 0; i < n; ++i) {
-            const int32_t indices[4] = {i, 0, 0, 0};
+            int32_t indices[4] = {0, 0, 0, 0};
+            for (int32_t d = 0, rest = i; d < std::min(dims, int32_t(4)); ++d) {
+                const int32_t size = std::max(sizes.size[d], int32_t(1));
+                indices[d] = rest % size;
+                rest /= size;
+            }
             double v[2] = {0, 0};
             if (ReadWavePoint(levelWave, indices, v) != 0) v[0] = NAN;
             fromLevels.push_back(SpanFraction(v[0], zMin, zMax) * 2 - 1);
@@ -119,10 +126,27 @@ int32_t PlotEngine::ComputeContours() {
     if (int32_t code = BuildContourLevelValues()) return code;
     if (int64_t(nx) * ny > source->valueCount) return 0;
     AdvanceBusyCursor();
-    TraceContours(values, nx, nx, ny, contourLevels + 1, settings.numContourLevels, this);
+    ContourCellPixels(&contourCellX, &contourCellY);
+    contourLevelCount =
+        KeepLevelsApart(contourLevels + 1, settings.numContourLevels, values, nx, ny, contourCellX, contourCellY);
+    TraceContours(values, nx, nx, ny, contourLevels + 1, contourLevelCount, this);
     SetNormalCursor();
     window.contoursChanged = 0;
     return 0;
+}
+
+void PlotEngine::ContourCellPixels(double* cellX, double* cellY) const {
+    // The window's plot area at its largest (no room taken by labels): the
+    // floor spans the frame factor times 0.62 of its width along x and along
+    // y, and a length on the floor shows at most sqrt(1 + aspect^2) times
+    // as long in any view. Exports draw the window's lines.
+    const double width = (labelRect.right - labelRect.left) * 0.94, height = (labelRect.bottom - labelRect.top) * 0.9;
+    const double frameFactor = EngineSettings().frameFactor;
+    const double frame = std::min(frameFactor, 1.0);
+    const double stretch = width > 0 ? std::sqrt(1 + (height / width) * (height / width)) : 0;
+    const double floor = frame * 0.62 * width * stretch;
+    *cellX = nx > 1 ? floor / (nx - 1) : 0;
+    *cellY = ny > 1 ? floor / (ny - 1) : 0;
 }
 
 int32_t PlotEngine::BuildTriangulatedSurface() {

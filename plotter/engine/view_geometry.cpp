@@ -3,6 +3,7 @@
 // screen origin and the linear projection every drawing routine uses.
 #include "plot_engine.h"
 
+#include "contour_paths.h"
 #include "dalvex_errors.h"
 #include "data_source.h"
 #include "device_numbers.h"
@@ -26,9 +27,14 @@ constexpr double kDegree = 0.017453292;
 // The plot area is this part of the layout rectangle.
 constexpr double kPlotWidthPart = 0.94;
 constexpr double kPlotHeightPart = 0.9;
-// A plot area smaller than this in either direction (labels eating a small
-// pane) cannot be laid out.
+// A plot area smaller than this in either direction cannot be laid out.
 constexpr int32_t kSmallestPlot = 2;
+// The room for labels round the plot takes at most this part of the
+// window's pane along its smaller side; the labels give way beyond it.
+constexpr int32_t kMostLabelRoomPart = 2;
+// How often the room is grown for the x and y numbers to stand inside the
+// pane (each time by what the last measure found them past it).
+constexpr int32_t kRoomPasses = 3;
 constexpr int32_t kFirstPointType = 5;
 
 // Lines of a decimated dimension: every step-th point, the last one
@@ -47,14 +53,23 @@ HostRect ScaledRect(const HostRect& r, double fx, double fy) {
 
 int32_t PlotEngine::Layout() {
     if (preparationError != 0) return preparationError;
-    const PlotSettings& settings = EngineSettings();
+    PlotWindow& window = EngineWindow();
+    const PlotSettings& settings = window.settings;
+    // Levels left out for lines a pixel apart are chosen again for a window
+    // of another size.
+    if (settings.numContourLevels > kLevelsAlwaysTraced && contourPaths != nullptr) {
+        double cellX = 0, cellY = 0;
+        ContourCellPixels(&cellX, &cellY);
+        if (cellX != contourCellX || cellY != contourCellY) window.contoursChanged = 1;
+    }
     innerRect = paneRect;
+    labelsLeftOut = 0;
     if (settings.drawTicks) {
         // The room is what the labels of these settings take, measured at
         // every layout: a view that has no labels to measure (theta 90 has
         // no height for z labels) gets none, whatever an earlier view took,
         // so that the picture is the same however the settings came.
-        int32_t margin = std::max(MeasureLabelMargin(), int32_t(0));
+        const int32_t margin = LabelRoom();
         labelMargin = margin;
         const int64_t insetH = TruncateToInt64(margin * outputFactorH / 2);
         const int64_t insetV = TruncateToInt64(margin * outputFactorV / 2);
@@ -65,6 +80,63 @@ int32_t PlotEngine::Layout() {
     }
     yScale = 1.0;
     return ComputeScales(nullptr);
+}
+
+int32_t PlotEngine::LabelRoom() {
+    // Measured over the window's own pane whatever the output, so that every
+    // output of a plot gives its labels the same room and leaves out the
+    // same ones. The plot keeps at least half the pane's smaller side: the
+    // z titles, then the z numbers give way where they would take more.
+    const int32_t most = std::min(labelRect.right - labelRect.left, labelRect.bottom - labelRect.top) /
+                         kMostLabelRoomPart;
+    int32_t room = std::max(MeasureLabelMargin(), int32_t(0));
+    if (room > most) {
+        labelsLeftOut |= kZTitlesLeftOut;
+        room = std::max(MeasureLabelMargin(), int32_t(0));
+    }
+    if (room > most) {
+        labelsLeftOut |= kZNumbersLeftOut;
+        room = 0;
+    }
+    // Then as much more as the x and y numbers need to stand inside the
+    // pane, when they can within the same bound: a number below the plot
+    // comes up by at least 0.45 of the room added (half of it, less the
+    // share of the plot below its origin). Numbers that cannot (a plot
+    // placed off the pane's middle, ticks 100 pixels long) leave the room
+    // as the z numbers have it.
+    int32_t grown = room;
+    for (int32_t pass = 0; pass < kRoomPasses; ++pass) {
+        const int64_t past = FlatNumbersPastPane(grown);
+        if (past <= 0) return grown;
+        const int64_t more = grown + past * 9 / 4 + 1;
+        if (more > most) break;
+        grown = int32_t(more);
+    }
+    return room;
+}
+
+int32_t PlotEngine::FlatNumbersPastPane(int32_t room) {
+    HostRect inner = labelRect;
+    InsetRect(&inner, int16_t(room / 2), int16_t(room / 2));
+    const HostRect saved = innerRect;
+    innerRect = inner;
+    int32_t past = 0;
+    if (ComputeScales(&inner) == 0) {
+        const int32_t savedRebuild = labelsNeedRebuild;
+        labelsNeedRebuild = 1;
+        measuringLabels = 1;
+        joiningFlatNumbers = true;
+        flatNumbers = {INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
+        BuildTickLabels(nullptr);
+        joiningFlatNumbers = false;
+        measuringLabels = 0;
+        labelsNeedRebuild = savedRebuild;
+        const HostRect f = flatNumbers, pane = labelRect;
+        if (f.top <= f.bottom)
+            past = std::max({pane.top - f.top, f.bottom - pane.bottom, pane.left - f.left, f.right - pane.right, 0});
+    }
+    innerRect = saved;
+    return past;
 }
 
 int32_t PlotEngine::MeasureLabelMargin() {
@@ -84,7 +156,7 @@ int32_t PlotEngine::ComputeScales(const HostRect* rect) {
     const HostRect& r = rect != nullptr ? *rect : innerRect;
     const int32_t width = Held32((r.right - r.left) * kPlotWidthPart);
     const int32_t height = Held32((r.bottom - r.top) * kPlotHeightPart);
-    if (width < kSmallestPlot || height < kSmallestPlot) return kErrorTooFewLines;
+    if (width < kSmallestPlot || height < kSmallestPlot) return kErrorEmptyRectangle;
 
     int32_t stepX = std::max(xStep, 1), stepY = std::max(yStep, 1);
     int32_t linesX = 2, linesY = 2;
@@ -140,8 +212,8 @@ int32_t PlotEngine::ComputeScales(const HostRect* rect) {
     yStride = nx * yStep;
     SetCornerReferences();
     if (!pointType) {
-        yAxisEnd = yMin + double((lineCountY - 1) * yStep) * (yMax - yMin) / (ny - 1);
-        xAxisEnd = xMin + double((lineCountX - 1) * xStep) * (xMax - xMin) / (nx - 1);
+        yAxisEnd = PartOfSpan(yMin, yMax, double(int64_t(lineCountY - 1) * yStep), ny - 1);
+        xAxisEnd = PartOfSpan(xMin, xMax, double(int64_t(lineCountX - 1) * xStep), nx - 1);
     } else {
         xAxisEnd = xMax;
         yAxisEnd = yMax;

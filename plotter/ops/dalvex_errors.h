@@ -13,6 +13,7 @@ enum DalvexError : int32_t {
     kErrorNotInitialized = 10004,     // no plot window; a window that could not be built
     kErrorHostTooOld = 10006,         // start-up on a host older than 3.13
     kErrorFlatData = 10014,
+    kErrorEmptyRectangle = 10015,     // a plot area too small to hold a plot
     kErrorBadSourceWave = 10017,
     kErrorWaveExists = 10019,
     kErrorOutsideLimits = 10020,

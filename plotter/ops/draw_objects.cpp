@@ -5,6 +5,7 @@
 
 #include "dalvex_errors.h"
 #include "macro_text.h"
+#include "plot_object_names.h"
 #include "text_escape.h"
 #include "text_items.h"
 
@@ -333,7 +334,7 @@ DrawObjectList::~DrawObjectList() {
 
 DrawObject* DrawObjectList::Find(const char* name) const {
     for (DrawObject* o = first; o != nullptr; o = o->next)
-        if (std::strcmp(o->name, name) == 0) return o;
+        if (SameObjectName(o->name, name)) return o;
     return nullptr;
 }
 
@@ -409,7 +410,7 @@ int32_t DrawObjectList::Kill(const char* name, int32_t kinds) {
     DrawObject** link = &first;
     while (*link != nullptr) {
         DrawObject* o = *link;
-        if ((o->Kind() & kinds) != 0 && (every || std::strcmp(o->name, name) == 0)) {
+        if ((o->Kind() & kinds) != 0 && (every || SameObjectName(o->name, name))) {
             *link = o->next;
             delete o;
         } else {
@@ -491,8 +492,10 @@ int32_t DrawObjectList::ReadItem(const void* data, int32_t size) {
     }
     object->flags = (word & kOrderBits) | kind;
     // A stored name that is no standard one would not survive the
-    // recreation macro's command text: the object gets a name of its own.
-    if (!IsStandardName(object->name)) MakeUniqueName(kind, object->name);
+    // recreation macro's command text, and one that another object has
+    // (in any case) would make its line change that object: the object
+    // gets a name of its own.
+    if (!IsStandardName(object->name) || Find(object->name) != nullptr) MakeUniqueName(kind, object->name);
     Append(object);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "dalvex_entry.h"
 #include "dalvex_errors.h"
 #include "operations.h"
+#include "plot_object_names.h"
 #include "plot_window.h"
 #include "shared_routines.h"
 
@@ -36,8 +37,6 @@ enum : int32_t {
 };
 
 void CopyName(char* to, const char* from) { CopyTextCut(to, kNameBufferSize, from); }
-
-bool SameNameNoCase(const char* a, const char* b) { return CompareNoCase(a, b) == 0; }
 
 HWND PointerToHwnd(int32_t item) { return reinterpret_cast<HWND>(uintptr_t(uint32_t(item))); }
 
@@ -160,7 +159,7 @@ void PlotWindowManager::MakeUniqueWindowName(char* name) {
     for (;;) {
         bool clash = false;
         for (WindowListNode* n = head_->next; n != nullptr && !clash; n = n->next)
-            clash = n->window != nullptr && SameNameNoCase(n->window->settings.name, candidate.c_str());
+            clash = n->window != nullptr && SameObjectName(n->window->settings.name, candidate.c_str());
         if (!clash) break;
         const size_t underscore = candidate.rfind('_');
         const std::string tail = underscore == std::string::npos ? "" : candidate.substr(underscore + 1);
@@ -218,20 +217,20 @@ PlotWindow* PlotWindowManager::FindByName(const char* name) {
     SetCurrentWindow(nullptr);
     if (name == nullptr) return nullptr;
     for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
-        if (n->window != nullptr && SameNameNoCase(n->window->settings.name, name)) return n->window;
+        if (n->window != nullptr && SameObjectName(n->window->settings.name, name)) return n->window;
     return nullptr;
 }
 
 bool PlotWindowManager::NameInUse(const char* name) const {
     for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
-        if (n->window != nullptr && SameNameNoCase(n->window->settings.name, name)) return true;
+        if (n->window != nullptr && SameObjectName(n->window->settings.name, name)) return true;
     return false;
 }
 
 HWND PlotWindowManager::HwndByName(const char* name) {
     if (name == nullptr) return nullptr;
     for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
-        if (n->window != nullptr && SameNameNoCase(n->window->settings.name, name)) return n->window->Hwnd();
+        if (n->window != nullptr && SameObjectName(n->window->settings.name, name)) return n->window->Hwnd();
     return nullptr;
 }
 

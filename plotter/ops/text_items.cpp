@@ -1,6 +1,7 @@
 #include "text_items.h"
 
 #include "dalvex_errors.h"
+#include "plot_object_names.h"
 #include "plot_view.h"
 #include "plot_window.h"
 #include "shared_routines.h"
@@ -23,16 +24,6 @@
 namespace dalvex {
 
 namespace {
-
-// Names compared as the host compares them: ASCII letters upper-cased.
-bool SameName(const char* a, const char* b) {
-    char x[kTextItemNameSize + 1]{}, y[kTextItemNameSize + 1]{};
-    std::strncpy(x, a, kTextItemNameSize);
-    std::strncpy(y, b, kTextItemNameSize);
-    MakeUpperCase(x);
-    MakeUpperCase(y);
-    return std::strcmp(x, y) == 0;
-}
 
 // A position or distance in whole pixels, truncated. Beyond a million
 // pixels every distance already reaches past the host's 16-bit coordinates,
@@ -247,7 +238,7 @@ int32_t TextItemList::Append(TextItem* item) {
         for (int32_t n = Count();; ++n) {
             std::snprintf(name, sizeof name, "Lable%d", int(n));
             bool taken = false;
-            for (TextItemNode* p = head.next; p != nullptr && !taken; p = p->next) taken = SameName(p->item->name, name);
+            for (TextItemNode* p = head.next; p != nullptr && !taken; p = p->next) taken = SameObjectName(p->item->name, name);
             if (!taken) break;
         }
         item->SetName(name);
@@ -403,7 +394,7 @@ TextItem* TextItemList::FindByName(const char* wanted) {
         return last;
     }
     for (TextItemNode* p = head.next; p != nullptr; p = p->next) {
-        if (SameName(p->item->name, wanted)) {
+        if (SameObjectName(p->item->name, wanted)) {
             p->item->Select();
             return p->item;
         }
@@ -414,7 +405,7 @@ TextItem* TextItemList::FindByName(const char* wanted) {
 
 int32_t TextItemList::NameInUse(const char* wanted) {
     for (TextItemNode* p = head.next; p != nullptr; p = p->next) {
-        if (SameName(p->item->name, wanted)) return 0;
+        if (SameObjectName(p->item->name, wanted)) return 0;
         p->item->Deselect();
     }
     return 1;
@@ -422,7 +413,7 @@ int32_t TextItemList::NameInUse(const char* wanted) {
 
 bool TextItemList::HasName(const char* wanted) const {
     for (const TextItemNode* p = head.next; p != nullptr; p = p->next)
-        if (SameName(p->item->name, wanted)) return true;
+        if (SameObjectName(p->item->name, wanted)) return true;
     return false;
 }
 

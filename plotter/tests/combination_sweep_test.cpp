@@ -32,16 +32,27 @@
 //   only an end colour appears: the picture is that of a wide range on the
 //   same side of the data, and no colour between the colour table's two
 //   ends shows;
-// - a window drawn after another window shows what it shows alone.
+// - a window drawn after another window shows what it shows alone;
+// - nothing is drawn inside the plot by what lies far outside it: the plot
+//   moved up by 2^30 pixels (16384 turns of the 16 bits a device coordinate
+//   holds, within 32 bits; through its vertical centre, a number no keyword
+//   gives) lies wholly outside, and the plot area shows its background
+//   alone, where a coordinate that wrapped would bring the plot back in (a
+//   point cloud, drawn into the picture's pixels, and a plot reaching that
+//   far, such as zScale=1e300, are not moved);
+// - tick numbers on one edge that show in the plot area never overlap.
 // CI runs a sample of fixed seeds; ORVIK_WHOLE_SWEEP=1 runs the whole
 // sweep, ORVIK_SWEEP_SEED=N the one seed, ORVIK_SWEEP_SEEDS=A-B the seeds A
 // to B. A failing case prints the script that reproduces it with
 // orvik-standin.
 #include "script_host.h"
 
+#include "axis_labels.h"
 #include "keyword_table.h"
+#include "label_items.h"
 #include "plot_engine.h"
 #include "screen_resolution.h"
+#include "text_items.h"
 
 #include <sweep.h>
 
@@ -630,6 +641,11 @@ protected:
         // The outputs leave the window's picture as it was.
         standin::win32::PumpMessages();
         if (!Same(Shown("alone"), alone)) Fail(c, "the outputs changed the window's picture");
+        if (const std::string overlap = OverlappingTickNumbers(w); !overlap.empty())
+            Fail(c, "tick numbers overlap: " + overlap);
+        if (refusal.empty() && !c.pointCloud)
+            if (const std::string inside = DrawnFromFarOutside(w, tag); !inside.empty())
+                Fail(c, "the plot moved 2^30 pixels out of the window still draws inside it: " + inside);
 
         // Off a colour range with colorClip=0, only its end colour: the same
         // picture as a wide range on that side of the data.
@@ -661,6 +677,82 @@ protected:
                         other.lines);
         }
         CloseWindows(true);
+    }
+
+    // The first two tick numbers of one edge that show in the plot area and
+    // whose rectangles overlap, as text; empty when none do. The numbers
+    // are the window's last drawing's (those far off the plot stand at the
+    // edge of the coordinates a device takes, on top of each other).
+    static std::string OverlappingTickNumbers(PlotWindow* w) {
+        const dalvex::PlotEngine* e = w->plotView->engine;
+        if (e == nullptr || e->AxisLabels() == nullptr) return "";
+        const HostRect pane = e->paneRect;
+        std::map<int32_t, std::vector<HostRect>> byEdge;
+        for (dalvex::TextItemNode* n = e->AxisLabels()->First(); n != nullptr; n = n->next) {
+            const auto* tick = dynamic_cast<const dalvex::LeaderLabel*>(n->item);
+            if (tick == nullptr || tick->Attached() == nullptr) continue;
+            const HostRect r = tick->Attached()->rect;
+            if (r.right > pane.left && r.left < pane.right && r.bottom > pane.top && r.top < pane.bottom)
+                byEdge[tick->edgeBit].push_back(r);
+        }
+        for (auto& [edge, rects] : byEdge) {
+            // Along the edge's longer direction on the screen, a number can
+            // overlap only its neighbours in that order and those as long.
+            std::sort(rects.begin(), rects.end(), [](const HostRect& a, const HostRect& b) {
+                return a.top != b.top ? a.top < b.top : a.left < b.left;
+            });
+            for (size_t i = 0; i < rects.size(); ++i)
+                for (size_t j = i + 1; j < rects.size() && rects[j].top < rects[i].bottom; ++j) {
+                    const HostRect& a = rects[i];
+                    const HostRect& b = rects[j];
+                    if (std::max(a.left, b.left) < std::min(a.right, b.right)) {
+                        char text[160];
+                        std::snprintf(text, sizeof text,
+                                      "edge %d, %zu numbers: (%d, %d, %d, %d) and (%d, %d, %d, %d)", int(edge),
+                                      rects.size(), a.left, a.top, a.right, a.bottom, b.left, b.top, b.right,
+                                      b.bottom);
+                        return text;
+                    }
+                }
+        }
+        return "";
+    }
+
+    // The window drawn again with its plot moved 2^30 pixels up (its
+    // vertical centre, in percent of half the plot's height, at 2^30 pixels
+    // to within one), then put back: the pixels inside the plot area in
+    // another colour than its background, as text; empty when there are
+    // none (the picture is then kept as <tag>_far.png), or when the box
+    // reaches half as far from its middle.
+    std::string DrawnFromFarOutside(PlotWindow* w, const std::string& tag) {
+        constexpr double kShift = 1073741824.0;
+        const dalvex::PlotEngine* e = w->plotView->engine;
+        if (e == nullptr || e->plotHeight <= 0 || e->maskFactor <= 0) return "";
+        const double reach = (std::fabs(e->vz) * e->zHalf + std::fabs(e->vx * e->xHalfExtent) +
+                              std::fabs(e->vy * e->yHalfExtent)) / e->maskFactor;
+        // (A plot area below 100 pixels high would need a centre past 32 bits.)
+        if (!(reach < kShift / 2) || kShift * 200 / e->plotHeight > INT32_MAX) return "";
+        const int32_t centre = w->settings.vCenter;
+        w->settings.vCenter = int32_t(std::lround(kShift * 200 / e->plotHeight));
+        Run("ModifyVelmar update");
+        standin::win32::PumpMessages();
+        const gfx::Surface far = Shown("alone");
+        w->settings.vCenter = centre;
+        // Inside the frame: the pane the plot's background fills.
+        const gfx::Rgb background = far.ColorAt(3, 3);
+        size_t n = 0;
+        int x0 = -1, y0 = -1;
+        for (int y = 3; y < far.height() - 3; ++y)
+            for (int x = 3; x < far.width() - 3; ++x) {
+                const gfx::Rgb p = far.ColorAt(x, y);
+                if (p.r == background.r && p.g == background.g && p.b == background.b) continue;
+                if (n++ == 0) x0 = x, y0 = y;
+            }
+        if (n == 0) return "";
+        gfx::WritePng(far, drive_->Native(tag + "_far.png"));
+        char text[96];
+        std::snprintf(text, sizeof text, "%zu pixels, the first at (%d, %d)", n, x0, y0);
+        return text;
     }
 
     void Note(const std::string& tag, const std::string& output, const std::string& window, const std::string& file,
@@ -751,6 +843,12 @@ TEST_F(CombinationSweep, CoarserPrintOfFineShadingShowsTheWindow) {
 // - 421: bold underlined tick labels in a PNG file at 360 dots per inch
 //   were thinner than the window's (the host's font kept bold strokes and
 //   the underline a pixel wide at any size);
+// - 154: markers of size 32767 far off the plot were drawn from the edge of
+//   the coordinates a device takes, across the plot (seen with the plot
+//   moved far out);
+// - 143: a box shrunk to nothing (frameFactor 5e-324) with tick labels: a z
+//   tick count not held to its edge's room would put them on top of each
+//   other;
 // and seeds of pictures the comparison took for faults:
 // - 718: Smoother Fill seen from straight below, whose colours change at
 //   every pixel of the window, printed at 72 dots per inch in fewer of
@@ -761,8 +859,8 @@ TEST_F(CombinationSweep, CoarserPrintOfFineShadingShowsTheWindow) {
 // - 194: Fill seen straight from above under cell frames 100 pixels wide,
 //   a picture of two straight edges, taken for one resampled.
 const uint32_t kSampleSeeds[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  15,  17,  64,  103,
-                                 144, 154, 194, 224, 230, 413, 416, 421, 476, 490, 601, 602, 603, 605, 607, 608,
-                                 667, 718, 743};
+                                 143, 144, 154, 194, 224, 230, 413, 416, 421, 476, 490, 601, 602, 603, 605, 607,
+                                 608, 667, 718, 743};
 
 // The whole sweep's seeds: 1 to this.
 constexpr uint32_t kWholeSweepSeeds = 1000;

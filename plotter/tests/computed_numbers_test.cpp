@@ -8,6 +8,8 @@
 // before.
 #include "script_host.h"
 
+#include "panel_link.h"
+
 #include <sweep.h>
 
 #include <standin/host_drawing.h>
@@ -240,14 +242,10 @@ TEST_F(ComputedNumbers, ARefusedDrawingLeavesTheAreaErasedThroughRepaintsAndPrin
         const char* lines;
         const char* code;
     };
-    Script("Make/N=80/D hx = 1e300 * px[p], hy = 1e300 * py[p], hz = 1e300 * pz[p]");
     const Case cases[] = {
         {"odd imageType on scattered data",
          "ModifyVelmar srcWave=(px, py, pz), plotType=5, drawTicks=1, ticksLength=100, imageType=1", "10029"},
-        {"every point tripped away",
-         "ModifyVelmar srcWave=(hx, hy, hz), plotType=7, highTripZ=1.7e308, highTripY=-1.7e308, drawTicks=1, "
-         "ticksLength=100",
-         "10025"},
+        {"limits that leave no range", "ModifyVelmar srcWave=bump, drawTicks=1, zMin=0.5, zMax=0.5", "10014"},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -291,16 +289,32 @@ TEST_F(ComputedNumbers, TriangleColoursFollowTheirOwnWindow) {
 }
 
 // Data spanning nearly the whole double range draw as the same data scaled
-// down (the normalised heights are the same): no flat surface, no hole; and
-// drawing objects placed in such data land where they do in the smaller
-// data.
+// down (the normalised heights are the same): no flat surface, no hole; the
+// image on the base plane in the colours of the smaller data's; tick
+// numbers on every axis where the smaller data have them (x scaled to
+// +-5e306); and drawing objects placed in such data land where they do in
+// the smaller data.
 TEST_F(ComputedNumbers, DataSpanningTheDoublesDrawAsSmallerData) {
     struct Case {
         const char* name;
-        const char* make;   // the data as % times a shape, for % = 1.7e308 and 1e300
+        const char* make;   // the data as % times a shape, for % = 1.7e308 and the smaller scale
         const char* lines;  // % likewise
+        const char* smaller = "1e300";
+        const char* larger = "1.7e308";
     };
     const Case cases[] = {
+        {"base image", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)",
+         "ModifyVelmar srcWave=big, imageType=1, palette=Rainbow"},
+        // The same tick numbers, shown divided by 1e306 and by 1e300.
+        {"z tick numbers", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)",
+         "ModifyVelmar srcWave=big, drawTicks=1", "1.7e302"},
+        // x from -% in 39 steps of % / 19.5 (the last place is past the
+        // doubles' reach of 39 times a step).
+        {"x tick numbers", "Make/O/N=(40,30)/D big = bump[p][q]\nSetScale/P x -%, % / 19.5, \"\", big",
+         "ModifyVelmar srcWave=big, drawTicks=1", "1.7e302"},
+        // The span is finite, the last drawn line's place (39 times it) not.
+        {"x tick numbers of a finite span", "Make/O/N=(40,30)/D big = bump[p][q]\nSetScale/I x -%, %, \"\", big",
+         "ModifyVelmar srcWave=big, drawTicks=1", "5e300", "5e306"},
         {"matrix", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=3"},
         {"wire frame", "Make/O/N=(40,30)/D big = % * (2 * bump[p][q] - 1)", "ModifyVelmar srcWave=big, plotType=2"},
         {"three waves", "Make/O/N=400/D bx = % * px[p], by = % * py[p], bz = % * (2 * pz[p] - 1)",
@@ -319,10 +333,10 @@ TEST_F(ComputedNumbers, DataSpanningTheDoublesDrawAsSmallerData) {
                 text.replace(at, 1, s);
             return text;
         };
-        Script(scaled(c.make, "1.7e308"));
-        const Picture a = Drawn("h" + std::to_string(i), scaled(c.lines, "1.7e308"));
-        Script(scaled(c.make, "1e300"));
-        const Picture b = Drawn("l" + std::to_string(i), scaled(c.lines, "1e300"));
+        Script(scaled(c.make, c.larger));
+        const Picture a = Drawn("h" + std::to_string(i), scaled(c.lines, c.larger));
+        Script(scaled(c.make, c.smaller));
+        const Picture b = Drawn("l" + std::to_string(i), scaled(c.lines, c.smaller));
         ++i;
         ASSERT_GT(a.pixels.size(), 0u);
         // A pixel or two may round the other way.
@@ -391,6 +405,18 @@ TEST_F(ComputedNumbers, AnAxisFarOffScreenDrawsNothingInside) {
     ASSERT_GT(far.pixels.size(), 0u);
     EXPECT_GT(centre.Differing(centreNoDot), 0u);
     EXPECT_EQ(far.Differing(farNoDot), 0u);
+}
+
+// Markers of points far above and below the plot (zScale=1e4) draw nothing
+// inside it, however large: the picture is that of the same plot without
+// markers.
+TEST_F(ComputedNumbers, MarkersFarOffScreenDrawNothingInside) {
+    Script("Make/N=4/D fx = p, fy = p * p, fz = floor(p / 2)");
+    const std::string lines = "ModifyVelmar srcWave=(fx, fy, fz), plotType=5, zScale=1e4, marker=0, markerSize=";
+    const Picture large = Drawn("large", lines + "32767");
+    const Picture none = Drawn("none", lines + "0");
+    ASSERT_GT(large.pixels.size(), 0u);
+    EXPECT_EQ(large.Differing(none), 0u);
 }
 
 // Wire-frame lines stretched far past the screen (and past 32 bits of
@@ -471,6 +497,125 @@ TEST_F(ComputedNumbers, DrawingObjectsFarPastTheScreenKeepTheirEdges) {
         ASSERT_GT(near.Count(green), 100u);
         EXPECT_LT(near.Differing(far), near.pixels.size() / 1000);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's panel control, shown in the first view of the panel that
+// shows it: the lines that click it.
+std::string ClickOn(dalvex::PlotWindow* w, int32_t id) {
+    dalvex::Control* c = w != nullptr ? dalvex::Control::FindById(w->rootControl, id) : nullptr;
+    if (c == nullptr) return "# no control " + std::to_string(id) + "\n";
+    return "@click " + std::string(w->settings.name) + " " + std::to_string((c->bounds.left + c->bounds.right) / 2) +
+           " " + std::to_string((c->bounds.top + c->bounds.bottom) / 2) + "\n";
+}
+
+// The pixels of the picture in the colour.
+std::vector<std::pair<int, int>> Where(const Picture& p, gfx::Rgb c) {
+    std::vector<std::pair<int, int>> at;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const gfx::Rgb& q = p.pixels[size_t(y) * p.width + x];
+            if (q.r == c.r && q.g == c.g && q.b == c.b) at.push_back({x, y});
+        }
+    return at;
+}
+
+// Levels taken from a wave chosen in the Contour Settings dialog: a wave of
+// no points traces no level and the surface is drawn as without contours;
+// every point of a 2-D wave is a level, as every point of a 1-D wave of the
+// same values is.
+TEST_F(ComputedNumbers, ALevelWaveGivesEachOfItsPointsAsALevel) {
+    Script("Make/N=3/D lv = 0.25 * (p + 1)\nMake/N=0/D none\nMake/N=(2,3)/D square = 0.125 * (p + 2 * q + 1)\n"
+           "Make/N=6/D flat = 0.125 * (p + 1)\n");
+    auto withLevels = [&](const std::string& name, const std::string& wave, const char* code) {
+        Script("CreateVelmar/N=" + name + "\nModifyVelmar srcWave=bump, contour=1, palette=Rainbow, showSettings\n@idle\n");
+        // "Use Wave for Levels:" with lv chosen, then the wave of the case.
+        Script("@answer-dialog 1122 click 7 choose 9 \"lv\" click 1\n" +
+               ClickOn(Window(name), dalvex::kControlContourButton) + "ModifyVelmar contourLevelWave=" + wave +
+               "\nModifyVelmar update\n@expect-result " + code + "\n");
+        return Shown(name);
+    };
+    const Picture plain = Drawn("plain", "ModifyVelmar srcWave=bump, palette=Rainbow, showSettings");
+    const Picture empty = withLevels("noLevels", "none", "0");
+    ASSERT_GT(plain.pixels.size(), 0u);
+    EXPECT_EQ(empty.Differing(plain), 0u);
+    ASSERT_NE(Window("noLevels"), nullptr);
+    EXPECT_EQ(Window("noLevels")->settings.numContourLevels, 0);
+    const Picture square = withLevels("squareLevels", "square", "0");
+    ASSERT_NE(Window("squareLevels"), nullptr);
+    EXPECT_EQ(Window("squareLevels")->settings.numContourLevels, 6);
+    const Picture flat = withLevels("flatLevels", "flat", "0");
+    EXPECT_GT(flat.Differing(plain), 0u);
+    EXPECT_EQ(square.Differing(flat), 0u);
+}
+
+// Tick numbers too wide for the window give way to the plot, which is drawn:
+// 17-character numbers of heights near 1e15 at 30 points, and the z titles
+// in the smallest window. Labels that fit are drawn.
+TEST_F(ComputedNumbers, TickNumbersGiveWayToThePlot) {
+    Script("Make/N=(40,30)/D high = 1e15 + 50 * bump[p][q]");
+    const gfx::Rgb red{255, 0, 0}, green{0, 255, 0};
+    const std::string lines = "ModifyVelmar srcWave=high, drawTicks=1, labelsRGB=(0,65535,0), ";
+    struct Case {
+        const char* name;
+        const char* lines;
+        bool zNumbers;  // the z numbers are drawn
+    } const cases[] = {
+        {"10 points", "tickLabelSize=10", true},
+        {"30 points", "tickLabelSize=30", false},
+        {"smallest window, titled", "axisLabels=0x60\nModifyVelmar windowWidth=390, windowHeight=261", false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "t" + std::to_string(i++);
+        Script("CreateVelmar/N=" + name + "\n" + lines + c.lines + "\nModifyVelmar update\n@expect-result 0\n");
+        const Picture p = Shown(name);
+        EXPECT_GT(p.Count(red), p.pixels.size() / 50) << "the surface is drawn";
+        // The z numbers stand beside the box, left and right of the plot's
+        // middle third.
+        size_t beside = 0;
+        for (const auto& [x, y] : Where(p, green)) beside += x < p.width / 3 || x > 2 * p.width / 3 ? y < p.height * 2 / 3 : 0;
+        EXPECT_EQ(beside > 0, c.zNumbers) << beside;
+    }
+}
+
+// Without z tick numbers, the x and y numbers and the surface's near corner
+// stand inside the plot area, clear of its frame, as with them.
+TEST_F(ComputedNumbers, TheNumbersDrawnStandInsideThePlotArea) {
+    const gfx::Rgb green{0, 255, 0};
+    for (const char* z : {"5", "0"}) {
+        SCOPED_TRACE(std::string("numZTicks=") + z);
+        const Picture p = Drawn(std::string("n") + z, std::string("ModifyVelmar srcWave=bump, drawTicks=1, "
+                                                                  "labelsRGB=(0,65535,0), numZTicks=") + z);
+        const auto numbers = Where(p, green);
+        ASSERT_GT(numbers.size(), 20u);
+        // Two pixels of frame, and one clear inside it.
+        for (const auto& [x, y] : numbers) {
+            EXPECT_TRUE(x > 2 && y > 2 && x < p.width - 3 && y < p.height - 3) << x << ", " << y;
+            if (HasFailure()) break;
+        }
+    }
+}
+
+// The centre axis' end dot keeps its size in pixels whatever the mask
+// factor.
+TEST_F(ComputedNumbers, CentreAxisDotsKeepTheirSizeWhateverTheMaskFactor) {
+    const std::string axis = "ModifyVelmar srcWave=bump, drawFrame=1, frame=4096, phi=0, ";
+    std::vector<size_t> dots;
+    int i = 0;
+    for (const char* type : {"maskFactor=4", "maskFactor=2", "maskFactor=16"}) {
+        SCOPED_TRACE(type);
+        const Picture with = Drawn("d" + std::to_string(i), axis + type + ", arrowSize=30");
+        const Picture without = Drawn("e" + std::to_string(i++), axis + type + ", arrowSize=0");
+        dots.push_back(with.Differing(without));
+    }
+    EXPECT_GT(dots[0], 10u);
+    EXPECT_EQ(dots[1], dots[0]);
+    EXPECT_EQ(dots[2], dots[0]);
 }
 
 }  // namespace

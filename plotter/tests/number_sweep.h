@@ -273,9 +273,10 @@ protected:
         return outcome;
     }
 
-    // The sweep's sample for the entry: one number of each class, the
-    // 16-bit edges among them (the plug-in's settings are as often 16 bits
-    // wide as 32).
+    // The sweep's sample for the entry: one number of each class, one past
+    // 16 bits among them whatever the entry (the plug-in's settings are as
+    // often 16 bits wide as 32, and a field's width shows only in what it
+    // keeps).
     static std::vector<sweep::UserNumber> NumbersFor(size_t index, size_t extra) {
         return sweep::NumbersFor(index, extra);
     }

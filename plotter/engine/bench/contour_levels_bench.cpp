@@ -1,11 +1,15 @@
 // A contour plot with many levels: a 200 x 200 bump with floor contours in
 // the colours of their levels (the Contour dialog's "Use Color Table"), at
-// 100, 1000 and 10000 automatic levels. Two rows per count: the tracing of
-// every level into the path store (ComputeContours, what a change of the
-// levels costs before the drawing) and the drawing of the stored paths
-// (DrawContourPaths, what every draw of the plot costs). Each row's note
-// says how many times longer it took than the count before; a count whose
-// run is predicted to exceed ORVIK_BENCH_LIMIT is reported as not run.
+// 100, 1000, 10000 and 32767 (the most) automatic levels. Two rows per
+// count: the tracing of the levels into the path store (ComputeContours,
+// what a change of the levels costs before the drawing) and the drawing of
+// the stored paths (DrawContourPaths, what every draw of the plot costs).
+// Of more than 256 levels only those whose lines lie a pixel apart
+// somewhere on the 800 x 600 pane are traced: the tracing row's note says
+// how many, so that the cost shows against the levels asked for and those
+// that can be seen. Each row's note says how many times longer it took than
+// the count before; a count whose run is predicted to exceed
+// ORVIK_BENCH_LIMIT is reported as not run.
 // No outside program traces into our store or draws through the host's
 // port, so there is no peer (the native contour rows compare the tracing
 // with contourpy). The check: the paths are there and every round made and
@@ -88,7 +92,7 @@ int main() {
     const HostRect pane{0, 0, 600, 800};
     Series tracing("Dalvex contour levels, tracing"), drawing("Dalvex contour levels, drawing");
     int failures = 0;
-    for (int32_t count : {100, 1000, 10000}) {
+    for (int32_t count : {100, 1000, 10000, 32767}) {
         const std::string size = "200x200, " + std::to_string(count) + " levels";
         double predicted = 0;
         if (tracing.growth.TooLong(count, &predicted)) {
@@ -124,7 +128,8 @@ int main() {
         });
         const int32_t paths = engine.contourPaths != nullptr ? engine.contourPaths->LastPathIndex() + 1 : 0;
         if (!Report(&tracing, count, trace, same && paths > 0,
-                    "bump; " + std::to_string(paths) + " paths, " + std::to_string(points) + " points" +
+                    "bump; " + std::to_string(engine.contourLevelCount) + " levels traced, " +
+                        std::to_string(paths) + " paths, " + std::to_string(points) + " points" +
                         (same ? "" : ", rounds differ") + "; result " + traced))
             ++failures;
 

@@ -62,6 +62,7 @@ TEST_F(ContourDrawing, EachPathTakesTheColourOfItsLevel) {
     static double levels[] = {-2.0, -1.0, 0.0, 1.0, 7.5};
     e.contourLevels = levels;
     S().numContourLevels = 4;
+    e.contourLevelCount = 4;
     Store(e, {0, 1, 2, 3});
     standin::graphics::RecordCalls(true);
     standin::graphics::ClearRecordedCalls();

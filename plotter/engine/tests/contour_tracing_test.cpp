@@ -420,3 +420,80 @@ TEST_F(ContourTracing, TheDrawingStopsWhenTheHostIsAskedToStop) {
 
 }  // namespace
 }  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// Of many levels, those whose lines lie within a pixel of another's are left
+// to it: each level left out has a lower level kept with no grid value
+// between them, crossing the same grid edges less than a pixel apart; up to
+// 256 levels are all kept; dense levels over a field keep few.
+TEST(ContourLevelsApart, ALevelLeftOutLiesWithinAPixelOfOneKept) {
+    const int32_t nx = 60, ny = 50;
+    std::vector<double> field(size_t(nx) * ny);
+    for (int32_t j = 0; j < ny; ++j)
+        for (int32_t i = 0; i < nx; ++i)
+            field[size_t(j) * nx + i] = std::exp(-((i - 30) * (i - 30) + (j - 25) * (j - 25)) / 200.0) +
+                                        0.2 * std::sin(i / 5.0) * std::cos(j / 7.0);
+    const double cellX = 4, cellY = 5;  // pixels
+    auto levelsOf = [](int32_t n) {
+        std::vector<double> v(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) v[size_t(i)] = i * (1.6 / n) - 0.3;
+        return v;
+    };
+
+    std::vector<double> few = levelsOf(dalvex::kLevelsAlwaysTraced);
+    const std::vector<double> fewCopy = few;
+    EXPECT_EQ(dalvex::KeepLevelsApart(few.data(), int32_t(few.size()), field.data(), nx, ny, 0.1, 0.1),
+              dalvex::kLevelsAlwaysTraced);
+    EXPECT_EQ(few, fewCopy);
+
+    const std::vector<double> all = levelsOf(32767);
+    std::vector<double> kept = all;
+    const int32_t n = dalvex::KeepLevelsApart(kept.data(), int32_t(kept.size()), field.data(), nx, ny, cellX, cellY);
+    kept.resize(size_t(n));
+    EXPECT_LT(n, 32767 / 4) << n;
+    EXPECT_GT(n, 256);
+    // Kept in the order given.
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+    std::vector<double> values = field;
+    std::sort(values.begin(), values.end());
+    // Where a level crosses an edge, in pixels from its first end; NaN where
+    // it does not.
+    auto crossings = [&](double c) {
+        std::vector<double> at;
+        for (int32_t j = 0; j < ny; ++j)
+            for (int32_t i = 0; i < nx; ++i) {
+                const double z = field[size_t(j) * nx + i];
+                auto edge = [&](double w, double length) {
+                    at.push_back(std::min(z, w) < c && c <= std::max(z, w) ? (c - z) / (w - z) * length : NAN);
+                };
+                if (i + 1 < nx) edge(field[size_t(j) * nx + i + 1], cellX);
+                if (j + 1 < ny) edge(field[size_t(j + 1) * nx + i], cellY);
+            }
+        return at;
+    };
+    size_t checked = 0;
+    for (size_t i = 0; i < all.size(); i += 293) {
+        const double c = all[i];
+        if (std::binary_search(kept.begin(), kept.end(), c)) continue;
+        // The nearest level kept below.
+        const auto below = std::upper_bound(kept.begin(), kept.end(), c);
+        ASSERT_NE(below, kept.begin()) << c;
+        const double k = *std::prev(below);
+        EXPECT_EQ(std::lower_bound(values.begin(), values.end(), k), std::lower_bound(values.begin(), values.end(), c))
+            << "a grid value lies between " << k << " and " << c;
+        const std::vector<double> a = crossings(c), b = crossings(k);
+        for (size_t e = 0; e < a.size(); ++e) {
+            EXPECT_EQ(std::isnan(a[e]), std::isnan(b[e]));
+            if (!std::isnan(a[e])) {
+                EXPECT_LT(std::fabs(a[e] - b[e]), 1.0) << c << " beside " << k;
+            }
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 30u);
+}
+
+}  // namespace
+}  // namespace dalvex_test

@@ -72,7 +72,10 @@ TEST_F(ViewGeometry, AMatrixOfOneColumnOrRowCannotBeDrawn) {
     }
 }
 
-TEST_F(ViewGeometry, PanesTooSmallForThePlotGive10025AndDrawNothing) {
+// A pane too small for a plot area of two pixels gives 10015 ("Empty
+// Rectangle.") and draws nothing; labels too wide for a pane give way to
+// the plot, which is drawn.
+TEST_F(ViewGeometry, PanesTooSmallForThePlotGive10015AndDrawNothing) {
     standin::graphics::RecordCalls(true);
     const struct {
         const char* what;
@@ -80,12 +83,12 @@ TEST_F(ViewGeometry, PanesTooSmallForThePlotGive10025AndDrawNothing) {
         bool labels;  // 40-point z labels on both sides
         int32_t code;
     } cases[] = {
-        {"40 x 300 with 40-point labels", {0, 0, 302, 42}, true, dalvex::kErrorTooFewLines},
+        {"40 x 300 with 40-point labels", {0, 0, 302, 42}, true, 0},
         {"40 x 300 without labels", {0, 0, 302, 42}, false, 0},
         {"40 x 30: no height for a 40-point label", {0, 0, 32, 42}, true, 0},
-        {"2 x 2: a plot area of 1 pixel", {0, 0, 4, 4}, 0, dalvex::kErrorTooFewLines},
+        {"2 x 2: a plot area of 1 pixel", {0, 0, 4, 4}, 0, dalvex::kErrorEmptyRectangle},
         {"3 x 3: a plot area of 2 pixels", {0, 0, 5, 5}, 0, 0},
-        {"upside down", {50, 50, 10, 10}, 0, dalvex::kErrorTooFewLines},
+        {"upside down", {50, 50, 10, 10}, 0, dalvex::kErrorEmptyRectangle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +102,8 @@ TEST_F(ViewGeometry, PanesTooSmallForThePlotGive10025AndDrawNothing) {
         if (c.code != 0) {
             EXPECT_TRUE(standin::graphics::RecordedCalls().empty());
             EXPECT_EQ(e.PassLayerCount(), 0);
+        } else if (c.labels) {
+            EXPECT_GT(e.PassLayerCount(), 0);
         }
     }
 }

@@ -120,7 +120,7 @@ TEST_F(DrawObjectKeywords, AMalformedKeywordGivesItsCodeAndChangesNoObject) {
         {"triangleOrder(TRIANGLE0) 1", 3},
         {"annotationFrame(a1)=2", 3},
         {"annotationFrame=-0.5", 3},
-        {"drawLineWidth(line0)=2", 10032},
+        {"drawLineWidth(line9)=2", 10032},
         {"drawLineArrow(nobody)=1", 10032},
         {"killTriangle(nobody)", 10032},
         {"drawRect(LINE0)={1,1,1,2,2,2,3,3,3,4,4,4}", 10031},
@@ -138,18 +138,21 @@ TEST_F(DrawObjectKeywords, AMalformedKeywordGivesItsCodeAndChangesNoObject) {
     EXPECT_EQ(AllSpecs(), before);
 }
 
-TEST_F(DrawObjectKeywords, NamesAreStoredInUpperCaseAndComparedByteForByte) {
+TEST_F(DrawObjectKeywords, NamesAreStoredInUpperCaseAndFoundInAnyCase) {
     EXPECT_EQ(Run("ModifyVelmar drawLine(line0)={0,0,0,1,1,1}"), 0);
     EXPECT_EQ(NamesInList(), (std::vector<std::string>{"LINE0"}));
-    EXPECT_EQ(Run("ModifyVelmar drawLineWidth(line0)=2"), dalvex::kErrorNoSuchObject);
-    // The lower-case name matches nothing, so a second LINE0 is made.
-    EXPECT_EQ(Run("ModifyVelmar drawLine(line0)={0,0,0,2,2,2}"), 0);
-    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"LINE0", "LINE0"}));
-    // The upper-case name changes the first.
-    EXPECT_EQ(Run("ModifyVelmar drawLine(LINE0)={5,5,5,6,6,6}"), 0);
-    EXPECT_EQ(NamesInList().size(), 2u);
-    EXPECT_EQ(static_cast<dalvex::LineObject*>(List()->First())->ends[0], 5);
-    EXPECT_EQ(static_cast<dalvex::LineObject*>(List()->First()->next)->ends[0], 0);
+    EXPECT_EQ(Run("ModifyVelmar drawLineWidth(line0)=2"), 0);
+    EXPECT_EQ(Object<dalvex::LineObject>("LINE0")->penWidth, 2);
+    // The name in another case is the same object: it is moved, not made again.
+    EXPECT_EQ(Run("ModifyVelmar drawLine(Line0)={0,0,0,2,2,2}"), 0);
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"LINE0"}));
+    EXPECT_EQ(static_cast<dalvex::LineObject*>(List()->First())->ends[3], 2);
+    // A name of another kind's object is taken in any case.
+    EXPECT_EQ(Run("ModifyVelmar drawRect(line0)={1,1,1,2,2,2,3,3,3,4,4,4}"), dalvex::kErrorDuplicateName);
+    EXPECT_EQ(Run("ModifyVelmar killRect(line0)"), 0);
+    EXPECT_EQ(NamesInList().size(), 1u);
+    EXPECT_EQ(Run("ModifyVelmar killLine(lInE0)"), 0);
+    EXPECT_TRUE(NamesInList().empty());
 }
 
 TEST_F(DrawObjectKeywords, AttributesWithoutANameGoToEveryObjectOfTheirKinds) {
@@ -427,10 +430,11 @@ TEST_F(DrawObjectKeywords, RecordsOfTheThreeLayoutsBecomeObjectsAtTheEnd) {
     std::vector<uint8_t> both = Record(224, dalvex::kObjectOval | dalvex::kObjectRect | 0x4000, "both");
     EXPECT_EQ(view->ReadDrawObject(both.data(), 224), 0);
 
-    // Names as stored, even beside an object of the same name; a stored name
-    // that is no standard one ("Box 1") gives way to a fresh one.
-    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"FIRST", "first", "RRECT0", "tri", "both"}));
-    const auto* l = Object<dalvex::LineObject>("first");
+    // Names as stored; a stored name that is no standard one ("Box 1"), or
+    // that another object has in any case ("first" beside FIRST), gives way
+    // to a fresh one.
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"FIRST", "LINE1", "RRECT0", "tri", "both"}));
+    const auto* l = Object<dalvex::LineObject>("LINE1");
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->flags, dalvex::kObjectLine | dalvex::kOrderBehind);
     EXPECT_EQ(l->penWidth, 2.5);
@@ -457,17 +461,16 @@ TEST_F(DrawObjectKeywords, RecordsOfTheThreeLayoutsBecomeObjectsAtTheEnd) {
     EXPECT_EQ(t->fillColor.red, 0);
     EXPECT_EQ(Object<dalvex::ShapeObject>("both")->flags, dalvex::kObjectRect);
 
-    // A second object of a stored name: a change by that name goes to the
-    // first, as every look-up finds it.
+    // A second object of a stored name gets a name of its own, so that a
+    // change by either name reaches its own object.
     EXPECT_EQ(view->ReadDrawObject(triangle.data(), 200), 0);
+    EXPECT_EQ(NamesInList().back(), "TRIANGLE1");
     dalvex::DrawObjectValue two;
     two.number = 2;
     two.integer = 2;
-    EXPECT_EQ(view->drawObjects->SetAttribute("tri", dalvex::kAttrFillType, two), 0);
-    std::vector<int32_t> fills;
-    for (const dalvex::DrawObject* o = view->drawObjects->First(); o != nullptr; o = o->next)
-        if (std::strcmp(o->name, "tri") == 0) fills.push_back(static_cast<const dalvex::TriangleObject*>(o)->fillType);
-    EXPECT_EQ(fills, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(view->drawObjects->SetAttribute("TRI", dalvex::kAttrFillType, two), 0);
+    EXPECT_EQ(Object<dalvex::TriangleObject>("tri")->fillType, 2);
+    EXPECT_EQ(Object<dalvex::TriangleObject>("triangle1")->fillType, 3);
 }
 
 TEST_F(DrawObjectKeywords, AnObjectThatCannotBeHadGivesOneAndTheListStaysAsItWas) {

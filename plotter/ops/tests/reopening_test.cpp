@@ -6,7 +6,10 @@
 #include "label_items.h"
 #include "text_items.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -233,6 +236,143 @@ TEST_F(Reopening, AWindowKeptWhenClosedComesBackUnderItsLiberalName) {
     ASSERT_NE(w, nullptr) << ::testing::PrintToString(Names());
     dalvex::SetCurrentWindow(w);
     ExpectPlotted(w);
+}
+
+}  // namespace
+}  // namespace dalvex_test
+
+namespace dalvex_test {
+namespace {
+
+// Every named kind of object a plot carries, the keywords that make it, that
+// change its colour and that list the names of its kind.
+struct NamedKind {
+    const char* base;    // the name, cased as a case below says
+    const char* make;    // % is the name
+    const char* colour;  // % is the name
+    const char* list;
+    const char* listed;  // the variable the list sets
+};
+const NamedKind kNamedKinds[] = {
+    {"line", "drawLine(%)={2,2,0.1,37,27,0.9}", "drawLineRGB(%)={65535,0,0}, drawLineWidth(%)=3", "lineNameList",
+     "S_DrawObjects"},
+    {"rect", "drawRect(%)={5,5,0,30,5,0,30,25,0,5,25,0}", "rectFrameRGB(%)={0,65535,0}", "rectNameList", "S_DrawObjects"},
+    {"round", "drawRRect(%)={8,8,0.5,20,8,0.5,20,20,0.5,8,20,0.5}", "rRectFrameRGB(%)={0,0,65535}", "rRectNameList",
+     "S_DrawObjects"},
+    {"oval", "drawOval(%)={10,10,1,25,10,1,25,22,1,10,22,1}", "ovalFrameRGB(%)={65535,0,65535}", "ovalNameList",
+     "S_DrawObjects"},
+    {"tri", "drawTriangle(%)={3,20,0.2,15,28,0.2,3,28,0.2}", "triangleFrameRGB(%)={0,65535,65535}", "triangleNameList",
+     "S_DrawObjects"},
+    {"note", "addAnnotation(%)=\"kept?\"", "annotationRGB(%)={65535,32768,0}", "annotationList", "S_LabelNames"},
+};
+
+// The name cased: 'l' lower, 'u' upper, 'm' the first letter lower and the
+// rest upper, 'M' the other way round.
+std::string Cased(const std::string& base, char how) {
+    std::string name = base;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const bool up = how == 'u' || (how == 'm' && i > 0) || (how == 'M' && i == 0);
+        name[i] = char(up ? std::toupper(static_cast<unsigned char>(name[i]))
+                          : std::tolower(static_cast<unsigned char>(name[i])));
+    }
+    return name;
+}
+
+std::string Named(std::string text, const std::string& name) {
+    for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + name.size()))
+        text.replace(at, 1, name);
+    return text;
+}
+
+// Drawing objects and annotations named in any case are one object by that
+// name in any other case, as the host compares names: the keywords that
+// change, remake and delete them find them, another kind's object cannot
+// take the name, and a save and a reopen bring back the same picture and the
+// same lists. (Pictures are looked up by name as annotations are.)
+TEST_F(Reopening, ObjectsNamedInAnyCaseComeBackAsTheyWere) {
+    struct Cases {
+        const char* window;
+        char made;     // the name's case as made
+        char changed;  // as the changing keywords write it
+    } const cases[] = {{"lower", 'l', 'u'}, {"upper", 'u', 'l'}, {"mixed", 'm', 'M'}};
+    // Operations work on the front window.
+    auto front = [&](PlotWindow* w) {
+        EXPECT_EQ(Run(std::string("ModifyVelmar frontWindow=") + w->settings.name), 0);
+        standin::win32::PumpMessages();
+        Send(2);
+    };
+    auto shown = [&](PlotWindow* w) {
+        // A keyword naming an annotation selects it, as a reopened window
+        // has them: the plot without selections.
+        w->plotView->textItems->DeselectAll();
+        front(w);
+        EXPECT_EQ(Run("ModifyVelmar update"), 0);
+        standin::win32::PumpMessages();
+        std::vector<uint32_t> out;
+        const HostRect r = w->plotView->plotRect;
+        auto surface = standin::PortSurface(w->Port());
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const gfx::Rgb c = surface->ColorAt(x, y);
+                out.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+            }
+        return out;
+    };
+    auto lists = [&](PlotWindow* w) {
+        front(w);
+        std::string all;
+        for (const NamedKind& k : kNamedKinds) {
+            EXPECT_EQ(Run(std::string("GetVelmar ") + k.list), 0);
+            all += StringVariable(k.listed) + "|";
+        }
+        return all;
+    };
+    std::map<std::string, std::pair<std::vector<uint32_t>, std::string>> before;
+    for (const Cases& c : cases) {
+        SCOPED_TRACE(c.window);
+        ASSERT_EQ(Run(std::string("CreateVelmar/N=") + c.window), 0);
+        ASSERT_EQ(Run("ModifyVelmar srcWave=bump, numXTicks=3"), 0);
+        std::string expected;
+        for (const NamedKind& k : kNamedKinds) {
+            SCOPED_TRACE(k.make);
+            const bool annotation = std::string(k.listed) == "S_LabelNames";
+            // Made, changed by the name in another case, and made again by
+            // that name: still one object.
+            const std::string made = Cased(k.base, c.made), changed = Cased(k.base, c.changed);
+            ASSERT_EQ(Run("ModifyVelmar " + Named(k.make, made)), 0);
+            EXPECT_EQ(Run("ModifyVelmar " + Named(k.colour, changed)), 0);
+            EXPECT_EQ(Run("ModifyVelmar " + Named(k.make, changed)), 0);
+            // Drawing objects are listed in upper case, annotations as made.
+            expected += (annotation ? made : Cased(k.base, 'u')) + ";|";
+        }
+        // The line's name is taken in every case.
+        EXPECT_EQ(Run("ModifyVelmar drawRect(" + Cased("line", c.changed) + ")={1,1,0,2,1,0,2,2,0,1,2,0}"),
+                  dalvex::kErrorDuplicateName);
+        PlotWindow* w = Window(c.window);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(lists(w), expected);
+        before[c.window] = {shown(w), lists(w)};
+    }
+    ASSERT_EQ(SaveAndReopen(), 0);
+    for (const Cases& c : cases) {
+        SCOPED_TRACE(c.window);
+        PlotWindow* w = Window(c.window);
+        ASSERT_NE(w, nullptr);
+        ExpectPlotted(w);
+        EXPECT_EQ(lists(w), before[c.window].second);
+        front(w);
+        const std::vector<uint32_t> again = shown(w);
+        ASSERT_EQ(again.size(), before[c.window].first.size());
+        EXPECT_EQ(std::mismatch(again.begin(), again.end(), before[c.window].first.begin()).first, again.end())
+            << "the reopened window's picture differs";
+        // Deleted by the name in the other case.
+        for (const NamedKind& k : kNamedKinds) {
+            const std::string kill = std::string(k.list) == "annotationList" ? "killAnnotation"
+                                     : "kill" + std::string(k.list).substr(0, std::string(k.list).find("NameList"));
+            EXPECT_EQ(Run("ModifyVelmar " + kill + "(" + Cased(k.base, c.changed) + ")"), 0) << kill;
+        }
+        EXPECT_EQ(lists(w), "|||||" + std::string("|"));
+    }
 }
 
 }  // namespace

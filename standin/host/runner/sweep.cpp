@@ -88,12 +88,18 @@ bool WholeSweep() {
 }
 
 const std::vector<std::vector<const char*>>& NumberClasses() {
+    // Every member of the 16-bit class lies past 16 bits, its low bits a
+    // negative number, so that every entry of a sample meets a number a
+    // 16-bit field cannot keep and whose wrapping shows; 65536, whose low 16
+    // bits are 0 as 4294967296's low 32 are, stands with the numbers past 32
+    // bits, and the largest number 16 bits keep with the numbers every
+    // field keeps.
     static const std::vector<std::vector<const char*>> classes = {
         {"NaN", "Inf", "-Inf"},
-        {"32767", "32768", "65535", "65536"},
+        {"32768", "65535"},
         {"2147483647", "2147483648", "-2147483649"},
-        {"4294967301", "1e300", "4294967296"},
-        {"0.5", "-1", "-0", "0"},
+        {"4294967301", "1e300", "4294967296", "65536"},
+        {"0.5", "-1", "-0", "0", "32767"},
     };
     return classes;
 }

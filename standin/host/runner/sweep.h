@@ -10,8 +10,8 @@
 // - A watchdog, so that a case that never ends fails with its name instead
 //   of holding the test until ctest kills it.
 // - The sample CI runs: every entry, each with one number of each class of
-//   numbers (NaN and the infinities, the 16-bit and 32-bit edges, past 32
-//   bits, fractions and signs), turning so that every number meets many
+//   numbers (NaN and the infinities, past 16 bits, the 32-bit edges, past
+//   32 bits, fractions and signs), turning so that every number meets many
 //   entries; ORVIK_WHOLE_SWEEP=1 runs every number for every entry.
 #pragma once
 
@@ -55,8 +55,10 @@ bool LooksWrapped(const std::string& outcome, const std::string& wrappedOutcome,
 // entry.
 bool WholeSweep();
 // The classes of user numbers, each a kind of fault of its own: NaN and the
-// infinities; the 16-bit edges; the 32-bit edges; past 32 bits; fractions,
-// signs and zero. Together they hold every user number once.
+// infinities; past 16 bits, with low bits that are a negative number (so
+// that every entry of the sample meets one); the 32-bit edges; past 32 bits
+// (and 65536, whose low 16 bits are 0); fractions, signs, zero and the
+// largest number 16 bits keep. Together they hold every user number once.
 const std::vector<std::vector<const char*>>& NumberClasses();
 // The numbers entry `index` of a table is swept with: all of them for the
 // whole sweep; in the sample one of each class (in the order of

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -60,8 +61,14 @@ TEST(SweepNumbers, TheSampleGivesEveryEntryOneNumberOfEachClassAndTurnsThroughTh
     for (const UserNumber& number : UserNumbers()) all.insert(number.text);
     EXPECT_EQ(members.size(), all.size());
     EXPECT_EQ(std::set<std::string>(members.begin(), members.end()), all);
+    // Every member of the 16-bit class lies past 16 bits, its low bits a
+    // negative number.
+    for (const char* text : NumberClasses()[1]) {
+        const std::optional<double> low = WrappedTo(std::strtod(text, nullptr), 16);
+        EXPECT_TRUE(low && *low < 0) << text;
+    }
     std::set<std::string> met;
-    for (size_t entry = 0; entry < 4; ++entry) {
+    for (size_t entry = 0; entry < 5; ++entry) {
         const std::vector<UserNumber> numbers = NumbersFor(entry);
         ASSERT_EQ(numbers.size(), NumberClasses().size());
         for (size_t c = 0; c < NumberClasses().size(); ++c) {
@@ -79,7 +86,7 @@ TEST(SweepNumbers, TheSampleGivesEveryEntryOneNumberOfEachClassAndTurnsThroughTh
         for (const UserNumber& number : more) distinct.insert(number.text);
         EXPECT_EQ(distinct.size(), more.size());
     }
-    EXPECT_EQ(met.size(), UserNumbers().size()) << "four entries in a row meet every number";
+    EXPECT_EQ(met.size(), UserNumbers().size()) << "five entries in a row meet every number";
     setenv("ORVIK_WHOLE_SWEEP", "1", 1);
     EXPECT_EQ(NumbersFor(3).size(), UserNumbers().size());
     EXPECT_TRUE(InSample(1, 7));
