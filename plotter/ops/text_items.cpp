@@ -411,15 +411,11 @@ int32_t TextItemList::NameInUse(const char* wanted) {
     return 1;
 }
 
-bool TextItemList::HasName(const char* wanted) const {
-    for (const TextItemNode* p = head.next; p != nullptr; p = p->next)
-        if (SameObjectName(p->item->name, wanted)) return true;
-    return false;
-}
+bool TextItemList::HasName(const char* wanted) const { return Named(wanted) != nullptr; }
 
 TextItem* TextItemList::Named(const char* wanted) const {
     for (const TextItemNode* p = head.next; p != nullptr; p = p->next)
-        if (SameName(p->item->name, wanted)) return p->item;
+        if (SameObjectName(p->item->name, wanted)) return p->item;
     return nullptr;
 }
 

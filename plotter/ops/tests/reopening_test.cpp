@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -264,6 +266,9 @@ const NamedKind kNamedKinds[] = {
     {"tri", "drawTriangle(%)={3,20,0.2,15,28,0.2,3,28,0.2}", "triangleFrameRGB(%)={0,65535,65535}", "triangleNameList",
      "S_DrawObjects"},
     {"note", "addAnnotation(%)=\"kept?\"", "annotationRGB(%)={65535,32768,0}", "annotationList", "S_LabelNames"},
+    // A picture, as a pasted one comes back: the bytes of a PNG file in a
+    // wave, listed with the annotations.
+    {"pic", "addPicture(%)=picture", "moveAnnotation(%)={12,3}", "annotationList", "S_LabelNames"},
 };
 
 // The name cased: 'l' lower, 'u' upper, 'm' the first letter lower and the
@@ -284,11 +289,11 @@ std::string Named(std::string text, const std::string& name) {
     return text;
 }
 
-// Drawing objects and annotations named in any case are one object by that
+// Drawing objects, annotations and pictures named in any case are one object by that
 // name in any other case, as the host compares names: the keywords that
 // change, remake and delete them find them, another kind's object cannot
 // take the name, and a save and a reopen bring back the same picture and the
-// same lists. (Pictures are looked up by name as annotations are.)
+// same lists.
 TEST_F(Reopening, ObjectsNamedInAnyCaseComeBackAsTheyWere) {
     struct Cases {
         const char* window;
@@ -327,12 +332,22 @@ TEST_F(Reopening, ObjectsNamedInAnyCaseComeBackAsTheyWere) {
         }
         return all;
     };
+    // The picture's file, as the host's Copy writes it.
+    const std::string png = std::string(ORVIK_SOURCE_DIR) + "/plotter/window/tests/fixtures/pictures/rgb.png";
+    std::ifstream file(png, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty()) << png;
+    ASSERT_EQ(Run("Make/B/U/N=" + std::to_string(bytes.size()) + " picture"), 0);
+    standin::Wave* picture = host().CurrentFolder().FindWave("picture");
+    ASSERT_NE(picture, nullptr);
+    for (size_t i = 0; i < bytes.size(); ++i) picture->SetPoint(int32_t(i), uint8_t(bytes[i]));
     std::map<std::string, std::pair<std::vector<uint32_t>, std::string>> before;
     for (const Cases& c : cases) {
         SCOPED_TRACE(c.window);
         ASSERT_EQ(Run(std::string("CreateVelmar/N=") + c.window), 0);
         ASSERT_EQ(Run("ModifyVelmar srcWave=bump, numXTicks=3"), 0);
-        std::string expected;
+        // What each list holds, in the order the objects were made.
+        std::map<std::string, std::string> listed;
         for (const NamedKind& k : kNamedKinds) {
             SCOPED_TRACE(k.make);
             const bool annotation = std::string(k.listed) == "S_LabelNames";
@@ -342,9 +357,12 @@ TEST_F(Reopening, ObjectsNamedInAnyCaseComeBackAsTheyWere) {
             ASSERT_EQ(Run("ModifyVelmar " + Named(k.make, made)), 0);
             EXPECT_EQ(Run("ModifyVelmar " + Named(k.colour, changed)), 0);
             EXPECT_EQ(Run("ModifyVelmar " + Named(k.make, changed)), 0);
-            // Drawing objects are listed in upper case, annotations as made.
-            expected += (annotation ? made : Cased(k.base, 'u')) + ";|";
+            // Drawing objects are listed in upper case, annotations and
+            // pictures as made.
+            listed[k.list] += (annotation ? made : Cased(k.base, 'u')) + ";";
         }
+        std::string expected;
+        for (const NamedKind& k : kNamedKinds) expected += listed[k.list] + "|";
         // The line's name is taken in every case.
         EXPECT_EQ(Run("ModifyVelmar drawRect(" + Cased("line", c.changed) + ")={1,1,0,2,1,0,2,2,0,1,2,0}"),
                   dalvex::kErrorDuplicateName);
@@ -371,7 +389,7 @@ TEST_F(Reopening, ObjectsNamedInAnyCaseComeBackAsTheyWere) {
                                      : "kill" + std::string(k.list).substr(0, std::string(k.list).find("NameList"));
             EXPECT_EQ(Run("ModifyVelmar " + kill + "(" + Cased(k.base, c.changed) + ")"), 0) << kill;
         }
-        EXPECT_EQ(lists(w), "|||||" + std::string("|"));
+        EXPECT_EQ(lists(w), std::string(std::size(kNamedKinds), '|'));
     }
 }
 
