@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <filesystem>
 #include <fstream>
@@ -331,14 +330,14 @@ TEST(DriveLinksRoutes, EveryOperationThatTakesAFileHasARoute) {
     std::set<std::string> routed;
     for (const Route& route : Routes())
         for (const char* operation : route.operations) routed.insert(operation);
+    // Listed through the library's iterator, which reads the folder with the
+    // large-file calls: under the i386 emulator the plain readdir of a
+    // 32-bit program fails on this machine's directory offsets.
     std::vector<std::string> plugins;
-    if (DIR* dir = opendir(ORVIK_PLUGIN_DIR)) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string file = entry->d_name;
-            if (file.size() > 6 && file.rfind("lib", 0) == 0 && file.substr(file.size() - 3) == ".so")
-                plugins.push_back(file.substr(3, file.size() - 6));
-        }
-        closedir(dir);
+    for (const fs::directory_entry& entry : fs::directory_iterator(ORVIK_PLUGIN_DIR)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() > 6 && file.rfind("lib", 0) == 0 && entry.path().extension() == ".so")
+            plugins.push_back(file.substr(3, file.size() - 6));
     }
     ASSERT_FALSE(plugins.empty());
     size_t operations = 0;
