@@ -415,9 +415,7 @@ TEST(DriverFailureSweep, EveryRoutineFailsInEveryStatementThatCallsIt) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("driver-failure sweep: %zu cases (%s) in %.1f s\n", cases,
                 standin::sweep::WholeSweep() ? "whole sweep" : "CI sample", seconds);
-    std::string all;
-    for (const std::string& p : problems) all += "\n  " + p;
-    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << all;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << Listed(problems);
 }
 
 }  // namespace

@@ -436,9 +436,7 @@ TEST(NumberSweep, EveryNumberOfEveryFunctionIsRefusedHeldOrUsedAsGiven) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("number sweep: %zu cases, %zu runs (%s) in %.1f s\n", cases, runs,
                 sweep::WholeSweep() ? "whole sweep" : "CI sample", seconds);
-    std::string all;
-    for (const std::string& p : problems) all += "\n  " + p;
-    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 80 shown):" << all;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 80 shown):" << Listed(problems);
 }
 
 }  // namespace
@@ -564,9 +562,7 @@ TEST(NumberSweep, TheConfigurationDialogRunsAndStoresOnlyWhatTheFunctionsTake) {
     }
     std::printf("configuration dialog sweep: %zu cases (%s)\n", cases.size(),
                 sweep::WholeSweep() ? "whole sweep" : "CI sample");
-    std::string all;
-    for (const std::string& p : problems) all += "\n  " + p;
-    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << all;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << Listed(problems);
 }
 
 }  // namespace
@@ -747,9 +743,7 @@ TEST(BoardSweep, EveryEndingActsOnTheBoardThatRunsItOrFailsAndChangesNothing) {
                 }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("ending table: %zu cases in %.1f s\n", cases, seconds);
-    std::string all;
-    for (const std::string& p : problems) all += "\n  " + p;
-    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << all;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << Listed(problems);
 }
 
 }  // namespace
@@ -813,9 +807,7 @@ TEST(BoardSweep, EveryFunctionNamingAnotherBoardLeavesWhatBoardOneRunsGoingOn) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("other-board sweep: %zu cases (%s) in %.1f s\n", cases,
                 sweep::WholeSweep() ? "whole sweep" : "CI sample", seconds);
-    std::string all;
-    for (const std::string& p : problems) all += "\n  " + p;
-    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << all;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems (at most 60 shown):" << Listed(problems);
 }
 
 }  // namespace

@@ -57,6 +57,13 @@ inline std::string CalledFunction(const std::string& line) {
     return line.substr(6, open - 6);
 }
 
+// The problems a sweep gathered, one to a line, for its failure message.
+inline std::string Listed(const std::vector<std::string>& problems) {
+    std::string all;
+    for (const std::string& p : problems) all += "\n  " + p;
+    return all;
+}
+
 inline bool IsBlankOrComment(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t");
     return first == std::string::npos || line[first] == '#';
