@@ -132,8 +132,10 @@ struct KeywordRun {
         case kBuffer:
             if (int32_t error = SetInputBufferSize(target, value)) bufferError = error;
             return;
+        // Off line: the terminal leaves the port the command names; without
+        // /P, whatever port it has.
         case kLine:
-            if (value == 0) SetTerminalPort(nullptr);
+            if (value == 0 && (named == nullptr || TerminalPort() == named)) SetTerminalPort(nullptr);
             return;
         default: return;
         }
