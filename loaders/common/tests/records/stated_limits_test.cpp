@@ -312,19 +312,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Subject{"tabrin", "examples/data/tabrin_demo.xls"},
                       Subject{"sonel", "loaders/sound/tests/fixtures/mono16.wav"},
                       Subject{"sonel", "loaders/sound/tests/fixtures/unsigned8_odd.wav"},
+                      Subject{"marvo", "loaders/matrix/tests/fixtures/m4-double.mat"},
                       Subject{"marvo", "loaders/matrix/tests/fixtures/m5-kinds.mat"}),
     SubjectName);
 
 // Loads that still take data past a stated limit with result 0 and no line:
 // a formula's STRING record whose character count is smaller than the
-// characters it holds (LibreOffice's workbook), a level-4 matrix whose name length leaves its name unterminated, and TIFF
+// characters it holds (LibreOffice's workbook), and TIFF
 // entries of BitsPerSample, PhotometricInterpretation, StripOffsets and
 // RowsPerStrip whose counts or values leave strips or samples out. Run them
 // with --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OpenFindings, StatedLimits,
     ::testing::Values(Subject{"tabrin", "loaders/spreadsheet/tests/fixtures/unicode_libreoffice.xls"},
-                      Subject{"marvo", "loaders/matrix/tests/fixtures/m4-double.mat"},
                       Subject{"rastin", "loaders/image/tests/fixtures/grey8-none-B.tif"},
                       Subject{"rastin", "loaders/image/tests/fixtures/grey16-packbits-L-r5.tif"}),
     SubjectName);
