@@ -250,9 +250,14 @@ public:
             for (const auto& [key, values] : r.arrays) {
                 auto it = o.arrays.find(key);
                 if (it == o.arrays.end()) differs += " " + key + " (missing)";
-                else if (it->second != values)
+                else if (it->second != values) {
+                    size_t at = 0;
+                    while (at < values.size() && at < it->second.size() && values[at] == it->second[at]) ++at;
                     differs += " " + key + " (" + std::to_string(it->second.size()) + " values, the reader " +
-                               std::to_string(values.size()) + ")";
+                               std::to_string(values.size()) + "; from value " + std::to_string(at) + " on: " +
+                               (at < it->second.size() ? it->second[at] : "none") + ", the reader " +
+                               (at < values.size() ? values[at] : "none") + ")";
+                }
             }
             for (const auto& [key, values] : o.arrays)
                 if (!r.arrays.count(key)) differs += " " + key + " (not the reader's)";
@@ -275,7 +280,7 @@ struct Subject {
     const char* fixture;
 };
 
-Limits LimitsOf(const std::string& loader) {
+Limits LimitsOf(const std::string& loader, const std::string& fixture) {
     if (loader == "tabrin")
         return {"tabrin", "Tabrin/O/Q/K=1/C=\"T\"", record_sites::BiffSites, ColumnTexts,
                 std::regex(R"(^\S+ loaded, )")};
@@ -283,7 +288,9 @@ Limits LimitsOf(const std::string& loader) {
         return {"sonel", "Sonel/O/Q/N=s", record_sites::WaveSites,
                 [](standin::Host& h) { return WaveNumbers(h, "s0", "samples"); }, std::regex(R"(^\S+ loaded, )")};
     if (loader == "marvo")
-        return {"marvo", "Marvo/O/Q/M=1", [](const std::string& f, const std::vector<uint8_t>& b) {
+        // Level-4 files by Marvo's own reader (/D=0), not the MAT-file
+        // libraries'.
+        return {"marvo", fixture.find("/m4-") != std::string::npos ? "Marvo/O/Q/M=1/D=0" : "Marvo/O/Q/M=1", [](const std::string& f, const std::vector<uint8_t>& b) {
                     return f.find("m4-") != std::string::npos ? record_sites::Mat4Sites(f, b)
                                                                : record_sites::Mat5Sites(f, b);
                 },
@@ -302,7 +309,7 @@ std::string SubjectName(const ::testing::TestParamInfo<Subject>& info) {
 class StatedLimits : public ::testing::TestWithParam<Subject> {};
 
 TEST_P(StatedLimits, DataPastEachLimitLoadsAsTheReaderReadsItOrIsNamed) {
-    LimitsSweep sweep(LimitsOf(GetParam().loader));
+    LimitsSweep sweep(LimitsOf(GetParam().loader, GetParam().fixture));
     sweep.Run(GetParam().fixture);
 }
 
@@ -310,21 +317,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StatedLimits,
     ::testing::Values(Subject{"tabrin", "loaders/spreadsheet/tests/fixtures/biff2_demo.xls"},
                       Subject{"tabrin", "examples/data/tabrin_demo.xls"},
+                      Subject{"tabrin", "loaders/spreadsheet/tests/fixtures/unicode_libreoffice.xls"},
                       Subject{"sonel", "loaders/sound/tests/fixtures/mono16.wav"},
                       Subject{"sonel", "loaders/sound/tests/fixtures/unsigned8_odd.wav"},
                       Subject{"marvo", "loaders/matrix/tests/fixtures/m4-double.mat"},
-                      Subject{"marvo", "loaders/matrix/tests/fixtures/m5-kinds.mat"}),
-    SubjectName);
-
-// Loads that still take data past a stated limit with result 0 and no line:
-// a formula's STRING record whose character count is smaller than the
-// characters it holds (LibreOffice's workbook), and TIFF
-// entries of BitsPerSample, PhotometricInterpretation, StripOffsets and
-// RowsPerStrip whose counts or values leave strips or samples out. Run them
-// with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_OpenFindings, StatedLimits,
-    ::testing::Values(Subject{"tabrin", "loaders/spreadsheet/tests/fixtures/unicode_libreoffice.xls"},
+                      Subject{"marvo", "loaders/matrix/tests/fixtures/m5-kinds.mat"},
                       Subject{"rastin", "loaders/image/tests/fixtures/grey8-none-B.tif"},
                       Subject{"rastin", "loaders/image/tests/fixtures/grey16-packbits-L-r5.tif"}),
     SubjectName);
