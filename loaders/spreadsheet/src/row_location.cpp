@@ -31,6 +31,9 @@ struct RowRecord {
     static int32_t Read(BiffStream& stream, int32_t dataStart, int32_t length, RowRecord& out) {
         const int32_t version = Command().version;
         const int32_t size = version == 2 ? 13 : 16;
+        // A ROW record shorter than its fields: they would be read from the
+        // records after it.
+        if (length < size) return kCannotMakeSense;
         uint8_t bytes[16];
         int32_t error = ReadExact(stream, bytes, size);
         if (error != 0) return error;
@@ -154,7 +157,9 @@ int32_t LocateRowByIndex(BiffStream& stream, const SheetInfo& sheet, int32_t row
     RowRecord found;
     int32_t index = 0, afterFirst = 0, position = 0;
     bool anyZero = false;
-    if (FindRowRecord(stream, row, found, index, afterFirst, position, anyZero) != 0) return kIndexAstray;
+    const int32_t read = FindRowRecord(stream, row, found, index, afterFirst, position, anyZero);
+    if (read == kCannotMakeSense) return read;
+    if (read != 0) return kIndexAstray;
     // Offsets of 0 say nothing, and offsets that do not reach a cell of the
     // row are wrong: the cell records are read from the block's first ROW
     // record on.
@@ -211,7 +216,9 @@ int32_t LocateRowByDbcell(BiffStream& stream, const SheetInfo& sheet, int32_t ro
     RowRecord found;
     int32_t index = 0, afterFirst = 0, ignored = 0;
     bool anyZero = false;
-    if (FindRowRecord(stream, row, found, index, afterFirst, ignored, anyZero) != 0) return kIndexAstray;
+    const int32_t read = FindRowRecord(stream, row, found, index, afterFirst, ignored, anyZero);
+    if (read == kCannotMakeSense) return read;
+    if (read != 0) return kIndexAstray;
     int64_t offsetPosition = firstRowPosition + kRowRecordSize;
     if (size_t(index) < cache.cellOffsets.size())
         for (int32_t i = 0; i <= index; ++i) offsetPosition += cache.cellOffsets[size_t(i)];
