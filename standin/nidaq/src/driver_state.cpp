@@ -121,6 +121,7 @@ std::vector<BoardActivity> Activities() {
             activity.scanOrder = a.order;
             activity.acquisitionBuffer = a.buffer;
             activity.acquisitionSamples = a.count;
+            activity.acquisitionBufferInUse = a.buffer != nullptr && (a.doubleBuffered || a.written < a.count);
         }
         activity.doubleBuffering = board->doubleBuffering;
         activity.stopTrigger = board->stopTrigger;

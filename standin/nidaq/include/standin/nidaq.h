@@ -90,6 +90,7 @@ struct BoardActivity {
     std::vector<int16_t> scanOrder;
     const void* acquisitionBuffer = nullptr;
     uint32_t acquisitionSamples = 0;
+    bool acquisitionBufferInUse = false;  // the driver may still write it (HeldBuffers)
     bool doubleBuffering = false;  // DAQ_DB_Config left on
     bool stopTrigger = false;      // DAQ_StopTrigger_Config left on
     bool conversionArmed = false;
