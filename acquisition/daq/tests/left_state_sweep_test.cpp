@@ -433,6 +433,11 @@ struct Case {
     bool refused;      // the refused line, else the line with a routine failing
     int ordinal = 0;   // the routine failing once (0: none)
     bool fullFollowUp;  // every kind on every board afterwards, else on the last board only
+    // The kind the further set-ups begin with (they go round the kinds from
+    // there), so that each kind comes first after some case: a set-up that
+    // follows at once reads what the case left, before another one's stop
+    // clears it.
+    size_t firstKind = 0;
 };
 
 class CaseRun {
@@ -468,21 +473,40 @@ public:
         if (ordinalsOfTheCall != nullptr) *ordinalsOfTheCall = outcome.ordinals;
         Agree("after the call");
 
-        // What runs on holds its own signal.
+        // At once, before anything stops what the case left, a set-up of
+        // the first kind on the last board, when it can run beside what
+        // still runs; then what runs holds its own signal.
         std::vector<bool> runs;
         for (int b = 1; b <= n; ++b) runs.push_back(StillRuns(c_.background[size_t(b - 1)], b));
+        const Kind first = kKinds[c_.firstKind % std::size(kKinds)];
+        bool firstRuns = false;
+        // Board n is the configured one, unless the call reset it to its
+        // defaults: configured again then, unless that would stop a
+        // generator the board plays.
+        const bool reset = call.function == "fAcqor_BoardReset" && !c_.refused;
+        if (CanStartBeside(first, n) && !(reset && acqor::GeneratorHeldBy(n))) {
+            if (reset) Expect(ConfigureLine(n), "configuring board " + S(n) + " after the call");
+            firstRuns = true;
+            for (const std::string& line : StartLines(first, n))
+                firstRuns = Expect(line, "a " + std::string(KindName(first)) + " on board " + S(n) + " after the call") &&
+                            firstRuns;
+            Agree("after a " + std::string(KindName(first)) + " on board " + S(n) + " after the call");
+        }
         Idle();
         for (int b = 1; b <= n; ++b) {
             const Kind k = c_.background[size_t(b - 1)];
-            if (runs[size_t(b - 1)])
+            if (runs[size_t(b - 1)] && !(firstRuns && b == n && k == first))
                 CheckSignal(k, b, "the background " + std::string(KindName(k)) + " of board " + S(b));
         }
+        if (firstRuns)
+            CheckSignal(first, n, "a " + std::string(KindName(first)) + " on board " + S(n) + " after the call");
         StopEverything(n);
 
         // A further set-up and start of every kind on each board.
         for (int b = c_.fullFollowUp ? 1 : n; b <= n; ++b) {
             Expect(ConfigureLine(b), "configuring board " + S(b) + " again");
-            for (Kind k : kKinds) {
+            for (size_t i = 0; i < std::size(kKinds); ++i) {
+                const Kind k = kKinds[(c_.firstKind + i) % std::size(kKinds)];
                 bool started = true;
                 for (const std::string& line : StartLines(k, b))
                     started = Expect(line, "a further " + std::string(KindName(k)) + " on board " + S(b)) && started;
@@ -516,7 +540,8 @@ private:
     }
     void Idle() {
         demoTime_ = acqor::DemoTime;
-        runner_.RunUnread("@advance 1");
+        // Two ticks: the clock moves on to a tick's end, which may be near.
+        runner_.RunUnread("@advance 2");
         runner_.RunUnread("@idle");
     }
     // Whether the background kind still runs on the board, as the plug-in
@@ -532,6 +557,16 @@ private:
         case Kind::Counter: return acqor::CounterBufferOf(int16_t(b), 0).data != nullptr;
         }
         return false;
+    }
+    // Whether a kind can start on the board beside what the plug-in holds:
+    // one acquisition and one generator at a time, a counter without its
+    // buffer.
+    static bool CanStartBeside(Kind k, int b) {
+        int32_t board = 0;
+        int16_t generator = 0;
+        if (IsAcquisition(k)) return !acqor::HeldAcquisition(board);
+        if (k == Kind::Generator) return !acqor::HeldGenerator(generator);
+        return acqor::CounterBufferOf(int16_t(b), 0).data == nullptr;
     }
     void CheckSignal(Kind k, int b, const std::string& what) {
         LineOutcome check;
@@ -602,6 +637,7 @@ TEST(LeftStateSweep, ARefusedOrFailedCallLeavesNothingALaterCallOfAnyBoardReads)
     const bool whole = standin::sweep::WholeSweep();
     const std::vector<std::vector<Kind>> backgrounds = Backgrounds();
     size_t cases = 0, index = 0;
+    std::map<size_t, size_t> sampledOfCall;  // cases of each call so far, for the kind the set-ups begin with
     std::vector<std::string> problems;
     for (bool demo : {false, true}) {
         for (size_t bg = 0; bg < backgrounds.size(); ++bg) {
@@ -613,7 +649,8 @@ TEST(LeftStateSweep, ARefusedOrFailedCallLeavesNothingALaterCallOfAnyBoardReads)
                 const size_t turn = index++;
                 if (!whole && !standin::sweep::InSample(turn, demo ? 37 : 11, call)) continue;
                 std::vector<Case> variants;
-                variants.push_back({demo, background, call, true, 0, whole || turn % 3 == 0});
+                const size_t first = sampledOfCall[call]++;
+                variants.push_back({demo, background, call, true, 0, whole || turn % 3 == 0, first});
                 if (!demo) {
                     // The routines the line calls, from its run without failures.
                     std::vector<int> ordinals;
@@ -629,7 +666,8 @@ TEST(LeftStateSweep, ARefusedOrFailedCallLeavesNothingALaterCallOfAnyBoardReads)
                     ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
                     for (size_t o = 0; o < ordinals.size(); ++o)
                         if (whole || o == turn % ordinals.size())
-                            variants.push_back({demo, background, call, false, ordinals[o], whole || turn % 3 == 1});
+                            variants.push_back({demo, background, call, false, ordinals[o], whole || turn % 3 == 1,
+                                                first + o + 1});
                 }
                 for (const Case& c : variants) {
                     standin::sweep::Watchdog watchdog("left-state " + CaseName(c), 300);
