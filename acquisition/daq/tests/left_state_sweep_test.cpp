@@ -672,7 +672,10 @@ TEST(LeftStateSweep, ARefusedOrFailedCallLeavesNothingALaterCallOfAnyBoardReads)
                 for (const Case& c : variants) {
                     standin::sweep::Watchdog watchdog("left-state " + CaseName(c), 300);
                     CaseRun run(c);
-                    ++cases;
+                    // The whole sweep runs for hours: it tells how far it is.
+                    if (whole && ++cases % 250 == 0)
+                        std::fprintf(stderr, "left-state sweep: %zu cases, at %s\n", cases, CaseName(c).c_str());
+                    if (!whole) ++cases;
                     for (const std::string& p : run.Run()) Gather(problems, CaseName(c) + ": " + p, whole);
                 }
             }
