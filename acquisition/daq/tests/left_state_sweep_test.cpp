@@ -438,6 +438,8 @@ struct Case {
     // follows at once reads what the case left, before another one's stop
     // clears it.
     size_t firstKind = 0;
+    // The failing routine fails on through that first set-up.
+    bool persist = false;
 };
 
 class CaseRun {
@@ -474,32 +476,42 @@ public:
         Agree("after the call");
 
         // At once, before anything stops what the case left, a set-up of
-        // the first kind on the last board, when it can run beside what
-        // still runs; then what runs holds its own signal.
+        // the first kind on the last board or, taking turns, on the first,
+        // when it can run beside what still runs; with the routine failing
+        // on through it when the case says so. Then what runs holds its own
+        // signal.
         std::vector<bool> runs;
         for (int b = 1; b <= n; ++b) runs.push_back(StillRuns(c_.background[size_t(b - 1)], b));
         const Kind first = kKinds[c_.firstKind % std::size(kKinds)];
+        const int on = n > 1 && (c_.firstKind / std::size(kKinds)) % 2 == 1 ? 1 : n;
         bool firstRuns = false;
-        // Board n is the configured one, unless the call reset it to its
-        // defaults: configured again then, unless that would stop a
-        // generator the board plays.
+        // The board is configured again unless it is the configured one as
+        // the background left it, and not when that would stop a generator
+        // it plays.
         const bool reset = call.function == "fAcqor_BoardReset" && !c_.refused;
-        if (CanStartBeside(first, n) && !(reset && acqor::GeneratorHeldBy(n))) {
-            if (reset) Expect(ConfigureLine(n), "configuring board " + S(n) + " after the call");
+        const bool configure = reset || acqor::Board.SlotNumber != on;
+        if (CanStartBeside(first, on) && !(configure && acqor::GeneratorHeldBy(on))) {
+            const std::string what = "a " + std::string(KindName(first)) + " on board " + S(on) + " after the call";
+            if (configure) Expect(ConfigureLine(on), "configuring board " + S(on) + " after the call");
+            if (c_.persist) nidaq::InjectStatus(c_.ordinal, kStatus);
             firstRuns = true;
-            for (const std::string& line : StartLines(first, n))
-                firstRuns = Expect(line, "a " + std::string(KindName(first)) + " on board " + S(n) + " after the call") &&
-                            firstRuns;
-            Agree("after a " + std::string(KindName(first)) + " on board " + S(n) + " after the call");
+            for (const std::string& line : StartLines(first, on)) {
+                // A start the failing routine refuses may fail; it must
+                // leave the record as the driver has it all the same.
+                if (c_.persist) firstRuns = Line(line).printed == "0" && firstRuns;
+                else firstRuns = Expect(line, what) && firstRuns;
+            }
+            if (c_.persist) nidaq::InjectStatus(c_.ordinal, 0);
+            Agree("after " + what);
         }
         Idle();
         for (int b = 1; b <= n; ++b) {
             const Kind k = c_.background[size_t(b - 1)];
-            if (runs[size_t(b - 1)] && !(firstRuns && b == n && k == first))
+            if (runs[size_t(b - 1)] && !(firstRuns && b == on && k == first))
                 CheckSignal(k, b, "the background " + std::string(KindName(k)) + " of board " + S(b));
         }
         if (firstRuns)
-            CheckSignal(first, n, "a " + std::string(KindName(first)) + " on board " + S(n) + " after the call");
+            CheckSignal(first, on, "a " + std::string(KindName(first)) + " on board " + S(on) + " after the call");
         StopEverything(n);
 
         // A further set-up and start of every kind on each board.
@@ -558,15 +570,25 @@ private:
         }
         return false;
     }
-    // Whether a kind can start on the board beside what the plug-in holds:
-    // one acquisition and one generator at a time, a counter without its
-    // buffer.
+    // Whether a kind can start on the board beside what runs: one
+    // acquisition and one generator at a time, a counter without its
+    // buffer. Told by what the driver runs, and by what the plug-in runs
+    // without the driver (a scan it has not yet found done, demo mode):
+    // not by what the plug-in may wrongly hold.
     static bool CanStartBeside(Kind k, int b) {
-        int32_t board = 0;
-        int16_t generator = 0;
-        if (IsAcquisition(k)) return !acqor::HeldAcquisition(board);
-        if (k == Kind::Generator) return !acqor::HeldGenerator(generator);
-        return acqor::CounterBufferOf(int16_t(b), 0).data == nullptr;
+        const std::vector<nidaq::BoardActivity> boards = nidaq::Activities();
+        if (IsAcquisition(k))
+            return acqor::Scan.Scanning == 0 && std::none_of(boards.begin(), boards.end(), [](const auto& a) {
+                       return a.acquisitionBufferInUse || a.conversionArmed;
+                   });
+        if (k == Kind::Generator)
+            return acqor::Waveform.running == 0 &&
+                   std::none_of(boards.begin(), boards.end(), [](const auto& a) { return a.waveformLoaded; });
+        return acqor::CounterBufferOf(int16_t(b), 0).data == nullptr &&
+               std::none_of(boards.begin(), boards.end(), [&](const auto& a) {
+                   return a.slot == b && std::any_of(a.counterBuffers.begin(), a.counterBuffers.end(),
+                                                     [](const auto& c) { return c.counter == acqor::kCounter0; });
+               });
     }
     void CheckSignal(Kind k, int b, const std::string& what) {
         LineOutcome check;
@@ -604,7 +626,10 @@ private:
 
 std::string CaseName(const Case& c) {
     const CallUnderTest call = CallsUnderTest(int(c.background.size()))[c.call];
-    std::string how = c.refused ? "refused" : "routine " + std::to_string(c.ordinal) + " failing once";
+    std::string how = c.refused ? "refused"
+                      : c.ordinal == 0 ? "with no routine failing"
+                      : "routine " + std::to_string(c.ordinal) +
+                            (c.persist ? " failing on through the next set-up" : " failing once");
     return std::string(c.demo ? "demo, " : "") + "boards [" + BackgroundName(c.background) + "], " + call.function +
            " on board " + S(int(c.background.size())) + " " + how;
 }
@@ -666,8 +691,10 @@ TEST(LeftStateSweep, ARefusedOrFailedCallLeavesNothingALaterCallOfAnyBoardReads)
                     ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
                     for (size_t o = 0; o < ordinals.size(); ++o)
                         if (whole || o == turn % ordinals.size())
-                            variants.push_back({demo, background, call, false, ordinals[o], whole || turn % 3 == 1,
-                                                first + o + 1});
+                            for (bool persist : {false, true})
+                                if (whole || persist == (turn % 2 == 1))
+                                    variants.push_back({demo, background, call, false, ordinals[o],
+                                                        whole || turn % 3 == 1, first + o + 1, persist});
                 }
                 for (const Case& c : variants) {
                     standin::sweep::Watchdog watchdog("left-state " + CaseName(c), 300);
