@@ -284,6 +284,9 @@ std::string RecordAgainstDriver() {
                 " where the plug-in records " + Channels(channels));
     }
     for (const nidaq::BoardActivity& a : boards)
+        if (a.waveformPlaying && !(g.running != 0 && g.slot == a.slot))
+            add("board " + S(a.slot) + " plays a generator the plug-in does not record as running there");
+    for (const nidaq::BoardActivity& a : boards)
         if (a.waveformLoaded &&
             !(generatorHeld && generatorBoard == a.slot && g.outputBuffer != nullptr && *g.outputBuffer == a.waveformSource))
             add("board " + S(a.slot) + " plays codes the plug-in does not hold as that board's generator's");
