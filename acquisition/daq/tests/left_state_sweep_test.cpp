@@ -648,8 +648,12 @@ TEST(LeftStateSweep, EveryFunctionOfTheTablesIsSweptAndTheSignalsAreTheBoards) {
     // Every ending of the table has its line; each set-up kind starts and
     // holds its own board's signal on every board (the follow-up of a case
     // with nothing refused and nothing failing).
-    std::set<std::string> names;
-    for (const CallUnderTest& c : CallsUnderTest(1)) names.insert(c.function);
+    std::set<std::string> names, table;
+    for (int i = 0; i < acqor::kFunctionCount; ++i) table.insert(acqor::kFunctionTable[i].name);
+    for (const CallUnderTest& c : CallsUnderTest(1)) {
+        names.insert(c.function);
+        EXPECT_TRUE(table.count(c.function)) << c.function << " is not in the function table";
+    }
     for (const acqor::ActivityEnding& e : acqor::kActivityEndings)
         EXPECT_TRUE(names.count(acqor::kFunctionTable[acqor::Index(e.function)].name));
     const std::vector<std::vector<Kind>> backgrounds = Backgrounds();
