@@ -303,11 +303,14 @@ std::vector<std::string> PlotWindowManager::ProcedureNames() const {
     for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
         if (n->window != nullptr) windows.push_back(n->window);
     std::vector<std::string> names(windows.size());
+    // A macro kept under the window's own name is the one its next macro
+    // replaces: its procedure goes with it.
     auto keptTakes = [&](const std::string& name, const PlotWindow* self) {
-        for (const KeptMacro& k : kept_)
-            if (k.window != self && (SameObjectName(k.procedure.c_str(), name.c_str()) ||
-                                     SameObjectName(k.name.c_str(), name.c_str())))
+        for (const KeptMacro& k : kept_) {
+            if (k.window == self || SameObjectName(k.name.c_str(), self->settings.name)) continue;
+            if (SameObjectName(k.procedure.c_str(), name.c_str()) || SameObjectName(k.name.c_str(), name.c_str()))
                 return true;
+        }
         return false;
     };
     std::vector<size_t> derived;

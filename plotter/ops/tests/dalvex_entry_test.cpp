@@ -41,11 +41,12 @@ TEST_F(DalvexEntry, StartsOnHost313WithModeFlags7AndRefusesOlderHostsAfterRegist
 
 TEST_F(DalvexEntry, AManagerThatCannotBeMadeFailsStartUpWithoutAnEntryAndLeavesNothing) {
     // The window list's sentinel is made first, then the manager itself.
-    static_assert(sizeof(dalvex::WindowListNode) == sizeof(dalvex::PlotWindowManager));
-    for (int nth : {1, 2}) {
+    static_assert(sizeof(dalvex::WindowListNode) != sizeof(dalvex::PlotWindowManager));
+    for (size_t size : {sizeof(dalvex::WindowListNode), sizeof(dalvex::PlotWindowManager)}) {
+        const size_t nth = size;
         Fresh();
         const size_t before = host().Memory().LivePtrCount();
-        FailPtrOfSize(sizeof(dalvex::WindowListNode), nth);
+        FailPtrOfSize(int32_t(size));
         standin::Plugin& p = Start();
         ServeAllocations();
         EXPECT_EQ(p.startupResult, -2) << nth;
