@@ -126,7 +126,7 @@ int32_t MakeDefaultWindowName(char* name) {
     // windows are checked here, so that a second window never shares a name.
     int32_t result = 0;
     do {
-        result = MakeUniqueName(kNameSpaceWindows, "Surface", name, &suffix);
+        result = MakeUniqueName(kNameSpaceWindows, kDefaultWindowNameStem, name, &suffix);
     } while (result == 0 && PluginWindowHas(name));
     return result;
 }

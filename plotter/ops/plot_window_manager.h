@@ -16,6 +16,8 @@
 
 namespace dalvex {
 
+// A new window's name without one given: this followed by a number.
+constexpr char kDefaultWindowNameStem[] = "Surface";
 // The object kind of a window name in the host's conflict check.
 constexpr int32_t kNameKindWindow = 5;
 

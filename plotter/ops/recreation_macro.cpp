@@ -522,9 +522,16 @@ int32_t MacroWriter::Write() {
 
 int32_t PlotWindow::WriteRecreationMacro(Handle* macro) {
     *macro = nullptr;
+    // The text items write themselves for the current window (the folder
+    // of a picture's wave is the window's name, places are the plot's):
+    // this window is current while they do, whichever the host asked from.
+    PlotWindow* current = CurrentWindow();
+    SetCurrentWindow(this);
     MacroText text;
     MacroWriter writer(*this, text);
-    if (int32_t code = writer.Write()) return code;
+    const int32_t code = writer.Write();
+    SetCurrentWindow(current);
+    if (code != 0) return code;
     *macro = text.Finish();
     return 0;
 }

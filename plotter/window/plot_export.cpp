@@ -205,7 +205,7 @@ int32_t CheckExportWaveNames(const char* base, bool withColorMap) {
     if (int32_t code = CheckResolvedName(base)) return code;
     if (!withColorMap) return 0;
     char mapBase[kWaveNameRoom] = "";
-    std::snprintf(mapBase, sizeof mapBase, "%s_cmap", base);
+    std::snprintf(mapBase, sizeof mapBase, "%s%s", base, kColorMapSuffix);
     return CheckResolvedName(mapBase);
 }
 
@@ -244,7 +244,7 @@ int32_t PlotView::ExportAsWave(const char* base) {
 int32_t PlotView::ExportColorMapWave(const char* base) {
     try {
         char mapBase[kWaveNameRoom] = "";
-        std::snprintf(mapBase, sizeof mapBase, "%s_cmap", base);
+        std::snprintf(mapBase, sizeof mapBase, "%s%s", base, kColorMapSuffix);
         char name[kWaveNameRoom] = "";
         int32_t counter = 0;
         if (int32_t code = ResolveExportWaveName(mapBase, name, &counter)) throw code;
