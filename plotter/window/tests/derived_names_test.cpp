@@ -247,6 +247,9 @@ struct Route {
     // is made from the plug-in's own stem).
     bool takesName;
     std::function<std::vector<std::string>(const std::string& given)> derived;
+    // The kinds of objects whose names the route's names must keep clear of
+    // (or may replace); objects of the other kinds are in no route's way.
+    std::vector<std::string> inTheWay;
 };
 
 std::string HostKindOf(const World& world, const std::string& name);
@@ -472,11 +475,14 @@ protected:
             o.after = Capture();
             const std::string taken = w->exportSettings.fileName;
             if (given.size() <= 31) {
-                // A line break a one-line field does not take is the only
-                // change typing makes.
+                // A control character (a line break, a tab ...) is not
+                // taken by a one-line field, and a backspace takes the
+                // character before it away: the only changes typing makes.
                 std::string typed;
-                for (char c : given)
-                    if (c != '\r' && c != '\n') typed += c;
+                for (char c : given) {
+                    if (c == '\b' && !typed.empty()) typed.pop_back();
+                    if (static_cast<unsigned char>(c) >= 0x20) typed += c;
+                }
                 EXPECT_EQ(taken, typed);
             }
             expect(taken);
@@ -709,27 +715,39 @@ std::vector<std::string> NamesOf(const World& world, const std::string& prefix) 
 // of its kind holds when it was not.
 TEST_F(DerivedNames, EveryRouteLandsOnNothingThatExists) {
     const std::string mapSuffix = dalvex::kColorMapSuffix;
+    const std::vector<std::string> hostKinds = {"wave", "variable", "string", "data folder"};
     std::vector<Route> routes;
     for (int overwrite = 0; overwrite < 2; ++overwrite)
         for (int skip = 0; skip < 2; ++skip)
             routes.push_back({std::string("ExportVelmar") + (overwrite ? "/O" : "") + " wave=" +
                                   (skip ? ", skipCMap" : ""),
-                              true, [=](const std::string& b) {
+                              true,
+                              [=](const std::string& b) {
                                   return skip ? std::vector<std::string>{b} : std::vector<std::string>{b, b + mapSuffix};
-                              }});
+                              },
+                              hostKinds});
     routes.push_back({"the Export Setting dialog", true,
-                      [=](const std::string& b) { return std::vector<std::string>{b, b + mapSuffix}; }});
+                      [=](const std::string& b) { return std::vector<std::string>{b, b + mapSuffix}; }, hostKinds});
     routes.push_back({"the Export dialog", true,
-                      [=](const std::string& b) { return std::vector<std::string>{b + "0", b + mapSuffix + "0"}; }});
+                      [=](const std::string& b) { return std::vector<std::string>{b + "0", b + mapSuffix + "0"}; },
+                      hostKinds});
+    const std::vector<std::string> windowKinds = {"window", "kept macro"};
+    std::vector<std::string> newWindowKinds = hostKinds;
+    newWindowKinds.insert(newWindowKinds.end(), windowKinds.begin(), windowKinds.end());
     for (const char* answer : {"keep", "replace"})
         routes.push_back({std::string("the close question, ") + answer, true,
-                          [](const std::string& b) { return std::vector<std::string>{b.substr(0, 31)}; }});
-    routes.push_back({"CreateVelmar/N=", true, [](const std::string& b) { return std::vector<std::string>{b}; }});
-    routes.push_back({"name=", true, [](const std::string& b) { return std::vector<std::string>{b}; }});
-    routes.push_back({"the host's rename", true, [](const std::string& b) { return std::vector<std::string>{b}; }});
-    routes.push_back({"CreateVelmar", false, [](const std::string&) {
+                          [](const std::string& b) { return std::vector<std::string>{b.substr(0, 31)}; },
+                          windowKinds});
+    routes.push_back({"CreateVelmar/N=", true, [](const std::string& b) { return std::vector<std::string>{b}; },
+                      newWindowKinds});
+    routes.push_back({"name=", true, [](const std::string& b) { return std::vector<std::string>{b}; }, windowKinds});
+    routes.push_back({"the host's rename", true, [](const std::string& b) { return std::vector<std::string>{b}; },
+                      windowKinds});
+    routes.push_back({"CreateVelmar", false,
+                      [](const std::string&) {
                           return std::vector<std::string>{std::string(dalvex::kDefaultWindowNameStem) + "0"};
-                      }});
+                      },
+                      newWindowKinds});
     // The creating keywords, named and not.
     struct Creating {
         std::string keyword, value;
@@ -740,10 +758,13 @@ TEST_F(DerivedNames, EveryRouteLandsOnNothingThatExists) {
                                       {KeywordName(dalvex::kKwAddpicture), "root:png", dalvex::kNewItemNameStem, false}};
     for (const ObjectKind& k : kObjectKinds)
         creating.push_back({KeywordName(k.keyword), k.points, dalvex::KindPrefix(k.kind), true});
+    std::vector<std::string> itemKinds = {"annotation", "picture"};
+    for (const ObjectKind& k : kObjectKinds) itemKinds.push_back(dalvex::KindPrefix(k.kind));
     for (const Creating& c : creating) {
         routes.push_back({c.keyword + " without a name", false,
-                          [=](const std::string&) { return std::vector<std::string>{c.stem + "0"}; }});
-        routes.push_back({c.keyword + "(name)", true, [](const std::string& b) { return std::vector<std::string>{b}; }});
+                          [=](const std::string&) { return std::vector<std::string>{c.stem + "0"}; }, itemKinds});
+        routes.push_back({c.keyword + "(name)", true, [](const std::string& b) { return std::vector<std::string>{b}; },
+                          itemKinds});
     }
 
     std::vector<NameCase> names = NameCases();
@@ -753,32 +774,72 @@ TEST_F(DerivedNames, EveryRouteLandsOnNothingThatExists) {
     }
     const std::vector<Blocker> blockers = Blockers();
 
+    // The cases of a route: a name given, the name made of it that an
+    // object of a kind holds (none where no object can bear that name).
+    struct Case {
+        size_t given, derived, blocker;
+    };
+    constexpr size_t kNone = SIZE_MAX;
+    const bool whole = standin::sweep::WholeSweep();
     size_t index = 0;
     for (size_t r = 0; r < routes.size(); ++r) {
         const Route& route = routes[r];
         const std::vector<NameCase> given = route.takesName ? names : std::vector<NameCase>{{"", "", NameCase::Same}};
+        std::vector<Case> cases, unheld;
         for (size_t g = 0; g < given.size(); ++g) {
-            const NameCase& n = given[g];
-            const std::vector<std::string> derived = route.derived(n.name);
+            const std::vector<std::string> derived = route.derived(given[g].name);
             for (size_t d = 0; d < derived.size(); ++d) {
-                for (size_t b = 0; b < blockers.size(); ++b) {
-                    // The sample: each route meets every kind of name, and
-                    // every kind of object, turning with each other.
-                    const size_t turn = (g + r + d) % blockers.size();
-                    if (!standin::sweep::WholeSweep() && b != turn) continue;
-                    ++index;
-                    const std::string held = HeldSpelling(n, derived[d]);
-                    const std::string setup = blockers[b].make(held);
-                    if (setup.empty()) continue;
-                    SCOPED_TRACE(route.label + ", " + n.label + " name " + ::testing::PrintToString(n.name) + ", a " +
-                                 blockers[b].label + " named " + ::testing::PrintToString(held));
-                    RunCase(route, n.name, setup);
-                    if (HasFatalFailure()) return;
+                const std::string held = HeldSpelling(given[g], derived[d]);
+                bool any = false;
+                for (size_t b = 0; b < blockers.size(); ++b)
+                    if (!blockers[b].make(held).empty()) {
+                        cases.push_back({g, d, b});
+                        any = true;
+                    }
+                if (!any && d == 0) unheld.push_back({g, d, kNone});
+            }
+        }
+        // The sample: the names turn over the kinds of objects.
+        std::vector<Case> run;
+        if (whole) {
+            run = cases;
+            run.insert(run.end(), unheld.begin(), unheld.end());
+        } else {
+            // Every kind in the route's way, one kind that is not (turning
+            // with the route), and one name no object can bear.
+            std::vector<size_t> kinds;
+            for (size_t b = 0; b < blockers.size(); ++b)
+                if (std::find(route.inTheWay.begin(), route.inTheWay.end(), blockers[b].label) != route.inTheWay.end())
+                    kinds.push_back(b);
+            for (size_t k = 0; k < blockers.size(); ++k) {
+                const size_t b = (r + k) % blockers.size();
+                if (std::find(kinds.begin(), kinds.end(), b) == kinds.end()) {
+                    kinds.push_back(b);
+                    break;
                 }
             }
+            for (size_t b : kinds) {
+                std::vector<Case> of;
+                for (const Case& c : cases)
+                    if (c.blocker == b) of.push_back(c);
+                if (!of.empty()) run.push_back(of[(b + r) % of.size()]);
+            }
+            if (!unheld.empty()) run.push_back(unheld[r % unheld.size()]);
+        }
+        for (const Case& c : run) {
+            ++index;
+            const NameCase& n = given[c.given];
+            const std::string held = HeldSpelling(n, route.derived(n.name)[c.derived]);
+            const bool blocked = c.blocker != kNone;
+            SCOPED_TRACE(route.label + ", " + n.label + " name " + ::testing::PrintToString(n.name) +
+                         (blocked ? ", a " + blockers[c.blocker].label + " named " + ::testing::PrintToString(held)
+                                  : std::string(", nothing in the way")));
+            RunCase(route, n.name, blocked ? blockers[c.blocker].make(held) : std::string());
+            if (HasFatalFailure()) return;
         }
     }
     EXPECT_GT(index, 0u);
+    std::printf("%zu cases\n", index);
 }
 
 // Windows, annotations, pictures and drawing objects whose names and
@@ -862,7 +923,8 @@ TEST_F(DerivedNames, WindowsAndTheirObjectsComeBackWhateverTheirNamesHold) {
             if (auto* p = dynamic_cast<dalvex::PictureItem*>(n->item)) {
                 int32_t count = 0;
                 const uint8_t* bytes = p->FileBytes(&count);
-                held += " " + std::string(reinterpret_cast<const char*>(bytes), size_t(count));
+                held += " picture " + std::to_string(std::hash<std::string>{}(
+                                          std::string(reinterpret_cast<const char*>(bytes), size_t(count))));
             }
             held += "\n";
         }
