@@ -818,12 +818,19 @@ TEST_F(DerivedNames, EveryRouteLandsOnNothingThatExists) {
                     break;
                 }
             }
+            // The object holds the name made (in its own spelling or
+            // case); one more case has it hold only the name's standard
+            // form, which is another name.
             for (size_t b : kinds) {
                 std::vector<Case> of;
                 for (const Case& c : cases)
-                    if (c.blocker == b) of.push_back(c);
+                    if (c.blocker == b && given[c.given].held != NameCase::StandardForm) of.push_back(c);
                 if (!of.empty()) run.push_back(of[(b + r) % of.size()]);
             }
+            std::vector<Case> standardForm;
+            for (const Case& c : cases)
+                if (given[c.given].held == NameCase::StandardForm) standardForm.push_back(c);
+            if (!standardForm.empty()) run.push_back(standardForm[r % standardForm.size()]);
             if (!unheld.empty()) run.push_back(unheld[r % unheld.size()]);
         }
         for (const Case& c : run) {
