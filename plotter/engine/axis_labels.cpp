@@ -186,10 +186,11 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
     number->ComputeBounds();
     QZSetRect(&tick->rect, HeldPixel(pth), HeldPixel(ptv), HeldPixel(poh), HeldPixel(pov));
     InsetRect(&tick->rect, -2, -2);
-    if (joiningFlatNumbers && axis != 3) {
-        const HostRect r = number->rect, f = flatNumbers;
-        flatNumbers = {std::min(f.top, r.top), std::min(f.left, r.left), std::max(f.bottom, r.bottom),
-                       std::max(f.right, r.right)};
+    if (joiningNumbers) {
+        HostRect* joined = axis == 3 ? &zNumbers : &flatNumbers;
+        const HostRect r = number->rect, f = *joined;
+        *joined = {std::min(f.top, r.top), std::min(f.left, r.left), std::max(f.bottom, r.bottom),
+                   std::max(f.right, r.right)};
     }
 
     if (width != nullptr) *width = number->TextWidth() + HeldInt(length / mf, -INT16_MAX, INT16_MAX, 0);

@@ -177,12 +177,16 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
     } else {
         FindValueRange(reader.Data(), int32_t(int64_t(n0) * n1), reader.NumType(), &zMin, &zMax);
     }
-    double scale = zMax == zMin ? kFlatScale : SpanFactor(zMin, zMax, kTopIndex);
-    double offset = 0;
-    if (settings.reverseColorMap) {
-        scale = -scale;
-        offset = kTopIndex;
-    }
+    // The value range onto the colour indices (a range without extent by a
+    // scale of its own: a wave of equal values all on the first), turned
+    // round with the colour table.
+    const bool flat = zMax == zMin;
+    const SpanMap indexOf(zMin, zMax, kTopIndex);
+    const bool reversed = settings.reverseColorMap != 0;
+    auto colourIndex = [&](double value) {
+        const double index = flat ? ScaledFromLow(value, zMin, kFlatScale) : indexOf(value);
+        return reversed ? kTopIndex - index : index;
+    };
     int32_t quarter = HeldInt(std::fmod(engine->phi, 360.0) / 90, -4, 4, 0);
     // Below a quarter turn back the angle is taken round to the same place.
     if (quarter < 0) quarter = HeldInt((std::fmod(engine->phi, 360.0) + 360.0) / 90, 0, 8, 0) & 3;
@@ -241,7 +245,7 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
             }
             // The low byte: values beyond the range fall on the table's
             // other entries, as the page describes (a wrap kept on purpose).
-            *out = uint8_t(Truncate(ScaledFromLow(value, zMin, scale) + offset));
+            *out = uint8_t(Truncate(colourIndex(value)));
         }
     }
     HSetState(wave, state);

@@ -407,11 +407,12 @@ int32_t DataSource::Normalize(int32_t mask, double xMin, double xMax, double yMi
         if (LimitCounts(mask, kLimitZMax, zMax)) zs.valueMax = zMax;
         if (LimitCounts(mask, kLimitZMin, zMin)) zs.valueMin = zMin;
         // Values of one axis that are all one number lie in the middle of
-        // that axis, which the plot widens by 1 either way: points in a
-        // plane are drawn.
+        // that axis, which the plot widens either way (WidenedRange): points
+        // in a plane are drawn, at every magnitude.
         auto widened = [](double lo, double hi, double* wideLo, double* wideHi) {
-            *wideLo = lo == hi ? lo - 1 : lo;
-            *wideHi = lo == hi ? hi + 1 : hi;
+            *wideLo = lo;
+            *wideHi = hi;
+            if (lo == hi) WidenedRange(lo, wideLo, wideHi);
         };
         double x0, x1, y0, y1, z0, z1;
         widened(*xLo, *xHi, &x0, &x1);

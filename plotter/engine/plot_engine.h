@@ -62,8 +62,11 @@ enum : int32_t {
 // What a drawing object needs to place data coordinates in the plot port:
 // the projection coefficients, the scale and origin, and per axis the box
 // half extent, the factor and the origin of the data range; then the output
-// factors. The block has room for 25 values; the last four carry nothing.
+// factors. The block has room for 25 values; after those 21 it carries the
+// upper ends of the X, Y and Z ranges, for ranges too narrow for a finite
+// factor (UnitRangeOf), and the last one carries nothing.
 constexpr int32_t kObjectTransformValues = 21;
+constexpr int32_t kObjectTransformRangeEnds = 21;
 struct ObjectTransform {
     double value[25]{};
 };
@@ -507,12 +510,13 @@ public:
     // The room the tick labels took at the last layout.
     int32_t labelMargin = 0;
     // The labels that gave way to the plot at the last layout (LeftOut
-    // bits), and while the layout measures where the x and y numbers
-    // reach, the rectangle round them.
+    // bits), and while the layout measures where the numbers reach, the
+    // rectangles round the x and y numbers and round the z numbers.
     enum LeftOut : int32_t { kZTitlesLeftOut = 1, kZNumbersLeftOut = 2, kFlatNumbersLeftOut = 4 };
     int32_t labelsLeftOut = 0;
-    bool joiningFlatNumbers = false;
+    bool joiningNumbers = false;
     HostRect flatNumbers{};
+    HostRect zNumbers{};
     int32_t horizonFirst = 0;
     int32_t horizonLast = 0;
     int32_t waterfallMode = 0;
@@ -602,8 +606,10 @@ public:
     double colourBase = -1.0;
     double colourSpan = 2.0;
 
-    // Bytes of the saved copy of the upper horizon.
+    // Bytes of the saved copy of the upper horizon, and whether the copy is
+    // this render pass's (a copy from an earlier pass is never restored).
     int32_t savedHorizonBytes = 0;
+    bool upperHorizonSaved = false;
     // The colour of the grid pass in progress.
     RGB16 currentLineColour{};
 
@@ -638,7 +644,12 @@ private:
     void NormalizeRawXYZ();
     int32_t MeasureLabelMargin();
     int32_t LabelRoom();
-    int32_t FlatNumbersPastPane(int32_t margin);
+    // How far the tick numbers reach past the pane with that room (0 when
+    // they stand inside); *zPast, when given, how far the z numbers alone.
+    int32_t NumbersPastPane(int32_t room, int32_t* zPast = nullptr);
+    // The room that lets the numbers stand inside the pane, grown from
+    // `room` up to `most`; -1 when none does.
+    int32_t RoomForNumbers(int32_t room, int32_t most, bool* zPast);
     void SetLineWidthPen();
 
     // ---- layers drawn by the other parts of the engine ----
