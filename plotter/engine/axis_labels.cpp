@@ -103,7 +103,7 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
                                  int32_t* width, const RGB16& colour, const RGB16* background, HostRect* outRect) {
     const PlotSettings& settings = EngineSettings();
     if (width != nullptr) *width = 0;
-    const double data = exponent != 0 ? value * IntegerPower(10.0, exponent) : value;
+    const double data = exponent != 0 ? TimesPowerOfTen(value, exponent) : value;
     UpdateViewTrig();
     int32_t axis = 0, side = 0;
     double h1, v1, h2, v2;
@@ -250,12 +250,10 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
     const int32_t sideFlags = (start < 0) != (end < 0) ? 2 : 0;
     int32_t digits = 1, exponent = 0;
     ChooseLabelFormat(high, low, start, end, &digits, &exponent);
-    double scale = 1;
     if (exponent != 0) {
-        scale = IntegerPower(10.0, exponent);
-        range /= scale;
-        start /= scale;
-        end /= scale;
+        range = DividedByPowerOfTen(range, exponent);
+        start = DividedByPowerOfTen(start, exponent);
+        end = DividedByPowerOfTen(end, exponent);
     }
     // A range of data spanning the doubles passes the largest double
     // before it is divided by its power of ten, and may still pass it
@@ -328,8 +326,8 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
             // Along the data from the start: the x and y edges end at the
             // far line of the drawn grid.
             double span = range;
-            if (axis == 1) span = xAxisEnd / scale / halves - start / halves;
-            if (axis == 2) span = yAxisEnd / scale / halves - start / halves;
+            if (axis == 1) span = DividedByPowerOfTen(xAxisEnd, exponent) / halves - start / halves;
+            if (axis == 2) span = DividedByPowerOfTen(yAxisEnd, exponent) / halves - start / halves;
             auto stepsTo = [&](double part) {
                 if (halves == 1) return (start + part * span - first) / step;
                 return (start / 2 - first / 2 + part * span) / step * 2;
@@ -353,7 +351,7 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
             }
             // The z ticks are also the levels of the wall grid.
             if (!measuringLabels && settings.grids && (edge == 32 || edge == 64)) {
-                const double level = v * scale;
+                const double level = TimesPowerOfTen(v, exponent);
                 if (PassesTickMargin(level) && AddContourLevel(level) != 0) break;
             }
         }

@@ -179,9 +179,11 @@ int32_t PlotEngine::BuildContourLevels() {
     if (n <= 0 || std::isnan(zMin) || std::isnan(zMax) || zMin == zMax) return 0;
     DeleteContourLevels();
     const double span = zMax - zMin;
-    const double step = std::isfinite(span) ? span / n : zMax / n - zMin / n;
+    const double step = span / n;
     for (int32_t i = 1; i <= n; ++i) {
-        const double v = i * step + zMin;
+        // Data spanning nearly all the doubles: i steps of a range past the
+        // largest double may pass it too, where the level itself does not.
+        const double v = std::isfinite(span) ? i * step + zMin : PartOfSpan(zMin, zMax, i, n);
         if (PassesTickMargin(v)) AddContourLevel(v);
     }
     return 0;
