@@ -31,9 +31,16 @@
 //   page's rule);
 // - the window's PNG file and its printed page show the window's picture
 //   (output_sweep_check.py).
+// Left out, and counted: a colour range that its 32-bit settings cannot
+// keep at the case's scale (past 3.4e38, or rounded by more than a
+// thousandth of the span); X, Y, Z rows whose values all together span
+// less than 1e-25, which srcWave reads as a matrix of Z values first and
+// refuses as flat data (10014, checked); drawing objects beside an axis
+// whose values are all one number (its widening is no scale of the data).
 // CI runs a sample in which every entry, every magnitude and every span
 // takes part; ORVIK_WHOLE_SWEEP=1 runs every magnitude with every span for
-// every entry. A failing case prints the script that reproduces it.
+// every entry, ORVIK_SWEEP_ENTRY=N those of entry N (from 0) alone. A
+// failing case prints the script that reproduces it.
 #include "script_host.h"
 #include "sweep_pictures.h"
 
@@ -49,6 +56,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
@@ -84,7 +92,9 @@ const Named kSpans[] = {{"0", 0},
                         {"1e300", 1e300},
                         {"the largest", kLargest}};
 
-enum class Kind { Matrix, Waves, Rows };
+// The source kinds; Image draws a matrix at scale 1 over a base image of
+// the case's data (the second wave), whose colours span its own range.
+enum class Kind { Matrix, Waves, Rows, Image };
 
 // A plot type of a source kind with its settings; @x(v), @y(v) and @z(v)
 // are the data values at v of the pattern's -1 .. 1; @f(v) is @z(v) for a
@@ -103,6 +113,7 @@ const std::vector<Entry>& Entries() {
         {Kind::Matrix, 2, "drawBox=1, grids=1, ticks=0, numGrids=4, drawFrame=1, frame=4095", false},
         {Kind::Matrix, 2, "lineColor=1, contour=1, numContourLevels=6", false},
         {Kind::Matrix, 3, "imageType=1, contour=2", false},
+        {Kind::Image, 2, "imageType=1, secondaryMode=2, imageInterpolation=1", false},
         {Kind::Matrix, 4, "colorScale=0, colorMinZ=@f(-0.5), colorMaxZ=@f(0.5), colorClip=1, fillFrame=1", false},
         {Kind::Matrix, 1, "cloudColor=2", false},
         {Kind::Matrix, 3,
@@ -147,7 +158,7 @@ struct Case {
     int exportDpi = 288, printDpi = 150;
     std::string Name() const {
         const Entry& e = Entries()[entry];
-        static const char* kinds[] = {"matrix", "waves", "rows"};
+        static const char* kinds[] = {"matrix", "waves", "rows", "image"};
         return std::string("magnitude ") + kMagnitudes[magnitude].name + ", span " + kSpans[span].name + ", " +
                kinds[int(e.kind)] + " plotType=" + std::to_string(e.type) + " " + e.settings +
                (scaledValues ? "" : " (values at scale 1)");
@@ -250,6 +261,7 @@ protected:
         Scripts s;
         std::string source, reference;
         switch (e.kind) {
+            case Kind::Image:
             case Kind::Matrix: {
                 const std::string values = c.scaledValues ? C + " + " + S + " * b2[p][q]" : "b2[p][q]";
                 s.data = "Make/O/N=(24,18)/D mz = " + values + "\n";
@@ -264,6 +276,10 @@ protected:
                 }
                 source = "srcWave=mz";
                 reference = "srcWave=rz";
+                if (e.kind == Kind::Image) {
+                    source = "srcWave=b2, secondWave=mz";
+                    reference = "srcWave=b2, secondWave=rz";
+                }
                 break;
             }
             case Kind::Waves:
@@ -315,16 +331,20 @@ protected:
         const double low = unit - 2 * share;
         return std::string(", ") + axis + "Min=" + NumberText(low) + ", " + axis + "Max=" + NumberText(low + 2);
     }
-    std::string TopLimits(const Case& c) {
+    // `*oneNumber` tells whether an axis of the data is all one number.
+    std::string TopLimits(const Case& c, bool* oneNumber) {
         const Entry& e = Entries()[c.entry];
         std::string limits;
+        *oneNumber = false;
         auto one = [&](const char* axis, std::pair<double, double> scaled, std::pair<double, double> unit) {
-            if (scaled.first == scaled.second && unit.first == unit.second)
-                limits += AxisLimits(axis, scaled.first, unit.first);
+            if (scaled.first != scaled.second) return;
+            *oneNumber = true;
+            if (unit.first == unit.second) limits += AxisLimits(axis, scaled.first, unit.first);
         };
         double offset, span;
         CaseScale(c, &offset, &span);
         switch (e.kind) {
+            case Kind::Image: break;  // the source at scale 1
             case Kind::Matrix: {
                 // The scaling's first and last places, as the plot takes them.
                 const AxisScale xy{offset, span};
@@ -413,7 +433,15 @@ protected:
             ADD_FAILURE() << c.Name() << ": the data are not made: " << report;
             return;
         }
-        const std::string reference = s.reference.substr(0, s.reference.size() - 1) + TopLimits(c) + "\n";
+        bool oneNumber = false;
+        const std::string reference = s.reference.substr(0, s.reference.size() - 1) + TopLimits(c, &oneNumber) + "\n";
+        // The widening of an axis of one number is by 1, or by a part of its
+        // power of two: no scale of the data. Drawing objects placed off
+        // that number lie elsewhere in its range at scale 1.
+        if (oneNumber && std::string(e.settings).find("draw") != std::string::npos) {
+            ++offTheNumber_;
+            return;
+        }
         const std::string reproducer = Reproducer(c, s, reference);
         std::string failure;
         const int32_t scaledCode = DrawWindow("scaled", s.scaled, &failure);
@@ -502,7 +530,7 @@ protected:
     std::unique_ptr<standin::testing::ScratchDrive> drive_;
     std::ofstream manifest_;
     std::map<std::string, std::string> reproducers_;
-    size_t failures_ = 0, compared_ = 0, kept_ = 0, outputCases_ = 0, leftOut_ = 0, flatRows_ = 0;
+    size_t failures_ = 0, compared_ = 0, kept_ = 0, outputCases_ = 0, leftOut_ = 0, flatRows_ = 0, offTheNumber_ = 0;
 };
 
 const int kExportDpis[] = {144, 216, 288, 360, 432, 504, 575};
@@ -521,10 +549,13 @@ TEST_F(MagnitudeSweep, EveryMagnitudeAndSpanDrawsAsAtScaleOne) {
         cases.push_back(c);
         return true;
     };
-    if (standin::sweep::WholeSweep()) {
+    // ORVIK_SWEEP_ENTRY=N runs every magnitude and span of entry N alone.
+    const char* one = std::getenv("ORVIK_SWEEP_ENTRY");
+    if (standin::sweep::WholeSweep() || (one != nullptr && *one != '\0')) {
         for (size_t e = 0; e < entries; ++e)
-            for (size_t m = 0; m < magnitudes; ++m)
-                for (size_t s = 0; s < spans; ++s) add({m, s, e});
+            if (one == nullptr || *one == '\0' || e == std::strtoul(one, nullptr, 10))
+                for (size_t m = 0; m < magnitudes; ++m)
+                    for (size_t s = 0; s < spans; ++s) add({m, s, e});
     } else {
         // Every entry once, the magnitudes and spans turning through their
         // lists so that each meets several entries and each other; an
@@ -563,8 +594,9 @@ TEST_F(MagnitudeSweep, EveryMagnitudeAndSpanDrawsAsAtScaleOne) {
     }
     EXPECT_TRUE(summarised) << "the comparison did not finish: " << verdict;
     std::printf("[sweep] %zu cases, %zu compared at scale 1, %zu failing; left out: %zu whose colour range a "
-                "32-bit setting cannot keep, %zu of rows srcWave refuses as a flat matrix\n",
-                cases.size(), compared_, failures_, leftOut_, flatRows_);
+                "32-bit setting cannot keep, %zu of rows srcWave refuses as a flat matrix, %zu of drawing objects "
+                "beside an axis of one number\n",
+                cases.size(), compared_, failures_, leftOut_, flatRows_, offTheNumber_);
 }
 
 }  // namespace dalvex_test::magnitude_sweep
