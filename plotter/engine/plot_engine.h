@@ -307,13 +307,15 @@ public:
     int32_t BuildContourLevels();
     // Appends a wall-grid level unless an equal one is listed: 0, or 1 / -1
     // when the first / a later node cannot be had.
-    int32_t AddContourLevel(double level);
+    int32_t AddContourLevel(double level, double share = NAN);
     // The contour paths flat at the box height, in the colour or each in
     // its level's colour: 0, or -1 without paths.
     int32_t DrawContourPaths(double height, const RGB16& colour, int32_t colourByLevel);
     // The far walls and plane of the box, and the wall grid on the walls.
     void PaintFarWalls();
-    void DrawLevelOnWalls(double level);
+    // A level (data units) at its place in the Z range when `share` is a
+    // number (0 at the minimum, 1 at the maximum).
+    void DrawLevelOnWalls(double level, double share = NAN);
     // The far vertical edge of the box in the rotated frame.
     double FarCornerX(bool thetaInside) const;
     double FarCornerY(bool thetaInside) const;
@@ -321,6 +323,8 @@ public:
     // Whether a Z value lies far enough inside the Z range for a tick or a
     // wall-grid line (NOTICKSREGION percent from either end).
     bool PassesTickMargin(double v) const;
+    // The same for a place in the range, in percent.
+    bool PassesMarginAt(double percent) const;
     int32_t ComputeContours();
     // The contour level values: -2 first, then the levels in normalised Z.
     // 0, or 1 without memory.
