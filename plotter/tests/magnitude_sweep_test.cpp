@@ -93,8 +93,10 @@ const Named kSpans[] = {{"0", 0},
                         {"the largest", kLargest}};
 
 // The source kinds; Image draws a matrix at scale 1 over a base image of
-// the case's data (the second wave), whose colours span its own range.
-enum class Kind { Matrix, Waves, Rows, Image };
+// the case's data (the second wave), whose colours span its own range;
+// RowsZ are X, Y, Z rows whose X and Y stay at scale 1 (no flat matrix
+// however small the Z span).
+enum class Kind { Matrix, Waves, Rows, Image, RowsZ };
 
 // A plot type of a source kind with its settings; @x(v), @y(v) and @z(v)
 // are the data values at v of the pattern's -1 .. 1; @f(v) is @z(v) for a
@@ -136,6 +138,9 @@ const std::vector<Entry>& Entries() {
         {Kind::Rows, 1, "cloudColor=2", false},
         {Kind::Rows, 5, "marker=16, markerSize=3, markerColorType=2", false},
         {Kind::Rows, 8, "markerSize=0, triangleColorMode=1", false},
+        {Kind::RowsZ, 1, "cloudColor=2", false},
+        {Kind::RowsZ, 1, "cloudColor=2, colorScale=0, colorMinZ=@f(-0.5), colorMaxZ=@f(0.6), colorClip=2", false},
+        {Kind::RowsZ, 8, "markerSize=0, triangleColorMode=2", false},
     };
     return entries;
 }
@@ -158,7 +163,7 @@ struct Case {
     int exportDpi = 288, printDpi = 150;
     std::string Name() const {
         const Entry& e = Entries()[entry];
-        static const char* kinds[] = {"matrix", "waves", "rows", "image"};
+        static const char* kinds[] = {"matrix", "waves", "rows", "image", "rows of Z alone"};
         return std::string("magnitude ") + kMagnitudes[magnitude].name + ", span " + kSpans[span].name + ", " +
                kinds[int(e.kind)] + " plotType=" + std::to_string(e.type) + " " + e.settings +
                (scaledValues ? "" : " (values at scale 1)");
@@ -203,13 +208,20 @@ std::string InData(const std::string& text, const AxisScale& xy, const AxisScale
     return out;
 }
 
-// Whether the 32-bit float settings (@f) of a case keep its values.
+// Whether the 32-bit float settings (@f) of a case keep its values, to a
+// thousandth of the span (of the widened range, for data without one).
 bool FloatSettingsHold(const std::string& settings, double offset, double span) {
+    double extent = std::fabs(span);
+    if (span == 0) {
+        double lo, hi;
+        dalvex::WidenedRange(offset, &lo, &hi);
+        extent = hi - lo;
+    }
     for (size_t at = settings.find("@f("); at != std::string::npos; at = settings.find("@f(", at + 1)) {
         const double v = std::strtod(settings.c_str() + at + 3, nullptr);
         const double x = offset + span * v;
         const float kept = float(x);
-        if (!std::isfinite(kept) || (span != 0 && std::fabs(double(kept) - x) > 1e-3 * std::fabs(span))) return false;
+        if (!std::isfinite(kept) || !(std::fabs(double(kept) - x) <= 1e-3 * extent)) return false;
     }
     return true;
 }
@@ -296,6 +308,14 @@ protected:
                 source = "srcWave=wr, srcType=2";
                 reference = "srcWave=rr, srcType=2";
                 break;
+            case Kind::RowsZ: {
+                const std::string xy = "(1-q)*(2-q)/2 * px[p] + q*(2-q) * py[p] + q*(q-1)/2 * ";
+                s.data = "Make/O/N=(80,3)/D wr = " + xy + "(" + C + " + " + S + " * pz[p])\n";
+                s.data += "Make/O/N=(80,3)/D rr = " + xy + unit("wr", "[p][2]") + "\n";
+                source = "srcWave=wr, srcType=2";
+                reference = "srcWave=rr, srcType=2";
+                break;
+            }
         }
         const std::string head = ", plotType=" + std::to_string(e.type) + ", palette=Rainbow, ";
         s.scaled = "ModifyVelmar " + source + head + InData(e.settings, xy, z, false) + "\n";
@@ -365,6 +385,7 @@ protected:
                 one("z", ValueRange("wz"), ValueRange("rzz"));
                 break;
             case Kind::Rows:
+            case Kind::RowsZ:
                 one("x", ValueRange("wr", 0, 3), ValueRange("rr", 0, 3));
                 one("y", ValueRange("wr", 1, 3), ValueRange("rr", 1, 3));
                 one("z", ValueRange("wr", 2, 3), ValueRange("rr", 2, 3));
