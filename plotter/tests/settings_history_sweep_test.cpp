@@ -279,7 +279,7 @@ TEST_F(SettingsHistorySweep, AWindowReachedThroughUpdatesDrawsAsAFreshOne) {
     } else {
         // Groups of kGroup keywords: each keyword once in an A, at one
         // value, and once in a B, at the other, turning through the scenes.
-        constexpr size_t kGroup = 10;
+        constexpr size_t kGroup = 20;
         const size_t groups = (n + kGroup - 1) / kGroup;
         auto group = [&](size_t g, int value) {
             std::vector<std::pair<size_t, int>> members;
