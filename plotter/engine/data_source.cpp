@@ -466,6 +466,17 @@ void DataSource::EqualizeAxes() {
         const double centre = Middle(a, b);
         *lo = centre - h;
         *hi = centre + h;
+        // The equal span round a middle far from 0 may pass the largest
+        // double: the range then ends there, as wide as the others, its
+        // values off its middle (a limit is a number a macro can write).
+        constexpr double kLargest = std::numeric_limits<double>::max();
+        if (!std::isfinite(*hi)) {
+            *hi = kLargest;
+            *lo = (kLargest - h) - h;
+        } else if (!std::isfinite(*lo)) {
+            *lo = -kLargest;
+            *hi = (h - kLargest) + h;
+        }
     };
     if (longest != kX) centred(x0, x1, &settings.xMin, &settings.xMax);
     if (longest != kY) centred(y0, y1, &settings.yMin, &settings.yMax);

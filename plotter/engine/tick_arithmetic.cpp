@@ -65,6 +65,8 @@ double ScaledInSteps(double v, int32_t n) {
 
 }  // namespace
 
+bool PowerOfTenIsNormal(int32_t n) { return std::isnormal(IntegerPower(10.0, n)); }
+
 double TimesPowerOfTen(double v, int32_t n) {
     const double power = IntegerPower(10.0, n);
     return std::isnormal(power) ? v * power : ScaledInSteps(v, n);

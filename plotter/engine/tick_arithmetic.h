@@ -25,6 +25,8 @@ double IntegerPower(double x, int32_t n);
 // them.
 double TimesPowerOfTen(double v, int32_t n);
 double DividedByPowerOfTen(double v, int32_t n);
+// Whether 10^n, as IntegerPower gives it, is a normal double.
+bool PowerOfTenIsNormal(int32_t n);
 
 // Digits before the point and the power of ten for labels of the range a..b:
 // plain (exponent 0) while the larger magnitude lies in (low, high],

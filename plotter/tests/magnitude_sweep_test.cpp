@@ -135,6 +135,8 @@ const std::vector<Entry>& Entries() {
          "@z(0),@x(-0.5),@y(0.5),@z(0)}, rectFillRGB(R)={65535,0,0}, objectFillType(R)=2",
          false},
         {Kind::Waves, 5, "marker=19, markerSize=3, drawTicks=1", true},
+        {Kind::Waves, 5, "marker=19, markerSize=3, equalAxes=1", false},
+        {Kind::Waves, 6, "marker=8, markerSize=3, zMin=@z(-0.6), zMax=@z(0.5), xMax=@x(0.7)", false},
         {Kind::Rows, 1, "cloudColor=2", false},
         {Kind::Rows, 5, "marker=16, markerSize=3, markerColorType=2", false},
         {Kind::Rows, 8, "markerSize=0, triangleColorMode=1", false},
@@ -409,6 +411,24 @@ protected:
         return axes;
     }
 
+    // The limits equal axes set in the scaled window, at scale 1, when one of
+    // them lies at an end of the doubles; empty otherwise.
+    std::string EqualLimitsAtTheEnd(const Case& c) {
+        dalvex::PlotWindow* w = Window("scaled");
+        if (w == nullptr || std::string(Entries()[c.entry].settings).find("equalAxes=1") == std::string::npos) return "";
+        const dalvex::PlotSettings& p = w->settings;
+        const double limits[6] = {p.xMin, p.xMax, p.yMin, p.yMax, p.zMin, p.zMax};
+        if (std::none_of(std::begin(limits), std::end(limits), [](double v) { return std::fabs(v) == kLargest; }))
+            return "";
+        double offset, span;
+        CaseScale(c, &offset, &span);
+        const AxisScale scale{offset, span};
+        const char* names[6] = {"xMin", "xMax", "yMin", "yMax", "zMin", "zMax"};
+        std::string text;
+        for (int i = 0; i < 6; ++i) text += std::string(", ") + names[i] + "=" + NumberText(scale.Unit(limits[i]));
+        return text;
+    }
+
     // The window `name` drawn by the lines (the source and settings on one
     // line): the code that refused its source or its update (0: drawn).
     int32_t DrawWindow(const std::string& name, const std::string& lines, std::string* failure) {
@@ -459,16 +479,30 @@ protected:
         // The widening of an axis of one number is by 1, or by a part of its
         // power of two: no scale of the data. Drawing objects placed off
         // that number lie elsewhere in its range at scale 1.
-        if (oneNumber && std::string(e.settings).find("draw") != std::string::npos) {
+        const std::string settings = e.settings;
+        const bool objects = settings.find("drawLine(") != std::string::npos ||
+                             settings.find("drawRect(") != std::string::npos;
+        if (oneNumber && objects) {
             ++offTheNumber_;
             return;
         }
-        const std::string reproducer = Reproducer(c, s, reference);
+        std::string reproducer = Reproducer(c, s, reference);
         std::string failure;
         const int32_t scaledCode = DrawWindow("scaled", s.scaled, &failure);
         if (!failure.empty()) return Fail(c, "a line fails: " + failure, reproducer);
         const gfx::Surface scaled = PlotArea(Window("scaled"));
-        const int32_t unitCode = DrawWindow("unit", reference, &failure);
+        // The outputs of the window drawn, while it is the only one.
+        if (outputs && scaledCode == 0) Outputs(c, reproducer);
+        // Equal axes whose span round an axis' middle passes the largest
+        // double end that axis' range there (the page): at scale 1 the
+        // case takes the limits the equal axes set, at scale 1.
+        std::string unitLines = reference;
+        if (const std::string limits = EqualLimitsAtTheEnd(c); !limits.empty()) {
+            const std::string on = "equalAxes=1";
+            unitLines.replace(unitLines.find(on), on.size(), "equalAxes=0" + limits);
+            reproducer = Reproducer(c, s, unitLines);
+        }
+        const int32_t unitCode = DrawWindow("unit", unitLines, &failure);
         if (!failure.empty()) return Fail(c, "at scale 1 a line fails: " + failure, reproducer);
         const gfx::Surface unit = PlotArea(Window("unit"));
 
@@ -518,7 +552,6 @@ protected:
                         " drawn, at scale 1 " + std::to_string(InkedPixels(unit)) + ")",
                  reproducer);
         }
-        if (outputs) Outputs(c, reproducer);
     }
 
     // The scaled window's PNG file and printed page, noted for the
@@ -529,7 +562,10 @@ protected:
         const std::string tag = "o" + std::to_string(++outputCases_);
         const std::string picture = drive_->Native(tag + "_window.png");
         EXPECT_EQ(gfx::WritePng(PlotArea(w), picture), "");
-        reproducers_[tag] = c.Name() + "\n" + reproducer;
+        reproducers_[tag] = c.Name() + "\n" + reproducer + "CreateVelmar/N=scaled\n" + MakeScripts(c).scaled +
+                            "ModifyVelmar update\nExportVelmar/P=out/O/Q destination=4, saveResolution=" +
+                            std::to_string(c.exportDpi) + ", fileName=\"" + tag + ".png\"\n# printed at " +
+                            std::to_string(c.printDpi) + " dots per inch\n";
         const bool cloud = Entries()[c.entry].type == 1;
         const int32_t exported = Run("ExportVelmar/P=out/O/Q destination=4, saveResolution=" +
                                      std::to_string(c.exportDpi) + ", fileName=\"" + tag + ".png\"");
@@ -591,6 +627,27 @@ TEST_F(MagnitudeSweep, EveryMagnitudeAndSpanDrawsAsAtScaleOne) {
                 taken = FloatSettingsHold(Entries()[e].settings, offset, span) && add(c);
             }
             EXPECT_TRUE(taken) << "entry " << e << " of the list has no case in the sample";
+        }
+        // Faults found and mended, each the entry whose settings hold the
+        // text: wall-grid levels of data spanning the doubles and of a range
+        // of a few subnormal steps; the base image of subnormal values mixed
+        // between samples; tick numbers below 1e-308 (missing, then several
+        // on one place); equal axes whose limits passed the largest double;
+        // markers of a subnormal span and of values all one number.
+        const struct {
+            size_t magnitude, span;
+            const char* settings;
+        } found[] = {
+            {0, 6, "numGrids=4"}, {0, 1, "triangleColorMode=1, drawBox=1"}, {0, 1, "imageInterpolation=1"},
+            {0, 1, "markerSize=3, drawTicks=1"}, {0, 6, "equalAxes=1"}, {0, 2, "markerColorType=2"},
+            {3, 0, "marker=19, markerSize=4"},
+        };
+        for (const auto& f : found) {
+            const auto e = std::find_if(Entries().begin(), Entries().end(), [&](const Entry& entry) {
+                return std::string(entry.settings).find(f.settings) != std::string::npos;
+            });
+            ASSERT_NE(e, Entries().end()) << f.settings;
+            add({f.magnitude, f.span, size_t(e - Entries().begin())});
         }
     }
     for (size_t i = 0; i < cases.size(); ++i) {
