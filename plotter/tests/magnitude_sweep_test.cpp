@@ -124,7 +124,7 @@ const std::vector<Entry>& Entries() {
          false},
         {Kind::Matrix, 2, "drawTicks=1, grids=1, drawBox=1", true},
         {Kind::Waves, 5, "marker=19, markerSize=4, markerColorType=2", false},
-        {Kind::Waves, 6, "marker=8, markerSize=3, scatterDepthCue=1, dropLines=3", false},
+        {Kind::Waves, 6, "marker=8, markerSize=3, scatterDepthCue=1, markerColorType=0, dropLines=3", false},
         {Kind::Waves, 7, "markerSize=0", false},
         {Kind::Waves, 8, "markerSize=0, triangleColorMode=1, drawBox=1, grids=1, ticks=0", false},
         {Kind::Waves, 8, "markerSize=0, triangleColorMode=2, colorScale=0, colorMinZ=@f(-0.5), colorMaxZ=@f(0.5)",
