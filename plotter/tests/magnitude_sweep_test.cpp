@@ -30,7 +30,7 @@
 //   unless its z numbers give way to the plot (too wide for the pane, the
 //   page's rule);
 // - the window's PNG file and its printed page show the window's picture
-//   (output_sweep_check.py).
+//   (output_sweep_check.py); in CI, those of every tenth case.
 // Left out, and counted: a colour range that its 32-bit settings cannot
 // keep at the case's scale (past 3.4e38, or rounded by more than a
 // thousandth of the span); X, Y, Z rows whose values all together span
@@ -653,8 +653,10 @@ TEST_F(MagnitudeSweep, EveryMagnitudeAndSpanDrawsAsAtScaleOne) {
     for (size_t i = 0; i < cases.size(); ++i) {
         cases[i].exportDpi = kExportDpis[i % std::size(kExportDpis)];
         cases[i].printDpi = kPrintDpis[i % std::size(kPrintDpis)];
-        // The outputs of every third case (every case in the whole sweep).
-        RunCase(cases[i], standin::sweep::WholeSweep() || i % 3 == 0);
+        // The outputs of every tenth case, which meet both ends of the
+        // export resolutions and every print resolution (of every case in
+        // the whole sweep): an export and a print cost as much as a case.
+        RunCase(cases[i], standin::sweep::WholeSweep() || i % 10 == 0);
     }
     manifest_.close();
     const std::string verdict =

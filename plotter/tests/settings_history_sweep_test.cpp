@@ -291,8 +291,12 @@ TEST_F(SettingsHistorySweep, AWindowReachedThroughUpdatesDrawsAsAFreshOne) {
         // before cut the walls and the back edges once no line is drawn;
         // the wall-grid levels of an earlier count stayed when the count
         // was left to the default.
+        // The count is a small one, 3: drawing the table's end of 32767
+        // levels takes two thirds of the sample's time (the whole sweep
+        // draws it).
         const size_t x = IndexOf(settings_, "PLOTXLINES"), y = IndexOf(settings_, "PLOTYLINES");
-        const size_t grids = IndexOf(settings_, "NUMGRIDS");
+        settings_.push_back({"NUMGRIDS", {"-1", "3"}});
+        const size_t grids = settings_.size() - 1;
         pairs.push_back({{{x, 0}}, {{y, 0}}, 0});
         pairs.push_back({{{grids, 1}}, {{grids, 0}}, 1});
     }
