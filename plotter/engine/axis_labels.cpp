@@ -103,7 +103,14 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
                                  int32_t* width, const RGB16& colour, const RGB16* background, HostRect* outRect) {
     const PlotSettings& settings = EngineSettings();
     if (width != nullptr) *width = 0;
-    const double data = exponent != 0 ? value * IntegerPower(10.0, exponent) : value;
+    const double data = exponent != 0 ? TimesPowerOfTen(value, exponent) : value;
+    // Numbers below 1e-308 are placed in the units of their power of ten
+    // (a power the doubles do not hold as a normal number): there the
+    // label's value is exact, where in data units it is rounded to a few
+    // steps of the smallest double and several labels would fall on one.
+    const bool inPowers = exponent != 0 && !PowerOfTenIsNormal(exponent);
+    auto inUnits = [&](double x) { return inPowers ? DividedByPowerOfTen(x, exponent) : x; };
+    const double at = inPowers ? value : data;
     UpdateViewTrig();
     int32_t axis = 0, side = 0;
     double h1, v1, h2, v2;
@@ -119,12 +126,12 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
     switch (axis) {
         case 1:
         case 2: {
-            const double lo = axis == 1 ? xMin : yMin, hi = axis == 1 ? xMax : yMax;
+            const double lo = inUnits(axis == 1 ? xMin : yMin), hi = inUnits(axis == 1 ? xMax : yMax);
             // Before the first layout no grid is drawn: the whole range.
-            double far = axis == 1 ? xAxisEnd : yAxisEnd;
+            double far = inUnits(axis == 1 ? xAxisEnd : yAxisEnd);
             if (far == lo) far = hi;
-            if (hi >= lo && (data > hi || data < lo)) result = kOutsideDataLimits;
-            p = SpanFraction(data, lo, far);
+            if (hi >= lo && (at > hi || at < lo)) result = kOutsideDataLimits;
+            p = SpanFraction(at, lo, far);
             margin = axis == 1 ? settings.noTicksX : settings.noTicksY;
             const bool thetaInside = theta > 90 && theta < 270;
             placement = (thetaInside && IsTopEdge(edge)) || (!thetaInside && !IsTopEdge(edge)) ? kPlaceBelow
@@ -133,12 +140,14 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
             if (position != 0) placement = position;
             break;
         }
-        case 3:
-            if (zMax > zMin && (data > zMax || data < zMin)) result = kOutsideDataLimits;
-            p = SpanFraction(data, zMin, zMax);
+        case 3: {
+            const double lo = inUnits(zMin), hi = inUnits(zMax);
+            if (hi > lo && (at > hi || at < lo)) result = kOutsideDataLimits;
+            p = SpanFraction(at, lo, hi);
             placement = edge == 64 ? kPlaceLeft : kPlaceRight;
             margin = settings.noTicksZ;
             break;
+        }
         default: return -1;
     }
     // A fraction that is not a number (an empty range) places nothing.
@@ -186,10 +195,11 @@ int32_t PlotEngine::AddAxisLabel(double value, int32_t edge, double length, int3
     number->ComputeBounds();
     QZSetRect(&tick->rect, HeldPixel(pth), HeldPixel(ptv), HeldPixel(poh), HeldPixel(pov));
     InsetRect(&tick->rect, -2, -2);
-    if (joiningFlatNumbers && axis != 3) {
-        const HostRect r = number->rect, f = flatNumbers;
-        flatNumbers = {std::min(f.top, r.top), std::min(f.left, r.left), std::max(f.bottom, r.bottom),
-                       std::max(f.right, r.right)};
+    if (joiningNumbers) {
+        HostRect* joined = axis == 3 ? &zNumbers : &flatNumbers;
+        const HostRect r = number->rect, f = *joined;
+        *joined = {std::min(f.top, r.top), std::min(f.left, r.left), std::max(f.bottom, r.bottom),
+                   std::max(f.right, r.right)};
     }
 
     if (width != nullptr) *width = number->TextWidth() + HeldInt(length / mf, -INT16_MAX, INT16_MAX, 0);
@@ -249,12 +259,10 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
     const int32_t sideFlags = (start < 0) != (end < 0) ? 2 : 0;
     int32_t digits = 1, exponent = 0;
     ChooseLabelFormat(high, low, start, end, &digits, &exponent);
-    double scale = 1;
     if (exponent != 0) {
-        scale = IntegerPower(10.0, exponent);
-        range /= scale;
-        start /= scale;
-        end /= scale;
+        range = DividedByPowerOfTen(range, exponent);
+        start = DividedByPowerOfTen(start, exponent);
+        end = DividedByPowerOfTen(end, exponent);
     }
     // A range of data spanning the doubles passes the largest double
     // before it is divided by its power of ten, and may still pass it
@@ -327,8 +335,8 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
             // Along the data from the start: the x and y edges end at the
             // far line of the drawn grid.
             double span = range;
-            if (axis == 1) span = xAxisEnd / scale / halves - start / halves;
-            if (axis == 2) span = yAxisEnd / scale / halves - start / halves;
+            if (axis == 1) span = DividedByPowerOfTen(xAxisEnd, exponent) / halves - start / halves;
+            if (axis == 2) span = DividedByPowerOfTen(yAxisEnd, exponent) / halves - start / halves;
             auto stepsTo = [&](double part) {
                 if (halves == 1) return (start + part * span - first) / step;
                 return (start / 2 - first / 2 + part * span) / step * 2;
@@ -352,8 +360,13 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
             }
             // The z ticks are also the levels of the wall grid.
             if (!measuringLabels && settings.grids && (edge == 32 || edge == 64)) {
-                const double level = v * scale;
-                if (PassesTickMargin(level) && AddContourLevel(level) != 0) break;
+                // Below 1e-308 the level keeps its place in the Z range, as
+                // its label does.
+                const double level = TimesPowerOfTen(v, exponent);
+                const bool inPowers = exponent != 0 && !PowerOfTenIsNormal(exponent);
+                const double share = inPowers ? SpanFraction(v, start, end) : NAN;
+                const bool passes = inPowers ? PassesMarginAt(share * 100.0) : PassesTickMargin(level);
+                if (passes && AddContourLevel(level, share) != 0) break;
             }
         }
     }

@@ -177,12 +177,16 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
     } else {
         FindValueRange(reader.Data(), int32_t(int64_t(n0) * n1), reader.NumType(), &zMin, &zMax);
     }
-    double scale = zMax == zMin ? kFlatScale : SpanFactor(zMin, zMax, kTopIndex);
-    double offset = 0;
-    if (settings.reverseColorMap) {
-        scale = -scale;
-        offset = kTopIndex;
-    }
+    // The value range onto the colour indices (a range without extent by a
+    // scale of its own: a wave of equal values all on the first), turned
+    // round with the colour table.
+    const bool flat = zMax == zMin;
+    const SpanMap indexOf(zMin, zMax, kTopIndex);
+    const bool reversed = settings.reverseColorMap != 0;
+    auto colourIndex = [&](double value) {
+        const double index = flat ? ScaledFromLow(value, zMin, kFlatScale) : indexOf(value);
+        return reversed ? kTopIndex - index : index;
+    };
     int32_t quarter = HeldInt(std::fmod(engine->phi, 360.0) / 90, -4, 4, 0);
     // Below a quarter turn back the angle is taken round to the same place.
     if (quarter < 0) quarter = HeldInt((std::fmod(engine->phi, 360.0) + 360.0) / 90, 0, 8, 0) & 3;
@@ -191,6 +195,10 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
     const double kx = general ? (V2 - V3) / (H2 - H3) : 0;
     const double ky = general ? (V0 - V3) / (H0 - H3) : 0;
     const bool interpolate = settings.imageInterpolation != 0;
+    const bool floating = reader.NumType() == kNumTypeFloat32 || reader.NumType() == kNumTypeFloat64;
+    // The indices of the range's ends: a mix of samples stays between them.
+    const double lowestIndex = std::min(colourIndex(zMin), colourIndex(zMax));
+    const double highestIndex = std::max(colourIndex(zMin), colourIndex(zMax));
 
     const SignedByte state = LockHandleHigh(wave);
     reader.RefreshDataPointer();
@@ -222,9 +230,9 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
                 case 2: R = (1 - K) * n1, S = (1 - L) * n0; break;
                 default: R = L * n1, S = (1 - K) * n0; break;
             }
-            double value;
+            double index;
             if (!interpolate) {
-                value = reader.GetValue(Held32(S), Held32(R), 0, 0);
+                index = colourIndex(reader.GetValue(Held32(S), Held32(R), 0, 0));
             } else {
                 R -= 0.5;
                 S -= 0.5;
@@ -232,16 +240,32 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
                 const double fx = R - col, fy = S - row;
                 if ((int64_t(col) + 1) * n0 + row + 1 <= int64_t(n0) * n1 && row + 1 < n0 && col + 1 < n1 &&
                     fx >= 0 && fy >= 0) {
-                    value = BilinearSample(reader.NumType(), data, fx, fy, col, row, n0);
-                    if (value < zMin) value = zMin;
-                    if (value > zMax) value = zMax;
+                    if (floating) {
+                        // Floating values are mixed as the colour indices
+                        // they make, which the map takes onto 0 .. 99
+                        // whatever their scale: values of a subnormal
+                        // range would lose their steps in the mix itself.
+                        const double quad[4] = {colourIndex(reader.GetValue(row, col, 0, 0)),
+                                                colourIndex(reader.GetValue(row + 1, col, 0, 0)),
+                                                colourIndex(reader.GetValue(row, col + 1, 0, 0)),
+                                                colourIndex(reader.GetValue(row + 1, col + 1, 0, 0))};
+                        index = BilinearSample(kNumTypeFloat64, reinterpret_cast<const uint8_t*>(quad), fx, fy, 0, 0,
+                                               2);
+                        if (index < lowestIndex) index = lowestIndex;
+                        if (index > highestIndex) index = highestIndex;
+                    } else {
+                        double value = BilinearSample(reader.NumType(), data, fx, fy, col, row, n0);
+                        if (value < zMin) value = zMin;
+                        if (value > zMax) value = zMax;
+                        index = colourIndex(value);
+                    }
                 } else {
-                    value = reader.GetValue(row, col, 0, 0);
+                    index = colourIndex(reader.GetValue(row, col, 0, 0));
                 }
             }
             // The low byte: values beyond the range fall on the table's
             // other entries, as the page describes (a wrap kept on purpose).
-            *out = uint8_t(Truncate(ScaledFromLow(value, zMin, scale) + offset));
+            *out = uint8_t(Truncate(index));
         }
     }
     HSetState(wave, state);

@@ -7,15 +7,20 @@
 
 #include <orvik_host.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace dalvex {
 
 class PlotEngine;
 
-// One wall-grid level; deleting a node deletes the chain after it.
+// One wall-grid level; deleting a node deletes the chain after it. A level
+// made as a step of the Z range also keeps its place in the range (0 at
+// the Z minimum, 1 at the maximum), which its value in data units cannot
+// hold for a range of a few steps of the smallest double; NaN otherwise.
 struct ContourLevelNode {
     double level = 0;
+    double share = NAN;
     ContourLevelNode* next = nullptr;
     ~ContourLevelNode() { delete next; }
 };

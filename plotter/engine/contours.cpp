@@ -136,15 +136,20 @@ int32_t ContourPathStore::PathEndFlag(int32_t path) const {
 
 // ---- wall-grid levels ----
 
-int32_t PlotEngine::AddContourLevel(double level) {
+int32_t PlotEngine::AddContourLevel(double level, double share) {
     ContourLevelNode* last = nullptr;
     for (ContourLevelNode* n = wallLevels; n; n = n->next) {
-        if (!(n->level < level) && !(n->level > level)) return 0;
+        // Levels of a range of a few subnormal steps are told apart by their
+        // places in it.
+        const bool shares = !std::isnan(share) && !std::isnan(n->share);
+        const double a = shares ? n->share : n->level, b = shares ? share : level;
+        if (!(a < b) && !(a > b)) return 0;
         last = n;
     }
     ContourLevelNode* node = new (std::nothrow) ContourLevelNode;
     if (!node) return last ? -1 : 1;
     node->level = level;
+    node->share = share;
     if (last)
         last->next = node;
     else
@@ -157,10 +162,11 @@ void PlotEngine::DeleteContourLevels() {
     wallLevels = nullptr;
 }
 
-bool PlotEngine::PassesTickMargin(double v) const {
+bool PlotEngine::PassesTickMargin(double v) const { return PassesMarginAt(SpanFraction(v, zMin, zMax) * 100.0); }
+
+bool PlotEngine::PassesMarginAt(double percent) const {
     const PlotSettings& settings = EngineSettings();
-    const double p = SpanFraction(v, zMin, zMax) * 100.0;
-    return settings.noTicksRegion <= p && settings.noTicksRegion <= 100.0 - p;
+    return settings.noTicksRegion <= percent && settings.noTicksRegion <= 100.0 - percent;
 }
 
 int32_t PlotEngine::BuildContourLevels() {
@@ -179,10 +185,14 @@ int32_t PlotEngine::BuildContourLevels() {
     if (n <= 0 || std::isnan(zMin) || std::isnan(zMax) || zMin == zMax) return 0;
     DeleteContourLevels();
     const double span = zMax - zMin;
-    const double step = std::isfinite(span) ? span / n : zMax / n - zMin / n;
+    const double step = span / n;
     for (int32_t i = 1; i <= n; ++i) {
-        const double v = i * step + zMin;
-        if (PassesTickMargin(v)) AddContourLevel(v);
+        // Data spanning nearly all the doubles: i steps of a range past the
+        // largest double may pass it too, where the level itself does not.
+        // Each level keeps its place in the range as well.
+        const double v = std::isfinite(span) ? i * step + zMin : PartOfSpan(zMin, zMax, i, n);
+        const double share = double(i) / n;
+        if (PassesMarginAt(share * 100.0)) AddContourLevel(v, share);
     }
     return 0;
 }

@@ -407,11 +407,12 @@ int32_t DataSource::Normalize(int32_t mask, double xMin, double xMax, double yMi
         if (LimitCounts(mask, kLimitZMax, zMax)) zs.valueMax = zMax;
         if (LimitCounts(mask, kLimitZMin, zMin)) zs.valueMin = zMin;
         // Values of one axis that are all one number lie in the middle of
-        // that axis, which the plot widens by 1 either way: points in a
-        // plane are drawn.
+        // that axis, which the plot widens either way (WidenedRange): points
+        // in a plane are drawn, at every magnitude.
         auto widened = [](double lo, double hi, double* wideLo, double* wideHi) {
-            *wideLo = lo == hi ? lo - 1 : lo;
-            *wideHi = lo == hi ? hi + 1 : hi;
+            *wideLo = lo;
+            *wideHi = hi;
+            if (lo == hi) WidenedRange(lo, wideLo, wideHi);
         };
         double x0, x1, y0, y1, z0, z1;
         widened(*xLo, *xHi, &x0, &x1);
@@ -465,6 +466,17 @@ void DataSource::EqualizeAxes() {
         const double centre = Middle(a, b);
         *lo = centre - h;
         *hi = centre + h;
+        // The equal span round a middle far from 0 may pass the largest
+        // double: the range then ends there, as wide as the others, its
+        // values off its middle (a limit is a number a macro can write).
+        constexpr double kLargest = std::numeric_limits<double>::max();
+        if (!std::isfinite(*hi)) {
+            *hi = kLargest;
+            *lo = (kLargest - h) - h;
+        } else if (!std::isfinite(*lo)) {
+            *lo = -kLargest;
+            *hi = (h - kLargest) + h;
+        }
     };
     if (longest != kX) centred(x0, x1, &settings.xMin, &settings.xMax);
     if (longest != kY) centred(y0, y1, &settings.yMin, &settings.yMax);

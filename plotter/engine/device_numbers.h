@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace dalvex {
 
@@ -30,15 +31,11 @@ inline double SpanFraction(double v, double lo, double hi) {
     return (v / 2 - lo / 2) / (hi / 2 - lo / 2);
 }
 
-// A value of lo .. hi mapped into -1 .. 1, likewise.
-inline double ToUnitRange(double v, double lo, double hi) {
-    if (std::isfinite(hi - lo)) return (v - lo) * (2.0 / (hi - lo)) - 1.0;
-    return (v / 2 - lo / 2) / (hi / 2 - lo / 2) * 2.0 - 1.0;
-}
-
 // top / (hi - lo): the factor that takes lo .. hi onto 0 .. top, finite
 // where the span passes the largest double (its half is taken instead, over
-// half the top).
+// half the top). A span below top over the largest double (a subnormal
+// one) has no finite factor: the result is then infinite, and the values
+// are divided by the span instead (SpanMap, ToUnitRange).
 inline double SpanFactor(double lo, double hi, double top) {
     if (std::isfinite(hi - lo)) return top / (hi - lo);
     return top / 2 / (hi / 2 - lo / 2);
@@ -51,13 +48,83 @@ inline double ScaledFromLow(double v, double lo, double factor) {
     return (v / 2 - lo / 2) * factor * 2;
 }
 
+// The map of lo .. hi onto 0 .. top: by SpanFactor's factor where it is a
+// number, else (a span narrower than top over the largest double, data of
+// subnormal steps) by the share of the span v lies at.
+class SpanMap {
+public:
+    SpanMap(double lo, double hi, double top) : lo_(lo), hi_(hi), top_(top), factor_(SpanFactor(lo, hi, top)) {}
+    double operator()(double v) const {
+        if (std::isfinite(factor_)) return ScaledFromLow(v, lo_, factor_);
+        return SpanFraction(v, lo_, hi_) * top_;
+    }
+
+private:
+    double lo_, hi_, top_, factor_;
+};
+
+// A value of lo .. hi mapped into -1 .. 1, likewise.
+inline double ToUnitRange(double v, double lo, double hi) {
+    if (std::isfinite(hi - lo)) {
+        const double factor = 2.0 / (hi - lo);
+        if (std::isfinite(factor)) return (v - lo) * factor - 1.0;
+        return (v - lo) / (hi - lo) * 2.0 - 1.0;
+    }
+    return (v / 2 - lo / 2) / (hi / 2 - lo / 2) * 2.0 - 1.0;
+}
+
 // The factor 2 / (hi - lo) of ToUnitRange, finite where the span passes
-// the largest double.
+// the largest double (infinite for a subnormal span: see UnitRangeOf).
 inline double UnitRangeFactor(double lo, double hi) { return SpanFactor(lo, hi, 2.0); }
 
 // (v - lo) * factor - 1 with a factor of UnitRangeFactor: v mapped into
 // -1 .. 1.
 inline double ByUnitRangeFactor(double v, double lo, double factor) { return ScaledFromLow(v, lo, factor) - 1.0; }
+
+// v mapped into -1 .. 1 by the factor of UnitRangeFactor (lo .. hi), or,
+// where that factor is no number (a subnormal span), by the span itself.
+inline double UnitRangeOf(double v, double lo, double hi, double factor) {
+    if (std::isfinite(factor)) return ByUnitRangeFactor(v, lo, factor);
+    return SpanFraction(v, lo, hi) * 2.0 - 1.0;
+}
+
+// The range an axis whose values are all the number v is shown over: v
+// in its middle, widened by 1 either way; from 2^21 (about 2.1 million) on,
+// where 1 would take many digits of the tick numbers to tell apart from
+// v, and is lost in v past 2^53, by 2^-20 of v's power of two (about a
+// millionth of v), a step the doubles hold on either side of v. A range
+// that would pass the largest double ends there instead (the lowest double
+// likewise): v then lies above the middle, the largest double itself at
+// the top.
+inline void WidenedRange(double v, double* lo, double* hi) {
+    *lo = *hi = v;
+    if (!std::isfinite(v)) return;
+    const int power = v != 0 ? std::ilogb(v) : 0;
+    double w = power > 20 ? std::ldexp(1.0, power - 20) : 1.0;
+    if (w == 1) {
+        *lo = v - 1;
+        *hi = v + 1;
+        return;
+    }
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    if (!std::isfinite(std::fabs(v) + w)) {
+        *lo = v > 0 ? kLargest - 2 * w : -kLargest;
+        *hi = v > 0 ? kLargest : -kLargest + 2 * w;
+        return;
+    }
+    // The far side first: where it passes a power of two its step is
+    // coarser, and the near side takes the same widening, so that v lies
+    // exactly in the middle.
+    if (v > 0) {
+        *hi = v + w;
+        w = *hi - v;
+        *lo = v - w;
+    } else {
+        *lo = v - w;
+        w = v - *lo;
+        *hi = v + w;
+    }
+}
 
 // lo + (hi - lo) * k / n, the point k n-ths of the way from lo to hi,
 // finite where the span or its k-fold passes the largest double (for k

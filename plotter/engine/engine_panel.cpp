@@ -80,7 +80,10 @@ void PlotEngine::ReadPanelSettings() {
     FillColorArray();
     if (ReadPanelCheckBox(kControlTickLabels, &checked)) settings.drawTicks = checked;
     maskFactor = window.maskFactor;
-    if (!settings.grids || settings.numGrids >= 0) DeleteContourLevels();
+    // The wall-grid levels follow the settings read now, whatever count or
+    // ticks made the levels of an earlier drawing (the next drawing makes
+    // them again).
+    DeleteContourLevels();
 }
 
 void PlotEngine::ShowRangesInPanel() {

@@ -75,11 +75,13 @@ int32_t PlotEngine::SaveUpperHorizon() {
         savedHorizonBytes = horizonBytes;
     }
     std::memcpy(savedUpperHorizon, upperHorizon, size_t(horizonBytes));
+    upperHorizonSaved = true;
     return 0;
 }
 
 void PlotEngine::RestoreUpperHorizon() {
-    if (savedUpperHorizon != nullptr && upperHorizon != nullptr && savedHorizonBytes == horizonBytes)
+    if (upperHorizonSaved && savedUpperHorizon != nullptr && upperHorizon != nullptr &&
+        savedHorizonBytes == horizonBytes)
         std::memcpy(upperHorizon, savedUpperHorizon, size_t(horizonBytes));
 }
 

@@ -227,11 +227,12 @@ int32_t PlotEngine::PrepareData(DataSource* dataSource, int32_t force) {
             break;
         default: break;
         }
-        if (xMin == xMax) xMin -= 1, xMax += 1;
-        if (yMin == yMax) yMin -= 1, yMax += 1;
+        // An axis without extent is widened either way (WidenedRange).
         // Scattered points all at one height lie in the middle of the box, as
         // the normalisation put them; a matrix of Z so flat is refused above.
-        if (s.sourceType != kSourceMatrixZ && zMin == zMax) zMin -= 1, zMax += 1;
+        if (xMin == xMax) WidenedRange(xMin, &xMin, &xMax);
+        if (yMin == yMax) WidenedRange(yMin, &yMin, &yMax);
+        if (s.sourceType != kSourceMatrixZ && zMin == zMax) WidenedRange(zMin, &zMin, &zMax);
 
         if (!FlatRange(zMin, zMax) && !force && !reloaded) {
             if (s.sourceType == kSourceMatrixZ) NormalizeRawZ();
@@ -398,6 +399,12 @@ void PlotEngine::RenderBackLayers(OffscreenImage* target, int32_t pointType) {
         NoteLayer(RenderLayer::Horizons);
         // Horizons that cannot be had are memory that ran out.
         if (EnsureHorizons() != 0) throw int32_t(kOutOfMemory);
+        // Every column untouched until this pass's lines pass it: the walls
+        // and edges drawn after the surface are hidden by this surface
+        // alone, never by one an earlier pass drew (none when no line is
+        // drawn).
+        ResetHorizons();
+        upperHorizonSaved = false;
     }
 }
 
@@ -532,6 +539,9 @@ void PlotEngine::MakeObjectTransform(ObjectTransform* transform) {
         outputFactorH, outputFactorV,
     };
     std::memcpy(t, values, sizeof values);
+    t[kObjectTransformRangeEnds] = xMax;
+    t[kObjectTransformRangeEnds + 1] = yMax;
+    t[kObjectTransformRangeEnds + 2] = zMax;
 }
 
 void PlotEngine::DrawBackObjects() {

@@ -62,8 +62,11 @@ enum : int32_t {
 // What a drawing object needs to place data coordinates in the plot port:
 // the projection coefficients, the scale and origin, and per axis the box
 // half extent, the factor and the origin of the data range; then the output
-// factors. The block has room for 25 values; the last four carry nothing.
+// factors. The block has room for 25 values; after those 21 it carries the
+// upper ends of the X, Y and Z ranges, for ranges too narrow for a finite
+// factor (UnitRangeOf), and the last one carries nothing.
 constexpr int32_t kObjectTransformValues = 21;
+constexpr int32_t kObjectTransformRangeEnds = 21;
 struct ObjectTransform {
     double value[25]{};
 };
@@ -304,13 +307,15 @@ public:
     int32_t BuildContourLevels();
     // Appends a wall-grid level unless an equal one is listed: 0, or 1 / -1
     // when the first / a later node cannot be had.
-    int32_t AddContourLevel(double level);
+    int32_t AddContourLevel(double level, double share = NAN);
     // The contour paths flat at the box height, in the colour or each in
     // its level's colour: 0, or -1 without paths.
     int32_t DrawContourPaths(double height, const RGB16& colour, int32_t colourByLevel);
     // The far walls and plane of the box, and the wall grid on the walls.
     void PaintFarWalls();
-    void DrawLevelOnWalls(double level);
+    // A level (data units) at its place in the Z range when `share` is a
+    // number (0 at the minimum, 1 at the maximum).
+    void DrawLevelOnWalls(double level, double share = NAN);
     // The far vertical edge of the box in the rotated frame.
     double FarCornerX(bool thetaInside) const;
     double FarCornerY(bool thetaInside) const;
@@ -318,6 +323,8 @@ public:
     // Whether a Z value lies far enough inside the Z range for a tick or a
     // wall-grid line (NOTICKSREGION percent from either end).
     bool PassesTickMargin(double v) const;
+    // The same for a place in the range, in percent.
+    bool PassesMarginAt(double percent) const;
     int32_t ComputeContours();
     // The contour level values: -2 first, then the levels in normalised Z.
     // 0, or 1 without memory.
@@ -507,12 +514,13 @@ public:
     // The room the tick labels took at the last layout.
     int32_t labelMargin = 0;
     // The labels that gave way to the plot at the last layout (LeftOut
-    // bits), and while the layout measures where the x and y numbers
-    // reach, the rectangle round them.
+    // bits), and while the layout measures where the numbers reach, the
+    // rectangles round the x and y numbers and round the z numbers.
     enum LeftOut : int32_t { kZTitlesLeftOut = 1, kZNumbersLeftOut = 2, kFlatNumbersLeftOut = 4 };
     int32_t labelsLeftOut = 0;
-    bool joiningFlatNumbers = false;
+    bool joiningNumbers = false;
     HostRect flatNumbers{};
+    HostRect zNumbers{};
     int32_t horizonFirst = 0;
     int32_t horizonLast = 0;
     int32_t waterfallMode = 0;
@@ -602,8 +610,10 @@ public:
     double colourBase = -1.0;
     double colourSpan = 2.0;
 
-    // Bytes of the saved copy of the upper horizon.
+    // Bytes of the saved copy of the upper horizon, and whether the copy is
+    // this render pass's (a copy from an earlier pass is never restored).
     int32_t savedHorizonBytes = 0;
+    bool upperHorizonSaved = false;
     // The colour of the grid pass in progress.
     RGB16 currentLineColour{};
 
@@ -638,7 +648,12 @@ private:
     void NormalizeRawXYZ();
     int32_t MeasureLabelMargin();
     int32_t LabelRoom();
-    int32_t FlatNumbersPastPane(int32_t margin);
+    // How far the tick numbers reach past the pane with that room (0 when
+    // they stand inside); *zPast, when given, how far the z numbers alone.
+    int32_t NumbersPastPane(int32_t room, int32_t* zPast = nullptr);
+    // The room that lets the numbers stand inside the pane, grown from
+    // `room` up to `most`; -1 when none does.
+    int32_t RoomForNumbers(int32_t room, int32_t most, bool* zPast);
     void SetLineWidthPen();
 
     // ---- layers drawn by the other parts of the engine ----

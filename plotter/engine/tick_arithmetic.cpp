@@ -48,6 +48,37 @@ double IntegerPower(double x, int32_t n) {
 
 namespace {
 
+// v times 10^n in factors of at most 10^300.
+double ScaledInSteps(double v, int32_t n) {
+    constexpr int32_t kStep = 300;
+    if (v == 0 || !std::isfinite(v)) return v;
+    while (n > kStep) {
+        v *= 1e300;
+        n -= kStep;
+    }
+    while (n < -kStep) {
+        v /= 1e300;
+        n += kStep;
+    }
+    return n >= 0 ? v * IntegerPower(10.0, n) : v / IntegerPower(10.0, -n);
+}
+
+}  // namespace
+
+bool PowerOfTenIsNormal(int32_t n) { return std::isnormal(IntegerPower(10.0, n)); }
+
+double TimesPowerOfTen(double v, int32_t n) {
+    const double power = IntegerPower(10.0, n);
+    return std::isnormal(power) ? v * power : ScaledInSteps(v, n);
+}
+
+double DividedByPowerOfTen(double v, int32_t n) {
+    const double power = IntegerPower(10.0, n);
+    return std::isnormal(power) ? v / power : ScaledInSteps(v, -n);
+}
+
+namespace {
+
 // The finest step, relative to the largest value labelled and absolutely,
 // that labels of at most 15 decimals print right and apart.
 constexpr double kFinestPart = 1e-15;

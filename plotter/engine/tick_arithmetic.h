@@ -18,6 +18,16 @@ double EngineeringScale(double x, int32_t* exponent);
 // division of 1 (n < 0); 1 for n = 0.
 double IntegerPower(double x, int32_t n);
 
+// v times and v divided by 10^n: by IntegerPower (10, n) where that is a
+// normal number, else in steps the doubles hold, so that the powers of ten
+// of labels of numbers below 1e-308 (10^-324 for steps of the smallest
+// double), which the doubles do not hold or hold only roughly, still scale
+// them.
+double TimesPowerOfTen(double v, int32_t n);
+double DividedByPowerOfTen(double v, int32_t n);
+// Whether 10^n, as IntegerPower gives it, is a normal double.
+bool PowerOfTenIsNormal(int32_t n);
+
 // Digits before the point and the power of ten for labels of the range a..b:
 // plain (exponent 0) while the larger magnitude lies in (low, high],
 // otherwise scaled to engineering notation.

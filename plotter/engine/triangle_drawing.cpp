@@ -443,7 +443,9 @@ void PlotEngine::DrawTriangle(const double h[3], const double v[3], const double
         gSetForegroundColor(&colour);
         PaintPoly(poly);
     }
-    if (settings.fillFrame) {
+    // A triangle left out for its colour is framed only with colorClip=2,
+    // as a cell of Fill is.
+    if (settings.fillFrame && (paint || settings.colorClip == 2)) {
         gSetForegroundColor(&settings.fillFrameRGB);
         FramePoly(poly);
     }

@@ -35,6 +35,8 @@ constexpr int32_t kMostLabelRoomPart = 2;
 // How often the room is grown for the x and y numbers to stand inside the
 // pane (each time by what the last measure found them past it).
 constexpr int32_t kRoomPasses = 3;
+// The pixels a number stands clear of the pane's frame.
+constexpr int16_t kNumberClearance = 1;
 constexpr int32_t kFirstPointType = 5;
 
 // Lines of a decimated dimension: every step-th point, the last one
@@ -98,44 +100,73 @@ int32_t PlotEngine::LabelRoom() {
         labelsLeftOut |= kZNumbersLeftOut;
         room = 0;
     }
-    // Then as much more as the x and y numbers need to stand inside the
-    // pane, when they can within the same bound: a number below the plot
-    // comes up by at least 0.45 of the room added (half of it, less the
-    // share of the plot below its origin). Numbers that cannot (a plot
-    // placed off the pane's middle, ticks 100 pixels long) leave the room
-    // as the z numbers have it.
-    int32_t grown = room;
-    for (int32_t pass = 0; pass < kRoomPasses; ++pass) {
-        const int64_t past = FlatNumbersPastPane(grown);
-        if (past <= 0) return grown;
-        const int64_t more = grown + past * 9 / 4 + 1;
-        if (more > most) break;
-        grown = int32_t(more);
+    // Then as much more as the numbers need to stand inside the pane, when
+    // they can within the same bound. Z numbers that cannot (long numbers
+    // beside a box reaching to the pane's sides) give way to the plot, as
+    // those too wide for it; x and y numbers that cannot (a plot placed off
+    // the pane's middle, ticks 100 pixels long) leave the room as the z
+    // numbers have it.
+    bool zPast = false;
+    const int32_t grown = RoomForNumbers(room, most, &zPast);
+    if (grown >= 0) return grown;
+    if (zPast && (labelsLeftOut & kZNumbersLeftOut) == 0) {
+        labelsLeftOut |= kZNumbersLeftOut;
+        room = std::max(MeasureLabelMargin(), int32_t(0));
+        const int32_t flat = RoomForNumbers(room, most, &zPast);
+        if (flat >= 0) return flat;
     }
     return room;
 }
 
-int32_t PlotEngine::FlatNumbersPastPane(int32_t room) {
+int32_t PlotEngine::RoomForNumbers(int32_t room, int32_t most, bool* zPast) {
+    // A number beside or below the plot comes in by about 0.45 of the room
+    // added (half of it, less the share of the plot between the pane's side
+    // and the box); each pass grows the room by what the last one found
+    // the numbers past the pane.
+    int32_t grown = room;
+    for (int32_t pass = 0; pass < kRoomPasses; ++pass) {
+        int32_t z = 0;
+        const int64_t past = NumbersPastPane(grown, &z);
+        *zPast = z > 0;
+        if (past <= 0) return grown;
+        const int64_t more = grown + past * 9 / 4 + 1;
+        if (more > most) return -1;
+        grown = int32_t(more);
+    }
+    int32_t z = 0;
+    const int32_t past = NumbersPastPane(grown, &z);
+    *zPast = z > 0;
+    return past <= 0 ? grown : -1;
+}
+
+int32_t PlotEngine::NumbersPastPane(int32_t room, int32_t* zPast) {
     HostRect inner = labelRect;
     InsetRect(&inner, int16_t(room / 2), int16_t(room / 2));
     const HostRect saved = innerRect;
     innerRect = inner;
-    int32_t past = 0;
+    int32_t past = 0, z = 0;
     if (ComputeScales(&inner) == 0) {
         const int32_t savedRebuild = labelsNeedRebuild;
         labelsNeedRebuild = 1;
         measuringLabels = 1;
-        joiningFlatNumbers = true;
-        flatNumbers = {INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
+        joiningNumbers = true;
+        flatNumbers = zNumbers = {INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
         BuildTickLabels(nullptr);
-        joiningFlatNumbers = false;
+        joiningNumbers = false;
         measuringLabels = 0;
         labelsNeedRebuild = savedRebuild;
-        const HostRect f = flatNumbers, pane = labelRect;
-        if (f.top <= f.bottom)
-            past = std::max({pane.top - f.top, f.bottom - pane.bottom, pane.left - f.left, f.right - pane.right, 0});
+        // Inside the pane with a pixel clear of its frame.
+        HostRect pane = labelRect;
+        InsetRect(&pane, kNumberClearance, kNumberClearance);
+        auto beyond = [&](const HostRect& f) {
+            if (f.top > f.bottom) return 0;
+            return std::max({pane.top - f.top, f.bottom - pane.bottom, pane.left - f.left, f.right - pane.right, 0});
+        };
+        z = beyond(zNumbers);
+        past = std::max(beyond(flatNumbers), z);
     }
     innerRect = saved;
+    if (zPast != nullptr) *zPast = z;
     return past;
 }
 

@@ -74,11 +74,11 @@ void PlotEngine::PaintFarWalls() {
     gSetForegroundColor(&kWallsBlack);
 }
 
-void PlotEngine::DrawLevelOnWalls(double level) {
+void PlotEngine::DrawLevelOnWalls(double level, double share) {
     if (zMax == zMin) return;
     const PlotSettings& settings = EngineSettings();
     gSetForegroundColor(&settings.gridRGB);
-    const double zl = (SpanFraction(level, zMin, zMax) * 2 - 1) * zHalf;
+    const double zl = ((std::isnan(share) ? SpanFraction(level, zMin, zMax) : share) * 2 - 1) * zHalf;
     const bool inside = ThetaInside(theta);
     const double a = FarCornerX(inside), b = FarCornerY(inside);
     auto line = [&](double x1, double y1, double x2, double y2) {
@@ -95,7 +95,7 @@ void PlotEngine::DrawLevelOnWalls(double level) {
 }
 
 void PlotEngine::DrawContourLevelLines() {
-    for (ContourLevelNode* n = wallLevels; n; n = n->next) DrawLevelOnWalls(n->level);
+    for (ContourLevelNode* n = wallLevels; n; n = n->next) DrawLevelOnWalls(n->level, n->share);
 }
 
 // The shadow switch has nothing to draw.

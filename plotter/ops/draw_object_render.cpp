@@ -93,10 +93,12 @@ void PaintArrowHead(double tipH, double tipV, double baseH, double baseV, double
 void ProjectPoint(const ObjectTransform& transform, double x, double y, double z, double* h, double* v) {
     const double* t = transform.value;
     // Data spanning nearly all the doubles are measured from their origin
-    // in halves, as the engine maps its own.
-    const double xn = ByUnitRangeFactor(x, t[kAxisX + 2], t[kAxisX + 1]) * t[kAxisX];
-    const double yn = ByUnitRangeFactor(y, t[kAxisY + 2], t[kAxisY + 1]) * t[kAxisY];
-    const double zn = ByUnitRangeFactor(z, t[kAxisZ + 2], t[kAxisZ + 1]) * t[kAxisZ];
+    // in halves, and data of subnormal spans by the span, as the engine maps
+    // its own.
+    const double* end = t + kObjectTransformRangeEnds;
+    const double xn = UnitRangeOf(x, t[kAxisX + 2], end[0], t[kAxisX + 1]) * t[kAxisX];
+    const double yn = UnitRangeOf(y, t[kAxisY + 2], end[1], t[kAxisY + 1]) * t[kAxisY];
+    const double zn = UnitRangeOf(z, t[kAxisZ + 2], end[2], t[kAxisZ + 1]) * t[kAxisZ];
     *h = (t[kC0] * xn + t[kC0 + 1] * yn + t[kC0 + 2]) * t[kScale] + t[kOriginH];
     *v = t[kOriginV] - (t[kC3] * xn + t[kC3 + 1] * yn + t[kC3 + 2] * zn + t[kC3 + 3]) * t[kScale];
 }

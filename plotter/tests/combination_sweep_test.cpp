@@ -46,6 +46,7 @@
 // to B. A failing case prints the script that reproduces it with
 // orvik-standin.
 #include "script_host.h"
+#include "settings_table.h"
 
 #include "axis_labels.h"
 #include "keyword_table.h"
@@ -93,65 +94,6 @@ struct Setting {
     std::string reference;  // empty, or the same picture's wide-range lines
     bool colourRange = false;
 };
-
-// A plain setting of the code's table: its keyword, its field and its
-// range's ends as the table writes them.
-struct TableEntry {
-    std::string keyword;
-    std::string field;
-    double low, high;
-    bool redraws;
-    bool ticks;
-};
-
-// The code's table of plain settings, read from its source.
-std::vector<TableEntry> PlainSettingsTable() {
-    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/plotter/ops/settings_keywords.cpp");
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string text = whole.str();
-    // The named bounds the table uses.
-    std::map<std::string, double> named = {
-        {"kAny", INFINITY}, {"kAboveZero", std::numeric_limits<double>::denorm_min()}};
-    const std::regex constant(R"(constexpr double (k\w+) = ([-0-9.e]+);)");
-    for (std::sregex_iterator m(text.begin(), text.end(), constant), end; m != end; ++m)
-        named[(*m)[1]] = std::stod((*m)[2]);
-    auto bound = [&](std::string b) {
-        b.erase(std::remove(b.begin(), b.end(), ' '), b.end());
-        const bool negative = !b.empty() && b[0] == '-';
-        if (negative) b.erase(0, 1);
-        const auto found = named.find(b);
-        const double v = found != named.end() ? found->second : std::stod(b);
-        return negative ? -v : v;
-    };
-    std::vector<TableEntry> table;
-    const size_t begin = text.find("kPlainSettings[] = {");
-    const size_t end = text.find("};", begin);
-    if (begin == std::string::npos || end == std::string::npos) return table;
-    const std::string body = text.substr(begin, end - begin);
-    const std::regex entry(
-        R"(\{kKw(\w+), Reader::\w+, Field::(\w+), AT\(\w+\), ([^,]+), ([^,]+), ([^}]+)\})");
-    for (std::sregex_iterator m(body.begin(), body.end(), entry), stop; m != stop; ++m) {
-        std::string keyword = (*m)[1];
-        for (char& c : keyword) c = char(std::toupper(static_cast<unsigned char>(c)));
-        const std::string marks = (*m)[5];
-        table.push_back({keyword, (*m)[2], bound((*m)[3]), bound((*m)[4]), marks.find("kRedraw") != std::string::npos,
-                         marks.find("kTicks") != std::string::npos});
-    }
-    return table;
-}
-
-// An open end as the end of the field that keeps the value.
-double FieldEnd(const std::string& field, double end) {
-    if (std::isfinite(end)) return end;
-    const bool up = end > 0;
-    if (field == "Int32") return up ? 2147483647.0 : -2147483648.0;
-    if (field == "Int16") return up ? 32767.0 : -32768.0;
-    if (field == "Low16") return up ? 65535.0 : 0.0;
-    if (field == "UInt8") return up ? 255.0 : 0.0;
-    if (field == "Float") return up ? 3.4e38 : -3.4e38;
-    return up ? 1.7e308 : -1.7e308;
-}
 
 std::string Number(double v) {
     char text[40];

@@ -553,20 +553,24 @@ TEST_F(ComputedNumbers, ALevelWaveGivesEachOfItsPointsAsALevel) {
 }
 
 // Tick numbers too wide for the window give way to the plot, which is drawn:
-// 17-character numbers of heights near 1e15 at 30 points, and the z titles
-// in the smallest window. Labels that fit are drawn.
+// 17-character numbers of heights near 1e15 (at 10 points they would run
+// past the pane's sides beside the box, at 30 points they take more than
+// half of it), and the z titles in the smallest window. Labels that fit are
+// drawn: seven-digit numbers of heights near 1e6 at 10 points.
 TEST_F(ComputedNumbers, TickNumbersGiveWayToThePlot) {
-    Script("Make/N=(40,30)/D high = 1e15 + 50 * bump[p][q]");
+    Script("Make/N=(40,30)/D high = 1e15 + 50 * bump[p][q], mid = 1e6 + 50 * bump[p][q]");
     const gfx::Rgb red{255, 0, 0}, green{0, 255, 0};
-    const std::string lines = "ModifyVelmar srcWave=high, drawTicks=1, labelsRGB=(0,65535,0), ";
+    const std::string lines = "ModifyVelmar drawTicks=1, labelsRGB=(0,65535,0), ";
     struct Case {
         const char* name;
         const char* lines;
         bool zNumbers;  // the z numbers are drawn
     } const cases[] = {
-        {"10 points", "tickLabelSize=10", true},
-        {"30 points", "tickLabelSize=30", false},
-        {"smallest window, titled", "axisLabels=0x60\nModifyVelmar windowWidth=390, windowHeight=261", false},
+        {"10 points, seven digits", "srcWave=mid, tickLabelSize=10", true},
+        {"10 points", "srcWave=high, tickLabelSize=10", false},
+        {"30 points", "srcWave=high, tickLabelSize=30", false},
+        {"smallest window, titled",
+         "srcWave=high, axisLabels=0x60\nModifyVelmar windowWidth=390, windowHeight=261", false},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -583,14 +587,27 @@ TEST_F(ComputedNumbers, TickNumbersGiveWayToThePlot) {
     }
 }
 
-// Without z tick numbers, the x and y numbers and the surface's near corner
-// stand inside the plot area, clear of its frame, as with them.
+// The tick numbers stand inside the plot area, clear of its frame: the x
+// and y numbers and the surface's near corner without z numbers as with
+// them, and z numbers of seven digits and more (heights 1 to 1.00001) in
+// a default window, and in its PNG file.
 TEST_F(ComputedNumbers, TheNumbersDrawnStandInsideThePlotArea) {
+    Script("Make/N=(40,30)/D seven = 1 + 1e-5 * bump[p][q]");
     const gfx::Rgb green{0, 255, 0};
-    for (const char* z : {"5", "0"}) {
-        SCOPED_TRACE(std::string("numZTicks=") + z);
-        const Picture p = Drawn(std::string("n") + z, std::string("ModifyVelmar srcWave=bump, drawTicks=1, "
-                                                                  "labelsRGB=(0,65535,0), numZTicks=") + z);
+    struct Case {
+        const char* name;
+        const char* lines;
+        bool exported;
+    } const cases[] = {
+        {"z numbers", "srcWave=bump, numZTicks=5", false},
+        {"no z numbers", "srcWave=bump, numZTicks=0", false},
+        {"z numbers of seven digits", "srcWave=seven", true},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "n" + std::to_string(i++);
+        const Picture p = Drawn(name, std::string("ModifyVelmar drawTicks=1, labelsRGB=(0,65535,0), ") + c.lines);
         const auto numbers = Where(p, green);
         ASSERT_GT(numbers.size(), 20u);
         // Two pixels of frame, and one clear inside it.
@@ -598,6 +615,22 @@ TEST_F(ComputedNumbers, TheNumbersDrawnStandInsideThePlotArea) {
             EXPECT_TRUE(x > 2 && y > 2 && x < p.width - 3 && y < p.height - 3) << x << ", " << y;
             if (HasFailure()) break;
         }
+        if (!c.exported) continue;
+        // The file at 288 dots per inch, 4 times the plot area and its
+        // frame: the numbers' pixels, and those on the frame's 4 pixels or
+        // the one inside it, where a number cut at the edge ends (the
+        // numbers' font at 4 times the size is not quite 4 times as wide:
+        // they stand less far inside than the window's).
+        Script("ExportVelmar/P=out/O/Q destination=4, saveResolution=288, fileName=\"" + name + ".png\"");
+        const std::string out = dalvex_test::CommandOutput(
+            "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + drive_->Native(name + ".png") +
+            "').convert('RGB'); w, h = im.size; d = im.load(); "
+            "g = [(x, y) for y in range(h) for x in range(w) if d[x, y] == (0, 255, 0)]; "
+            "print(len(g), sum(1 for x, y in g if min(x, y, w - 1 - x, h - 1 - y) < 5))\"");
+        long inFile = -1, atEdge = -1;
+        ASSERT_EQ(std::sscanf(out.c_str(), "%ld %ld", &inFile, &atEdge), 2) << out;
+        EXPECT_GT(inFile, 320);
+        EXPECT_EQ(atEdge, 0);
     }
 }
 
@@ -616,6 +649,157 @@ TEST_F(ComputedNumbers, CentreAxisDotsKeepTheirSizeWhateverTheMaskFactor) {
     EXPECT_GT(dots[0], 10u);
     EXPECT_EQ(dots[1], dots[0]);
     EXPECT_EQ(dots[2], dots[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels two PNG files hold differently (-1 when either cannot be read
+// or their sizes differ), read by Pillow.
+long PngsDiffering(const std::string& a, const std::string& b) {
+    const std::string out = dalvex_test::CommandOutput(
+        "/usr/bin/python3 -c \"from PIL import Image, ImageChops; a = Image.open('" + a +
+        "').convert('RGB'); b = Image.open('" + b +
+        "').convert('RGB'); print(-1 if a.size != b.size else "
+        "sum(1 for p in ImageChops.difference(a, b).getdata() if p != (0, 0, 0)))\"");
+    return out.empty() ? -1 : std::atol(out.c_str());
+}
+
+// The pixels of the picture in another colour than its background (the
+// colour of its corner inside the frame).
+size_t Inked(const Picture& p) {
+    if (p.width < 8 || p.height < 8) return 0;
+    const gfx::Rgb back = p.pixels[size_t(3) * p.width + 3];
+    size_t n = 0;
+    for (int y = 3; y < p.height - 3; ++y)
+        for (int x = 3; x < p.width - 3; ++x) {
+            const gfx::Rgb& q = p.pixels[size_t(y) * p.width + x];
+            n += q.r != back.r || q.g != back.g || q.b != back.b;
+        }
+    return n;
+}
+
+// Scattered points whose X, Y or Z values span less than 2 over the largest
+// double (a subnormal span, down to steps of the smallest double) are drawn
+// where the same points at scale 1 are: one marker per point. Values that
+// are whole multiples of the smallest double keep their places exactly.
+TEST_F(ComputedNumbers, PointsOfASubnormalSpanDrawAsAtScaleOne) {
+    Script("Make/N=400/D kx = round(px[p] * 1000), ky = round(py[p] * 1000), kz = round(pz[p] * 1000)\n"
+           "Make/N=400/D sx = kx[p] * 4.9406564584124654e-324, sy = ky[p] * 4.9406564584124654e-324\n"
+           "Make/N=400/D tx = px[p] * 1e-310, ty = py[p] * 1e-310, tz = pz[p] * 1e-310\n"
+           "Make/N=(400,3)/D tinyRows = rows[p][q] * ((1-q)*(2-q)/2 + q*(2-q) + q*(q-1)/2 * 1e-310)\n");
+    struct Case {
+        const char* name;
+        const char* subnormal;
+        const char* scaleOne;
+        size_t most;  // pixels that may differ
+    };
+    const Case cases[] = {
+        {"X and Y in steps of the smallest double", "srcWave=(sx, sy, kz)", "srcWave=(kx, ky, kz)", 0},
+        {"X of 1e-310", "srcWave=(tx, py, pz)", "srcWave=(px, py, pz)", 100},
+        {"Y and Z of 1e-310", "srcWave=(px, ty, tz)", "srcWave=(px, py, pz)", 100},
+        {"Z of X, Y, Z rows of 1e-310", "srcWave=tinyRows, srcType=2", "srcWave=rows, srcType=2", 100},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string markers = ", plotType=5, marker=19, markerSize=4, markerRGB=(65535,0,0)";
+        const Picture small = Drawn("s" + std::to_string(i), std::string("ModifyVelmar ") + c.subnormal + markers);
+        const Picture one = Drawn("o" + std::to_string(i++), std::string("ModifyVelmar ") + c.scaleOne + markers);
+        ASSERT_GT(one.Count({255, 0, 0}), 1000u);
+        EXPECT_LE(small.Differing(one), c.most);
+    }
+}
+
+// Scattered points whose values along one axis are all one number lie in
+// the middle of that axis at every magnitude, also where a widening by 1
+// is lost in the number: the picture is the one of the same points at
+// 0.5, and the axis has its tick numbers. The largest double itself has no
+// room above it: its points lie at the top of the axis, as points at 0.5
+// do on an axis from -1.5 to 0.5.
+TEST_F(ComputedNumbers, AllEqualValuesLieInTheMiddleOfTheirAxisAtEveryMagnitude) {
+    Script("Make/N=8/D ex = cos(p * 0.785398), ey = sin(p * 0.785398), half = 0.5\n"
+           "Make/N=(8,3)/D eRows = (1-q)*(2-q)/2 * ex[p] + q*(2-q) * ey[p] + q*(q-1)/2 * 0.5\n");
+    struct Case {
+        const char* name;
+        const char* make;       // the plane's wave
+        const char* source;
+        const char* reference;  // the same points about 1
+        const char* edges;      // the box edges of the axis' tick numbers
+    };
+    const Case cases[] = {
+        {"Z at 1e20", "Make/O/N=8/D e = 1e20", "srcWave=(ex, ey, e)", "srcWave=(ex, ey, half)", "96"},
+        {"X at -1e300", "Make/O/N=8/D e = -1e300", "srcWave=(e, ey, ex)", "srcWave=(half, ey, ex)", "1554"},
+        {"Z of rows at 1.7e308",
+         "Make/O/N=(8,3)/D e = (1-q)*(2-q)/2 * ex[p] + q*(2-q) * ey[p] + q*(q-1)/2 * 1.7e308",
+         "srcWave=e, srcType=2", "srcWave=eRows, srcType=2", "96"},
+        {"Z at the largest double", "Make/O/N=8/D e = 1.7976931348623157e308", "srcWave=(ex, ey, e)",
+         "srcWave=(ex, ey, half), zMin=-1.5, zMax=0.5", "96"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(c.make);
+        const std::string markers = ", plotType=5, marker=19, markerSize=6, markerRGB=(65535,0,0)";
+        const Picture plane = Drawn("p" + std::to_string(i), std::string("ModifyVelmar ") + c.source + markers);
+        const Picture half = Drawn("h" + std::to_string(i), std::string("ModifyVelmar ") + c.reference + markers);
+        ASSERT_GT(half.Count({255, 0, 0}), 200u);
+        EXPECT_EQ(plane.Differing(half), 0u);
+        // The axis' tick numbers, in their own colour.
+        const Picture numbers =
+            Drawn("n" + std::to_string(i++), std::string("ModifyVelmar ") + c.source + markers +
+                                                 ", drawTicks=1, labelsRGB=(0,65535,0), ticks=" + c.edges);
+        EXPECT_GT(numbers.Count({0, 255, 0}), 20u);
+    }
+}
+
+// A window whose settings were reached through updates draws, and
+// exports, what a fresh window with those settings draws: no horizon of a
+// wire-frame drawn before cuts the wall grid and the back edges once the
+// lines are switched off, and no wall-grid level of an earlier count
+// stays when the count is then left to the default.
+TEST_F(ComputedNumbers, AWindowDrawsAsAFreshOneWhateverItDrewBefore) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"lines switched off", "srcWave=bump, drawBox=1, grids=1, drawFrame=1", "plotXLines=0, plotYLines=0"},
+        {"x lines only", "srcWave=bump, drawBox=1, grids=1, drawFrame=1", "plotYLines=0"},
+        {"grid count to the default", "srcWave=bump, drawBox=1, grids=1, ticks=0, numGrids=3", "numGrids=-1"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string history = "h" + std::to_string(i), fresh = "f" + std::to_string(i++);
+        Script("CreateVelmar/N=" + history + "\nModifyVelmar " + c.first + "\nModifyVelmar update\nModifyVelmar " +
+               c.then + "\nModifyVelmar update\n");
+        const Picture reached = Shown(history);
+        Script("ExportVelmar/P=out/O/Q destination=4, fileName=\"" + history + ".png\"");
+        const Picture made = Drawn(fresh, "ModifyVelmar " + std::string(c.first) + "\nModifyVelmar " + c.then);
+        Script("ExportVelmar/P=out/O/Q destination=4, fileName=\"" + fresh + ".png\"");
+        ASSERT_GT(Inked(made), 1000u);
+        EXPECT_EQ(reached.Differing(made), 0u);
+        EXPECT_EQ(PngsDiffering(drive_->Native(history + ".png"), drive_->Native(fresh + ".png")), 0);
+    }
+}
+
+// With colorClip=1 a triangle surface leaves the triangles off its colour
+// range out unframed, as Fill leaves out its cells: with every triangle
+// off the range, fillFrame=1 draws what fillFrame=0 draws; colorClip=2
+// frames them.
+TEST_F(ComputedNumbers, ColourClipOneLeavesTrianglesOutUnframed) {
+    const std::string surface = "ModifyVelmar srcWave=(px, py, pz), plotType=8, markerSize=0, palette=Rainbow, "
+                                "triangleColorMode=1, colorScale=0, colorMinZ=2, colorMaxZ=3, "
+                                "fillFrameRGB=(0,65535,0), ";
+    const Picture framed = Drawn("c1f1", surface + "colorClip=1, fillFrame=1");
+    const Picture bare = Drawn("c1f0", surface + "colorClip=1, fillFrame=0");
+    const Picture outlined = Drawn("c2f1", surface + "colorClip=2, fillFrame=1");
+    ASSERT_GT(outlined.Count({0, 255, 0}), 500u);
+    EXPECT_EQ(framed.Count({0, 255, 0}), 0u);
+    EXPECT_EQ(framed.Differing(bare), 0u);
 }
 
 }  // namespace
