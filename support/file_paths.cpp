@@ -2,11 +2,13 @@
 // host's own file dialogs.
 #include <orvik/file_paths.h>
 #include <orvik/file_streams.h>
+#include <orvik/text_utilities.h>
 
 #include <orvik_host.h>
 #include <windows.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -67,6 +69,17 @@ int32_t GetSymbolicPathFolderRef(const char* pathName, int16_t* volume, int32_t*
 }
 
 // ---- local routines --------------------------------------------------------------------
+
+const char* FileNamePartOfPath(const char* path) {
+    const char* name = path;
+    for (int32_t separator : {'\\', '/'}) {
+        const char* found = FindLastCharInText(path, separator);
+        if (found != nullptr && found + 1 > name) name = found + 1;
+    }
+    if (name != path) return name;
+    const char* colon = FindLastCharInText(path, ':');
+    return colon != nullptr ? colon + 1 : path;
+}
 
 int32_t CopyAsNativePath(const char* source, char* destination) {
     size_t length = strnlen(source, kNativePathBuffer);

@@ -51,14 +51,6 @@ int32_t ParseImageKeywords(ImageSelection& selection) {
     }
 }
 
-// The name part of a file name, whichever syntax its folders are in.
-std::string FileNamePart(const char* fileName) {
-    const char* part = fileName;
-    for (const char* p = fileName; *p != '\0'; ++p)
-        if (*p == ':' || *p == '\\' || *p == '/') part = p + 1;
-    return part;
-}
-
 // Runs the host's display commands of /G after a load that made waves: the
 // last image made, with the colour map this load made for it when it has
 // one (the reader leaves the image's name, followed by ";" and its map's
@@ -108,7 +100,7 @@ int32_t RastinOperation(ImageKind kind) {
         if ((error = ChooseImageFile(fileName, &pathReference, kind)) != 0) return error;
 
     std::string base = baseName;
-    if (base.empty()) base = BaseNameFromFileName(FileNamePart(fileName), true);
+    if (base.empty()) base = BaseNameFromFileName(FileNamePartOfPath(fileName), true);
     int32_t result = LoadImageFile(fileName, pathReference, base, flags, kind, &selection);
     if ((flags & kFlagDisplay) && LastLoadState().wavesMade > 0) {
         int32_t shown = DisplayLoadedImage(base);
@@ -123,7 +115,7 @@ int32_t HandleRastinMenuItem(int32_t menuID, int32_t item) {
     char fileName[kNameTextBuffer] = "";
     int16_t pathReference = 0;
     if (ChooseImageFile(fileName, &pathReference, kind) != 0) return 0;
-    std::string base = BaseNameFromFileName(FileNamePart(fileName), false);
+    std::string base = BaseNameFromFileName(FileNamePartOfPath(fileName), false);
     return LoadImageFile(fileName, pathReference, base, kFlagDialog | kFlagW, kind, nullptr);
 }
 

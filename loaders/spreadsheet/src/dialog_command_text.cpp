@@ -239,7 +239,10 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
         std::strcpy(file, fileName);
     } else {
         std::strcpy(file, state.filePath);
-        MakeHostPathByHost(file);
+        // A path the host's syntax cannot spell (a name holding ':', which
+        // that syntax would read as two names) goes into the command in its
+        // Windows form, which names the file chosen.
+        if (MakeHostPathByHost(file) != 0) std::strcpy(file, state.filePath);
     }
     // The file's name is the file system's: a string literal of the host
     // holds every quote, semicolon, backslash and line end of it, so that

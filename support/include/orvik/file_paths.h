@@ -34,6 +34,13 @@ int32_t GetSymbolicPathFolderRef(const char* pathName, int16_t* volume, int32_t*
 
 // ---- local routines --------------------------------------------------------------------
 
+// The file name of a path in either syntax. A path holding '\' or '/' is a
+// Windows path, whose names may hold ':' (a drive's folders here may): its
+// file name follows the last '\' or '/'. Any other path is in the host's
+// colon syntax (or a drive and a name, "C:x.wav"): its file name follows
+// the last ':'. A path without any separator is a name alone.
+const char* FileNamePartOfPath(const char* path);
+
 // Copies the path (unless both are the same buffer) and converts the copy
 // to native form (request 172); 248 when the source is longer than 259
 // characters.
