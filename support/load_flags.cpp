@@ -140,7 +140,9 @@ int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags
             std::snprintf(line, sizeof line, "Name conflict making %s, name changed to %s\r", name, renamed);
             HistoryPrint(line);
         }
-        result = CreateWave(wave, renamed, points, numType, overwrite);
+        // The new name is the loader's own: a wave that holds it is not the
+        // one the overwrite flag named, and stays.
+        result = CreateWave(wave, renamed, points, numType, 0);
         if (result == 0) {
             size_t length = strnlen(renamed, kNameBuffer - 1);
             std::memcpy(name, renamed, length);

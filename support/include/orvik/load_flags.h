@@ -42,9 +42,9 @@ int32_t ParseLoadFlags(const char* ownLetters, int32_t* flags, char* baseName, i
 
 // Makes a 1-D wave of `points` 32-bit floats (64-bit with kLoadDouble),
 // overwriting with kLoadOverwrite. A failure other than the host's 1 and 27
-// is taken for a name conflict: the wave is made once more as "X_" and the
-// name, repaired (RepairWaveName with `number`), which goes back into the
-// caller's 32-byte name buffer; unless kLoadQuiet, "Name conflict making
+// is taken for a name conflict: the wave is made once more, never over an
+// existing one, as "X_" and the name, repaired (RepairWaveName with
+// `number`), which goes back into the caller's 32-byte name buffer; unless kLoadQuiet, "Name conflict making
 // %s, name changed to %s\r" tells so, and a failure that remains prints
 // "Error making %s\r". 0 or the failure.
 int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags, Handle* wave);

@@ -7,7 +7,7 @@
 // every other time. The names given run 29, 30, 31 and 32 characters,
 // liberal names, names that agree in their first 31 characters or in their
 // legal form, names holding a tab, a carriage return, a line feed and other
-// control characters, and file names holding ':' and '\''.
+// control characters, and file names holding a colon, a backslash and a quote.
 //
 // What holds for each: every object that was there holds what it held,
 // unless the command asked to overwrite exactly that wave (its overwrite
@@ -176,6 +176,9 @@ const std::vector<GivenName>& GivenNames() {
         {"a quote", "quote'name", false},
         {"a double quote", "dq\"name", false},
         {"a semicolon", "semi;name", false},
+        // A Windows path reads it as a folder's end: no file holds such a
+        // name there, and the action finds none.
+        {"a backslash", "back\\slash", false},
     };
     return names;
 }
@@ -595,8 +598,10 @@ private:
         const Outcome plain = drive_->Run(a_.setup, script, written);
         ++counter_.runs;
         const int32_t plainResult = ResultOf(plain);
-        // A name no name can be (longer than 31 characters) may be refused.
-        const bool refusable = given != nullptr && given->name.size() > kNameLength;
+        // A name no name can be (longer than 31 characters), or no file's
+        // (a backslash), may be refused.
+        const bool refusable = given != nullptr &&
+                               (given->name.size() > kNameLength || given->name.find('\\') != std::string::npos);
         EXPECT_TRUE(std::find(a_.results.begin(), a_.results.end(), plainResult) != a_.results.end() ||
                     (refusable && plainResult != 0))
             << label << ": answered " << plainResult << "\n" << plain.failure;

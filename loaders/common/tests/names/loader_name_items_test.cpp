@@ -5,7 +5,9 @@
 // - a file whose name holds ':' chosen in a dialog gave a command that named
 //   another file (the colon read as a folder's);
 // - a load whose output variable another kind of object holds made its
-//   waves first and only then failed.
+//   waves first and only then failed;
+// - a column's name retried after the host refused it overwrote a wave of
+//   the retry's name.
 #include <file_bytes.h>
 
 #include <script.h>
@@ -165,6 +167,21 @@ TEST(LoaderNameItems, AFileChosenInADialogIsTheOneItsCommandLoads) {
          "@expect-variable S_fileName \"a:b.wav\"\n"
          "@expect-variable S_path \"T:\\\\\"\n"
          "@expect-variable S_waveNames \"a_b\""},
+    });
+}
+
+// A column whose wave the host will not make under its name (another kind
+// of object holds it) is made under "X_" and the name: with /O too, a wave
+// that holds that name is not the one the flag named, and keeps its points.
+TEST(LoaderNameItems, TheRetryNameOfAColumnNeverOverwrites) {
+    RunCases({
+        {"Tabrin/N", "tabrin", {{"examples/data/tabrin_demo.xls", "demo.xls"}},
+         "Variable w0 = 1\n"
+         "Make/N=3 X_w0 = 7\n"
+         "Tabrin/N=w \"T:demo.xls\"\n"
+         "@expect-wave X_w0 7 7 7\n"
+         "@expect-variable w0 1\n"
+         "@expect-history \"Name conflict making w0, name changed to X_w00\""},
     });
 }
 
