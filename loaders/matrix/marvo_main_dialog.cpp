@@ -313,12 +313,14 @@ int32_t BuildMarvoCommand(DialogPtr dialog, const char* fullPath, int16_t folder
         return -1;
     }
 
-    // A file in the chosen path's folder goes by its name alone.
+    // A file in the chosen path's folder goes by its name alone, unless
+    // that name holds ':', which would read as a path of the host's syntax.
     const char* filePart = fullPath;
     int16_t volume = 0;
     int32_t pathDirectory = 0, third = 0;
-    if (pathChosen && GetSymbolicPathFolderRef(pathName, &volume, &pathDirectory, &third) == 0 &&
-        volume == folderRef && pathDirectory == directoryID) {
+    if (pathChosen && std::strchr(FileNamePartOfPath(fullPath), ':') == nullptr &&
+        GetSymbolicPathFolderRef(pathName, &volume, &pathDirectory, &third) == 0 && volume == folderRef &&
+        pathDirectory == directoryID) {
         filePart = FileNamePartOfPath(fullPath);
     }
     c += " " + HostStringLiteral(filePart);

@@ -161,8 +161,11 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
         const bool currentHoldsAnother =
             FileExists(fileName) != 0 &&
             !(GetCurrentDirectoryA(sizeof current, current) != 0 && SameDirectory(current, directory));
+        // A bare name holding ':' would read as a path of the host's syntax
+        // (a drive, or folders): such a file goes by its full path.
+        const bool bareNameReadsAsPath = std::strchr(fileName, ':') != nullptr;
         orvik::Result<std::string> path = CommandObjectName(pathName);
-        if (path && GetSymbolicPathDirectory(pathName, pathDirectory) == 0 &&
+        if (path && !bareNameReadsAsPath && GetSymbolicPathDirectory(pathName, pathDirectory) == 0 &&
             SameDirectory(pathDirectory, directory) && !currentHoldsAnother) {
             text += "/P=" + *path;
             bareName = true;

@@ -348,6 +348,12 @@ std::vector<Action> Actions() {
         {"tabrin", "Load Excel File dialog file", '\0', "Tabrin", {},
          Dialog(tabrin::kMenuDialogID, "click 10 click 1") + "@answer-open-file {file}\n" + tabrinMenu,
          Report::LoadVariables, false, false, kSheet + "biff2_demo.xls"},
+        // With a symbolic path of the file's folder chosen, the command
+        // names the file by its name alone where that name reads as one.
+        {"tabrin", "Load Excel File dialog /P file", '\0', "Tabrin", {},
+         "NewPath here, \"C:\\\\\"\n" + Dialog(tabrin::kMenuDialogID, "choose 9 \"here\" click 10 click 1") +
+             "@answer-open-file {file}\n" + tabrinMenu,
+         Report::LoadVariables, false, false, kSheet + "biff2_demo.xls"},
         {"tabrin", "Tabrin/I dialog", '\0', "Tabrin", {{"examples/data/tabrin_demo.xls", "demo.xls"}},
          Dialog(tabrin::kCommandDialogID, "click 27 type 29 {text} click 32 click 1") + "Tabrin/I \"C:demo.xls\"",
          Report::LoadVariables, true, true, "", {0, -1, 10004}},
@@ -368,6 +374,10 @@ std::vector<Action> Actions() {
         {"marvo", "Load Matlab Binary Data dialog file", '\0', "Marvo", {},
          Dialog(MARVO_MAIN_DIALOG, "click 10 click 1") + "@answer-open-file {file}\n" + marvoMenu, Report::Marvo,
          false, false, kMatrix + "m5-cube.mat"},
+        {"marvo", "Load Matlab Binary Data dialog /P file", '\0', "Marvo", {},
+         "NewPath here, \"C:\\\\\"\n" + Dialog(MARVO_MAIN_DIALOG, "choose 9 \"here\" click 10 click 1") +
+             "@answer-open-file {file}\n" + marvoMenu,
+         Report::Marvo, false, false, kMatrix + "m5-cube.mat"},
         {"marvo", "Marvo Interactive Settings dialog", '\0', "Marvo", {cube},
          Dialog(MARVO_MATRIX_DIALOG, "click 9 type 11 {text} click 13 click 12 click 1") + "Marvo/Z \"C:cube.mat\"",
          Report::Marvo, true},
