@@ -1,6 +1,7 @@
 // File paths, symbolic paths, files that exist and empty files, and the
 // host's own file dialogs.
 #include <orvik/file_paths.h>
+#include <orvik/file_dialogs.h>
 #include <orvik/file_streams.h>
 #include <orvik/text_utilities.h>
 
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -122,6 +124,19 @@ int32_t MacStylePutFile(char* name, int16_t* volume, const char* prompt) {
     if (!reply.good) return -1;
     CopyReplyName(reply, name);
     *volume = reply.vRefNum;
+    return 0;
+}
+
+int32_t WindowsPathOfChosenName(char* name, size_t size, int16_t* volume) {
+    if (std::strchr(name, ':') == nullptr) return 0;
+    char directory[kNativePathBuffer];
+    GetStandardFileDirectory(directory);
+    std::string path = directory;
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    path += name;
+    if (path.size() + 1 > size || path.size() > size_t(kMaxNativePath)) return kPathTooLong;
+    std::memcpy(name, path.c_str(), path.size() + 1);
+    *volume = 0;
     return 0;
 }
 

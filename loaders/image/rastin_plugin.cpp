@@ -29,8 +29,12 @@ constexpr int32_t kErrExpectedEquals = 3;
 constexpr int32_t kErrNoStringFollows = 24;
 constexpr int32_t kErrNotWholeNumber = 716;
 
+// The file chosen; a name the host's syntax would read as a path goes by
+// its Windows path.
 int32_t ChooseImageFile(char* fileName, int16_t* pathReference, ImageKind kind) {
-    return MacStyleGetFile(fileName, pathReference, DialogFileType(kind), kChooseImagePrompt);
+    if (int32_t error = MacStyleGetFile(fileName, pathReference, DialogFileType(kind), kChooseImagePrompt))
+        return error;
+    return WindowsPathOfChosenName(fileName, kNameTextBuffer, pathReference);
 }
 
 // IMAGENUM=n, FIRSTIMAGE=n and LASTIMAGE=n, in any number and order.

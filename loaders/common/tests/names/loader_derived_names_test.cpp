@@ -303,6 +303,8 @@ std::vector<Action> Actions() {
         {"sonel", "Load WAV Sound File...", '\0', "Sonel", {},
          "@answer-open-file {file}\n@menu \"Load Waves\" \"Load WAV Sound File...\"", Report::LoadVariables, false,
          false, kTone},
+        {"sonel", "Sonel/I", '\0', "Sonel", {}, "@answer-open-file {file}\nSonel/I", Report::LoadVariables, false,
+         false, kTone},
         // Sonelsave makes no wave: what it reports in is checked before the
         // file is written, whose name is given by the command or typed.
         {"sonel", "Sonelsave", '\0', "Sonelsave", {}, "Sonelsave/O src {textfile}", Report::Nothing, false, false,
@@ -326,9 +328,11 @@ std::vector<Action> Actions() {
          "ReadSunRaster/A={name} \"C:ramp.ras\"", Report::LoadVariables},
         {"rastin", "ReadSunRaster file", '\0', "ReadSunRaster", {}, "ReadSunRaster {file}", Report::LoadVariables,
          false, false, "examples/data/rastin/ramp.ras"},
-        {"rastin", "Load TIFF File...", '\0', "ReadTiff", {},
-         "@answer-open-file {file}\n@menu \"Load Waves\" 1", Report::LoadVariables, false, false,
-         kImage + "palette-none-L.tif"},
+        {"rastin", "ReadSunRaster/I", '\0', "ReadSunRaster", {}, "@answer-open-file {file}\nReadSunRaster/I",
+         Report::LoadVariables, false, false, "examples/data/rastin/ramp.ras"},
+        {"rastin", "Read TIFF Image File...", '\0', "ReadTiff", {},
+         "@answer-open-file {file}\n@menu \"Load Waves\" \"Read TIFF Image File...\"", Report::LoadVariables, false,
+         false, kImage + "palette-none-L.tif"},
         // Tabrin: a base numbered with /O, the host's free names without;
         // names from a row of the sheet; the table's title from a
         // single-sheet file's name; the dialogs' base names and files.
@@ -371,6 +375,8 @@ std::vector<Action> Actions() {
          Dialog(MARVO_MAIN_DIALOG, "click 10 click 17 type 19 {text} click 20 click 1") +
              "@answer-open-file \"C:kinds.mat\"\n" + marvoMenu,
          Report::Marvo, true},
+        {"marvo", "Marvo/I", '\0', "Marvo", {}, "@answer-open-file {file}\nMarvo/I", Report::Marvo, false, false,
+         kMatrix + "m5-cube.mat"},
         {"marvo", "Load Matlab Binary Data dialog file", '\0', "Marvo", {},
          Dialog(MARVO_MAIN_DIALOG, "click 10 click 1") + "@answer-open-file {file}\n" + marvoMenu, Report::Marvo,
          false, false, kMatrix + "m5-cube.mat"},

@@ -162,6 +162,18 @@ TEST(LoaderNameItems, AFileChosenInADialogIsTheOneItsCommandLoads) {
          "@menu \"Load Waves\" \"Load Matlab Binary File...\"\n"
          "@expect-variable S_Filename \"a:b.mat\"\n"
          "@expect-variable V2_Flag 1"},
+        // The host's get-file dialog gives a name and its folder: a name
+        // the colon form reads as a path is opened by its Windows path.
+        {"ReadTiff/I", "rastin", {{"loaders/image/tests/fixtures/palette-none-L.tif", "a:b.tif"}},
+         "@answer-open-file \"T:\\\\a:b.tif\"\n"
+         "ReadTiff/I\n"
+         "@expect-variable S_fileName \"a:b.tif\"\n"
+         "@expect-variable S_waveNames \"a_b;a_bCMap;\""},
+        {"Marvo/I", "marvo", {{matrix + "m5-cube.mat", "a:b.mat"}},
+         "@answer-open-file \"T:\\\\a:b.mat\"\n"
+         "Marvo/I\n"
+         "@expect-variable S_Filename \"a:b.mat\"\n"
+         "@expect-variable V2_Flag 12"},
         {"Sonel", "sonel", {{kTone, "a:b.wav"}},
          "Sonel \"T:\\\\a:b.wav\"\n"
          "@expect-variable S_fileName \"a:b.wav\"\n"
