@@ -265,6 +265,9 @@ struct Action {
     std::vector<int32_t> results = {0};  // what a plain run may answer
     std::string written = "";            // a file it writes (C:), which a refused run leaves unwritten
     std::string setup = "";              // lines before the objects are looked at (a wave to save)
+    // Files the named one needs beside it, copied under the same name with
+    // their own extensions (a recording's trees).
+    std::vector<std::string> siblings = {};
 };
 
 const std::string kPulse = "loaders/pulse/tests/fixtures/eerT/data/";
@@ -391,6 +394,8 @@ std::vector<Action> Actions() {
         // suffixes (_leak, _2nd, _stim, _Cm, _Gs, _Gm, _F1 ...).
         {"kedra", "Kedra/N", 'N', "Kedra", pulse, "Kedra/A=1/B=1/L/S/I/N={name} \"C:exp1.dat\"", Report::History,
          false, false, "", {0, 730, 2011}},
+        {"kedra", "Kedra file", '\0', "Kedra", {}, "Kedra/A=1/B=1/L/S/I {file}", Report::History, false, false,
+         kPulse + "exp1.dat", {0}, "", "", {kPulse + "exp1.pgf", kPulse + "exp1.pul"}},
         {"kedra", "Kedra/O/N", 'N', "Kedra", pulse, "Kedra/O/A=1/B=1/L/S/I/N={name} \"C:exp1.dat\"",
          Report::History, true, false, "", {0, 730, 2011}},
         // Tavrin names a trace's wave base_trace_suffix.
@@ -398,6 +403,8 @@ std::vector<Action> Actions() {
          false, "", {0, 730, 2011}},
         {"tavrin", "Tavrin/O/S", 'S', "Tavrin", chart, "Tavrin/O/S={name} \"C:run1.tree\"", Report::History, true,
          false, "", {0, 730, 2011}},
+        {"tavrin", "Tavrin file", '\0', "Tavrin", {}, "Tavrin {file}", Report::History, false, false,
+         kChart + "eerTLE/run1.tree", {0}, "", "", {kChart + "eerTLE/run1.grp"}},
         {"tavrin", "Tavrin/O cases", '\0', "Tavrin",
          {{kChart + "Cases/run1.tree", "cases.tree"}, {kChart + "Cases/run1.grp", "cases.grp"}},
          "Tavrin/O \"C:cases.tree\"", Report::History, true},
@@ -585,6 +592,8 @@ private:
         if (script.find("{file}") != std::string::npos) {
             const std::string file = FileName(given->name);
             drive_->Copy(a_.namedFixture, file);
+            for (const std::string& sibling : a_.siblings)
+                drive_->Copy(sibling, given->name + fs::path(sibling).extension().string());
             // Its Windows path: a name holding ':' has no other spelling.
             script = Replace(script, "{file}", Literal("C:\\" + file));
         }
