@@ -1,12 +1,16 @@
 // File paths, symbolic paths, files that exist and empty files, and the
 // host's own file dialogs.
 #include <orvik/file_paths.h>
+#include <orvik/file_dialogs.h>
 #include <orvik/file_streams.h>
+#include <orvik/text_utilities.h>
 
 #include <orvik_host.h>
 #include <windows.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -68,6 +72,17 @@ int32_t GetSymbolicPathFolderRef(const char* pathName, int16_t* volume, int32_t*
 
 // ---- local routines --------------------------------------------------------------------
 
+const char* FileNamePartOfPath(const char* path) {
+    const char* name = path;
+    for (int32_t separator : {'\\', '/'}) {
+        const char* found = FindLastCharInText(path, separator);
+        if (found != nullptr && found + 1 > name) name = found + 1;
+    }
+    if (name != path) return name;
+    const char* colon = FindLastCharInText(path, ':');
+    return colon != nullptr ? colon + 1 : path;
+}
+
 int32_t CopyAsNativePath(const char* source, char* destination) {
     size_t length = strnlen(source, kNativePathBuffer);
     if (length > size_t(kMaxNativePath)) return kPathTooLong;
@@ -109,6 +124,19 @@ int32_t MacStylePutFile(char* name, int16_t* volume, const char* prompt) {
     if (!reply.good) return -1;
     CopyReplyName(reply, name);
     *volume = reply.vRefNum;
+    return 0;
+}
+
+int32_t WindowsPathOfChosenName(char* name, size_t size, int16_t* volume) {
+    if (std::strchr(name, ':') == nullptr) return 0;
+    char directory[kNativePathBuffer];
+    GetStandardFileDirectory(directory);
+    std::string path = directory;
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    path += name;
+    if (path.size() + 1 > size || path.size() > size_t(kMaxNativePath)) return kPathTooLong;
+    std::memcpy(name, path.c_str(), path.size() + 1);
+    *volume = 0;
     return 0;
 }
 

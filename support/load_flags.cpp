@@ -73,18 +73,6 @@ int32_t ParseFlags(const char* ownLetters, int32_t* flags, char* baseName, ReadP
     }
 }
 
-// The file name of a path in any of its spellings: the text after its last
-// ':' (a drive, or the host's folder separator), '\\' or '/', none of which a
-// file's own name holds; a path without any is a name alone.
-const char* FileNameOf(const char* path) {
-    const char* name = path;
-    for (int32_t separator : {':', '\\', '/'}) {
-        const char* found = FindLastCharInText(path, separator);
-        if (found != nullptr && found + 1 > name) name = found + 1;
-    }
-    return name;
-}
-
 // S_path on every load: the folder of the file the path names (a relative
 // path from the current folder) in the host's syntax, or an empty text when
 // that folder is not known, so that no earlier load's folder is left there.
@@ -95,9 +83,14 @@ int32_t SetFolderVariable(const char* path) {
     char native[kNativePathBuffer];
     DWORD length = 0;
     if (CopyAsNativePath(path, native) == 0) length = GetFullPathNameA(native, DWORD(sizeof full), full, nullptr);
-    if (length == 0 || length >= sizeof full || SplitFullPath(full, directory, file) != 0 ||
-        !FolderExists(directory) || MakeHostPathByHost(directory) != 0)
+    if (length == 0 || length >= sizeof full || SplitFullPath(full, directory, file) != 0 || !FolderExists(directory))
         directory[0] = '\0';
+    // A folder whose name the host's syntax cannot spell (one holding ':')
+    // keeps its Windows form, which the host reads as well: never a colon
+    // path that names another folder.
+    char host[kNativePathBuffer];
+    std::memcpy(host, directory, sizeof host);
+    if (directory[0] != '\0' && MakeHostPathByHost(host) == 0) std::memcpy(directory, host, sizeof host);
     return SetOrMakeStringVariable("S_path", directory, 0);
 }
 
@@ -147,7 +140,9 @@ int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags
             std::snprintf(line, sizeof line, "Name conflict making %s, name changed to %s\r", name, renamed);
             HistoryPrint(line);
         }
-        result = CreateWave(wave, renamed, points, numType, overwrite);
+        // The new name is the loader's own: a wave that holds it is not the
+        // one the overwrite flag named, and stays.
+        result = CreateWave(wave, renamed, points, numType, 0);
         if (result == 0) {
             size_t length = strnlen(renamed, kNameBuffer - 1);
             std::memcpy(name, renamed, length);
@@ -163,13 +158,19 @@ int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags
 }
 
 int32_t SetLoadVariables(const char* path, int32_t waveCount, const char* waveNames, LoadVariablesForm form) {
-    const char* fileName = FileNameOf(path);
+    const char* fileName = FileNamePartOfPath(path);
     if (form == LoadVariablesForm::WithPath) {
         if (int32_t error = SetFolderVariable(path)) return error;
     }
     if (int32_t error = SetOrMakeStringVariable("S_fileName", fileName, 0)) return error;
     if (int32_t error = SetOrMakeStringVariable("S_waveNames", waveNames, 0)) return error;
     return SetOrMakeNumericVariable("V_flag", waveCount, 0);
+}
+
+int32_t CheckOutputVariable(const char* name, int32_t kind) {
+    int32_t held = 0;
+    if (LookUpFolderObject(nullptr, name, &held, 0) != 0) return 0;
+    return held == kind ? 0 : kOutputVariableHeld;
 }
 
 int32_t BeginLoadSequence(int32_t* state) { return HostCall1(29, state); }

@@ -9,6 +9,7 @@
 #include <orvik/command_text.h>
 #include <orvik/history.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -142,10 +143,21 @@ int32_t CreateValidDataObjectName(DataFolderHandle folder, const char* name, cha
     char work[kWorkBufferSize];
     CopyToWork(work, wished);
 
+    // Only waves and data folders may have liberal names.
+    int32_t liberalForKind = (kind == kObjectWave || kind == kObjectDataFolder) ? liberal : 0;
     if (numbering != 0) {
         if (overwrite != 0) {
-            CopyToWork(work, (std::string(wished) + std::to_string(*suffix)).c_str());
+            // The number is what the name is: the base is made legal and
+            // shortened so that the number follows it within 31 characters.
+            // A name cut after the number was added would lose it, and could
+            // be the base itself, an object the load was never asked to
+            // overwrite.
+            const std::string number = std::to_string(*suffix);
             ++*suffix;
+            const int32_t room = std::max(kMaxObjectNameLength - int32_t(number.size()), int32_t(1));
+            if (int32_t error = CleanupNameByHost(liberalForKind, work, room); error != 0) return error;
+            work[room] = '\0';
+            CopyToWork(work, (std::string(work) + number).c_str());
         } else {
             // The answer is not examined: on a failure the wished name goes on.
             MakeUniqueName(kNameSpaceWaves, wished, work, suffix);
@@ -153,8 +165,6 @@ int32_t CreateValidDataObjectName(DataFolderHandle folder, const char* name, cha
         }
     }
 
-    // Only waves and data folders may have liberal names.
-    int32_t liberalForKind = (kind == kObjectWave || kind == kObjectDataFolder) ? liberal : 0;
     if (int32_t error = CleanupNameByHost(liberalForKind, work, kMaxObjectNameLength); error != 0) return error;
     work[kMaxObjectNameLength] = '\0';
 

@@ -252,6 +252,25 @@ public:
     // after its base.
     bool Made(const std::string& name) const { return names_.Taken(name); }
 
+    // The autozero variables of the traces the load keeps, asked before any
+    // wave is made: one that another kind of object holds could not be set
+    // (the line names it), and the load makes nothing. 0 or the first
+    // host's answer.
+    int32_t CheckVariables() const {
+        int32_t first = 0;
+        for (int i = 0; i < kChartTraces; ++i) {
+            const ChartTrace& trace = gChartTraces[i];
+            if (!trace.Active() || !Kept(trace) || !trace.AutoZeroed()) continue;
+            const std::string name = AutoZeroVariable(i);
+            if (int32_t error = host_.CheckOutputVariable(name.c_str(), true)) {
+                host_.HistoryPrint(
+                    FormatText("%s not set: no numeric variable of that name could be made\r", name.c_str()).c_str());
+                if (first == 0) first = error;
+            }
+        }
+        return first;
+    }
+
     // The traces of the group; the number of waves loaded.
     int32_t LoadTraces() {
         sampleLength_ = FileStreamLength(samples_);
@@ -329,6 +348,15 @@ public:
     }
 
 private:
+    // Whether the load keeps the trace in a wave: a named trace on an axis,
+    // the time trace "t", or with /A any named trace.
+    bool Kept(const ChartTrace& trace) const {
+        char traceName[13];
+        trace.Name(traceName);
+        return traceName[0] != '\0' &&
+               (options_.allTraces || trace.Axis() >= 1 || std::strcmp(traceName, "t") == 0);
+    }
+
     // Two traces whose names differ only in the characters a wave name
     // drops or in letter case (or are alike) would make one wave: the later
     // trace gets the name followed by the first number from 1 that no trace
@@ -397,9 +425,7 @@ private:
         // A trace that is not kept makes no wave: its samples have been read,
         // so the sample file stays in step, and a wave of the user's that
         // bears its name is neither replaced nor deleted.
-        if (traceName[0] == '\0' ||
-            (!options_.allTraces && trace.Axis() < 1 && std::strcmp(traceName, "t") != 0))
-            return 0;
+        if (!Kept(trace)) return 0;
         std::string name;
         int32_t error = WaveNameOf(plainName, name);
         if (error == 0) error = host_.CreateWave(name.c_str(), points, kFloat32Type, options_.overwrite);
@@ -472,6 +498,11 @@ int32_t ReadChartTraces(LoaderHost& host, const ChartOptions& options, const cha
     TraceLoad load(host, options, tree, samples);
     const bool wholeTable = load.ReadTraceTable(k);
     if (!wholeTable) host.HistoryPrint(FormatText("X-Chart Tree ends before the traces of group %d\r", int(k)).c_str());
+    if (int32_t error = load.CheckVariables()) {
+        std::fclose(tree);
+        std::fclose(samples);
+        return error;
+    }
     const int32_t count = load.LoadTraces();
     const bool inStep = !wholeTable || load.TookTheGroupsSamples(k);
     if (!inStep)

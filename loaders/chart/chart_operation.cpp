@@ -21,9 +21,11 @@ int32_t LoadChartFiles(LoaderHost& host, const ChartOptions& options, const char
     if (int32_t error = ReadChartHeader(host, path)) return error;
     int32_t timeError = 0;
     if (int32_t error = ReadChartGroup(host, options, path, options.group, &timeError)) return error;
+    // A time variable that another kind of object holds could not be set:
+    // the load makes nothing.
+    if (timeError != 0) return timeError;
     bool tracesRead = false;
     int32_t traces = ReadChartTraces(host, options, path, options.group, &tracesRead);
-    if (traces == 0) traces = timeError;
     // A sample file that ends early, or a wave that could not be made, still
     // leaves the traces loaded before it, and the graph shows them.
     if (tracesRead && options.plot) MakeChartGraph(host, options);

@@ -29,8 +29,12 @@ constexpr int32_t kErrExpectedEquals = 3;
 constexpr int32_t kErrNoStringFollows = 24;
 constexpr int32_t kErrNotWholeNumber = 716;
 
+// The file chosen; a name the host's syntax would read as a path goes by
+// its Windows path.
 int32_t ChooseImageFile(char* fileName, int16_t* pathReference, ImageKind kind) {
-    return MacStyleGetFile(fileName, pathReference, DialogFileType(kind), kChooseImagePrompt);
+    if (int32_t error = MacStyleGetFile(fileName, pathReference, DialogFileType(kind), kChooseImagePrompt))
+        return error;
+    return WindowsPathOfChosenName(fileName, kNameTextBuffer, pathReference);
 }
 
 // IMAGENUM=n, FIRSTIMAGE=n and LASTIMAGE=n, in any number and order.
@@ -49,14 +53,6 @@ int32_t ParseImageKeywords(ImageSelection& selection) {
             return kErrNotWholeNumber;
         ApplyImageKeyword(selection, keyword, int32_t(value));
     }
-}
-
-// The name part of a file name, whichever syntax its folders are in.
-std::string FileNamePart(const char* fileName) {
-    const char* part = fileName;
-    for (const char* p = fileName; *p != '\0'; ++p)
-        if (*p == ':' || *p == '\\' || *p == '/') part = p + 1;
-    return part;
 }
 
 // Runs the host's display commands of /G after a load that made waves: the
@@ -108,7 +104,7 @@ int32_t RastinOperation(ImageKind kind) {
         if ((error = ChooseImageFile(fileName, &pathReference, kind)) != 0) return error;
 
     std::string base = baseName;
-    if (base.empty()) base = BaseNameFromFileName(FileNamePart(fileName), true);
+    if (base.empty()) base = BaseNameFromFileName(FileNamePartOfPath(fileName), true);
     int32_t result = LoadImageFile(fileName, pathReference, base, flags, kind, &selection);
     if ((flags & kFlagDisplay) && LastLoadState().wavesMade > 0) {
         int32_t shown = DisplayLoadedImage(base);
@@ -123,7 +119,7 @@ int32_t HandleRastinMenuItem(int32_t menuID, int32_t item) {
     char fileName[kNameTextBuffer] = "";
     int16_t pathReference = 0;
     if (ChooseImageFile(fileName, &pathReference, kind) != 0) return 0;
-    std::string base = BaseNameFromFileName(FileNamePart(fileName), false);
+    std::string base = BaseNameFromFileName(FileNamePartOfPath(fileName), false);
     return LoadImageFile(fileName, pathReference, base, kFlagDialog | kFlagW, kind, nullptr);
 }
 

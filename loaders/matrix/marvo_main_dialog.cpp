@@ -7,6 +7,7 @@
 
 #include <orvik/command_text.h>
 #include <orvik/dialog_controls.h>
+#include <orvik/file_dialogs.h>
 #include <orvik/file_paths.h>
 #include <orvik/history.h>
 #include <orvik/menus.h>
@@ -28,6 +29,8 @@ constexpr char kCommandTooLong[] = "*** command is too long to fit in command bu
 constexpr char kNoBaseName[] = "*** Expected base name for new waves. ***";
 constexpr char kFileNameTooLong[] = "*** Full file name is too long ***";
 constexpr char kNoPath[] = "_none_";
+// The host's answer for a path its colon syntax cannot spell.
+constexpr int32_t kBadName = -37;
 constexpr char kDefaultBaseName[] = "wave";
 
 // The get-file dialog's place, prompt, file types and dialog id.
@@ -188,7 +191,17 @@ void FileChosen(DialogPtr dialog, MainDialogState& s) {
     if (ChooseMatFile(name, &folderRef) != 0) return;
     int32_t room = kMaxPathLength - int32_t(std::strlen(name));
     char directory[kMaxPathLength + 1] = "";
-    if (room < 0 || GetFullMacPathToDirectory(folderRef, 0, directory, room) != 0) {
+    // The colon syntax has no spelling for a name holding ':' (the file's or
+    // a folder's), where that colon would part two names: such a file goes
+    // by its Windows path, the folder the dialog chose and remembers.
+    const bool windowsPath = std::strchr(name, ':') != nullptr ||
+                             (room >= 0 && GetFullMacPathToDirectory(folderRef, 0, directory, room) == kBadName);
+    if (windowsPath) {
+        GetStandardFileDirectory(directory);
+        const size_t length = std::strlen(directory);
+        if (length > 0 && directory[length - 1] != '\\' && length < sizeof directory - 1) std::strcat(directory, "\\");
+    }
+    if (room < 0 || (!windowsPath && directory[0] == '\0') || int32_t(std::strlen(directory)) > room) {
         s.fullPath[0] = '\0';
         SetHostDialogText(dialog, MAIN_FILE_NAME, kFileNameTooLong);
         return;
@@ -300,13 +313,15 @@ int32_t BuildMarvoCommand(DialogPtr dialog, const char* fullPath, int16_t folder
         return -1;
     }
 
-    // A file in the chosen path's folder goes by its name alone.
+    // A file in the chosen path's folder goes by its name alone, unless
+    // that name holds ':', which would read as a path of the host's syntax.
     const char* filePart = fullPath;
     int16_t volume = 0;
     int32_t pathDirectory = 0, third = 0;
-    if (pathChosen && GetSymbolicPathFolderRef(pathName, &volume, &pathDirectory, &third) == 0 &&
-        volume == folderRef && pathDirectory == directoryID) {
-        if (const char* colon = std::strrchr(fullPath, ':')) filePart = colon + 1;
+    if (pathChosen && std::strchr(FileNamePartOfPath(fullPath), ':') == nullptr &&
+        GetSymbolicPathFolderRef(pathName, &volume, &pathDirectory, &third) == 0 && volume == folderRef &&
+        pathDirectory == directoryID) {
+        filePart = FileNamePartOfPath(fullPath);
     }
     c += " " + HostStringLiteral(filePart);
     *command = std::move(c);

@@ -6,6 +6,8 @@
 #include "marvo_flags.h"
 #include "marvo_resource_ids.h"
 
+#include <orvik/alerts.h>
+#include <orvik/command_text.h>
 #include <orvik/dialog_controls.h>
 #include <orvik/module_window.h>
 
@@ -38,6 +40,20 @@ void ShowBaseNameItems(DialogPtr dialog) {
     bool show = Checked(dialog, MATRIX_BASE_NAMES);
     ShowDialogItems(dialog, show, MATRIX_BASE_TITLE, MATRIX_BASE_NAME);
     if (show) SelectHostEditItem(dialog, MATRIX_BASE_NAME);
+}
+
+// The base name the dialog hands back holds what /A or /N take in the main
+// dialog's command: a standard name of 31 characters at most, or nothing
+// (the matrix names then). Any other text keeps the dialog open, with a
+// beep, rather than become a name the user never typed.
+bool BaseNameRefused(DialogPtr dialog) {
+    if (!Checked(dialog, MATRIX_BASE_NAMES)) return false;
+    char text[kDialogTextBuffer] = "";
+    GetDText(dialog, MATRIX_BASE_NAME, text);
+    if (text[0] == '\0' || IsStandardName(text)) return false;
+    WarningBeep();
+    SelectHostEditItem(dialog, MATRIX_BASE_NAME);
+    return true;
 }
 
 void InitMatrixDialog(DialogPtr dialog, const MatrixDialogState& s) {
@@ -104,6 +120,7 @@ int32_t RunPerMatrixDialog(const char* matrixName, char* baseName, int32_t* oper
     int item = 0;
     while (item != MATRIX_LOAD && item != MATRIX_SKIP) {
         item = RunHostDialogEvent();
+        if (item == MATRIX_LOAD && BaseNameRefused(dialog)) item = 0;
         switch (item) {
         case kNoMoreEvents: item = MATRIX_SKIP; break;  // a user who does nothing more skips
         case MATRIX_BASE_NAMES:

@@ -59,7 +59,14 @@ int32_t MarvoOperation(MarvoState& state) {
 
     if (!(flags & kFlagQuiet))
         host.HistoryPrint(Format("%s \"%s\"\r", "Matlab binary file load from", path).c_str());
-    const int32_t fileNameUnset = SetMarvoString(host, "S_Filename", FileNameOfPath(path));
+    // Every output variable says "nothing loaded" before the file is read:
+    // one that another kind of object holds (the line names it) ends the
+    // command before anything is made, since the load could not report in it.
+    int32_t unset = SetMarvoString(host, "S_Filename", FileNameOfPath(path));
+    for (const char* counter : kMarvoCounterVariables)
+        if (unset == 0) unset = SetMarvoNumber(host, counter, 0);
+    if (unset == 0) unset = SetMarvoString(host, "S_waveNames", "");
+    if (unset != 0) return unset;
 
     error = reader == kLevel4Reader
                 ? ReadMat4File(state, path, pathRef, baseName, outputType, &flags)
@@ -70,7 +77,7 @@ int32_t MarvoOperation(MarvoState& state) {
     HLock(list);
     const int32_t namesUnset = SetMarvoString(host, "S_waveNames", *list);
     HSetState(list, saved);
-    if (error == 0) error = fileNameUnset != 0 ? fileNameUnset : namesUnset;
+    if (error == 0) error = namesUnset;
     return error;
 }
 

@@ -14,6 +14,8 @@ namespace marvo {
 // SetMarvoResultVariables), S_waveNames and S_Filename.
 inline constexpr const char* kMarvoOutputVariables[] = {"V1_Flag", "V2_Flag", "V3_Flag", "V4_Flag",
                                                         "S_waveNames", "S_Filename"};
+// The numeric ones among them.
+inline constexpr const char* kMarvoCounterVariables[] = {"V1_Flag", "V2_Flag", "V3_Flag", "V4_Flag"};
 
 // Kept from the first command until the plug-in is unloaded; reset at the
 // start of every command.

@@ -3,6 +3,7 @@
 #include "marvo_support_host.h"
 
 #include "marvo_dialogs.h"
+#include "marvo_operation.h"
 
 #include <loaders/support_command_reader.h>
 
@@ -109,7 +110,9 @@ public:
 
     // ---- the command's dialogs ----
     int32_t ChooseMatFile(char* fileName, int16_t* folderRef) override {
-        return marvo::ChooseMatFile(fileName, folderRef);
+        if (int32_t error = marvo::ChooseMatFile(fileName, folderRef)) return error;
+        // A name the colon form would read as a path goes by its Windows path.
+        return WindowsPathOfChosenName(fileName, kPathBufferSize, folderRef);
     }
     int32_t RunPerMatrixDialog(const char* matrixName, char* baseName, int32_t* operationFlags,
                                int32_t* matrixFlags, const int32_t* sizes,

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,18 @@ int32_t RunSweepLoad(CommandReader& reader, LoaderHost& host) {
 }
 
 int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
+    // The variables the load reports in are asked first: one that another
+    // kind of object holds could not be set, and the load makes nothing.
+    int32_t held = 0;
+    for (const auto& [name, numeric] : {std::pair{kPulseTimeVariable, true}, std::pair{kLastWaveVariable, false}}) {
+        const int32_t error = host.CheckOutputVariable(name, numeric);
+        if (error == 0) continue;
+        host.HistoryPrint(FormatText("%s not set: no %s variable of that name could be made\r", name,
+                                     numeric ? "numeric" : "string")
+                              .c_str());
+        if (held == 0) held = error;
+    }
+    if (held != 0) return held;
     int32_t sequence = 0;
     host.BeginLoadSequence(&sequence);
     const bool graph = (o.flags & kDisplayGraph) != 0;

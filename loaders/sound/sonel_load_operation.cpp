@@ -32,6 +32,8 @@ constexpr char kLoadHistoryWords[] = "Audio file load from";
 // The variables a load reports in, the load variables and S_info: the wave
 // takes none of their names, although S_info is set only after it is made.
 constexpr char kInfoVariable[] = "S_info";
+constexpr char kPathVariable[] = "S_path";
+constexpr const char* kLateVariables[] = {kPathVariable, kInfoVariable};
 
 // Delimiter flags of GetDelimitedNumber.
 constexpr int32_t kDelimitComma = 1;
@@ -195,7 +197,7 @@ int32_t LoadSoundData(SoundFile* file, const char* path, const char* baseName, i
     const WAVEFORMATEX& format = file->Format();
     std::string info = FormatSoundInfo(path, format.nChannels, format.wBitsPerSample, std::max<int64_t>(file->frames, 0),
                                        format.nSamplesPerSec, format.wFormatTag);
-    int32_t variables = SetOrMakeStringVariable("S_path", DirectoryPart(path).c_str(), 0);
+    int32_t variables = SetOrMakeStringVariable(kPathVariable, DirectoryPart(path).c_str(), 0);
     if (variables == 0) variables = SetOrMakeStringVariable(kInfoVariable, info.c_str(), 0);
     if (!(flags & kLoadQuiet)) PrintHistory(info + "\r");
     return error != 0 ? error : variables;
@@ -303,6 +305,10 @@ int32_t LoadSoundFile(const char* path, int32_t flags, const char* baseName) {
         HistoryPrint(line);
     }
     if (int32_t error = SetLoadVariables(path, 0, "")) return error;
+    // The variables set after the wave is made are checked before: a load
+    // that could not report in them loads nothing.
+    for (const char* name : kLateVariables)
+        if (int32_t error = CheckOutputVariable(name, kObjectStringVariable)) return error;
     SoundFile file;
     if (wioFileOpen(&file, path, 0) != 0) return kNotSoundFile;
 

@@ -15,7 +15,13 @@ namespace {
 constexpr double kLowestSoundDelta = 0.000015625;  // 64000 Hz
 constexpr double kHighestSoundDelta = 0.0002;      // 5000 Hz
 
-size_t LastSeparator(const std::string& path) { return path.find_last_of("/:\\"); }
+// A path holding '\\' or '/' is a Windows path, whose names may hold ':':
+// its last '\\' or '/' ends the folder. A path in the host's colon syntax
+// (or a drive and a name) has no other separator than ':'.
+size_t LastSeparator(const std::string& path) {
+    const size_t windows = path.find_last_of("/\\");
+    return windows != std::string::npos ? windows : path.find_last_of(':');
+}
 
 // Rounds to the nearest frame, halves upward, kept in [low, high].
 int64_t NearestFrame(double value, int64_t low, int64_t high) {

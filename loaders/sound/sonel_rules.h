@@ -50,10 +50,12 @@ constexpr size_t kMaxNameLength = 31;
 constexpr size_t kMaxFileNamePart = 255;
 constexpr size_t kMaxDirectoryPart = 514;
 
-// The text after the last '/', ':' or '\' (all of it when there is none).
+// The text after the path's last separator (all of it when there is none):
+// the last '/' or '\' of a Windows path, whose names may hold ':', else the
+// last ':' of a path in the host's syntax.
 std::string FileNamePart(const std::string& path);
-// The text up to and including the last '/', ':' or '\' (empty when there is
-// none), at most 514 characters.
+// The text up to and including that separator (empty when there is none), at
+// most 514 characters.
 std::string DirectoryPart(const std::string& path);
 // A wave name from a file: its name part cut at its last '.', at most 31
 // characters.

@@ -228,6 +228,20 @@ TEST_F(LoadFlagsTest, ASecondFailureIsToldAndReturned) {
     EXPECT_TRUE(TheHost().HistoryText().empty());
 }
 
+// The overwrite flag names the wave asked for, not the name of the retry:
+// a wave that holds that name keeps its points and the failure is told.
+TEST_F(LoadFlagsTest, TheRetryNeverOverwritesAWaveOfItsName) {
+    ASSERT_EQ(MakeVariable("v", 4), 0);
+    char kept[32] = "X_v";
+    Handle existing = nullptr;
+    ASSERT_EQ(MakeLoadedWave(0, kept, 3, 0, &existing), 0);
+    char name[32] = "v";
+    Handle wave = nullptr;
+    EXPECT_NE(MakeLoadedWave(0, name, 10, kLoadOverwrite, &wave), 0);
+    EXPECT_STREQ(name, "v");
+    EXPECT_EQ(GetWavePointCount(FindWave("X_v")), 3);
+}
+
 TEST_F(LoadFlagsTest, AnExistingWaveIsReplacedWithTheOverwriteFlag) {
     char name[32] = "data";
     Handle first = nullptr, second = nullptr;

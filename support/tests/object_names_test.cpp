@@ -139,7 +139,8 @@ TEST_F(ObjectNamesTest, ANameTheHostReservesIsReplacedEvenWhenNoObjectHasIt) {
 }
 
 // "%s%d" of a 31-character base and the host's cleaning, both in place in a
-// buffer of exactly 32 bytes.
+// buffer of exactly 32 bytes: the base is made legal and shortened so that
+// the number stays in the name.
 TEST_F(ObjectNamesTest, ANumberedNameInPlaceIsCleanedAndCutWithoutOverflow) {
     Attach();
     std::unique_ptr<char[]> name(new char[32]);
@@ -149,7 +150,7 @@ TEST_F(ObjectNamesTest, ANumberedNameInPlaceIsCleanedAndCutWithoutOverflow) {
     EXPECT_EQ(CreateValidDataObjectName(nullptr, name.get(), name.get(), &suffix, kObjectWave, 0, 1, 1, 0,
                                         &changed, &willOverwrite),
               0);
-    EXPECT_EQ(std::string(name.get()), "X9" + std::string(29, 'c'));
+    EXPECT_EQ(std::string(name.get()), "X9" + std::string(27, 'c') + "12");
     EXPECT_EQ(suffix, 13);
     EXPECT_EQ(changed, 1);
 }

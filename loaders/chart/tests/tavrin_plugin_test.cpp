@@ -424,8 +424,10 @@ TEST_F(TavrinPlugin, ATimeOrAutozeroVariableHeldByAnotherObjectIsNamedAndAnswere
                             std::string(name) + " not set: no numeric variable of that name could be made"),
                   lines.end())
             << name;
-        // The traces still load.
-        EXPECT_NE(host().CurrentFolder().FindWave("XC_Vcmd"), nullptr) << name;
+        // Nothing loads: the command could not report in it.
+        EXPECT_EQ(outcome.code, 730) << name;
+        EXPECT_TRUE(host().CurrentFolder().Waves().empty()) << name;
+        EXPECT_EQ(host().CurrentFolder().FindVariable(name)->text, "taken") << name;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <orvik/history.h>
 #include <orvik/load_flags.h>
+#include <orvik/object_names.h>
 #include <orvik/text_utilities.h>
 #include <orvik/variables.h>
 #include <orvik/waves.h>
@@ -120,6 +121,10 @@ public:
 
     int32_t SetOrMakeStringVariable(const char* name, const char* text) override {
         return ::SetOrMakeStringVariable(name, text, kPlainVariable);
+    }
+
+    int32_t CheckOutputVariable(const char* name, bool numeric) override {
+        return ::CheckOutputVariable(name, numeric ? kObjectNumericVariable : kObjectStringVariable);
     }
 
     void BeginLoadSequence(int32_t* state) override { ::BeginLoadSequence(state); }

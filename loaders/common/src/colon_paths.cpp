@@ -81,9 +81,14 @@ int32_t GetWinPathLocal(const char* path, char* out, size_t maximum) {
 }
 
 const char* FileNameOfPath(const char* path) {
+    // A Windows path's names may hold ':': its last '\\' or '/' ends the
+    // folder. A path without either is in the colon syntax.
     const char* name = path;
     for (const char* p = path; *p != '\0'; ++p)
-        if (*p == ':' || *p == '\\' || *p == '/') name = p + 1;
+        if (*p == '\\' || *p == '/') name = p + 1;
+    if (name != path) return name;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == ':') name = p + 1;
     return name;
 }
 
@@ -91,9 +96,7 @@ bool ReplaceExtension(char* path, const char* extension, size_t bufferSize) {
     if (path == nullptr || extension == nullptr || path[0] == '\0' || extension[0] == '\0')
         return false;
     // Only a "." of the file name itself: a folder's "." is not an extension.
-    const char* name = path;
-    for (const char* p = path; *p != '\0'; ++p)
-        if (*p == '\\' || *p == ':' || *p == '/') name = p + 1;
+    const char* name = FileNameOfPath(path);
     char* dot = std::strrchr(const_cast<char*>(name), '.');
     if (dot == nullptr) return false;
     size_t stem = size_t(dot - path) + 1;

@@ -83,6 +83,8 @@ TEST(ColonPaths, TheFileNameIsWhatFollowsTheLastSeparatorOfEitherForm) {
     EXPECT_STREQ(FileNameOfPath("C:data:"), "");
     EXPECT_STREQ(FileNameOfPath("/data/run.mat"), "run.mat");
     EXPECT_STREQ(FileNameOfPath("C:/data\\sub/run.mat"), "run.mat");
+    // A Windows path's name keeps a colon it holds.
+    EXPECT_STREQ(FileNameOfPath("C:\\data\\a:b.mat"), "a:b.mat");
 }
 
 TEST(ColonPaths, TheExtensionOfTheFileNameIsReplacedOnlyWhenTheResultFits) {

@@ -144,6 +144,10 @@ public:
         strings[name] = text;
         return 0;
     }
+    int32_t CheckOutputVariable(const char* name, bool numeric) override {
+        const bool held = waves.count(name) != 0 || (numeric ? strings.count(name) : numbers.count(name)) != 0;
+        return held ? 730 : 0;
+    }
     void BeginLoadSequence(int32_t*) override {
         ++sequencesOpen;
         ++sequences;

@@ -239,7 +239,7 @@ TEST_F(MarvoThroughHost, DamagedFilesGiveAnErrorAndKeepWhatLoadedBefore) {
 }
 
 TEST_F(MarvoThroughHost, AnOutputVariableAnotherObjectHoldsIsNamedAndAnswered) {
-    // The waves still load; the command does not pass for a success.
+    // Nothing loads: the command could not report what it made.
     const char* const names[] = {"V1_Flag", "V4_Flag", "S_waveNames", "S_Filename"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -249,7 +249,7 @@ TEST_F(MarvoThroughHost, AnOutputVariableAnotherObjectHoldsIsNamedAndAnswered) {
         const bool text = name[0] == 'S';
         ASSERT_EQ(host().Execute(text ? std::string("Make/N=2 ") + name : std::string("String ") + name + " = \"x\"").code, 0);
         EXPECT_EQ(Run("/M=2 \"F:m4-double.mat\""), 730);
-        EXPECT_EQ(Sizes("a"), (std::vector<int32_t>{3, 4}));
+        EXPECT_EQ(Wave("a"), nullptr);
         const std::vector<std::string> lines = host().HistoryLines();
         const std::string line = std::string(name) + " not set: no " + (text ? "string" : "numeric") +
                                  " variable of that name could be made";

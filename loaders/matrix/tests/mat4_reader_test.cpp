@@ -346,9 +346,10 @@ TEST_F(Mat4ReaderTest, UpTo19StrayBytesAfterTheLastMatrixAreIgnored) {
     EXPECT_EQ(Number("V2_Flag"), 4);
 }
 
-TEST_F(Mat4ReaderTest, AMissingFileIsTheHostsOpenErrorAndSetsNoCounts) {
+TEST_F(Mat4ReaderTest, AMissingFileIsTheHostsOpenErrorAndCountsNothingLoaded) {
     EXPECT_EQ(Run("/D=0 \"F:missing.mat\""), -43);
-    EXPECT_EQ(host->variables.count("V1_Flag"), 0u);
+    EXPECT_EQ(Number("V1_Flag"), 0);
+    EXPECT_EQ(Number("V2_Flag"), 0);
     EXPECT_EQ(Text("S_waveNames"), "");
 }
 

@@ -235,9 +235,10 @@ TEST_F(Mat5ReaderTest, EmptyArraysAreSkippedWithE) {
     EXPECT_EQ(host->Wave("e")->Points(), 0);
 }
 
-TEST_F(Mat5ReaderTest, AFileThatCannotBeOpenedGives10012AndSetsNoCounts) {
+TEST_F(Mat5ReaderTest, AFileThatCannotBeOpenedGives10012AndCountsNothingLoaded) {
     EXPECT_EQ(Run("\"F:missing.mat\""), kMatOpenReturnedNull);
-    EXPECT_EQ(host->variables.count("V1_Flag"), 0u);
+    EXPECT_EQ(Number("V1_Flag"), 0);
+    EXPECT_EQ(Number("V2_Flag"), 0);
     EXPECT_EQ(host->sequencesBegun, 0);
 }
 

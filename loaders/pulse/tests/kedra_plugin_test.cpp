@@ -512,8 +512,8 @@ TEST_F(KedraPlugin, ASweepWhoseWavesExistWithoutOverwriteIsNamedAndAnswersTheHos
 
 TEST_F(KedraPlugin, AVariableWhoseNameAnotherObjectHoldsIsNamedAndAnswersTheHostsError) {
     // Another kind of object holds the name of one of Kedra's variables: it
-    // stays as it is, a line names the variable, no line gives it a value,
-    // the sweep loads all the same, and the command answers "name in use".
+    // stays as it is, a line names the variable, nothing is loaded or set,
+    // and the command answers "name in use".
     struct Case {
         const char* setUp;
         const char* line;
@@ -537,9 +537,8 @@ TEST_F(KedraPlugin, AVariableWhoseNameAnotherObjectHoldsIsNamedAndAnswersTheHost
         host().ClearHistory();
         EXPECT_EQ(host().Execute("Kedra/A=1/B=1/C=2 \"x:data:exp1.dat\"").code, 730);
         EXPECT_TRUE(HasLine(c.line));
-        EXPECT_TRUE(HasLine("Raw Data Pulse_1_1_2 loaded,    20 samples"));
-        EXPECT_NE(Wave("Pulse_1_1_2"), nullptr);
-        EXPECT_EQ(HasLine("New Variable vmkPulseTime = 1000"), std::string(c.kept) != "vmkPulseTime");
+        EXPECT_EQ(Wave("Pulse_1_1_2"), nullptr);
+        EXPECT_FALSE(HasLine("New Variable vmkPulseTime = 1000"));
         EXPECT_EQ(host().HistoryLines().back(), "Loading took 0.00 seconds.");
         standin::Variable* variable = host().CurrentFolder().FindVariable(c.kept);
         standin::Wave* wave = Wave(c.kept);
@@ -549,15 +548,11 @@ TEST_F(KedraPlugin, AVariableWhoseNameAnotherObjectHoldsIsNamedAndAnswersTheHost
             ASSERT_NE(wave, nullptr);
             EXPECT_EQ(wave->Values(), (std::vector<double>{5, 5}));
         }
-        // The variable that was free is set.
-        if (std::string(c.kept) == "vmkPulseTime") {
-            standin::Variable* last = host().CurrentFolder().FindVariable("vmkLastPulseWave");
-            ASSERT_NE(last, nullptr);
-            EXPECT_EQ(last->text, "Pulse_1_1_2");
-        } else {
-            standin::Variable* time = host().CurrentFolder().FindVariable("vmkPulseTime");
-            ASSERT_NE(time, nullptr);
-            EXPECT_EQ(time->real, 1000);
+        // Nothing else is set either.
+        for (const char* other : {"vmkPulseTime", "vmkLastPulseWave"}) {
+            if (std::string(other) != c.kept) {
+                EXPECT_EQ(host().CurrentFolder().FindVariable(other), nullptr);
+            }
         }
     }
 }

@@ -23,6 +23,10 @@ TEST(SonelNames, PathsSplitAtTheirLastSeparatorOfAnyKind) {
         {"Macintosh HD:sounds:a.b.wav", "a.b.wav", "Macintosh HD:sounds:", "a.b"},
         {"/tmp/x/noext", "noext", "/tmp/x/", "noext"},
         {"bare.wav", "bare.wav", "", "bare"},
+        // A Windows path's names may hold ':' here: it stays in the name.
+        {"T:\\a:b.wav", "a:b.wav", "T:\\", "a:b"},
+        {"T:\\x:y\\c.wav", "c.wav", "T:\\x:y\\", "c"},
+        {"T:a:b.wav", "b.wav", "T:a:", "b"},
         {"C:\\d\\a_name_of_more_than_thirty_one_letters.wav",
          "a_name_of_more_than_thirty_one_letters.wav", "C:\\d\\", "a_name_of_more_than_thirty_one_"},
     };

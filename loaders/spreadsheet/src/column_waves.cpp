@@ -182,18 +182,25 @@ int32_t MakeColumnWave(LoadNames& names, char* name, int32_t waveType, int32_t f
     bool retry = error != 0;
     for (int32_t code : kNoRetryErrors) retry = retry && error != code;
     if (retry) {
+        // The new name is the load's own, free of every object: the
+        // overwrite flag named the wave asked for, not a wave that holds the
+        // new name.
         auto repaired = [](const std::string& wish, std::string& settled) {
             char other[256];
             std::snprintf(other, sizeof other, "%s", wish.c_str());
             RepairWaveName(other, 0);
-            settled = other;
-            return int32_t(0);
+            char free[256] = {};
+            int32_t suffix = 0, changed = 0, overwriting = 0;
+            const int32_t error = CreateValidDataObjectName(nullptr, other, free, &suffix, kObjectWave, 0, 0, 0, 0,
+                                                            &changed, &overwriting);
+            settled = free;
+            return error;
         };
         std::string other;
         error = names.Claim("X_" + std::string(name), repaired, other);
         if (error == 0) {
             PrintNameConflict(name, other.c_str(), flags);
-            error = CreateWave(&wave, other.c_str(), points, waveType, overwrite);
+            error = CreateWave(&wave, other.c_str(), points, waveType, 0);
         }
         if (error == 0) CopyName(name, other.c_str());
     }

@@ -161,8 +161,11 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
         const bool currentHoldsAnother =
             FileExists(fileName) != 0 &&
             !(GetCurrentDirectoryA(sizeof current, current) != 0 && SameDirectory(current, directory));
+        // A bare name holding ':' would read as a path of the host's syntax
+        // (a drive, or folders): such a file goes by its full path.
+        const bool bareNameReadsAsPath = std::strchr(fileName, ':') != nullptr;
         orvik::Result<std::string> path = CommandObjectName(pathName);
-        if (path && GetSymbolicPathDirectory(pathName, pathDirectory) == 0 &&
+        if (path && !bareNameReadsAsPath && GetSymbolicPathDirectory(pathName, pathDirectory) == 0 &&
             SameDirectory(pathDirectory, directory) && !currentHoldsAnother) {
             text += "/P=" + *path;
             bareName = true;
@@ -239,7 +242,10 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
         std::strcpy(file, fileName);
     } else {
         std::strcpy(file, state.filePath);
-        MakeHostPathByHost(file);
+        // A path the host's syntax cannot spell (a name holding ':', which
+        // that syntax would read as two names) goes into the command in its
+        // Windows form, which names the file chosen.
+        if (MakeHostPathByHost(file) != 0) std::strcpy(file, state.filePath);
     }
     // The file's name is the file system's: a string literal of the host
     // holds every quote, semicolon, backslash and line end of it, so that

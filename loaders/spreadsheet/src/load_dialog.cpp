@@ -5,9 +5,11 @@
 #include "biff_constants.h"
 #include "biff_stream.h"
 #include "command_state.h"
+#include "tabrin_operation.h"
 #include "tabrin_preferences.h"
 
 #include <orvik/alerts.h>
+#include <orvik/command_text.h>
 #include <orvik/dialog_controls.h>
 #include <orvik/file_dialogs.h>
 #include <orvik/file_paths.h>
@@ -32,9 +34,6 @@ constexpr const char* kDefaultColumnTypes = "1T5N";
 constexpr int32_t kDefaultNamesRow = 1;
 constexpr int32_t kDefaultDeduceRow = 3;
 constexpr int32_t kDefaultMinimumPoints = 2;
-// The base name the dialog hands to a command leaves room for the digits
-// the load appends.
-constexpr size_t kMaxDialogBaseName = 29;
 constexpr size_t kMaxPreferencesText = kPreferencesNameSize - 1;
 constexpr const char* kErrorTitle = "Tabrin Error";
 constexpr int32_t kErrorStrings = 1100;
@@ -143,6 +142,20 @@ bool MinimumPointsRefused(HWND dialog) {
     if (GetWholeNumberItem(dialog, kItemMinimumPoints, &value) == 0) return false;
     WarningBeep();
     SelectEditText(dialog, kItemMinimumPoints);
+    return true;
+}
+
+// The base name item holds what the command's /A or /N would take, a
+// standard name (the menu dialog writes it into its command unquoted), or
+// nothing: the load then numbers that name, and a name made of another
+// text, or cut to fit, would name objects the user never asked for.
+bool BaseNameRefused(HWND dialog) {
+    if (NamingRadio(dialog) != kItemBaseNames) return false;
+    char base[kDialogTextBuffer];
+    GetDialogItemText(dialog, kItemBaseName, base);
+    if (base[0] == '\0' || IsStandardName(base)) return false;
+    WarningBeep();
+    SelectEditText(dialog, kItemBaseName);
     return true;
 }
 
@@ -339,8 +352,10 @@ void TakeSettingsIntoCommand(HWND dialog, LoadDialogState& state) {
     if (radio == kItemBaseNames) {
         char base[kDialogTextBuffer];
         GetDialogItemText(dialog, kItemBaseName, base);
-        base[kMaxDialogBaseName] = '\0';
-        std::strcpy(state.baseName, base);
+        // BaseNameRefused let only a name of 31 characters at most through.
+        const size_t length = strnlen(base, kBaseNameSize - 1);
+        std::memcpy(state.baseName, base, length);
+        state.baseName[length] = '\0';
     } else {
         state.baseName[0] = '\0';
     }
@@ -468,7 +483,8 @@ INT_PTR CALLBACK LoadExcelDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         if (IsEndingItem(item) || item == kItemCancel) {
             if (code != BN_CLICKED) return TRUE;
             if (state->mode == kCommandMode && item == kItemDoIt &&
-                (ValidateDialogRange(dialog, state->options, true) != 0 || MinimumPointsRefused(dialog)))
+                (ValidateDialogRange(dialog, state->options, true) != 0 || MinimumPointsRefused(dialog) ||
+                 BaseNameRefused(dialog)))
                 return TRUE;
             HandleDialogItem(dialog, *state, item);
             SaveDialogPreferences(dialog);

@@ -81,6 +81,10 @@ Result<std::string> HostPathFromWindows(std::string_view path) {
     // Each ".." goes up one folder: one colon more after a folder's colon,
     // two after a name; "." and empty parts add nothing.
     for (std::string_view part : parts) {
+        // A name holding a colon (which the drives' folders may have) has no
+        // spelling in the colon syntax, where it would part two names: such
+        // a path keeps its Windows form, which names it.
+        if (part.find(':') != std::string_view::npos) return Err(bdNamErr);
         if (part.empty() || part == ".") continue;
         if (part == "..") {
             out += out.back() == ':' ? ":" : "::";

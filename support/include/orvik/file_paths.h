@@ -34,6 +34,13 @@ int32_t GetSymbolicPathFolderRef(const char* pathName, int16_t* volume, int32_t*
 
 // ---- local routines --------------------------------------------------------------------
 
+// The file name of a path in either syntax. A path holding '\' or '/' is a
+// Windows path, whose names may hold ':' (a drive's folders here may): its
+// file name follows the last '\' or '/'. Any other path is in the host's
+// colon syntax (or a drive and a name, "C:x.wav"): its file name follows
+// the last ':'. A path without any separator is a name alone.
+const char* FileNamePartOfPath(const char* path);
+
 // Copies the path (unless both are the same buffer) and converts the copy
 // to native form (request 172); 248 when the source is longer than 259
 // characters.
@@ -51,6 +58,13 @@ int32_t OpenFileByPath(const char* path, int16_t volume, int16_t* fileRef);
 // chosen name (a 256-byte buffer) and its folder's reference with 0, -1
 // when cancelled.
 int32_t MacStyleGetFile(char* name, int16_t* volume, OSType fileType, const char* prompt);
+// A name the host's get-file dialog chose, with its folder's reference, that
+// would read as a path of the host's syntax (a name holding ':', which these
+// drives' files may have) becomes the Windows path of that file: the folder
+// the dialog chose, which it remembers, and the name; the reference becomes
+// 0. Other names stay as they are. 0, or 248 when the path does not fit the
+// buffer of `size` bytes (the name then unchanged).
+int32_t WindowsPathOfChosenName(char* name, size_t size, int16_t* volume);
 // The host's put-file dialog with the buffer's text as the proposed name:
 // the chosen name (256-byte buffer) and folder reference with 0, -1 when
 // cancelled.

@@ -24,6 +24,7 @@ enum : int32_t {
     kLoadBadFlag = 9,
     kLoadExpectedEquals = 11,  // /P without '='
     kLoadBadBaseName = 227,
+    kOutputVariableHeld = 730,  // the host's "Name already in use"
 };
 
 // Parses every flag of the command with the letters "PQODCIAN" followed by
@@ -41,9 +42,9 @@ int32_t ParseLoadFlags(const char* ownLetters, int32_t* flags, char* baseName, i
 
 // Makes a 1-D wave of `points` 32-bit floats (64-bit with kLoadDouble),
 // overwriting with kLoadOverwrite. A failure other than the host's 1 and 27
-// is taken for a name conflict: the wave is made once more as "X_" and the
-// name, repaired (RepairWaveName with `number`), which goes back into the
-// caller's 32-byte name buffer; unless kLoadQuiet, "Name conflict making
+// is taken for a name conflict: the wave is made once more, never over an
+// existing one, as "X_" and the name, repaired (RepairWaveName with
+// `number`), which goes back into the caller's 32-byte name buffer; unless kLoadQuiet, "Name conflict making
 // %s, name changed to %s\r" tells so, and a failure that remains prints
 // "Error making %s\r". 0 or the failure.
 int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags, Handle* wave);
@@ -53,17 +54,25 @@ enum class LoadVariablesForm {
     FileOnly,  // S_fileName, S_waveNames, V_flag
     WithPath,  // S_path first: the file's folder, or empty
 };
-// Sets S_fileName (the path's file name: the text after its last ':', '\'
-// or '/'), S_waveNames (the list as given) and V_flag (the number of
-// waves); the newer form first sets S_path to the folder of the file the
-// path names (a relative path from the current folder) in the host's
-// syntax, or to an empty text when that folder does not exist, so that a
-// load never leaves an earlier load's folder there.
+// Sets S_fileName (the path's file name, FileNamePartOfPath), S_waveNames
+// (the list as given) and V_flag (the number of waves); the newer form
+// first sets S_path to the folder of the file the path names (a relative
+// path from the current folder) in the host's syntax (its Windows form when
+// that syntax cannot spell it), or to an empty text when that folder does
+// not exist, so that a load never leaves an earlier load's folder there.
 // The first failure is returned and leaves the later variables unset.
 // Loaders call it with 0 waves and an empty list before they start, so
 // that a failed load leaves V_flag at 0.
 int32_t SetLoadVariables(const char* path, int32_t waveCount, const char* waveNames,
                          LoadVariablesForm form = LoadVariablesForm::FileOnly);
+
+// 0 when the output variable of the kind (kObjectNumericVariable or
+// kObjectStringVariable) can be set: its name is free, or a variable of that
+// kind holds it. 730 when another kind of object holds it (a wave, a data
+// folder, a variable of the other kind), which the host would refuse to
+// store into: a load checks every one of its output variables with it before
+// it makes anything, and loads nothing when one is held so.
+int32_t CheckOutputVariable(const char* name, int32_t kind);
 
 // Request 29, before a loader makes its sequence of waves, with the address
 // of a 32-bit state the caller keeps; request 30 after the last one, also

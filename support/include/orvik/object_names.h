@@ -57,8 +57,9 @@ int32_t RepairWaveName(char* name, int32_t number);
 // 4 string variable, 11 data folder) in the folder (null: the current one),
 // made from the wished name:
 // - with `numbering`, the wished name is a base: with `overwrite` the name is
-//   the base followed by the counter ("%s%d", the counter then advanced),
-//   without it the host's unique name for the base;
+//   the base, made legal and shortened so that the counter fits after it
+//   within 31 characters, followed by the counter ("%s%d", the counter then
+//   advanced), without it the host's unique name for the base;
 // - the host cleans the name (liberal only for waves and folders when
 //   `liberal` is set; 31 characters at most); its failure is returned;
 // - an existing object of the kind with `overwrite` is to be overwritten

@@ -39,6 +39,7 @@ int32_t GetWinPathLocal(const char* path, char* out, size_t maximum);
 // terminator would not fit bufferSize bytes.
 bool ReplaceExtension(char* path, const char* extension, size_t bufferSize);
 
-// The file name of a path in any form: the text after its last ':', '\'
-// or '/' (the whole path when it holds none).
+// The file name of a path in either form: the text after the last '\' or
+// '/' of a Windows path (whose names may hold ':'), else after the last ':'
+// (the whole path when it holds none).
 const char* FileNameOfPath(const char* path);

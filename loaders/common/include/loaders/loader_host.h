@@ -41,6 +41,11 @@ public:
 
     virtual int32_t SetOrMakeNumericVariableDouble(const char* name, double value) = 0;
     virtual int32_t SetOrMakeStringVariable(const char* name, const char* text) = 0;
+    // 0 when a variable of the kind (numeric, else string) can be set under
+    // the name: it is free, or such a variable holds it; the host's 730 when
+    // another kind of object holds it. A load asks it of each variable it
+    // reports in before it makes anything.
+    virtual int32_t CheckOutputVariable(const char* name, bool numeric) = 0;
 
     // Requests 29 and 30 around a sequence of waves made by one load.
     virtual void BeginLoadSequence(int32_t* state) = 0;
