@@ -371,8 +371,10 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
                 engine = new PlotEngine(plotRect, windowPort);
                 if (engine == nullptr) throw int32_t(kOutOfMemory);
             }
+            // User limits in force hold for the waves read now as they held
+            // for the waves before: the data are prepared with them.
             if (engine != nullptr)
-                if (int32_t result = engine->PrepareData(dataSource, 0)) throw result;
+                if (int32_t result = engine->PrepareData(dataSource, settings.limitMask != 0 ? 1 : 0)) throw result;
         }
         if (int32_t result = EnsureDataSource()) throw result;
         UpdateEngineButtons();
@@ -481,6 +483,12 @@ int32_t PlotView::ApplyDataLimits(int32_t limitMask) {
 void PlotView::SetViewAngles(double theta, double phi, int32_t which, AngleDrawing drawing) {
     if (engine == nullptr) return;
     engine->SetViewAngles(theta, phi, which);
+    // The fields hold the angles the plot took, every digit, before they
+    // show them with one decimal: the next update reads them back.
+    double shownTheta = 0, shownPhi = 0;
+    engine->GetViewAngles(&shownTheta, &shownPhi);
+    ShowPanelNumber(kControlTheta, shownTheta);
+    ShowPanelNumber(kControlPhi, shownPhi);
     engine->ShowAngles();
     if (drawing == kAnglesOnly) return;
     PlotWindow* window = CurrentWindow();
@@ -495,6 +503,13 @@ int32_t PlotView::EnsureDataSource() {
     }
     if (PlotWindow* window = CurrentWindow()) dataSource->slots[kSlotMarker].wave = window->sources[kSlotMarker].wave;
     return 0;
+}
+
+void PlotView::DropSource() {
+    DropEngine();
+    delete dataSource;
+    dataSource = nullptr;
+    sourceResult = 0;
 }
 
 void PlotView::DropEngine() {

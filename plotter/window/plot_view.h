@@ -146,6 +146,10 @@ public:
     int32_t EnsureDataSource();
     // Drops the engine and the image; the data source stays.
     void DropEngine();
+    // The window has no source wave any more: the data source goes with the
+    // engine and the image, so that the view holds no wave the window let
+    // go of.
+    void DropSource();
 
     // One text item of an experiment's window record (kind 1 picture, 2
     // older annotation, 5 annotation), in the current window's byte order,
