@@ -111,6 +111,14 @@ void Annotation::SetFontSize(int32_t fontSize) {
     fontDescription.lfHeight = LogFontHeight(size);
 }
 
+void Annotation::SetFontStyle(int32_t fontStyle) {
+    style = fontStyle;
+    constexpr LONG kBold = 700;
+    fontDescription.lfWeight = (style & 1) ? kBold : 0;
+    fontDescription.lfItalic = (style & 2) ? 1 : 0;
+    fontDescription.lfUnderline = (style & 4) ? 1 : 0;
+}
+
 Annotation::~Annotation() { delete[] text; }
 
 void Annotation::UseFont() const {

@@ -47,6 +47,11 @@ enum class WrittenWhen : uint8_t {
     // colorScale: as Differs, and also after colorMinZ or colorMaxZ, whose
     // keywords turn it off.
     ColorScale,
+    // dropLinesOn: when it is not what dropLines, written before it, sets.
+    DropLinesSwitch,
+    // pointCloud: when it is not what the plot type, written before it,
+    // sets.
+    PointCloudSwitch,
 };
 
 struct KeywordRow {
@@ -132,11 +137,13 @@ const KeywordRow kKeywordRows[] = {
     DIFFERS(20, numGrids, Int16),
     DIFFERS(21, numContourLevels, Int16),
     DIFFERS(21, contour, Int16),
+    DIFFERS(21, useContourLevelWave, Int16),
     DIFFERS(22, marker, Int16),
     DIFFERS(22, markerSize, Int16),
     DIFFERS(22, markerColorType, Int32),
     DIFFERS(23, scatterDepthCue, Int16),
     DIFFERS(23, dropLines, Int16),
+    ROW(23, "dropLinesOn", dropLinesOn, Int16, DropLinesSwitch),
     DIFFERS(23, dropLinesType, Int16),
     DIFFERS(24, textMarkerVOffset, Int16),
     DIFFERS(24, textMarkerHOffset, Int16),
@@ -157,6 +164,7 @@ const KeywordRow kKeywordRows[] = {
     // The mask factor is the window's own; the row's field is not read.
     ROW(29, "maskFactor", version, Int32, MaskFactor),
     DIFFERS(29, rotationType, Int32),
+    ROW(29, "pointCloud", pointCloudMode, Int32, PointCloudSwitch),
     DIFFERS(30, waterFall, Int16),
     DIFFERS(30, xCenter, Float32),
     DIFFERS(30, yCenter, Float32),
@@ -341,7 +349,14 @@ int32_t MacroWriter::Placement() {
         code = macro_.AppendFormat("\tModifyVelmar/N=%s\r", name.c_str());
     }
     if (code != 0) return code;
-    if (s_.expandWindow != 1) return macro_.AppendLine("\tModifyVelmar expandWindow=0");
+    if (s_.expandWindow == 1) return 0;
+    if ((code = macro_.AppendLine("\tModifyVelmar expandWindow=0"))) return code;
+    // A collapsed window as wide as a window can be drawn is not as wide
+    // again once rebuilt with its panel and collapsed: its width is given
+    // again.
+    const int32_t width = w_.platformWindow != nullptr ? w_.platformWindow->PortWidth() : 0;
+    if (width + w_.panelExtraWidth > kLargestClientSide)
+        return macro_.AppendFormat("\tModifyVelmar windowWidth=%d\r", int(width));
     return 0;
 }
 
@@ -465,6 +480,12 @@ int32_t MacroWriter::Row(const KeywordRow& row) {
         if (!Differs(value, FieldValue(defaults_, row)) && s_.colorMinZ == defaults_.colorMinZ &&
             s_.colorMaxZ == defaults_.colorMaxZ)
             return 0;
+        break;
+    case WrittenWhen::DropLinesSwitch:
+        if (value == (s_.dropLines > 0 ? 1 : 0)) return 0;
+        break;
+    case WrittenWhen::PointCloudSwitch:
+        if (value == (s_.plotType == kTypePointCloud ? 1 : 0)) return 0;
         break;
     case WrittenWhen::MaskFactor:
         if (w_.maskFactor == 4) return 0;
