@@ -472,9 +472,11 @@ int32_t MacroWriter::Row(const KeywordRow& row) {
         if (value == 0) return 0;
         return macro_.AppendNumberKeyword(row.keyword, 1, true, true);
     case WrittenWhen::Limits:
-        // A limit without a value is left out rather than written as NaN,
-        // which would read back as a limit in force.
-        if (s_.limitMask == 0 || IsNanFloat64(&value)) return 0;
+        // Each limit that has a value, in force or not (the mask written
+        // after them says which are); one without a value is left out
+        // rather than written as NaN, which would read back as a limit in
+        // force.
+        if (IsNanFloat64(&value)) return 0;
         break;
     case WrittenWhen::ColorScale:
         if (!Differs(value, FieldValue(defaults_, row)) && s_.colorMinZ == defaults_.colorMinZ &&
@@ -512,8 +514,26 @@ int32_t MacroWriter::OwnLineAfter(int32_t line) {
         if (popup->GetCurrentItemText(&name) != 0) return 0;
         return macro_.AppendFormat("\tModifyVelmar palette=%s\r", name.c_str());
     }
+    case 16: {
+        // The limits just written put their own bits in force; a mask that
+        // says otherwise (a limit kept but not in force, or a bit without
+        // its value) is given as it is.
+        int32_t written = 0;
+        const struct {
+            const double* value;
+            int32_t bit;
+        } limits[] = {{&s_.xMin, 8}, {&s_.xMax, 4}, {&s_.yMin, 32}, {&s_.yMax, 16}, {&s_.zMin, 2}, {&s_.zMax, 1}};
+        for (const auto& l : limits)
+            if (!IsNanFloat64(l.value)) written |= l.bit;
+        if (s_.limitMask == written || s_.limitMask < 0) return 0;
+        return macro_.AppendFormat("\tModifyVelmar zoom=%d\r", int(s_.limitMask));
+    }
     case 24: {
-        if (w_.sources[6].wave == nullptr) return 0;
+        // The font goes with a text marker wave, or when it is not the
+        // factory's: a keyword may set it before any wave.
+        if (w_.sources[6].wave == nullptr &&
+            std::strncmp(s_.textMarkerFont, defaults_.textMarkerFont, sizeof s_.textMarkerFont) == 0)
+            return 0;
         char font[sizeof s_.textMarkerFont + 1] = "";
         std::memcpy(font, s_.textMarkerFont, sizeof s_.textMarkerFont);
         return macro_.AppendFormat("\tModifyVelmar textMarkerFont=%s\r", QuotedText(font).c_str());

@@ -375,6 +375,11 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
             // for the waves before: the data are prepared with them.
             if (engine != nullptr)
                 if (int32_t result = engine->PrepareData(dataSource, settings.limitMask != 0 ? 1 : 0)) throw result;
+        } else if (reuse != 1) {
+            // Quick drawing makes no engine for a matrix; one made before
+            // was prepared from the data source just replaced and goes with
+            // it.
+            DropEngine();
         }
         if (int32_t result = EnsureDataSource()) throw result;
         UpdateEngineButtons();
