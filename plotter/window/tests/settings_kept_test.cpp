@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,32 @@ TEST_F(KeptSettings, ACollapsedWindowAtTheLargestWidthComesBackAsWide) {
     EXPECT_EQ(Window("s")->settings.expandWindow, 0);
     EXPECT_EQ(Window("s")->platformWindow->PortWidth(), width);
     EXPECT_EQ(Window("s")->plotView->bounds.right - Window("s")->plotView->bounds.left, plot.right - plot.left);
+}
+
+// ---- what the window stores --------------------------------------------------------------
+
+// The name field that the settings carry into the preferences and into
+// experiments holds the name and nothing after it, whatever names came
+// before.
+TEST_F(KeptSettings, TheStoredNameHoldsNothingButTheName) {
+    Script("CreateVelmar/N=a_rather_long_window_name_xx\nModifyVelmar/N=s\n");
+    PlotWindow* s = Window("s");
+    ASSERT_NE(s, nullptr);
+    const char* name = s->settings.name;
+    for (size_t i = std::strlen(name); i < sizeof s->settings.name; ++i) EXPECT_EQ(name[i], 0) << "byte " << i;
+}
+
+// A quick-drawn matrix read again does not draw from the data it read
+// before: the plot is empty until it is drawn anew, and nothing reads the
+// data source it replaced.
+TEST_F(KeptSettings, AQuickDrawnMatrixReadAgainDrawsNothingOld) {
+    Script("CreateVelmar/N=s\nModifyVelmar srcWave=bump, update=1\n@idle\nModifyVelmar QD=1\n"
+           "ModifyVelmar fullUpdate\nModifyVelmar update\n@idle\n");
+    PlotWindow* s = Window("s");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->plotView->engine, nullptr);
+    Script("ModifyVelmar QD=0\nModifyVelmar fullUpdate\n@idle\n");
+    EXPECT_NE(s->plotView->engine, nullptr);
 }
 
 }  // namespace
