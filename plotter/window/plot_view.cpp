@@ -204,6 +204,7 @@ bool PlotView::ShowKeptPicture() {
 void PlotView::Draw() {
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->loading) return;
+    FollowWindowWaves();
     // A plot type the source cannot give shows only the empty, framed area.
     if (window != nullptr && window->SourceUnsuitable() != 0) {
         SetPortToView();
@@ -324,6 +325,7 @@ void PlotView::RedrawIfVisible() {
 }
 
 int32_t PlotView::ApplyPanelSettings() {
+    FollowWindowWaves();
     if (engine != nullptr) engine->ReadPanelSettings();
     PlotWindow* window = CurrentWindow();
     const int32_t result = window != nullptr ? window->RealizePalette(colorTable) : 0;
@@ -510,6 +512,23 @@ int32_t PlotView::EnsureDataSource() {
     return 0;
 }
 
+void PlotView::FollowWindowWaves() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || dataSource == nullptr) return;
+    bool changed = false;
+    for (int32_t slot = kSlotMarker; slot < kSourceSlotCount; ++slot)
+        changed = changed || (dataSource->slots[slot].wave != nullptr &&
+                              dataSource->slots[slot].wave != window->sources[slot].wave);
+    for (int32_t slot : {kSlotPathColor, kSlotContourLevels, kSlotTriangles, kSlotColor, kSlotSecond})
+        changed = changed || dataSource->slots[slot].wave != window->sources[slot].wave;
+    if (!changed) return;
+    dataSource->slots[kSlotMarker].wave = window->sources[kSlotMarker].wave;
+    // A wave that cannot be bound is told by the drawing that reads it.
+    dataSource->AttachAuxiliaryWaves();
+    for (int32_t slot = kSlotMarker; slot < kSourceSlotCount; ++slot)
+        if (dataSource->slots[slot].wave != nullptr) dataSource->slots[slot].wave = window->sources[slot].wave;
+}
+
 void PlotView::DropSource() {
     DropEngine();
     delete dataSource;
@@ -534,6 +553,7 @@ void PlotView::ResetAxisLabels() {
 
 OffscreenImage* PlotView::RenderPlotImage() {
     if (engine == nullptr) throw int32_t(kErrorNotInitialized);
+    FollowWindowWaves();
     const OutputDrawingGuard output;
     SetPortToView();
     OffscreenImage* rendered = new OffscreenImage;
@@ -556,6 +576,7 @@ OffscreenImage* PlotView::RenderPlotImage() {
 }
 
 void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
+    FollowWindowWaves();
     // The image goes into an output (a wave, a TIFF file): a selection is
     // the window's, not the picture's.
     DrawingForOutput output;

@@ -113,10 +113,12 @@ struct PlotSetup {
     const char* name;
     const char* keywords;
 };
+// Each holds the waves besides its source that its dialogs can let go of.
 const PlotSetup kSetups[] = {
-    {"surface", "srcWave=bump, contour=3"},
-    {"scatter", "srcWave=(sx,sy,sz), plotType=5, scatterDepthCue=1, markerWave=tints"},
-    {"triangles", "srcWave=rows, srcType=2, plotType=8"},
+    {"surface", "srcWave=bump, contour=3, contourLevelWave=lv, useContourLevelWave=1, secondWave=hill"},
+    {"scatter", "srcWave=(sx,sy,sz), plotType=5, scatterDepthCue=1, markerWave=tints, pathRGBWave=tints, "
+                "textMarkerWave=labels"},
+    {"triangles", "srcWave=rows, srcType=2, plotType=8, CWave=tints"},
 };
 
 // Which panel button opens each dialog that sets something, and under which
@@ -195,13 +197,14 @@ protected:
     // A new experiment with the sweep's waves and a window on the setup's
     // plot, showing the view.
     bool Fresh(const PlotSetup& setup, int32_t view) {
+        const std::string update = liveUpdate_ ? "1" : "0";
         std::string report;
         host().Toolbox().popups.answers.clear();
         standin::win32::ClearAnswers();
         const bool ok = Lines("@new-experiment\n", &report);
         host().Preferences().clear();
         EXPECT_TRUE(ok) << report;
-        const bool made = Lines(std::string(kSweepWaves) + "CreateVelmar/N=" + kWindow + "\nModifyVelmar update=1, " +
+        const bool made = Lines(std::string(kSweepWaves) + "CreateVelmar/N=" + kWindow + "\nModifyVelmar update=" + update + ", " +
                                     setup.keywords + ", setControlView=" + std::to_string(view) + "\n@idle\n",
                                 &report);
         EXPECT_TRUE(made) << report;
@@ -492,6 +495,8 @@ protected:
     }
 
     size_t cases_ = 0;
+    // Whether the windows of the cases draw after every change.
+    bool liveUpdate_ = true;
 };
 
 // Every dialog template is swept or said to set nothing.
@@ -517,10 +522,14 @@ TEST_F(SettingsSweep, EveryDialogControlComesBackAsSetAndLeavesNoWaveBehind) {
         for (const auto& item : items)
             for (const Action& a : ItemActions(o.templateId, item, 0)) all.push_back(a);
         Case(dialog + ", every control, Do It", setup, o.view, [&] { return Opening(o, all, 1); }, o.templateId);
-        Case(dialog + ", every control, Cancel", setup, o.view, [&] { return Opening(o, all, 2); }, o.templateId);
         const bool lists = std::any_of(items.begin(), items.end(), [](const standin::win32::TemplateItem& item) {
             return item.className == "ComboBox";
         });
+        // A dialog whose lists name waves is answered with each list on
+        // "_none_", and cancelled; CI cancels the others in the whole sweep.
+        if (lists || sweep::WholeSweep())
+            Case(dialog + ", every control, Cancel", setup, o.view, [&] { return Opening(o, all, 2); },
+                 o.templateId);
         if (lists)
             Case(dialog + ", in a folder without waves, Do It", setup, o.view,
                  [&] { return "SetDataFolder root:empty\n" + Opening(o, {}, 1); }, o.templateId);
@@ -575,6 +584,8 @@ TEST_F(SettingsSweep, EverySettingsKeywordComesBackAsGiven) {
     const char* const candidates[] = {"2", "1", "0", "3", "0.5", "7", "-1", "{1000,2000,3000}", "\"Times\"",
                                       "Rainbow"};
     std::set<std::string> unchanged;
+    const std::set<int32_t> limits = {dalvex::kKwXmin, dalvex::kKwXmax, dalvex::kKwYmin, dalvex::kKwYmax,
+                                      dalvex::kKwZmin, dalvex::kKwZmax, dalvex::kKwZoom};
     auto give = [&](int32_t index) {
         const std::string keyword = dalvex::kKeywordNames[index];
         for (const char* value : candidates) {
@@ -583,6 +594,11 @@ TEST_F(SettingsSweep, EverySettingsKeywordComesBackAsGiven) {
             const int32_t mask = w->maskFactor;
             const std::string command = "ModifyVelmar " + keyword + "=" + value;
             if (host().Execute(command).code != 0) continue;
+            // A limit that meets the other end makes the data flat: the
+            // window keeps its source without a plot, and its macro leaves
+            // the source out (as the page says of a source that makes no
+            // plot). Another value is given.
+            if (limits.count(index) != 0 && host().Execute("ModifyVelmar update").code != 0) continue;
             if (std::memcmp(&before, &w->settings, sizeof before) != 0 || mask != w->maskFactor)
                 return "# " + command + "\n";
         }
@@ -590,6 +606,8 @@ TEST_F(SettingsSweep, EverySettingsKeywordComesBackAsGiven) {
         return "# " + keyword + ": no value changes the window\n";
     };
     const size_t perCase = sweep::WholeSweep() ? 1 : 24;
+    // Each keyword is drawn once, by the case's update.
+    liveUpdate_ = false;
     for (size_t first = 0; first < keywords.size(); first += perCase) {
         const size_t last = std::min(keywords.size(), first + perCase);
         Case("settings keywords " + std::string(dalvex::kKeywordNames[keywords[first]]) + " to " +
