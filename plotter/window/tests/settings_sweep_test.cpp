@@ -19,6 +19,7 @@
 // sets every control alone, with every value, under every plot.
 #include "script_host.h"
 
+#include "buttons.h"
 #include "data_source.h"
 #include "keyword_table.h"
 #include "label_items.h"
@@ -211,9 +212,12 @@ protected:
         return made && Sweep() != nullptr;
     }
 
+    // A click on the panel control, or nothing when the panel does not
+    // show it or it is disabled (the Scatter button for a surface).
     std::string ClickOn(int32_t id) {
         Control* c = Sweep()->rootControl->FindById(id);
         if (c == nullptr || !c->visible) return "";
+        if (auto* button = dynamic_cast<dalvex::BevelButton*>(c); button != nullptr && !button->enabled) return "";
         return "@click " + std::string(kWindow) + " " + std::to_string((c->bounds.left + c->bounds.right) / 2) + " " +
                std::to_string((c->bounds.top + c->bounds.bottom) / 2) + "\n";
     }
@@ -262,8 +266,11 @@ protected:
             if (turning && (std::strcmp(f.name, "theta") == 0 || std::strcmp(f.name, "phi") == 0)) continue;
             held[std::string("settings.") + f.name] = Hex(bytes + f.offset, f.size);
         }
-        held["title"] = std::string(w->settings.title, strnlen(w->settings.title, sizeof w->settings.title)) +
-                        (w->settings.titleSet ? " (given)" : "");
+        // The title the window shows (Factory Settings empties the title
+        // field and leaves the title shown), and whether it was given.
+        char title[300] = "";
+        GetWindowTextA(w->Hwnd(), title, sizeof title);
+        held["title"] = std::string(title) + (w->settings.titleSet ? " (given)" : "");
         held["name"] = std::string(w->settings.name, strnlen(w->settings.name, sizeof w->settings.name));
         held["automatic update"] = std::to_string(w->liveUpdate);
         held["panel view"] = std::to_string(w->currentView);
@@ -387,16 +394,21 @@ protected:
     }
 
     // One case: the lines set the control; then the checks.
+    // `optional`: a control the plot may not offer (the whole sweep tries
+    // every control under every plot); otherwise it must be there.
     void Case(const std::string& name, const PlotSetup& setup, int32_t view, const std::function<std::string()>& lines,
-              int32_t expected = 0) {
+              int32_t expected = 0, bool optional = false) {
         ++cases_;
         sweep::Watchdog watchdog(name, 300);
         if (!Fresh(setup, view)) return;
         Findings found;
         std::string report;
         const std::string text = lines();
-        // A control the view does not show has nothing to do.
-        if (text.empty()) return;
+        // A control the plot does not offer has nothing to do.
+        if (text.empty()) {
+            EXPECT_TRUE(optional) << name << " (" << setup.name << "): the control is not offered";
+            return;
+        }
         standin::win32::ClearRecords();
         if (!Lines(text, &report)) found.push_back("the lines failed: " + report);
         if (expected != 0) {
@@ -490,8 +502,14 @@ protected:
             standin::win32::AnswerDialog(o.parentTemplate, {standin::win32::DialogAction::Click(o.parentItem),
                                                             standin::win32::DialogAction::Click(IDOK)});
         standin::win32::AnswerDialog(o.templateId, steps);
-        // The Rotation dialog's OK starts a spin, which a press ends.
-        return before + after + "@press-at-button-poll 2\n" + ClickOn(o.button) + "@idle\n";
+        // The Rotation dialog's OK starts a spin, which a press ends. A
+        // button the plot does not offer opens nothing: no case.
+        const std::string click = ClickOn(o.button);
+        if (click.empty()) {
+            standin::win32::ClearAnswers();
+            return "";
+        }
+        return before + after + "@press-at-button-poll 2\n" + click + "@idle\n";
     }
 
     size_t cases_ = 0;
@@ -539,7 +557,7 @@ TEST_F(SettingsSweep, EveryDialogControlComesBackAsSetAndLeavesNoWaveBehind) {
                 for (const Action& a : ItemActions(o.templateId, item, value))
                     for (size_t s = 0; s < std::size(kSetups); ++s)
                         Case(dialog + ", " + a.what, kSetups[s], o.view, [&] { return Opening(o, {a}, 1); },
-                             o.templateId);
+                             o.templateId, s != o.setup);
     }
     std::printf("[sweep] %zu dialog cases%s\n", cases_, sweep::WholeSweep() ? " (whole sweep)" : "");
 }
