@@ -124,7 +124,9 @@ Annotation::~Annotation() { delete[] text; }
 void Annotation::UseFont() const {
     TextFont(int16_t(font));
     TextSize(HostTextSize(size));
-    TextFace(int16_t(style));
+    // The host's text face is 16 bits: a style beyond is drawn as the
+    // nearest it holds, as the size is.
+    TextFace(ClampToInt16(style));
 }
 
 int32_t Annotation::SetText(const char* newText) {

@@ -238,6 +238,7 @@ constexpr HeldSetting kHeldSettings[] = {
     {Field::Int32, AT(drawTicks), 0, 1},
     {Field::UInt8, AT(colorScale), 0, 1},
     {Field::Int16, AT(reverseColorMap), 0, 1},
+    {Field::Int16, AT(useContourLevelWave), 0, 1},
     {Field::Int32, AT(xStep), 1, kAny},
     {Field::Int32, AT(yStep), 1, kAny},
     {Field::Int32, AT(idleEventRotation), 0, kAny},

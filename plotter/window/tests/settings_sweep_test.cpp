@@ -361,13 +361,18 @@ protected:
     // it holds and draws must be what it held and drew.
     void CheckReopened(Findings* found) {
         std::string report;
-        if (!Lines("ModifyVelmar update\n@idle\n@save-experiment E:\\sweep.oexp\n", &report)) {
+        // A plot the settings make undrawable (a bottom image of waves that
+        // are no image) answers its code at every update: the window that
+        // comes back must answer the same.
+        const int32_t drawn = host().Execute("ModifyVelmar update").code;
+        if (!Lines("@idle\n@save-experiment E:\\sweep.oexp\n", &report)) {
             found->push_back("saving failed: " + report);
             return;
         }
         // After saving: the macro writer takes the plot's angles into the
         // settings, which is what the experiment keeps.
-        const std::map<std::string, std::string> before = Holdings(Sweep());
+        std::map<std::string, std::string> before = Holdings(Sweep());
+        before["update"] = std::to_string(drawn);
         Lines("@new-experiment\n", &report);
         host().Preferences().clear();
         if (!Lines("@load-experiment E:\\sweep.oexp\n@idle\n", &report)) {
@@ -382,8 +387,10 @@ protected:
         // The keywords that name an annotation select it: a selection is the
         // window's state, not the plot's.
         w->plotView->textItems->DeselectAll();
-        Lines("ModifyVelmar update\n@idle\n", &report);
-        const std::map<std::string, std::string> after = Holdings(w);
+        const int32_t drawnAgain = host().Execute("ModifyVelmar update").code;
+        Lines("@idle\n", &report);
+        std::map<std::string, std::string> after = Holdings(w);
+        after["update"] = std::to_string(drawnAgain);
         for (const auto& [what, value] : before) {
             const auto again = after.find(what);
             const std::string now = again == after.end() ? "(none)" : again->second;
@@ -415,6 +422,12 @@ protected:
             bool came = false;
             for (const standin::win32::DialogRecord& d : standin::win32::Dialogs())
                 came = came || d.templateName == "#" + std::to_string(expected);
+            // Under a plot that does not offer it (the scatter dialog's
+            // Tweaks without depth cueing) a dialog opens nothing.
+            if (!came && optional) {
+                standin::win32::ClearAnswers();
+                return;
+            }
             if (!came) found.push_back("dialog " + std::to_string(expected) + " did not come");
         }
         standin::win32::ClearAnswers();
