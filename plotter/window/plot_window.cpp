@@ -598,7 +598,7 @@ void PlotWindow::SetName(const char* name) {
     // The whole field is stored with the settings: nothing but the name.
     char unique[kNameBufferSize] = {};
     CopyText(unique, name, sizeof unique);
-    if (PlotWindowManager* manager = TheWindowManager()) manager->MakeUniqueWindowName(unique);
+    if (PlotWindowManager* manager = TheWindowManager()) manager->MakeUniqueWindowName(unique, this);
     std::memcpy(settings.name, unique, sizeof unique);
     if (!settings.titleSet) {
         std::memset(settings.title, 0, sizeof settings.title);
