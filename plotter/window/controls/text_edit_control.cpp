@@ -399,8 +399,14 @@ int32_t NumberEditControl::Key(KeyParam* parameter) {
     } else if (c != kCharDelete) {
         TEDelete(editRecord);
         TEKey(int16_t(c), editRecord);
+        edited = true;
     }
     return 1;
+}
+
+int32_t NumberEditControl::EditCommand(int32_t code) {
+    if (code == EventCut || code == EventPaste || code == EventClear) edited = true;
+    return TextEditControl::EditCommand(code);
 }
 
 void NumberEditControl::FocusLost() { Commit(); }
@@ -412,8 +418,10 @@ void NumberEditControl::Commit() {
     // A field left as the program filled it was not edited: its number is
     // no value of the user's (a Z field shows the data's range until a
     // limit is typed), and re-read from its text it would lose the digits
-    // the text does not show.
-    if (shownText == copy) {
+    // the text does not show. The same text typed again is an edit.
+    const bool typed = edited;
+    edited = false;
+    if (!typed && shownText == copy) {
         DisposePtr(copy);
         EndEditing();
         return;
@@ -434,6 +442,7 @@ void NumberEditControl::Commit() {
 }
 
 void NumberEditControl::SetText(const char* text) {
+    edited = false;
     if (text == nullptr) {
         TextEditControl::SetText(nullptr);
         numberValue = 0;

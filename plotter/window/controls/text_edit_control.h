@@ -90,6 +90,8 @@ public:
     void FocusLost() override;
 
     void Commit() override;
+    // A cut, paste or clear is an edit, as a typed key is.
+    int32_t EditCommand(int32_t code) override;
     // Text that does not read as a number is ignored; null empties the field
     // and sets the value to 0. A text that shows the value held, rounded as
     // the plot's numbers are shown (six significant digits, or an angle's
@@ -103,6 +105,9 @@ private:
     // The text the program put into the field last; the user's edit is any
     // other text.
     std::string shownText;
+    // Whether a key or an edit command changed the text since the program
+    // put it there or the field was last committed.
+    bool edited = false;
 };
 
 // The block a number field sends with its command.

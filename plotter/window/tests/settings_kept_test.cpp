@@ -220,6 +220,23 @@ TEST_F(KeptSettings, AZMinTypedAloneLeavesTheTopFreeThroughSaving) {
     EXPECT_EQ(PixelsApart(Picture("s"), before), 0u);
 }
 
+// The number the Z-Max field shows (the data's top, 1), typed in again: an
+// edit all the same, and so a limit, which holds when the data grow.
+TEST_F(KeptSettings, TheShownZMaxTypedAgainIsALimit) {
+    Script("CreateVelmar/N=s\nModifyVelmar srcWave=bump, update=1, showParams\n@idle\n");
+    Script(TypeInto("s", dalvex::kControlZMax, "1") + "@idle\n");
+    PlotWindow* s = Window("s");
+    EXPECT_EQ(s->settings.zMax, 1.0);
+    EXPECT_EQ(s->settings.limitMask, dalvex::kLimitZMax);
+    Script("Make/O/N=(20,16)/D bump = 3 * exp(-((p-10)*(p-10) + (q-8)*(q-8)) / 20)\n@idle\nModifyVelmar update\n");
+    const std::vector<uint32_t> clipped = Picture("s");
+    EXPECT_NE(MacroOf(s).find("zmax=1"), std::string::npos);
+    SaveAndReopen();
+    ASSERT_NE(Window("s"), nullptr);
+    EXPECT_EQ(Window("s")->settings.limitMask, dalvex::kLimitZMax);
+    EXPECT_EQ(PixelsApart(Picture("s"), clipped), 0u);
+}
+
 // ---- switches that dialogs set --------------------------------------------------------
 
 // "Drop Lines" switched off in "Scatter Settings" stays off, the drop-line

@@ -583,8 +583,9 @@ const char* const kNotKept[][2] = {
     {"DRAWSKIRTLINES", "Not written, and so not kept: the skirt switches"},
     {"DRAWSOLIDSKIRT", "Not written, and so not kept: the skirt switches"},
     {"FRAMELINEWIDTH", "`drawSkirtLines` and `drawSolidSkirt`, `frameLineWidth`,"},
-    {"SHADOW", "`shadow` and the quick-draw flag `QD`."},
-    {"QD", "`shadow` and the quick-draw flag `QD`."},
+    {"SHADOW", "`shadow` and the quick-draw flag `QD`,"},
+    {"QD", "`shadow` and the quick-draw flag `QD`,"},
+    {"ADDTICKLABEL", "nor the tick marks `addTickLabel` puts"},
 };
 
 // The plug-in's page with its white space made single blanks, so that a
@@ -611,9 +612,10 @@ TEST_F(SettingsSweep, EverySettingsKeywordComesBackAsGiven) {
     const std::string page = PageWords();
     for (const auto& n : kNotKept) EXPECT_NE(page.find(n[1]), std::string::npos) << n[0] << ": " << n[1];
     // Values of each form a keyword takes; the first that changes the
-    // window's settings is given.
+    // window's settings is given (128: the one frame bit the factory frame
+    // lacks, for addFrameSegment).
     const char* const candidates[] = {"2", "1", "0", "3", "0.5", "7", "-1", "{1000,2000,3000}", "\"Times\"",
-                                      "Rainbow"};
+                                      "Rainbow", "128"};
     std::set<std::string> unchanged;
     const std::set<int32_t> limits = {dalvex::kKwXmin, dalvex::kKwXmax, dalvex::kKwYmin, dalvex::kKwYmax,
                                       dalvex::kKwZmin, dalvex::kKwZmax, dalvex::kKwZoom};
