@@ -9,6 +9,7 @@
 #include "busmo_main.h"
 #include "busmo_state.h"
 #include "gpib_operation.h"
+#include "input_buffer.h"
 
 #include <orvik/binary_items.h>
 #include <orvik/command_line.h>
@@ -68,6 +69,7 @@ int32_t RunBinary(int32_t transfer) {
         return error;
     }
     SetBusyCursor();
+    StartTaking();
     DeviceLine line;
     int32_t done = 0;
     const int32_t error = MoveBinaryItems(transfer, flags, &line, &done);

@@ -39,7 +39,9 @@ void CleanUp() {
     s.inputBuffer = nullptr;
     s.bufferCapacity = 0;
     s.buffered = 0;
+    s.messageEnds.clear();
     s.putAside.clear();
+    s.taken = TakenRecord{};
     ReleaseDriver();
 }
 

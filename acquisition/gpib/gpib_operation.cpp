@@ -4,6 +4,7 @@
 #include "busmo_main.h"
 #include "busmo_state.h"
 #include "gpib_items.h"
+#include "input_buffer.h"
 
 #include <orvik/command_line.h>
 #include <orvik/history.h>
@@ -88,6 +89,15 @@ int32_t OnDevice(const char* routine) {
     return StatusToResult(true);
 }
 
+// A clear leaves nothing of the device's earlier replies to read: what it
+// left unread goes, whether or not the clear then succeeds.
+int32_t DeviceClear() {
+    if (int32_t error = RequireDevice()) return error;
+    DropClearedDevicesCharacters(State().device);
+    CallDriver<UdRoutine>("ibclr", int(State().device));
+    return StatusToResult(true);
+}
+
 // One keyword with its argument, read when its turn comes.
 struct KeywordRun {
     int32_t keyword = -1;
@@ -126,14 +136,14 @@ struct KeywordRun {
             return error != 0 ? Early(error) : Outcome{};
         }
         case kShowBuffer: ShowBuffer(); return {};
-        case kClearBuffer: s.buffered = 0; return {};
+        case kClearBuffer: DropBufferedCharacters(); return {};
         case kInterfaceClear: return {InterfaceClear()};
         // An interface clear ends every device's transfer: what any of
         // them left unread goes too.
         case kKillIo:
             DropEveryDevicesCharacters();
             return {InterfaceClear()};
-        case kDeviceClear: return {OnDevice("ibclr")};
+        case kDeviceClear: return {DeviceClear()};
         case kReadSerialPoll: return ReadSerialPoll();
         case kGoToLocal: return {OnDevice("ibloc")};
         case kTestModeKeyword: return TestMode();
@@ -161,7 +171,7 @@ struct KeywordRun {
         if (s.inputBuffer != nullptr) DisposePtr(s.inputBuffer);
         s.inputBuffer = buffer;
         s.bufferCapacity = size;
-        s.buffered = 0;
+        DropBufferedCharacters();
         s.testMode = value;
         FollowBufferOwner();
         return {};

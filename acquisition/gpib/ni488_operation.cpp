@@ -12,6 +12,7 @@
 #include "busmo_main.h"
 #include "busmo_state.h"
 #include "driver.h"
+#include "input_buffer.h"
 
 #include <orvik/binary_items.h>
 #include <orvik/command_line.h>
@@ -98,6 +99,9 @@ constexpr ValueRoutine kBoardResultRoutines[] = {
 };
 
 constexpr int32_t kTextSize = 256;
+// The options of ibconfig that change what a descriptor names.
+constexpr int32_t kConfigPrimaryAddress = 1;
+constexpr int32_t kConfigSecondaryAddress = 2;
 // An address list holds at most 99 addresses before its end mark.
 constexpr int kMaxAddresses = 99;
 constexpr int kResultEntries = 100;
@@ -344,7 +348,57 @@ struct KeywordRun {
         }
     }
 
+    // The addresses of the list, without its end mark.
+    std::vector<Address> ListedAddresses() const {
+        std::vector<Address> addresses(list.begin(), list.end());
+        if (!addresses.empty() && addresses.back() == kNoAddress) addresses.pop_back();
+        return addresses;
+    }
+
+    // A device clear leaves nothing of a device's earlier replies to read:
+    // what Busmo holds of them goes before the call, whether or not the
+    // clear then succeeds.
+    void DropWhatTheClearEnds() {
+        switch (keyword) {
+        case kIbclr: DropClearedDevicesCharacters(Number(0)); break;
+        // No address: every device on the bus.
+        case kDevClear:
+            DropClearedAddressesCharacters(AddressArgument() == kNoAddress ? std::vector<Address>{}
+                                                                            : std::vector<Address>{AddressArgument()});
+            break;
+        // An empty list: every device on the bus.
+        case kDevClearList:
+        case kResetSys: DropClearedAddressesCharacters(ListedAddresses()); break;
+        default: break;
+        }
+    }
+
+    // A descriptor that now names another device, or none, or that was just
+    // handed out (its number may have served a device given back), has
+    // nothing of a device's to read.
+    void DropWhatTheDescriptorNoLongerNames() {
+        if (Failed()) return;
+        switch (keyword) {
+        case kIbpad:
+        case kIbsad:
+        case kIbonl:
+        case kIbbna: DescriptorNamesAnew(Number(0)); break;
+        case kIbconfig:
+            if (Number(1) == kConfigPrimaryAddress || Number(1) == kConfigSecondaryAddress)
+                DescriptorNamesAnew(Number(0));
+            break;
+        default: break;
+        }
+    }
+
     int32_t Run() {
+        DropWhatTheClearEnds();
+        const int32_t error = CallRoutine();
+        DropWhatTheDescriptorNoLongerNames();
+        return error;
+    }
+
+    int32_t CallRoutine() {
         if (const char* r = RoutineFor(kValueRoutines, keyword)) {
             Call<UdValueRoutine>(r, int(Number(0)), int(Number(1)));
             return 0;
@@ -420,6 +474,7 @@ struct KeywordRun {
     int32_t SendText(const char* routine) {
         // The text buffer is all there is to send.
         const int32_t count = Number(1) > kTextSize ? int32_t(std::strlen(text)) : Number(1);
+        if (keyword == kIbcmd) DropCharactersClearedByCommands(text, count);
         Call<UdConstBufferRoutine>(routine, int(Number(0)), static_cast<const void*>(text), long(count));
         return 0;
     }
@@ -427,6 +482,7 @@ struct KeywordRun {
     int32_t Find() {
         const int32_t ud = CallDriverForDescriptor<FindRoutine>("ibfind", static_cast<const char*>(text));
         called = true;
+        if (ud >= 0) DescriptorNamesAnew(ud);
         return StoreNamedNumber(name, ud);
     }
 
@@ -468,6 +524,7 @@ struct KeywordRun {
         const int32_t ud = CallDriverForDescriptor<DevRoutine>("ibdev", int(Number(0)), int(Number(1)), int(Number(2)),
                                                                int(Number(3)), int(Number(4)), int(Number(5)));
         called = true;
+        if (ud >= 0) DescriptorHandedOut(ud, Address((Number(1) & 0xFF) | ((Number(2) & 0xFF) << 8)));
         return named ? StoreNamedNumber(name, ud) : 0;
     }
 
@@ -535,7 +592,10 @@ struct KeywordRun {
         if (int32_t error = DataToSend(wave, count, &data)) return error;
         switch (keyword) {
         case kSend: Call<BoardSendRoutine>("Send", int(board), AddressArgument(), data, long(count), int(eotMode)); break;
-        case kSendCmds: Call<BoardCmdsRoutine>("SendCmds", int(board), data, long(count)); break;
+        case kSendCmds:
+            DropCharactersClearedByCommands(static_cast<const char*>(data), count);
+            Call<BoardCmdsRoutine>("SendCmds", int(board), data, long(count));
+            break;
         case kSendDataBytes:
             Call<BoardDataRoutine>("SendDataBytes", int(board), data, long(count), int(eotMode));
             break;

@@ -31,7 +31,6 @@ int32_t PurgeDevice(SerialPort* port) {
     CloseRequestEvent(port->readRequest);
     if (error == 0) CloseRequestEvent(port->writeRequest);
     port->readCount = 0;
-    port->readError = 0;
     return error;
 }
 

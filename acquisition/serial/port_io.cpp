@@ -32,10 +32,18 @@ void TakeFront(SerialPort* port, char* destination, int32_t count) {
     port->readCount -= count;
 }
 
+// The device is read only when the read buffer holds fewer bytes than are
+// wanted, so that a read served from what is held asks the device nothing;
+// a read of the device that fails ends the take with its code.
 int32_t TakeFromReadBuffer(SerialPort* port, int32_t count, int32_t* taken, char* destination) {
     *taken = 0;
     while (count > 0) {
-        const int32_t held = ReadPortInput(port);
+        int32_t held = port->readCount;
+        if (held < count) {
+            int32_t error = 0;
+            held = ReadPortInput(port, &error);
+            if (error != 0) return error;
+        }
         // Nothing held and nothing arrived: the caller asked for more than
         // there is, and waiting here would never end.
         if (held <= 0) break;
@@ -65,7 +73,8 @@ int32_t WaitForWriteInFlight(SerialPort* port, uint32_t deadline) {
 
 }  // namespace
 
-int32_t ReadPortInput(SerialPort* port) {
+int32_t ReadPortInput(SerialPort* port, int32_t* error) {
+    if (error != nullptr) *error = 0;
     if (port->readBuffer == nullptr) {
         port->readCount = 0;
         port->readBuffer = NewPtr(kReadBufferSize);
@@ -79,31 +88,28 @@ int32_t ReadPortInput(SerialPort* port) {
     DWORD n = 0;
     // A read that completes at once has brought its bytes: they are taken
     // as it says, and only a read still going on is waited for. A read that
-    // fails keeps its error for the reader waiting on the port, which would
-    // otherwise wait for bytes that never come.
+    // fails is told to the caller, whose read would otherwise wait for
+    // bytes that never come; the port keeps nothing of it, so that no later
+    // call reports it.
     BOOL done = ReadFile(port->device, port->readBuffer + port->readCount, DWORD(kReadBufferSize - port->readCount),
                          &n, &port->readRequest);
-    DWORD error = done ? 0 : GetLastError();
-    if (!done && error == ERROR_IO_PENDING) {
+    DWORD failure = done ? 0 : GetLastError();
+    if (!done && failure == ERROR_IO_PENDING) {
         done = GetOverlappedResult(port->device, &port->readRequest, &n, TRUE);
-        error = done ? 0 : GetLastError();
+        failure = done ? 0 : GetLastError();
     }
     CloseRequestEvent(port->readRequest);
     if (!done) {
-        port->readError = error != 0 ? error : ERROR_GEN_FAILURE;
+        if (error != nullptr) *error = WindowsErrorToOrvikError(failure != 0 ? failure : ERROR_GEN_FAILURE);
         return port->readCount;
     }
     port->readCount += int32_t(std::min<DWORD>(n, DWORD(kReadBufferSize - port->readCount)));
     return port->readCount;
 }
 
-int32_t CharsAvailable(SerialPort* port) { return ReadPortInput(port) + port->unreadCount; }
+int32_t CharsAvailable(SerialPort* port, int32_t* error) { return ReadPortInput(port, error) + port->unreadCount; }
 
-int32_t TakeReadError(SerialPort* port) {
-    const uint32_t error = port->readError;
-    port->readError = 0;
-    return error != 0 ? WindowsErrorToOrvikError(error) : 0;
-}
+int32_t CharsHeld(const SerialPort* port) { return port->readCount + port->unreadCount; }
 
 int32_t ReadChars(SerialPort* port, char* destination, int32_t* count) {
     const int32_t wanted = std::max<int32_t>(*count, 0);
@@ -115,12 +121,13 @@ int32_t ReadChars(SerialPort* port, char* destination, int32_t* count) {
         port->unreadCount -= fromUnread;
     }
     int32_t taken = 0;
+    int32_t error = 0;
     if (wanted > fromUnread) {
-        TakeFromReadBuffer(port, wanted - fromUnread, &taken, destination + fromUnread);
-        if (taken != wanted - fromUnread) HistoryPrint("BUG: SRX ReadChars\r");
+        error = TakeFromReadBuffer(port, wanted - fromUnread, &taken, destination + fromUnread);
+        if (error == 0 && taken != wanted - fromUnread) HistoryPrint("BUG: SRX ReadChars\r");
     }
     *count = fromUnread + taken;
-    return 0;
+    return error;
 }
 
 int32_t ReturnChars(SerialPort* port, const char* source, int32_t count) {
@@ -209,10 +216,12 @@ int32_t ReadBytesWithTimeout(SerialPort* port, char* destination, int32_t count,
             error = stop < 0 ? kUserAbort : kReadTimeout;
             break;
         }
-        const int32_t available = CharsAvailable(port);
+        // What is held is read first; the device is asked only once it is
+        // all taken, so that its failure is this read's, at once.
+        int32_t available = CharsHeld(port);
         if (available <= 0) {
-            error = TakeReadError(port);
-            continue;
+            available = CharsAvailable(port, &error);
+            if (error != 0 || available <= 0) continue;
         }
         int32_t n = std::min(count - taken, available);
         error = ReadChars(port, destination + taken, &n);

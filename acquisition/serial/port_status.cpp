@@ -31,11 +31,13 @@ int32_t SRXGetStatus() {
     }
     double value = 0;
     switch (code) {
-    case kStatusCharsAvailable:
-        value = CharsAvailable(port);
+    case kStatusCharsAvailable: {
         // A read of the device that failed is no count of characters.
-        if (int32_t error = TakeReadError(port)) return error;
+        int32_t error = 0;
+        value = CharsAvailable(port, &error);
+        if (error != 0) return error;
         break;
+    }
     case kStatusErrorWord:
         value = port->errorWords[channel];
         if (clear == 1) port->errorWords[0] = port->errorWords[1] = 0;

@@ -60,9 +60,6 @@ struct SerialPort {
     OVERLAPPED writeRequest;
     char* readBuffer;
     int32_t readCount;
-    // The Windows error of the last read of the device that failed, until a
-    // reader reports it (or a purge drops it); 0 when none.
-    uint32_t readError;
     uint16_t baudIndex;
     uint16_t parity;      // 0 none, 1 odd, 2 even
     uint16_t stopBits;    // 0 one, 1 two
@@ -148,12 +145,15 @@ int32_t ApplyPortSettings(SerialPort* port);
 // ---- reading and writing -----------------------------------------------------
 
 // Tops up the read buffer; the number of bytes it holds. A read of the
-// device that fails leaves its error in the port's readError.
-int32_t ReadPortInput(SerialPort* port);
-int32_t CharsAvailable(SerialPort* port);
-// The host's code for a failed read of the device that no reader has
-// reported yet (0 when none), forgotten once taken.
-int32_t TakeReadError(SerialPort* port);
+// device that fails gives the host's code for it in *error (0 otherwise),
+// told only to this caller.
+int32_t ReadPortInput(SerialPort* port, int32_t* error = nullptr);
+int32_t CharsAvailable(SerialPort* port, int32_t* error = nullptr);
+// The bytes held in the unread and read buffers, without asking the device.
+int32_t CharsHeld(const SerialPort* port);
+// Held bytes first; the device is read only for more than the read buffer
+// holds, and the code of a read of it that fails is the answer, count
+// telling what was taken before.
 int32_t ReadChars(SerialPort* port, char* destination, int32_t* count);
 int32_t ReturnChars(SerialPort* port, const char* source, int32_t count);
 int32_t WritePortChars(SerialPort* port, const char* source, int32_t count);

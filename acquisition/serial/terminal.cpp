@@ -68,10 +68,10 @@ bool WindowHasSelection(TextLocation* start) {
 // Characters that arrived go in at the caret; a selection is collapsed to
 // its start first, so the selected text stays after them.
 void ShowIncoming(SerialPort* port) {
-    int32_t n = CharsAvailable(port);
-    // A read of the line that failed shows nothing; the next idle moment
-    // reads again.
-    TakeReadError(port);
+    // A read of the line that failed shows nothing new; the next idle
+    // moment reads again.
+    int32_t readError = 0;
+    int32_t n = CharsAvailable(port, &readError);
     if (n <= 0) return;
     n = std::min(n, kTransferBlock);
     char text[kTransferBlock];
@@ -123,8 +123,8 @@ void SendFileStep(SerialPort* port) {
 }
 
 void ReceiveFileStep(SerialPort* port) {
-    int32_t n = CharsAvailable(port);
-    TakeReadError(port);
+    int32_t readError = 0;
+    int32_t n = CharsAvailable(port, &readError);
     if (n <= 0) return;
     n = std::min(n, kTransferBlock);
     ReadChars(port, port->transferBuffer, &n);

@@ -21,22 +21,30 @@ SerialPort* EnginePort() {
     return GetOperationsPort(&port, true, false) == 0 ? port : nullptr;
 }
 
-// A read of the device that failed is one character the engine may ask
-// for, so that the read routine reports the failure instead of the engine
-// waiting for characters that never come.
+// The failure of a read of the device that the engine's question for
+// characters met, for the engine's next read of characters, which reports
+// it; it lives only while the engine runs.
+int32_t engineReadError = 0;
+
+// What the port holds is answered without asking the device; the device is
+// read once it is all taken. A read of it that failed is one character the
+// engine may ask for, so that the read routine reports the failure instead
+// of the engine waiting for characters that never come.
 int32_t EngineCharsAvailable(ReadWriteEngineBlock*) {
     SerialPort* port = EnginePort();
     if (port == nullptr) return 0;
-    const int32_t available = CharsAvailable(port);
-    return available > 0 || port->readError == 0 ? available : 1;
+    if (const int32_t held = CharsHeld(port); held > 0) return held;
+    const int32_t available = CharsAvailable(port, &engineReadError);
+    return engineReadError != 0 ? 1 : available;
 }
 
 int32_t EngineReadChars(ReadWriteEngineBlock* block) {
     SerialPort* port = nullptr;
     if (int32_t error = GetOperationsPort(&port, true, false)) return error;
-    if (port->readError != 0 && port->unreadCount == 0 && port->readCount == 0) {
+    if (const int32_t error = engineReadError) {
+        engineReadError = 0;
         *block->count = 0;
-        return TakeReadError(port);
+        return error;
     }
     return ReadChars(port, block->buffer, block->count);
 }
@@ -106,7 +114,9 @@ int32_t ExchangeTextItems(ReadWriteMode mode) {
     static const ReadWriteChannel channel{&EngineCharsAvailable, &EngineReadChars, &EngineWriteChars,
                                           &EngineReturnChars};
     int32_t items = 0;
+    engineReadError = 0;
     const int32_t result = RunReadWriteEngine(mode, channel, &items);
+    engineReadError = 0;
     SetSrxVariable(items);
     return result;
 }

@@ -70,6 +70,13 @@ void Call::TimedOut(int timeoutSetting, long count) {
     SetWords(kStatusErr | kStatusTimo | kStatusCmpl, kEabo, count);
 }
 
+int NewDescriptor(const Descriptor& descriptor) {
+    int ud = 1;
+    while (TheBus().descriptors.count(ud) != 0) ++ud;
+    TheBus().descriptors[ud] = descriptor;
+    return ud;
+}
+
 Descriptor* FindDescriptor(int ud) {
     auto it = TheBus().descriptors.find(ud);
     return it != TheBus().descriptors.end() ? &it->second : nullptr;

@@ -29,7 +29,6 @@ struct Descriptor {
 struct Bus {
     std::map<int, Instrument> instruments;
     std::map<int, Descriptor> descriptors;  // by descriptor; 0 is board 0
-    int nextDescriptor = 1;
     std::map<std::string, std::pair<int, int>> faults;  // routine -> status, error
     std::map<std::string, long> counts;                 // routine -> count reported
     BoundedLog<std::string> log{kCallLogLimit};
@@ -68,6 +67,9 @@ private:
 };
 
 Descriptor* FindDescriptor(int ud);
+// A device descriptor handed out: the lowest number not in use, so that a
+// number given back serves again.
+int NewDescriptor(const Descriptor& descriptor);
 Instrument* InstrumentAt(int pad);
 // The instrument takes a write: logged, and a complete message (EOI, or a
 // last byte LF) is answered from its replies.

@@ -47,6 +47,25 @@ Instrument* NeedInstrument(Call& call, int ud, int missing) {
     return instrument;
 }
 
+// An option of the descriptor, as ibask reads it back; the address, the
+// time-out, eot and eos act on the bus too.
+void SetOption(Descriptor* d, int option, int value) {
+    d->options[option] = value;
+    if (option == kOptionPad) d->pad = value;
+    if (option == kOptionSad) d->sad = value;
+    if (option == kOptionTimeout) d->timeout = value;
+    if (option == kOptionEot) d->eot = value;
+    if (option == kOptionEos) d->eos = value;
+}
+
+// A device descriptor for the address, which ibask tells.
+int NewDevice(int pad, int sad) {
+    Descriptor d;
+    SetOption(&d, kOptionPad, pad);
+    SetOption(&d, kOptionSad, sad);
+    return NewDescriptor(d);
+}
+
 // A setting kept on the descriptor; the previous value goes to iberr, as
 // the driver reports it.
 int Setting(const char* routine, int ud, int value, int option) {
@@ -55,12 +74,7 @@ int Setting(const char* routine, int ud, int value, int option) {
     Descriptor* d = Need(call, ud);
     if (d == nullptr) return ibsta;
     const int previous = d->options[option];
-    d->options[option] = value;
-    if (option == kOptionPad) d->pad = value;
-    if (option == kOptionSad) d->sad = value;
-    if (option == kOptionTimeout) d->timeout = value;
-    if (option == kOptionEot) d->eot = value;
-    if (option == kOptionEos) d->eos = value;
+    SetOption(d, option, value);
     iberr = previous;
     call.Done();
     return ibsta;
@@ -87,8 +101,7 @@ int ibconfig(int ud, int option, int value) {
     Descriptor* d = Need(call, ud);
     if (d == nullptr) return ibsta;
     iberr = d->options[option];
-    d->options[option] = value;
-    if (option == kOptionTimeout) d->timeout = value;
+    SetOption(d, option, value);
     call.Done();
     return ibsta;
 }
@@ -132,10 +145,7 @@ int ibfind(const char* name) {
         call.Fail(kEdvr);
         return -1;
     }
-    const int ud = TheBus().nextDescriptor++;
-    Descriptor d;
-    d.pad = pad;
-    TheBus().descriptors[ud] = d;
+    const int ud = NewDevice(pad, 0);
     call.Done();
     return ud;
 }
@@ -151,14 +161,11 @@ int ibdev(int board, int pad, int sad, int tmo, int eot, int eos) {
         call.Fail(kEarg);
         return -1;
     }
-    const int ud = TheBus().nextDescriptor++;
-    Descriptor d;
-    d.pad = pad;
-    d.sad = sad;
-    d.timeout = tmo;
-    d.eot = eot;
-    d.eos = eos;
-    TheBus().descriptors[ud] = d;
+    const int ud = NewDevice(pad, sad);
+    Descriptor* d = FindDescriptor(ud);
+    d->timeout = tmo;
+    d->eot = eot;
+    d->eos = eos;
     call.Done();
     return ud;
 }

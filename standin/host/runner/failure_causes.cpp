@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -91,7 +92,7 @@ struct Catalogue {
 
 // What a plug-in library (called `name`) brings, read from its resources
 // without starting it; nothing when it is not a plug-in.
-std::optional<Catalogue> ReadCatalogue(const std::filesystem::path& file, const std::string& name) {
+std::optional<Catalogue> ReadCatalogueOnce(const std::filesystem::path& file, const std::string& name) {
     void* library = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) return std::nullopt;
     auto* begin = static_cast<const uint8_t*>(dlsym(library, "orvik_resources_begin"));
@@ -110,6 +111,30 @@ std::optional<Catalogue> ReadCatalogue(const std::filesystem::path& file, const 
         win32::UnregisterModule(module);
     }
     dlclose(library);
+    return catalogue;
+}
+
+// The same, read once for each version of the library in a run: every load
+// of a library built with the address sanitizer leaves the sanitizer's
+// record of its globals behind for good, so that a run of scripts that
+// looked at every folder's libraries at each unknown name ran out of
+// address space (a 32-bit program) after a few dozen failures.
+std::optional<Catalogue> ReadCatalogue(const std::filesystem::path& file, const std::string& name) {
+    struct Read {
+        std::filesystem::file_time_type written;
+        uintmax_t size = 0;
+        std::optional<Catalogue> catalogue;
+    };
+    static std::map<std::string, Read> read;
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(file, error);
+    const uintmax_t size = error ? 0 : std::filesystem::file_size(file, error);
+    if (error) return ReadCatalogueOnce(file, name);
+    auto it = read.find(file.string());
+    if (it == read.end() || it->second.written != written || it->second.size != size)
+        it = read.insert_or_assign(file.string(), Read{written, size, ReadCatalogueOnce(file, name)}).first;
+    std::optional<Catalogue> catalogue = it->second.catalogue;
+    if (catalogue) catalogue->name = name;
     return catalogue;
 }
 

@@ -191,6 +191,7 @@ public:
         ASSERT_FALSE(good.empty()) << fixture;
         struct Case {
             std::string file, what;
+            const char* field = "";
         };
         std::vector<Case> cases;
         loaders_test::WriteAll(scratch_ / name, good);
@@ -218,8 +219,10 @@ public:
                 record_sweep::Store(bytes, site, {v, ""});
                 const std::string copy = std::to_string(cases.size()) + "_" + name;
                 loaders_test::WriteAll(scratch_ / copy, bytes);
-                cases.push_back({copy, site.record + " " + site.instance + ", " + site.field.name + " " +
-                                           std::to_string(value) + " -> " + std::to_string(v)});
+                cases.push_back({copy,
+                                 site.record + " " + site.instance + ", " + site.field.name + " " +
+                                     std::to_string(value) + " -> " + std::to_string(v),
+                                 site.field.name});
             }
         }
         std::vector<std::string> paths;
@@ -240,6 +243,11 @@ public:
             const Reading& r = readings.at(c.file);
             if (!r.failed && o.arrays == r.arrays) continue;
             if (r.failed && o.arrays == whole.arrays) continue;
+            // A record's own length made shorter frames the bytes after it
+            // as records of their own: a reader that walks the stream record
+            // by record reads those, one that finds its cells by the file's
+            // index (Tabrin by DBCELL) still reads every cell the file holds.
+            if (std::string(c.field) == "record length" && o.arrays == whole.arrays) continue;
             bool says = false;
             for (const std::string& line : o.history)
                 says = says || (!wholeLines.count(line) && !std::regex_search(line, limits_.loadedLine));
