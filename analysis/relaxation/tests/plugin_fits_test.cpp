@@ -357,9 +357,9 @@ TEST_F(RelaxationFits, RidgeRegressionWithoutItsParameterPrintsNone) {
         ASSERT_EQ(Values("amp_out").size(), grid_.size());
         for (double v : Values("amp_out")) EXPECT_TRUE(std::isnan(v));
     }
-    // The decomposition's three work vectors, the ridge search's four blocks
-    // and its spline's, and the solution's.
-    EXPECT_GE(withoutSolution, 9);
+    // The decomposition's three work vectors, the ridge search's two, and
+    // the solution's.
+    EXPECT_GE(withoutSolution, 6);
 
     TheHost().ClearHistory();
     TheHost().StopAtAbortPoll(1);
