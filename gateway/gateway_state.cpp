@@ -1,5 +1,7 @@
 #include "gateway_state.h"
 
+#include <ctime>
+
 namespace orvikcgi {
 
 namespace {
@@ -17,6 +19,10 @@ void ResetGatewayState() { Gateway() = GatewayState{}; }
 
 void SetCalendarClock(CalendarClock clock) { theCalendarClock = clock; }
 
-std::time_t CalendarNow() { return theCalendarClock != nullptr ? theCalendarClock() : std::time(nullptr); }
+// The program is built with 64-bit times (see CMakeLists.txt): time_t
+// holds every second.
+static_assert(sizeof(std::time_t) == 8);
+
+int64_t CalendarNow() { return theCalendarClock != nullptr ? theCalendarClock() : int64_t(std::time(nullptr)); }
 
 }  // namespace orvikcgi

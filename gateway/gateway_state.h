@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <ctime>
+#include <cstdint>
 #include <string>
 
 namespace orvikcgi {
@@ -36,10 +36,11 @@ GatewayState& Gateway();
 // Back to the state of a fresh process.
 void ResetGatewayState();
 
-// The calendar clock of the pages' date line: the C library's time unless a
-// test fixes it.
-using CalendarClock = std::time_t (*)();
+// The calendar clock of the pages' date line, in seconds since 1970: the C
+// library's time unless a test fixes it. 64 bits, so that it goes on past
+// 19 January 2038.
+using CalendarClock = int64_t (*)();
 void SetCalendarClock(CalendarClock clock);
-std::time_t CalendarNow();
+int64_t CalendarNow();
 
 }  // namespace orvikcgi

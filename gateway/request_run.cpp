@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,21 +47,65 @@ struct PacketHeader {
     }
 };
 
-// Calls `visit`(payload, count from 1) for each valid packet after the
-// first, until one is not valid or no bytes are left.
-template <typename Visit>
-void WalkBodyPackets(std::span<const uint8_t> data, Visit visit) {
+// The payloads of the valid packets after the first, in order, until one is
+// not valid or no bytes are left.
+std::vector<std::span<const uint8_t>> BodyPayloads(std::span<const uint8_t> data) {
+    std::vector<std::span<const uint8_t>> payloads;
     PacketHeader first;
-    if (!IsValidPacket(data) || !PacketHeader::read(data, first)) return;
+    if (!IsValidPacket(data) || !PacketHeader::read(data, first)) return payloads;
     size_t at = first.total;
-    int count = 0;
     while (at < data.size()) {
         std::span<const uint8_t> rest = data.subspan(at);
         PacketHeader packet;
         if (!IsValidPacket(rest) || !PacketHeader::read(rest, packet)) break;
-        visit(rest.subspan(kPacketHeaderSize, packet.total - kPacketHeaderSize), ++count);
+        payloads.push_back(rest.subspan(kPacketHeaderSize, packet.total - kPacketHeaderSize));
         at += packet.total;
     }
+    return payloads;
+}
+
+// Where the response's header ends and its body begins. The web server reads
+// the header from the bytes it receives up to the first empty line (a LF
+// followed by a LF or a CR LF), whatever packets they came in: the host's
+// function may end its header packet before that line is whole, or begin its
+// body in it. So the header is taken from the packets as one stream: it is
+// `header` (the first packet and, when the empty line ends later, the start
+// of the packets after it), and the body is what follows it. A stream
+// without an empty line keeps the first packet as its header: no server
+// finds a body in it.
+struct ResponseLayout {
+    std::string header;
+    // The body: the rest of the packet the header ends in, then the packets
+    // after it.
+    std::vector<std::span<const uint8_t>> body;
+    // The count of body packets (after the first) the log names.
+    size_t bodyPackets = 0;
+};
+
+ResponseLayout LayOut(std::span<const uint8_t> headerPayload, std::span<const uint8_t> data) {
+    std::vector<std::span<const uint8_t>> pieces = BodyPayloads(data);
+    ResponseLayout layout;
+    layout.bodyPackets = pieces.size();
+    pieces.insert(pieces.begin(), headerPayload);
+    // Past a LF (or at the very start) a line begins; a CR may begin the
+    // empty line's CR LF.
+    enum class Line { Starting, CrAtStart, Going } line = Line::Starting;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        for (size_t i = 0; i < pieces[p].size(); ++i) {
+            const uint8_t c = pieces[p][i];
+            const bool empty = c == '\n' && line != Line::Going;
+            line = c == '\n' ? Line::Starting : (c == '\r' && line == Line::Starting) ? Line::CrAtStart : Line::Going;
+            if (!empty) continue;
+            for (size_t q = 0; q < p; ++q) layout.header.append(reinterpret_cast<const char*>(pieces[q].data()), pieces[q].size());
+            layout.header.append(reinterpret_cast<const char*>(pieces[p].data()), i + 1);
+            if (i + 1 < pieces[p].size()) layout.body.push_back(pieces[p].subspan(i + 1));
+            layout.body.insert(layout.body.end(), pieces.begin() + ptrdiff_t(p) + 1, pieces.end());
+            return layout;
+        }
+    }
+    layout.header.assign(reinterpret_cast<const char*>(headerPayload.data()), headerPayload.size());
+    layout.body.assign(pieces.begin() + 1, pieces.end());
+    return layout;
 }
 
 bool StartsWithNoCase(const char* text, const char* prefix, size_t length) {
@@ -163,14 +208,32 @@ bool IsValidPacket(std::span<const uint8_t> packet) {
     return header.kind != kPacketWave || IsValidNumberType(header.numberType);
 }
 
-uint32_t MeasureContentLength(std::span<const uint8_t> data, bool textOutput) {
+namespace {
+
+// The header packet's payload: none unless the first packet is a text of
+// at least one byte.
+std::optional<std::span<const uint8_t>> HeaderPayload(std::span<const uint8_t> data) {
+    PacketHeader first;
+    if (!IsValidPacket(data) || !PacketHeader::read(data, first) || first.kind != kPacketText ||
+        first.total <= kPacketHeaderSize)
+        return std::nullopt;
+    return data.subspan(kPacketHeaderSize, first.total - kPacketHeaderSize);
+}
+
+size_t BodyLength(const ResponseLayout& layout, bool textOutput) {
     size_t length = 0;
     TextModeLines lines;
-    WalkBodyPackets(data, [&](std::span<const uint8_t> payload, int) {
-        length += textOutput ? TextModeLines::WrittenLength(lines.Next(payload)) : payload.size();
-    });
-    length += lines.End().size();
-    return uint32_t(length);
+    for (std::span<const uint8_t> piece : layout.body)
+        length += textOutput ? TextModeLines::WrittenLength(lines.Next(piece)) : piece.size();
+    return length + lines.End().size();
+}
+
+}  // namespace
+
+uint32_t MeasureContentLength(std::span<const uint8_t> data, bool textOutput) {
+    std::optional<std::span<const uint8_t>> header = HeaderPayload(data);
+    if (!header) return 0;
+    return uint32_t(BodyLength(LayOut(*header, data), textOutput));
 }
 
 // ---- TextBuffer ------------------------------------------------------------------
@@ -240,9 +303,11 @@ bool WriteHttpHeader(std::span<const uint8_t> header, uint32_t contentLength, Te
         int length = std::snprintf(line, sizeof line, "%s %u\n", kContentLengthName, unsigned(contentLength));
         // After the first line end of the run of line ends (LF or CR LF,
         // as HTTP headers are written) that ends the header; a header that
-        // does not end with one gets it first.
+        // does not end with one, or is no more than its empty line, gets it
+        // first.
         size_t at = 0;
-        for (size_t end = header.size(), step; (step = LineEndBefore(header, end)) > 0; end -= step) at = end;
+        for (size_t end = header.size(), step; (step = LineEndBefore(header, end)) > 0 && step < end; end -= step)
+            at = end;
         if (!out.Insert(at, line, size_t(length))) return false;
         LogStatus("Added Content-Length: header");
     }
@@ -258,20 +323,19 @@ struct RunFailure {
     const char* name = nullptr;
 };
 
-// Writes the response from the reply's data section: the first packet is
-// the header, the others the body. Nothing is written unless the first
-// packet is a text.
+// Writes the response from the reply's data section: the first packet
+// holds the header (its end may lie in the packets after it), the rest is
+// the body. Nothing is written unless the first packet is a text.
 void WriteResponse(std::span<const uint8_t> data, RunFailure& failure) {
-    PacketHeader first;
-    if (!IsValidPacket(data) || !PacketHeader::read(data, first) || first.kind != kPacketText ||
-        first.total <= kPacketHeaderSize)
-        return;
-    std::span<const uint8_t> header = data.subspan(kPacketHeaderSize, first.total - kPacketHeaderSize);
+    std::optional<std::span<const uint8_t>> headerPayload = HeaderPayload(data);
+    if (!headerPayload) return;
+    const ResponseLayout layout = LayOut(*headerPayload, data);
+    std::span<const uint8_t> header(reinterpret_cast<const uint8_t*>(layout.header.data()), layout.header.size());
     // The mode decides what the body's length is on the wire, so it is known
     // before the length is measured.
     std::string upper = UpperCaseHeader(header);
     bool textOutput = IsTextOutput(upper);
-    uint32_t contentLength = MeasureContentLength(data, textOutput);
+    uint32_t contentLength = uint32_t(BodyLength(layout, textOutput));
     LogStatus("Content Length measured at %ld bytes.", long(contentLength));
     {
         TextBuffer text;
@@ -292,17 +356,17 @@ void WriteResponse(std::span<const uint8_t> data, RunFailure& failure) {
             failure = {errno, "_setmode(_fileno(stdout),_O_BINARY); output may be garbled."};
     }
     TextModeLines lines;
-    WalkBodyPackets(data, [&](std::span<const uint8_t> payload, int count) {
+    for (std::span<const uint8_t> piece : layout.body) {
         if (textOutput) {
-            std::string handed = lines.Next(payload);
+            std::string handed = lines.Next(piece);
             WriteOut(handed.data(), handed.size());
         } else {
-            WriteOut(payload.data(), payload.size());
+            WriteOut(piece.data(), piece.size());
         }
-        LogStatus("Copied data packet %d.", count);
-    });
+    }
     std::string held = lines.End();
     WriteOut(held.data(), held.size());
+    for (size_t count = 1; count <= layout.bodyPackets; ++count) LogStatus("Copied data packet %d.", int(count));
     std::fflush(stdout);
 }
 

@@ -115,7 +115,7 @@ std::string FormatDateTime(const std::tm& time) {
 }
 
 std::string FormatCurrentTime() {
-    std::time_t now = CalendarNow();
+    const std::time_t now = std::time_t(CalendarNow());
     std::tm local{};
     localtime_r(&now, &local);
     return FormatDateTime(local);

@@ -28,6 +28,10 @@ constexpr FunctionCall kFunctions[kTrenelFunctionCount] = {
 int32_t DispatchFunction(int32_t index, void* block) {
     // The whole 32-bit index counts: an index of 65536 is no function.
     if (index < 0 || index >= kTrenelFunctionCount) return kErrNoSuchFunction;
+    // Without its parameter block a call has no arguments to read and no
+    // result slot to write: nothing is called, as in the other analysis
+    // plug-ins.
+    if (block == nullptr) return 0;
     return kFunctions[index](block);
 }
 

@@ -27,8 +27,8 @@ extern char** environ;
 namespace gateway_test {
 
 // 13 December 2026, 08:05:09 UTC.
-constexpr std::time_t kFixedTime = 1797149109;
-inline std::time_t FixedClock() { return kFixedTime; }
+constexpr int64_t kFixedTime = 1797149109;
+inline int64_t FixedClock() { return kFixedTime; }
 
 // The process environment, replaced for as long as the object lives: the
 // gateway reads the CGI variables and lists the environment from it.

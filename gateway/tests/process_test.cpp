@@ -1,6 +1,6 @@
 // The program run as a web server runs it: a process with the CGI
 // variables as its whole environment, its page on standard output. The date
-// line is fixed with libfaketime, which the project's package list installs.
+// line is fixed by a clock preloaded into the program (fixed_clock.c).
 #include "child_process.h"
 #include "gateway_test_support.h"
 
@@ -24,7 +24,9 @@ using gateway_test::TextMode;
 using standin::testing::ChildProgram;
 
 const std::string kProgram = std::string(ORVIK_BINARY_DIR) + "/bin/orvikcgi";
-const std::string kFakeTime = "/usr/lib/i386-linux-gnu/faketime/libfaketime.so.1";
+const std::string kFixedClock = GATEWAY_FIXED_CLOCK;
+// 13 December 2026, 08:05:09 UTC.
+constexpr const char* kFixedSeconds = "1797149109";
 
 // The rendezvous directory of the test's own, where the gateways look for
 // hosts and for each other's status windows; removed with everything in it.
@@ -47,12 +49,13 @@ private:
     std::string path_;
 };
 
-// The variables that fix the clock (and keep the sanitizers' start-up
-// checks quiet about the preloaded library) and name the rendezvous
-// directory, added to the CGI variables.
-std::vector<std::string> WithFixedClock(std::vector<std::string> variables, const Rendezvous& rendezvous) {
-    variables.push_back("LD_PRELOAD=" + kFakeTime);
-    variables.push_back("FAKETIME=2026-12-13 08:05:09");
+// The variables that fix the clock at `seconds` (and keep the sanitizers'
+// start-up checks quiet about the preloaded library) and name the
+// rendezvous directory, added to the CGI variables.
+std::vector<std::string> WithFixedClock(std::vector<std::string> variables, const Rendezvous& rendezvous,
+                                        const std::string& seconds = kFixedSeconds) {
+    variables.push_back("LD_PRELOAD=" + kFixedClock);
+    variables.push_back("ORVIK_FIXED_CLOCK=" + seconds);
     variables.push_back("TZ=UTC");
     variables.push_back("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
     variables.push_back("ORVIK_DDE_DIR=" + rendezvous.path());
@@ -103,8 +106,6 @@ struct ProcessCase {
 };
 
 TEST(OrvikCgiProcess, WritesTheExpectedPageByteForByte) {
-    struct stat info;
-    ASSERT_EQ(stat(kFakeTime.c_str(), &info), 0) << "libfaketime:i386 is missing: run scripts/setup";
     const ProcessCase cases[] = {
         {"a GET with no host and no way to wait",
          {"REQUEST_METHOD=GET", "QUERY_STRING=a=1&DEBUG=1"},
@@ -140,6 +141,31 @@ TEST(OrvikCgiProcess, WritesTheExpectedPageByteForByte) {
         ASSERT_TRUE(run.started) << c.name;
         EXPECT_EQ(run.exitCode, 0) << c.name;
         EXPECT_EQ(run.output, c.page) << c.name;
+    }
+}
+
+// The date line of a page served after 19 January 2038, when the seconds
+// since 1970 no longer fit in 32 bits: the clock is read and the date made
+// in 64 bits.
+TEST(OrvikCgiProcess, ThePagesDateLineReadsAClockPast2038) {
+    struct DateCase {
+        const char* seconds;
+        const char* line;
+    };
+    const DateCase cases[] = {
+        {"2147483647", "38/01/19  3:14:07"},   // the last second 32 bits hold
+        {"2147483648", "38/01/19  3:14:08"},   // the first they do not
+        {"2214131696", "40/02/29 12:34:56"},
+        {"4102444800", "00/01/01  0:00:00"},   // 1 January 2100
+    };
+    Rendezvous rendezvous;
+    for (const DateCase& c : cases) {
+        ProgramRun run = RunProgram(
+            kProgram, {}, WithFixedClock({"REQUEST_METHOD=GET", "QUERY_STRING=a=1"}, rendezvous, c.seconds), "");
+        ASSERT_TRUE(run.started) << c.seconds;
+        EXPECT_EQ(run.exitCode, 0) << c.seconds;
+        EXPECT_NE(run.output.find(std::string("<P>Current date and time: ") + c.line + "\r\n"), std::string::npos)
+            << c.seconds << ": " << run.output;
     }
 }
 

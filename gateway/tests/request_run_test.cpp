@@ -4,7 +4,10 @@
 #include "request_run.h"
 #include "scripted_host.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -143,6 +146,91 @@ TEST_F(RequestRun, ACrLfSplitBetweenTwoTextPacketsGoesOutOnceAndIsCountedSo) {
     std::string out = RunWith(Join({Packet(kPacketText, "Content-Type: text/plain\r\n\r\n"),
                                     Packet(kPacketText, "a\r"), Packet(kPacketText, "\nb\r")}));
     EXPECT_EQ(out, "Content-Type: text/plain\r\nContent-Length: 5\r\n\r\na\r\nb\r");
+}
+
+// The web server reads the header up to its first empty line, whatever
+// packet that line ends in: a header packet that stops after the CR of its
+// empty line leaves that line's LF to the body packet, which is no body byte.
+TEST_F(RequestRun, AHeaderWhoseEmptyLineEndsInTheNextPacketCountsOnlyTheBytesAfterIt) {
+    std::string out = RunWith(Join({Packet(kPacketText, "Content-Type: text/plain\r\n\r"),
+                                    Packet(kPacketText, "\nhello\n")}));
+    EXPECT_EQ(out, "Content-Type: text/plain\r\nContent-Length: 7\r\n\r\nhello\r\n");
+}
+
+// The length a reply announces against the bytes that follow its header on
+// the wire (after its first CR LF CR LF: text mode writes every header line
+// end as CR LF); -1 when it announces none or has no header end.
+long AnnouncedMinusSent(const std::string& out) {
+    const size_t end = out.find("\r\n\r\n");
+    if (end == std::string::npos) return -1;
+    const std::string header = out.substr(0, end + 2);
+    for (size_t line = 0; line < header.size();) {
+        const size_t next = header.find("\r\n", line);
+        if (strncasecmp(header.c_str() + line, "Content-Length:", 15) == 0)
+            return std::atol(header.c_str() + line + 15) - long(out.size() - end - 4);
+        line = next + 2;
+    }
+    return -1;
+}
+
+// ORVIK_WHOLE_SWEEP is set (to anything but "0"): every cut.
+bool WholeSweep() {
+    const char* whole = std::getenv("ORVIK_WHOLE_SWEEP");
+    return whole != nullptr && *whole != '\0' && std::strcmp(whole, "0") != 0;
+}
+
+// The places (1 ... size - 1) a text of `size` bytes is cut at: every one
+// for the whole sweep; in the sample the first two, the last two and those
+// within two bytes of `mark` (where the header's line ends meet the body).
+std::vector<size_t> CutsOf(size_t size, size_t mark) {
+    std::vector<size_t> cuts;
+    for (size_t k = 1; k < size; ++k) {
+        if (WholeSweep() || k <= 2 || k + 2 >= size || (k + 2 >= mark && k <= mark + 2)) cuts.push_back(k);
+    }
+    return cuts;
+}
+
+// Every response is cut into packets at every byte: the header packet ends
+// at each byte of the header and of the body (the rest following in one
+// packet), and the body is cut in two at each of its bytes. Each reply is
+// the reply of the uncut packets, byte for byte, and its Content-Length is
+// the count of the bytes after its header. CI cuts a sample of the places
+// (CutsOf).
+TEST_F(RequestRun, EveryCutOfTheHeaderAndTheBodyIntoPacketsGivesTheUncutReply) {
+    struct Response {
+        const char* name;
+        std::string header, body;
+    };
+    std::string binary = "\r\n\r\n\n\r";
+    for (int i = 0; i < 10; ++i) binary += char(uint8_t(0xF0 + i * 3));
+    const Response responses[] = {
+        {"a text page with CR LF lines", "Content-Type: text/plain\r\n\r\n", "hello\r\nworld\n\r"},
+        {"a text page with LF lines", "Content-Type: text/html\nX: y\n\n", "<p>\na\r\n\n"},
+        {"a binary body holding line ends", "Content-Type: image/png\r\n\r\n", binary},
+        {"a header of both line ends and its own length", "Content-Length: 6\r\nLocation: /x\n\r\n", "a\rb\nc"},
+    };
+    size_t runs = 0;
+    for (const Response& r : responses) {
+        FreshLayer();
+        const std::string whole = RunWith(Join({Packet(kPacketText, r.header), Packet(kPacketText, r.body)}));
+        ASSERT_EQ(AnnouncedMinusSent(whole), 0) << r.name << ": " << whole;
+        const std::string all = r.header + r.body;
+        for (size_t k : CutsOf(all.size(), r.header.size())) {
+            FreshLayer();
+            ++runs;
+            const std::string out =
+                RunWith(Join({Packet(kPacketText, all.substr(0, k)), Packet(kPacketText, all.substr(k))}));
+            EXPECT_EQ(out, whole) << r.name << ", the header packet ending after byte " << k;
+        }
+        for (size_t k : CutsOf(r.body.size(), r.body.size() / 2)) {
+            FreshLayer();
+            ++runs;
+            const std::string out = RunWith(Join({Packet(kPacketText, r.header), Packet(kPacketText, r.body.substr(0, k)),
+                                                  Packet(kPacketText, r.body.substr(k))}));
+            EXPECT_EQ(out, whole) << r.name << ", the body cut after its byte " << k;
+        }
+    }
+    EXPECT_GT(runs, WholeSweep() ? 150u : 60u);
 }
 
 TEST_F(RequestRun, ABodyEndsAtThePacketThatIsNotValid) {

@@ -194,9 +194,9 @@ TEST_F(LinearDepake, RidgeRegressionWithoutItsParameterPrintsNone) {
         EXPECT_TRUE(std::isnan(chi.at(0)));
         for (double v : x) EXPECT_TRUE(std::isnan(v));
     }
-    // The decomposition's work vectors, the ridge search's blocks and its
-    // spline's, and the solution's.
-    EXPECT_GE(refused, 9);
+    // The decomposition's three work vectors, the ridge search's two, and
+    // the solution's.
+    EXPECT_GE(refused, 6);
 
     quenlo::SvdDepake svd;
     ASSERT_TRUE(svd.Allocate(s.m, s.n));

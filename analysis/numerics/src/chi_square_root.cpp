@@ -1,5 +1,5 @@
-// The chi-square value for a lower-tail probability: Ridders' method on
-// f(x) = P(nu/2, x/2) - p.
+// The chi-square value for a lower-tail probability: Ridders' method on the
+// root of P(nu/2, x/2) = p, measured in logarithms.
 #include <orvik/numerics/special_functions.h>
 
 #include <orvik/numerics/one_based_arrays.h>
@@ -22,12 +22,40 @@ double Accuracy(double x) {
 // The estimate before the first Ridders step.
 constexpr double kUnusedEstimate = -1.11e30;
 
-// f(x) = P(nu/2, x/2) - p; 1 when the incomplete gamma function failed.
-int32_t LowerTailMinus(double nu, double p, double x, double& f) {
-    double pg;
-    if (gammp(0.5 * nu, 0.5 * x, pg) != 0) return 1;
-    f = pg - p;
-    return 0;
+// The search's function of x, rising through 0 at the root: ln P(nu/2, x/2)
+// - ln p for a probability up to 1/2, and ln(1 - p) - ln Q(nu/2, x/2) above
+// it. The same root as P - p, but each side measured where it is small: P -
+// p can tell no probability below about 1e-162 from its neighbours (its
+// squares in Ridders' step underflow) and none near 1 from 1; logarithms
+// keep full relative precision down to the smallest double and up to 1
+// minus the smallest step below 1. 1 when the incomplete gamma failed.
+class ChiSquareSearch {
+public:
+    ChiSquareSearch(double nu, double p) : a_(0.5 * nu), lower_(p <= 0.5) {
+        target_ = lower_ ? std::log(p) : std::log1p(-p);
+    }
+    int32_t operator()(double x, double& f) const {
+        double lnP, lnQ;
+        if (log_gamma_tails(a_, 0.5 * x, lnP, lnQ) != 0) return 1;
+        f = lower_ ? lnP - target_ : target_ - lnQ;
+        // At x = 0 (ln P = -infinity) the function lies below every root.
+        if (f == -HUGE_VAL) f = -std::numeric_limits<double>::max();
+        return 0;
+    }
+
+private:
+    double a_;
+    bool lower_;
+    double target_ = 0.0;
+};
+
+// Ridders' square root of fm^2 - f1 f2 without squares that underflow or
+// overflow: the three values are scaled by the largest first.
+double RiddersRoot(double fm, double f1, double f2) {
+    const double scale = std::fmax(std::fabs(fm), std::fmax(std::fabs(f1), std::fabs(f2)));
+    if (scale == 0.0 || std::isinf(scale)) return scale;
+    const double m = fm / scale, a = f1 / scale, b = f2 / scale;
+    return scale * std::sqrt(m * m - a * b);
 }
 
 bool SignsDiffer(double a, double b) { return copy_sign(a, b) != a; }
@@ -35,18 +63,40 @@ bool SignsDiffer(double a, double b) { return copy_sign(a, b) != a; }
 }  // namespace
 
 int32_t zriddr(double nu, double p, double& x) {
+    if (!(nu > 0.0)) {
+        numerics_error_notice("Invalid arguments in routine gammp");
+        return 1;
+    }
+    // No x has a probability outside 0 ... 1; 0 and 1 are the ends of the
+    // range of x.
+    if (!(p >= 0.0 && p <= 1.0)) {
+        numerics_error_notice("root must be bracketed in zriddr.");
+        return 1;
+    }
+    if (p == 0.0 || p == 1.0) {
+        double lnP, lnQ;
+        if (log_gamma_tails(0.5 * nu, 0.0, lnP, lnQ) != 0) return 1;
+        x = p == 0.0 ? 0.0 : HUGE_VAL;
+        return 0;
+    }
+    const ChiSquareSearch Evaluate(nu, p);
     double x1 = 0.0, f1;
-    if (LowerTailMinus(nu, p, x1, f1) != 0) return 1;
+    if (Evaluate(x1, f1) != 0) return 1;
     double x2 = 5.0 * nu, f2;
-    if (LowerTailMinus(nu, p, x2, f2) != 0) return 1;
+    // A bracket past the doubles holds no root to find.
+    if (!(x2 < HUGE_VAL)) {
+        numerics_error_notice("root must be bracketed in zriddr.");
+        return 1;
+    }
+    if (Evaluate(x2, f2) != 0) return 1;
     // Widen the bracket until the probability reaches p; a probability that
-    // no longer grows (it has reached 1) ends the widening.
+    // no longer grows ends the widening.
     while (f2 < 0.0) {
         double previous = f2;
         x1 = x2;
         f1 = f2;
         x2 *= 2.0;
-        if (LowerTailMinus(nu, p, x2, f2) != 0) return 1;
+        if (Evaluate(x2, f2) != 0) return 1;
         if (f2 == previous) break;
     }
 
@@ -63,7 +113,7 @@ int32_t zriddr(double nu, double p, double& x) {
                 return 0;
             }
             double fl;
-            if (LowerTailMinus(nu, p, lower, fl) != 0) return 1;
+            if (Evaluate(lower, fl) != 0) return 1;
             if (fl == 0.0) {
                 x = lower;
                 return 0;
@@ -82,8 +132,8 @@ int32_t zriddr(double nu, double p, double& x) {
         double ans = kUnusedEstimate;
         for (int32_t j = 1; j <= kMaxIterations; ++j) {
             double xm = 0.5 * (x1 + x2), fm;
-            if (LowerTailMinus(nu, p, xm, fm) != 0) return 1;
-            double s = std::sqrt(fm * fm - f1 * f2);
+            if (Evaluate(xm, fm) != 0) return 1;
+            double s = RiddersRoot(fm, f1, f2);
             if (s == 0.0) {
                 // Only an exact root at the midpoint (fm = 0 with f1*f2
                 // underflowing) gets here; before the first estimate that
@@ -103,7 +153,7 @@ int32_t zriddr(double nu, double p, double& x) {
             // The bracket at least halves at every step.
             ans = xnew;
             double fnew;
-            if (LowerTailMinus(nu, p, ans, fnew) != 0) return 1;
+            if (Evaluate(ans, fnew) != 0) return 1;
             if (fnew == 0.0) {
                 x = ans;
                 return 0;

@@ -4,6 +4,7 @@
 
 #include <orvik/numerics/one_based_arrays.h>
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -90,5 +91,73 @@ int32_t gammp(double a, double x, double& p) {
     double q;
     if (gcf(q, a, x, gln) != 0) return 1;
     p = 1.0 - q;
+    return 0;
+}
+
+namespace {
+
+// The tails for the chi-square search converge to a double's precision, and
+// a tail near 0 is never 1 minus a number near 1: that is what lets the
+// search find the value of a probability near the smallest double or near
+// 1. The terms a series or fraction needs grow as the square root of a; the
+// limit serves a up to about 10^6 (10^6 terms take a few milliseconds).
+constexpr double kTailEps = DBL_EPSILON;
+constexpr int32_t kTailMaxTerms = 100000;
+
+}  // namespace
+
+int32_t log_gamma_tails(double a, double x, double& lnP, double& lnQ) {
+    if (!(x >= 0.0) || !(a > 0.0)) {
+        numerics_error_notice("Invalid arguments in routine gammp");
+        return 1;
+    }
+    if (x == 0.0) {
+        lnP = -HUGE_VAL;
+        lnQ = 0.0;
+        return 0;
+    }
+    if (std::isinf(x)) {
+        lnP = 0.0;
+        lnQ = -HUGE_VAL;
+        return 0;
+    }
+    // exp of this times the sum or fraction is the tail; in logarithms no
+    // tail underflows.
+    const double lnPrefix = -x + a * std::log(x) - log_gamma(a);
+    if (x < a + 1.0) {
+        double ap = a, del = 1.0 / a, sum = del;
+        for (int32_t n = 1;; ++n) {
+            if (n > kTailMaxTerms) {
+                numerics_error_notice("a too large, ITMAX too small in routine gser");
+                return 1;
+            }
+            ap += 1.0;
+            del *= x / ap;
+            sum += del;
+            if (std::fabs(del) < std::fabs(sum) * kTailEps) break;
+        }
+        lnP = std::log(sum) + lnPrefix;
+        lnQ = std::log1p(-std::exp(lnP));
+        return 0;
+    }
+    double b = x + 1.0 - a, c = 1.0 / kFpMin, d = 1.0 / b, h = d;
+    for (int32_t i = 1;; ++i) {
+        if (i > kTailMaxTerms) {
+            numerics_error_notice("a too large, ITMAX too small in gcf");
+            return 1;
+        }
+        const double an = -i * (i - a);
+        b += 2.0;
+        d = an * d + b;
+        if (std::fabs(d) < kFpMin) d = kFpMin;
+        c = b + an / c;
+        if (std::fabs(c) < kFpMin) c = kFpMin;
+        d = 1.0 / d;
+        const double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1.0) < kTailEps) break;
+    }
+    lnQ = std::log(h) + lnPrefix;
+    lnP = std::log1p(-std::exp(lnQ));
     return 0;
 }

@@ -1,6 +1,6 @@
 // The ridge parameter for a target residual: the residual is tabulated on a
-// fixed logarithmic grid of lambda and the grid inverted by a spline, instead
-// of solving for lambda.
+// fixed logarithmic grid of lambda, and lambda solved for between the two
+// table points (or beyond the end) that bracket the target.
 #include <orvik/numerics/ridge_regression.h>
 
 #include <orvik/numerics/one_based_arrays.h>
@@ -25,35 +25,44 @@ double KeptResidual(const double* s, int32_t k, const double* beta, double lambd
     return r;
 }
 
-// Whether the cubic of interval i rises (a positive slope) for every d from
-// d0 to d1 past its left end: S'(d) = c1 + 2 c2 d + 3 c3 d^2 is checked at
-// both ends and at its turning point between them.
-bool RisesOver(double** c, int32_t i, double d0, double d1) {
-    const double c1 = c[1][i], c2 = c[2][i], c3 = c[3][i];
-    auto slope = [&](double d) { return c1 + d * (2.0 * c2 + 3.0 * c3 * d); };
-    if (!(slope(d0) > 0.0 && slope(d1) > 0.0)) return false;
-    if (c3 == 0.0) return true;
-    const double turn = -c2 / (3.0 * c3);
-    return !(turn > std::fmin(d0, d1) && turn < std::fmax(d0, d1)) || slope(turn) > 0.0;
+// ln lambda whose residual is the target, by bisection in ln lambda between
+// lo and hi, where the residual (which rises with lambda) lies below and
+// above the target.
+double Bisect(const double* s, int32_t k, const double* beta, double target, double lo, double hi) {
+    for (int i = 0; i < kBisections && hi - lo > kLnLambdaAccuracy * std::fmax(1.0, std::fabs(lo)); ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (KeptResidual(s, k, beta, std::exp(mid)) < target ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
 }
 
-// ln lambda below the table whose residual is the target, by bisection in
-// ln lambda: the residual rises with lambda, lies at or below the target at
-// sqrt(target / sum_j (beta_j/s_j^2)^2) and above it at the table's first
-// lambda (lnFirst).
+// ln lambda below the table (whose first lambda is lnFirst): the residual
+// lies at or below the target at sqrt(target / sum_j (beta_j/s_j^2)^2),
+// since it is never above lambda^2 times that sum.
 double SolveBelowTable(const double* s, int32_t k, const double* beta, double target, double lnFirst) {
     double growth = 0.0;
     for (int32_t j = 1; j <= k; ++j) growth += (beta[j] / (s[j] * s[j])) * (beta[j] / (s[j] * s[j]));
     // Coefficients that are no numbers leave no lambda to find.
     if (std::isnan(growth)) return growth;
     if (!(growth > 0.0)) return lnFirst;
-    double lo = std::fmin(0.5 * (std::log(target) - std::log(growth)), lnFirst), hi = lnFirst;
+    const double lo = std::fmin(0.5 * (std::log(target) - std::log(growth)), lnFirst);
     if (!std::isfinite(lo)) return lo;  // a target or growth beyond the doubles: lambda 0
-    for (int i = 0; i < kBisections && hi - lo > kLnLambdaAccuracy; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (KeptResidual(s, k, beta, std::exp(mid)) < target ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
+    return Bisect(s, k, beta, target, lo, lnFirst);
+}
+
+// ln lambda above the table (whose last lambda, s_1^2, is lnLast). The
+// residual rises towards the kept energy E = sum_j beta_j^2 as lambda grows
+// and never reaches it: a target at or above E asks for lambda = infinity,
+// the solution 0. Below E it lies above the target from s_1^2 t/(1 - t),
+// t = sqrt(target/E), on, since every s_j is at most s_1.
+double SolveAboveTable(const double* s, int32_t k, const double* beta, double target, double lnLast) {
+    double energy = 0.0;
+    for (int32_t j = 1; j <= k; ++j) energy += beta[j] * beta[j];
+    if (std::isnan(energy)) return energy;
+    if (!(target < energy)) return HUGE_VAL;
+    const double t = std::sqrt(target / energy);
+    const double hi = std::fmax(2.0 * std::log(s[1]) + std::log(t) - std::log1p(-t), lnLast);
+    return Bisect(s, k, beta, target, lnLast, hi);
 }
 
 }  // namespace
@@ -67,10 +76,6 @@ int32_t ridge_parameter(double* s, int32_t k, double* beta, double target, doubl
     if (!lnResidual) return 1;
     DVector lnLambda(1, kGridPoints);
     if (!lnLambda) return 1;
-    DMatrix c(1, 3, 1, kGridPoints);
-    if (!c) return 1;
-    DMatrix d(1, 3, 1, kGridPoints);
-    if (!d) return 1;
 
     const double lnLow = 2.0 * std::log(s[k]);
     const double lnHigh = 2.0 * std::log(s[1]);
@@ -80,31 +85,26 @@ int32_t ridge_parameter(double* s, int32_t k, double* beta, double target, doubl
         if (r < kResidualFloor) r = kResidualFloor;
         lnResidual[i] = std::log(r);
     }
-    if (cubic_spline_fit(1, kGridPoints, lnResidual.get(), lnLambda.get(), c.get(), d.get()) != 0)
-        return 1;
-    // Beyond the table the end interval's cubic carries the trend on, as
-    // long as it keeps rising towards the target; where it would turn back
-    // (a smaller target then asking for a larger lambda, whose residual lies
-    // far above the target) it is not used. Below the table lambda then
-    // solves the residual for the target: it lies between the table's first
-    // lambda and sqrt(target / sum_j (beta_j/s_j^2)^2), since the residual
-    // is never above lambda^2 times that sum. Above the table it follows the
-    // tangent at the table's end, in logarithm (an end slope that rounding
-    // leaves at 0 or below holds lambda there).
+    // The residual rises with lambda: the two table points around the
+    // target bracket its lambda, which is solved for there, so that the
+    // solution meets the target and not an interpolation of it. Beyond the
+    // table's ends lambda is solved for likewise. Residuals held at the
+    // floor bracket nothing: a target below the first one above the floor
+    // is solved for below it.
     const double t = std::log(target);
-    double* lr = lnResidual.get();
+    int32_t first = 1;
+    while (first < kGridPoints && lnResidual[first] <= std::log(kResidualFloor)) ++first;
     double lnL;
-    if (t < lr[1] && RisesOver(c.get(), 1, t - lr[1], 0.0)) {
-        lnL = cubic_spline_eval(1, kGridPoints, lr, lnLambda.get(), c.get(), t);
-    } else if (t < lr[1]) {
-        lnL = SolveBelowTable(s, k, beta, target, lnLambda[1]);
-    } else if (t > lr[kGridPoints] &&
-               !RisesOver(c.get(), kGridPoints - 1, lr[kGridPoints] - lr[kGridPoints - 1], t - lr[kGridPoints - 1])) {
-        // A slope below 0 holds lambda; one that is no number gives none.
-        const double slope = c[1][kGridPoints] < 0.0 ? 0.0 : c[1][kGridPoints];
-        lnL = lnLambda[kGridPoints] + slope * (t - lr[kGridPoints]);
+    if (std::isnan(t)) {
+        lnL = t;
+    } else if (t < lnResidual[first]) {
+        lnL = SolveBelowTable(s, k, beta, target, lnLambda[first]);
+    } else if (t > lnResidual[kGridPoints]) {
+        lnL = SolveAboveTable(s, k, beta, target, lnLambda[kGridPoints]);
     } else {
-        lnL = cubic_spline_eval(1, kGridPoints, lr, lnLambda.get(), c.get(), t);
+        int32_t i = first;
+        while (i < kGridPoints && lnResidual[i + 1] < t) ++i;
+        lnL = i == kGridPoints ? lnLambda[i] : Bisect(s, k, beta, target, lnLambda[i], lnLambda[i + 1]);
     }
     lambda = std::exp(lnL);
     return 0;

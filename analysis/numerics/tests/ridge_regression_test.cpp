@@ -102,13 +102,13 @@ TEST_F(RidgeRegressionTest, TheRidgeParameterMeetsTheTargetResidual) {
         ASSERT_EQ(ridge_parameter(s.data(), 6, beta.data(), target, lambda), 0);
         EXPECT_GE(lambda, 0.01 * 0.01);
         EXPECT_LE(lambda, 100.0);
-        // Spline interpolation over 90 points: a few parts in 1e4.
-        EXPECT_NEAR(RidgeResidual(s, beta, lambda) / target, 1.0, 1e-3) << target;
+        // Solved for between the table points that bracket it.
+        EXPECT_NEAR(RidgeResidual(s, beta, lambda) / target, 1.0, 1e-9) << target;
     }
     EXPECT_EQ(History(), "");
 }
 
-TEST_F(RidgeRegressionTest, ATargetBelowTheTableExtrapolatesBelowTheSmallestLambda) {
+TEST_F(RidgeRegressionTest, ATargetBelowTheTableIsMetBelowTheSmallestLambda) {
     std::vector<double> s{0, 10.0, 1.0, 0.1};
     std::vector<double> beta{0, 1.0, 1.0, 1.0};
     const double smallest = RidgeResidual(s, beta, 0.1 * 0.1);
@@ -116,18 +116,14 @@ TEST_F(RidgeRegressionTest, ATargetBelowTheTableExtrapolatesBelowTheSmallestLamb
     ASSERT_EQ(ridge_parameter(s.data(), 3, beta.data(), 0.5 * smallest, lambda), 0);
     EXPECT_LT(lambda, 0.1 * 0.1);
     EXPECT_GT(lambda, 0.0);
-    // The end cubic carries the trend on: below the table's residual, within
-    // a factor of 2 of the target.
-    const double reached = RidgeResidual(s, beta, lambda);
-    EXPECT_LT(reached, smallest);
-    EXPECT_NEAR(reached / (0.5 * smallest), 1.0, 0.5);
+    EXPECT_NEAR(RidgeResidual(s, beta, lambda) / (0.5 * smallest), 1.0, 1e-9);
 }
 
-// Outside the table lambda follows the residual's trend and never turns
-// back: ever smaller targets below it give ever smaller lambdas whose
-// residual meets the target (by the end cubic just below the table, solved
-// for further down), and larger targets above it ever larger ones.
-TEST_F(RidgeRegressionTest, TargetsOutsideTheTableNeverTurnLambdaBack) {
+// Outside the table lambda is solved for: ever smaller targets below it give
+// ever smaller lambdas, larger targets above it ever larger ones, each
+// meeting its target, up to the kept energy sum beta_j^2, which no lambda
+// reaches: a target there or above gives lambda = infinity, the solution 0.
+TEST_F(RidgeRegressionTest, TargetsOutsideTheTableAreMetUpToTheKeptEnergy) {
     std::vector<double> s{0, 10.0, 4.0, 1.0, 0.3, 0.05, 0.01};
     std::vector<double> beta{0, 3.0, -1.0, 0.8, 0.2, -0.05, 0.03};
     const double smallest = RidgeResidual(s, beta, 0.01 * 0.01);
@@ -137,15 +133,40 @@ TEST_F(RidgeRegressionTest, TargetsOutsideTheTableNeverTurnLambdaBack) {
         double lambda = -1.0;
         ASSERT_EQ(ridge_parameter(s.data(), 6, beta.data(), share * smallest, lambda), 0);
         EXPECT_LT(lambda, previous);
-        EXPECT_NEAR(RidgeResidual(s, beta, lambda) / (share * smallest), 1.0, share < 1e-3 ? 1e-9 : 0.5);
+        EXPECT_NEAR(RidgeResidual(s, beta, lambda) / (share * smallest), 1.0, 1e-9);
         previous = lambda;
     }
     const double largest = RidgeResidual(s, beta, 10.0 * 10.0);
+    double energy = 0.0;
+    for (size_t j = 1; j < beta.size(); ++j) energy += beta[j] * beta[j];
     previous = 10.0 * 10.0;
-    for (double factor : {1.001, 1.01, 1.05}) {
+    for (double goal : {1.001 * largest, 1.05 * largest, 0.5 * (largest + energy), 0.999999 * energy}) {
         double lambda = -1.0;
-        ASSERT_EQ(ridge_parameter(s.data(), 6, beta.data(), factor * largest, lambda), 0);
-        EXPECT_GT(lambda, previous) << factor;
+        ASSERT_EQ(ridge_parameter(s.data(), 6, beta.data(), goal, lambda), 0);
+        EXPECT_GT(lambda, previous) << goal;
+        EXPECT_NEAR(RidgeResidual(s, beta, lambda) / goal, 1.0, 1e-9) << goal;
+        previous = lambda;
+    }
+    for (double goal : {energy, 2.0 * energy}) {
+        double lambda = -1.0;
+        ASSERT_EQ(ridge_parameter(s.data(), 6, beta.data(), goal, lambda), 0);
+        EXPECT_EQ(lambda, HUGE_VAL) << goal;
+    }
+    EXPECT_EQ(History(), "");
+}
+
+// One kept value: the table has one lambda, s_1^2, whose residual is a
+// quarter of the kept energy. Every target below the energy is met, each
+// with a lambda of its own.
+TEST_F(RidgeRegressionTest, OneKeptValueMeetsEveryTargetBelowItsEnergy) {
+    std::vector<double> s{0, 2.0};
+    std::vector<double> beta{0, 3.0};
+    double previous = 0.0;
+    for (double goal : {1e-6, 0.5, 2.25, 3.0, 8.0, 8.999}) {
+        double lambda = -1.0;
+        ASSERT_EQ(ridge_parameter(s.data(), 1, beta.data(), goal, lambda), 0);
+        EXPECT_GT(lambda, previous) << goal;
+        EXPECT_NEAR(RidgeResidual(s, beta, lambda) / goal, 1.0, 1e-9) << goal;
         previous = lambda;
     }
 }
@@ -157,7 +178,7 @@ TEST_F(RidgeRegressionTest, ResidualsFlooredAtTheStartStillGiveAParameter) {
     double lambda = -1.0;
     ASSERT_EQ(ridge_parameter(s.data(), 2, beta.data(), 1e-8, lambda), 0);
     EXPECT_TRUE(std::isfinite(lambda));
-    EXPECT_NEAR(RidgeResidual(s, beta, lambda) / 1e-8, 1.0, 1e-2);
+    EXPECT_NEAR(RidgeResidual(s, beta, lambda) / 1e-8, 1.0, 1e-9);
 }
 
 TEST_F(RidgeRegressionTest, AZeroSingularValueOrMissingStorageGivesOneAndLambdaZero) {
@@ -168,7 +189,8 @@ TEST_F(RidgeRegressionTest, AZeroSingularValueOrMissingStorageGivesOneAndLambdaZ
     EXPECT_EQ(lambda, 0.0);
 
     s[2] = 0.5;
-    for (int skip = 0; skip < 4; ++skip) {
+    // Its two work vectors.
+    for (int skip = 0; skip < 2; ++skip) {
         TheHost().ClearHistory();
         TheHost().Memory().FailAllocations(skip);
         lambda = -1.0;

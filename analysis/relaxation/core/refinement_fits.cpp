@@ -8,6 +8,8 @@
 #include <orvik/numerics/nnls.h>
 #include <orvik/text_utilities.h>
 
+#include <limits>
+
 namespace relaxation {
 
 using orvik::analysis::PrintNotice;
@@ -39,6 +41,15 @@ Misfit ZeroModelMisfit(const Decay& decay) {
     for (int32_t k = 0; k < decay.count; ++k) m.Add(decay.Weighted(k));
     return m;
 }
+
+// A user break at the first pass's poll leaves no fit at all: the zero
+// distribution the outputs start from, with the misfit of the data
+// themselves, would read as one. As after a break inside a solver, the
+// amplitudes, the misfit and a fitted offset are NaN instead, and the
+// history says why.
+void PrintBreakBeforeAnyFit() { PrintNotice("\tUser break before the first fit!!!\r"); }
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
@@ -75,7 +86,15 @@ void L1RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
 
     for (int32_t pass = 1; pass <= nIterMax; ++pass) {
         nIter_ = pass;
-        if (AbortRequested()) break;
+        if (AbortRequested()) {
+            if (pass == 1) {
+                PrintBreakBeforeAnyFit();
+                FillNaN(x_.get(), 1, nt2In_ + kL1VariableRoom);
+                misfit_ = Misfit{kNaN, kNaN};
+                if (withOffset) offset_ = kNaN;
+            }
+            break;
+        }
         // Said once a fit is made: no pass (n_iter_max below 1, or a stop
         // before the first) calculates an offset or leaves one out.
         if (pass == 1) PrintOffsetNotice(offsetFlag);
@@ -174,7 +193,15 @@ void L2RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
 
     for (int32_t pass = 1; pass <= nIterMax; ++pass) {
         nIter_ = pass;
-        if (AbortRequested()) break;
+        if (AbortRequested()) {
+            // The misfit follows from the amplitudes and the offset below.
+            if (pass == 1) {
+                PrintBreakBeforeAnyFit();
+                FillNaN(x_.get(), 1, nt2Max);
+                if (withOffset) offset_ = kNaN;
+            }
+            break;
+        }
         // Said once a fit is made: no pass (n_iter_max below 1, or a stop
         // before the first) calculates an offset or leaves one out.
         if (pass == 1) PrintOffsetNotice(offsetFlag);

@@ -3,6 +3,7 @@
 #include "solver_notices.h"
 
 #include <orvik/analysis_shell.h>
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/nnls.h>
 #include <orvik/text_utilities.h>
 
@@ -51,7 +52,18 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
     double alphaHigh = kNoUpperBracket;
 
     for (nIter_ = 1; nIter_ <= nIterMax; ++nIter_) {
-        if (abort_polling != 0 && PollHostAbort() != 0) break;
+        if (abort_polling != 0 && PollHostAbort() != 0) {
+            // A break before the first step leaves no fit: the zero
+            // distribution and the data's own misfit would read as one. As
+            // after a break inside the solver, they are NaN, and the history
+            // says why.
+            if (nIter_ == 1) {
+                PrintNotice("\tUser break before the first fit!!!\r");
+                FillNaN(x_.get(), 1, nt2_);
+                misfit_ = Misfit{std::nan(""), std::nan("")};
+            }
+            break;
+        }
 
         // The data rows, then one penalty row per amplitude.
         for (int32_t j = 1; j <= nt2_; ++j) {

@@ -263,6 +263,59 @@ TEST_F(RelaxationFits, AUserBreakInTheL1SolverLeavesNoFitBehind) {
     }
 }
 
+// A user break at the first poll, before any fit is made, leaves no fit
+// either: the zero distribution the outputs start from, with the data's own
+// misfit as chi1 and chi2, would read as a fit. Amplitudes and misfits (and
+// a fitted offset) are NaN, the history says why, and the next call without
+// a break fits as before.
+TEST_F(RelaxationFits, AUserBreakAtTheFirstPollLeavesNoFitBehind) {
+    struct Case {
+        const char* function;
+        double offsetFlag;  // -1: a function without an offset
+    } const kCases[] = {
+        {"qel_t2_l1", 0}, {"qel_t2_l1", 1}, {"qel_t2_l2", 0}, {"qel_t2_l2", 1}, {"qel_t2_l2_sml", -1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.function << ", offset flag " << c.offsetFlag);
+        const bool smoothed = c.offsetFlag < 0;
+        auto run = [&] {
+            if (!smoothed) return Refine(c.function, 4, c.offsetFlag);
+            TheHost().ClearHistory();
+            return Call(c.function,
+                        {W("tau"), W("ampin"), W("std_dev"), W("t2in"), W("amp_out"), N(8), N(0), N(1e30), W("results")});
+        };
+        TheHost().StopAtAbortPoll(1);
+        ASSERT_EQ(run(), 0);
+        TheHost().StopAtAbortPoll(0);
+        EXPECT_NE(History().find("\tUser break before the first fit!!!\r"), std::string::npos) << History();
+        EXPECT_EQ(History().find("calculated"), std::string::npos) << History();
+        const std::vector<double> amps = Values("amp_out");
+        ASSERT_EQ(amps.size(), grid_.size());
+        for (double a : amps) EXPECT_TRUE(std::isnan(a)) << a;
+        const std::vector<double> r = Values("results");
+        ASSERT_GE(r.size(), 3u);
+        EXPECT_TRUE(std::isnan(r[0])) << r[0];
+        EXPECT_TRUE(std::isnan(r[1])) << r[1];
+        if (smoothed) {
+            EXPECT_EQ(r[2], 1.0);  // n_iter: the step that was stopped
+        } else {
+            if (c.offsetFlag == 1) {
+                EXPECT_TRUE(std::isnan(r[2])) << r[2];
+            } else {
+                EXPECT_EQ(r[2], 0.0);
+            }
+            EXPECT_EQ(r[3], 1.0);
+            EXPECT_EQ(Values("t2_out"), grid_);
+        }
+        EXPECT_TRUE(AllReleased());
+
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(History().find("User break"), std::string::npos) << History();
+        for (double a : Values("amp_out")) EXPECT_TRUE(std::isfinite(a)) << a;
+        for (double v : Values("results")) EXPECT_TRUE(std::isfinite(v)) << v;
+    }
+}
+
 // Weights all 1 and maximize 1: the largest total amplitude the misfit bound
 // allows, above the total of the least-misfit fit.
 TEST_F(RelaxationFits, TheMinMaxFitMaximisesTheTotalWithinItsBound) {
@@ -357,9 +410,9 @@ TEST_F(RelaxationFits, RidgeRegressionWithoutItsParameterPrintsNone) {
         ASSERT_EQ(Values("amp_out").size(), grid_.size());
         for (double v : Values("amp_out")) EXPECT_TRUE(std::isnan(v));
     }
-    // The decomposition's three work vectors, the ridge search's four blocks
-    // and its spline's, and the solution's.
-    EXPECT_GE(withoutSolution, 9);
+    // The decomposition's three work vectors, the ridge search's two, and
+    // the solution's.
+    EXPECT_GE(withoutSolution, 6);
 
     TheHost().ClearHistory();
     TheHost().StopAtAbortPoll(1);

@@ -286,22 +286,27 @@ TEST_F(RefinementFitsTest, AnAbortBeforeAPassReportsTheGridOfTheFitBefore) {
     EXPECT_EQ(o.chi1, first.chi1);
 }
 
-// Stopped before any fit: the starting grid, no weight, and the misfit of
-// the zero distribution.
-TEST_F(RefinementFitsTest, AnAbortBeforeTheFirstPassReportsTheStartingGridWithoutWeight) {
+// Stopped before any fit: the starting grid and no fit. The zero
+// distribution with the data's own misfit would read as one: amplitudes,
+// misfit and a fitted offset are NaN, and the history says why.
+TEST_F(RefinementFitsTest, AnAbortBeforeTheFirstPassReportsTheStartingGridAndNoFit) {
     const std::vector<double> grid = LogGrid(1e-3, 1.0, 20);
     const SyntheticDecay d = MakeDecay({{0.05, 1.0}}, 50, 0.002, 0.01, 14);
-    double chi2 = 0.0;
-    for (size_t k = 0; k < d.tau.size(); ++k) chi2 += std::pow(d.ampin[k] / d.stdDev[k], 2);
-    for (int variant = 0; variant < 2; ++variant) {
+    for (int variant = 0; variant < 4; ++variant) {
+        const int32_t flag = variant / 2;
+        SCOPED_TRACE(testing::Message() << (variant % 2 == 0 ? "L1" : "L2") << ", offset flag " << flag);
+        TheHost().ClearHistory();
         TheHost().AbortAnswers() = {1};
         L1RefinementFit l1(50, 20);
         L2RefinementFit l2(50, 20);
-        RefinementOutcome o = variant == 0 ? RunFit(l1, d, grid, 5, 0) : RunFit(l2, d, grid, 5, 0);
+        RefinementOutcome o = variant % 2 == 0 ? RunFit(l1, d, grid, 5, flag) : RunFit(l2, d, grid, 5, flag);
         EXPECT_EQ(o.nIter, 1);
         EXPECT_EQ(GridOf(o), grid);
-        for (double a : AmplitudesOf(o)) EXPECT_EQ(a, 0.0);
-        EXPECT_NEAR(o.chi2, chi2, 1e-9 * chi2);
+        for (double a : AmplitudesOf(o)) EXPECT_TRUE(std::isnan(a)) << a;
+        EXPECT_TRUE(std::isnan(o.chi1));
+        EXPECT_TRUE(std::isnan(o.chi2));
+        EXPECT_EQ(std::isnan(o.offset), flag == 1) << o.offset;
+        EXPECT_EQ(History(), "\tUser break before the first fit!!!\r");
     }
 }
 

@@ -86,14 +86,18 @@ TEST_F(SmoothedFitTest, AWindowInReachIsMetAndItsMisfitReported) {
     EXPECT_DOUBLE_EQ(check.chi1, o.chi1);
 }
 
-// The user stops before the first step: no weight, and the misfit of the
-// zero distribution.
-TEST_F(SmoothedFitTest, AnAbortBeforeTheFirstStepLeavesNoWeight) {
+// The user stops before the first step: no weight and no fit. The zero
+// distribution with the data's own misfit would read as one: amplitudes and
+// misfit are NaN, and the history says why.
+TEST_F(SmoothedFitTest, AnAbortBeforeTheFirstStepLeavesNoWeightAndNoFit) {
     TheHost().AbortAnswers() = {1};
     const SmoothedOutcome o = Run(10, 0.0, 1.0);
     EXPECT_EQ(o.nIter, 1);
-    EXPECT_EQ(History(), "");
-    for (size_t j = 1; j <= grid_.size(); ++j) EXPECT_EQ(o.amplitudes[j], 0.0);
+    EXPECT_EQ(o.alpha, 0.0);
+    EXPECT_EQ(History(), "\tUser break before the first fit!!!\r");
+    for (size_t j = 1; j <= grid_.size(); ++j) EXPECT_TRUE(std::isnan(o.amplitudes[j])) << j;
+    EXPECT_TRUE(std::isnan(o.chi1));
+    EXPECT_TRUE(std::isnan(o.chi2));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1098,6 +1099,170 @@ TEST_P(AnalysisSweep, NaNAndInfinitiesInsideEveryWave) {
         }
     }
     std::printf("%s: %zu waves, %zu cases\n", GetParam().library, entry, cases);
+}
+
+// ---- numbers at the ends of their range ---------------------------------------------
+
+// The reference table (fixtures/range_references.txt, made by
+// fixtures/make_range_references.py from mpmath and numpy): one record a
+// line, a tag and its numbers.
+struct RangeRecord {
+    std::string tag, name;
+    std::vector<double> numbers;
+};
+
+std::vector<RangeRecord> RangeReferences() {
+    std::vector<RangeRecord> records;
+    std::ifstream in(std::string(ORVIK_SOURCE_DIR) + "/analysis/shell/tests/fixtures/range_references.txt");
+    EXPECT_TRUE(in.good()) << "fixtures/range_references.txt";
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        RangeRecord r;
+        words >> r.tag;
+        if (r.tag == "wave") words >> r.name;
+        for (std::string word; words >> word;) r.numbers.push_back(std::strtod(word.c_str(), nullptr));
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+std::string ExactText(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// The chi-square value of every probability from the smallest double to
+// the largest below 1 (CI: a sample of four for each degree of freedom), for
+// degrees of freedom from 1 to 10^8, as the
+// Relaxation page gives it: to 3e-6 of itself below 1 and to 3e-6 above
+// for deg_free up to 10^5, to 1e-10 of itself beyond (a value below the
+// smallest normal double, 2.2e-308, to within that). Degrees of freedom the
+// root finder cannot serve are refused with its notice and 10006, the
+// value as it was.
+TEST(AnalysisRangeEnds, EveryProbabilityGivesItsChiSquareValue) {
+    TheHost().Reset();
+    ASSERT_EQ(TheHost().Load("relaxation", ORVIK_PLUGIN_DIR).startupResult, 0);
+    size_t cases = 0, refused = 0;
+    double worst = 0.0;
+    std::string worstCall;
+    for (const RangeRecord& r : RangeReferences()) {
+        if (r.tag != "chi2" && r.tag != "chi2_refused") continue;
+        const double nu = r.numbers[0], p = r.numbers[1];
+        // The sample: both ends of the probabilities, one far below where
+        // the search used to lose them (1e-162), and the middle.
+        if (!sweep::WholeSweep() && r.tag == "chi2" && p != 5e-324 && p != 1e-200 && p != 0.5 &&
+            p != 1.0 - 0x1p-53)
+            continue;
+        const std::string call = "qel_prob2chi2(" + ExactText(nu) + ", " + ExactText(p) + ")";
+        sweep::Watchdog watchdog(call, 300);
+        TheHost().Execute("Variable/G r = -7.25");
+        const uint64_t mark = TheHost().HistoryMark();
+        const int32_t error = TheHost().Execute("Variable/G r = " + call).code;
+        const std::string history = TheHost().HistorySince(mark);
+        const double got = TheHost().RootFolder().FindVariable("r")->real;
+        if (r.tag == "chi2_refused") {
+            ++refused;
+            EXPECT_EQ(error, kNotComputed) << call << ": " << history;
+            EXPECT_NE(history.find("\tError!!!\r"), std::string::npos) << call << ": " << history;
+            EXPECT_EQ(got, -7.25) << call;
+            continue;
+        }
+        ++cases;
+        const double want = r.numbers[2];
+        ASSERT_EQ(error, 0) << call << ": " << history;
+        EXPECT_EQ(history, "") << call;
+        const double tolerance = nu <= 1e5 ? std::max(3e-6 * std::min(want, 1.0), 2.2250738585072014e-308)
+                                           : 1e-10 * want;
+        EXPECT_NEAR(got, want, tolerance) << call;
+        const double error1 = std::fabs(got - want) / tolerance;
+        if (error1 > worst) worst = error1, worstCall = call;
+    }
+    EXPECT_EQ(cases, sweep::WholeSweep() ? 204u : 48u);
+    EXPECT_EQ(refused, 3u);
+    std::printf("%zu probabilities, %zu refused; the largest error is %.3g of the page's accuracy, %s\n", cases,
+                refused, worst, worstCall.c_str());
+    TheHost().Reset();
+}
+
+// Ridge regression with goals from a millionth of the ridge table's first
+// residual to a million times the weighted data's energy in the kept
+// components: the chi2 qel_t2_svd reports is the goal plus the least chi2
+// any distribution reaches, to 1e-9 of itself (and the rounding of the
+// data's energy that least chi2 is left of); a goal at or above that
+// energy, which no ridge parameter reaches, gives no distribution (the
+// parameter is infinite) and its chi2.
+TEST(AnalysisRangeEnds, EveryRidgeGoalPastTheTableIsMet) {
+    TheHost().Reset();
+    ASSERT_EQ(TheHost().Load("relaxation", ORVIK_PLUGIN_DIR).startupResult, 0);
+    std::string waves;
+    std::vector<std::pair<double, double>> goals;
+    double none = 0.0;  // the chi2 of no distribution: the data's whole energy
+    for (const RangeRecord& r : RangeReferences()) {
+        if (r.tag == "wave") {
+            waves += "Make/O/N=" + std::to_string(r.numbers.size()) + "/D " + r.name + " = {";
+            for (size_t k = 0; k < r.numbers.size(); ++k) waves += (k ? ", " : "") + ExactText(r.numbers[k]);
+            waves += "}\n";
+        } else if (r.tag == "ridge") {
+            goals.emplace_back(r.numbers[0], r.numbers[1]);
+        } else if (r.tag == "ridge_none") {
+            none = r.numbers[0];
+        }
+    }
+    waves += "SetScale/P x 0, 1, \"s\", tau\nSetScale/P x 0, 1, \"s\", t2\nMake/O/N=1/D out, res\n";
+    ASSERT_EQ(TheHost().Execute(waves).code, 0);
+    double worst = 0.0;
+    for (const auto& [goal, want] : goals) {
+        const std::string call = "qel_t2_svd(tau, amp, sd, t2, out, 1, " + ExactText(goal) + ", 0, res)";
+        sweep::Watchdog watchdog(call, 300);
+        ASSERT_EQ(TheHost().Execute("Variable/G r = " + call).code, 0) << call;
+        const double got = standin::LookUpWave("res")->Values()[0];
+        // The least chi2 is what is left of the data's energy once the kept
+        // components are fitted: its rounding is a share of that energy.
+        EXPECT_NEAR(got, want, 1e-9 * want + 1e-14 * none) << call;
+        worst = std::max(worst, std::fabs(got - want) / (want + 1e-5 * none));
+    }
+    EXPECT_EQ(goals.size(), 13u);
+    EXPECT_GT(none, 0.0);
+    std::printf("%zu ridge goals; the largest relative error is %.3g\n", goals.size(), worst);
+    TheHost().Reset();
+}
+
+// ---- a call without its parameter block ------------------------------------------------
+
+// Message 14 (call a function) whose item 1, the parameter block, is
+// missing or null, for every index of the plug-in's list and a few outside
+// it, and message 15 (a function's address): each is answered without
+// reading a block (the sanitizers see every read) and nothing is changed.
+TEST_P(AnalysisSweep, EveryFunctionCalledWithoutItsParameterBlock) {
+    TheHost().Execute(kTrenelWaves);
+    const std::map<std::string, WaveRecord> before = WavesOfRoot();
+    const int32_t count = int32_t(plugin_->functions.size());
+    for (int32_t index : {-1, 0, count / 2, count - 1, count, 65536}) {
+        for (const std::vector<int32_t>& items :
+             {std::vector<int32_t>{index}, std::vector<int32_t>{index, 0}, std::vector<int32_t>{}}) {
+            const std::string name = "message 14 with " + std::to_string(items.size()) + " items, index " +
+                                     std::to_string(index);
+            const int32_t result = TheHost().Send(*plugin_, 14, items);
+            // Without items the index reads as 0.
+            const int32_t sent = items.empty() ? 0 : index;
+            const bool listed = sent >= 0 && sent < count;
+            // Trenel names an index outside its list; the shell answers 0.
+            if (listed || GetParam().library != std::string("trenel"))
+                EXPECT_EQ(result, 0) << name;
+            else
+                EXPECT_EQ(result, 2003) << name;
+        }
+        EXPECT_EQ(TheHost().Send(*plugin_, 15, {index}), 0) << "message 15, index " << index;
+    }
+    const std::map<std::string, WaveRecord> after = WavesOfRoot();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, record] : before) {
+        auto found = after.find(name);
+        ASSERT_NE(found, after.end()) << name;
+        EXPECT_EQ(found->second.state, record.state) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Analysis, AnalysisSweep,

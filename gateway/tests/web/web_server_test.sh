@@ -174,6 +174,20 @@ for i in 1 2 3 4 5; do fetch "page=text&again=$i"; done
 check "after six requests the host logged six conversations' ends" conversations_ended 6
 stop_hosts
 
+# A header packet that ends after the CR of the header's empty line: its LF
+# comes in the body packet. The server reads the header to that line, and
+# the Content-Length counts the bytes after it, so curl gets every byte it
+# was promised and no fewer (no partial transfer, no wait).
+start_host "$here/split_header_host.orvik"
+fetch "page=split"
+fetched=$?
+printf 'hello\r\n' >"$work/expected.split"
+check "a header split before its last LF: curl's transfer is whole" [ "$fetched" -eq 0 ]
+check "it answers 200" [ "$(status)" = 200 ]
+check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(stat -c %s "$work/body")" ]
+check "its body is the text after the header, in text mode" cmp -s "$work/body" "$work/expected.split"
+stop_hosts
+
 # A function that wrote its header and then failed in the host: the error
 # page with status 500; the next request to a sound host is answered.
 start_host "$here/failing_host.orvik"

@@ -1,16 +1,19 @@
 // The ridge-regression parameter for a target residual, found on a fixed grid
-// of 90 values interpolated by a cubic spline, and that spline.
+// of 90 values, and the cubic spline of the shared numerics.
 #pragma once
 
 #include <cstdint>
 
 // lambda such that the squared residual of the ridge solution in the k kept
 // components, sum_j (beta_j lambda/(s_j^2 + lambda))^2, meets the target:
-// tabulated at 90 values from s_k^2 to s_1^2 evenly in logarithm (residuals
-// floored at 1e-20) and interpolated in (ln residual, ln lambda); a target
-// outside the table follows the tangent at the table's end there. 0 done;
-// 1 when work storage cannot be had, the spline fails, or s_1 and s_k are
-// not positive numbers (lambda is then 0).
+// the residual, which rises with lambda, is tabulated at 90 values from
+// s_k^2 to s_1^2 evenly in logarithm (residuals floored at 1e-20), and
+// lambda is solved for by bisection in ln lambda (to 1e-12 of it) between
+// the two table points that bracket the target, or beyond the table's end.
+// A target at or above the kept energy sum_j beta_j^2, which no lambda
+// reaches, gives lambda = infinity (the solution 0). 0 done; 1 when work
+// storage cannot be had or s_1 and s_k are not positive numbers (lambda is
+// then 0).
 int32_t ridge_parameter(double* s, int32_t k, double* beta, double target, double& lambda);
 
 // The interpolating cubic spline of y over x[lo ... hi] (ascending or

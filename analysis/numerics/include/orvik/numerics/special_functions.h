@@ -32,6 +32,13 @@ int32_t gcf(double& gammcf, double a, double x, double& gln);
 // P(a, x); a <= 0 or x < 0 prints "Invalid arguments in routine gammp".
 int32_t gammp(double a, double x, double& p);
 
+// ln P(a, x) and ln Q(a, x) = ln(1 - P(a, x)) to a double's precision, each
+// computed from its own series or fraction where it is small (so neither
+// underflows nor is 1 minus a number near 1). 0 done; 1 after gammp's
+// notice for a <= 0, x < 0 or either not a number, or after gser's or gcf's
+// when 100000 terms do not converge (a above about 10^8).
+int32_t log_gamma_tails(double a, double x, double& lnP, double& lnQ);
+
 // The chi-square value x with P(nu/2, x/2) = p, by Ridders' method on a
 // bracket [0, 5 nu] doubled until it holds the root; 0 when found (to about
 // 3e-6), 1 after a notice.
