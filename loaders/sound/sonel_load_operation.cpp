@@ -304,7 +304,7 @@ int32_t LoadSoundFile(const char* path, int32_t flags, const char* baseName) {
     }
     if (int32_t error = SetLoadVariables(path, 0, "")) return error;
     SoundFile file;
-    if (wioFileOpen(&file, path, 0) != 0) return kNotSoundFile;
+    if (int32_t error = wioFileOpen(&file, path, 0)) return error == kWioNoSuchFolder ? kNoSuchFolder : kNotSoundFile;
 
     Handle names = NewHandle(0);
     int32_t error = kOutOfMemory;
