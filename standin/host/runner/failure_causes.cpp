@@ -449,9 +449,10 @@ std::vector<std::string> OfferedFileLocations(Host& host, const std::string& sta
 }
 
 // The first bytes of the file a Windows path names, opened on its drive as
-// the plug-ins open it; nothing when it cannot be read.
+// the plug-ins open it; nothing when it cannot be read. Opened without
+// waiting, so that a pipe of that name is passed over rather than waited on.
 std::optional<std::string> FileHead(const std::string& windowsPath) {
-    const int fd = win32::OpenOnDrive(windowsPath, O_RDONLY);
+    const int fd = win32::OpenOnDrive(windowsPath, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info;
     std::string head(128, '\0');

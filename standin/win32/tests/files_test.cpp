@@ -671,14 +671,15 @@ TEST_F(DriveLinksTest, EveryFileRoutineTreatsALinkOutOfTheDriveAsANameOnNoDrive)
             SetLastError(0);
             errno = 0;
             EXPECT_FALSE(reach(name)) << routine << " " << name;
-            // fopen answers as the runtime does, the resolver with nothing.
+            // fopen answers as the runtime does, the opener of the other
+            // layers as the runtime does and as the file routines do, the
+            // resolver with nothing.
             if (std::string(routine).find("fopen") != std::string::npos ||
                 std::string(routine).find("opener") != std::string::npos) {
                 EXPECT_EQ(errno, ENOENT) << routine << " " << name;
             }
-            if (std::string(routine).find("fopen") != std::string::npos) {
-                EXPECT_EQ(errno, ENOENT) << routine << " " << name;
-            } else if (std::string(routine) != "the resolver of the other layers") {
+            if (std::string(routine).find("fopen") == std::string::npos &&
+                std::string(routine) != "the resolver of the other layers") {
                 EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND)) << routine << " " << name;
             }
             EXPECT_TRUE(OutsideAsItWas()) << routine << " " << name;
