@@ -240,13 +240,13 @@ bool ItemFormatMakesNumber(const BinaryFlags& flags) {
 }
 
 // Whether a wave's bytes on the line fit a block, and one the host can give
-// when they cannot go straight into (or out of) the wave's own data.
+// when they cannot go straight out of the wave's own data. A read always
+// takes a block: the wave changes only once all its bytes came.
 bool WaveBlockFits(bool reading, const BinaryFlags& flags, const BinaryWaveInfo& info) {
     const int64_t bytes = int64_t(flags.itemBytes) * info.values;
     if (bytes > std::numeric_limits<int32_t>::max()) return false;
-    const bool separate = reading ? info.size < flags.itemBytes
-                                  : !(flags.itemBytes == info.size && flags.format == info.format &&
-                                      !NeedsByteSwap(flags));
+    const bool separate = reading || !(flags.itemBytes == info.size && flags.format == info.format &&
+                                       !NeedsByteSwap(flags));
     return !separate || HostCanGiveBlock(bytes);
 }
 
@@ -287,21 +287,48 @@ int32_t ParseItems(int32_t transfer, const BinaryFlags& flags, BinaryLine* line,
     return 0;
 }
 
+// Exactly `count` bytes: a channel whose message ended early is read on for
+// the rest, and one that then brings nothing fails as a time-out does. A
+// read that fails gives back everything taken.
+int32_t ReadWhole(BinaryLine* line, char* bytes, int32_t count) {
+    int32_t taken = 0;
+    while (taken < count) {
+        int32_t got = 0;
+        int32_t error = line->Read(bytes + taken, count - taken, &got);
+        if (error == 0 && got <= 0) error = line->readTimeout;
+        if (error != 0) {
+            line->GiveBack(bytes, taken);
+            return error;
+        }
+        taken += got;
+    }
+    return 0;
+}
+
 // One item's bytes: up to `size`, ended early by a terminator (consumed, not
-// kept) when the flags have any; *length is the bytes kept. A message that
-// ends early keeps what came. A read that fails gives back what the item
-// took.
+// kept) when the flags have any; *length is the bytes kept. A string whose
+// message ends early keeps what came; a number is made of whole items
+// only, so its message is read on (ReadWhole). A read that fails gives back
+// what the item took.
 int32_t ReadItemBytes(BinaryLine* line, const BinaryFlags& flags, char* item, int32_t size, int32_t* length) {
     *length = 0;
-    if (flags.terminators[0] == 0) return line->Read(item, size, length);
+    if (flags.terminators[0] == 0) {
+        if (flags.stringMode) return line->Read(item, size, length);
+        *length = size;
+        return ReadWhole(line, item, size);
+    }
     while (*length < size) {
         char byte = 0;
         int32_t got = 0;
-        if (int32_t error = line->Read(&byte, 1, &got)) {
+        int32_t error = line->Read(&byte, 1, &got);
+        if (error == 0 && got == 0) {
+            if (flags.stringMode) break;
+            error = line->readTimeout;
+        }
+        if (error != 0) {
             line->GiveBack(item, *length);
             return error;
         }
-        if (got == 0) break;
         if (IsTerminatorChar(flags, uint8_t(byte))) break;
         item[(*length)++] = byte;
     }
@@ -315,7 +342,8 @@ int32_t ReadItems(const BinaryFlags& flags, BinaryLine* line, const std::vector<
     char* item = flags.itemBytes < kLocalItemSize ? local : large.Get(int64_t(flags.itemBytes) + 1);
     if (item == nullptr) return kHostOutOfMemory;
     for (const BinaryItem& target : items) {
-        // A number cut short has zeros where its missing bytes would be.
+        // A number a terminator cut short has zeros where its missing bytes
+        // would be.
         std::memset(item, 0, size_t(flags.itemBytes) + 1);
         int32_t length = 0;
         if (int32_t error = ReadItemBytes(line, flags, item, flags.itemBytes, &length)) return error;
@@ -345,18 +373,15 @@ int32_t WriteItems(const BinaryFlags& flags, BinaryLine* line, const std::vector
     return 0;
 }
 
-// The wave's values from the line's items: read in place when the items are
-// no wider than the values (and widened there), through `separate` when they
-// are wider.
+// The wave's values from the line's items, read whole into `separate` and
+// only then converted into the wave's values: a read that fails leaves the
+// wave as it was.
 int32_t ReadWave(const BinaryFlags& flags, BinaryLine* line, const BinaryWaveInfo& info, char* data,
                  BinaryScratchBlock* separate) {
     const int64_t bytes = int64_t(flags.itemBytes) * info.values;
-    char* raw = info.size >= flags.itemBytes ? data : separate->Get(bytes);
+    char* raw = separate->Get(bytes);
     if (raw == nullptr || bytes > std::numeric_limits<int32_t>::max()) return kHostOutOfMemory;
-    int32_t got = 0;
-    if (int32_t error = line->Read(raw, int32_t(bytes), &got)) return error;
-    // A message that ended early leaves the rest as zeros.
-    if (got < bytes) std::memset(raw + got, 0, size_t(bytes - got));
+    if (int32_t error = ReadWhole(line, raw, int32_t(bytes))) return error;
     if (NeedsByteSwap(flags)) ReverseItemBytes(raw, flags.itemBytes, info.values);
     if (ConvertNumbers(raw, data, info.values, flags.itemBytes, flags.format, info.size, info.format) == 1)
         return line->badItemSize;
@@ -381,8 +406,8 @@ int32_t MoveWaves(bool reading, const BinaryFlags& flags, BinaryLine* line, cons
         const int32_t error = reading ? ReadWave(flags, line, item.info, data, &scratch)
                                       : WriteWave(flags, line, item.info, data, &scratch);
         HSetState(item.wave, state);
-        if (reading) MarkWaveModified(item.wave);
         if (error) return error;
+        if (reading) MarkWaveModified(item.wave);
         ++*done;
     }
     return 0;

@@ -36,12 +36,12 @@ void SetXScaling(int32_t channel, double delta, const double* offset) {
 // A start that fails undoes the settings it made, which the driver keeps
 // until it is told otherwise: a scan after it would run double-buffered,
 // without end, or wait for a stop trigger. A setting the driver refuses to
-// undo is undone again by the stop of the next set-up.
+// undo is undone again by the stop of the board's next set-up.
 void UndoDoubleBuffering(int16_t slot) {
-    if (DAQ_DB_Config(slot, 0) != 0) Scan.Unstopped = slot;
+    if (DAQ_DB_Config(slot, 0) != 0) NoteSettingsLeftOn(slot);
 }
 void UndoStopTrigger(int16_t slot) {
-    if (DAQ_StopTrigger_Config(slot, 0, kStopTriggerOffSamples) != 0) Scan.Unstopped = slot;
+    if (DAQ_StopTrigger_Config(slot, 0, kStopTriggerOffSamples) != 0) NoteSettingsLeftOn(slot);
 }
 
 // The channel the driver is given for a one-channel acquisition: the

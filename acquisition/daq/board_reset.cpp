@@ -28,8 +28,13 @@ constexpr int16_t kDemoDeviceType = -2;
 
 }  // namespace
 
-int32_t ResetBoard(int16_t slot) {
+int32_t ResetBoard(int16_t slot, int32_t& status) {
+    status = 0;
     int16_t deviceType = kDemoDeviceType;
+    auto driverFailed = [&](int16_t driverStatus) {
+        status = driverStatus;
+        return kErrDriver;
+    };
     if (DemoMode == 0) {
         // Slot 0 resets nothing: the stored configuration is replayed at the
         // next idle message instead, with its errors recorded.
@@ -40,24 +45,24 @@ int32_t ResetBoard(int16_t slot) {
         // A driver that cannot tell its version has failed, which is not the
         // same as an old driver: its status is the reset's failure.
         uint32_t version = 0;
-        if (int16_t status = Get_Driver_Version(&version)) return status;
+        if (int16_t s = Get_Driver_Version(&version)) return driverFailed(s);
         if ((version & 0xFFFF) < kOldestDriverVersion) {
             ShowMessageBoxOk("Acqor Initialization Error",
                              "The National Instruments NI-DAQ driver installed on your computer is an old "
                              "version no longer supported by Acqor Tools");
             return kErrDriverTooOld;
         }
-        // A reset stops the generator of its own board: the group is cleared
-        // before its buffer goes. A clear the driver refuses fails the reset,
-        // and the buffer stays for the next stop. A generator that plays on
-        // another board plays on from its buffer and stays that board's, to
-        // be stopped there.
-        if (GeneratorHeldBy(slot))
-            if (int32_t status = StopWaveformGeneration(slot)) return status;
-        if (int16_t status = Init_Board(slot, &deviceType)) return status;
     }
+    // A reset stops the generator of its own board: the group is cleared
+    // before its buffer goes, in demo mode too when the driver plays it. A
+    // clear the driver refuses fails the reset, and the buffer stays for the
+    // next stop. A generator that plays on another board plays on from its
+    // buffer and stays that board's, to be stopped there.
+    if (GeneratorHeldBy(slot))
+        if (int32_t s = StopWaveformGeneration(slot)) return driverFailed(int16_t(s));
+    if (DemoMode == 0)
+        if (int16_t s = Init_Board(slot, &deviceType)) return driverFailed(s);
     WriteResetDefaults(Board, slot, deviceType);
-    if (DemoMode != 0 && GeneratorHeldBy(slot)) StopWaveformGeneration(slot);
     if (Waveform.running == 0 && Waveform.outputBuffer == nullptr) {
         Waveform.slot = slot;
         Waveform.timebase = 0;
@@ -78,11 +83,13 @@ int32_t fAcqor_BoardReset(FunctionParams& params) {
     int64_t whole = 0;
     const bool fits = WholeWithin(params.Number(0), INT16_MIN, INT16_MAX, whole);
     const int16_t slot = int16_t(whole);
-    const int32_t failure = fits ? ResetBoard(slot) : kErrBadValue;
+    int32_t status = 0;
+    const int32_t failure = fits ? ResetBoard(slot, status) : kErrBadValue;
     if (failure == 0) return 0;
     params.SetResult(kErrDriver);
-    if (failure < 0) SetAcqorError(kErrDriver, failure);
-    else SetAcqorError(failure, 0);
+    // A driver's warning is recorded as its errors are: 10009 with the
+    // status, whose text names it.
+    SetAcqorError(failure, status);
     HistoryPrint("***** Acqor: Board Reset failed *****\r");
     return kErrDriver;
 }

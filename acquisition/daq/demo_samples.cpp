@@ -1,7 +1,7 @@
 #include "demo_samples.h"
 
 #include "acqor_common.h"
-#include "board_description.h"
+#include "scan_state.h"
 
 #include <cmath>
 
@@ -19,11 +19,11 @@ double DemoWaveform(int32_t channel, double time) {
     return (std::sin(c) + std::sin(b) * std::sin(a)) * 1023;
 }
 
-int16_t DemoSampleCode(int32_t channel) {
+int16_t DemoSampleCode(int32_t channel, bool unipolar, int32_t resolution) {
     double x = DemoWaveform(channel, DemoTime);
-    if (Board.AI_Unipolar != 0) x += 2048;
+    if (unipolar) x += 2048;
     const int16_t s = TruncToInt16(x);
-    return TruncToInt16(double(s) * std::ldexp(1.0, Board.AI_NBitsResolution - 12));
+    return TruncToInt16(double(s) * std::ldexp(1.0, resolution - 12));
 }
 
 void AdvanceDemoTime() {
@@ -38,7 +38,7 @@ void GenerateDemoSamples(int16_t* destination, int32_t channels, int32_t samples
             AdvanceDemoTime();
             i = 0;
         }
-        destination[n] = DemoSampleCode(i);
+        destination[n] = DemoSampleCode(i, Scan.Codes.Unipolar, Scan.Codes.Resolution);
         ++i;
     }
 }

@@ -13,15 +13,17 @@ extern double DemoTime;
 // (sin(79 k t) + sin(113 k t) x sin(13 k t)) x 1023 with k = channel / 2 + 1.
 double DemoWaveform(int32_t channel, double time);
 
-// The channel's code at the demo time, on the configured board's polarity
-// and resolution.
-int16_t DemoSampleCode(int32_t channel);
+// The channel's code at the demo time, on a converter of that polarity and
+// resolution.
+int16_t DemoSampleCode(int32_t channel, bool unipolar, int32_t resolution);
 
 // One step of 1 ms; past 1 000 000 s the time starts again at 0.
 void AdvanceDemoTime();
 
 // n codes of c interleaved channels, the time advancing once per scan after
-// the first.
+// the first, on the polarity and resolution of the board the acquisition
+// was set up on (Scan.Codes): a board reset and configured while it runs
+// changes none of its codes.
 void GenerateDemoSamples(int16_t* destination, int32_t channels, int32_t samples);
 
 }  // namespace acqor

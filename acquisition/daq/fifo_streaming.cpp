@@ -475,7 +475,7 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
         params.DisposeTexts();
         return FailCall(params, kErrScanning, 1);
     }
-    if (int32_t status = EndLeftOverAcquisition()) {
+    if (int32_t status = EndLeftOverAcquisition(slot)) {
         params.DisposeTexts();
         return FailCall(params, kErrDriver, 1, status);
     }
@@ -488,6 +488,13 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
         params.DisposeTexts();
         return FailCall(params, kErrBadValue, 1);
     }
+    // From here on a refusal ends what the call has set up: the channels
+    // of a stream refused are no later set-up's.
+    auto refuse = [&](int32_t code) {
+        FailCall(params, code, 1);
+        AbandonSetUp();
+        return 0;
+    };
     ResetScanTables(slot, gain);
     Scan.DoMIO = Board.AI_GainPerChan;
 
@@ -495,19 +502,19 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
     if (TakeScanText(params.Text(2), text) != 0) {
         DisposeHandle(params.Text(5));
         DisposeHandle(params.Text(6));
-        return FailCall(params, kErrSpecTooLong, 1);
+        return refuse(kErrSpecTooLong);
     }
     if (int32_t err = TakeCommand(params.Text(5), Scan.ErrorCommand)) {
         DisposeHandle(params.Text(6));
-        return FailCall(params, err, 1);
+        return refuse(err);
     }
-    if (int32_t err = TakeCommand(params.Text(6), Scan.ThirdCommand)) return FailCall(params, err, 1);
+    if (int32_t err = TakeCommand(params.Text(6), Scan.ThirdCommand)) return refuse(err);
 
     Handle fifo = nullptr;
-    if (int32_t err = ParseFifoSpec(text, fifo)) return FailCall(params, err, 1);
+    if (int32_t err = ParseFifoSpec(text, fifo)) return refuse(err);
 
     const double scans = params.Number(3);
-    if (!(scans >= 1 && scans <= 2147483647.0)) return FailCall(params, kErrBadValue, 1);
+    if (!(scans >= 1 && scans <= 2147483647.0)) return refuse(kErrBadValue);
     Scan.ScansPerTransfer = int32_t(scans);
     const int32_t entries = Field<int32_t>(Description(fifo), record::kChannelCount);
     if (entries == 1) {
@@ -526,11 +533,11 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
     // The 16-bit buffer of one transfer, and the transfer's bytes in the
     // FIFO's own types, must both fit the FIFO.
     if (2 * samples > int64_t(dataSize) || FifoBytesPerTransfer(fifo) > int64_t(dataSize))
-        return FailCall(params, kErrFifoTooSmall, 1);
+        return refuse(kErrFifoTooSmall);
     Scan.SamplesPerTransfer = int32_t(samples);
     Scan.BytesPerTransfer = int32_t(2 * samples);
     Scan.AcquisitionBuffer = NewHandle(Size(Scan.BytesPerTransfer));
-    if (Scan.AcquisitionBuffer == nullptr) return FailCall(params, kErrMemory, 1);
+    if (Scan.AcquisitionBuffer == nullptr) return refuse(kErrMemory);
     Scan.FifoHandle = fifo;
     Scan.ScanInterval = Field<double>(Description(fifo), record::kInterval);
 

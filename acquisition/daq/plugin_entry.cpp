@@ -27,6 +27,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace acqor {
 
@@ -56,12 +57,15 @@ void ClearPluginState() {
 
 // Waveform generation and scanning, each stopped on its own board; a stop
 // the driver refused before (a generator's buffer it may still play from,
-// an acquisition it did not let go of) is tried again.
+// an acquisition it did not let go of, settings it kept on a board) is
+// tried again.
 void StopBackgroundActivity() {
     int16_t generator = 0;
     if (HeldGenerator(generator)) StopWaveformGeneration(generator);
     int32_t acquisition = 0;
     if (HeldAcquisition(acquisition)) StopAcquisition(acquisition);
+    const std::vector<int16_t> settingsLeftOn = Scan.SettingsLeftOn;
+    for (int16_t slot : settingsLeftOn) StopAcquisition(slot);
 }
 
 void OnNewExperiment() {

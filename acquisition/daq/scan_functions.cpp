@@ -196,13 +196,6 @@ void ReleaseListedWaves() {
         if (ListedWave(entry) != nullptr) entry.wave = nullptr;
 }
 
-void DisposeAcquisitionBuffer() {
-    if (Scan.AcquisitionBuffer == nullptr) return;
-    HUnlock(Scan.AcquisitionBuffer);
-    DisposeHandle(Scan.AcquisitionBuffer);
-    Scan.AcquisitionBuffer = nullptr;
-}
-
 // What the functions that set a scan up share, up to the parse: the scan
 // text taken over, the tables reset, the slot compared, the gain and the
 // flags (parameter `flagsParam`) read, the command texts (from parameter
@@ -224,41 +217,38 @@ bool SetUpScan(FunctionParams& params, int textParam, int flagsParam, int comman
         Fail(params, kErrScanning, 0, 1);
         return false;
     }
-    if (int32_t status = EndLeftOverAcquisition()) {
+    if (int32_t status = EndLeftOverAcquisition(slot)) {
         params.DisposeTexts();
         Fail(params, kErrDriver, status, 1);
         return false;
     }
+    // From here on a refusal ends what the call has set up.
+    auto refuse = [&](int32_t code) {
+        Fail(params, code, 0, 1);
+        AbandonSetUp();
+        return false;
+    };
     Scan.Device = slot;
     Scan.DoMIO = Board.AI_GainPerChan;
     char text[kScanTextBufferSize];
     if (order == SetupOrder::ResetFirst) ResetScanTables(slot, gain);
     if (int32_t err = TakeScanText(params.Text(textParam), text)) {
         if (commands >= 0) DisposeTextsFrom(params, commands);
-        Fail(params, err, 0, 1);
-        return false;
+        return refuse(err);
     }
     if (order == SetupOrder::TextFirst) ResetScanTables(slot, gain);
     if (!IsConfiguredSlot(params.Number(0))) {
         if (commands >= 0) DisposeTextsFrom(params, commands);
-        Fail(params, kErrWrongSlot, 0, 1);
-        return false;
+        return refuse(kErrWrongSlot);
     }
     if (!numbers.Fit()) {
         if (commands >= 0) DisposeTextsFrom(params, commands);
-        Fail(params, kErrBadValue, 0, 1);
-        return false;
+        return refuse(kErrBadValue);
     }
     if (commands >= 0) {
-        if (int32_t err = TakeCommandTexts(params, commands)) {
-            Fail(params, err, 0, 1);
-            return false;
-        }
+        if (int32_t err = TakeCommandTexts(params, commands)) return refuse(err);
     }
-    if (int32_t err = ParseAndAssign(text, options, entries, anyLength)) {
-        Fail(params, err, 0, 1);
-        return false;
-    }
+    if (int32_t err = ParseAndAssign(text, options, entries, anyLength)) return refuse(err);
     return true;
 }
 
@@ -276,8 +266,9 @@ int32_t fAcqor_ScanWaves(FunctionParams& params) {
     int32_t status = 0;
     if (int32_t err = StartSingleBufferScan(int16_t(Scan.Device), status, StartTrigger(flags),
                                             ConversionCode(flags, true), Scan.DoMIO)) {
-        DisposeAcquisitionBuffer();
-        return Fail(params, err, status, 1);
+        Fail(params, err, status, 1);
+        AbandonSetUp();
+        return 0;
     }
 
     const int16_t slot = int16_t(Scan.Device);
@@ -323,8 +314,9 @@ int32_t fAcqor_ScanAsyncStart(FunctionParams& params) {
     int32_t status = 0;
     if (int32_t err = StartSingleBufferScan(int16_t(Scan.Device), status, StartTrigger(flags),
                                             ConversionCode(flags, true), Scan.DoMIO)) {
-        DisposeAcquisitionBuffer();
-        return Fail(params, err, status, 1);
+        Fail(params, err, status, 1);
+        AbandonSetUp();
+        return 0;
     }
     Scan.Scanning = 1;
     Scan.AsyncMode = 1;
@@ -481,13 +473,19 @@ int32_t fAcqor_ScanWavesRepeat(FunctionParams& params) {
     int32_t multiple = Scan.ScanPoints > 0 ? (kFillSamples / Scan.ScanPoints) * Scan.NumChans : 0;
     multiple = std::max(multiple, kMinimumFillMultiple);
     const int64_t bufferCount = perFill * multiple;
-    if (perFill <= 0 || bufferCount > int64_t(UINT32_MAX)) return Fail(params, kErrMemory, 0, 1);
+    if (perFill <= 0 || bufferCount > int64_t(UINT32_MAX)) {
+        Fail(params, kErrMemory, 0, 1);
+        AbandonSetUp();
+        return 0;
+    }
     int32_t status = 0;
     if (int32_t err = StartDoubleBufferScan(int16_t(Scan.Device), status, uint32_t(bufferCount),
                                             StartTrigger(flags), ConversionCode(flags, false),
                                             (flags & kFlagExternalGate) != 0 ? 1 : 0, Scan.DoMIO)) {
-        DisposeAcquisitionBuffer();
-        return Fail(params, err, status, 1);
+        // The driver's buffer of a start it refused goes too.
+        Fail(params, err, status, 1);
+        AbandonSetUp();
+        return 0;
     }
     Scan.AcquisitionBuffer = NewHandle(Size(perFill) * 2);
     if (Scan.AcquisitionBuffer == nullptr) {
@@ -633,7 +631,9 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     const double index = params.Number(2);
     if (std::isnan(index)) {
         ReleaseListedWaves();
-        return Fail(params, kErrBadValue, 0, 1);
+        Fail(params, kErrBadValue, 0, 1);
+        AbandonSetUp();
+        return 0;
     }
     const int32_t channels = std::clamp<int32_t>(Board.analogInputChannels, 1, kScanTableSize);
 
@@ -643,7 +643,9 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     Handle block = NewHandle(Size(samples) * 2);
     if (block == nullptr) {
         ReleaseListedWaves();
-        return Fail(params, kErrMemory, 0, 1);
+        Fail(params, kErrMemory, 0, 1);
+        AbandonSetUp();
+        return 0;
     }
     std::memset(*block, 0, size_t(samples) * 2);
     LockHandleHigh(block);
@@ -703,10 +705,14 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
         Scan.AcquisitionBuffer = block;
         Scan.Unstopped = slot;
         Scan.DriverHolds = 1;
+        AbandonSetUp();
         return 0;
     }
     HUnlock(block);
     DisposeHandle(block);
+    // Nothing of the single scan runs on: its channels and options are no
+    // later call's.
+    AbandonSetUp();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <nidaq_driver.h>
 #include <orvik/request_catalogue.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace acqor {
@@ -28,15 +29,28 @@ bool HeldAcquisition(int32_t& board) {
            Scan.DriverBuffer != nullptr;
 }
 
-int32_t EndLeftOverAcquisition() {
-    if (Scan.Scanning != 0) return 0;
-    if (Scan.Unstopped != 0) return StopAcquisition(Scan.Unstopped);
-    if (Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr) return StopAcquisition(Scan.Device);
-    return 0;
+void NoteSettingsLeftOn(int16_t slot) {
+    if (std::find(Scan.SettingsLeftOn.begin(), Scan.SettingsLeftOn.end(), slot) == Scan.SettingsLeftOn.end())
+        Scan.SettingsLeftOn.push_back(slot);
 }
 
-void ResetScanTables(int32_t slot, int32_t gain) {
+namespace {
+
+void ForgetSettingsLeftOn(int32_t slot) {
+    auto& left = Scan.SettingsLeftOn;
+    left.erase(std::remove(left.begin(), left.end(), int16_t(slot)), left.end());
+}
+
+bool HasSettingsLeftOn(int16_t slot) {
+    return std::find(Scan.SettingsLeftOn.begin(), Scan.SettingsLeftOn.end(), slot) != Scan.SettingsLeftOn.end();
+}
+
+// The set-up of an acquisition back to none: counts, clocks, options,
+// channel assignment, FIFO and command texts. The table's waves stay.
+void ClearSetUp() {
     Scan.NumChans = 0;
+    Scan.DoingOneChan = 0;
+    Scan.WhichChan = 0;
     Scan.ScanCount = 0;
     Scan.ScanPoints = 0;
     Scan.ScanTimebase = 0;
@@ -53,14 +67,60 @@ void ResetScanTables(int32_t slot, int32_t gain) {
     DisposeBlock(Scan.CompletionCommand);
     DisposeBlock(Scan.ErrorCommand);
     DisposeBlock(Scan.ThirdCommand);
+}
+
+}  // namespace
+
+int32_t EndLeftOverAcquisition(int16_t slot) {
+    if (Scan.Scanning != 0) return 0;
+    int32_t board = 0;
+    if (HeldAcquisition(board)) {
+        const int32_t status = StopAcquisition(board);
+        int32_t still = 0;
+        // An acquisition the driver still runs, or settings it keeps on the
+        // board the set-up is for, fail the set-up; settings kept on
+        // another board wait for that board's own next set-up.
+        if (HeldAcquisition(still) || (board == slot && status != 0)) return status;
+    }
+    if (HasSettingsLeftOn(slot)) return StopAcquisition(slot);
+    return 0;
+}
+
+void ResetScanTables(int32_t slot, int32_t gain) {
+    ClearSetUp();
     Scan.Gain = gain;
     Scan.Device = slot;
     TakeScanBoardSettings();
 }
 
+void AbandonSetUp() {
+    if (Scan.Scanning != 0) return;
+    // Buffers the driver was never given, or that the failed start's own
+    // stop has let go of; a board whose stop the driver refused keeps them.
+    if (Scan.Unstopped == 0) {
+        if (Scan.AcquisitionBuffer != nullptr) HUnlock(Scan.AcquisitionBuffer);
+        DisposeBlock(Scan.AcquisitionBuffer);
+        if (Scan.DriverBuffer != nullptr) DisposePtr(Scan.DriverBuffer);
+        Scan.DriverBuffer = nullptr;
+        Scan.DriverHolds = 0;
+    }
+    ClearSetUp();
+    Scan.RepeatMonitorMode = 0;
+    Scan.FifoOneTransferPerIdle = 0;
+    Scan.ManualCheck = 0;
+    Scan.FifoHandle = nullptr;
+    Scan.FifoName[0] = '\0';
+    Scan.FifoChannelCount = 0;
+    Scan.ScansPerTransfer = 0;
+    Scan.SamplesPerTransfer = 0;
+    Scan.BytesPerTransfer = 0;
+}
+
 void TakeScanBoardSettings() {
     Scan.Codes.InputFactor = Board.InputFactor;
     Scan.Codes.UnsignedCodes = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+    Scan.Codes.Unipolar = Board.AI_Unipolar != 0;
+    Scan.Codes.Resolution = Board.AI_NBitsResolution;
     Scan.Codes.ESeries = Board.ESeries != 0;
     Scan.Codes.PairedInputs = Board.AI_SingleEnded == 0 && Board.intervalCounters != 0;
 }
@@ -71,10 +131,13 @@ int32_t StopAcquisition(int32_t slot) {
     // is one the board may still run.
     const int32_t owner = Scan.Unstopped != 0 ? Scan.Unstopped : Scan.Device;
     const bool buffers = Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr;
-    const bool running = Scan.Scanning != 0 || buffers || (Scan.Unstopped != 0 && Scan.Unstopped == slot);
+    const bool held = Scan.Scanning != 0 || buffers || Scan.Unstopped != 0;
     int32_t stopStatus = 0, bufferingStatus = 0, stopTriggerStatus = 0;
-    const bool driverStop = DemoMode == 0 || Scan.DriverHolds != 0;
-    if (slot != 0 && driverStop) {
+    // The driver is told whenever it was given something, also when demo
+    // mode was switched on since.
+    const bool driverStop = DemoMode == 0 || Scan.DriverHolds != 0 || Scan.Unstopped != 0;
+    const bool told = slot != 0 && driverStop;
+    if (told) {
         const int16_t device = int16_t(slot);
         stopStatus = Clear_Acquisition(device);
         Clear_Conversions(device);
@@ -84,9 +147,8 @@ int32_t StopAcquisition(int32_t slot) {
     if (stopStatus == kStatusNoTransferInProgress) stopStatus = 0;
     if (bufferingStatus == kStatusNoTransferInProgress) bufferingStatus = 0;
     // A board the driver did not stop may still write into its buffers:
-    // they stay where they are until a stop of that board succeeds, and so
-    // does a board left double-buffered.
-    const bool ownStop = driverStop && slot != 0 && slot == owner;
+    // they stay where they are until a stop of that board succeeds.
+    const bool ownStop = told && slot == owner;
     const bool released = !driverStop || !buffers || owner == 0 || (ownStop && stopStatus == 0);
     if (released) {
         Scan.DriverHolds = 0;
@@ -95,23 +157,24 @@ int32_t StopAcquisition(int32_t slot) {
         if (Scan.DriverBuffer != nullptr) DisposePtr(Scan.DriverBuffer);
         Scan.DriverBuffer = nullptr;
     }
-    // A stop trigger the driver kept is not reported either, but the next
-    // set-up stops again first: a scan whose text has no PRETRIGGER must not
-    // wait for a stop trigger.
-    if (ownStop)
-        Scan.Unstopped = running && (stopStatus != 0 || bufferingStatus != 0 || stopTriggerStatus != 0) ? slot : 0;
-    else if (!released) Scan.Unstopped = owner;
+    if (!released) Scan.Unstopped = owner;
+    else if (ownStop) Scan.Unstopped = held && stopStatus != 0 ? slot : 0;
+    // Double buffering or a stop trigger the driver kept is no acquisition
+    // of the plug-in's (and a stop trigger left on is not reported), but the
+    // board's next set-up turns them off first: a scan whose text has no
+    // PRETRIGGER must not wait for a stop trigger.
+    if (told) {
+        if (bufferingStatus != 0 || stopTriggerStatus != 0) NoteSettingsLeftOn(int16_t(slot));
+        else ForgetSettingsLeftOn(slot);
+    }
     ResetScanTables(0, 0);
     Scan.Scanning = 0;
-    Scan.DoingOneChan = 0;
-    Scan.WhichChan = 0;
     Scan.RepeatMode = 0;
     Scan.AsyncMode = 0;
     Scan.ScansTransferred = 0;
     Scan.SamplesConsumed = 0;
     Scan.OneReading = 0;
     Scan.ManualCheck = 0;
-    Scan.PretriggerScans = 0;
     for (ScanWaveEntry& entry : Scan.ScanWaveTable) entry.wave = nullptr;
     Scan.FifoMode = 0;
     Scan.FifoChannelCount = 0;

@@ -6,6 +6,7 @@
 #include <orvik_host.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace acqor {
 
@@ -31,6 +32,8 @@ struct ScanWaveEntry {
 struct ScanBoardSettings {
     double InputFactor = 0;    // volts per code at gain 1
     bool UnsignedCodes = false;  // a unipolar 16-bit converter: codes 0 to 65535
+    bool Unipolar = false;
+    int16_t Resolution = 0;  // bits of the converter
     bool ESeries = false;
     bool PairedInputs = false;  // differential inputs with interval counters
 };
@@ -78,11 +81,16 @@ struct ScanState {
     // as the text gave it: the start refuses what the driver cannot count.
     double PretriggerScans = 0;
     // The slot of an acquisition the driver has not let go of: a stop whose
-    // Clear_Acquisition, DAQ_DB_Config(0) or DAQ_StopTrigger_Config(0) it
-    // refused, or a failed start whose settings it refused to undo. The
-    // buffers the board may still write stay until a later stop succeeds;
-    // 0 when none.
+    // Clear_Acquisition it refused. The buffers the board may still write
+    // stay until a later stop succeeds; 0 when none.
     int32_t Unstopped = 0;
+    // Boards that run nothing but were left double-buffered or with a stop
+    // trigger: a stop whose DAQ_DB_Config(0) or DAQ_StopTrigger_Config(0)
+    // the driver refused, or a failed start whose settings it refused to
+    // undo. Only the board's own next acquisition would run under them: its
+    // set-up turns them off first. No acquisition of the plug-in's, so no
+    // stop, check or reset names such a board for it.
+    std::vector<int16_t> SettingsLeftOn;
     // The buffers were handed to the driver (a start outside demo mode):
     // only the driver's stop lets them go, also when demo mode was switched
     // on since.
@@ -116,10 +124,22 @@ void UnmarkFedFifo();
 // An acquisition that ended on a driver error without a stop (a background
 // scan keeps its buffer, and the driver its hold on it, until then), or
 // whose stop the driver refused, is stopped before a new set-up takes
-// anything, so that no buffer is lost and the board scans single-buffered
-// again. 0, or the status of the driver that still refuses the stop (the
-// set-up then fails).
-int32_t EndLeftOverAcquisition();
+// anything, so that no buffer is lost; and settings left on the board in
+// the slot, which the set-up is for, are turned off, so that it scans
+// single-buffered and without a stop trigger again. 0, or the status of the
+// driver that still refuses the stop (the set-up then fails).
+int32_t EndLeftOverAcquisition(int16_t slot);
+
+// Notes that the driver refused to turn double buffering or the stop
+// trigger off on the board in the slot.
+void NoteSettingsLeftOn(int16_t slot);
+
+// Ends a set-up that failed before its acquisition ran: nothing of it is
+// recorded as running or set up (channels, one-channel mode, FIFO, command
+// texts, buffers the driver was not given or has let go of), so that no
+// later call of any board reads it. The waves its text named stay held
+// until the next stop, as a parse that fails part-way leaves them.
+void AbandonSetUp();
 
 // Whether the scan state holds an acquisition: one that runs (a scan,
 // repeated fill, FIFO stream or triggered reading), or one whose buffers or

@@ -45,8 +45,7 @@ int32_t Fail(FunctionParams& params, int32_t code, int32_t status, double result
 
 // A demo code as the board's scans read it: unsigned on unipolar 16-bit
 // inputs, whose codes above 32767 would otherwise read as negative volts.
-double DemoCodeValue(int16_t code) {
-    const bool unsignedCodes = Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16;
+double DemoCodeValue(int16_t code, bool unsignedCodes) {
     return unsignedCodes ? double(uint16_t(code)) : double(code);
 }
 
@@ -145,9 +144,9 @@ int32_t fAcqor_ReadChan(FunctionParams& params) {
     const int16_t gain = numbers.Gain(2);
     if (!numbers.Fit()) return Fail(params, kErrBadValue, 0, kNaN);
     if (DemoMode != 0) {
-        const int16_t reading = DemoSampleCode(channel);
+        const int16_t reading = DemoSampleCode(channel, Board.AI_Unipolar != 0, Board.AI_NBitsResolution);
         AdvanceDemoTime();
-        params.SetResult(DemoCodeValue(reading) / 2049.0);
+        params.SetResult(DemoCodeValue(reading, Board.AI_Unipolar != 0 && Board.AI_NBitsResolution == 16) / 2049.0);
         return 0;
     }
     int16_t reading = 0;
@@ -193,13 +192,14 @@ int32_t fAcqor_ReadTrig(FunctionParams& params) {
     if (Scan.Scanning != 0) return Fail(params, kErrScanning, 0, 1);
     // An acquisition the driver has not let go of is stopped first, as the
     // scan functions do: the reading is then the one acquisition held.
-    if (int32_t status = EndLeftOverAcquisition()) return Fail(params, kErrDriver, status, 1);
+    if (int32_t status = EndLeftOverAcquisition(slot)) return Fail(params, kErrDriver, status, 1);
     if (DemoMode == 0) {
         if (int16_t status = Arm_Conversion(slot, channel, gain)) return Fail(params, kErrDriver, status, 1);
         Clear_Conversions(slot);
     }
     Scan.Scanning = 1;
     Scan.Device = slot;
+    TakeScanBoardSettings();
     Scan.OneReading = 1;
     Scan.TriggerSlot = slot;
     Scan.TriggerChannel = channel;
@@ -222,7 +222,8 @@ int32_t fAcqor_ReadCheck(FunctionParams& params) {
     int16_t done = 0, reading = 0;
     if (DemoMode != 0) {
         done = 1;
-        reading = DemoSampleCode(0);
+        // As the board was set up when the reading was armed.
+        reading = DemoSampleCode(0, Scan.Codes.Unipolar, Scan.Codes.Resolution);
         AdvanceDemoTime();
     } else if (int16_t status = Check_Conversion(slot, &done, &reading)) {
         SetAcqorError(kErrDriver, status);
@@ -234,7 +235,7 @@ int32_t fAcqor_ReadCheck(FunctionParams& params) {
         return 0;
     }
     if (DemoMode != 0) {
-        params.SetResult(DemoCodeValue(reading) * 0.00241 / GainValue(Scan.TriggerGain));
+        params.SetResult(DemoCodeValue(reading, Scan.Codes.UnsignedCodes) * 0.00241 / GainValue(Scan.TriggerGain));
     } else {
         double volts = 0;
         if (int16_t status =

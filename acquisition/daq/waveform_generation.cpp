@@ -100,7 +100,12 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
             params.DisposeTexts();
             return DriverFailed(params, status, 1);
         }
-        if (done != 0) StopWaveformGeneration(Waveform.slot);
+        // A clear the driver refuses leaves the pass where it is.
+        if (done != 0)
+            if (const int32_t cleared = StopWaveformGeneration(Waveform.slot)) {
+                params.DisposeTexts();
+                return DriverFailed(params, int16_t(cleared), 1);
+            }
     }
     if (Waveform.running != 0) {
         params.DisposeTexts();

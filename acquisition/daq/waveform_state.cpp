@@ -34,12 +34,12 @@ int32_t StopWaveformGeneration(int16_t slot) {
     }
     if (slot != Waveform.slot) return status;
     // The board plays from the buffer until the driver clears the group: a
-    // clear it refuses keeps the buffer for the next stop.
-    if (status == 0) {
-        if (Waveform.outputBuffer != nullptr) DisposeHandle(Waveform.outputBuffer);
-        Waveform.outputBuffer = nullptr;
-        Waveform.driverHolds = 0;
-    }
+    // clear it refuses changes nothing, and the generator stays recorded as
+    // the driver has it (playing, or loaded), for the next stop.
+    if (status != 0) return status;
+    if (Waveform.outputBuffer != nullptr) DisposeHandle(Waveform.outputBuffer);
+    Waveform.outputBuffer = nullptr;
+    Waveform.driverHolds = 0;
     for (int16_t& channel : Waveform.channelList) {
         if (channel >= 0 && channel < kWaveformChannelCount) Waveform.WaveformWaveTable[channel].wave = nullptr;
         channel = -1;

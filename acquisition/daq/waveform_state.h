@@ -50,9 +50,10 @@ inline bool GeneratorHeldBy(int32_t slot) {
 
 // Clears the waveform group of the board in the slot in the driver (outside
 // demo mode) and answers the driver's status. The generator's buffer and
-// waves are released only when it is the generator's board and the driver
-// cleared its group: the board plays from the buffer until then, and a
-// generator on another board plays on, to be stopped there.
+// waves are released, and it no longer runs, only when it is the
+// generator's board and the driver cleared its group: the board plays from
+// the buffer until then (the generator stays as it was), and a generator on
+// another board plays on, to be stopped there.
 int32_t StopWaveformGeneration(int16_t slot);
 
 }  // namespace acqor

@@ -39,6 +39,7 @@ void CleanUp() {
     s.inputBuffer = nullptr;
     s.bufferCapacity = 0;
     s.buffered = 0;
+    s.putAside.clear();
     ReleaseDriver();
 }
 

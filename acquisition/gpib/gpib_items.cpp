@@ -112,6 +112,25 @@ int32_t GiveBackToBuffer(const char* characters, int32_t count) {
     return 0;
 }
 
+void FollowBufferOwner() {
+    BusmoState& s = State();
+    const int32_t owner = s.testMode != 0 ? kLoopBack : s.device;
+    if (owner == s.bufferOwner) return;
+    if (s.bufferOwner != kLoopBack && s.bufferOwner != kNone && s.buffered > 0)
+        s.putAside[s.bufferOwner].assign(s.inputBuffer, size_t(s.buffered));
+    s.buffered = 0;
+    s.bufferOwner = owner;
+    const auto kept = s.putAside.find(owner);
+    if (kept == s.putAside.end()) return;
+    // A buffer that cannot grow for them keeps them aside for later.
+    if (GiveBackToBuffer(kept->second.data(), int32_t(kept->second.size())) == 0) s.putAside.erase(kept);
+}
+
+void DropEveryDevicesCharacters() {
+    State().buffered = 0;
+    State().putAside.clear();
+}
+
 int32_t WriteDeviceBytes(const char* bytes, int32_t count) {
     BusmoState& s = State();
     if (s.testMode != 0) {

@@ -19,6 +19,12 @@ int32_t ReadDeviceBytes(char* destination, int32_t count, int32_t* got);
 // Characters put back in front of the input buffer, to be read first; the
 // buffer grows for them (1 when it cannot).
 int32_t GiveBackToBuffer(const char* characters, int32_t count);
+// After the device or test mode changed: the input buffer's characters are
+// put aside for the device they came from, and those the newly chosen
+// device left, if any, are brought back.
+void FollowBufferOwner();
+// Every device's characters dropped, the chosen one's and those put aside.
+void DropEveryDevicesCharacters();
 // Sends count bytes: appended to the loop-back buffer in test mode (1 when
 // they do not fit), else written to the device.
 int32_t WriteDeviceBytes(const char* bytes, int32_t count);

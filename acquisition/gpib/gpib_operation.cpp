@@ -3,6 +3,7 @@
 #include "busmo_errors.h"
 #include "busmo_main.h"
 #include "busmo_state.h"
+#include "gpib_items.h"
 
 #include <orvik/command_line.h>
 #include <orvik/history.h>
@@ -87,8 +88,7 @@ int32_t OnDevice(const char* routine) {
     return StatusToResult(true);
 }
 
-// One keyword with its argument, read before any keyword of the command
-// acts.
+// One keyword with its argument, read when its turn comes.
 struct KeywordRun {
     int32_t keyword = -1;
     int32_t value = 0;                   // BOARD, DEVICE, TESTMODE
@@ -118,14 +118,20 @@ struct KeywordRun {
         case kBoard:
             if (int32_t error = Probe(&s.board, value, kBoardDoesNotExist)) return Early(error);
             return {};
-        case kDevice:
-            if (int32_t error = Probe(&s.device, value, kDeviceDoesNotExist)) return Early(error);
-            return {};
+        case kDevice: {
+            const int32_t error = Probe(&s.device, value, kDeviceDoesNotExist);
+            // The device's characters follow it, also when the probe failed:
+            // the value stays chosen.
+            FollowBufferOwner();
+            return error != 0 ? Early(error) : Outcome{};
+        }
         case kShowBuffer: ShowBuffer(); return {};
         case kClearBuffer: s.buffered = 0; return {};
         case kInterfaceClear: return {InterfaceClear()};
+        // An interface clear ends every device's transfer: what any of
+        // them left unread goes too.
         case kKillIo:
-            s.buffered = 0;
+            DropEveryDevicesCharacters();
             return {InterfaceClear()};
         case kDeviceClear: return {OnDevice("ibclr")};
         case kReadSerialPoll: return ReadSerialPoll();
@@ -157,26 +163,38 @@ struct KeywordRun {
         s.bufferCapacity = size;
         s.buffered = 0;
         s.testMode = value;
+        FollowBufferOwner();
         return {};
     }
 };
 
-// Every keyword of the command with its argument, up to the end of the
-// command, before any of them acts: a command refused for its keywords
-// has asked no device anything.
-Outcome ReadKeywords(std::vector<KeywordRun>* runs) {
-    for (;;) {
-        int32_t keyword = -1;
-        const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-        // No name: the end of the command, or text that is no keyword,
-        // which the end check refuses.
-        if (read == kNoMoreKeywords) return {CheckEndOfCommand()};
-        if (read != 0) return {read};
-        runs->emplace_back();
-        runs->back().keyword = keyword;
-        const Outcome outcome = runs->back().ReadArgument();
-        if (outcome.result != 0) return outcome;
+// The keyword after one whose argument was read: 0 with its index, or with
+// -1 at the end of the command; anything else there (a word that is no
+// keyword, a number too many, a string) refuses the keyword before it, which
+// then does nothing.
+int32_t NextKeyword(int32_t* keyword) {
+    *keyword = -1;
+    const int32_t read = GetKeywordArgument(kKeywords, keyword);
+    // No name: the end of the command, or text that is no keyword, which the
+    // end check refuses.
+    if (read == kNoMoreKeywords) return CheckEndOfCommand();
+    return read;
+}
+
+// The keywords in the order written, each reading its argument when its turn
+// comes, so that it takes what an earlier one stored, and acting once what
+// follows it is known to be another keyword or the end.
+Outcome RunKeywords() {
+    int32_t keyword = -1;
+    if (int32_t error = NextKeyword(&keyword)) return {error};
+    while (keyword >= 0) {
+        KeywordRun run;
+        run.keyword = keyword;
+        if (const Outcome read = run.ReadArgument(); read.result != 0) return read;
+        if (int32_t error = NextKeyword(&keyword)) return {error};
+        if (const Outcome done = run.Run(); done.early || done.result != 0) return done;
     }
+    return {};
 }
 
 }  // namespace
@@ -204,13 +222,8 @@ int32_t GPIBOperation() {
     }
     if (quiet)
         if (int32_t error = CheckFlagVariable()) return error;
-    std::vector<KeywordRun> runs;
-    Outcome outcome = ReadKeywords(&runs);
+    const Outcome outcome = RunKeywords();
     if (outcome.early) return outcome.result;
-    for (size_t k = 0; k < runs.size() && outcome.result == 0; ++k) {
-        outcome = runs[k].Run();
-        if (outcome.early) return outcome.result;
-    }
     if (!quiet) return outcome.result;
     SetFlagVariable(outcome.result);
     return outcome.result == kReadTimedOut || outcome.result == kWriteTimedOut ? 0 : outcome.result;

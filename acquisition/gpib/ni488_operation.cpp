@@ -1,9 +1,11 @@
-// Every keyword of the command is read with its arguments first, up to the
-// end of the command: any error there ends the operation before the driver
-// is called and leaves the status variables alone, so that a command refused
-// for its arguments has asked no device anything. Then each keyword in turn
-// calls its routine, stores its results and the status words, and, without
-// /Q, turns a failed or timed-out call into its error.
+// Each keyword of the command reads its arguments when its turn comes, so
+// that it takes what an earlier keyword stored (the descriptor IBDEV gave,
+// the listeners FINDLSTN found). Before it calls the driver, what follows
+// its arguments must be another keyword or the end of the command: a
+// keyword refused for its arguments or for what follows them calls
+// nothing and leaves the status variables alone; the keywords before it
+// have acted. Without /Q a failed or timed-out call ends the operation
+// with its error.
 #include "ni488_operation.h"
 
 #include "busmo_errors.h"
@@ -263,9 +265,9 @@ bool Failed() { return (LastStatus().ibsta & kStatusErr) != 0; }
 // What the driver's count says was moved, never more than `limit`.
 int32_t CountWithin(int32_t limit) { return std::clamp(LastStatus().ibcntl, 0, limit); }
 
-// One keyword: its arguments, read and checked before any keyword of the
-// command calls the driver, then its call and its results. The status
-// words are stored by the caller after a call.
+// One keyword: its arguments, read and checked when its turn comes, then
+// its call and its results. The status words are stored by the caller
+// after a call.
 struct KeywordRun {
     int32_t keyword = -1;
     // The arguments in the order of the keyword's letters: numbers and
@@ -545,20 +547,16 @@ struct KeywordRun {
     }
 };
 
-// Every keyword of the command with its arguments, up to the end of the
-// command.
-int32_t ReadKeywords(std::vector<KeywordRun>* runs) {
-    for (;;) {
-        int32_t keyword = -1;
-        const int32_t read = GetKeywordArgument(kKeywords, &keyword);
-        // No name: the end of the command, or text that is no keyword (an
-        // argument too many), which the end check refuses.
-        if (read == kNoMoreKeywords) return CheckEndOfCommand();
-        if (read != 0) return read;
-        runs->emplace_back();
-        runs->back().keyword = keyword;
-        if (int32_t error = runs->back().ReadArguments()) return error;
-    }
+// The keyword after one whose arguments were read: 0 with its index, or
+// with -1 at the end of the command; anything else there (a word that is no
+// keyword, an argument too many, a string) refuses the keyword before it.
+int32_t NextKeyword(int32_t* keyword) {
+    *keyword = -1;
+    const int32_t read = GetKeywordArgument(kKeywords, keyword);
+    // No name: the end of the command, or text that is no keyword, which the
+    // end check refuses.
+    if (read == kNoMoreKeywords) return CheckEndOfCommand();
+    return read;
 }
 
 }  // namespace
@@ -586,9 +584,13 @@ int32_t NI488Operation() {
     }
     for (const char* status : {"V_ibsta", "V_iberr", "V_ibcnt"})
         if (int32_t error = CheckNumberVariable(status)) return error;
-    std::vector<KeywordRun> runs;
-    if (int32_t error = ReadKeywords(&runs)) return error;
-    for (KeywordRun& run : runs) {
+    int32_t keyword = -1;
+    if (int32_t error = NextKeyword(&keyword)) return error;
+    while (keyword >= 0) {
+        KeywordRun run;
+        run.keyword = keyword;
+        if (int32_t error = run.ReadArguments()) return error;
+        if (int32_t error = NextKeyword(&keyword)) return error;
         const int32_t error = run.Run();
         if (run.called) StoreStatus();
         if (error != 0) return error;

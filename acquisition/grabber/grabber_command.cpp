@@ -281,7 +281,6 @@ int32_t FrameGrabber::ParseGrabberCommand(int32_t operationIndex) {
     char pathName[kObjectNameBufferSize] = "";
     int32_t code = 0;
     try {
-        if (window_ == nullptr) Check(OpenGrabberDevice());
         for (;;) {
             int32_t flag = GetNextFlag("PZ");
             if (flag == 0) break;
@@ -294,6 +293,9 @@ int32_t FrameGrabber::ParseGrabberCommand(int32_t operationIndex) {
                 handOver = true;
             }
         }
+        // The board is opened once the flags are known, so that /Z takes an
+        // opening that fails as it takes every other error.
+        if (window_ == nullptr) Check(OpenGrabberDevice());
         for (;;) {
             if (PeekNextSymbol() == ',') TakeNextSymbol();
             int32_t keyword = -1;

@@ -60,10 +60,11 @@ void GrabberMessageEntry() {
                 grabber->GrabberIdle();
             break;
         case MessageRunOperation:
-            if (grabber == nullptr) {
-                grabber = &CreateGrabber();
-                if ((result = grabber->OpenGrabberDevice()) != 0) break;
-            }
+            // The command opens the board (the first one, or the first after
+            // the grabber was closed), once Grabber_Error is 0 and its flags
+            // are read: an opening that fails is the command's error, which
+            // /Z hands to Grabber_Error like any other.
+            if (grabber == nullptr) grabber = &CreateGrabber();
             result = grabber->ParseGrabberCommand(item1);
             break;
         case MessageNewExperiment:

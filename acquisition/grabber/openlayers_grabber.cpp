@@ -319,7 +319,14 @@ int32_t OpenLayersGrabber::StartPreview() {
                                 : OLFG32_PassthroughFrame(device_, window_, frame_);
         passthroughRunning_ = 0;
     }
-    if (status != 0) PrintStatusText(status, kGrabStatusTextSize);
+    // Live video the board will not start is not left asked for: no later
+    // setting or grab starts it behind the user's back (a new STARTPREVIEW
+    // asks again).
+    if (status != 0) {
+        PrintStatusText(status, kGrabStatusTextSize);
+        preview_ = 0;
+        return 0;
+    }
     preview_ = 1;
     return 0;
 }

@@ -203,17 +203,15 @@ void FormatHexNumber(double value, int32_t digits, char* text) {
     // The number truncated and held to what 32 bits hold read either way
     // (NaN as 0), so that no value past them comes out as its low bits.
     const double whole = std::isnan(value) ? 0 : std::clamp(std::trunc(value), -2147483648.0, 4294967295.0);
-    uint32_t number = 0;
-    if (whole < 0) {
-        const int64_t negative = int64_t(whole);
-        if (digits == 2) number = uint32_t(negative + 256);
-        else if (digits == 4) number = uint32_t(negative + 65536);
-        else number = uint32_t(negative);
-    } else {
-        number = uint32_t(whole);
-    }
+    const int64_t number = int64_t(whole);
+    // A negative number the digits hold (down to -256, -65536, or any
+    // 32-bit one) is sent as its low bits; a wider one, as a positive one
+    // too wide, as the first digits of its 32-bit form, so that one rule
+    // gives every number its digits.
+    const int64_t span = int64_t(1) << (4 * digits);
+    const uint32_t bits = number < 0 && number >= -span ? uint32_t(number + span) : uint32_t(number);
     char all[16];
-    std::snprintf(all, sizeof all, "%*.*x", int(digits), int(digits), unsigned(number));
+    std::snprintf(all, sizeof all, "%*.*x", int(digits), int(digits), unsigned(bits));
     std::memcpy(text, all, size_t(digits));
 }
 

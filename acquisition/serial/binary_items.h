@@ -43,8 +43,10 @@ int32_t SRXWriteHexWave();
 bool HexNumberTakes(double value);
 // The hexadecimal text of a value in `digits` characters (2, 4 or 8, lower
 // case), as SRXWriteHex sends it: truncated and held to -2147483648 …
-// 4294967295 (NaN as 0), a negative value in two's complement, the first
-// `digits` characters of its text.
+// 4294967295 (NaN as 0); a negative value the digits hold (down to -256,
+// -65536 or any 32-bit one) as its low bits, any other as the first
+// `digits` characters of its 32-bit text, a negative one in two's
+// complement.
 void FormatHexNumber(double value, int32_t digits, char* text);
 // The value of `digits` hexadecimal characters, signed or unsigned at that
 // width, as SRXReadHex and SRXReadHexWave store it.

@@ -8,7 +8,6 @@
 
 #include <orvik/command_line.h>
 
-#include <vector>
 
 namespace srx {
 
@@ -70,24 +69,26 @@ struct KeywordValue {
     int32_t value = 0;
 };
 
-// Every keyword of the command with its value, each value checked, up to
-// the end of the command, before any of them acts: a command refused for
-// its keywords changes no port.
-int32_t ReadKeywords(std::vector<KeywordValue>* keywords) {
-    for (;;) {
-        KeywordValue k;
-        const int32_t read = GetKeywordArgument(kKeywords, &k.keyword);
-        // No name: the end of the command, or text that is no keyword,
-        // which the end check refuses.
-        if (read == kNoMoreKeywords) return CheckEndOfCommand();
-        if (read != 0) return read;
-        if (k.keyword != kAbort && k.keyword != kKillIo) {
-            if (TakeNextSymbol() != '=') return kExpectedEqualsCode;
-            if (int32_t error = GetLongArgument(&k.value)) return error;
-            if (int32_t error = CheckValue(k.keyword, k.value)) return error;
-        }
-        keywords->push_back(k);
-    }
+// The keyword after one whose value was read: 0 with its index, or with -1
+// at the end of the command; anything else there (a word that is no
+// keyword, a number, a string, a value given twice) refuses the keyword
+// before it, which then does nothing.
+int32_t NextKeyword(int32_t* keyword) {
+    *keyword = -1;
+    const int32_t read = GetKeywordArgument(kKeywords, keyword);
+    // No name: the end of the command, or text that is no keyword, which the
+    // end check refuses.
+    if (read == kNoMoreKeywords) return CheckEndOfCommand();
+    return read;
+}
+
+// A keyword's value, read when its turn comes and checked against the table
+// before the keyword acts.
+int32_t ReadValue(KeywordValue* k) {
+    if (k->keyword == kAbort || k->keyword == kKillIo) return 0;
+    if (TakeNextSymbol() != '=') return kExpectedEqualsCode;
+    if (int32_t error = GetLongArgument(&k->value)) return error;
+    return CheckValue(k->keyword, k->value);
 }
 
 int32_t PortFlag(SerialPort** named) {
@@ -131,8 +132,10 @@ struct KeywordRun {
         case kBuffer:
             if (int32_t error = SetInputBufferSize(target, value)) bufferError = error;
             return;
+        // Off line: the terminal leaves the port the command names; without
+        // /P, whatever port it has.
         case kLine:
-            if (value == 0) SetTerminalPort(nullptr);
+            if (value == 0 && (named == nullptr || TerminalPort() == named)) SetTerminalPort(nullptr);
             return;
         default: return;
         }
@@ -152,26 +155,39 @@ struct KeywordRun {
         return 0;
     }
 
-    int32_t Loop(const std::vector<KeywordValue>& keywords) {
-        for (const KeywordValue& k : keywords) {
-            if (k.keyword == kAbort) {
-                StopTerminalTransfer();
-                continue;
-            }
-            if (k.keyword == kPort) {
-                if (int32_t error = SelectPort(k.value)) return error;
-                continue;
-            }
-            target = named != nullptr ? named : OperationsPort();
-            if (target == nullptr) return kNoOperationsPort;
-            if (target->transferState != kTransferNone) return kOperationInProgress;
-            // Discarding is all KILLIO does: a device that would not
-            // discard its part fails it.
-            if (k.keyword == kKillIo) {
-                if (int32_t error = PurgePort(target)) return error;
-                continue;
-            }
-            Setting(k.keyword, k.value);
+    // One keyword on the port the command names: the /P port, else the
+    // operations port (which PORT changes for the keywords after it).
+    int32_t Act(const KeywordValue& k) {
+        // ABORT ends the transfer of the port the command names, or the
+        // terminal's when it names none; it needs no operations port.
+        if (k.keyword == kAbort) {
+            if (named != nullptr) StopPortTransfer(named);
+            else StopTerminalTransfer();
+            return 0;
+        }
+        if (k.keyword == kPort) return SelectPort(k.value);
+        target = named != nullptr ? named : OperationsPort();
+        if (target == nullptr) return kNoOperationsPort;
+        if (target->transferState != kTransferNone) return kOperationInProgress;
+        // Discarding is all KILLIO does: a device that would not discard its
+        // part fails it.
+        if (k.keyword == kKillIo) return PurgePort(target);
+        Setting(k.keyword, k.value);
+        return 0;
+    }
+
+    // The keywords in the order written, each reading its value when its
+    // turn comes and acting once what follows it is known to be another
+    // keyword or the end of the command.
+    int32_t Loop() {
+        KeywordValue k;
+        if (int32_t error = NextKeyword(&k.keyword)) return error;
+        while (k.keyword >= 0) {
+            if (int32_t error = ReadValue(&k)) return error;
+            const KeywordValue current = k;
+            k = KeywordValue{};
+            if (int32_t error = NextKeyword(&k.keyword)) return error;
+            if (int32_t error = Act(current)) return error;
         }
         return 0;
     }
@@ -184,9 +200,7 @@ const char* const* SrxKeywords() { return kKeywords; }
 int32_t SRXOperation() {
     KeywordRun run;
     if (int32_t error = PortFlag(&run.named)) return error;
-    std::vector<KeywordValue> keywords;
-    if (int32_t error = ReadKeywords(&keywords)) return error;
-    if (int32_t error = run.Loop(keywords)) return error;
+    if (int32_t error = run.Loop()) return error;
     if (run.changed && run.target != nullptr) {
         PurgePort(run.target);
         if (int32_t error = ApplyPortSettings(run.target)) return error;

@@ -185,6 +185,10 @@ void StopTerminalTransfer() {
     if (SerialPort* port = TerminalPort()) StopTransfer(port);
 }
 
+void StopPortTransfer(SerialPort* port) {
+    if (port != nullptr) StopTransfer(port);
+}
+
 void StopEveryTransfer() {
     StopTerminalTransfer();
     for (SerialPort* port = FirstPort(); port != nullptr; port = port->next)
@@ -271,8 +275,9 @@ void RestoreTerminalWindow() {
 LRESULT CALLBACK TerminalKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_CHAR) return CallWindowProcA(State().previousWindowProc, window, message, wParam, lParam);
     SerialPort* port = TerminalPort();
-    // A port that cannot be had swallows the key.
-    if (port != nullptr && OpenTerminalPort(&port, false) != 0) return 0;
+    // A port that cannot be had swallows the key, and says why, as sending
+    // a file through it does.
+    if (port != nullptr && OpenTerminalPort(&port, true) != 0) return 0;
     if (port == nullptr || port->echo == 1) {
         CallWindowProcA(State().previousWindowProc, window, message, wParam, lParam);
         State().textModified = true;

@@ -19,6 +19,8 @@ int32_t OpenTerminalPort(SerialPort** port, bool alert);
 void TerminalPump();
 // Ends the terminal port's transfer: its file closed, the port purged.
 void StopTerminalTransfer();
+// Ends the port's own transfer, whether or not it is the terminal port.
+void StopPortTransfer(SerialPort* port);
 // Ends the transfer of every port, the terminal port's first (clean-up).
 void StopEveryTransfer();
 void StartSendFile();

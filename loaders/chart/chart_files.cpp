@@ -1,6 +1,7 @@
 // Chart files into waves.
 #include "chart_files.h"
 
+#include <loaders/civil_time.h>
 #include <loaders/colon_paths.h>
 #include <loaders/file_errors.h>
 #include <loaders/file_numbers.h>
@@ -99,15 +100,13 @@ bool ChartGroupTime(struct tm& out) {
     struct tm epoch = {};
     epoch.tm_year = kEpochYear - 1900;
     epoch.tm_mday = 1;
-    epoch.tm_isdst = 0;
-    const time_t start = mktime(&epoch);
+    int64_t start = 0;
+    if (!loaders::LocalSeconds(epoch, start)) return false;
+    // The group time cut to whole seconds, as far as 64 bits count them;
+    // NaN and larger times are no date.
     const double t = gChartGroup.Time();
-    if (start == time_t(-1) || !(std::fabs(t) < 4.0e9)) return false;
-    const int64_t when = int64_t(start) + int64_t(t);
-    if (when < int64_t(std::numeric_limits<time_t>::min()) || when > int64_t(std::numeric_limits<time_t>::max()))
-        return false;
-    const time_t seconds = time_t(when);
-    return localtime_r(&seconds, &out) != nullptr;
+    if (!(std::fabs(t) < 9.0e18)) return false;
+    return loaders::LocalTime64(start + int64_t(t), out);
 }
 
 std::string ChartAscTime(const struct tm& t) {

@@ -123,6 +123,7 @@ int32_t TiffDecoder::DecodeLzwStrip(const HostBlock& bytes, uint32_t byteCount, 
     if (written < 0) return 0;
     out.block = std::move(block);
     out.size = uint32_t(written);
+    out.given = out.size;
     return 0;
 }
 

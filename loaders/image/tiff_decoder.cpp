@@ -179,6 +179,11 @@ int32_t TiffDecoder::HandleTiffTag(uint32_t entryOffset, const TiffDirectoryEntr
     std::vector<uint32_t> values;
     if (int32_t error = ReadSwapped(dataOffset, entry.count, entry.type, values)) return error;
     if (values.empty()) {
+        // An entry of no values says nothing of a field that takes one value
+        // (a depth, a size, a kind): it is refused, not read as the field's
+        // absence, nor from the value the entry's bytes may still hold.
+        if (entry.tag != StripOffsets && entry.tag != StripByteCounts && entry.tag != Tag::ColorMap)
+            return kUnsupportedTiffEntry;
         if (entry.tag == StripOffsets) fields_.stripOffsets.clear();
         if (entry.tag == StripByteCounts) {
             fields_.stripByteCounts.clear();

@@ -79,6 +79,10 @@ uint32_t PixelBytes(PixelLayout layout);
 struct DecodedStrip {
     HostBlock block;
     uint32_t size = 0;
+    // The bytes the strip's data gave: a PackBits strip that ends early is
+    // cleared up to `size`, and its rows past `given` are no pixels of the
+    // file.
+    uint32_t given = 0;
     explicit operator bool() const { return bool(block); }
 };
 
@@ -128,6 +132,7 @@ private:
 
     // Pixel assembly helpers. The rows of strip index of a run of strips
     // that covers the image once (all strips, or one plane's).
+    void NoteRowsLeftOut(uint64_t wholeRows) const;
     uint32_t EffectiveRowsPerStrip(size_t strips) const;
     uint64_t RowsInStrip(uint32_t index, size_t strips) const;
     uint32_t EffectiveRowsPerStrip() const { return EffectiveRowsPerStrip(fields_.stripOffsets.size()); }

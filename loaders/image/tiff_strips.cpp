@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace rastin {
@@ -81,6 +82,7 @@ int32_t TiffDecoder::ReadStrip(uint32_t index, DecodedStrip& strip) {
     if (f.compression == NoCompression) {
         strip.block = std::move(bytes);
         strip.size = uint32_t(byteCount);
+        strip.given = strip.size;
     } else {
         if (f.planarConfiguration != kPlanarContiguous) return kCompressionTypeError;
         int32_t error = 0;
@@ -124,6 +126,7 @@ int32_t TiffDecoder::DecodePackBits(uint64_t expectedSize, const HostBlock& byte
     }
     out.block = std::move(block);
     out.size = uint32_t(expectedSize);
+    out.given = uint32_t(written);
     return 0;
 }
 
@@ -206,6 +209,7 @@ int32_t TiffDecoder::DecodeImagePixels(HostBlock& pixels) {
     bool predictor = f.predictor == kPredictorHorizontal;
     bool cmyk = f.photometric == kPhotometricSeparated && samples == 4;
     uint64_t rps = EffectiveRowsPerStrip();
+    uint64_t whole = 0;  // rows the strips hold whole
 
     for (uint32_t i = 0; i < f.stripOffsets.size(); ++i) {
         uint64_t rows = RowsInStrip(i);
@@ -217,6 +221,7 @@ int32_t TiffDecoder::DecodeImagePixels(HostBlock& pixels) {
             uint64_t at = r * rowBytes;
             if (at >= strip.size) break;
             uint32_t n = uint32_t(std::min<uint64_t>(rowBytes, strip.size - at));
+            if (n == rowBytes && at + rowBytes <= strip.given) ++whole;
             uint8_t* src = strip.block.data() + at;
             uint8_t* dst = pixels.data() + (uint64_t(i) * rps + r) * outRowBytes;
             switch (layout) {
@@ -256,7 +261,18 @@ int32_t TiffDecoder::DecodeImagePixels(HostBlock& pixels) {
             }
         }
     }
+    NoteRowsLeftOut(whole);
     return 0;
+}
+
+void TiffDecoder::NoteRowsLeftOut(uint64_t whole) const {
+    // Rows that no strip the directory lists holds, or that a strip holds
+    // only in part, stay 0 in the wave: the history says how many there are.
+    if (whole >= fields_.imageLength) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "The image's strips hold %llu of its %lu rows: the other rows are 0.\r",
+                  static_cast<unsigned long long>(whole), static_cast<unsigned long>(fields_.imageLength));
+    output_.Print(line);
 }
 
 int32_t TiffDecoder::DecodePlanarPixels(HostBlock& pixels) {
@@ -274,6 +290,7 @@ int32_t TiffDecoder::DecodePlanarPixels(HostBlock& pixels) {
     const bool predictor = f.predictor == kPredictorHorizontal;
     const uint64_t rps = EffectiveRowsPerStrip(stripsPerPlane);
     const uint32_t width = f.imageWidth;
+    uint64_t whole = 0;  // rows the first plane's strips hold whole
 
     for (uint32_t plane = 0; plane < used; ++plane) {
         for (uint32_t j = 0; j < stripsPerPlane; ++j) {
@@ -281,11 +298,15 @@ int32_t TiffDecoder::DecodePlanarPixels(HostBlock& pixels) {
             if (rows == 0) continue;
             DecodedStrip strip;
             if (int32_t error = ReadStrip(uint32_t(plane * stripsPerPlane + j), strip)) return error;
-            if (!strip) return 0;
+            if (!strip) {
+                NoteRowsLeftOut(whole);
+                return 0;
+            }
             for (uint64_t r = 0; r < rows; ++r) {
                 uint64_t at = r * width;
                 if (at >= strip.size) break;
                 uint32_t n = uint32_t(std::min<uint64_t>(width, strip.size - at));
+                if (n == width && at + width <= strip.given && plane == 0) ++whole;
                 uint8_t* src = strip.block.data() + at;
                 uint8_t* dst = pixels.data() + (uint64_t(j) * rps + r) * width * 3;
                 if (predictor) UndoPredictor8(src, n, 1);
@@ -304,6 +325,7 @@ int32_t TiffDecoder::DecodePlanarPixels(HostBlock& pixels) {
             }
         }
     }
+    NoteRowsLeftOut(whole);
     return 0;
 }
 

@@ -281,10 +281,19 @@ int32_t ReadMat4Matrix(Mat4File& file, MarvoCounts& counts, char* baseName, Marv
     m.precision = Mat4PrecisionToType(m.header.precision);
     if (m.precision == nullptr) return kNotMat4File;
 
+    // The name's length counts its terminating zero: a name that does not
+    // end there is a header whose length is not the name's, and the data
+    // read after it would be taken from the wrong place.
+    if (m.header.nameLength < 1) return kNotMat4File;
     int32_t nameBytes = std::min(m.header.nameLength, kBaseNameSize - 1);
     if (int32_t error = ReadExactly(file, m.name, nameBytes)) return error;
+    char last = m.name[nameBytes - 1];
     m.name[nameBytes] = '\0';
-    if (int32_t error = Skip(file, m.header.nameLength - nameBytes)) return error;
+    if (m.header.nameLength > nameBytes) {
+        if (int32_t error = Skip(file, m.header.nameLength - nameBytes - 1)) return error;
+        if (int32_t error = ReadExactly(file, &last, 1)) return error;
+    }
+    if (last != '\0') return kNotMat4File;
 
     if (m.header.kind == kMat4Text) return LoadMat4TextMatrix(file, counts, m, baseName, flags);
     if (int64_t(m.header.rows) * m.header.columns == 1)

@@ -75,9 +75,11 @@ int32_t SaveSoundSamples(const char* path, bool append, const SoundSamples& samp
     const WAVEFORMATEX& format = file.Format();
     const uint64_t dataBytes = uint64_t(file.frames) * format.nBlockAlign;
     const uint64_t dataEnd = uint64_t(file.dataOffset) + dataBytes;
-    // The pad byte that follows a data chunk of odd size is no chunk: the
-    // samples appended are written over it.
-    const uint64_t chunkEnd = dataEnd + PadBytes(dataBytes);
+    // The data chunk ends with the bytes the file holds of it, a part of a
+    // frame included (a file cut inside a frame), and the pad byte that
+    // follows a chunk of odd size, which is no chunk. The samples appended
+    // are written over both, after the whole frames.
+    const uint64_t chunkEnd = uint64_t(file.dataOffset) + file.dataSize + PadBytes(file.dataSize);
     int32_t error = 0;
     if (append && file.fileSize > 0 && chunkEnd < file.fileSize)
         error = kAppendDataNotLast;

@@ -40,6 +40,8 @@ enum : int32_t {
     kNoMemoryForWindow = 1,   // too little free memory to open a window
     kBadFlags = 9,            // a flag letter the operation does not take
     kUnknownOperation = 2003, // an operation index the plug-in does not know
+    kNameInUse = 730,         // a name another kind of object holds
+    kIllegalName = 2011,      // a name the host cannot take
 };
 
 }  // namespace dalvex

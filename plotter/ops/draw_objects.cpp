@@ -188,6 +188,8 @@ void ApplyAttribute(DrawObject& object, int32_t code, const DrawObjectValue& val
     }
 }
 
+}  // namespace
+
 const char* KindPrefix(int32_t kind) {
     switch (kind) {
     case kObjectRect: return "RECT";
@@ -197,8 +199,6 @@ const char* KindPrefix(int32_t kind) {
     default: return "LINE";
     }
 }
-
-}  // namespace
 
 int32_t OrderOfFlags(int32_t flags) {
     if (flags & kOrderBehind) return 1;

@@ -35,6 +35,10 @@ enum DrawObjectKind : int32_t {
     kOrderBits = kOrderBehind | kOrderInFront,
 };
 
+// The start of the name a new object of the kind gets when none is given:
+// LINE, RECT, RRECT, OVAL or TRIANGLE, followed by a number.
+const char* KindPrefix(int32_t kind);
+
 // What SetAttribute changes.
 enum DrawObjectAttribute : int32_t {
     kAttrPenWidth = 0,

@@ -8,13 +8,17 @@
 #include "plot_object_names.h"
 #include "plot_window.h"
 #include "shared_routines.h"
+#include "text_escape.h"
 
+#include <orvik/alerts.h>
 #include <orvik/menus.h>
 #include <orvik/module_window.h>
 #include <orvik/object_names.h>
 #include <orvik/text_utilities.h>
 #include <orvik/variables.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -37,6 +41,9 @@ enum : int32_t {
 };
 
 void CopyName(char* to, const char* from) { CopyTextCut(to, kNameBufferSize, from); }
+
+// The title of the alerts the plug-in shows for a failure of its own.
+constexpr char kAlertTitle[] = "Dalvex";
 
 HWND PointerToHwnd(int32_t item) { return reinterpret_cast<HWND>(uintptr_t(uint32_t(item))); }
 
@@ -82,7 +89,34 @@ void DestroyPlotWindowManager() {
 
 namespace {
 
-bool PluginWindowHas(const char* name) { return gManager != nullptr && gManager->NameInUse(name); }
+bool PluginWindowHas(const char* name) { return gManager != nullptr && gManager->WindowNameTaken(name); }
+
+// The language's own statements: a procedure of such a name could be
+// defined but never called.
+constexpr const char* kStatementWords[] = {"if", "endif", "return", "End", "Window"};
+
+// Whether a procedure can bear the name: a standard name that is none of
+// the language's statements and that the host uses for nothing of its own
+// (an operation, a function, a window command, an object of the current
+// data folder), so that calling it runs the procedure.
+bool CallableProcedureName(const std::string& name) {
+    if (!IsStandardName(name.c_str())) return false;
+    for (const char* word : kStatementWords)
+        if (CompareNoCase(word, name.c_str()) == 0) return false;
+    return CheckNameConflict(nullptr, kNameKindWindow, name.c_str()) == 0;
+}
+
+// A standard name made from a window name: every other character becomes
+// "_", and an "X" goes in front of a name that does not start with a
+// letter; at most 31 characters.
+std::string StandardNameFrom(const char* windowName) {
+    std::string base;
+    for (const char* c = windowName; *c != '\0'; ++c)
+        base += std::isalnum(static_cast<unsigned char>(*c)) || *c == '_' ? *c : '_';
+    if (base.empty() || !std::isalpha(static_cast<unsigned char>(base[0]))) base = "X" + base;
+    base.resize(std::min<size_t>(base.size(), kMaxObjectNameLength));
+    return base;
+}
 
 }  // namespace
 
@@ -92,7 +126,7 @@ int32_t MakeDefaultWindowName(char* name) {
     // windows are checked here, so that a second window never shares a name.
     int32_t result = 0;
     do {
-        result = MakeUniqueName(kNameSpaceWindows, "Surface", name, &suffix);
+        result = MakeUniqueName(kNameSpaceWindows, kDefaultWindowNameStem, name, &suffix);
     } while (result == 0 && PluginWindowHas(name));
     return result;
 }
@@ -113,6 +147,15 @@ int32_t MakeWindowNameFrom(char* name) {
         result = MakeUniqueName(kNameSpaceWindows, base.c_str(), name, &suffix);
     } while (result == 0 && PluginWindowHas(name));
     return result;
+}
+
+int32_t CheckHandedWindowName(const char* name) {
+    if (name == nullptr || name[0] == '\0' || std::strlen(name) > size_t(kMaxObjectNameLength)) return kIllegalName;
+    // The host's own clean-up leaves a name it takes as it is.
+    char cleaned[kObjectNameBufferSize] = "";
+    std::memcpy(cleaned, name, std::strlen(name) + 1);
+    if (CleanupNameByHost(1, cleaned, kMaxObjectNameLength) != 0) return kIllegalName;
+    return std::strcmp(cleaned, name) == 0 ? 0 : kIllegalName;
 }
 
 int32_t PlotWindowManager::CreateWindow(const char* name, const char* title, int32_t fromRecord) {
@@ -154,12 +197,13 @@ int32_t PlotWindowManager::CreateWindow(const char* name, const char* title, int
     return 0;
 }
 
-void PlotWindowManager::MakeUniqueWindowName(char* name) {
+void PlotWindowManager::MakeUniqueWindowName(char* name, const PlotWindow* self, bool clearOfKept) {
     std::string candidate = name;
     for (;;) {
-        bool clash = false;
+        bool clash = clearOfKept && KeptElsewhere(candidate.c_str(), self);
         for (WindowListNode* n = head_->next; n != nullptr && !clash; n = n->next)
-            clash = n->window != nullptr && SameObjectName(n->window->settings.name, candidate.c_str());
+            clash = n->window != nullptr && n->window != self &&
+                    SameObjectName(n->window->settings.name, candidate.c_str());
         if (!clash) break;
         const size_t underscore = candidate.rfind('_');
         const std::string tail = underscore == std::string::npos ? "" : candidate.substr(underscore + 1);
@@ -225,6 +269,90 @@ bool PlotWindowManager::NameInUse(const char* name) const {
     for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
         if (n->window != nullptr && SameObjectName(n->window->settings.name, name)) return true;
     return false;
+}
+
+bool PlotWindowManager::WindowNameTaken(const char* name) const {
+    return NameInUse(name) || KeptElsewhere(name, nullptr);
+}
+
+bool PlotWindowManager::KeptElsewhere(const char* name, const PlotWindow* self) const {
+    for (const KeptMacro& k : kept_)
+        if ((k.window == nullptr || k.window != self) && SameObjectName(k.name.c_str(), name)) return true;
+    return false;
+}
+
+void PlotWindowManager::NoteKeptMacro(const char* name, const std::string& procedure, const PlotWindow* window) {
+    // The host keeps one macro a name, in any case.
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
+                               [&](const KeptMacro& k) { return SameObjectName(k.name.c_str(), name); }),
+                kept_.end());
+    kept_.push_back({name, procedure, window});
+}
+
+// Each window's procedure is named so that no two macros the host keeps
+// define one procedure, whatever order the windows were made in: a window
+// whose own name a procedure can bear takes it (no other window has it);
+// the others, in the byte order of their names, each take the first of the
+// standard name made from theirs and that name followed by "_0", "_1" ...
+// that no window bears as its name or procedure, no macro kept for another
+// window defines, and the host uses for nothing of its own. So 'a b' and
+// 'a-b' give a_b and a_b_0, and a window's procedure stays the same while
+// the names around it do.
+std::vector<std::string> PlotWindowManager::ProcedureNames() const {
+    std::vector<const PlotWindow*> windows;
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+        if (n->window != nullptr) windows.push_back(n->window);
+    std::vector<std::string> names(windows.size());
+    // A macro kept under the window's own name is the one its next macro
+    // replaces: its procedure goes with it.
+    auto keptTakes = [&](const std::string& name, const PlotWindow* self) {
+        for (const KeptMacro& k : kept_) {
+            if (k.window == self || SameObjectName(k.name.c_str(), self->settings.name)) continue;
+            if (SameObjectName(k.procedure.c_str(), name.c_str()) || SameObjectName(k.name.c_str(), name.c_str()))
+                return true;
+        }
+        return false;
+    };
+    std::vector<size_t> derived;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const std::string own = windows[i]->settings.name;
+        if (CallableProcedureName(own) && !keptTakes(own, windows[i]))
+            names[i] = own;
+        else
+            derived.push_back(i);
+    }
+    std::sort(derived.begin(), derived.end(), [&](size_t a, size_t b) {
+        return std::strcmp(windows[a]->settings.name, windows[b]->settings.name) < 0;
+    });
+    auto taken = [&](const std::string& name, size_t self) {
+        for (size_t j = 0; j < windows.size(); ++j) {
+            if (SameObjectName(windows[j]->settings.name, name.c_str())) return true;
+            if (j != self && SameObjectName(names[j].c_str(), name.c_str())) return true;
+        }
+        return keptTakes(name, windows[self]) || !CallableProcedureName(name);
+    };
+    for (size_t i : derived) {
+        const std::string base = StandardNameFrom(windows[i]->settings.name);
+        std::string name = base;
+        for (int32_t k = 0; k < 100000 && taken(name, i); ++k) {
+            const std::string suffix = "_" + std::to_string(k);
+            name = base.substr(0, kMaxObjectNameLength - suffix.size()) + suffix;
+        }
+        names[i] = name;
+    }
+    return names;
+}
+
+std::string PlotWindowManager::ProcedureNameOf(const PlotWindow* window) const {
+    const std::vector<std::string> names = ProcedureNames();
+    size_t i = 0;
+    for (WindowListNode* n = head_->next; n != nullptr; n = n->next) {
+        if (n->window == nullptr) continue;
+        if (n->window == window) return names[i];
+        ++i;
+    }
+    // A window outside the list (none is): the standard name made from its own.
+    return StandardNameFrom(window->settings.name);
 }
 
 HWND PlotWindowManager::HwndByName(const char* name) {
@@ -306,7 +434,15 @@ void PlotWindowManager::ClearModified() {
 int32_t PlotWindowManager::RenameWindow(HWND hwnd, const char* name) {
     PlotWindow* window = FindByHwnd(hwnd);
     if (window == nullptr || name == nullptr) return 0;
-    CopyName(window->settings.name, name);
+    // The host's name goes through the checks of the name keyword: one the
+    // name reader would refuse changes nothing, another window's is counted
+    // on.
+    char wished[kNameBufferSize];
+    CopyName(wished, name);
+    if (std::strlen(name) >= kNameBufferSize) return kIllegalName;
+    if (const int32_t code = CheckHandedWindowName(wished)) return code;
+    MakeUniqueWindowName(wished, window);
+    CopyName(window->settings.name, wished);
     window->modified = 1;
     return 0;
 }
@@ -332,12 +468,16 @@ int32_t PlotWindowManager::BuildRecreationMacro(const MessageItems& items) {
     PlotWindow* window = FindByHwnd(PointerToHwnd(items.item[0]));
     if (window == nullptr) return 0;
     Handle macro = nullptr;
+    const std::string procedure = ProcedureNameOf(window);
     if (const int32_t code = window->WriteRecreationMacro(&macro)) return code;
     if (char* name = ItemPointer<char>(items.item[1])) CopyName(name, window->settings.name);
-    if (Handle* cell = ItemPointer<Handle>(items.item[3]))
+    if (Handle* cell = ItemPointer<Handle>(items.item[3])) {
         *cell = macro;
-    else
+        // The host keeps it under the window's name.
+        NoteKeptMacro(window->settings.name, procedure, window);
+    } else {
         DisposeHandle(macro);
+    }
     return 0;
 }
 
@@ -391,10 +531,24 @@ int32_t PlotWindowManager::AskBeforeClosing(PlotWindow* window, int32_t item1, i
         return 0;
     }
     if (answer == kCloseKeepMacro || answer == kCloseKeepMacroToo) {
+        // The answered name goes through the checks of the name keyword: one
+        // the name reader would refuse keeps the window open as it was, and
+        // another open window's is counted on, as it is for the keyword.
+        // "Keep" must not put the macro in place of one the host keeps for
+        // another window, so that name is counted on too; "replace" asks for
+        // exactly that.
+        if (const int32_t code = CheckHandedWindowName(name)) {
+            *close = 0;
+            return code;
+        }
+        MakeUniqueWindowName(name, window, answer == kCloseKeepMacro);
         // The window goes only once the host keeps the text that rebuilds
-        // it; otherwise it stays open with the code.
+        // it; otherwise it stays open with the code, under its own name.
+        char own[kNameBufferSize];
+        CopyName(own, window->settings.name);
         CopyName(window->settings.name, name);
         if (const int32_t code = window->KeepRecreationMacro(window->settings.name)) {
+            CopyName(window->settings.name, own);
             *close = 0;
             return code;
         }
@@ -409,6 +563,9 @@ int32_t PlotWindowManager::CloseWindow(int32_t frontWindow, HWND hwnd, int32_t i
     if (target == nullptr) return 0;
     int32_t close = 0;
     const int32_t result = AskBeforeClosing(target, item1, &close);
+    // The host shows nothing for a window message's code: the user who
+    // closed the window is told why it stays.
+    if (result > 0 && !frontWindow) ShowHostErrorAlert(kAlertTitle, result);
     if (result != 0 || !close) return result;
     Remove(NodeOf(target));
     AfterClose();
@@ -423,6 +580,7 @@ int32_t PlotWindowManager::CloseWindowByHwnd(HWND hwnd) {
     const int32_t result = AskBeforeClosing(target, 0, &close);
     if (!close) {
         target->closeRequested = 0;
+        if (result > 0) ShowHostErrorAlert(kAlertTitle, result);
         return result != 0 ? result : 1;
     }
     Remove(NodeOf(target));
@@ -447,6 +605,8 @@ void PlotWindowManager::CloseAll() {
     head_->previous = nullptr;
     count_ = 0;
     pendingFront_ = nullptr;
+    // A new experiment: the host keeps no macro any more.
+    kept_.clear();
     SetCurrentWindow(nullptr);
     if (GrafPtr front = FrontWindow()) {
         SetPort(front);
@@ -465,6 +625,9 @@ void PlotWindowManager::Remove(WindowListNode* node) {
     if (node->previous != nullptr) node->previous->next = node->next;
     if (node->next != nullptr) node->next->previous = node->previous;
     if (node->window != nullptr) {
+        // The host keeps the closed window's macros.
+        for (KeptMacro& k : kept_)
+            if (k.window == node->window) k.window = nullptr;
         if (pendingFront_ == node->window) pendingFront_ = nullptr;
         if (CurrentWindow() == node->window) SetCurrentWindow(nullptr);
         delete node->window;

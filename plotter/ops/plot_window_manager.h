@@ -11,9 +11,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace dalvex {
 
+// A new window's name without one given: this followed by a number.
+constexpr char kDefaultWindowNameStem[] = "Surface";
 // The object kind of a window name in the host's conflict check.
 constexpr int32_t kNameKindWindow = 5;
 
@@ -40,8 +44,17 @@ public:
 
     // ---- creating and naming
     int32_t CreateWindow(const char* name, const char* title, int32_t fromRecord);
-    // Changes the name (a 32-byte buffer) until no window has it.
-    void MakeUniqueWindowName(char* name);
+    // Changes the name (a 32-byte buffer) until no window but `self` has it
+    // and, with `clearOfKept`, no macro the host keeps for another window.
+    void MakeUniqueWindowName(char* name, const PlotWindow* self = nullptr, bool clearOfKept = false);
+    // The name of the procedure of the window's recreation macro: the
+    // window's own name when a procedure can bear it, else a standard name
+    // made from it that no other window, procedure or object of the host's
+    // has (see ProcedureNames).
+    std::string ProcedureNameOf(const PlotWindow* window) const;
+    // The host keeps the macro `procedure` of `window` under `name`, in
+    // place of one kept under that name before.
+    void NoteKeptMacro(const char* name, const std::string& procedure, const PlotWindow* window);
 
     // ---- finding
     PlotWindow* FrontPlotWindow();
@@ -50,6 +63,10 @@ public:
     HWND HwndByName(const char* name);
     // True when a window has the name (compared without case).
     bool NameInUse(const char* name) const;
+    // True when a window has the name, or the host keeps a window's
+    // recreation macro under it: a new window must not take it, or the
+    // next save would put its macro in place of the kept one.
+    bool WindowNameTaken(const char* name) const;
     int32_t SelectCurrent();
     void SetPendingFront(PlotWindow* window) { pendingFront_ = window; }
     int32_t Count() const { return count_; }
@@ -84,6 +101,18 @@ public:
     void CloseAll();
 
 private:
+    // A recreation macro the host keeps for a window: under what name, the
+    // procedure it defines, and the window while it is open (null once it
+    // closed). The host drops them all with a new experiment.
+    struct KeptMacro {
+        std::string name;
+        std::string procedure;
+        const PlotWindow* window;
+    };
+    bool KeptElsewhere(const char* name, const PlotWindow* self) const;
+    // Every open window's procedure name, in list order.
+    std::vector<std::string> ProcedureNames() const;
+
     // Asks the host what to do with the closing window (unless item 1 is 1,
     // Alt is held or the window closes quietly): 1 when it is to close, 0
     // when it stays, or the code of a failed step.
@@ -97,6 +126,7 @@ private:
     WindowListNode* head_;  // the sentinel
     int32_t count_ = 0;
     PlotWindow* pendingFront_ = nullptr;
+    std::vector<KeptMacro> kept_;
 };
 
 // The one manager; null before start-up and after clean-up.
@@ -108,8 +138,14 @@ void DestroyPlotWindowManager();
 
 // Window names: the host's unique default name from "Surface", and a name
 // made from a wished one (a 32-byte buffer each). Both also keep clear of the
-// names of the plug-in's own windows. 0 or the host's code.
+// names of the plug-in's own windows and of their kept macros. 0 or the
+// host's code.
 int32_t MakeDefaultWindowName(char* name);
 int32_t MakeWindowNameFrom(char* name);
+// A window name handed to the plug-in (by the close question, by the host)
+// passes the checks the name reader makes of a name typed after /N= or
+// name=: 1 to 31 characters, none of them a quote, ':', ';' or a control
+// character. 0, or kIllegalName (dalvex_errors.h).
+int32_t CheckHandedWindowName(const char* name);
 
 }  // namespace dalvex

@@ -223,42 +223,6 @@ std::string QuotedText(const char* text) {
     return "\"" + escaped + "\"";
 }
 
-// The language's own statements: a procedure of such a name could be
-// defined but never called.
-constexpr const char* kStatementWords[] = {"if", "endif", "return", "End", "Window"};
-
-// Whether the macro's procedure can bear the name: a standard name that is
-// none of the language's statements and that the host uses for nothing of
-// its own (an operation, a function, a window command), so that calling it
-// runs the procedure.
-bool CallableProcedureName(const std::string& name) {
-    if (!IsStandardName(name.c_str())) return false;
-    for (const char* word : kStatementWords)
-        if (CompareNoCase(word, name.c_str()) == 0) return false;
-    return CheckNameConflict(nullptr, kNameKindWindow, name.c_str()) == 0;
-}
-
-// The name of the procedure that rebuilds the window: the window's own when
-// a procedure can bear it. Otherwise (a liberal name, or a name the language
-// keeps) a standard name made from it, which no other plot window bears: the
-// window still gets its own name back from the macro's /N.
-std::string ProcedureName(const char* windowName) {
-    const std::string own = windowName;
-    if (CallableProcedureName(own)) return own;
-    std::string base;
-    for (char c : own) base += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : '_';
-    if (base.empty() || !std::isalpha(static_cast<unsigned char>(base[0]))) base = "X" + base;
-    base.resize(std::min<size_t>(base.size(), kMaxObjectNameLength));
-    const PlotWindowManager* manager = TheWindowManager();
-    std::string name = base;
-    for (int32_t k = 0; k < 10000; ++k) {
-        if (CallableProcedureName(name) && (manager == nullptr || !manager->NameInUse(name.c_str()))) break;
-        const std::string suffix = "_" + std::to_string(k);
-        name = base.substr(0, kMaxObjectNameLength - suffix.size()) + suffix;
-    }
-    return name;
-}
-
 int32_t HighestBitNumber(int32_t flags) {
     int32_t n = 0;
     for (uint32_t f = uint32_t(flags); f != 0; f >>= 1) ++n;
@@ -305,8 +269,11 @@ int32_t MacroWriter::Header() {
         "\tendif",
         "",
     };
-    if (int32_t code = macro_.AppendFormat("Window %s() : SurfacePlot\r", ProcedureName(s_.name).c_str()))
-        return code;
+    // The procedure is named so that no two windows' macros define one (see
+    // PlotWindowManager::ProcedureNames).
+    const PlotWindowManager* manager = TheWindowManager();
+    const std::string procedure = manager != nullptr ? manager->ProcedureNameOf(&w_) : std::string(s_.name);
+    if (int32_t code = macro_.AppendFormat("Window %s() : SurfacePlot\r", procedure.c_str())) return code;
     for (const char* line : fixed)
         if (int32_t code = macro_.AppendLine(line)) return code;
     return 0;
@@ -555,19 +522,30 @@ int32_t MacroWriter::Write() {
 
 int32_t PlotWindow::WriteRecreationMacro(Handle* macro) {
     *macro = nullptr;
+    // The text items write themselves for the current window (the folder
+    // of a picture's wave is the window's name, places are the plot's):
+    // this window is current while they do, whichever the host asked from.
+    PlotWindow* current = CurrentWindow();
+    SetCurrentWindow(this);
     MacroText text;
     MacroWriter writer(*this, text);
-    if (int32_t code = writer.Write()) return code;
+    const int32_t code = writer.Write();
+    SetCurrentWindow(current);
+    if (code != 0) return code;
     *macro = text.Finish();
     return 0;
 }
 
 int32_t PlotWindow::KeepRecreationMacro(const char* name) {
     Handle macro = nullptr;
+    PlotWindowManager* manager = TheWindowManager();
+    // The procedure the macro defines, named before the host keeps it.
+    const std::string procedure = manager != nullptr ? manager->ProcedureNameOf(this) : std::string();
     if (int32_t code = WriteRecreationMacro(&macro)) return code;
     // The host keeps its own copy.
     const int32_t code = StoreRecreationMacro(name, macro, kPlotWindowMacroKind);
     DisposeHandle(macro);
+    if (code == 0 && manager != nullptr) manager->NoteKeptMacro(name, procedure, this);
     return code;
 }
 

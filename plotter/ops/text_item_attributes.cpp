@@ -29,6 +29,12 @@ std::string Unescaped(const std::string& text) {
 int32_t TextItemList::SetAttribute(const char* name, int32_t code, const TextItemAttribute& data,
                                    const HostRect& origin) {
     const bool all = std::strcmp(name, "*") == 0;
+    // A picture's name is taken: the text of an annotation of that name has
+    // no item to go to, and is refused (nothing selected or changed) as a
+    // picture is on an annotation's name.
+    if (code == 8 && !all)
+        if (const TextItem* named = Named(name); named != nullptr && named->kind != kTextItemAnnotation)
+            return kErrorDuplicateName;
     TextItem* found = FindByName(name);
     // "*" with no item to apply to names none, as a name no item bears
     // does: the keyword did nothing.

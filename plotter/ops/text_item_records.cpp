@@ -7,6 +7,7 @@
 #include "draw_objects.h"
 #include "drawing_helpers.h"
 #include "macro_text.h"
+#include "plot_object_names.h"
 #include "plot_view.h"
 #include "plot_window.h"
 #include "popup_alerts.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace dalvex {
 
@@ -312,18 +314,58 @@ constexpr int32_t kNumTypeUnsigned8 = 72;
 // plug-in's own in the root's package folder, one folder per window.
 constexpr const char* kPictureFolders[] = {"Packages", "Dalvex"};
 
-// The folder of that name in the parent, made when there is none.
+// The names of the waves one recreation macro writes its pictures into:
+// the names its window's pictures bear (a picture's own name is its wave's)
+// and the names already written, which no other picture's wave may take.
+struct PictureWaveNames {
+    std::vector<std::string> pictures;
+    std::vector<std::string> made;
+};
+PictureWaveNames* gPictureWaveNames = nullptr;
+
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names)
+        if (SameObjectName(n.c_str(), name.c_str())) return true;
+    return false;
+}
+
+// The name followed by the number, cut so that the whole keeps to 31
+// characters.
+std::string Numbered(const std::string& name, int32_t number) {
+    const std::string digits = std::to_string(number);
+    return name.substr(0, size_t(kMaxObjectNameLength) - digits.size()) + digits;
+}
+
+// The kind of the object of that name in the folder; 0 when there is none.
+int32_t KindIn(DataFolderHandle folder, const std::string& name) {
+    int32_t kind = 0;
+    return LookUpFolderObject(folder, name.c_str(), &kind, 0) == 0 ? kind : 0;
+}
+
+// The folder of that name in the parent, made when there is none. A name
+// another kind of object holds there is left alone: the folder takes the
+// first of the name followed by 0, 1 ... that is a folder or free.
 int32_t ChildFolder(DataFolderHandle parent, const char* name, DataFolderHandle* child) {
-    char path[kQuotedNameBufferSize] = "";
-    std::snprintf(path, sizeof path, "%s", name);
-    QuoteNameIfNeeded(path);
-    if (FindFolderByPath(parent, path, child) == 0 && *child != nullptr) return 0;
-    return CreateDataFolder(parent, name, child);
+    std::string candidate = name;
+    for (int32_t n = 0;; ++n) {
+        const int32_t kind = KindIn(parent, candidate);
+        if (kind == 0) return CreateDataFolder(parent, candidate.c_str(), child);
+        if (kind == kObjectDataFolder) {
+            char path[kQuotedNameBufferSize] = "";
+            std::snprintf(path, sizeof path, "%s", candidate.c_str());
+            QuoteNameIfNeeded(path);
+            if (FindFolderByPath(parent, path, child) == 0 && *child != nullptr) return 0;
+        }
+        candidate = Numbered(name, n);
+    }
 }
 
 // The picture file's bytes (a host block) into the unsigned 8-bit wave
 // named after the item in the window's folder of root:Packages:Dalvex
-// (replacing what it held): its path, or the host's code.
+// (replacing a wave it held): its path, or the host's code. A name another
+// kind of object holds there, another picture's name, or a wave this macro
+// wrote already is left alone: the wave then takes the first of the item's
+// name followed by 0, 1 ... that is none of them.
 int32_t WritePictureWave(const char* windowName, const char* itemName, Handle bytes, std::string* path) {
     const int32_t n = int32_t(GetHandleSize(bytes));
     DataFolderHandle folder = nullptr;
@@ -331,9 +373,21 @@ int32_t WritePictureWave(const char* windowName, const char* itemName, Handle by
     for (const char* name : kPictureFolders)
         if (int32_t code = ChildFolder(folder, name, &folder)) return code;
     if (int32_t code = ChildFolder(folder, windowName, &folder)) return code;
+    const std::string own = itemName;
+    std::string name = own;
+    for (int32_t k = 0;; ++k) {
+        const int32_t kind = KindIn(folder, name);
+        const bool taken = (kind != 0 && kind != kObjectWave) ||
+                           (gPictureWaveNames != nullptr &&
+                            ((!SameObjectName(name.c_str(), own.c_str()) && Listed(gPictureWaveNames->pictures, name)) ||
+                             Listed(gPictureWaveNames->made, name)));
+        if (!taken) break;
+        name = Numbered(own, k);
+    }
     WaveHandle wave = nullptr;
     const int32_t sizes[4] = {n, 0, 0, 0};
-    if (int32_t code = CreateWaveWithDimensions(&wave, itemName, folder, sizes, kNumTypeUnsigned8, 1)) return code;
+    if (int32_t code = CreateWaveWithDimensions(&wave, name.c_str(), folder, sizes, kNumTypeUnsigned8, 1)) return code;
+    if (gPictureWaveNames != nullptr) gPictureWaveNames->made.push_back(name);
     int32_t offset = 0;
     if (int32_t code = GetWaveDataOffset(wave, 0, &offset)) return code;
     // Both blocks are read where they are now, after the wave was made.
@@ -419,6 +473,14 @@ int32_t TextItemList::Paste(Handle block, Point mouse, const HostRect& plot) {
 }
 
 int32_t TextItemList::WriteRecreation(MacroText& macro) {
+    // The pictures' waves are named for this macro as a whole.
+    PictureWaveNames names;
+    for (TextItemNode* p = head.next; p != nullptr; p = p->next)
+        if (p->item->kind == kTextItemPicture) names.pictures.push_back(p->item->name);
+    struct Scope {
+        explicit Scope(PictureWaveNames* n) { gPictureWaveNames = n; }
+        ~Scope() { gPictureWaveNames = nullptr; }
+    } scope(&names);
     for (TextItemNode* p = head.next; p != nullptr; p = p->next) {
         std::string keywords;
         if (int32_t error = p->item->RecreationText(&keywords)) return error;

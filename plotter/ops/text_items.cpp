@@ -236,7 +236,7 @@ int32_t TextItemList::Append(TextItem* item) {
     if (item != nullptr && item->kind == kTextItemAnnotation && item->name[0] == '\0') {
         char name[kTextItemNameSize];
         for (int32_t n = Count();; ++n) {
-            std::snprintf(name, sizeof name, "Lable%d", int(n));
+            std::snprintf(name, sizeof name, "%s%d", kNewItemNameStem, int(n));
             bool taken = false;
             for (TextItemNode* p = head.next; p != nullptr && !taken; p = p->next) taken = SameObjectName(p->item->name, name);
             if (!taken) break;
@@ -421,7 +421,7 @@ TextItem* TextItemList::Named(const char* wanted) const {
 
 void TextItemList::MakeUniqueName(char out[kTextItemNameSize]) {
     for (int32_t n = Count();; ++n) {
-        std::snprintf(out, kTextItemNameSize, "Lable%d", int(n));
+        std::snprintf(out, kTextItemNameSize, "%s%d", kNewItemNameStem, int(n));
         if (NameInUse(out) == 1) return;
     }
 }

@@ -26,6 +26,9 @@ enum TextItemKind : int32_t {
 
 // Names hold at most 31 characters.
 constexpr int32_t kTextItemNameSize = 32;
+// A new annotation or picture without a name given gets this followed by
+// the first free number from the count of items.
+constexpr char kNewItemNameStem[] = "Lable";
 
 // While one lives, the plot is drawn for an output (a 2-D wave, a picture or
 // TIFF file, the clipboard, a printed page): a selection is the window's

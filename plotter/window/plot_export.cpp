@@ -171,9 +171,6 @@ int32_t ResolveExportWaveName(const char* base, char* out, int32_t* suffix) {
 
 namespace {
 
-// The host's code for a name it cannot take.
-constexpr int32_t kIllegalName = 2011;
-
 // 0 when the host takes the name as it is for a wave (a liberal name of at
 // most 31 characters), else the host's code for an illegal name.
 int32_t CheckLegalWaveName(const char* name) {
@@ -187,12 +184,19 @@ int32_t CheckLegalWaveName(const char* name) {
 // A numbered name holds the whole base and its number: a base the host
 // would cut to make room for the number (the colour map's "_cmap" lost, the
 // map then numbered as the image) is refused as a name too long.
+//
+// A name another kind of object of the folder holds (a variable, a string,
+// a data folder) is the host's 730 here, before any wave is made, not after
+// the image was written: /O replaces a wave of the name and nothing else.
 int32_t CheckResolvedName(const char* base) {
     char name[kWaveNameRoom] = "";
     int32_t counter = 0;
     if (int32_t code = ResolveExportWaveName(base, name, &counter)) return code;
     if (std::strncmp(name, base, std::strlen(base)) != 0) return kIllegalName;
-    return CheckLegalWaveName(name);
+    if (int32_t code = CheckLegalWaveName(name)) return code;
+    int32_t kind = 0;
+    if (LookUpFolderObject(nullptr, name, &kind, 0) == 0 && kind != kObjectWave) return kNameInUse;
+    return 0;
 }
 
 }  // namespace
@@ -201,7 +205,7 @@ int32_t CheckExportWaveNames(const char* base, bool withColorMap) {
     if (int32_t code = CheckResolvedName(base)) return code;
     if (!withColorMap) return 0;
     char mapBase[kWaveNameRoom] = "";
-    std::snprintf(mapBase, sizeof mapBase, "%s_cmap", base);
+    std::snprintf(mapBase, sizeof mapBase, "%s%s", base, kColorMapSuffix);
     return CheckResolvedName(mapBase);
 }
 
@@ -240,7 +244,7 @@ int32_t PlotView::ExportAsWave(const char* base) {
 int32_t PlotView::ExportColorMapWave(const char* base) {
     try {
         char mapBase[kWaveNameRoom] = "";
-        std::snprintf(mapBase, sizeof mapBase, "%s_cmap", base);
+        std::snprintf(mapBase, sizeof mapBase, "%s%s", base, kColorMapSuffix);
         char name[kWaveNameRoom] = "";
         int32_t counter = 0;
         if (int32_t code = ResolveExportWaveName(mapBase, name, &counter)) throw code;

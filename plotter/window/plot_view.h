@@ -343,6 +343,9 @@ private:
 // the base's name exists in the current data folder; else the base. `out`
 // holds at least 40 bytes. 0 or the code.
 int32_t ResolveExportWaveName(const char* base, char* out, int32_t* suffix);
+// The colour-map wave of a 2-D wave export is named after the image's base
+// with this after it.
+constexpr char kColorMapSuffix[] = "_cmap";
 // 0 when every wave a 2-D wave export of that base makes (the image and,
 // when asked, its colour map) has a name the host takes and, without
 // overwriting, is free; else the code the export gives before it writes.

@@ -590,7 +590,7 @@ void PlotWindow::SetName(const char* name) {
     if (name == nullptr || std::strcmp(name, settings.name) == 0) return;
     char unique[kNameBufferSize];
     CopyText(unique, name, sizeof unique);
-    if (PlotWindowManager* manager = TheWindowManager()) manager->MakeUniqueWindowName(unique);
+    if (PlotWindowManager* manager = TheWindowManager()) manager->MakeUniqueWindowName(unique, this);
     std::memcpy(settings.name, unique, sizeof unique);
     if (!settings.titleSet) {
         std::memset(settings.title, 0, sizeof settings.title);

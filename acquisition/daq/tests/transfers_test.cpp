@@ -219,11 +219,9 @@ TEST_F(Transfers, DemoCodesAtTimeZeroSitAtTheMiddleOfTheRange) {
         int32_t code;
     };
     for (const Case& c : {Case{0, 16, 0}, Case{0, 12, 0}, Case{1, 16, 32768}, Case{1, 12, 2048}, Case{1, 8, 128}}) {
-        acqor::Board.AI_Unipolar = c.unipolar;
-        acqor::Board.AI_NBitsResolution = c.bits;
         acqor::DemoTime = 0;
         for (int channel : {0, 3, 7}) {
-            const int16_t code = acqor::DemoSampleCode(channel);
+            const int16_t code = acqor::DemoSampleCode(channel, c.unipolar != 0, c.bits);
             EXPECT_EQ(c.unipolar && c.bits == 16 ? int32_t(uint16_t(code)) : int32_t(code), c.code)
                 << c.unipolar << " " << c.bits << " " << channel;
         }
@@ -232,11 +230,13 @@ TEST_F(Transfers, DemoCodesAtTimeZeroSitAtTheMiddleOfTheRange) {
 
 TEST_F(Transfers, DemoSamplesMoveOnOncePerScanAndTheTimeWrapsAfterAMillionSeconds) {
     acqor::DemoTime = 0;
+    acqor::Scan.Codes.Unipolar = false;
+    acqor::Scan.Codes.Resolution = 16;
     int16_t codes[9];
     acqor::GenerateDemoSamples(codes, 3, 9);
     EXPECT_NEAR(acqor::DemoTime, 0.002, 1e-15);
     acqor::DemoTime = 0.001;
-    EXPECT_EQ(codes[4], acqor::DemoSampleCode(1));
+    EXPECT_EQ(codes[4], acqor::DemoSampleCode(1, false, 16));
     EXPECT_EQ(codes[0], 0);
     acqor::DemoTime = 1000000;
     acqor::AdvanceDemoTime();

@@ -285,9 +285,13 @@ TEST_F(WaveformGeneration, StopRestartResetAndTheCheck) {
     EXPECT_EQ(AcqorError(), -10401);
     EXPECT_EQ(Number(Fn::fAcqor_WFReset, {1}), 1);
     EXPECT_EQ(AcqorError(), -10401);
-    // Released but for the buffer, which the board may still play from.
-    EXPECT_EQ(acqor::Waveform.running, 0);
+    // The board plays on from the buffer: the generator stays as it was,
+    // running on its channels, and a start gives 10001.
+    EXPECT_EQ(acqor::Waveform.running, 1);
+    EXPECT_EQ(acqor::Waveform.channelCount, 1);
     EXPECT_NE(acqor::Waveform.outputBuffer, nullptr);
+    EXPECT_EQ(Start("a, 0").number, 1);
+    EXPECT_EQ(AcqorError(), 10001);
     nidaq::ClearInjectedStatuses();
     EXPECT_EQ(Number(Fn::fAcqor_WFReset, {1}), 0);
     EXPECT_TRUE(Idle());

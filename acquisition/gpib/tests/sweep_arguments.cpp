@@ -6,8 +6,8 @@
 //   and calls no routine of the driver, so that a reply waiting at the
 //   device stays there for the next read and nothing is sent;
 // - a read that fails in the middle of an item gives back every character
-//   it took: once the rest of the item has come, the next read gives the
-//   whole item.
+//   it took and leaves its variable or wave as it was: once the rest of the
+//   item has come, the next read gives the whole item.
 // The rows come from the tables the code holds: the operations by their
 // names (a read or a write; of text or binary items; of items or of waves),
 // NI488's keywords by the letters of their arguments, GPIB's keywords by
@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,18 @@ struct Row {
     int32_t firstCode = 0;
     std::string expected;
 };
+
+// A read's target before the read of the first bytes, and the check that
+// the read that failed left it so.
+const std::map<std::string, std::pair<std::string, std::string>>& Targets() {
+    static const std::map<std::string, std::pair<std::string, std::string>> targets = {
+        {"Read", {"v = -7", "@expect-variable v -7"}},
+        {"ReadWave", {"w = -7", "@expect-wave w -7 -7"}},
+        {"ReadBinary", {"s = \"stale\"", "@expect-variable s stale"}},
+        {"ReadBinaryWave", {"w = -7", "@expect-wave w -7 -7"}},
+    };
+    return targets;
+}
 
 const std::map<std::string, Row>& Rows() {
     static const std::map<std::string, Row> rows = {
@@ -184,7 +197,10 @@ TEST_F(BusmoArguments, ReadAndWriteOperationsRefusedAskNothingAndFailedReadsGive
         const std::string context = " in the time-out of " + operation;
         Expect("GPIB TESTMODE=1", 0, context);
         Expect("GPIBWriteBinary/S \"" + r.first + "\"", 0, context);
+        const auto& [set, unchanged] = Targets().at(operation.substr(4));
+        Expect(set, 0, context);
         Expect(operation + "/Q" + flags + argument, r.firstCode, context);
+        Expect(unchanged, 0, context + ": the read that failed changed its target");
         Expect("GPIBWriteBinary/S \"" + r.rest + "\"", 0, context);
         Expect(operation + flags + argument, 0, context);
         Expect(r.expected, 0, context);
@@ -229,6 +245,268 @@ TEST_F(BusmoArguments, GpibKeywordsRefusedDoNothing) {
     for (const std::string line : {"@expect-mode busmo 1", "GPIB SHOWBUFFER",
                                    "@expect-history \"GPIB input buffer contains 2 characters\"", "GPIB TESTMODE=0"})
         Expect(line, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The keywords of both tables with two devices on the bus, 5 and 6, each
+// with a descriptor of its own. What holds for every keyword:
+// - it acts in the order written: a keyword before it in the command has
+//   acted when it is refused for an argument too many of any kind (a
+//   number, a string, a name, a comma and a number), and it then calls
+//   nothing itself;
+// - it acts on the device the command names: given device 6's descriptor,
+//   address or list, its calls name device 6 and never device 5;
+// - what it stores is what the keyword after it reads: a descriptor, a
+//   poll byte, a text, a results wave or received data, read by the next
+//   keyword of the same command in place of the value it held before.
+// The rows come from the tables' keywords and the letters of their
+// arguments; GPIB's keywords with the device's leftover characters in the
+// input buffer, which no keyword naming the other device may take.
+
+// Texts no keyword stores: what a target held before the command.
+constexpr const char* kStale = "-7";
+
+sw::SweptScript TwoDevices() {
+    sw::SweptScript script;
+    script.name = "busmo two devices";
+    script.pluginDirectories = {ORVIK_PLUGIN_DIR};
+    script.lines = {
+        "@gpib-device 5",
+        "@gpib-device 6",
+        "@load busmo",
+        "Variable ud5, ud6, nv, v",
+        "String sv, s",
+        "Make/O/N=2 addrs5 = {5, -1}",
+        "Make/O/N=2 addrs6 = {6, -1}",
+        "Make/O/N=2 results",
+        "Make/O/B/N=8 data",
+        // Descriptors that no count or option of a row equals.
+        "NI488 IBDEV 0, 9, 0, 13, 1, 0, v IBDEV 0, 9, 0, 13, 1, 0, v IBDEV 0, 9, 0, 13, 1, 0, v",
+        "NI488 IBDEV 0, 5, 0, 13, 1, 0, ud5 IBDEV 0, 6, 0, 13, 1, 0, ud6",
+        "GPIB BOARD 0 DEVICE ud5",
+    };
+    return script;
+}
+
+// NI488's arguments of each letter for device 5 or device 6; the first 'n'
+// of a keyword whose routine takes a descriptor is the device's.
+std::vector<std::string> Ni488Args(const std::string& keyword, const char* letters, int device) {
+    const std::string d = std::to_string(device);
+    const bool descriptorFirst = keyword.rfind("IB", 0) == 0 && keyword != "IBDEV" && keyword != "IBFIND";
+    std::vector<std::string> args;
+    size_t numbers = 0;
+    for (const char* l = letters; *l != '\0'; ++l) {
+        switch (*l) {
+        case 'n': {
+            // IBDEV: board, the device's address, no secondary address, a
+            // time-out of 10 s, EOI with the last byte, no end character.
+            static const char* const kDev[] = {"0", "", "0", "13", "1", "0"};
+            const size_t n = numbers++;
+            if (keyword == "IBDEV") args.push_back(n == 1 ? d : kDev[n]);
+            else if (n == 0) args.push_back(descriptorFirst ? "ud" + d : "0");
+            else if (keyword == "FINDLSTN") args.push_back("2");
+            else args.push_back("3");
+            break;
+        }
+        case 'c': args.push_back("4"); break;
+        case 'a': args.push_back(d); break;
+        case 't': args.push_back(keyword == "IBFIND" ? "\"DEV" + d + "\"" : "\"*TRG\""); break;
+        case 'v':
+        case 'o': args.push_back("nv"); break;
+        case 's': args.push_back("sv"); break;
+        case 'l': args.push_back("addrs" + d); break;
+        case 'r': args.push_back("results"); break;
+        default: args.push_back("data"); break;
+        }
+    }
+    return args;
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (size_t i = 0; i < args.size(); ++i) text += (i == 0 ? " " : ", ") + args[i];
+    return text;
+}
+
+// How the calls of a command name a device: by its descriptor as the first
+// argument, its address, or the first address of a list.
+std::string DeviceToken(const std::string& keyword, const char* letters, int device, const std::string& ud) {
+    const std::string d = std::to_string(device);
+    if (keyword == "IBFIND") return "\"DEV" + d + "\"";
+    if (keyword == "IBDEV") return "(0, " + d + ",";
+    if (keyword.rfind("IB", 0) == 0 && letters[0] == 'n') return "(" + ud;
+    if (std::strchr(letters, 'a') != nullptr) return ", " + d;
+    if (std::strchr(letters, 'l') != nullptr) return "{" + d;
+    return "";
+}
+
+// The text a command's calls make, one call a line.
+std::string CallText(const sw::LineOutcome& outcome) {
+    std::string text;
+    for (const std::string& call : outcome.calls) text += call + "\n";
+    return text;
+}
+
+// The extra arguments of every kind a keyword is refused for.
+const std::vector<std::string>& Extras() {
+    static const std::vector<std::string> extras = {" 7", " \"x\"", " junk", ", 7"};
+    return extras;
+}
+
+class BusmoKeywords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runner_ = runs_.Start(runs_.script().lines.size());
+        ud5_ = Value("ud5");
+        ud6_ = Value("ud6");
+        ASSERT_NE(ud5_, ud6_);
+    }
+    void TearDown() override {
+        runner_.reset();
+        standin::TheHost().Reset();
+    }
+
+    sw::LineOutcome Run(const std::string& line) {
+        sw::Watchdog watchdog(line, 60);
+        return runs_.RunText(*runner_, line);
+    }
+    void Good(const std::string& line) {
+        const sw::LineOutcome outcome = Run(line);
+        EXPECT_EQ(outcome.result, 0) << line;
+        EXPECT_EQ(outcome.failure, "") << line;
+    }
+    // A variable's value as Print writes it.
+    std::string Value(const std::string& expression) {
+        runs_.RunText(*runner_, "@clear-history");
+        runs_.RunText(*runner_, "Print " + expression);
+        const auto& lines = standin::TheHost().HistoryLines();
+        return lines.empty() ? "" : lines.back();
+    }
+
+    sw::DriverFailureSweep runs_{sw::GpibDriver(), TwoDevices()};
+    std::unique_ptr<standin::ScriptRunner> runner_;
+    std::string ud5_, ud6_;
+};
+
+TEST_F(BusmoKeywords, Ni488KeywordsActInOrderOnTheDeviceTheyName) {
+    const char* const* keywords = busmo::Ni488Keywords();
+    const char* const* letters = busmo::Ni488KeywordArguments();
+    // The keyword that acts before each refused one, and its call.
+    const std::string before = "IBTMO ud6, 13 ";
+    const std::string beforeCall = "ibtmo(" + ud6_ + ", 13)";
+    size_t named = 0, chained = 0;
+    for (size_t k = 0; keywords[k][0] != '\0'; ++k) {
+        const std::string keyword = keywords[k];
+        SCOPED_TRACE(keyword);
+        const std::string for5 = keyword + Joined(Ni488Args(keyword, letters[k], 5));
+        const std::string for6 = keyword + Joined(Ni488Args(keyword, letters[k], 6));
+        // Refused for what follows it: the keyword before it acted, it
+        // called nothing.
+        for (const std::string& extra : Extras()) {
+            const std::string command = "NI488/Q " + before + for5 + extra;
+            const sw::LineOutcome outcome = Run(command);
+            EXPECT_NE(outcome.result, 0) << command << " took an argument too many";
+            ASSERT_EQ(outcome.calls.size(), 1u) << command << ":\n" << CallText(outcome);
+            EXPECT_EQ(outcome.calls[0].rfind(beforeCall, 0), 0u) << command << ":\n" << CallText(outcome);
+        }
+        // On the device it names.
+        // IBLLO calls nothing: it names no device to the driver.
+        const std::string token6 = keyword == "IBLLO" ? "" : DeviceToken(keyword, letters[k], 6, ud6_);
+        if (!token6.empty()) {
+            ++named;
+            Good("@gpib-output 5 \"HELLO\\n\"");
+            const sw::LineOutcome outcome = Run("NI488/Q " + for6);
+            const std::string calls = CallText(outcome);
+            EXPECT_NE(calls.find(token6), std::string::npos) << for6 << " named no device 6:\n" << calls;
+            EXPECT_EQ(calls.find(DeviceToken(keyword, letters[k], 5, ud5_)), std::string::npos)
+                << for6 << " named device 5:\n" << calls;
+            Good("GPIB DEVICE ud5 CLEARBUFFER");
+            Good("NI488/Q IBCLR ud5");
+        }
+        // What it stores, the next keyword reads. The target holds a value
+        // no keyword stores first; the device has a reply for a read.
+        const char* l = letters[k];
+        std::string reads, stale = kStale;
+        if (std::strpbrk(l, "vo") != nullptr) reads = "nv";
+        else if (std::strchr(l, 's') != nullptr) reads = "strlen(sv)", stale = "6";
+        else if (std::strchr(l, 'r') != nullptr) reads = "results[0]";
+        else if (keyword == "RECEIVE") reads = "data[0]";
+        if (reads.empty()) continue;
+        ++chained;
+        for (const std::string line : {"nv = -7", "sv = \"stale7\"", "results = -7", "data = -7",
+                                       "@gpib-output 5 \"HELLO\\n\""})
+            Good(line);
+        const std::string command = "NI488/Q " + for5 + " IBTMO " + reads + ", 3";
+        const sw::LineOutcome outcome = Run(command);
+        const std::string calls = CallText(outcome);
+        const std::string stored = Value(reads);
+        EXPECT_NE(stored, stale) << command << " stored nothing";
+        EXPECT_NE(calls.find("ibtmo(" + stored + ", 3)"), std::string::npos)
+            << command << ": IBTMO did not read what was stored (" << stored << "):\n" << calls;
+        Good("GPIB DEVICE ud5 CLEARBUFFER");
+        Good("NI488/Q IBCLR ud5");
+    }
+    EXPECT_GE(named, 40u);
+    EXPECT_GE(chained, 17u);
+}
+
+TEST_F(BusmoKeywords, GpibKeywordsActInOrderOnTheDeviceTheyName) {
+    const std::map<std::string, std::string> arguments = {
+        {"BOARD", " 0"}, {"DEVICE", " ud5"}, {"READSERIALPOLL", " nv"}, {"TESTMODE", "=0"}};
+    const std::string clear5 = "ibclr(" + ud5_ + ")";
+    for (const char* const* k = busmo::GpibKeywords(); (*k)[0] != '\0'; ++k) {
+        const std::string keyword = *k;
+        SCOPED_TRACE(keyword);
+        const auto argument = arguments.find(keyword);
+        const std::string written = keyword + (argument != arguments.end() ? argument->second : "");
+        // Refused for what follows it: the device clear before it acted.
+        for (const std::string& extra : Extras()) {
+            const std::string command = "GPIB DEVICECLEAR " + written + extra;
+            const sw::LineOutcome outcome = Run(command);
+            EXPECT_NE(outcome.result, 0) << command << " took an argument too many";
+            ASSERT_EQ(outcome.calls.size(), 1u) << command << ":\n" << CallText(outcome);
+            EXPECT_EQ(outcome.calls[0].rfind(clear5, 0), 0u) << command << ":\n" << CallText(outcome);
+        }
+        // Device 5's leftover characters stay with it while device 6 is
+        // chosen: no keyword after DEVICE ud6 reads or shows them, and they
+        // are there once device 5 is chosen again (an interface clear ends
+        // every device's transfer and drops them).
+        if (keyword == "QUIT") continue;
+        for (const std::string line :
+             {"sv = \"\"", "@gpib-output 5 \"1,AB\\n\"", "GPIBRead/T=\",\" v", "@clear-history"})
+            Good(line);
+        const std::string on6 = "GPIB DEVICE ud6 " + (keyword == "DEVICE"     ? std::string("DEVICE ud6")
+                                                      : keyword == "TESTMODE" ? std::string("TESTMODE=1")
+                                                                              : written);
+        const sw::LineOutcome outcome = Run(on6);
+        const std::string calls = CallText(outcome);
+        EXPECT_EQ(calls.find("(" + ud5_ + ")"), std::string::npos) << on6 << " named device 5:\n" << calls;
+        EXPECT_EQ(calls.find("(" + ud5_ + ","), std::string::npos) << on6 << " named device 5:\n" << calls;
+        for (const std::string& line : standin::TheHost().HistoryLines())
+            EXPECT_EQ(line.find("AB"), std::string::npos) << on6 << " showed device 5's characters: " << line;
+        Good("GPIB TESTMODE=0 BOARD 0 DEVICE ud5");
+        const sw::LineOutcome read = Run("GPIBReadBinary/S=2 sv");
+        EXPECT_EQ(read.result, keyword == "KILLIO" ? 134 : 0) << on6;
+        EXPECT_EQ(Value("sv"), keyword == "KILLIO" ? "" : "AB") << on6;
+        Good("GPIB CLEARBUFFER");
+        Good("NI488/Q IBCLR ud5");
+    }
+    // What READSERIALPOLL stores, the keyword after it reads.
+    for (const std::string reader : {"BOARD nv", "DEVICE nv", "TESTMODE=nv"}) {
+        Good("nv = -7");
+        const std::string command = "GPIB READSERIALPOLL nv " + reader;
+        const sw::LineOutcome outcome = Run(command);
+        const std::string calls = CallText(outcome);
+        EXPECT_EQ(Value("nv"), "0") << command;
+        EXPECT_EQ(calls.find("(-7"), std::string::npos) << command << " read the value before the poll:\n" << calls;
+        // Test mode stayed off: a write goes to the device.
+        Good("GPIB BOARD 0 DEVICE ud5");
+        EXPECT_NE(CallText(Run("GPIBWrite \"x\"")).find("ibwrt("), std::string::npos) << command;
+        Good("NI488/Q IBCLR ud5");
+    }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ sw::SweptScript Script(const std::string& folder) {
     script.readback = [](standin::ScriptRunner& runner) { return sw::FolderReadback(runner); };
     script.lines = {
         "@map-drive C " + folder,
-        "@gpib-device 5 \"MEAS?\" \"1.5,2.5\\n\" \"BIN?\" \"4V12\"",
+        "@gpib-device 5 \"MEAS?\" \"1.5,2.5\\n\" \"BIN?\" \"4V12\" \"WAV?\" \"ABCDEFGH\"",
         "@gpib-device 7",
         "@load busmo",
         "Variable ud, ud2, v, v2, stb, a, b",
@@ -122,7 +122,9 @@ sw::SweptScript Script(const std::string& folder) {
         "GPIBWriteBinary/L=32/F=1/O=1 300, -1",
         "GPIBWriteBinary/W/F=2 65535",
         "GPIBWriteBinary/L/F=3 1.5",
-        "GPIBWrite \"BIN?\"",
+        // Eight bytes for the wave's four points, and none left before them.
+        "GPIB CLEARBUFFER",
+        "GPIBWrite \"WAV?\"",
         "GPIBReadBinaryWave/L=16/F=1/O=1/Y={0, 1} words",
         "GPIBWriteBinaryWave/L=32/F=2/O=1 words",
         "GPIB TESTMODE=1",

@@ -72,11 +72,12 @@ const std::vector<sw::AllowedDifference>& FailureSweepAllowed() {
     static const std::string kNoTable =
         "`SETGRAYLUT` loads nothing when the board does not say, or cannot say, that it has an input table.";
     static const std::string kNotStarted =
-        "Live video that the board will not start prints the board's text (without \"DT board error: \"); it "
-        "stays asked for, and the next keyword that pauses it (a camera setting, a grab) starts it again.";
+        "Live video that the board will not start prints the board's text (without \"DT board error: \") and "
+        "stays off: it is not left asked for, so no later camera setting or grab starts it (a new "
+        "`STARTPREVIEW` asks again).";
     static const std::string kNotScaled =
-        "When it cannot be scaled to the window as it starts again after a setting or a grab, the board's text "
-        "is printed and the live video stays off.";
+        "when the board will not start it, or it cannot be scaled to the window, the board's text is printed "
+        "and the live video stays off.";
     static const std::string kNotStopped =
         "Live video that the board will not stop prints \"DT board error: \" and the board's text and goes on "
         "running";

@@ -143,7 +143,7 @@ TEST_F(SrxTerminal, WithoutATerminalPortTypingEditsTheWindowAndMarksItModified) 
     EXPECT_EQ(WindowText(), "not");
 }
 
-TEST_F(SrxTerminal, AKeyOnAPortThatCannotBeOpenedIsSwallowedSilently) {
+TEST_F(SrxTerminal, AKeyOnAPortThatCannotBeOpenedIsSwallowedAndSaysWhy) {
     UseTerminalPort("COM3");  // not mapped: the choice fails and is shown
     EXPECT_EQ(srx::TerminalPort(), nullptr);
     srx::SetTerminalPort(srx::FindPortByName("COM3"));
@@ -151,7 +151,11 @@ TEST_F(SrxTerminal, AKeyOnAPortThatCannotBeOpenedIsSwallowedSilently) {
     const size_t boxes = standin::win32::MessageBoxes().size();
     Type("k");
     EXPECT_EQ(WindowText(), "");
-    EXPECT_EQ(standin::win32::MessageBoxes().size(), boxes);
+    // One box for the key, with the reason the port could not be opened.
+    const auto shown = standin::win32::MessageBoxes();
+    ASSERT_EQ(shown.size(), boxes + 1);
+    EXPECT_EQ(shown.back().caption, "SRX Error");
+    EXPECT_NE(shown.back().text.find("The port can't be opened."), std::string::npos) << shown.back().text;
 }
 
 TEST_F(SrxTerminal, AFileGoesOutInBlocksOf256256And88AndThePeerGetsItWhole) {

@@ -5,8 +5,8 @@
 //   and asks the port nothing: no routine of the serial layer is called, so
 //   nothing is read or sent;
 // - a read that times out in the middle of an item gives back every byte it
-//   took: once the rest of the item has come, the next read gives the whole
-//   item.
+//   took and leaves its variable or wave as it was: once the rest of the
+//   item has come, the next read gives the whole item.
 // The rows are made for each operation from its name (a read or a write; of
 // text items, binary items or hexadecimal text; of items or of waves), so
 // that an operation added to the list is swept as soon as it is there, and
@@ -46,6 +46,20 @@ struct Row {
     std::string rest;
     std::string expected;
 };
+
+// A read's target before the read of the first bytes, and the check that
+// the read that failed left it so.
+const std::map<std::string, std::pair<std::string, std::string>>& Targets() {
+    static const std::map<std::string, std::pair<std::string, std::string>> targets = {
+        {"Read", {"v = -7", "@expect-variable v -7"}},
+        {"ReadWave", {"w = -7", "@expect-wave w -7 -7"}},
+        {"ReadBinary", {"s = \"stale\"", "@expect-variable s stale"}},
+        {"ReadBinaryWave", {"w = -7", "@expect-wave w -7 -7"}},
+        {"ReadHex", {"v = -7", "@expect-variable v -7"}},
+        {"ReadHexWave", {"w = -7", "@expect-wave w -7 -7"}},
+    };
+    return targets;
+}
 
 // Text items go through the host's engine; binary and hexadecimal items each
 // time out after a second (without /O they wait for Ctrl+Break).
@@ -140,9 +154,12 @@ TEST(SrxArguments, RefusedCommandsAskNothingAndFailedReadsGiveBackWhatTheyTook) 
         const Row& r = row->second;
         const std::string flags = r.good.substr(0, r.good.find(' '));
         const std::string argument = r.good.substr(r.good.find(' '));
+        const auto& [set, unchanged] = Targets().at(operation.substr(3));
         const std::vector<std::string> lines = {
+            set,
             "@serial-feed COM1 \"" + r.first + "\"",
             operation + r.quiet + flags + argument,
+            unchanged,
             "@serial-feed COM1 \"" + r.rest + "\"",
             operation + flags + argument,
             r.expected,
@@ -157,7 +174,7 @@ TEST(SrxArguments, RefusedCommandsAskNothingAndFailedReadsGiveBackWhatTheyTook) 
         for (const std::string& line : lines) {
             sw::Watchdog watchdog(line, 60);
             const sw::LineOutcome outcome = runs.RunText(*runner, line);
-            const bool timesOut = &line == &lines[1] && r.quiet.empty();
+            const bool timesOut = &line == &lines[2] && r.quiet.empty();
             EXPECT_EQ(outcome.result, timesOut ? kReadTimeout : 0) << line << " in the time-out of " << operation;
             EXPECT_EQ(outcome.failure, "") << line << " in the time-out of " << operation;
         }
@@ -168,33 +185,64 @@ TEST(SrxArguments, RefusedCommandsAskNothingAndFailedReadsGiveBackWhatTheyTook) 
     standin::TheHost().Reset();
 }
 
-// The SRX operation's keywords, each as the last of a command with a word
-// too many after it, and each that takes a value given one of the wrong
-// kind after a KILLIO: the command is refused before any keyword acts, so
-// no routine of the serial layer is called (no purge, no settings).
-TEST(SrxArguments, RefusedSettingsChangeNothing) {
-    sw::DriverFailureSweep runs(sw::SerialDriver(), Scene());
+// The SRX operation's keywords with two ports open, COM1 the operations
+// port and COM2. What holds for every keyword:
+// - it acts in the order written: a KILLIO before it has purged the port
+//   when it is refused for an argument too many of any kind (a number, a
+//   string, a name, a comma and a number, a second value), and it then
+//   does nothing itself: no other routine of the serial layer is called;
+// - it acts on the port the command names: with /P=COM2, or after PORT=2
+//   has made COM2 the operations port (what PORT stored, the keywords
+//   after it read), the serial layer hears of COM2 only.
+TEST(SrxArguments, KeywordsActInOrderOnThePortTheyName) {
+    sw::SweptScript scene = Scene();
+    scene.lines.insert(scene.lines.begin() + 1, "@serial-map COM2 scripted");
+    scene.lines.push_back("SRXOpenPort COM2");
+    sw::DriverFailureSweep runs(sw::SerialDriver(), scene);
     std::unique_ptr<standin::ScriptRunner> runner = runs.Start(runs.script().lines.size());
     const std::map<std::string, std::string> values = {
         {"BAUD", "=19200"}, {"DATABITS", "=7"}, {"STOPBITS", "=1"},   {"PARITY", "=1"},
-        {"IN", "=1"},       {"OUT", "=1"},      {"ECHO", "=0"},       {"PORT", "=1"},
+        {"IN", "=1"},       {"OUT", "=1"},      {"ECHO", "=0"},       {"PORT", "=2"},
         {"BUFFER", "=1024"}, {"LINE", "=1"},    {"TERMINALEOL", "=1"},
     };
-    for (const char* const* keyword = srx::SrxKeywords(); (*keyword)[0] != '\0'; ++keyword) {
+    auto calls = [](const sw::LineOutcome& outcome) {
+        std::string text;
+        for (const std::string& call : outcome.calls) text += call + "\n";
+        return text;
+    };
+    auto good = [&](const std::string& line) {
+        const sw::LineOutcome outcome = runs.RunText(*runner, line);
+        EXPECT_EQ(outcome.result, 0) << line;
+        EXPECT_EQ(outcome.failure, "") << line;
+    };
+    size_t swept = 0;
+    for (const char* const* keyword = srx::SrxKeywords(); (*keyword)[0] != '\0'; ++keyword, ++swept) {
         const auto value = values.find(*keyword);
-        std::vector<std::string> commands = {std::string("SRX KILLIO ") + *keyword +
-                                             (value != values.end() ? value->second : "") + " junk"};
-        if (value != values.end()) commands.push_back(std::string("SRX KILLIO ") + *keyword + "=\"x\"");
-        for (const std::string& command : commands) {
+        const std::string written = std::string(*keyword) + (value != values.end() ? value->second : "");
+        SCOPED_TRACE(written);
+        for (const std::string extra : {" 7", " \"x\"", " junk", ", 7", "=7"}) {
+            if (extra == "=7" && value == values.end()) continue;
+            const std::string command = "SRX KILLIO " + written + extra;
             sw::Watchdog watchdog(command, 60);
             const sw::LineOutcome outcome = runs.RunText(*runner, command);
-            EXPECT_NE(outcome.result, 0) << command;
-            EXPECT_TRUE(outcome.calls.empty()) << command << " was refused and asked the port:" << Calls(outcome);
+            EXPECT_NE(outcome.result, 0) << command << " took an argument too many";
+            EXPECT_EQ(calls(outcome), "PurgeComm(COM1, 0xF) -> 0\n") << command;
+        }
+        for (const std::string& command : {"SRX/P=COM2 KILLIO " + written, "SRX PORT=2 " + written + " KILLIO"}) {
+            sw::Watchdog watchdog(command, 60);
+            const sw::LineOutcome outcome = runs.RunText(*runner, command);
+            EXPECT_EQ(outcome.result, 0) << command;
+            const std::string text = calls(outcome);
+            EXPECT_NE(text.find("(COM2"), std::string::npos) << command << " named no COM2:\n" << text;
+            EXPECT_EQ(text.find("COM1"), std::string::npos) << command << " acted on COM1:\n" << text;
+            good("SRX PORT=1");
         }
     }
-    // The bytes waiting on the line were not purged.
-    for (const std::string line : {"SRXReadBinary/O=1/S=8/T=\"\\r\" s", "@expect-variable s 9,9"})
-        EXPECT_EQ(runs.RunText(*runner, line).failure, "") << line;
+    EXPECT_EQ(swept, values.size() + 2);
+    // The bytes waiting on COM1's line went with the first purge.
+    for (const std::string line : {"@serial-feed COM1 \"9,9\\r\"", "SRXReadBinary/O=1/S=8/T=\"\\r\" s",
+                                   "@expect-variable s 9,9"})
+        good(line);
     runner.reset();
     standin::TheHost().Reset();
 }

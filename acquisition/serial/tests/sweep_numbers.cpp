@@ -87,7 +87,7 @@ const std::vector<sw::AllowedDifference>& Allowed() {
     static const std::string kScaled =
         "in an integer wave a value too wide for its type keeps its low bits, as any number stored into such a wave";
     static const std::string kHex =
-        "a negative value is sent in two's complement, so that 65535 and -1 both send \"ffff\" with /W, and "
+        "is sent as its low bits, in two's complement, so that 65535 and -1 both send \"ffff\" with /W, "
         "4294967295 and -1 both \"ffffffff\" with /L";
     static std::vector<sw::AllowedDifference> allowed;
     if (!allowed.empty()) return allowed;

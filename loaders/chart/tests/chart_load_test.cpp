@@ -343,3 +343,24 @@ TEST(ChartTime, TheAscTimeTextMatchesTheDateTool) {
 }
 
 }  // namespace
+
+namespace {
+
+// Group times past both ends of a 32-bit time_t, far in the future, and
+// none a date can be made of: the date tool's text, or no date at all.
+TEST(ChartTime, TimesOfAnyValueAreTheDatesTheyAre) {
+    for (int group : {1, 2, 3, 4, 5}) {
+        FakeLoaderHost host;
+        RunTavrin(host, "/Q/G=" + std::to_string(group), Run1("Times"));
+        const double t = host.numbers.at("vmkXChartTime");
+        const std::string note = host.Wave("XC_t").Note();
+        std::string expected;
+        if (std::isfinite(t) && std::fabs(t) < 1e12) {
+            expected = tavrin_test::DateText((long long)t, "%a %b %e %H:%M:%S %Y");
+            ASSERT_FALSE(expected.empty());
+        }
+        EXPECT_NE(note.find(";ASC_TIME:" + expected + ";"), std::string::npos) << "group " << group << ": " << note;
+    }
+}
+
+}  // namespace

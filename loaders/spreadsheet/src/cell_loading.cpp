@@ -23,8 +23,11 @@ namespace {
 // Texts loaded into waves.
 constexpr int32_t kLoadTextMax = 49999;
 constexpr double kSecondsPerDay = 86400;
-// 1 January 1904 counted in days from the 1900 date base.
-constexpr double kSeconds1900To1904 = 1462 * kSecondsPerDay;
+// The 1900 date base counts a 29 February 1900 that never was (serial day
+// 60): from serial day 60 on, day n is n - 1462 days from the start of 1904,
+// and before it n - 1461, each serial day being the date it is.
+constexpr double kFictitiousLeapDay = 60;
+constexpr double kDays1900To1904 = 1462;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -53,12 +56,14 @@ void StorePoint(ColumnInfo& column, int32_t point, double value) {
 
 void SerialDateToSeconds(double& value, bool date1904) {
     if (std::isnan(value)) return;
-    double seconds = value * kSecondsPerDay;
-    if (!date1904 && seconds >= kSecondsPerDay) {
-        seconds -= kSeconds1900To1904;
-        if (seconds < 0) seconds = 0;
+    // Serial days below one are times of day, in either date base; dates
+    // before 1904 come out as the negative seconds they are.
+    if (date1904 || value < 1) {
+        value *= kSecondsPerDay;
+        return;
     }
-    value = seconds;
+    const double days = value < kFictitiousLeapDay ? value - (kDays1900To1904 - 1) : value - kDays1900To1904;
+    value = days * kSecondsPerDay;
 }
 
 int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions& options,
@@ -144,7 +149,17 @@ int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOption
             // the end of the sheet: the load reports it.
             if (e != 0) return e;
             if (traceCells) TraceCellRecord(type, cell.row, cell.column);
-            if (cell.row > options.lastRow) return 0;
+            if (cell.row > options.lastRow) {
+                // Cells come in row order up to the last row DIMENSIONS
+                // states: one beyond the range there ends the load. A cell
+                // past that row stands outside the order, and the cells of
+                // the range may still follow it.
+                if (cell.row <= sheet.statedLastRow) return 0;
+                e = SeekBiffStream(stream, kFromStart, next);
+                if (e != 0) return e;
+                position = next;
+                continue;
+            }
             if (type != kMulRk) fromColumn = toColumn = cell.column;
             if (cell.row >= options.firstRow) {
                 const int32_t point = cell.row - options.firstRow;

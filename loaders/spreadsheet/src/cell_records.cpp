@@ -163,9 +163,12 @@ int32_t ReadFormulaCell(BiffStream& stream, CellPlace& cell, double& value, int3
 int32_t ReadStringRecord(BiffStream& stream, int32_t length, char* text, int32_t maximum) {
     const int32_t version = Command().version;
     text[0] = '\0';
+    // The record holds the string and nothing after it: bytes past the
+    // characters its count gives are characters the count leaves out.
     if (version == 8) {
         int32_t remaining = length;
-        return ReadCountedUnicodeString(stream, remaining, text, maximum);
+        const int32_t error = ReadCountedUnicodeString(stream, remaining, text, maximum);
+        return error != 0 ? error : remaining > 0 ? kCannotMakeSense : 0;
     }
     int32_t count = 0;
     int32_t remaining = length;
@@ -184,7 +187,8 @@ int32_t ReadStringRecord(BiffStream& stream, int32_t length, char* text, int32_t
         count = n;
         remaining -= 2;
     }
-    return ReadRecordByteString(stream, remaining, text, count, maximum);
+    const int32_t error = ReadRecordByteString(stream, remaining, text, count, maximum);
+    return error != 0 ? error : remaining > 0 ? kCannotMakeSense : 0;
 }
 
 int32_t ReadLabelCell(BiffStream& stream, int32_t length, CellPlace& cell, char* text,

@@ -150,7 +150,7 @@ int32_t DeduceColumnTypes(BiffStream& stream, const SheetInfo& sheet,
         if (AnyDiagnostics())
             Progress("Determining wave types using row %d from column %d to %d\r", row, first, last);
         std::vector<char> text(kTypingTextMax + 1);
-        error = WalkRecords(stream, last - first + 1, [&](uint16_t type, int32_t length,
+        error = WalkRecords(stream, RowWalkLimit(sheet, first, last), [&](uint16_t type, int32_t length,
                                                           bool& moved) -> int32_t {
             CellPlace cell;
             bool isText = false;
@@ -216,7 +216,7 @@ int32_t CollectCellFormats(BiffStream& stream, const SheetInfo& sheet,
         // XF index per column of the range, -1 where no numeric cell was seen.
         std::vector<int32_t> cellXf(columns.size(), -1);
         std::vector<int32_t> mulXf(columns.size());
-        int32_t e = WalkRecords(stream, last - first + 1, [&](uint16_t type, int32_t length,
+        int32_t e = WalkRecords(stream, RowWalkLimit(sheet, first, last), [&](uint16_t type, int32_t length,
                                                               bool&) -> int32_t {
             CellPlace cell;
             double value;

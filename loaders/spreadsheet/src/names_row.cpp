@@ -21,7 +21,7 @@ int32_t ReadNameRow(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions
         Progress("Searching for names in row %d from column %d to %d\r", row, first, last);
     bool anyName = false;
     std::vector<char> text(kTypingTextMax + 1);
-    error = WalkRecords(stream, last - first + 1, [&](uint16_t type, int32_t length,
+    error = WalkRecords(stream, RowWalkLimit(sheet, first, last), [&](uint16_t type, int32_t length,
                                                       bool& moved) -> int32_t {
         CellPlace cell;
         bool isName = false;

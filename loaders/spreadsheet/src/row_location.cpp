@@ -31,6 +31,9 @@ struct RowRecord {
     static int32_t Read(BiffStream& stream, int32_t dataStart, int32_t length, RowRecord& out) {
         const int32_t version = Command().version;
         const int32_t size = version == 2 ? 13 : 16;
+        // A ROW record shorter than its fields: they would be read from the
+        // records after it.
+        if (length < size) return kCannotMakeSense;
         uint8_t bytes[16];
         int32_t error = ReadExact(stream, bytes, size);
         if (error != 0) return error;
@@ -154,7 +157,9 @@ int32_t LocateRowByIndex(BiffStream& stream, const SheetInfo& sheet, int32_t row
     RowRecord found;
     int32_t index = 0, afterFirst = 0, position = 0;
     bool anyZero = false;
-    if (FindRowRecord(stream, row, found, index, afterFirst, position, anyZero) != 0) return kIndexAstray;
+    const int32_t read = FindRowRecord(stream, row, found, index, afterFirst, position, anyZero);
+    if (read == kCannotMakeSense) return read;
+    if (read != 0) return kIndexAstray;
     // Offsets of 0 say nothing, and offsets that do not reach a cell of the
     // row are wrong: the cell records are read from the block's first ROW
     // record on.
@@ -211,7 +216,9 @@ int32_t LocateRowByDbcell(BiffStream& stream, const SheetInfo& sheet, int32_t ro
     RowRecord found;
     int32_t index = 0, afterFirst = 0, ignored = 0;
     bool anyZero = false;
-    if (FindRowRecord(stream, row, found, index, afterFirst, ignored, anyZero) != 0) return kIndexAstray;
+    const int32_t read = FindRowRecord(stream, row, found, index, afterFirst, ignored, anyZero);
+    if (read == kCannotMakeSense) return read;
+    if (read != 0) return kIndexAstray;
     int64_t offsetPosition = firstRowPosition + kRowRecordSize;
     if (size_t(index) < cache.cellOffsets.size())
         for (int32_t i = 0; i <= index; ++i) offsetPosition += cache.cellOffsets[size_t(i)];
@@ -310,6 +317,78 @@ int32_t LocateRow(BiffStream& stream, const SheetInfo& sheet, int32_t row, int32
         // turn as for a sheet without INDEX.
         return LocateRowByRecords(stream, sheet, row, firstColumn, lastColumn);
     });
+}
+
+namespace {
+
+// The cell records that give a value or a text to a load; blanks, booleans
+// and errors give none.
+bool IsValueCellType(uint16_t type) {
+    switch (type) {
+    case kInteger2: case kNumber2: case kNumber: case kRk: case kRk3: case kMulRk:
+    case kFormula2: case kFormula: case kFormula4:
+    case kLabel2: case kLabel: case kLabelSst: case kRString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The last sheet column a sheet can have: IV.
+constexpr int32_t kLastSheetColumn = 255;
+
+}  // namespace
+
+int32_t RowWalkLimit(const SheetInfo& sheet, int32_t firstColumn, int32_t lastColumn) {
+    return std::max(lastColumn - firstColumn + 1, sheet.lastColumn - sheet.firstColumn + 1);
+}
+
+int32_t MeasureSheetCells(BiffStream& stream, SheetInfo& sheet) {
+    int32_t back = 0;
+    int32_t error = GetBiffPosition(stream, back);
+    if (error != 0) return error;
+    int32_t position = sheet.dimensionsPosition;
+    error = SeekBiffStream(stream, kFromStart, position);
+    bool tooWide = false;
+    // A read that fails ends the measure, not the load: the load reads the
+    // same records and reports what it cannot read.
+    while (error == 0 && position < sheet.recordsEnd) {
+        uint16_t type;
+        int32_t length, row, column;
+        bool isCell;
+        if (ReadCellHeader(stream, type, length, isCell, row, column) != 0) break;
+        if (type == kEof || IsBof(type)) break;
+        if (isCell && IsValueCellType(type)) {
+            int32_t last = column;
+            if (type == kMulRk && length >= 6) {
+                // A MULRK record's last column is its last two bytes.
+                uint8_t end[2];
+                if (SeekBiffStream(stream, kFromStart, position + 4 + length - 2) != 0 ||
+                    ReadExact(stream, end, 2) != 0)
+                    break;
+                last = std::max<int32_t>(column, end[0] | end[1] << 8);
+            }
+            if (last > kLastSheetColumn) {
+                tooWide = true;
+                break;
+            }
+            if (sheet.lastRow < sheet.firstRow) {
+                // An empty DIMENSIONS range: the cells are the range.
+                sheet.firstRow = sheet.lastRow = row;
+                sheet.firstColumn = column;
+                sheet.lastColumn = last;
+            }
+            sheet.firstRow = std::min(sheet.firstRow, row);
+            sheet.lastRow = std::max(sheet.lastRow, row);
+            sheet.firstColumn = std::min(sheet.firstColumn, column);
+            sheet.lastColumn = std::max(sheet.lastColumn, last);
+        }
+        position += 4 + length;
+        error = SeekBiffStream(stream, kFromStart, position);
+    }
+    const int32_t restored = SeekBiffStream(stream, kFromStart, back);
+    if (tooWide) return kCannotMakeSense;
+    return restored;
 }
 
 int32_t RebuildRowIndex(BiffStream& stream, int32_t dimensionsPosition, SheetInfo& sheet) {

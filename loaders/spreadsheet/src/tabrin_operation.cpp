@@ -7,6 +7,7 @@
 #include "column_waves.h"
 #include "command_state.h"
 #include "load_dialog.h"
+#include "row_location.h"
 #include "workbook_catalog.h"
 
 #include <orvik/command_line.h>
@@ -191,12 +192,18 @@ int32_t LoadWorkbookFile(SheetLoadOptions& options, const char* path, char* base
     // shared strings that the command's own settings could do without.
     const int32_t catalogFlags =
         (flags & kFlagInteractive) ? flags & ~kFlagNoSharedStrings : flags;
+    // The sheet's used range is that of its cells, also of those its
+    // DIMENSIONS record leaves out.
+    auto select = [&]() {
+        int32_t e = FindWorksheet(options.worksheetName, catalog, sheet);
+        return e != 0 ? e : MeasureSheetCells(stream, sheet);
+    };
     int32_t error = BuildWorkbookCatalog(stream, fileName, catalog, catalogFlags);
-    if (error == 0) error = FindWorksheet(options.worksheetName, catalog, sheet);
+    if (error == 0) error = select();
     if (error == 0 && (flags & kFlagInteractive)) {
         ClipRangeToSheet(options, sheet);
         error = RunCommandDialog(catalog, options, baseName, flags);
-        if (error == 0) error = FindWorksheet(options.worksheetName, catalog, sheet);
+        if (error == 0) error = select();
     }
     if (error != 0) return error;
     ClipRangeToSheet(options, sheet);

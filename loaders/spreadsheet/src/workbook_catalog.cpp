@@ -76,6 +76,7 @@ int32_t ReadDimensions(BiffStream& stream, SheetInfo& sheet) {
         return kCannotMakeSense;
     sheet.firstRow = int32_t(firstRow);
     sheet.lastRow = int32_t(rowEnd) - 1;
+    sheet.statedLastRow = sheet.lastRow;
     sheet.firstColumn = firstColumn;
     sheet.lastColumn = int32_t(columnEnd) - 1;
     if (AnyDiagnostics()) {

@@ -33,10 +33,16 @@ struct SheetInfo {
     // The DIMENSIONS record's position: the sheet's records are read from
     // there when its row index cannot be trusted.
     int32_t dimensionsPosition = 0;
+    // The used range: DIMENSIONS, widened to every value cell the sheet's
+    // records hold (MeasureSheetCells), as a reader that ignores the record
+    // takes the sheet.
     int32_t firstRow = 0;
     int32_t lastRow = 0;
     int32_t firstColumn = 0;
     int32_t lastColumn = 0;
+    // The last row as DIMENSIONS states it. Cell records come in row order up
+    // to it; a cell past it lies outside that order and does not end a load.
+    int32_t statedLastRow = 0;
     int32_t date1904 = 0;
     // The INDEX record's stream offsets, one per block of 32 rows; empty
     // when the sheet has none.

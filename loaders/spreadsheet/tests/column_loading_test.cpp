@@ -108,8 +108,13 @@ TEST(SerialDates, BecomeSecondsSince1904) {
         double seconds;
     } cases[] = {
         {1462, false, 0},      {1463, false, 86400},  {0.5, false, 43200},
-        {1000, false, 0},      {1, false, 0},         {0.5, true, 43200},
-        {1, true, 86400},      {36526, false, 3029529600.0},
+        {0.5, true, 43200},    {1, true, 86400},      {36526, false, 3029529600.0},
+        // Dates before 1904 are the negative seconds they are, as
+        // python3-xlrd's xldate_as_datetime counts them: serial day 1 is
+        // 1 January 1900, and days before the fictitious 29 February 1900
+        // (serial day 60) count one day later than those after it.
+        {1, false, -126144000},    {1.5, false, -126100800}, {59, false, -121132800},
+        {60, false, -121132800},   {61, false, -121046400},  {1000, false, -39916800},
     };
     for (const Case& c : cases) {
         double v = c.days;

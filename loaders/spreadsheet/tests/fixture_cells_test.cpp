@@ -33,13 +33,12 @@ bool SameNumber(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// What the seconds of a serial date are, computed here from the rule: days
-// times 86400, less the 1462 days from 1900 to 1904 for dates of at least
-// one day in the 1900 system, never below 0.
+// xlrd's dating of a serial day (xldate_as_datetime) in seconds since 1904:
+// below one day a time of day; in the 1900 base, days counted from
+// 1899-12-31 before serial day 60 and from 1899-12-30 from it on.
 double ExpectedSeconds(double days, bool date1904) {
-    double s = days * 86400;
-    if (!date1904 && s >= 86400) s = std::max(s - 1462.0 * 86400, 0.0);
-    return s;
+    if (date1904 || days < 1) return days * 86400;
+    return (days - (days < 60 ? 1461.0 : 1462.0)) * 86400;
 }
 
 // Compares every cell of every sheet of an open workbook with xlrd's

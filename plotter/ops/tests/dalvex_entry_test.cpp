@@ -40,18 +40,20 @@ TEST_F(DalvexEntry, StartsOnHost313WithModeFlags7AndRefusesOlderHostsAfterRegist
 }
 
 TEST_F(DalvexEntry, AManagerThatCannotBeMadeFailsStartUpWithoutAnEntryAndLeavesNothing) {
-    // The window list's sentinel is made first, then the manager itself.
-    static_assert(sizeof(dalvex::WindowListNode) == sizeof(dalvex::PlotWindowManager));
-    for (int nth : {1, 2}) {
+    // The window list's sentinel is made first, then the manager itself:
+    // each fails by its own size.
+    static_assert(sizeof(dalvex::WindowListNode) != sizeof(dalvex::PlotWindowManager));
+    for (size_t size : {sizeof(dalvex::WindowListNode), sizeof(dalvex::PlotWindowManager)}) {
+        SCOPED_TRACE("a block of " + std::to_string(size) + " bytes refused");
         Fresh();
         const size_t before = host().Memory().LivePtrCount();
-        FailPtrOfSize(sizeof(dalvex::WindowListNode), nth);
+        FailPtrOfSize(int32_t(size));
         standin::Plugin& p = Start();
         ServeAllocations();
-        EXPECT_EQ(p.startupResult, -2) << nth;
-        EXPECT_FALSE(p.HasEntry()) << nth;
+        EXPECT_EQ(p.startupResult, -2);
+        EXPECT_FALSE(p.HasEntry());
         EXPECT_EQ(dalvex::TheWindowManager(), nullptr);
-        EXPECT_EQ(host().Memory().LivePtrCount(), before) << nth;
+        EXPECT_EQ(host().Memory().LivePtrCount(), before);
     }
 }
 

@@ -90,6 +90,14 @@ void ScriptRunner::RegisterOpenLayersDirectives() {
             if (line == w[1]) return {};
         return "the imaging libraries' log has no call \"" + w[1] + "\"";
     };
+    // The log keeps no call that begins with TEXT (a call that must not
+    // have been made, whatever its arguments after TEXT).
+    directives_["expect-no-ol-call"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "usage: @expect-no-ol-call \"ROUTINE(ARGUMENTS...\"";
+        for (const std::string& line : openlayers::LogLines())
+            if (line.rfind(w[1], 0) == 0) return "the imaging libraries' log has the call \"" + line + "\"";
+        return {};
+    };
 }
 
 }  // namespace standin

@@ -539,10 +539,15 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& scriptNam
 }
 
 bool ScriptRunner::RunFile(const std::string& path) {
+    // Names relative to the script are made absolute at once: the Windows
+    // layer's C runtime takes a relative name for a Windows one.
+    std::error_code error;
     size_t slash = path.rfind('/');
     scriptDirectory_ = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::filesystem::path absolute = std::filesystem::absolute(scriptDirectory_, error);
+    if (!error) scriptDirectory_ = absolute.lexically_normal().string();
+    if (scriptDirectory_.size() > 1 && scriptDirectory_.back() == '/') scriptDirectory_.pop_back();
     failedLine_ = 0;
-    std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         std::cerr << path << ": is a directory, not a script\n";
         return false;

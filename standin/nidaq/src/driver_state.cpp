@@ -107,6 +107,40 @@ std::vector<HeldBuffer> HeldBuffers() {
     return held;
 }
 
+std::vector<BoardActivity> Activities() {
+    std::vector<BoardActivity> all;
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+        const Board* board = BoardIn(slot);
+        if (board == nullptr) continue;
+        BoardActivity activity;
+        activity.slot = slot;
+        const Acquisition& a = board->acquisition;
+        activity.acquiring = a.running;
+        activity.acquisitionDoubleBuffered = a.running && a.doubleBuffered;
+        if (a.running) {
+            activity.scanOrder = a.order;
+            activity.acquisitionBuffer = a.buffer;
+            activity.acquisitionSamples = a.count;
+            activity.acquisitionBufferInUse = a.buffer != nullptr && (a.doubleBuffered || a.written < a.count);
+        }
+        activity.doubleBuffering = board->doubleBuffering;
+        activity.stopTrigger = board->stopTrigger;
+        activity.conversionArmed = board->conversion.armed;
+        activity.conversionChannel = board->conversion.channel;
+        const WaveformGroup& g = board->io.waveform;
+        activity.waveformLoaded = g.loaded;
+        activity.waveformPlaying = g.loaded && g.running;
+        if (g.loaded) {
+            activity.waveformChannels = g.channels;
+            activity.waveformSource = g.source;
+        }
+        for (const auto& [counter, c] : board->io.generalPurposeCounters)
+            if (c.buffer != nullptr) activity.counterBuffers.push_back({counter, c.buffer, c.points, c.armed});
+        all.push_back(std::move(activity));
+    }
+    return all;
+}
+
 Call::Call(int ordinal, const char* routine, std::string arguments) {
     // A routine serves under its entry of the table: one missing from it
     // would escape the sweeps that walk the table.

@@ -135,9 +135,13 @@ int16_t Configure_Output(int16_t device, int16_t channel, int16_t unipolar, int1
 int16_t Clear_Acquisition(int16_t device) {
     Call call(69, "Clear_Acquisition", Args({device}));
     if (int16_t refused = Refusal(call, device)) return call.Finish(refused);
-    standin::nidaq::Acquisition& a = BoardIn(device)->acquisition;
-    if (!a.running) return call.Finish(standin::nidaq::kNoTransferInProgressError);
-    standin::nidaq::CatchUp(*BoardIn(device));
+    Board& board = *BoardIn(device);
+    standin::nidaq::Acquisition& a = board.acquisition;
+    // A triggered conversion is the board's acquisition too: it ends here.
+    const bool armed = board.conversion.armed;
+    board.conversion.armed = false;
+    if (!a.running) return call.Finish(armed ? 0 : standin::nidaq::kNoTransferInProgressError);
+    standin::nidaq::CatchUp(board);
     a = standin::nidaq::Acquisition{};
     return call.Finish(0);
 }

@@ -493,6 +493,61 @@ TEST_F(SimulatedDriver, HeldBuffersAreThoseTheDriverMayStillTouch) {
     EXPECT_TRUE(held().empty());
 }
 
+// Per board, what it runs: board 1 a double-buffered scan and an armed
+// conversion, board 2 a waveform group and a counter's buffer; the clear of
+// the acquisition ends the conversion too, and a refused clear ends
+// nothing.
+TEST_F(SimulatedDriver, ActivitiesTellPerBoardWhatRunsWithWhichChannelsAndBuffer) {
+    nidaq::SetBoard(1, 204);
+    nidaq::SetBoard(2, 204);
+    nidaq::SetBoard(4, 204);
+    std::vector<int16_t> samples(12);
+    ASSERT_EQ(DAQ_DB_Config(1, 1), 0);
+    ASSERT_EQ(Lab_ISCAN_Start(1, 3, 1, samples.data(), 12, 4, 1, 0), 0);
+    ASSERT_EQ(Arm_Conversion(1, 5, 1), 0);
+    const int16_t channels[] = {0, 1};
+    const int16_t codes[] = {1, 2, 3, 4};
+    ASSERT_EQ(WFM_Load(2, 2, channels, codes, 4, 0, 0), 0);
+    ASSERT_EQ(Waveform_Group_Control(2, 1, 1), 0);
+    std::vector<uint32_t> counts(6);
+    ASSERT_EQ(GPCTR_Config_Buffer(2, 13400, 0, 6, counts.data()), 0);
+
+    std::vector<nidaq::BoardActivity> all = nidaq::Activities();
+    ASSERT_EQ(all.size(), 3u);
+    const nidaq::BoardActivity& one = all[0];
+    EXPECT_EQ(one.slot, 1);
+    EXPECT_TRUE(one.acquiring && one.acquisitionDoubleBuffered && one.doubleBuffering && !one.stopTrigger);
+    EXPECT_EQ(one.scanOrder, (std::vector<int16_t>{2, 1, 0}));
+    EXPECT_EQ(one.acquisitionBuffer, samples.data());
+    EXPECT_EQ(one.acquisitionSamples, 12u);
+    EXPECT_TRUE(one.conversionArmed);
+    EXPECT_EQ(one.conversionChannel, 5);
+    EXPECT_FALSE(one.waveformLoaded);
+    EXPECT_TRUE(one.counterBuffers.empty());
+    const nidaq::BoardActivity& two = all[1];
+    EXPECT_FALSE(two.acquiring || two.conversionArmed);
+    EXPECT_TRUE(two.waveformLoaded && two.waveformPlaying);
+    EXPECT_EQ(two.waveformChannels, (std::vector<int16_t>{0, 1}));
+    EXPECT_EQ(two.waveformSource, static_cast<const void*>(codes));
+    ASSERT_EQ(two.counterBuffers.size(), 1u);
+    EXPECT_EQ(two.counterBuffers[0].counter, 13400u);
+    EXPECT_EQ(two.counterBuffers[0].buffer, counts.data());
+    EXPECT_EQ(all[2].slot, 4);
+
+    nidaq::InjectStatus(69, -10459);
+    EXPECT_EQ(Clear_Acquisition(1), -10459);
+    nidaq::InjectStatus(69, 0);
+    EXPECT_TRUE(nidaq::Activities()[0].acquiring && nidaq::Activities()[0].conversionArmed);
+    EXPECT_EQ(Clear_Acquisition(1), 0);
+    EXPECT_FALSE(nidaq::Activities()[0].acquiring || nidaq::Activities()[0].conversionArmed);
+    // A conversion alone is cleared as the board's acquisition.
+    ASSERT_EQ(Arm_Conversion(1, 0, 1), 0);
+    EXPECT_EQ(Clear_Acquisition(1), 0);
+    EXPECT_EQ(Clear_Acquisition(1), -10608);
+    ASSERT_EQ(Waveform_Group_Control(2, 1, 2), 0);  // paused
+    EXPECT_TRUE(nidaq::Activities()[1].waveformLoaded && !nidaq::Activities()[1].waveformPlaying);
+}
+
 // Every routine logs under its own entry of the table, which the sweeps of
 // the acquisition plug-in walk.
 TEST_F(SimulatedDriver, TheRoutineTableNamesEachOrdinalOnce) {

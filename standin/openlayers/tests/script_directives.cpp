@@ -66,6 +66,12 @@ TEST_F(OpenLayersDirectives, TheLogIsListedClearedAndChecked) {
     EXPECT_FALSE(runner.RunText("@expect-ol-call \"OlImgOpenDevice(\\\"SimOL0\\\") -> 0\"\n", "t"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("the imaging libraries' log has no call"),
               std::string::npos);
+    EXPECT_TRUE(runner.RunText("@expect-no-ol-call \"OlImgOpenDevice(\"\n", "t"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(runner.RunText("@expect-no-ol-call \"OlImgGetDeviceCount(\"\n", "t"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "the imaging libraries' log has the call \"OlImgGetDeviceCount() -> 0\""),
+              std::string::npos);
     EXPECT_TRUE(runner.RunText("@ol-clear-log\n", "t"));
     EXPECT_TRUE(ol::Log().empty());
 }

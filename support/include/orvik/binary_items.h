@@ -158,6 +158,11 @@ protected:
 // its bytes need), so that a command refused for an item moves no byte.
 // Then the items move in order, stopping at the first failure; *done counts
 // the items moved. An item whose read fails gives back every byte it took,
-// so that the next read starts where it did. With /Q the channel's time-out
-// for the transfer's direction is not a failure.
+// so that the next read starts where it did, and leaves its variable or
+// wave as it was (a wave is read whole into a block of its own first). A
+// number or wave is made of whole items only: a channel whose message ends
+// early is read on for the rest, and one that then brings nothing fails
+// with its read time-out; a string without terminators keeps what came.
+// With /Q the channel's time-out for the transfer's direction is not a
+// failure.
 int32_t MoveBinaryItems(int32_t transfer, const BinaryFlags& flags, BinaryLine* line, int32_t* done);

@@ -4,6 +4,7 @@
 // and its dimensions (mat5_format.h); a compressed element's own tag only.
 // Level-4 files through Marvo's reader (/D=0), level-5 ones through the
 // MAT-file libraries.
+#include "record_sites.h"
 #include "record_sweep.h"
 
 #include <mat4_format.h>
@@ -188,3 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MarvoFile{"loaders/matrix/tests/fixtures/m5-kinds-z.mat", ""}));
 
 }  // namespace
+
+namespace record_sites {
+std::vector<FieldSite> Mat4Sites(const std::string& file, const std::vector<uint8_t>& bytes) { return ::Mat4Sites(file, bytes); }
+std::vector<FieldSite> Mat5Sites(const std::string& file, const std::vector<uint8_t>& bytes) { return ::Mat5Sites(file, bytes); }
+}  // namespace record_sites

@@ -3,6 +3,7 @@
 // count, and the value of each tag the reader takes (the tables of
 // tiff_format.h); the Sun raster header (sun_raster.h). Files of every
 // layout, compression, depth and byte order the reader takes.
+#include "record_sites.h"
 #include "record_sweep.h"
 
 #include <sun_raster.h>
@@ -157,3 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         "loaders/image/tests/fixtures/sun-rgb32-rgbtype.ras"));
 
 }  // namespace
+
+namespace record_sites {
+std::vector<FieldSite> TiffSites(const std::string& file, const std::vector<uint8_t>& bytes) { return ::TiffSites(file, bytes); }
+std::vector<FieldSite> SunSites(const std::string& file, const std::vector<uint8_t>& bytes) { return ::SunSites(file, bytes); }
+}  // namespace record_sites

@@ -1,6 +1,7 @@
 // Sonel's records swept: every chunk's size, the format chunk's fields and
 // the extension of each format that has one, and the fact chunk's frame
 // count (the table in sound_file.h), in a file of each format Sonel loads.
+#include "record_sites.h"
 #include "record_sweep.h"
 
 #include <sound_file.h>
@@ -85,3 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "loaders/sound/tests/fixtures/list_before_fmt.wav"));
 
 }  // namespace
+
+namespace record_sites {
+std::vector<FieldSite> WaveSites(const std::string& file, const std::vector<uint8_t>& bytes) { return ::WaveSites(file, bytes); }
+}  // namespace record_sites

@@ -3,6 +3,7 @@
 // biff_constants.h), in a BIFF2 worksheet and in BIFF5 and BIFF8 workbooks,
 // whose records lie in the workbook stream of a compound document (found
 // here through the document's sector tables).
+#include "record_sites.h"
 #include "record_sweep.h"
 
 #include <biff_constants.h>
@@ -185,3 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Workbook{"loaders/spreadsheet/tests/fixtures/xlwt_continued.xls", "/C=\"T\""}));
 
 }  // namespace
+
+namespace record_sites {
+std::vector<FieldSite> BiffSites(const std::string& file, const std::vector<uint8_t>& bytes) { return ::BiffSites(file, bytes); }
+}  // namespace record_sites

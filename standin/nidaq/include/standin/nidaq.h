@@ -76,6 +76,40 @@ struct HeldBuffer {
 };
 std::vector<HeldBuffer> HeldBuffers();
 
+// What the board in a slot runs, as the driver has it, so that a test can
+// hold it against what the plug-in records: the acquisition started and not
+// cleared (with the channel at each scan-list position and the caller's
+// buffer it writes), the settings its next acquisition would run under, the
+// triggered conversion armed, the waveform group loaded (playing or paused,
+// its output channels and the caller's codes) and the general-purpose
+// counters that hold a caller's buffer.
+struct BoardActivity {
+    int slot = 0;
+    bool acquiring = false;
+    bool acquisitionDoubleBuffered = false;
+    std::vector<int16_t> scanOrder;
+    const void* acquisitionBuffer = nullptr;
+    uint32_t acquisitionSamples = 0;
+    bool acquisitionBufferInUse = false;  // the driver may still write it (HeldBuffers)
+    bool doubleBuffering = false;  // DAQ_DB_Config left on
+    bool stopTrigger = false;      // DAQ_StopTrigger_Config left on
+    bool conversionArmed = false;
+    int16_t conversionChannel = 0;
+    bool waveformLoaded = false;
+    bool waveformPlaying = false;
+    std::vector<int16_t> waveformChannels;
+    const void* waveformSource = nullptr;
+    struct CounterBuffer {
+        uint32_t counter = 0;
+        const void* buffer = nullptr;
+        uint32_t points = 0;
+        bool armed = false;
+    };
+    std::vector<CounterBuffer> counterBuffers;
+};
+// One entry per slot that holds a board, in slot order.
+std::vector<BoardActivity> Activities();
+
 // Back to a driver with no boards, the default version, no injected
 // statuses, no readings and an empty log.
 void Reset();
