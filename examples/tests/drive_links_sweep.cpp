@@ -14,7 +14,14 @@
 // real name does; a name whose link leads out of it is a name outside every
 // drive: a read finds nothing there (the copy outside would give the real
 // name's outcome), a write writes nothing anywhere, and beside the drive
-// every file stays as it was.
+// every file stays as it was. Some names are tried with the drive mapped to
+// a link to its folder, where the real path of a file differs from the
+// drive's folder as mapped.
+//
+// The race: each route runs again and again on a name whose folder another
+// thread keeps exchanging with a link to the folder beside the drive (both
+// names always there); the kernel's file events on that folder show every
+// file of it that is opened or changed, and none may be.
 #include <script.h>
 
 #include <standin/host.h>
@@ -24,8 +31,16 @@
 #include <gtest/gtest.h>
 
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
 #include <map>
 #include <set>
 #include <sstream>
@@ -170,14 +185,18 @@ const std::set<std::string> kTakesNoFile = {
 };
 
 // The places a name leads to, each a folder of the drive holding a link of
-// the file's leaf name (or a link to a folder holding the file).
+// the file's leaf name (or a link to a folder holding the file). Some are
+// reached with the drive mapped to a link to its folder: the real path of a
+// file the links lead to then differs from the path of the drive's folder
+// as mapped, and only a check against the folder itself keeps them inside.
 struct Place {
     const char* folder;
-    bool inside;  // the link leads to the file on the drive
+    bool inside;       // the link leads to the file on the drive
+    bool linkedDrive;  // the drive is mapped to a link to its folder
 };
 constexpr Place kPlaces[] = {
-    {"inlinks", true}, {"indir", true}, {"absin", true},
-    {"outlinks", false}, {"outdir", false}, {"absout", false}, {"dangling", false},
+    {"inlinks", true, true},    {"indir", true, false},   {"absin", true, true},       {"outlinks", false, false},
+    {"outdir", false, true},    {"absout", false, false}, {"dangling", false, true},
 };
 
 // Every file below a folder, with its bytes: what must not change.
@@ -199,6 +218,7 @@ public:
             fs::create_directories(d / folder);
         fs::create_directories(outside);
         fs::create_directory_symlink("real", d / "indir");
+        fs::create_directory_symlink("d", root_ / "linked");
         fs::create_directory_symlink("../outside", d / "outdir");
         for (const Fixture& f : route.files) {
             const std::string bytes = !f.source.empty() ? ReadAll(Source(f.source)) : !f.bytes.empty() ? f.bytes : kJunk;
@@ -230,8 +250,8 @@ public:
     // What a run of the route with the file named in `folder` did: whether
     // the script held, the last result, the waves and variables made, and
     // the plug-ins' stored settings.
-    std::string Run(const std::string& folder) {
-        Restore();
+    std::string Run(const std::string& folder, bool restore = true, bool linkedDrive = false) {
+        if (restore) Restore();
         standin::Host& host = standin::TheHost();
         host.Reset();
         standin::win32::ClearAnswers();
@@ -242,7 +262,8 @@ public:
         standin::ScriptRunner runner({ORVIK_PLUGIN_DIR}, out);
         std::string failure;
         const bool held = runner.RunTextCapturingFailure(
-            "@map-drive D " + (root_ / "d").string() + "\n" + script + "\n", "links", &failure);
+            "@map-drive D " + (root_ / (linkedDrive ? "linked" : "d")).string() + "\n" + script + "\n", "links",
+            &failure);
         std::ostringstream o;
         o << (held ? "held" : "failed at line " + std::to_string(runner.FailedLine())) << "\nresult "
           << runner.lastResult << "\n";
@@ -262,6 +283,7 @@ public:
         return o.str();
     }
 
+    const fs::path& Root() const { return root_; }
     std::string Written(const std::string& leaf) const { return ReadAll(root_ / "d" / "real" / leaf); }
     std::map<std::string, std::string> Outside() const { return Tree(root_ / "outside"); }
     int32_t lastResult() const { return lastResult_; }
@@ -294,8 +316,9 @@ void CheckRoute(const Route& route) {
         ASSERT_NE(written, kJunk) << "the real name wrote nothing";
     }
     for (const Place& place : kPlaces) {
-        const std::string label = std::string("D:\\") + place.folder + "\\" + leaf;
-        const std::string got = drive.Run(place.folder);
+        const std::string label = std::string("D:\\") + place.folder + "\\" + leaf +
+                                  (place.linkedDrive ? ", the drive mapped to a link to its folder" : "");
+        const std::string got = drive.Run(place.folder, true, place.linkedDrive);
         if (place.inside) {
             if (route.writes) {
                 EXPECT_EQ(drive.Written(leaf), written) << label << "\n" << got << drive.lastOutput();
@@ -360,5 +383,137 @@ TEST(DriveLinksRoutes, EveryOperationThatTakesAFileHasARoute) {
     }
     EXPECT_GT(operations, routed.size());
 }
+
+}  // namespace
+
+namespace {
+
+// ---- the race: a folder swapped for a link while the route runs --------------------
+
+// Exchanges a folder of the drive with a link leading out of it, both
+// names always there, as fast as it can until stopped; stopped, the folder
+// is back in its place.
+class FolderSwapper {
+public:
+    FolderSwapper(fs::path folder, fs::path link) : folder_(std::move(folder)), link_(std::move(link)) {
+        thread_ = std::thread([this] {
+            while (!stop_.load()) {
+                if (renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, link_.c_str(), RENAME_EXCHANGE) == 0)
+                    swaps_.fetch_add(1);
+                else
+                    failure_.store(errno);
+            }
+        });
+    }
+    ~FolderSwapper() { Stop(); }
+
+    void Stop() {
+        if (!thread_.joinable()) return;
+        stop_.store(true);
+        thread_.join();
+        if (swaps_.load() % 2 != 0)
+            renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, link_.c_str(), RENAME_EXCHANGE);
+    }
+    // Waits until the folder has been swapped once more than `count` times
+    // (or a swap failed): the swapping goes on.
+    bool WaitBeyond(uint64_t count) const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (swaps_.load() <= count && failure_.load() == 0) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::yield();
+        }
+        return failure_.load() == 0;
+    }
+    uint64_t Swaps() const { return swaps_.load(); }
+    int Failure() const { return failure_.load(); }
+
+private:
+    fs::path folder_, link_;
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> swaps_{0};
+    std::atomic<int> failure_{0};
+    std::thread thread_;
+};
+
+// Every opening, reading, writing, making, removing or renaming of an
+// entry of a folder, seen by the kernel's file events while it is watched.
+class EntryEvents {
+public:
+    explicit EntryEvents(const fs::path& folder) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        watch_ = fd_ < 0 ? -1
+                         : inotify_add_watch(fd_, folder.c_str(),
+                                             IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE |
+                                                 IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
+    }
+    ~EntryEvents() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Watching() const { return watch_ >= 0; }
+
+    // The events on entries (not on the folder itself, nor on folders in
+    // it, which the walk of a name may look into) since the last take.
+    std::vector<std::string> Take() {
+        std::vector<std::string> seen;
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->len == 0 || (event->mask & IN_ISDIR)) continue;
+                char mask[16];
+                std::snprintf(mask, sizeof mask, "0x%x", unsigned(event->mask));
+                seen.push_back(std::string(event->name) + " " + mask);
+            }
+        }
+        return seen;
+    }
+
+private:
+    int fd_ = -1;
+    int watch_ = -1;
+};
+
+// Runs of each route with its folder swapped for a link out of the drive
+// meanwhile; ORVIK_WHOLE_SWEEP=1 runs many more.
+int RaceRuns() { return std::getenv("ORVIK_WHOLE_SWEEP") != nullptr ? 60 : 6; }
+
+void RaceRoute(const Route& route) {
+    SCOPED_TRACE(route.name);
+    DriveLinks drive(route);
+    const fs::path d = drive.Root() / "d", outside = drive.Root() / "outside";
+    // The route's files in a folder of their own, and beside it a link of
+    // the drive to the folder beside the drive, whose files are the same.
+    fs::create_directories(d / "sub");
+    for (const Fixture& f : route.files) fs::copy_file(d / "real" / f.leaf, d / "sub" / f.leaf);
+    fs::create_directory_symlink("../outside", d / "swap");
+    const std::map<std::string, std::string> before = drive.Outside();
+    EntryEvents events(outside);
+    ASSERT_TRUE(events.Watching());
+    FolderSwapper swapper(d / "sub", d / "swap");
+    std::vector<std::string> seen;
+    for (int run = 0; run < RaceRuns() && seen.empty(); ++run) {
+        // Each run starts while the folder is being swapped.
+        ASSERT_TRUE(swapper.WaitBeyond(swapper.Swaps())) << "the folder is not being swapped: error "
+                                                        << swapper.Failure();
+        drive.Run("sub", false);
+        for (std::string& event : events.Take()) seen.push_back("run " + std::to_string(run) + ": " + event);
+    }
+    swapper.Stop();
+    EXPECT_EQ(swapper.Failure(), 0) << "a swap failed";
+    for (std::string& event : events.Take()) seen.push_back("after: " + event);
+    EXPECT_TRUE(seen.empty()) << "files beside the drive were opened or changed through the swapped folder:\n"
+                              << testing::PrintToString(seen) << "\n"
+                              << drive.lastOutput();
+    EXPECT_EQ(drive.Outside(), before) << "a file beside the drive changed";
+}
+
+class DriveLinksRace : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(DriveLinksRace, NothingBesideTheDriveIsReachedWhileAFolderTurnsIntoALink) { RaceRoute(Routes()[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(Routes, DriveLinksRace, ::testing::Range(size_t(0), Routes().size()));
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The loaders as a script meets them through orvik-standin: file names
 // without regard to case, every spelling of a name leading each loader to
 // the same file, names that reach only the files of the mapped drives, a
-// file that is not there, a plug-in that refuses its host, and a refused
-// save with the host's text for it.
+// file that is not there, a plug-in that refuses its host, a refused save
+// with the host's text for it, and Sonel's answer for a name whose link leads
+// out of its drive.
 #include <standin/testing/scratch_drive.h>
 
 #include <gtest/gtest.h>
@@ -416,6 +417,50 @@ TEST(LoadersThroughRunnerTest, NamesReachOnlyTheFilesOfTheMappedDrives) {
         for (const std::string& line : c.shown)
             EXPECT_NE(run.text.find(line), std::string::npos) << c.name << ": no line " << line << "\n" << run.text;
     }
+}
+
+// A name whose link leads out of its drive's folder names no file on any
+// drive, whichever way Sonel is given it (the command, the open-file or the
+// save-file dialog, to load, to save, to append): each says so with the
+// host's "Directory not found." rather than a code of another cause, and
+// nothing beside the drive is read or written.
+TEST(LoadersThroughRunnerTest, SonelSaysANameLeadingOutOfItsDriveIsOnNoDrive) {
+    ScratchDrive root('Q');
+    root.MakeDirectory("d");
+    fs::copy_file(Example("sonel/tone.wav"), root.Native("outside.wav"));
+    fs::create_symlink("../outside.wav", root.Native("d/out.wav"));
+    fs::create_symlink("../new.wav", root.Native("d/dangling.wav"));
+    const std::string outside = root.Read("outside.wav");
+    const std::string head = "@map-drive D " + root.Native("d") +
+                             "\n@load sonel\nMake/N=8/W w = p * 1000 - 3000\nSetScale/P x 0, 0.000125, \"s\", w\n";
+    const std::string expected = "@expect-result -120\n@expect-text \"Directory not found.\"\n";
+    const Case cases[] = {
+        {"save-onto.orvik", head + "Sonelsave/O w \"D:out.wav\"\n" + expected, true,
+         {"  expected error -120: Directory not found."}},
+        {"save-dangling.orvik", head + "Sonelsave/O w \"D:dangling.wav\"\n" + expected, true, {}},
+        {"save-dialog.orvik", head + "@answer-save-file D:\\out.wav\nSonelsave/I/O w\n" + expected, true, {}},
+        {"append-dialog.orvik", head + "@answer-open-file D:\\out.wav\nSonelsave/A w\n" + expected, true, {}},
+        {"load-dialog.orvik", head + "@answer-open-file D:\\out.wav\nSonel/I/N=s\n" + expected, true,
+         {"Audio file load from \"D:\\out.wav\""}},
+        // Unexpected, the failure says where the name leads.
+        {"save-told.orvik", head + "Sonelsave/O w \"D:out.wav\"\n", false,
+         {"\"D:out.wav\" leads out of the folder of drive D: (" + root.Native("d") +
+          ") through a symbolic link, and names no file"}},
+    };
+    std::string arguments;
+    for (const Case& c : cases) {
+        root.Write(c.name, c.script);
+        arguments += " " + root.Native(c.name);
+    }
+    RunOutput run = RunStandin(arguments);
+    for (const Case& c : cases) {
+        const std::string verdict = root.Native(c.name) + (c.passes ? ": ok\n" : ": FAILED");
+        EXPECT_NE(run.text.find(verdict), std::string::npos) << c.name << "\n" << run.text;
+        for (const std::string& line : c.shown)
+            EXPECT_NE(run.text.find(line), std::string::npos) << c.name << ": no line " << line << "\n" << run.text;
+    }
+    EXPECT_EQ(root.Read("outside.wav"), outside);
+    EXPECT_FALSE(root.Exists("new.wav"));
 }
 
 }  // namespace

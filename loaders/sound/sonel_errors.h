@@ -34,6 +34,10 @@ constexpr int32_t kShortRead = 603;
 constexpr int32_t kWriteFailed = 604;
 constexpr int32_t kSeekFailed = 605;
 constexpr int32_t kFileNotCreated = 609;
+// The host's "Directory not found.": the name leads to no folder of a
+// drive (a drive that is not mapped, a link leading out of a drive's
+// folder), so there is no file to open or make.
+constexpr int32_t kNoSuchFolder = -120;
 constexpr int32_t kNotServed = 2003;
 
 // Results of wioFileOpen and CloseSoundFile.
@@ -42,6 +46,7 @@ constexpr int32_t kWioNoRecord = 4;
 constexpr int32_t kWioCannotOpen = 6;
 constexpr int32_t kWioNoMemory = 7;
 constexpr int32_t kWioDeclined = 8;
+constexpr int32_t kWioNoSuchFolder = 9;  // the name leads to no folder of a drive
 
 // A multimedia or compression-manager result as a host code.
 int32_t MapMultimediaError(uint32_t result);

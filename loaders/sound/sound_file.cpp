@@ -106,8 +106,9 @@ int32_t wioFileOpen(SoundFile* file, const char* path, DWORD mode) {
     *file = SoundFile{};
     file->mode = mode;
     std::snprintf(file->path, sizeof file->path, "%s", path);
-    file->mmio = mmioOpenA(file->path, nullptr, mode | MMIO_ALLOCBUF);
-    if (file->mmio == nullptr) return kWioCannotOpen;
+    MMIOINFO info{};
+    file->mmio = mmioOpenA(file->path, &info, mode | MMIO_ALLOCBUF);
+    if (file->mmio == nullptr) return info.wErrorRet == MMIOERR_PATHNOTFOUND ? kWioNoSuchFolder : kWioCannotOpen;
     // The file's size bounds every size its chunks claim.
     LONG end = mmioSeek(file->mmio, 0, SEEK_END);
     if (end < 0 || mmioSeek(file->mmio, 0, SEEK_SET) != 0) return Fail(file, kWioNoFormatOrFrames);
@@ -162,8 +163,9 @@ int32_t CloseSoundFile(SoundFile* file) {
 int32_t CreateSoundFile(const char* path, const WAVEFORMATEX& format) {
     char name[kMaxPathLength + 1];
     std::snprintf(name, sizeof name, "%s", path);
-    HMMIO mmio = mmioOpenA(name, nullptr, MMIO_CREATE | MMIO_READWRITE | MMIO_EXCLUSIVE | MMIO_ALLOCBUF);
-    if (mmio == nullptr) return kFileNotCreated;
+    MMIOINFO info{};
+    HMMIO mmio = mmioOpenA(name, &info, MMIO_CREATE | MMIO_READWRITE | MMIO_EXCLUSIVE | MMIO_ALLOCBUF);
+    if (mmio == nullptr) return info.wErrorRet == MMIOERR_PATHNOTFOUND ? kNoSuchFolder : kFileNotCreated;
     int32_t error = WriteEmptyWave(mmio, format);
     uint32_t closed = mmioClose(mmio, 0);
     if (error == 0) error = MapMultimediaError(closed);

@@ -83,15 +83,16 @@ struct SoundFile {
 // append) and leaves it positioned at the start of its samples → 0, or 1 (no
 // format, no frame count, a failed seek), 4 (no record), 6 (not a RIFF WAVE
 // file, an impossible format, a short read), 7 (no memory), 8 (the user
-// declined a chunk that runs past the RIFF chunk).
+// declined a chunk that runs past the RIFF chunk), 9 (the name leads to no
+// folder of a drive).
 int32_t wioFileOpen(SoundFile* file, const char* path, DWORD mode);
 
 // Closes the file and clears the record → 0, or 4 without a record.
 int32_t CloseSoundFile(SoundFile* file);
 
 // Writes a new 58-byte WAVE file: the format, a fact chunk of 0 frames and an
-// empty data chunk → 0, 609 (not created), 604 (a write failed) or a mapped
-// multimedia error.
+// empty data chunk → 0, 609 (not created), -120 (the name leads to no
+// folder of a drive), 604 (a write failed) or a mapped multimedia error.
 int32_t CreateSoundFile(const char* path, const WAVEFORMATEX& format);
 
 // Chunks of odd size are followed by one pad byte, which is no chunk.

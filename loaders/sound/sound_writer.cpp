@@ -69,7 +69,8 @@ int32_t SaveSoundSamples(const char* path, bool append, const SoundSamples& samp
         if (int32_t error = CreateSoundFile(path, PcmFormatFor(samples))) return error;
     }
     SoundFile file;
-    if (wioFileOpen(&file, path, MMIO_READWRITE | MMIO_EXCLUSIVE) != 0) return kCannotOpenSoundFile;
+    if (int32_t error = wioFileOpen(&file, path, MMIO_READWRITE | MMIO_EXCLUSIVE))
+        return error == kWioNoSuchFolder ? kNoSuchFolder : kCannotOpenSoundFile;
 
     const WAVEFORMATEX& format = file.Format();
     const uint64_t dataBytes = uint64_t(file.frames) * format.nBlockAlign;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -53,7 +54,11 @@ TEST(SoundWriting, ANewFileStartsWithTheFiftyEightByteHeader) {
     EXPECT_EQ(Le32(b, 46), 0u);
     EXPECT_EQ(id(50), "data");
     EXPECT_EQ(Le32(b, 54), 0u);
-    EXPECT_EQ(sonel::CreateSoundFile(dir.Path("no/such/dir.wav").c_str(), f), sonel::kFileNotCreated);
+    // A file that cannot be made: a folder in its place; no folder at all
+    // to make it in says so.
+    std::filesystem::create_directory(dir.Path("taken.wav"));
+    EXPECT_EQ(sonel::CreateSoundFile(dir.Path("taken.wav").c_str(), f), sonel::kFileNotCreated);
+    EXPECT_EQ(sonel::CreateSoundFile(dir.Path("no/such/dir.wav").c_str(), f), sonel::kNoSuchFolder);
 }
 
 TEST(SoundWriting, AMonoInt16WaveIsReadBackBySoxWithItsRateAndSamples) {

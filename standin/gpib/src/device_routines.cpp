@@ -5,10 +5,11 @@
 
 #include <standin/win32.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 namespace standin::gpib {
 
@@ -64,6 +65,27 @@ int NewDevice(int pad, int sad) {
     SetOption(&d, kOptionPad, pad);
     SetOption(&d, kOptionSad, sad);
     return NewDescriptor(d);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(chunk, size_t(n));
+    }
 }
 
 // A setting kept on the descriptor; the previous value goes to iberr, as
@@ -275,20 +297,26 @@ int ibrdf(int ud, const char* file) {
     if (call.Fault()) return ibsta;
     Instrument* instrument = NeedInstrument(call, ud, -1);
     if (instrument == nullptr) return ibsta;
-    const std::string path = file != nullptr ? win32::NativePath(file) : "";
-    std::ofstream out;
-    if (!path.empty()) out.open(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
+    // The file is a Windows path, opened on its drive as every file of a
+    // drive is.
+    const int out = file != nullptr ? win32::OpenOnDrive(file, O_WRONLY | O_CREAT | O_TRUNC) : -1;
+    if (out < 0) {
         call.Fail(kEfso);
         return ibsta;
     }
     if (instrument->output.empty()) {
+        close(out);
         call.TimedOut(FindDescriptor(ud)->timeout);
         return ibsta;
     }
     const std::string reply = instrument->output.front();
     instrument->output.erase(instrument->output.begin());
-    out.write(reply.data(), std::streamsize(reply.size()));
+    const bool written = WriteAll(out, reply);
+    close(out);
+    if (!written) {
+        call.Fail(kEfso);
+        return ibsta;
+    }
     call.Done(long(reply.size()), kStatusEnd);
     return ibsta;
 }
@@ -298,14 +326,14 @@ int ibwrtf(int ud, const char* file) {
     if (call.Fault()) return ibsta;
     Instrument* instrument = NeedInstrument(call, ud, kEnol);
     if (instrument == nullptr) return ibsta;
-    const std::string path = file != nullptr ? win32::NativePath(file) : "";
-    std::ifstream in;
-    if (!path.empty()) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
+    const int in = file != nullptr ? win32::OpenOnDrive(file, O_RDONLY) : -1;
+    std::string bytes;
+    const bool read = in >= 0 && ReadAll(in, bytes);
+    if (in >= 0) close(in);
+    if (!read) {
         call.Fail(kEfso);
         return ibsta;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     Deliver(*instrument, bytes, FindDescriptor(ud)->eot != 0);
     call.Done(long(bytes.size()));
     return ibsta;

@@ -6,12 +6,14 @@
 #include <windows.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -471,21 +473,25 @@ std::vector<std::string> OfferedFileLocations(Host& host, const std::string& sta
     return locations;
 }
 
-// The first bytes of a file of this machine; nothing when it cannot be read.
-std::optional<std::string> FileHead(const std::string& native) {
-    std::error_code error;
-    if (native.empty() || !std::filesystem::is_regular_file(native, error)) return std::nullopt;
-    std::ifstream in(native, std::ios::binary);
-    if (!in) return std::nullopt;
+// The first bytes of the file a Windows path names, opened on its drive as
+// the plug-ins open it; nothing when it cannot be read. Opened without
+// waiting, so that a pipe of that name is passed over rather than waited on.
+std::optional<std::string> FileHead(const std::string& windowsPath) {
+    const int fd = win32::OpenOnDrive(windowsPath, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info;
     std::string head(128, '\0');
-    in.read(head.data(), std::streamsize(head.size()));
-    head.resize(size_t(in.gcount()));
+    ssize_t n = -1;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) n = read(fd, head.data(), head.size());
+    close(fd);
+    if (n < 0) return std::nullopt;
+    head.resize(size_t(n));
     return head;
 }
 
 std::string WrongKindCause(Host& host, const std::string& statement, const WrongKindCode& wanted) {
     for (const std::string& location : OfferedFileLocations(host, statement)) {
-        std::optional<std::string> head = FileHead(win32::NativePath(location));
+        std::optional<std::string> head = FileHead(location);
         if (!head) continue;
         const std::string operation = OperationOf(statement);
         const std::string offered = '"' + OfferedPath(statement) + '"';

@@ -7,8 +7,9 @@
 #include <orvik/host_record.h>
 #include <standin/win32.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace standin {
 
@@ -335,12 +336,16 @@ int32_t HostEnvironment::WriteBinary(int32_t refNum, const std::string& bytes) {
 }
 
 Result<std::string> HostEnvironment::ReadFileBytes(const std::string& windowsPath) {
-    std::string path = win32::NativePath(windowsPath);
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) return Err(lang::kErrCannotReadFile);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    const int fd = win32::OpenOnDrive(windowsPath, O_RDONLY);
+    if (fd < 0) return Err(lang::kErrCannotReadFile);
+    std::string bytes;
+    char chunk[65536];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) bytes.append(chunk, size_t(n));
+    close(fd);
+    if (n < 0) return Err(lang::kErrCannotReadFile);
+    return bytes;
 }
 
 // ---- output -----------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <standin/host.h>
 #include <standin/win32.h>
 
-#include <unistd.h>
 
 extern "C" {
 
@@ -21,9 +20,9 @@ int32_t SetEOF(int16_t refNum, int32_t length) {
     if (file == nullptr) return rfNumErr;
     if (length < 0) return paramErr;
     if (!(file->permission & GENERIC_WRITE)) return wrPermErr;
-    // The machine's truncate both cuts and grows, the new bytes zero.
-    std::string native = standin::win32::NativePath(file->path);
-    if (native.empty() || truncate(native.c_str(), off_t(length)) != 0) return ioErr;
+    // The file of the open reference itself is cut or grown, the new bytes
+    // zero.
+    if (standin::win32::SetOpenFileLength(file->handle, uint64_t(length)) != 0) return ioErr;
     DWORD mark = SetFilePointer(file->handle, 0, nullptr, FILE_CURRENT);
     if (mark != INVALID_SET_FILE_POINTER && mark > DWORD(length))
         SetFilePointer(file->handle, LONG(length), nullptr, FILE_BEGIN);

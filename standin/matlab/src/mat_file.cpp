@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <new>
 
@@ -25,11 +27,16 @@ extern "C" {
 
 MATFile* matOpen(const char* filename, const char* mode) {
     if (filename == nullptr || mode == nullptr || std::strcmp(mode, "r") != 0) return nullptr;
-    std::string native = standin::win32::NativePath(filename);
-    if (native.empty()) return nullptr;
-
-    std::unique_ptr<FILE, FileCloser> probe(std::fopen(native.c_str(), "rb"));
-    if (!probe) return nullptr;
+    // Opened on the drive as every file of a drive is; matio, which takes
+    // a name, is given the name of this open file alone.
+    const int fd = standin::win32::OpenOnDrive(filename, O_RDONLY);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<FILE, FileCloser> probe(fdopen(fd, "rb"));
+    if (!probe) {
+        close(fd);
+        return nullptr;
+    }
+    const std::string opened = standin::win32::DescriptorPath(fd);
 
     // A file without a level-5 header must start with a whole level-4
     // matrix; matio is not asked to make sense of anything else.
@@ -38,7 +45,7 @@ MATFile* matOpen(const char* filename, const char* mode) {
         return nullptr;
 
     Mat_LogInitFunc("orvikmatlab", QuietLog);
-    mat_t* mat = Mat_Open(native.c_str(), MAT_ACC_RDONLY);
+    mat_t* mat = Mat_Open(opened.c_str(), MAT_ACC_RDONLY);
     if (mat == nullptr) return nullptr;
     auto file = new MATFile_tag;
     file->mat = mat;

@@ -16,8 +16,10 @@
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
@@ -66,8 +68,21 @@ bool WideToUtf8(const WCHAR* text, std::string& out) {
     return true;
 }
 
-// The machine path of a wide Windows path, or an error.
-HRESULT MachinePath(const WCHAR* name, std::string& path) {
+HRESULT OpenErrorFromErrno(int error) {
+    switch (error) {
+    case ENOENT: return STG_E_FILENOTFOUND;
+    case ENOTDIR: return STG_E_PATHNOTFOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return STG_E_ACCESSDENIED;
+    default: return STG_E_FILENOTFOUND;
+    }
+}
+
+// The file a wide Windows path names, opened for reading on its drive as
+// every file of a drive is; or an error.
+HRESULT OpenNamedFile(const WCHAR* name, FILE*& file) {
+    file = nullptr;
     if (name == nullptr) return STG_E_INVALIDPOINTER;
     // A plug-in widened its path from its ANSI text with the system's code
     // page; narrowed the same way it is again the bytes that the rest of the
@@ -78,20 +93,20 @@ HRESULT MachinePath(const WCHAR* name, std::string& path) {
     if (WideCharToMultiByte(CP_ACP, 0, name, -1, windowsPath.data(), bytes, nullptr, nullptr) != bytes)
         return STG_E_INVALIDNAME;
     windowsPath.resize(size_t(bytes) - 1);
-    path = standin::win32::NativePath(windowsPath);
-    if (path.empty()) return STG_E_PATHNOTFOUND;
-    return S_OK;
-}
-
-HRESULT OpenErrorFromErrno(int error) {
-    switch (error) {
-    case ENOENT: return STG_E_FILENOTFOUND;
-    case ENOTDIR: return STG_E_PATHNOTFOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return STG_E_ACCESSDENIED;
-    default: return STG_E_FILENOTFOUND;
+    DWORD windowsError = 0;
+    const int fd = standin::win32::OpenOnDrive(windowsPath, O_RDONLY, 0, &windowsError);
+    if (fd < 0) {
+        // A name on no drive is a path that is not found.
+        if (windowsError == ERROR_PATH_NOT_FOUND) return STG_E_PATHNOTFOUND;
+        if (windowsError == ERROR_FILE_NOT_FOUND) return STG_E_FILENOTFOUND;
+        return OpenErrorFromErrno(errno);
     }
+    file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    return S_OK;
 }
 
 bool SameNameIgnoringCase(const char* a, const std::string& b) {
@@ -255,11 +270,9 @@ GsfInput* ReadWholeFile(FILE* file, off_t size) {
 }  // namespace
 
 extern "C" HRESULT WINAPI StgIsStorageFile(const WCHAR* pwcsName) {
-    std::string path;
-    HRESULT hr = MachinePath(pwcsName, path);
+    FILE* file = nullptr;
+    HRESULT hr = OpenNamedFile(pwcsName, file);
     if (FAILED(hr)) return hr;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return OpenErrorFromErrno(errno);
     unsigned char head[sizeof kCompoundSignature];
     size_t got = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
@@ -275,12 +288,9 @@ extern "C" HRESULT WINAPI StgOpenStorage(const WCHAR* pwcsName, IStorage* pstgPr
     if (pstgPriority != nullptr || snbExclude != nullptr || reserved != 0)
         return STG_E_INVALIDPARAMETER;
     if ((grfMode & kAccessMask) != STGM_READ) return STG_E_ACCESSDENIED;
-    std::string path;
-    HRESULT hr = MachinePath(pwcsName, path);
+    FILE* file = nullptr;
+    HRESULT hr = OpenNamedFile(pwcsName, file);
     if (FAILED(hr)) return hr;
-
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return OpenErrorFromErrno(errno);
     struct stat info;
     if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
         std::fclose(file);

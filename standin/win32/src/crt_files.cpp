@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,36 +41,59 @@ DWORD ModeAccess(const char* mode) {
     return access;
 }
 
-// A Windows path opened through the drive map.
-FILE* OpenWindowsPath(OpenFunction next, const char* path, const char* mode) {
+// The open(2) flags of a mode string, without truncation, which is done
+// once the file opened is known to be one that may be written.
+int ModeFlags(const char* mode) {
+    int flags = std::strchr(mode, '+') != nullptr ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (mode[0] == 'w' || mode[0] == 'a') flags |= O_CREAT;
+    if (mode[0] == 'a') flags |= O_APPEND;
+    if (mode[0] != 'r' && std::strchr(mode, 'x') != nullptr) flags |= O_EXCL;
+    return flags;
+}
+
+// A Windows path opened through the drive map: its place walked to on
+// folders held open and the file opened there without following a link,
+// then handed to the C library as the descriptor it is.
+FILE* OpenWindowsPath(const char* path, const char* mode) {
     using namespace standin::win32;
-    if (next == nullptr) {
-        errno = ENOSYS;
-        return nullptr;
-    }
-    if (path == nullptr) {
+    if (path == nullptr || mode == nullptr || std::strchr("rwa", mode[0]) == nullptr) {
         errno = EINVAL;
         return nullptr;
     }
-    ResolvedPath resolved;
-    if (ResolvePath(path, resolved) != 0) {
-        errno = ENOENT;
+    int fd = -1;
+    if (OpenOnDriveAt(path, ModeFlags(mode), 0666, fd) != 0) {
+        // A name on no drive fails as a missing one (ENOENT); a folder
+        // where a file is wanted is refused as the Windows runtime refuses
+        // it.
+        if (errno == EISDIR) errno = EACCES;
         return nullptr;
     }
     struct stat64 info;
-    if (stat64(resolved.native.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode) ||
-            CheckSharing(info.st_dev, info.st_ino, ModeAccess(mode), FILE_SHARE_READ | FILE_SHARE_WRITE) != 0) {
-            errno = EACCES;
-            return nullptr;
-        }
+    if (fstat64(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+        CheckSharing(info.st_dev, info.st_ino, ModeAccess(mode), FILE_SHARE_READ | FILE_SHARE_WRITE) != 0 ||
+        (mode[0] == 'w' && ftruncate64(fd, 0) != 0)) {
+        close(fd);
+        errno = EACCES;
+        return nullptr;
     }
-    return next(resolved.native.c_str(), mode);
+    FILE* file = fdopen(fd, mode);
+    if (file == nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 FILE* OpenInProcess(OpenFunction next, const char* path, const char* mode) {
-    if (next != nullptr && path != nullptr && path[0] == '/') return next(path, mode);
-    return OpenWindowsPath(next, path, mode);
+    if (path != nullptr && path[0] == '/') {
+        if (next == nullptr) {
+            errno = ENOSYS;
+            return nullptr;
+        }
+        return next(path, mode);
+    }
+    return OpenWindowsPath(path, mode);
 }
 
 OpenFunction NextFopen() {
@@ -89,8 +114,8 @@ FILE* fopen(const char* path, const char* mode) { return OpenInProcess(NextFopen
 
 FILE* fopen64(const char* path, const char* mode) { return OpenInProcess(NextFopen64(), path, mode); }
 
-FILE* __wrap_fopen(const char* path, const char* mode) { return OpenWindowsPath(NextFopen(), path, mode); }
+FILE* __wrap_fopen(const char* path, const char* mode) { return OpenWindowsPath(path, mode); }
 
-FILE* __wrap_fopen64(const char* path, const char* mode) { return OpenWindowsPath(NextFopen64(), path, mode); }
+FILE* __wrap_fopen64(const char* path, const char* mode) { return OpenWindowsPath(path, mode); }
 
 }  // extern "C"

@@ -58,8 +58,10 @@ bool Fail(DWORD error) {
 // A file without write permission for its owner is a read-only file.
 bool IsReadOnly(const struct stat64& info) { return (info.st_mode & S_IWUSR) == 0; }
 
+FileObject* FindFileHandle(HANDLE handle) { return FindHandleOf<FileObject>(handle); }
+
 FileObject* FindFile(HANDLE handle) {
-    FileObject* file = FindHandleOf<FileObject>(handle);
+    FileObject* file = FindFileHandle(handle);
     if (file == nullptr) SetLastError(ERROR_INVALID_HANDLE);
     return file;
 }
@@ -77,39 +79,40 @@ bool TransferAll(int fd, uint8_t* data, size_t count, bool write, size_t& done) 
     return true;
 }
 
-// Copies one file's bytes into another, both given as machine paths.
-DWORD CopyContents(const std::string& from, const std::string& to, mode_t mode) {
-    int in = open64(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return ErrorFromErrno(errno, from);
-    int out = open64(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0) {
-        DWORD error = ErrorFromErrno(errno, to);
-        close(in);
-        return error;
-    }
+// Copies one open file's bytes into another.
+DWORD CopyContents(int in, int out, const DrivePlace& from, const DrivePlace& to) {
     std::string buffer(kCopyChunk, '\0');
     auto* bytes = reinterpret_cast<uint8_t*>(buffer.data());
-    DWORD error = 0;
     for (;;) {
         size_t got = 0, put = 0;
-        if (!TransferAll(in, bytes, kCopyChunk, false, got)) {
-            error = ErrorFromErrno(errno, from);
-            break;
-        }
-        if (got == 0) break;
-        if (!TransferAll(out, bytes, got, true, put)) {
-            error = ErrorFromErrno(errno, to);
-            break;
-        }
-        if (put < got) {
-            error = ERROR_DISK_FULL;
-            break;
-        }
+        if (!TransferAll(in, bytes, kCopyChunk, false, got)) return from.Error(errno);
+        if (got == 0) return 0;
+        if (!TransferAll(out, bytes, got, true, put)) return to.Error(errno);
+        if (put < got) return ERROR_DISK_FULL;
     }
-    if (error == 0) fchmod(out, mode & 07777);
-    close(in);
-    close(out);
-    return error;
+}
+
+// The source of a copy or of a move between file systems, opened for
+// reading, and the destination made or truncated; both closed by the
+// caller. On a failure both are -1.
+DWORD OpenCopyEnds(const DrivePlace& from, const DrivePlace& to, const struct stat64& source, int& in, int& out) {
+    in = from.Open(O_RDONLY);
+    struct stat64 opened;
+    if (in < 0) return from.Error(errno);
+    // Another file took the source's name since it was looked at.
+    if (fstat64(in, &opened) != 0 || opened.st_dev != source.st_dev || opened.st_ino != source.st_ino) {
+        close(in);
+        in = -1;
+        return ERROR_FILE_NOT_FOUND;
+    }
+    out = to.Open(O_WRONLY | O_CREAT | O_TRUNC);
+    if (out < 0) {
+        DWORD error = to.Error(errno);
+        close(in);
+        in = -1;
+        return error;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -144,6 +147,15 @@ size_t OpenFileCount() {
     return CountHandles([](KernelObject& o) { return dynamic_cast<FileObject*>(&o) != nullptr; });
 }
 
+DWORD SetOpenFileLength(HANDLE handle, uint64_t length) {
+    FileObject* file = FindFileHandle(handle);
+    if (file == nullptr) return ERROR_INVALID_HANDLE;
+    if (!(file->access & kAccessWrite)) return ERROR_ACCESS_DENIED;
+    if (length > uint64_t(INT64_MAX) || ftruncate64(file->fd, off64_t(length)) != 0)
+        return ErrorFromErrno(errno, file->windowsPath);
+    return 0;
+}
+
 }  // namespace standin::win32
 
 using namespace standin::win32;
@@ -160,65 +172,73 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    ResolvedPath path;
-    if (DWORD error = ResolvePath(fileName, path)) {
-        SetLastError(error);
-        return INVALID_HANDLE_VALUE;
-    }
     DWORD access = AccessKinds(desiredAccess);
     bool truncate = creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
-    struct stat64 info;
-    bool exists = stat64(path.native.c_str(), &info) == 0;
-    DWORD error = 0;
-    if (exists) {
-        if (S_ISDIR(info.st_mode))
-            error = ERROR_ACCESS_DENIED;
-        else if (creationDisposition == CREATE_NEW)
-            error = ERROR_FILE_EXISTS;
-        else if (IsReadOnly(info) && ((access & kAccessWrite) || truncate))
-            error = ERROR_ACCESS_DENIED;
-        else
-            error = CheckSharing(info.st_dev, info.st_ino, access, shareMode);
-    } else if (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING) {
-        error = ErrorFromErrno(ENOENT, path.native);
+    // The name is walked again when what it names changed between the
+    // checks and the opening (a link put in place of the file, another
+    // file put there), so that what is opened is what was checked.
+    for (int walk = 0; walk < kMaxWalks; ++walk) {
+        DrivePlace place;
+        struct stat64 info;
+        bool exists = false;
+        DWORD error = LocateEntry(fileName, place, info, exists);
+        if (error == 0) {
+            if (exists) {
+                if (S_ISDIR(info.st_mode))
+                    error = ERROR_ACCESS_DENIED;
+                else if (creationDisposition == CREATE_NEW)
+                    error = ERROR_FILE_EXISTS;
+                else if (IsReadOnly(info) && ((access & kAccessWrite) || truncate))
+                    error = ERROR_ACCESS_DENIED;
+                else
+                    error = CheckSharing(info.st_dev, info.st_ino, access, shareMode);
+            } else if (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING) {
+                error = place.Error(ENOENT);
+            }
+        }
+        if (error != 0) {
+            SetLastError(error);
+            return INVALID_HANDLE_VALUE;
+        }
+        // Opened for writing to truncate, whatever the access asked for:
+        // truncation is part of the disposition. The handle's own access
+        // decides what it may do.
+        const bool reads = (access & kAccessRead) != 0;
+        const bool writes = (access & kAccessWrite) || (exists && truncate);
+        int flags = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+        if (AppendOnly(desiredAccess)) flags |= O_APPEND;
+        if (!exists) flags |= O_CREAT | O_EXCL;
+        int fd = place.Open(flags);
+        struct stat64 opened;
+        if (fd < 0) {
+            // A link or another entry took the name since it was looked at.
+            if (errno == ELOOP || (!exists && errno == EEXIST) || (exists && errno == ENOENT)) continue;
+            SetLastError(place.Error(errno));
+            return INVALID_HANDLE_VALUE;
+        }
+        if (fstat64(fd, &opened) != 0 || (exists && (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino))) {
+            close(fd);
+            continue;
+        }
+        if (exists && truncate && ftruncate64(fd, 0) != 0) {
+            SetLastError(place.Error(errno));
+            close(fd);
+            return INVALID_HANDLE_VALUE;
+        }
+        auto file = std::make_unique<FileObject>();
+        file->fd = fd;
+        file->windowsPath = place.Windows();
+        file->access = access;
+        file->share = shareMode & kShareAll;
+        file->device = opened.st_dev;
+        file->inode = opened.st_ino;
+        bool reopened = exists && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
+        SetLastError(reopened ? ERROR_ALREADY_EXISTS : NO_ERROR);
+        return AddHandle(std::move(file));
     }
-    if (error != 0) {
-        SetLastError(error);
-        return INVALID_HANDLE_VALUE;
-    }
-    // Truncation is part of the disposition, whatever the access asked for.
-    if (exists && truncate && !(access & kAccessWrite) && truncate64(path.native.c_str(), 0) != 0) {
-        SetLastError(ErrorFromErrno(errno, path.native));
-        return INVALID_HANDLE_VALUE;
-    }
-    // The resolved path holds no link; one put in its place since is not
-    // followed out of the drive.
-    int flags = O_CLOEXEC | O_NOFOLLOW;
-    if ((access & kAccessRead) && (access & kAccessWrite))
-        flags |= O_RDWR;
-    else if (access & kAccessWrite)
-        flags |= O_WRONLY;
-    else
-        flags |= O_RDONLY;
-    if (AppendOnly(desiredAccess)) flags |= O_APPEND;
-    if (!exists) flags |= O_CREAT | O_EXCL;
-    if (exists && truncate && (access & kAccessWrite)) flags |= O_TRUNC;
-    int fd = open64(path.native.c_str(), flags, 0666);
-    if (fd < 0 || fstat64(fd, &info) != 0) {
-        SetLastError(ErrorFromErrno(errno, path.native));
-        if (fd >= 0) close(fd);
-        return INVALID_HANDLE_VALUE;
-    }
-    auto file = std::make_unique<FileObject>();
-    file->fd = fd;
-    file->windowsPath = path.windows;
-    file->access = access;
-    file->share = shareMode & kShareAll;
-    file->device = info.st_dev;
-    file->inode = info.st_ino;
-    bool reopened = exists && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
-    SetLastError(reopened ? ERROR_ALREADY_EXISTS : NO_ERROR);
-    return AddHandle(std::move(file));
+    // The name kept changing: it names nothing that stays.
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
 }
 
 BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
@@ -321,75 +341,84 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
 }
 
 BOOL WINAPI DeleteFileA(LPCSTR fileName) {
-    ResolvedPath path;
-    if (DWORD error = ResolvePath(fileName, path)) return Fail(error);
+    DrivePlace place;
     struct stat64 info;
-    if (lstat64(path.native.c_str(), &info) != 0) return Fail(ErrorFromErrno(errno, path.native));
+    bool exists = false;
+    if (DWORD error = LocateEntry(fileName, place, info, exists)) return Fail(error);
+    if (!exists) return Fail(place.Error(ENOENT));
     if (S_ISDIR(info.st_mode) || IsReadOnly(info)) return Fail(ERROR_ACCESS_DENIED);
-    if (DWORD error = CheckSharing(info.st_dev, info.st_ino, kAccessDelete, kShareAll))
-        return Fail(error);
-    if (unlink(path.native.c_str()) != 0) return Fail(ErrorFromErrno(errno, path.native));
+    if (DWORD error = CheckSharing(info.st_dev, info.st_ino, kAccessDelete, kShareAll)) return Fail(error);
+    if (unlinkat(place.Folder(), place.Leaf().c_str(), 0) != 0) return Fail(place.Error(errno));
     return TRUE;
 }
 
 BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) {
-    ResolvedPath from, to;
-    if (DWORD error = ResolvePath(existingFileName, from)) return Fail(error);
-    if (DWORD error = ResolvePath(newFileName, to)) return Fail(error);
+    DrivePlace from, to;
     struct stat64 source, target;
-    if (lstat64(from.native.c_str(), &source) != 0) return Fail(ErrorFromErrno(errno, from.native));
-    if (lstat64(to.native.c_str(), &target) == 0) {
+    bool sourceExists = false, targetExists = false;
+    if (DWORD error = LocateEntry(existingFileName, from, source, sourceExists)) return Fail(error);
+    if (DWORD error = LocateEntry(newFileName, to, target, targetExists)) return Fail(error);
+    if (!sourceExists) return Fail(from.Error(ENOENT));
+    if (to.FolderMissing()) return Fail(ERROR_PATH_NOT_FOUND);
+    std::string leaf = to.Leaf();
+    if (targetExists) {
         // Only a change of case in the same name may land on an existing entry.
-        if (target.st_dev != source.st_dev || target.st_ino != source.st_ino)
-            return Fail(ERROR_ALREADY_EXISTS);
-        std::string literal = to.windows.substr(to.windows.rfind('\\') + 1);
-        to.native = to.native.substr(0, to.native.rfind('/') + 1) + literal;
+        if (target.st_dev != source.st_dev || target.st_ino != source.st_ino) return Fail(ERROR_ALREADY_EXISTS);
+        leaf = to.Windows().substr(to.Windows().rfind('\\') + 1);
     }
     if (!S_ISDIR(source.st_mode)) {
-        if (DWORD error = CheckSharing(source.st_dev, source.st_ino, kAccessDelete, kShareAll))
-            return Fail(error);
+        if (DWORD error = CheckSharing(source.st_dev, source.st_ino, kAccessDelete, kShareAll)) return Fail(error);
     }
-    if (rename(from.native.c_str(), to.native.c_str()) == 0) return TRUE;
-    if (errno != EXDEV) return Fail(ErrorFromErrno(errno, to.native));
+    if (renameat(from.Folder(), from.Leaf().c_str(), to.Folder(), leaf.c_str()) == 0) return TRUE;
+    if (errno != EXDEV) return Fail(to.Error(errno));
     // Another mapped directory on another file system: files are copied and
     // the original removed; directories cannot move there.
     if (S_ISDIR(source.st_mode)) return Fail(ERROR_NOT_SAME_DEVICE);
-    if (DWORD error = CopyContents(from.native, to.native, source.st_mode)) return Fail(error);
-    unlink(from.native.c_str());
+    int in = -1, out = -1;
+    if (DWORD error = OpenCopyEnds(from, to, source, in, out)) return Fail(error);
+    DWORD error = CopyContents(in, out, from, to);
+    if (error == 0) fchmod(out, source.st_mode & 07777);
+    close(in);
+    close(out);
+    if (error != 0) return Fail(error);
+    unlinkat(from.Folder(), from.Leaf().c_str(), 0);
     return TRUE;
 }
 
 BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
-    ResolvedPath from, to;
-    if (DWORD error = ResolvePath(existingFileName, from)) return Fail(error);
-    if (DWORD error = ResolvePath(newFileName, to)) return Fail(error);
+    DrivePlace from, to;
     struct stat64 source, target;
-    if (stat64(from.native.c_str(), &source) != 0) return Fail(ErrorFromErrno(errno, from.native));
+    bool sourceExists = false, targetExists = false;
+    if (DWORD error = LocateEntry(existingFileName, from, source, sourceExists)) return Fail(error);
+    if (DWORD error = LocateEntry(newFileName, to, target, targetExists)) return Fail(error);
+    if (!sourceExists) return Fail(from.Error(ENOENT));
     if (S_ISDIR(source.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-    if (DWORD error = CheckSharing(source.st_dev, source.st_ino, kAccessRead,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE))
+    if (DWORD error = CheckSharing(source.st_dev, source.st_ino, kAccessRead, FILE_SHARE_READ | FILE_SHARE_WRITE))
         return Fail(error);
-    if (stat64(to.native.c_str(), &target) == 0) {
+    if (targetExists) {
         if (failIfExists) return Fail(ERROR_FILE_EXISTS);
         if (S_ISDIR(target.st_mode) || IsReadOnly(target)) return Fail(ERROR_ACCESS_DENIED);
-        if (target.st_dev == source.st_dev && target.st_ino == source.st_ino)
-            return Fail(ERROR_SHARING_VIOLATION);
-        if (DWORD error = CheckSharing(target.st_dev, target.st_ino, kAccessWrite, 0))
-            return Fail(error);
+        if (target.st_dev == source.st_dev && target.st_ino == source.st_ino) return Fail(ERROR_SHARING_VIOLATION);
+        if (DWORD error = CheckSharing(target.st_dev, target.st_ino, kAccessWrite, 0)) return Fail(error);
     }
-    if (DWORD error = CopyContents(from.native, to.native, source.st_mode)) return Fail(error);
+    int in = -1, out = -1;
+    if (DWORD error = OpenCopyEnds(from, to, source, in, out)) return Fail(error);
+    DWORD error = CopyContents(in, out, from, to);
+    if (error == 0) fchmod(out, source.st_mode & 07777);
+    close(in);
+    close(out);
+    if (error != 0) return Fail(error);
     return TRUE;
 }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
-    ResolvedPath path;
-    if (DWORD error = ResolvePath(fileName, path)) {
-        SetLastError(error);
-        return INVALID_FILE_ATTRIBUTES;
-    }
+    DrivePlace place;
     struct stat64 info;
-    if (stat64(path.native.c_str(), &info) != 0) {
-        SetLastError(ErrorFromErrno(errno, path.native));
+    bool exists = false;
+    DWORD error = LocateEntry(fileName, place, info, exists);
+    if (error == 0 && !exists) error = place.Error(ENOENT);
+    if (error != 0) {
+        SetLastError(error);
         return INVALID_FILE_ATTRIBUTES;
     }
     if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
@@ -398,10 +427,11 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
 }
 
 BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES) {
-    ResolvedPath path;
-    if (DWORD error = ResolvePath(pathName, path)) return Fail(error);
-    if (mkdir(path.native.c_str(), 0777) == 0) return TRUE;
-    return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno, path.native));
+    DrivePlace place;
+    if (DWORD error = LocateOnDrive(pathName, place)) return Fail(error);
+    if (place.FolderMissing()) return Fail(ERROR_PATH_NOT_FOUND);
+    if (mkdirat(place.Folder(), place.Leaf().c_str(), 0777) == 0) return TRUE;
+    return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : place.Error(errno));
 }
 
 }  // extern "C"

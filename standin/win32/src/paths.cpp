@@ -9,10 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <dirent.h>
 #include <direct.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,8 +22,6 @@ namespace {
 constexpr const char* kInitialDirectory = "C:\\";
 // The temporary directory when neither TMP nor TEMP holds a Windows path.
 constexpr const char* kDefaultTempDirectory = "C:\\TEMP\\";
-// Links one name may lead through, as many as the kernel follows.
-constexpr int kMaxLinks = 40;
 
 std::string& CurrentDirectory() {
     static std::string directory = kInitialDirectory;
@@ -60,22 +55,6 @@ DWORD CopyOut(const std::string& text, DWORD bufferLength, LPSTR buffer) {
     if (buffer == nullptr || bufferLength <= text.size()) return DWORD(text.size() + 1);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return DWORD(text.size());
-}
-
-// The entry of a directory whose name equals `name` without case; the first
-// in byte order when several do, so that the choice does not depend on the
-// order the directory lists them in.
-bool FindWithoutCase(const std::string& directory, const std::string& name, std::string& found) {
-    DIR* dir = opendir(directory.c_str());
-    if (dir == nullptr) return false;
-    bool any = false;
-    while (dirent64* entry = readdir64(dir)) {
-        if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
-        if (!any || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
-        any = true;
-    }
-    closedir(dir);
-    return any;
 }
 
 }  // namespace
@@ -119,130 +98,6 @@ DWORD FullWindowsPath(const char* path, std::string& full) {
     size_t length = std::strlen(path);
     if (!parts.empty() && IsSeparator(path[length - 1])) full += '\\';
     return 0;
-}
-
-namespace {
-
-// A name's component still to be walked: one of the Windows name, matched
-// without case, or one of a link's target, a name of this machine taken as
-// it is.
-struct Component {
-    std::string name;
-    bool windows;
-};
-
-std::string Join(const std::string& directory, const std::string& name) {
-    return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
-// The components of a link's target: a machine path, whose only separator
-// is '/'.
-std::vector<std::string> SplitMachinePath(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-bool ReadLink(const std::string& link, std::string& target) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size());
-        if (n < 0) return false;
-        if (size_t(n) < buffer.size()) {
-            target.assign(buffer.data(), size_t(n));
-            return true;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// The machine path of a directory with every link followed; the path as it
-// is when it cannot be had (it does not exist).
-std::string RealDirectory(const std::string& directory) {
-    char* real = realpath(directory.c_str(), nullptr);
-    if (real == nullptr) return directory;
-    std::string path = real;
-    std::free(real);
-    return path;
-}
-
-bool IsBelow(const std::string& path, const std::string& directory) {
-    if (directory == "/" || path == directory) return true;
-    return path.size() > directory.size() && path.compare(0, directory.size(), directory) == 0 &&
-           path[directory.size()] == '/';
-}
-
-// The machine path of the Windows components `rest` (split at backslashes
-// and slashes) below the drive's directory `root`, each link on the way
-// followed; a name whose links lead out of the drive's directory is refused
-// as a name outside every drive is.
-DWORD PathBelowDrive(const std::string& root, std::string_view rest, std::string& native) {
-    std::deque<Component> pending;
-    for (std::string& part : SplitComponents(rest)) pending.push_back({std::move(part), true});
-    // The path is built on the drive's directory as mapped until the first
-    // link: below it every component walked so far is a directory of its
-    // own, so the name cannot have left the drive.
-    native = root;
-    std::string realRoot;  // set once a link is followed
-    bool existing = true;  // false once a component is missing: the rest is taken as written
-    int links = 0;
-    while (!pending.empty()) {
-        Component part = std::move(pending.front());
-        pending.pop_front();
-        if (part.name == ".") continue;
-        if (part.name == "..") {
-            // Only a link's target goes up; what a missing folder's parent
-            // would be is not known.
-            if (!existing) return ERROR_PATH_NOT_FOUND;
-            size_t slash = native.rfind('/');
-            native = slash == 0 || slash == std::string::npos ? "/" : native.substr(0, slash);
-            continue;
-        }
-        std::string candidate = Join(native, part.name);
-        struct stat64 info;
-        // A Windows name as written wins over one that differs only in case.
-        if (existing && lstat64(candidate.c_str(), &info) != 0) {
-            std::string found;
-            existing = part.windows && FindWithoutCase(native, part.name, found) &&
-                       lstat64((candidate = Join(native, found)).c_str(), &info) == 0;
-        }
-        if (existing && S_ISLNK(info.st_mode)) {
-            std::string target;
-            if (++links > kMaxLinks || !ReadLink(candidate, target)) return ERROR_PATH_NOT_FOUND;
-            if (realRoot.empty()) {
-                // From here on the path is the real one, for ".." to go up
-                // where the link's target means and for the check at the end.
-                realRoot = RealDirectory(root);
-                const size_t below = root.size() + (root == "/" ? 0 : 1);
-                native = native.size() > below ? Join(realRoot, native.substr(below)) : realRoot;
-            }
-            if (!target.empty() && target[0] == '/') native = "/";
-            std::vector<std::string> parts = SplitMachinePath(target);
-            for (auto it = parts.rbegin(); it != parts.rend(); ++it) pending.push_front({std::move(*it), false});
-            continue;
-        }
-        native = std::move(candidate);
-    }
-    if (!realRoot.empty() && !IsBelow(native, realRoot)) return ERROR_PATH_NOT_FOUND;
-    if (!rest.empty() && IsSeparator(rest.back()) && native.back() != '/') native += '/';
-    return 0;
-}
-
-}  // namespace
-
-DWORD ResolvePath(const char* path, ResolvedPath& out) {
-    if (DWORD error = FullWindowsPath(path, out.windows)) return error;
-    std::string root = MappedDirectory(out.windows[0]);
-    if (root.empty()) return ERROR_PATH_NOT_FOUND;  // the drive is not mapped
-    std::string rest = out.windows.substr(2);
-    // The root itself ("X:\\") names the mapped directory as it is.
-    if (rest.size() <= 1) rest.clear();
-    return PathBelowDrive(root, rest, out.native);
 }
 
 DWORD ErrorFromErrno(int error, const std::string& native) {
@@ -297,18 +152,18 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
 }
 
 BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName) {
-    ResolvedPath path;
-    DWORD error = ResolvePath(pathName, path);
+    DrivePlace place;
     struct stat64 info;
-    if (error == 0 && stat64(path.native.c_str(), &info) != 0)
-        error = ErrorFromErrno(errno, path.native);
+    bool exists = false;
+    DWORD error = LocateEntry(pathName, place, info, exists);
+    if (error == 0 && !exists) error = place.Error(ENOENT);
     if (error == 0 && !S_ISDIR(info.st_mode)) error = ERROR_DIRECTORY;
     if (error != 0) {
         SetLastError(error);
         return FALSE;
     }
     // Kept without a trailing backslash except for a drive's root.
-    std::string directory = path.windows;
+    std::string directory = place.Windows();
     if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
     CurrentDirectory() = directory;
     return TRUE;

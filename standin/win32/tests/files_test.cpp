@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -646,6 +650,20 @@ TEST_F(DriveLinksTest, EveryFileRoutineTreatsALinkOutOfTheDriveAsANameOnNoDrive)
         {"MoveFileA from", [](const char* n) { return MoveFileA(n, "C:\\moved.txt") == TRUE; }},
         {"DeleteFileA", [](const char* n) { return DeleteFileA(n) == TRUE; }},
         {"the resolver of the other layers", [](const char* n) { return !NativePath(n).empty(); }},
+        {"the opener of the other layers, to read",
+         [](const char* n) {
+             DWORD error = 0;
+             int fd = OpenOnDrive(n, O_RDONLY, 0666, &error);
+             if (fd < 0) SetLastError(error);
+             return fd >= 0 && close(fd) == 0;
+         }},
+        {"the opener of the other layers, to make",
+         [](const char* n) {
+             DWORD error = 0;
+             int fd = OpenOnDrive(n, O_WRONLY | O_CREAT | O_APPEND, 0666, &error);
+             if (fd < 0) SetLastError(error);
+             return fd >= 0 && write(fd, "w", 1) == 1 && close(fd) == 0;
+         }},
     };
     for (const auto& [routine, reach] : routines) {
         for (const char* name : {"D:\\out.txt", "D:\\absout.txt", "D:\\outdir\\file.txt", "D:\\outdir",
@@ -653,10 +671,15 @@ TEST_F(DriveLinksTest, EveryFileRoutineTreatsALinkOutOfTheDriveAsANameOnNoDrive)
             SetLastError(0);
             errno = 0;
             EXPECT_FALSE(reach(name)) << routine << " " << name;
-            // fopen answers as the runtime does, the resolver with nothing.
-            if (std::string(routine).find("fopen") != std::string::npos) {
+            // fopen answers as the runtime does, the opener of the other
+            // layers as the runtime does and as the file routines do, the
+            // resolver with nothing.
+            if (std::string(routine).find("fopen") != std::string::npos ||
+                std::string(routine).find("opener") != std::string::npos) {
                 EXPECT_EQ(errno, ENOENT) << routine << " " << name;
-            } else if (std::string(routine) != "the resolver of the other layers") {
+            }
+            if (std::string(routine).find("fopen") == std::string::npos &&
+                std::string(routine) != "the resolver of the other layers") {
                 EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND)) << routine << " " << name;
             }
             EXPECT_TRUE(OutsideAsItWas()) << routine << " " << name;
@@ -675,6 +698,27 @@ TEST_F(DriveLinksTest, EveryFileRoutineTreatsALinkOutOfTheDriveAsANameOnNoDrive)
         std::filesystem::remove(scratch_ / "real/d/sub/moved.txt", ignored);
         std::filesystem::remove(scratch_ / "c/copy.txt", ignored);
     }
+}
+
+// The name of an open file that the libraries taking names are given means
+// that file still when a link has taken the place of its folder since.
+TEST_F(DriveLinksTest, AnOpenFilesOwnNameStaysWithItWhenItsFolderTurnsIntoALink) {
+    namespace fs = std::filesystem;
+    const int fd = OpenOnDrive("D:\\sub\\file.txt", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string name = DescriptorPath(fd);
+    fs::rename(scratch_ / "real/d/sub", scratch_ / "real/d/held");
+    fs::create_directory_symlink("../../outside", scratch_ / "real/d/sub");
+    std::ifstream in(name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes, "inside");
+    close(fd);
+    // Named again, the file is on no drive.
+    DWORD error = 0;
+    errno = 0;
+    EXPECT_LT(OpenOnDrive("D:\\sub\\file.txt", O_RDONLY, 0666, &error), 0);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(error, DWORD(ERROR_PATH_NOT_FOUND));
 }
 
 }  // namespace

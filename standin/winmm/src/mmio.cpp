@@ -1,5 +1,5 @@
 // Multimedia file I/O over stdio: buffered or unbuffered files named by
-// Windows paths, the RIFF chunk walk (descend, ascend, create) and the
+// Windows paths (opened through the Windows layer's drive walk), the RIFF chunk walk (descend, ascend, create) and the
 // Windows sharing modes, approximated with advisory whole-file locks.
 #include <mmsystem.h>
 #include <standin/win32.h>
@@ -84,7 +84,15 @@ void StoreLE32(uint8_t* p, DWORD v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
-UINT OpenErrorFromErrno(int error) {
+// What a failed opening of the drive's file layer says, as the multimedia
+// layer's code: a name on no drive (a drive not mapped, links leading out
+// of the drive's folder) is a path that is not found.
+UINT OpenError(DWORD windowsError, int error) {
+    switch (windowsError) {
+    case ERROR_FILE_NOT_FOUND: return MMIOERR_FILENOTFOUND;
+    case ERROR_PATH_NOT_FOUND: return MMIOERR_PATHNOTFOUND;
+    default: break;
+    }
     switch (error) {
     case ENOENT: return MMIOERR_FILENOTFOUND;
     case ENOTDIR: return MMIOERR_PATHNOTFOUND;
@@ -103,12 +111,6 @@ HMMIO FailOpen(LPMMIOINFO info, UINT error) {
     return nullptr;
 }
 
-// Every name is a Windows path, resolved as the Windows layer resolves the
-// names of its own file routines (current directory, '..', '/' or '\'
-// rooted on the current drive) and then through the drive map, so that no
-// name reaches a file outside the mapped drives.
-std::string MachinePath(const char* name) { return standin::win32::NativePath(name); }
-
 }  // namespace
 
 extern "C" {
@@ -122,15 +124,18 @@ HMMIO WINAPI mmioOpenA(LPSTR fileName, LPMMIOINFO info, DWORD flags) {
     if ((flags & ~kOpenFlagsKnown) != 0 || (flags & MMIO_RWMODE) == MMIO_RWMODE)
         return FailOpen(info, MMSYSERR_INVALFLAG);
     if (fileName == nullptr || fileName[0] == '\0') return FailOpen(info, MMSYSERR_INVALPARAM);
-    std::string path = MachinePath(fileName);
-    if (path.empty()) return FailOpen(info, MMIOERR_PATHNOTFOUND);
-
+    // Every name is a Windows path, opened as the Windows layer opens the
+    // names of its own file routines (current directory, '..', '/' or '\'
+    // rooted on the current drive, then the drive map, walked on folders
+    // held open), so that no name reaches a file outside the mapped drives.
     // The file is opened without truncation first, so that a file another
     // holder keeps exclusively is refused before it is touched.
     bool create = (flags & MMIO_CREATE) != 0;
     bool update = create || (flags & MMIO_RWMODE) != MMIO_READ;
-    int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0), 0666);
-    if (fd < 0) return FailOpen(info, OpenErrorFromErrno(errno));
+    DWORD windowsError = 0;
+    int fd = standin::win32::OpenOnDrive(fileName, (update ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0), 0666,
+                                         &windowsError);
+    if (fd < 0) return FailOpen(info, OpenError(windowsError, errno));
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace standin::win32 {
@@ -64,12 +65,32 @@ void UnmapDrives();
 // stopping at the drive's root), or an empty text when its drive is not
 // mapped, it cannot be resolved, or its symbolic links lead out of the
 // drive's directory (a path given back holds none of the links it went
-// through below that directory). The one resolver the other file layers
-// (multimedia files, structured storage, MAT-files) use. Names
-// compare without case, as on Windows: a component that does not exist as
-// written leads to the entry differing only in case (the first in byte
-// order when several do); one spelled exactly wins.
+// through below that directory). Names compare without case, as on
+// Windows: a component that does not exist as written leads to the entry
+// differing only in case (the first in byte order when several do); one
+// spelled exactly wins. The text only tells where a name leads, at the
+// moment it was asked: a link may take the place of a folder on that path
+// at any time after, so no file is ever opened by it (OpenOnDrive).
 std::string NativePath(const std::string& windowsPath);
+
+// Opens the file a Windows path names, as open(2) with `flags` would
+// (O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT, O_EXCL, O_TRUNC, O_APPEND),
+// on the file NativePath names, and on no other: the name is walked from
+// the drive's folder down on folders held open, each component opened
+// without following a link (the walk follows links itself, and only while
+// they stay in the drive's folder), so a link put in place of a folder or of
+// the file while it opens is never followed out of the drive. The
+// descriptor (close-on-exec), or -1 with errno (ENOENT for a name on no
+// drive, as for a drive that is not mapped) and the Windows error in
+// `windowsError` when it is given (ERROR_PATH_NOT_FOUND for a name on no
+// drive). The one way the other file layers (C runtime, multimedia files,
+// structured storage, MAT-files, the host) open a file of a drive.
+int OpenOnDrive(const std::string& windowsPath, int flags, mode_t mode = 0666, DWORD* windowsError = nullptr);
+
+// A name of this machine that means the open file `fd` and no other, for a
+// library that takes file names: opening it opens that very file, whatever
+// has become of the names on its path. Valid while `fd` is open.
+std::string DescriptorPath(int fd);
 
 // ---- the virtual clock --------------------------------------------------------
 

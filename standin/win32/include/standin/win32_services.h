@@ -16,6 +16,11 @@ namespace standin::win32 {
 
 // File handles open through CreateFileA and not yet closed.
 size_t OpenFileCount();
+// Cuts or grows (with zero bytes) the file of a handle open for writing,
+// the position left where it is: 0, or ERROR_INVALID_HANDLE,
+// ERROR_ACCESS_DENIED for a handle without write access, or the error of
+// the machine's call.
+DWORD SetOpenFileLength(HANDLE file, uint64_t length);
 
 // ---- the registry ------------------------------------------------------------
 
