@@ -629,7 +629,9 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     // An index that is no number names no point: nothing is scanned. Any
     // other is held within each wave below, also beyond 32 bits.
     const double index = params.Number(2);
-    if (std::isnan(index)) {
+    // A PRETRIGGER no board can keep is refused as a scan refuses it,
+    // before the board is asked anything.
+    if (std::isnan(index) || !PretriggerFits()) {
         ReleaseListedWaves();
         Fail(params, kErrBadValue, 0, 1);
         AbandonSetUp();
