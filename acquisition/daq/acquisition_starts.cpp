@@ -104,16 +104,16 @@ int32_t StartSingleBuffer(int16_t slot, int16_t* buffer, uint32_t count, int16_t
 
 }  // namespace
 
+bool PretriggerFits() {
+    return Scan.PretriggerScans >= 0 && Scan.NumChans * Scan.PretriggerScans <= double(UINT32_MAX);
+}
+
 int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigger, int16_t conversionCode,
                               int16_t perChannel) {
     status = 0;
     if (slot != Board.SlotNumber) return kErrWrongSlot;
     RoundScanList();
-    // The driver counts the pretrigger in samples of 32 bits: a number of
-    // scans that is negative, no number or infinite, or that makes more
-    // samples than 32 bits hold, is none a board can keep.
-    if (!(Scan.PretriggerScans >= 0 && Scan.NumChans * Scan.PretriggerScans <= double(UINT32_MAX)))
-        return kErrBadValue;
+    if (!PretriggerFits()) return kErrBadValue;
     if (int32_t err = SelectScanIntervals(conversionCode)) return err;
 
     // Counted in 64 bits: a buffer the memory cannot address is no memory.

@@ -8,6 +8,11 @@
 
 namespace acqor {
 
+// Whether the scan's PRETRIGGER is one a board can keep: the driver counts
+// it in samples of 32 bits, so a number of scans that is negative, no
+// number or infinite, or that makes more samples than 32 bits hold, is not.
+bool PretriggerFits();
+
 // Into AcquisitionBuffer (NumChans x ScanPoints samples). 0, 1 (no memory),
 // 10055, an interval error, or 10009 with the driver's status in `status`
 // and the failing routine named in the error context.

@@ -18,6 +18,8 @@ struct CounterBuffer {
     // Given to the driver (outside demo mode): only the counter's reset lets
     // it go, whatever the mode is now.
     bool driverHolds = false;
+    // Made in demo mode: read as demo values, whatever the mode is now.
+    bool demo = false;
 };
 
 // The buffer record of counter `index` (0 ND_COUNTER_0, 1 ND_COUNTER_1) of

@@ -292,6 +292,7 @@ int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
         if (made.data != buffer->data) FreeBuffer(made);
         return GeneralPurposeResult(params, status);
     }
+    made.demo = DemoMode != 0;
     if (made.data != buffer->data) FreeBuffer(*buffer);
     *buffer = made;
     return 0;
@@ -381,7 +382,8 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
         return FailCall(params, kErrSmallIntegerWave, 1);
 
     int64_t count = buffer->points;
-    if (DemoMode != 0) {
+    // Read in the mode the buffer was made in.
+    if (buffer->demo) {
         FillDemoValues(*buffer);
     } else {
         uint32_t armed = 0;

@@ -391,7 +391,7 @@ int32_t IdleFIFO(int16_t slot) {
         // Room for a whole transfer, counted in the FIFO's own bytes, before
         // each one: a reader that lags is never overwritten.
         if (transferBytes >= 0 && FreeSpace(fifo) < transferBytes) break;
-        if (DemoMode != 0) {
+        if (Scan.Codes.Demo) {
             // Scans of NumChans samples, as the board would give them and
             // as the demo scans of the scan functions are made: one instant
             // of the demo signal per scan, each channel at its place in the
@@ -455,7 +455,7 @@ int32_t IdleFIFO(int16_t slot) {
             }
             SetField<int32_t>(fifo, record::kScansWritten, Field<int32_t>(fifo, record::kScansWritten) + 1);
         }
-        if (Scan.FifoOneTransferPerIdle != 0 || DemoMode != 0) break;
+        if (Scan.FifoOneTransferPerIdle != 0 || Scan.Codes.Demo) break;
     }
     unlock();
     if (status == 0 || status == kStatusDataNotAvailable || status == kStatusTimeOut) return 0;

@@ -129,10 +129,10 @@ int32_t ParseAndAssign(char* text, uint32_t options, int32_t& entries, bool anyL
     return 0;
 }
 
-// How far the acquisition is. In demo mode the whole buffer is generated
-// at once and the scan is done.
+// How far the acquisition is. A scan set up in demo mode has its whole
+// buffer generated at once and is done.
 int32_t CheckStep(int16_t slot, int16_t& stopped, uint32_t& retrieved) {
-    if (DemoMode != 0) {
+    if (Scan.Codes.Demo) {
         const int32_t samples = Scan.NumChans * Scan.ScanPoints;
         if (Scan.AcquisitionBuffer != nullptr)
             GenerateDemoSamples(reinterpret_cast<int16_t*>(*Scan.AcquisitionBuffer), Scan.NumChans, samples);
@@ -508,7 +508,7 @@ void IdleRepeatScan(int16_t slot) {
     const int32_t n = Scan.NumChans * Scan.ScanPoints;
     int16_t* buffer = reinterpret_cast<int16_t*>(*Scan.AcquisitionBuffer);
     int32_t s = 0;
-    if (DemoMode != 0) {
+    if (Scan.Codes.Demo) {
         GenerateDemoSamples(buffer, Scan.NumChans, n);
     } else {
         uint32_t newest = 0;
@@ -629,7 +629,9 @@ int32_t fAcqor_ScanOnce(FunctionParams& params) {
     // An index that is no number names no point: nothing is scanned. Any
     // other is held within each wave below, also beyond 32 bits.
     const double index = params.Number(2);
-    if (std::isnan(index)) {
+    // A PRETRIGGER no board can keep is refused as a scan refuses it,
+    // before the board is asked anything.
+    if (std::isnan(index) || !PretriggerFits()) {
         ReleaseListedWaves();
         Fail(params, kErrBadValue, 0, 1);
         AbandonSetUp();

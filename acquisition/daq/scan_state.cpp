@@ -123,6 +123,7 @@ void TakeScanBoardSettings() {
     Scan.Codes.Resolution = Board.AI_NBitsResolution;
     Scan.Codes.ESeries = Board.ESeries != 0;
     Scan.Codes.PairedInputs = Board.AI_SingleEnded == 0 && Board.intervalCounters != 0;
+    Scan.Codes.Demo = DemoMode != 0;
 }
 
 int32_t StopAcquisition(int32_t slot) {

@@ -36,6 +36,9 @@ struct ScanBoardSettings {
     int16_t Resolution = 0;  // bits of the converter
     bool ESeries = false;
     bool PairedInputs = false;  // differential inputs with interval counters
+    // Set up in demo mode: its data are the demo signal's to its end, and
+    // one the board acquires stays the board's, whatever the mode becomes.
+    bool Demo = false;
 };
 
 struct ScanState {

@@ -220,7 +220,8 @@ int32_t fAcqor_ReadCheck(FunctionParams& params) {
         return 0;
     }
     int16_t done = 0, reading = 0;
-    if (DemoMode != 0) {
+    // Collected in the mode the reading was armed in.
+    if (Scan.Codes.Demo) {
         done = 1;
         // As the board was set up when the reading was armed.
         reading = DemoSampleCode(0, Scan.Codes.Unipolar, Scan.Codes.Resolution);
@@ -234,7 +235,7 @@ int32_t fAcqor_ReadCheck(FunctionParams& params) {
         SetAcqorNumber("Acqor_STATUS", 0);
         return 0;
     }
-    if (DemoMode != 0) {
+    if (Scan.Codes.Demo) {
         params.SetResult(DemoCodeValue(reading, Scan.Codes.UnsignedCodes) * 0.00241 / GainValue(Scan.TriggerGain));
     } else {
         double volts = 0;

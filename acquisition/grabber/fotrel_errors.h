@@ -33,6 +33,7 @@ enum : int32_t {
     kHostExpectedEquals = 3,  // a keyword's '=' (or '{') is missing
     kHostBadFlag = 9,
     kHostPathFlagWithoutEquals = 11,
+    kHostNameInUse = 730,  // another kind of object holds the name
 };
 
 // The oldest host the plug-in runs in: 3.1.3.

@@ -137,6 +137,9 @@ protected:
     int32_t frameWaveSizes_[4] = {0, 0, 0, 0};
     int32_t lookupTables_[4][kLookupTableEntries];
     int32_t quit_ = 0;
+    // The error of an opening that failed: every later command but QUIT
+    // answers it until the grabber is closed, since no board is open.
+    int32_t openingFailure_ = 0;
     std::unique_ptr<GrabberWindowObject> windowObject_;
 };
 

@@ -13,6 +13,7 @@
 #include <orvik_host.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -53,6 +54,31 @@ struct EndCommand {
 // the host's own codes (positive below 10000, plug-in codes, or negative)
 // never have in this place.
 bool IsBoardStatus(int32_t code) { return (uint32_t(code) & 0xF0000000u) == kOlFailureBit; }
+
+// The kinds of object of the host's name check.
+constexpr int32_t kNameKindNumericVariable = 3;
+
+// Set when Grabber_Error could not be stored because another kind of object
+// holds its name: the history says so once, not at every command, until a
+// store succeeds again.
+bool gErrorVariableRefusedShown = false;
+
+// Grabber_Error set to 0 at the start of the command. A name held by
+// another kind of object does not stop the grabber: the object stays and
+// the history says so.
+void ClearErrorVariable() {
+    const int32_t error = SetOrMakeNumericVariable(kErrorVariable, 0, 0);
+    if (error == 0) {
+        gErrorVariableRefusedShown = false;
+        return;
+    }
+    if (gErrorVariableRefusedShown) return;
+    gErrorVariableRefusedShown = true;
+    char line[128];
+    std::snprintf(line, sizeof line, "%s not set: no numeric variable of that name could be made (error %d)\r",
+                  kErrorVariable, int(error));
+    HistoryPrint(line);
+}
 
 // Ends the keyword loop with the code, caught at the end of the command.
 [[noreturn]] void Fail(int32_t code) { throw code; }
@@ -146,7 +172,17 @@ void LookupTableKeyword(FrameGrabber& grabber, int32_t keyword) {
     Check(grabber.SetLookupTableFromWave(wave, index));
 }
 
+// The numeric variables a keyword writes: when another kind of object
+// holds one of them, nothing is written (730).
+void CheckNumericNames(const char* const* names, int count) {
+    for (int i = 0; i < count; ++i)
+        if (CheckNameConflict(nullptr, kNameKindNumericVariable, names[i]) != 0) Fail(kHostNameInUse);
+}
+
 void WindowInfoKeyword(FrameGrabber& grabber) {
+    static const char* const kNames[] = {"Grabber_windowWidth", "Grabber_windowHeight", "Grabber_digLeft",
+                                         "Grabber_digTop",      "Grabber_digRight",     "Grabber_digBottom"};
+    CheckNumericNames(kNames, 6);
     RECT r{};
     GetWindowRect(grabber.Window(), &r);
     SetVariable("Grabber_windowWidth", r.right - r.left);
@@ -274,7 +310,7 @@ void RunKeyword(FrameGrabber& g, int32_t keyword, const char* pathName) {
 const char* const* GrabberKeywords() { return kKeywords; }
 
 int32_t FrameGrabber::ParseGrabberCommand(int32_t operationIndex) {
-    if (int32_t error = SetOrMakeNumericVariable(kErrorVariable, 0, 0)) return error;
+    ClearErrorVariable();
     if (operationIndex != 0 && operationIndex != 1) return kHostExpectedEquals;
 
     bool handOver = false;
@@ -295,13 +331,19 @@ int32_t FrameGrabber::ParseGrabberCommand(int32_t operationIndex) {
         }
         // The board is opened once the flags are known, so that /Z takes an
         // opening that fails as it takes every other error.
-        if (window_ == nullptr) Check(OpenGrabberDevice());
+        if (window_ == nullptr) {
+            openingFailure_ = OpenGrabberDevice();
+            Check(openingFailure_);
+        }
         for (;;) {
             if (PeekNextSymbol() == ',') TakeNextSymbol();
             int32_t keyword = -1;
             int32_t found = GetKeywordArgument(kKeywords, &keyword);
             if (found == kParseExpectedName) break;
             Check(found);
+            // Without an open board only QUIT, which closes the grabber so
+            // that the next command opens it again, has anything to act on.
+            if (keyword != kQuit) Check(openingFailure_);
             RunKeyword(*this, keyword, pathName);
         }
     } catch (EndCommand end) {
@@ -314,10 +356,9 @@ int32_t FrameGrabber::ParseGrabberCommand(int32_t operationIndex) {
         PrintStatusText(OlStatus(code), kCommandStatusTextSize, "DT board error: ");
         code = 0;
     }
-    if (handOver && code != 0) {
-        SetOrMakeNumericVariable(kErrorVariable, code, 0);
-        code = 0;
-    }
+    // An error Grabber_Error cannot take (another kind of object holds the
+    // name) stays the command's error.
+    if (handOver && code != 0 && SetOrMakeNumericVariable(kErrorVariable, code, 0) == 0) code = 0;
     return code;
 }
 

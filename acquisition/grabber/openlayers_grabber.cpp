@@ -7,6 +7,7 @@
 
 #include <orvik/history.h>
 #include <orvik/numeric_conversion.h>
+#include <orvik/object_names.h>
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 
@@ -21,6 +22,8 @@ namespace fotrel {
 namespace {
 
 constexpr int32_t kTimeoutPeriod = 5;
+// The wave kind of the host's name check.
+constexpr int32_t kNameKindWave = 1;
 constexpr uint32_t kAnyFramePool = 0xFFFF;
 // The passthrough flag word's bits.
 constexpr uint32_t kPassthroughBit1 = 1, kPassthroughBit2 = 2, kPassthroughBit4 = 4, kPassthroughBit8 = 8;
@@ -225,6 +228,9 @@ int32_t OpenLayersGrabber::StoreFrameInWave() {
 
 int32_t OpenLayersGrabber::GrabFrame() {
     if (!canAcquire_) return kNoFrameAcquisition;
+    // A frame M_Frame cannot take (another kind of object holds the name)
+    // is not acquired: the board is not asked and says nothing.
+    if (CheckNameConflict(nullptr, kNameKindWave, kFrameWaveName) != 0) return kHostNameInUse;
     const bool restartPreview = passthroughRunning_ != 0 && StopPreview() == 0;
     SetBusyCursor();
     int32_t result = 0;

@@ -123,8 +123,12 @@ TEST_F(FotrelGrab, AFailingAcquisitionIsPrintedAndTheCommandGoesOn) {
 TEST_F(FotrelGrab, AFrameThatCannotBeStoredFailsTheGrabWithTheHostsCode) {
     // M_Frame is a variable's name: the wave cannot be made.
     ASSERT_EQ(Run("Variable M_Frame = 1"), 0);
+    // The name is checked before the board is asked: no frame is acquired
+    // and no board text is printed for a failure of the host.
+    const int acquiredBefore = CallsOf("OLFG32_Acquire");
     EXPECT_EQ(Run("Grabber GRABFRAME, WINDOWINFO"), 730);
-    EXPECT_EQ(History(), std::vector<std::string>{"SimOL status 0x00000000"});
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(CallsOf("OLFG32_Acquire"), acquiredBefore);
     EXPECT_FALSE(Grabber()->FramePresent());
     EXPECT_EQ(Grabber()->FrameWave(), nullptr);
     EXPECT_TRUE(std::isnan(Variable("Grabber_windowWidth")));

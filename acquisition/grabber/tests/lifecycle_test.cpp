@@ -62,9 +62,10 @@ TEST_F(FotrelLifecycle, OpeningFailuresNameTheRoutineAndKeepTheObject) {
         if (c.history != nullptr) {
             EXPECT_EQ(History(), std::vector<std::string>{c.history}) << c.what;
         }
-        // The object stays, and later commands do not open the device again.
+        // The object stays, and later commands do not open the device again:
+        // with no board open they answer the opening's error.
         ASSERT_NE(Grabber(), nullptr) << c.what;
-        EXPECT_EQ(Run("Grabber GRABFRAME"), kNoFrameAcquisition) << c.what;
+        EXPECT_EQ(Run("Grabber GRABFRAME"), c.result) << c.what;
         EXPECT_EQ(CallsOf("OlImgGetDeviceCount"), 1) << c.what;
         EXPECT_EQ(WaveNamed("M_Frame"), nullptr) << c.what;
     }

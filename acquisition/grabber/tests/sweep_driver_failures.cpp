@@ -62,8 +62,8 @@ std::optional<int32_t> PageCode(const std::set<std::string>& openingLines, const
 // Differences the page allows, each with its sentence.
 const std::vector<sw::AllowedDifference>& FailureSweepAllowed() {
     static const std::string kOpening =
-        "When opening fails, the error is reported once and later commands do not try again until the grabber "
-        "has been closed.";
+        "When opening fails, the command fails with the opening's error, and later commands do not try again "
+        "until the grabber has been closed";
     static const std::string kAnswersAtOpening =
         "The board's answers at opening decide what the grabber does until it is closed";
     static const std::string kNotLookedAt =
