@@ -212,7 +212,11 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
         if (int32_t error = reader.ReadColorMap(map)) return error;
     if (int32_t error = reader.ReadImage(pixels)) return error;
 
+    // The image takes its name before the colour map does: `base_CMap` cut
+    // to 31 characters is the base itself, which is the image's.
     LoadNames names = ImageLoadNames();
+    char name[kObjectNameBufferSize];
+    if (int32_t error = FreeWaveName(names, folder, baseName, name)) return error;
     if (!map.empty()) {
         char mapName[kObjectNameBufferSize];
         if (int32_t error = FreeWaveName(names, folder, baseName + "_CMap", mapName)) return error;
@@ -222,8 +226,6 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
         CopyInto(map, wave.Data<uint16_t>());
     }
 
-    char name[kObjectNameBufferSize];
-    if (int32_t error = FreeWaveName(names, folder, baseName, name)) return error;
     baseName = name;
     FilledWave image;
     if (int32_t error = image.Make(name, folder, reader.ImageShape())) return error;

@@ -7,6 +7,13 @@
 
 namespace rastin {
 
+namespace {
+
+// The host's longest wave name.
+constexpr size_t kLongestWaveName = 31;
+
+}  // namespace
+
 TiffImageWalk::TiffImageWalk(ImageFile& file, const ImageSelection& selection,
                              std::string baseName, ReaderOutput output)
     : output_(output), decoder_(file, std::move(output)), selection_(selection),
@@ -47,7 +54,15 @@ int32_t TiffImageWalk::Next(TiffImage& image, bool& done) {
         if (int32_t error = decoder_.DecodeImagePixels(image.pixels)) return error;
         image.index = i;
         image.waveName = baseName_;
-        if (decoder_.NextDirectory() != 0 || i > 0) image.waveName += std::to_string(i);
+        // The image number goes after the base cut short enough to hold it:
+        // cut after the number is added, a base of 31 characters would name
+        // image 0 after the base itself and every later image after its
+        // predecessor's number.
+        if (decoder_.NextDirectory() != 0 || i > 0) {
+            const std::string number = std::to_string(i);
+            image.waveName.resize(std::min(image.waveName.size(), kLongestWaveName - number.size()));
+            image.waveName += number;
+        }
         image.layout = PixelLayoutOf(image.bitsPerSample, image.samplesPerPixel);
         if (image.layout == PixelLayout::Bilevel) output_.Print("Binary image converted into /B/U wave\r");
         if (!ImageWaveShape(image.layout, image.width, image.height, image.shape)) {

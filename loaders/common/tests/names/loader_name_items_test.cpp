@@ -120,6 +120,20 @@ TEST(LoaderNameItems, ANumberedNameNeverLandsOnItsBase) {
          "@expect-wave " + kBase + " 7 7 7\n"
          "@expect-variable S_waveNames " + numbered + "\n"
          "@expect-wave " + numbered + " " + kToneWave},
+        // Rastin: the images of a file of four, numbered after a base of
+        // 31 characters, each take their own number (cut after it, image 0
+        // took the base itself and each later one its predecessor's).
+        {"ReadTiff/A", "rastin", {{"loaders/image/tests/fixtures/multi4-none-B.tif", "multi.tif"}},
+         "ReadTiff/A=" + kBase + " \"T:multi.tif\"\n"
+         "@expect-result 0\n"
+         "@expect-variable S_waveNames \"" + kBase.substr(0, 30) + "0;" + kBase.substr(0, 30) + "1;" +
+             kBase.substr(0, 30) + "2;" + kBase.substr(0, 30) + "3;\""},
+        // A Sun raster's colour map, `base_CMap` cut back to the base, does
+        // not take the name the image is given.
+        {"ReadSunRaster/N", "rastin", {{"examples/data/rastin/ramp.ras", "ramp.ras"}},
+         "ReadSunRaster/N=" + kBase + " \"T:ramp.ras\"\n"
+         "@expect-result 0\n"
+         "@expect-variable S_waveNames \"" + kBase + ";\""},
         // Tabrin refuses numbered names that do not fit, before it loads.
         {"Tabrin/N", "tabrin", {{"examples/data/tabrin_demo.xls", "demo.xls"}},
          "Make/N=3 " + kBase + " = 7\n"
