@@ -397,6 +397,13 @@ PlotWindow* PlotWindowManager::WindowAt(int32_t index) {
 
 // ---- host messages ----------------------------------------------------------------
 
+void PlotWindowManager::ApplyStoredSettings(PlotWindow* window) {
+    PlotWindow* current = CurrentWindow();
+    SetCurrentWindow(window);
+    window->ApplyPendingRecord();
+    SetCurrentWindow(current);
+}
+
 void PlotWindowManager::NoteOpenedWindows() {
     experimentOpening_ = false;
     for (const PlotWindow* window : opened_)
@@ -495,6 +502,7 @@ int32_t PlotWindowManager::BuildRecreationMacro(const MessageItems& items) {
     NoteOpenedWindows();
     PlotWindow* window = FindByHwnd(PointerToHwnd(items.item[0]));
     if (window == nullptr) return 0;
+    ApplyStoredSettings(window);
     Handle macro = nullptr;
     const std::string procedure = ProcedureNameOf(window);
     if (const int32_t code = window->WriteRecreationMacro(&macro)) return code;
@@ -553,6 +561,7 @@ int32_t PlotWindowManager::RequestClose(HWND hwnd) {
 int32_t PlotWindowManager::AskBeforeClosing(PlotWindow* window, int32_t item1, int32_t* close) {
     *close = 1;
     NoteOpenedWindows();
+    ApplyStoredSettings(window);
     if (item1 == 1 || IsAltKeyDown() || window->settings.closeQuietly != 0) return 0;
     char name[kNameBufferSize];
     CopyName(name, window->settings.name);

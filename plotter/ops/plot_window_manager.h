@@ -141,6 +141,9 @@ private:
     // The windows the opened experiment's macros made are noted as kept
     // under their names, once the macros have named them.
     void NoteOpenedWindows();
+    // A window of a settings block takes its stored settings now, as the
+    // current window, if its first idle has not come yet.
+    void ApplyStoredSettings(PlotWindow* window);
 
     std::vector<KeptMacro> kept_;
     bool experimentOpening_ = false;

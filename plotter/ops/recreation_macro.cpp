@@ -537,6 +537,7 @@ int32_t PlotWindow::WriteRecreationMacro(Handle* macro) {
 int32_t PlotWindow::KeepRecreationMacro(const char* name) {
     Handle macro = nullptr;
     PlotWindowManager* manager = TheWindowManager();
+    ApplyPendingRecord();
     // The procedure the macro defines, named before the host keeps it.
     const std::string procedure = manager != nullptr ? manager->ProcedureNameOf(this) : std::string();
     if (int32_t code = WriteRecreationMacro(&macro)) return code;
