@@ -290,20 +290,37 @@ void PlotWindowManager::NoteKeptMacro(const char* name, const std::string& proce
     kept_.push_back({name, procedure, window});
 }
 
+namespace {
+
+// The host has no way to drop a macro: an empty one takes its place.
+bool EmptyMacro(const std::string& name) {
+    Handle empty = NewHandle(1);
+    if (empty == nullptr) return false;
+    **empty = 0;
+    const int32_t code = StoreRecreationMacro(name.c_str(), empty, kPlotWindowMacroKind);
+    DisposeHandle(empty);
+    return code == 0;
+}
+
+}  // namespace
+
 void PlotWindowManager::EmptyKeptMacrosOf(const PlotWindow* window, const char* except) {
+    auto other = [&](const std::string& name) { return except == nullptr || !SameObjectName(name.c_str(), except); };
     for (auto k = kept_.begin(); k != kept_.end();) {
-        if (k->window != window || (except != nullptr && SameObjectName(k->name.c_str(), except))) {
+        if (k->window != window || !other(k->name)) {
             ++k;
             continue;
         }
-        // The host has no way to drop a macro: an empty one takes its place.
-        Handle empty = NewHandle(1);
-        if (empty == nullptr) return;
-        **empty = 0;
-        const int32_t code = StoreRecreationMacro(k->name.c_str(), empty, kPlotWindowMacroKind);
-        DisposeHandle(empty);
-        if (code != 0) return;
+        if (!EmptyMacro(k->name)) return;
         k = kept_.erase(k);
+    }
+    for (auto o = openedFrom_.begin(); o != openedFrom_.end();) {
+        if (o->first != window || !other(o->second)) {
+            ++o;
+            continue;
+        }
+        if (!EmptyMacro(o->second)) return;
+        o = openedFrom_.erase(o);
     }
 }
 
@@ -408,7 +425,7 @@ void PlotWindowManager::NoteOpenedWindows() {
     experimentOpening_ = false;
     for (const PlotWindow* window : opened_)
         for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
-            if (n->window == window) NoteKeptMacro(window->settings.name, std::string(), window);
+            if (n->window == window) openedFrom_.emplace_back(window, window->settings.name);
     opened_.clear();
 }
 
@@ -652,6 +669,7 @@ void PlotWindowManager::CloseAll() {
     // A new experiment: the host keeps no macro any more.
     kept_.clear();
     opened_.clear();
+    openedFrom_.clear();
     experimentOpening_ = false;
     SetCurrentWindow(nullptr);
     if (GrafPtr front = FrontWindow()) {
@@ -676,6 +694,9 @@ void PlotWindowManager::Remove(WindowListNode* node) {
             if (k.window == node->window) k.window = nullptr;
         if (pendingFront_ == node->window) pendingFront_ = nullptr;
         opened_.erase(std::remove(opened_.begin(), opened_.end(), node->window), opened_.end());
+        openedFrom_.erase(std::remove_if(openedFrom_.begin(), openedFrom_.end(),
+                                         [&](const auto& o) { return o.first == node->window; }),
+                          openedFrom_.end());
         if (CurrentWindow() == node->window) SetCurrentWindow(nullptr);
         delete node->window;
         --count_;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dalvex {
@@ -138,8 +139,10 @@ private:
     WindowListNode* head_;  // the sentinel
     int32_t count_ = 0;
     PlotWindow* pendingFront_ = nullptr;
-    // The windows the opened experiment's macros made are noted as kept
-    // under their names, once the macros have named them.
+    // The windows the opened experiment's macros made are noted with the
+    // names the host keeps their macros under, once the macros have named
+    // them (only to empty those macros, see EmptyKeptMacrosOf: the names
+    // are not held clear for other windows).
     void NoteOpenedWindows();
     // A window of a settings block takes its stored settings now, as the
     // current window, if its first idle has not come yet.
@@ -148,6 +151,7 @@ private:
     std::vector<KeptMacro> kept_;
     bool experimentOpening_ = false;
     std::vector<const PlotWindow*> opened_;
+    std::vector<std::pair<const PlotWindow*, std::string>> openedFrom_;
 };
 
 // The one manager; null before start-up and after clean-up.
