@@ -50,6 +50,8 @@ int32_t Route(PlotWindowManager& manager, int16_t message, MessageItems& items) 
     case MessageNewExperiment: manager.CloseAll(); return 0;
     case MessageSaveSettings: manager.ClearModified(); return 0;
     case MessageLoadSettings:
+        // The host runs the experiment's recreation macros next.
+        manager.ExperimentOpening();
         manager.SelectCurrent();
         if (items.item[0] != 0) {
             // Windows of older experiments come from the block; both these

@@ -42,6 +42,8 @@ enum : int32_t {
     kUnknownOperation = 2003, // an operation index the plug-in does not know
     kNameInUse = 730,         // a name another kind of object holds
     kIllegalName = 2011,      // a name the host cannot take
+    kFolderNotFound = -120,   // dirNFErr: a folder that cannot be found
+    kPathTooLong = 248,       // a path past the 259 characters Windows takes
 };
 
 }  // namespace dalvex

@@ -5,6 +5,7 @@
 
 #include "dalvex_errors.h"
 #include "macro_text.h"
+#include "shared_routines.h"
 #include "plot_object_names.h"
 #include "text_escape.h"
 #include "text_items.h"
@@ -438,6 +439,8 @@ int32_t DrawObjectList::ReportNames(int32_t kinds) const {
         if (names.Append(o->name, 1) != 0) return kObjectNoMemory;
         ++count;
     }
+    if (const int32_t code = CheckOutputVariables({{"V_NumDrawObjects", false}, {"S_DrawObjects", true}}))
+        return code;
     if (const int32_t code = SetOrMakeNumericVariable("V_NumDrawObjects", count, 1)) return code;
     return SetOrMakeStringVariable("S_DrawObjects", names.Text().c_str(), 1);
 }

@@ -365,6 +365,7 @@ int32_t ExportWave(KeywordParse& parse, int32_t) {
     if (const int32_t code = GetQualifiedNameArgument(&folder, name, 1)) return code;
     CopyTextCut(parse.window.exportSettings.fileName, sizeof parse.window.exportSettings.fileName, name);
     parse.window.exportSettings.waveFolder = folder;
+    parse.waveFolderGiven = 1;
     return 0;
 }
 

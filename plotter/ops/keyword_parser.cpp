@@ -180,6 +180,15 @@ int32_t KeywordParse::AfterLoop() {
         RequestPlotUpdate();
     } else if (exportRequested) {
         ExportSettings& out = window.exportSettings;
+        // ModifyVelmar takes none of ExportVelmar's flags: its export is the
+        // one its keywords name, not one with the replace, ask, quiet or
+        // numbered names, the folder or the wave folder an earlier export
+        // (ExportVelmar's or the Export dialog's) left in the settings.
+        if (mode != kExportMode) {
+            out.flags = 0;
+            out.pathRef = 0;
+            if (!waveFolderGiven) out.waveFolder = nullptr;
+        }
         out.blocked = 0;
         out.saveColorMap = skipColorMap ? 0 : 1;
         out.kind = exportKind;

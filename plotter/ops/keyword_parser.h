@@ -47,6 +47,7 @@ struct KeywordParse {
     int32_t exportRequested = 0;
     int32_t exportKind = 0;
     int32_t skipColorMap = 0;
+    int32_t waveFolderGiven = 0;    // the command's wave= named the export's data folder
     int32_t left = -1;
     int32_t top = -1;
     int32_t width = -1;

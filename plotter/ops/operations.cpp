@@ -92,10 +92,9 @@ int32_t ModifyVelmar() {
 
 int32_t GetVelmar() {
     PlotWindow* window = CurrentWindow();
-    if (window == nullptr) {
-        SetOrMakeStringVariable("S_Value", "", 0);
-        return 0;
-    }
+    // Without a window S_Value is set to "", and its refusal (a wave or a
+    // data folder of that name) is the command's, as with a window.
+    if (window == nullptr) return SetOrMakeStringVariable("S_Value", "", 0);
     return window->ParseKeywords(kGetMode);
 }
 

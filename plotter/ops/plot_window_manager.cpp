@@ -194,6 +194,7 @@ int32_t PlotWindowManager::CreateWindow(const char* name, const char* title, int
     if (from == title) window->settings.titleSet = 1;
     if (fromRecord) window->FlushUpdate();
     ++count_;
+    if (experimentOpening_ && !fromRecord) opened_.push_back(window);
     return 0;
 }
 
@@ -289,6 +290,40 @@ void PlotWindowManager::NoteKeptMacro(const char* name, const std::string& proce
     kept_.push_back({name, procedure, window});
 }
 
+namespace {
+
+// The host has no way to drop a macro: an empty one takes its place.
+bool EmptyMacro(const std::string& name) {
+    Handle empty = NewHandle(1);
+    if (empty == nullptr) return false;
+    **empty = 0;
+    const int32_t code = StoreRecreationMacro(name.c_str(), empty, kPlotWindowMacroKind);
+    DisposeHandle(empty);
+    return code == 0;
+}
+
+}  // namespace
+
+void PlotWindowManager::EmptyKeptMacrosOf(const PlotWindow* window, const char* except) {
+    auto other = [&](const std::string& name) { return except == nullptr || !SameObjectName(name.c_str(), except); };
+    for (auto k = kept_.begin(); k != kept_.end();) {
+        if (k->window != window || !other(k->name)) {
+            ++k;
+            continue;
+        }
+        if (!EmptyMacro(k->name)) return;
+        k = kept_.erase(k);
+    }
+    for (auto o = openedFrom_.begin(); o != openedFrom_.end();) {
+        if (o->first != window || !other(o->second)) {
+            ++o;
+            continue;
+        }
+        if (!EmptyMacro(o->second)) return;
+        o = openedFrom_.erase(o);
+    }
+}
+
 // Each window's procedure is named so that no two macros the host keeps
 // define one procedure, whatever order the windows were made in: a window
 // whose own name a procedure can bear takes it (no other window has it);
@@ -379,7 +414,23 @@ PlotWindow* PlotWindowManager::WindowAt(int32_t index) {
 
 // ---- host messages ----------------------------------------------------------------
 
+void PlotWindowManager::ApplyStoredSettings(PlotWindow* window) {
+    PlotWindow* current = CurrentWindow();
+    SetCurrentWindow(window);
+    window->ApplyPendingRecord();
+    SetCurrentWindow(current);
+}
+
+void PlotWindowManager::NoteOpenedWindows() {
+    experimentOpening_ = false;
+    for (const PlotWindow* window : opened_)
+        for (WindowListNode* n = head_->next; n != nullptr; n = n->next)
+            if (n->window == window) openedFrom_.emplace_back(window, window->settings.name);
+    opened_.clear();
+}
+
 void PlotWindowManager::Idle() {
+    NoteOpenedWindows();
     if (count_ == 0) return;
     if (pendingFront_ != nullptr) {
         SetCurrentWindow(pendingFront_);
@@ -465,16 +516,20 @@ int32_t PlotWindowManager::CopyWindowName(HWND hwnd, char* buffer) {
 int32_t PlotWindowManager::BuildRecreationMacro(const MessageItems& items) {
     // The window's recreation macro is the only way a plot window is kept
     // with an experiment: the host gets the text and the name to keep it by.
+    NoteOpenedWindows();
     PlotWindow* window = FindByHwnd(PointerToHwnd(items.item[0]));
     if (window == nullptr) return 0;
+    ApplyStoredSettings(window);
     Handle macro = nullptr;
     const std::string procedure = ProcedureNameOf(window);
     if (const int32_t code = window->WriteRecreationMacro(&macro)) return code;
     if (char* name = ItemPointer<char>(items.item[1])) CopyName(name, window->settings.name);
     if (Handle* cell = ItemPointer<Handle>(items.item[3])) {
         *cell = macro;
-        // The host keeps it under the window's name.
+        // The host keeps it under the window's name; one it kept for this
+        // window under an earlier name would bring the window back twice.
         NoteKeptMacro(window->settings.name, procedure, window);
+        EmptyKeptMacrosOf(window, window->settings.name);
     } else {
         DisposeHandle(macro);
     }
@@ -522,6 +577,8 @@ int32_t PlotWindowManager::RequestClose(HWND hwnd) {
 
 int32_t PlotWindowManager::AskBeforeClosing(PlotWindow* window, int32_t item1, int32_t* close) {
     *close = 1;
+    NoteOpenedWindows();
+    ApplyStoredSettings(window);
     if (item1 == 1 || IsAltKeyDown() || window->settings.closeQuietly != 0) return 0;
     char name[kNameBufferSize];
     CopyName(name, window->settings.name);
@@ -552,7 +609,11 @@ int32_t PlotWindowManager::AskBeforeClosing(PlotWindow* window, int32_t item1, i
             *close = 0;
             return code;
         }
+        return 0;
     }
+    // Closed without a macro: one the host kept for the window at an earlier
+    // save must not bring it back.
+    EmptyKeptMacrosOf(window, nullptr);
     return 0;
 }
 
@@ -607,6 +668,9 @@ void PlotWindowManager::CloseAll() {
     pendingFront_ = nullptr;
     // A new experiment: the host keeps no macro any more.
     kept_.clear();
+    opened_.clear();
+    openedFrom_.clear();
+    experimentOpening_ = false;
     SetCurrentWindow(nullptr);
     if (GrafPtr front = FrontWindow()) {
         SetPort(front);
@@ -629,6 +693,10 @@ void PlotWindowManager::Remove(WindowListNode* node) {
         for (KeptMacro& k : kept_)
             if (k.window == node->window) k.window = nullptr;
         if (pendingFront_ == node->window) pendingFront_ = nullptr;
+        opened_.erase(std::remove(opened_.begin(), opened_.end(), node->window), opened_.end());
+        openedFrom_.erase(std::remove_if(openedFrom_.begin(), openedFrom_.end(),
+                                         [&](const auto& o) { return o.first == node->window; }),
+                          openedFrom_.end());
         if (CurrentWindow() == node->window) SetCurrentWindow(nullptr);
         delete node->window;
         --count_;

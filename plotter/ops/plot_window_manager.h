@@ -12,9 +12,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dalvex {
+
+// The host keeps plot windows' macros under this kind.
+constexpr int32_t kPlotWindowMacroKind = 5;
 
 // A new window's name without one given: this followed by a number.
 constexpr char kDefaultWindowNameStem[] = "Surface";
@@ -55,6 +59,15 @@ public:
     // The host keeps the macro `procedure` of `window` under `name`, in
     // place of one kept under that name before.
     void NoteKeptMacro(const char* name, const std::string& procedure, const PlotWindow* window);
+    // The macros the host keeps for `window` under another name than
+    // `except` (every one when it is null) are emptied, so that they rebuild
+    // nothing: a window renamed since, or closed without a macro, does not
+    // come back from them.
+    void EmptyKeptMacrosOf(const PlotWindow* window, const char* except);
+    // An experiment is being opened: until the next idle, each window made
+    // by an operation is one its recreation macro rebuilds, which the host
+    // keeps under the name the macro gives the window.
+    void ExperimentOpening() { experimentOpening_ = true; }
 
     // ---- finding
     PlotWindow* FrontPlotWindow();
@@ -126,7 +139,19 @@ private:
     WindowListNode* head_;  // the sentinel
     int32_t count_ = 0;
     PlotWindow* pendingFront_ = nullptr;
+    // The windows the opened experiment's macros made are noted with the
+    // names the host keeps their macros under, once the macros have named
+    // them (only to empty those macros, see EmptyKeptMacrosOf: the names
+    // are not held clear for other windows).
+    void NoteOpenedWindows();
+    // A window of a settings block takes its stored settings now, as the
+    // current window, if its first idle has not come yet.
+    void ApplyStoredSettings(PlotWindow* window);
+
     std::vector<KeptMacro> kept_;
+    bool experimentOpening_ = false;
+    std::vector<const PlotWindow*> opened_;
+    std::vector<std::pair<const PlotWindow*, std::string>> openedFrom_;
 };
 
 // The one manager; null before start-up and after clean-up.

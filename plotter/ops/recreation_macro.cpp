@@ -32,8 +32,6 @@ namespace {
 
 // Codes of the writer besides the host's.
 constexpr int32_t kNoColorTablePopup = -2;
-// The host keeps plot windows' macros under this kind.
-constexpr int32_t kPlotWindowMacroKind = 5;
 
 // How a field of the table is read and compared.
 enum class FieldKind : uint8_t { Float64, Float32, Int32, Int16, Int8, Color };
@@ -580,13 +578,17 @@ int32_t PlotWindow::WriteRecreationMacro(Handle* macro) {
 int32_t PlotWindow::KeepRecreationMacro(const char* name) {
     Handle macro = nullptr;
     PlotWindowManager* manager = TheWindowManager();
+    ApplyPendingRecord();
     // The procedure the macro defines, named before the host keeps it.
     const std::string procedure = manager != nullptr ? manager->ProcedureNameOf(this) : std::string();
     if (int32_t code = WriteRecreationMacro(&macro)) return code;
     // The host keeps its own copy.
     const int32_t code = StoreRecreationMacro(name, macro, kPlotWindowMacroKind);
     DisposeHandle(macro);
-    if (code == 0 && manager != nullptr) manager->NoteKeptMacro(name, procedure, this);
+    if (code == 0 && manager != nullptr) {
+        manager->NoteKeptMacro(name, procedure, this);
+        manager->EmptyKeptMacrosOf(this, name);
+    }
     return code;
 }
 

@@ -1,6 +1,9 @@
 // Small routines the window, engine and dialog code share.
 #include "shared_routines.h"
 
+#include "dalvex_errors.h"
+
+#include <orvik/data_folders.h>
 #include <orvik/text_utilities.h>
 
 #include <windows.h>
@@ -69,5 +72,14 @@ bool IsShiftKeyDown() { return (GetAsyncKeyState(VK_SHIFT) & kKeyDownBit) != 0; 
 void SetPlotCursor(int32_t cursorId) { (void)cursorId; }
 
 int32_t IgnoreWindowEvent() { return 0; }
+
+int32_t CheckOutputVariables(std::initializer_list<OutputVariable> outputs) {
+    for (const OutputVariable& output : outputs) {
+        int32_t kind = 0;
+        if (LookUpFolderObject(nullptr, output.name, &kind, 0) != 0) continue;
+        if (kind != (output.text ? kObjectStringVariable : kObjectNumericVariable)) return kNameInUse;
+    }
+    return 0;
+}
 
 }  // namespace dalvex

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 namespace dalvex {
 
@@ -33,6 +34,19 @@ inline int16_t HostTextSize(int32_t size) { return ClampToInt16(size); }
 // The number of bits up to and including the highest set bit (0 for 0): a
 // single-bit plot type gives its 1-based item (1 → 1, 2 → 2, 256 → 9).
 int32_t BitLength(int32_t value);
+
+// One output variable of a report: its name and whether it holds text.
+struct OutputVariable {
+    const char* name;
+    bool text;
+};
+
+// 0 when every output variable can be set (there is none of its name in the
+// current data folder, or a variable of its kind is there), else the host's
+// 730 for the first that another kind of object holds. A report checks all
+// of its outputs before it sets any, so that a refused one leaves every
+// other as it was.
+int32_t CheckOutputVariables(std::initializer_list<OutputVariable> outputs);
 
 // A new zero-filled 256-entry colour table (2064 bytes, size field 255), or
 // null when the host has no memory.

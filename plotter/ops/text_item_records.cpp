@@ -10,6 +10,7 @@
 #include "plot_object_names.h"
 #include "plot_view.h"
 #include "plot_window.h"
+#include "plot_window_manager.h"
 #include "popup_alerts.h"
 #include "settings_records.h"
 #include "shared_routines.h"
@@ -344,19 +345,61 @@ int32_t KindIn(DataFolderHandle folder, const std::string& name) {
     return LookUpFolderObject(folder, name.c_str(), &kind, 0) == 0 ? kind : 0;
 }
 
+// The picture folder each window's macro wrote into last (folder, window),
+// so that no other window's pictures go there while that window is open or
+// its macro kept.
+std::vector<std::pair<std::string, std::string>> gPictureFolderOwners;
+
+// Whether the window's pictures must not go into the folder of that name:
+// it bears another plot window's name (or a kept macro's), whose own folder
+// it is, or another such window's pictures went there.
+bool OtherWindowsFolder(const std::string& folder, const char* windowName) {
+    PlotWindowManager* manager = TheWindowManager();
+    if (manager == nullptr) return false;
+    if (!SameObjectName(folder.c_str(), windowName) && manager->WindowNameTaken(folder.c_str())) return true;
+    for (const auto& [claimed, owner] : gPictureFolderOwners)
+        if (SameObjectName(claimed.c_str(), folder.c_str()) && !SameObjectName(owner.c_str(), windowName) &&
+            manager->WindowNameTaken(owner.c_str()))
+            return true;
+    return false;
+}
+
+void ClaimPictureFolder(const std::string& folder, const char* windowName) {
+    for (auto& [claimed, owner] : gPictureFolderOwners)
+        if (SameObjectName(claimed.c_str(), folder.c_str())) {
+            claimed = folder;
+            owner = windowName;
+            return;
+        }
+    gPictureFolderOwners.emplace_back(folder, windowName);
+}
+
 // The folder of that name in the parent, made when there is none. A name
 // another kind of object holds there is left alone: the folder takes the
-// first of the name followed by 0, 1 ... that is a folder or free.
-int32_t ChildFolder(DataFolderHandle parent, const char* name, DataFolderHandle* child) {
+// first of the name followed by 0, 1 ... that is a folder or free. With a
+// window's name, a folder of another window is passed over as well.
+int32_t ChildFolder(DataFolderHandle parent, const char* name, DataFolderHandle* child,
+                    const char* windowName = nullptr) {
     std::string candidate = name;
     for (int32_t n = 0;; ++n) {
+        if (windowName != nullptr && OtherWindowsFolder(candidate, windowName)) {
+            candidate = Numbered(name, n);
+            continue;
+        }
         const int32_t kind = KindIn(parent, candidate);
-        if (kind == 0) return CreateDataFolder(parent, candidate.c_str(), child);
+        if (kind == 0) {
+            const int32_t code = CreateDataFolder(parent, candidate.c_str(), child);
+            if (code == 0 && windowName != nullptr) ClaimPictureFolder(candidate, windowName);
+            return code;
+        }
         if (kind == kObjectDataFolder) {
             char path[kQuotedNameBufferSize] = "";
             std::snprintf(path, sizeof path, "%s", candidate.c_str());
             QuoteNameIfNeeded(path);
-            if (FindFolderByPath(parent, path, child) == 0 && *child != nullptr) return 0;
+            if (FindFolderByPath(parent, path, child) == 0 && *child != nullptr) {
+                if (windowName != nullptr) ClaimPictureFolder(candidate, windowName);
+                return 0;
+            }
         }
         candidate = Numbered(name, n);
     }
@@ -374,7 +417,7 @@ int32_t WritePictureWave(const char* windowName, const char* itemName, Handle by
     if (int32_t code = QueryRootFolder(0, &folder)) return code;
     for (const char* name : kPictureFolders)
         if (int32_t code = ChildFolder(folder, name, &folder)) return code;
-    if (int32_t code = ChildFolder(folder, windowName, &folder)) return code;
+    if (int32_t code = ChildFolder(folder, windowName, &folder, windowName)) return code;
     const std::string own = itemName;
     std::string name = own;
     for (int32_t k = 0;; ++k) {

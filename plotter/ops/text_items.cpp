@@ -431,6 +431,7 @@ int32_t TextItemList::ReportNames() {
     for (TextItemNode* p = head.next; p != nullptr; p = p->next) {
         if (int32_t err = names.Append(p->item->name, 1)) return err;
     }
+    if (int32_t err = CheckOutputVariables({{"V_NumLabels", false}, {"S_LabelNames", true}})) return err;
     if (int32_t err = SetOrMakeNumericVariable("V_NumLabels", Count(), 0)) return err;
     return SetOrMakeStringVariable("S_LabelNames", names.Text().c_str(), 0);
 }

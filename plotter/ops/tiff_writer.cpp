@@ -206,6 +206,23 @@ int32_t AskExportFileName(char* path, int16_t* pathRef, int32_t kind) {
     std::memcpy(path, reply.fName + 1, length);
     path[length] = 0;
     *pathRef = reply.vRefNum;
+    if (std::memchr(path, ':', length) == nullptr) return 0;
+    // The host's file routines read a name holding ':' as a colon path, its
+    // first part a drive or a folder: the file chosen would not be the file
+    // written. It is named by its whole Windows path instead, the chosen
+    // folder's (the dialog's remembered one) with the name after it.
+    int16_t remembered = 0;
+    int32_t directoryID = 0;
+    char directory[kNativePathBuffer] = "";
+    if (GetStandardFileVRefNumAndDirID(&remembered, &directoryID) != 0 || remembered != reply.vRefNum ||
+        GetStandardFileWinPath(directory) != 0)
+        return kFolderNotFound;
+    std::string full = directory;
+    if (full.empty() || full.back() != '\\') full += '\\';
+    full.append(path, length);
+    if (full.size() >= size_t(kExportPathSize)) return kPathTooLong;
+    std::memcpy(path, full.c_str(), full.size() + 1);
+    *pathRef = 0;
     return 0;
 }
 

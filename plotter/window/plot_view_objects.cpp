@@ -6,6 +6,7 @@
 #include "label_items.h"
 #include "plot_view.h"
 #include "plot_window.h"
+#include "shared_routines.h"
 #include "text_items.h"
 
 #include <orvik/variables.h>
@@ -65,6 +66,8 @@ int32_t PlotView::SetDrawObjectAttribute(const char* name, int32_t code, const D
 
 int32_t PlotView::ReportDrawObjectNames(int32_t kinds) {
     if (drawObjects != nullptr) return drawObjects->ReportNames(kinds);
+    if (const int32_t code = CheckOutputVariables({{"V_NumDrawObjects", false}, {"S_DrawObjects", true}}))
+        return code;
     if (const int32_t code = SetOrMakeNumericVariable("V_NumDrawObjects", 0, 1)) return code;
     return SetOrMakeStringVariable("S_DrawObjects", "", 1);
 }

@@ -548,23 +548,29 @@ void PlotWindow::UpdateControls(int32_t* items) {
     SetPort(saved);
 }
 
-int32_t PlotWindow::Idle() {
+bool PlotWindow::ApplyPendingRecord() {
+    if (pendingRecord == nullptr) return false;
     GrafPtr saved;
     GetPort(&saved);
     SetPort(Port());
-    if (pendingRecord != nullptr) {
-        ReadRecord(pendingRecord, 1);
-        DisposeHandle(pendingRecord);
-        pendingRecord = nullptr;
-        recordSwapped = 0;
-        if (!std::isnan(settings.zMin) && !std::isnan(settings.zMax)) {
-            ShowPanelNumber(kControlZMin, settings.zMin);
-            ShowPanelNumber(kControlZMax, settings.zMax);
-        }
-        SyncLimitsFromPanel();
-        SetPort(saved);
-        return 1;
+    ReadRecord(pendingRecord, 1);
+    DisposeHandle(pendingRecord);
+    pendingRecord = nullptr;
+    recordSwapped = 0;
+    if (!std::isnan(settings.zMin) && !std::isnan(settings.zMax)) {
+        ShowPanelNumber(kControlZMin, settings.zMin);
+        ShowPanelNumber(kControlZMax, settings.zMax);
     }
+    SyncLimitsFromPanel();
+    SetPort(saved);
+    return true;
+}
+
+int32_t PlotWindow::Idle() {
+    if (ApplyPendingRecord()) return 1;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(Port());
     if (collapseOnIdle) {
         SetExpanded(0);
         ShowView(-1);

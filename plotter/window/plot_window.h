@@ -124,6 +124,12 @@ public:
     int32_t HandleWindowMessage(int32_t code, int32_t* items) override;
     Control* CreateControl(int32_t type, int32_t item) override;
     int32_t Idle() override;
+    // The settings a window of an experiment's settings block waits for its
+    // first idle to take (name and title included), taken now: anything
+    // that writes the window's recreation macro first takes them, so that
+    // a save before that idle keeps the window as it was stored. True when
+    // there were any.
+    bool ApplyPendingRecord();
     void MeasurePanel() override;
     int32_t LoadPreferences() override;
     int32_t SavePreferences() override;

@@ -50,6 +50,9 @@ int32_t ReportRect(GrafPtr port, HostRect rect) {
         const char* name;
         int32_t value;
     } values[] = {{"V_Left", left}, {"V_Top", top}, {"V_Right", right}, {"V_Bottom", bottom}};
+    if (const int32_t code = CheckOutputVariables({{"V_Left", false}, {"V_Top", false}, {"V_Right", false},
+                                                   {"V_Bottom", false}}))
+        return code;
     for (const auto& v : values)
         if (const int32_t code = SetOrMakeNumericVariableDouble(v.name, v.value, 0)) return code;
     return 0;
@@ -152,6 +155,7 @@ int32_t PlotWindow::ReportViewAngles() {
     double theta = 0;
     double phi = 0;
     plotView->engine->GetViewAngles(&theta, &phi);
+    if (const int32_t code = CheckOutputVariables({{"V_Theta", false}, {"V_Phi", false}})) return code;
     if (const int32_t code = SetOrMakeNumericVariableDouble("V_Theta", std::trunc(theta), 0)) return code;
     return SetOrMakeNumericVariableDouble("V_Phi", std::trunc(phi), 0);
 }
@@ -166,6 +170,9 @@ int32_t PlotWindow::ReportWindowRect() {
     int32_t rect[4] = {};
     GetGlobalRect(&rect[0], &rect[1], &rect[2], &rect[3]);
     const char* const names[4] = {"V_Left", "V_Top", "V_Right", "V_Bottom"};
+    if (const int32_t code = CheckOutputVariables({{names[0], false}, {names[1], false}, {names[2], false},
+                                                   {names[3], false}}))
+        return code;
     for (int32_t k = 0; k < 4; ++k)
         if (const int32_t code = SetOrMakeNumericVariableDouble(names[k], rect[k], 0)) return code;
     return 0;

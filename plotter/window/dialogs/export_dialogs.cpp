@@ -89,7 +89,12 @@ public:
         std::memset(settings.fileName, 0, sizeof settings.fileName);
         std::memcpy(settings.fileName, name, std::strlen(name));
         GetCheck(EXPORT_COLOR_MAP, &settings.saveColorMap);
+        // The dialog names no folder: its waves go into the current data
+        // folder and its files where the save dialog says, whatever folder
+        // an earlier ExportVelmar named.
         settings.flags = kExportNumbered;
+        settings.waveFolder = nullptr;
+        settings.pathRef = 0;
         int32_t resolution = -1;
         GetComboSelection(EXPORT_RESOLUTION, &resolution);
         if (resolution >= 0) settings.resolution = resolution + 1;

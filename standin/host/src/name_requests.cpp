@@ -16,6 +16,8 @@ namespace standin {
 namespace {
 
 constexpr size_t kNameBuffer = kMaxObjectNameLength + 1;
+// The name space of request 76 for plug-in windows.
+constexpr int32_t kWindowNameSpace = 4;
 
 // Names the command language reads as something else.
 constexpr const char* kReservedNames[] = {"NaN", "Inf"};
@@ -74,9 +76,17 @@ void TextToLegal(Host& host, RequestCall& call) {
     call.note = name;
 }
 
+// A window name a recreation macro the host keeps holds (one with text).
+bool KeptMacroName(Host& host, const std::string& name) {
+    for (const auto& [kept, text] : host.Windows().recreationMacros)
+        if (!text.empty() && SameName(kept, name)) return true;
+    return false;
+}
+
 // 76: the base followed by the first number, from the counter on, that no
-// object of the current folder has; the counter is left after that number.
-// Every name space is the current folder's.
+// object of the current folder has (nor, for window names, a recreation
+// macro the host keeps); the counter is left after that number. Every name
+// space is the current folder's.
 void Unique(Host& host, RequestCall& call) {
     const char* base = call.Text(1);
     char* out = call.Pointer<char>(2);
@@ -88,7 +98,8 @@ void Unique(Host& host, RequestCall& call) {
     DataFolder& folder = host.CurrentFolder();
     int32_t n = counter ? std::max(*counter, 0) : 0;
     std::string name = Numbered(base, n);
-    while (!Free(folder, name)) name = Numbered(base, ++n);
+    const bool windowNames = call.Int(0) == kWindowNameSpace;
+    while (!Free(folder, name) || (windowNames && KeptMacroName(host, name))) name = Numbered(base, ++n);
     if (counter) *counter = n + 1;
     CopyText(out, name, kNameBuffer);
     call.note = name;
@@ -105,7 +116,10 @@ bool HostUsesName(Host& host, std::string_view name) {
         for (const auto& fn : p->functions)
             if (SameName(fn.name, name)) return true;
     }
-    return false;
+    // The user's own functions; a window procedure gives way to the next
+    // window macro that defines its name, so it is not counted.
+    const UserFunction* user = host.FindUserFunction(std::string(name));
+    return user != nullptr && !user->procedure;
 }
 
 ObjectKind KindOfCode(int32_t kind) {
@@ -119,7 +133,8 @@ ObjectKind KindOfCode(int32_t kind) {
 }
 
 // 150: 1 when the name is the language's own (a built-in operation, function
-// or window command, NaN, Inf), a plug-in's operation or function, or the
+// or window command, NaN, Inf), a plug-in's operation or function, a user
+// function (not a window procedure), or the
 // name of an object of another kind in the folder; else 0.
 void Conflict(Host& host, RequestCall& call) {
     call.result = 0;

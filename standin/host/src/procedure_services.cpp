@@ -51,7 +51,7 @@ HWND FrontMdiChild(Host& host) {
 
 int32_t HostEnvironment::DefineProcedure(const std::string& name, const std::string&, const std::string& body) {
     // A procedure is called like a user function without parameters.
-    host_.DefineUserFunction(name, UserFunction{{}, body});
+    host_.DefineUserFunction(name, UserFunction{{}, body, true});
     return 0;
 }
 

@@ -226,6 +226,23 @@ TEST_F(FolderTreeTest, NameRulesOfTheNameRequests) {
         EXPECT_STREQ(name, c.out);
     }
     EXPECT_EQ(HostCall3(152, 0, name, 0), 2015);
+
+    // A user function's name is one the host uses; a window procedure's is
+    // not (the next macro that defines it takes its place).
+    TheHost().DefineUserFunction("userfn", {{}, "Variable/G ran = 1\n"});
+    TheHost().DefineUserFunction("proc", {{}, "CreateVelmar\n", true});
+    EXPECT_EQ(HostCall3(150, nullptr, 1, "USERFN"), 1);
+    EXPECT_EQ(HostCall3(150, nullptr, 1, "proc"), 0);
+    // Window names pass over the recreation macros the host keeps with
+    // their text; other name spaces do not.
+    TheHost().Windows().recreationMacros.Keep("surface0", "Window surface0()\nEnd\n");
+    TheHost().Windows().recreationMacros.Keep("Surface1", "");
+    counter = 0;
+    ASSERT_EQ(HostCall4(76, 4, "Surface", name, &counter), 0);
+    EXPECT_STREQ(name, "Surface1");
+    counter = 0;
+    ASSERT_EQ(HostCall4(76, 1, "Surface", name, &counter), 0);
+    EXPECT_STREQ(name, "Surface0");
 }
 
 TEST_F(FolderTreeTest, CharacterSearchesAnswerAddressesInTheText) {

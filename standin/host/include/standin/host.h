@@ -203,6 +203,7 @@ struct MenuChoice {
 struct UserFunction {
     std::vector<std::string> params;
     std::string body;
+    bool procedure = false;  // defined by a `Window NAME()` block, not by the user
 };
 
 // ---- the host -------------------------------------------------------------------
