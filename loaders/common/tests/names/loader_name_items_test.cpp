@@ -211,6 +211,38 @@ TEST(LoaderNameItems, TheRetryNameOfAColumnNeverOverwrites) {
     });
 }
 
+// Tabrin gives a column the name its names row holds unless a wave of the
+// other kind or a variable holds it: names the host knows without any
+// object (NaN, Inf, functions, operations, its own) stay as they are, with
+// `/A` too, as its page says. Tavrin fits a twin's number into 31
+// characters by cutting the name before it, as its page's example shows.
+TEST(LoaderNameItems, DerivedNamesFollowTheirPages) {
+    const std::string chart = "loaders/chart/tests/fixtures/Twins/";
+    const std::string twinBase = "abcdefghijklmnopqrstuvwxyz";
+    RunCases({
+        {"Tabrin/W, function names", "tabrin",
+         {{"loaders/spreadsheet/tests/fixtures/function_names.xls", "funcs.xls"}},
+         "Tabrin/W=1 \"T:funcs.xls\"\n"
+         "@expect-result 0\n"
+         "@expect-variable S_waveNames \"NaN;Inf;sqrt;Tabrin;Make;exists;\"\n"
+         "@expect-wave NaN 1 2\n"
+         "@expect-wave sqrt 21 22\n"
+         "@expect-wave exists 51 52"},
+        {"Tabrin/A=sqrt", "tabrin", {{"examples/data/tabrin_demo.xls", "demo.xls"}},
+         "Tabrin/A=sqrt \"T:demo.xls\"\n"
+         "@expect-result 0\n"
+         "@expect-variable S_waveNames \"sqrt;sqrt0;\""},
+        {"Tavrin twin at 31 characters", "tavrin",
+         {{chart + "run1.tree", "run1.tree"}, {chart + "run1.grp", "run1.grp"}},
+         "Tavrin/B=" + twinBase + " \"T:run1.tree\"\n"
+         // The third trace, `I-mem 1`, is one character too long, which
+         // ends the load as the page says.
+         "@expect-result 2011\n"
+         "@expect-history \"Wave " + twinBase + "_Imem loaded from \\\"I-mem\\\"\"\n"
+         "@expect-history \"Wave " + twinBase + "_Ime1 loaded from \\\"I mem\\\"\""},
+    });
+}
+
 // A load whose output variable another kind of object holds loads nothing,
 // answers 730 and leaves that object as it was.
 TEST(LoaderNameItems, AnOutputVariableHeldByAnotherKindLoadsNothing) {
