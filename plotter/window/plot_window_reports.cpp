@@ -93,9 +93,8 @@ void PlotWindow::ClearDataLimits() {
 }
 
 void PlotWindow::SyncLimitsFromPanel() {
-    // The settings hold the user limits: a committed Z field has stored its
-    // own value already, and the other field shows the data's range, which
-    // is no limit of the user's.
+    ReadPanelNumber(kControlZMax, &settings.zMax);
+    ReadPanelNumber(kControlZMin, &settings.zMin);
     if (settings.autoScale) return;
     if (!std::isnan(settings.zMax)) settings.limitMask |= kLimitZMax;
     if (!std::isnan(settings.zMin)) settings.limitMask |= kLimitZMin;
