@@ -19,6 +19,40 @@ constexpr double kLanczosCoefficients[6] = {76.18009172947146,     -86.505320329
 constexpr double kLanczosLeading = 1.000000000190015;
 constexpr double kLanczosScale = 2.5066282746310005;
 
+// The series of P(a, x) without its prefix exp(-x) x^a / Gamma(a): false
+// when maxTerms terms do not bring a term below eps of the sum.
+bool SeriesSum(double a, double x, int32_t maxTerms, double eps, double& sum) {
+    double ap = a, del = 1.0 / a;
+    sum = del;
+    for (int32_t n = 1; n <= maxTerms; ++n) {
+        ap += 1.0;
+        del *= x / ap;
+        sum += del;
+        if (std::fabs(del) < std::fabs(sum) * eps) return true;
+    }
+    return false;
+}
+
+// The continued fraction of Q(a, x) without its prefix, by the modified
+// Lentz method: false when maxTerms steps do not settle it to eps.
+bool ContinuedFraction(double a, double x, int32_t maxTerms, double eps, double& h) {
+    double b = x + 1.0 - a, c = 1.0 / kFpMin, d = 1.0 / b;
+    h = d;
+    for (int32_t i = 1; i <= maxTerms; ++i) {
+        const double an = -i * (i - a);
+        b += 2.0;
+        d = an * d + b;
+        if (std::fabs(d) < kFpMin) d = kFpMin;
+        c = b + an / c;
+        if (std::fabs(c) < kFpMin) c = kFpMin;
+        d = 1.0 / d;
+        const double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1.0) < eps) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 double log_gamma(double x) {
@@ -40,17 +74,10 @@ int32_t gser(double& gamser, double a, double x, double& gln) {
         gamser = 0.0;
         return 0;
     }
-    double ap = a;
-    double del = 1.0 / a;
-    double sum = del;
-    for (int32_t n = 1; n <= kMaxIterations; ++n) {
-        ap += 1.0;
-        del *= x / ap;
-        sum += del;
-        if (std::fabs(del) < std::fabs(sum) * kEps) {
-            gamser = sum * std::exp(-x + a * std::log(x) - gln);
-            return 0;
-        }
+    double sum = 0.0;
+    if (SeriesSum(a, x, kMaxIterations, kEps, sum)) {
+        gamser = sum * std::exp(-x + a * std::log(x) - gln);
+        return 0;
     }
     numerics_error_notice("a too large, ITMAX too small in routine gser");
     return 1;
@@ -58,24 +85,10 @@ int32_t gser(double& gamser, double a, double x, double& gln) {
 
 int32_t gcf(double& gammcf, double a, double x, double& gln) {
     gln = log_gamma(a);
-    double b = x + 1.0 - a;
-    double c = 1.0 / kFpMin;
-    double d = 1.0 / b;
-    double h = d;
-    for (int32_t i = 1; i <= kMaxIterations; ++i) {
-        double an = -i * (i - a);
-        b += 2.0;
-        d = an * d + b;
-        if (std::fabs(d) < kFpMin) d = kFpMin;
-        c = b + an / c;
-        if (std::fabs(c) < kFpMin) c = kFpMin;
-        d = 1.0 / d;
-        double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1.0) < kEps) {
-            gammcf = std::exp(-x + a * std::log(x) - gln) * h;
-            return 0;
-        }
+    double h = 0.0;
+    if (ContinuedFraction(a, x, kMaxIterations, kEps, h)) {
+        gammcf = std::exp(-x + a * std::log(x) - gln) * h;
+        return 0;
     }
     numerics_error_notice("a too large, ITMAX too small in gcf");
     return 1;
@@ -125,37 +138,19 @@ int32_t log_gamma_tails(double a, double x, double& lnP, double& lnQ) {
     // tail underflows.
     const double lnPrefix = -x + a * std::log(x) - log_gamma(a);
     if (x < a + 1.0) {
-        double ap = a, del = 1.0 / a, sum = del;
-        for (int32_t n = 1;; ++n) {
-            if (n > kTailMaxTerms) {
-                numerics_error_notice("a too large, ITMAX too small in routine gser");
-                return 1;
-            }
-            ap += 1.0;
-            del *= x / ap;
-            sum += del;
-            if (std::fabs(del) < std::fabs(sum) * kTailEps) break;
+        double sum = 0.0;
+        if (!SeriesSum(a, x, kTailMaxTerms, kTailEps, sum)) {
+            numerics_error_notice("a too large, ITMAX too small in routine gser");
+            return 1;
         }
         lnP = std::log(sum) + lnPrefix;
         lnQ = std::log1p(-std::exp(lnP));
         return 0;
     }
-    double b = x + 1.0 - a, c = 1.0 / kFpMin, d = 1.0 / b, h = d;
-    for (int32_t i = 1;; ++i) {
-        if (i > kTailMaxTerms) {
-            numerics_error_notice("a too large, ITMAX too small in gcf");
-            return 1;
-        }
-        const double an = -i * (i - a);
-        b += 2.0;
-        d = an * d + b;
-        if (std::fabs(d) < kFpMin) d = kFpMin;
-        c = b + an / c;
-        if (std::fabs(c) < kFpMin) c = kFpMin;
-        d = 1.0 / d;
-        const double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1.0) < kTailEps) break;
+    double h = 0.0;
+    if (!ContinuedFraction(a, x, kTailMaxTerms, kTailEps, h)) {
+        numerics_error_notice("a too large, ITMAX too small in gcf");
+        return 1;
     }
     lnQ = std::log(h) + lnPrefix;
     lnP = std::log1p(-std::exp(lnQ));
