@@ -72,6 +72,14 @@ int32_t SunRasterReader::ReadHeader() {
         output_.Print(line);
         return kUnsupportedSunFormat;
     }
+    // An RGB map of 1 or 2 bytes holds no colour; loading the image without
+    // it would drop what the file says the pixels mean.
+    if (h.maptype == kSunEqualRgb && h.maplength > 0 && h.maplength < 3) {
+        std::snprintf(line, sizeof line, "Sun rasterfile colormap of %u bytes, shorter than one entry\r",
+                      unsigned(h.maplength));
+        output_.Print(line);
+        return kUnsupportedSunFormat;
+    }
     // An image without a row or a pixel in its rows has no wave to go into:
     // the host cannot make a dimension of size 0.
     if (h.width == 0 || h.height == 0) return kUnsupportedSunFormat;

@@ -47,6 +47,11 @@ constexpr int32_t kWioCannotOpen = 6;
 constexpr int32_t kWioNoMemory = 7;
 constexpr int32_t kWioDeclined = 8;
 constexpr int32_t kWioNoSuchFolder = 9;  // the name leads to no folder of a drive
+constexpr int32_t kWioTooLarge = 10;     // past the 2 GiB the multimedia layer positions in
+
+// The largest file the multimedia layer opens and positions in: its
+// positions are 32-bit LONGs.
+constexpr uint64_t kLargestSoundFile = 0x7fffffff;
 
 // A multimedia or compression-manager result as a host code.
 int32_t MapMultimediaError(uint32_t result);

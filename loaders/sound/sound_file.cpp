@@ -108,7 +108,10 @@ int32_t wioFileOpen(SoundFile* file, const char* path, DWORD mode) {
     std::snprintf(file->path, sizeof file->path, "%s", path);
     MMIOINFO info{};
     file->mmio = mmioOpenA(file->path, &info, mode | MMIO_ALLOCBUF);
-    if (file->mmio == nullptr) return info.wErrorRet == MMIOERR_PATHNOTFOUND ? kWioNoSuchFolder : kWioCannotOpen;
+    if (file->mmio == nullptr) {
+        if (info.wErrorRet == MMIOERR_PATHNOTFOUND) return kWioNoSuchFolder;
+        return info.wErrorRet == MMIOERR_CANNOTSEEK ? kWioTooLarge : kWioCannotOpen;
+    }
     // The file's size bounds every size its chunks claim.
     LONG end = mmioSeek(file->mmio, 0, SEEK_END);
     if (end < 0 || mmioSeek(file->mmio, 0, SEEK_SET) != 0) return Fail(file, kWioNoFormatOrFrames);

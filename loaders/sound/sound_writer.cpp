@@ -70,7 +70,7 @@ int32_t SaveSoundSamples(const char* path, bool append, const SoundSamples& samp
     }
     SoundFile file;
     if (int32_t error = wioFileOpen(&file, path, MMIO_READWRITE | MMIO_EXCLUSIVE))
-        return error == kWioNoSuchFolder ? kNoSuchFolder : kCannotOpenSoundFile;
+        return error == kWioNoSuchFolder ? kNoSuchFolder : error == kWioTooLarge ? kSeekFailed : kCannotOpenSoundFile;
 
     const WAVEFORMATEX& format = file.Format();
     const uint64_t dataBytes = uint64_t(file.frames) * format.nBlockAlign;
@@ -98,7 +98,14 @@ int32_t SaveSoundSamples(const char* path, bool append, const SoundSamples& samp
     // Past the frames already there.
     const uint64_t at = dataEnd;
     uint32_t written = 0;
-    if (at > uint64_t(INT32_MAX) || mmioSeek(file.mmio, LONG(at), SEEK_SET) != LONG(at)) {
+    // A file the multimedia layer could not open again is not written: the
+    // samples with the pad byte of an odd data chunk must end within its
+    // reach.
+    const uint64_t values = uint64_t(std::max<int64_t>(samples.rows, 0)) *
+                            uint64_t(samples.Complex() ? 2 : std::max<int32_t>(samples.columns, 0));
+    const uint64_t added = values * uint64_t((format.wBitsPerSample + 7) / 8);
+    const uint64_t end = at + added + PadBytes(at - file.dataOffset + added);
+    if (end > kLargestSoundFile || mmioSeek(file.mmio, LONG(at), SEEK_SET) != LONG(at)) {
         error = kSeekFailed;
     } else {
         error = WriteSoundData(&file, samples, &written);

@@ -13,6 +13,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -360,6 +363,65 @@ TEST(ChartTime, TimesOfAnyValueAreTheDatesTheyAre) {
             ASSERT_FALSE(expected.empty());
         }
         EXPECT_NE(note.find(";ASC_TIME:" + expected + ";"), std::string::npos) << "group " << group << ": " << note;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A zone with daylight saving, for the length of one test.
+class ZoneForTest {
+public:
+    explicit ZoneForTest(const char* zone) {
+        const char* old = std::getenv("TZ");
+        if (old != nullptr) old_ = old, hadOld_ = true;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneForTest() {
+        if (hadOld_) setenv("TZ", old_.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+// Dates past the end of a 32-bit time_t keep the zone's daylight saving,
+// and its changes in spring and autumn fall on the zone's own hours. The
+// texts are python3's zoneinfo (tzdata of the build machine): the instant
+// Europe/Berlin's midnight of 1 January 1990 plus the group time, shown in
+// that zone with "%a %b %e %H:%M:%S %Y".
+TEST(ChartTime, DaylightSavingHoldsPastTheEndOfA32BitClock) {
+    if (std::ifstream("/usr/share/zoneinfo/Europe/Berlin").fail()) GTEST_SKIP() << "no zone Europe/Berlin here";
+    ZoneForTest zone("Europe/Berlin");
+    const struct {
+        long long groupTime;
+        const char* text;
+    } cases[] = {
+        {1277989200, "Mon Jul  1 14:00:00 2030"},      {1593608400, "Sun Jul  1 14:00:00 2040"},
+        {2847923999, "Sun Mar 31 01:59:59 2080"},      {2847924000, "Sun Mar 31 03:00:00 2080"},
+        {2866067999, "Sun Oct 27 02:59:59 2080"},      {2866068000, "Sun Oct 27 02:00:00 2080"},
+        {3490844400, "Sun Aug 15 08:00:00 2100"},      {12943458000, "Tue Feb 29 13:00:00 2400"},
+        {12951493200, "Thu Jun  1 14:00:00 2400"},     {252755254800, "Thu Jul  1 02:00:00 9999"},
+    };
+    for (const auto& c : cases) {
+        // Group 1's time, a little-endian double 1092 bytes into its record.
+        std::string tree = Copy("Times", "zone");
+        std::vector<uint8_t> bytes = ReadAll(tree);
+        const uint32_t rootSize = uint32_t(bytes[8]) | uint32_t(bytes[9]) << 8 | uint32_t(bytes[10]) << 16 |
+                                  uint32_t(bytes[11]) << 24;
+        const double t = double(c.groupTime);
+        std::memcpy(bytes.data() + 20 + rootSize + 4 + 1092, &t, sizeof t);
+        WriteAll(tree, bytes);
+        FakeLoaderHost host;
+        ASSERT_EQ(RunTavrin(host, "/Q", tree), 0);
+        const std::string note = host.Wave("XC_t").Note();
+        EXPECT_NE(note.find(std::string(";ASC_TIME:") + c.text + ";"), std::string::npos)
+            << c.groupTime << ": " << note;
     }
 }
 

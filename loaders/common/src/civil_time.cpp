@@ -63,6 +63,27 @@ bool BreakDownSeconds(int64_t seconds, int64_t offset, struct tm& out) {
     return true;
 }
 
+namespace {
+
+bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int64_t WeekdayOfNewYear(int64_t year) { return ((DaysFromCivil(year, 1, 1) + kWeekdayOfDayZero) % 7 + 7) % 7; }
+
+// The zone's offset from UTC and its daylight-saving state at a time inside
+// the library's clock.
+bool OffsetAt(int64_t seconds, int64_t& offset, int& isDst) {
+    const time_t t = time_t(seconds);
+    struct tm there = {};
+    if (localtime_r(&t, &there) == nullptr) return false;
+    const int64_t civil = DaysFromCivil(int64_t(there.tm_year) + 1900, there.tm_mon + 1, there.tm_mday) * kSecondsPerDay +
+                          there.tm_hour * 3600 + there.tm_min * 60 + there.tm_sec;
+    offset = civil - seconds;
+    isDst = there.tm_isdst;
+    return true;
+}
+
+}  // namespace
+
 bool LocalTime64(int64_t seconds, struct tm& out) {
     constexpr int64_t kFirst = int64_t(std::numeric_limits<time_t>::min());
     constexpr int64_t kLast = int64_t(std::numeric_limits<time_t>::max());
@@ -70,14 +91,37 @@ bool LocalTime64(int64_t seconds, struct tm& out) {
         const time_t t = time_t(seconds);
         if (localtime_r(&t, &out) != nullptr) return true;
     }
-    // The zone's offset where the library's clock ends, a day inside it.
-    const int64_t near = seconds < 0 ? kFirst + kSecondsPerDay : kLast - kSecondsPerDay;
-    const time_t t = time_t(near);
-    struct tm there = {};
-    if (localtime_r(&t, &there) == nullptr) return false;
-    const int64_t civil = DaysFromCivil(int64_t(there.tm_year) + 1900, there.tm_mon + 1, there.tm_mday) * kSecondsPerDay +
-                          there.tm_hour * 3600 + there.tm_min * 60 + there.tm_sec;
-    return BreakDownSeconds(seconds, civil - near, out);
+    int64_t offset = 0;
+    int isDst = 0;
+    if (seconds > kLast) {
+        // Past the library's clock, the zone's rules of a year inside it with
+        // the same calendar (a leap year or not, 1 January on the same
+        // weekday): its last whole years hold every such calendar once the
+        // 28-year cycle is through. The time is moved there by whole days, so
+        // it falls on the same date and hour, and its offset is taken there.
+        // A zone whose rules change after that year is read by its rules of
+        // that year.
+        const int64_t kFrom = 2010, kTo = 2037;
+        constexpr int64_t kReach = INT64_MAX / 4;
+        if (seconds > kReach) return false;
+        int64_t year = 0;
+        int32_t month = 0, day = 0;
+        CivilFromDays(FloorDiv(seconds, kSecondsPerDay), year, month, day);
+        int64_t same = 0;
+        for (int64_t y = kFrom; y <= kTo && same == 0; ++y)
+            if (IsLeapYear(y) == IsLeapYear(year) && WeekdayOfNewYear(y) == WeekdayOfNewYear(year)) same = y;
+        if (same == 0) return false;
+        const int64_t moved = seconds - (DaysFromCivil(year, 1, 1) - DaysFromCivil(same, 1, 1)) * kSecondsPerDay;
+        if (!OffsetAt(moved, offset, isDst)) return false;
+    } else {
+        // Before it, the zone's offset where the library's clock begins, a
+        // day inside it.
+        if (!OffsetAt(kFirst + kSecondsPerDay, offset, isDst)) return false;
+        isDst = 0;
+    }
+    if (!BreakDownSeconds(seconds, offset, out)) return false;
+    out.tm_isdst = isDst;
+    return true;
 }
 
 bool LocalSeconds(const struct tm& local, int64_t& seconds) {

@@ -342,6 +342,48 @@ TEST_F(RastinOperation, RefusedSunRasterFilesGiveTheirCodes) {
     EXPECT_EQ(Text("S_fileName"), "sun-bad-magic.ras");
 }
 
+// A colour map shorter than one entry (1 or 2 bytes) holds no colour: the
+// file is refused with the reason, as ImageMagick refuses it, rather than
+// loaded without its map. A map of one whole entry still loads. The copies
+// keep the fixture's rows and cut its map to the length, in either byte order.
+TEST_F(RastinOperation, ASunRasterColourMapShorterThanOneEntryIsRefusedWithItsReason) {
+    for (const char* fixture : {"sun-palette-std.ras", "sun-palette-rle-le.ras"}) {
+        for (uint32_t length : {1u, 2u, 3u}) {
+            const std::vector<uint8_t> bytes = ReadFixture(fixture);
+            const bool little = bytes.at(0) == 0x95;
+            auto u32 = [&](size_t p) {
+                uint32_t v = 0;
+                for (int k = 0; k < 4; ++k) v |= uint32_t(bytes.at(p + size_t(k))) << (8 * (little ? k : 3 - k));
+                return v;
+            };
+            const uint32_t mapLength = u32(28);
+            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 32 + length);
+            cut.insert(cut.end(), bytes.begin() + 32 + mapLength, bytes.end());
+            for (int k = 0; k < 4; ++k) cut.at(28 + size_t(k)) = uint8_t(length >> (8 * (little ? k : 3 - k)));
+            WriteScratch("short-map.ras", cut);
+            standin::TheHost().ClearHistory();
+            const std::string what = std::string(fixture) + " map of " + std::to_string(length);
+            if (length < 3) {
+                EXPECT_EQ(Run("ReadSunRaster/Q/N=m \"D:short-map.ras\""), kUnsupportedSunFormat) << what;
+                EXPECT_TRUE(WaveNames().empty()) << what;
+                EXPECT_EQ(Number("V_flag"), 0) << what;
+                EXPECT_EQ(standin::TheHost().HistoryLines(),
+                          std::vector<std::string>{"Sun rasterfile colormap of " + std::to_string(length) +
+                                                   " bytes, shorter than one entry"})
+                    << what;
+            } else {
+                ASSERT_EQ(Run("ReadSunRaster/Q/N=m \"D:short-map.ras\""), 0) << what;
+                ASSERT_NE(WaveNamed("m_CMap"), nullptr) << what;
+                EXPECT_EQ(WaveNamed("m_CMap")->Sizes()[0], 1) << what;
+                EXPECT_EQ(WaveNamed("m_CMap")->Values(),
+                          (std::vector<double>{bytes.at(32) * 256.0, bytes.at(33) * 256.0, bytes.at(34) * 256.0}))
+                    << what;
+                Run("KillWaves m, m_CMap");
+            }
+        }
+    }
+}
+
 // The fixture's bytes with one field of its first TIFF directory (ImageWidth
 // 256, ImageLength 257) made a LONG of the value, in the file's byte order.
 std::vector<uint8_t> WithTiffField(std::vector<uint8_t> bytes, uint16_t tag, uint32_t value) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -102,6 +103,8 @@ UINT OpenError(DWORD windowsError, int error) {
     case EMFILE:
     case ENFILE: return MMIOERR_TOOMANYOPENFILES;
     case ENOMEM: return MMIOERR_OUTOFMEMORY;
+    // A file larger than the C library's file offsets reach.
+    case EOVERFLOW: return MMIOERR_CANNOTSEEK;
     default: return MMIOERR_CANNOTOPEN;
     }
 }
@@ -133,13 +136,23 @@ HMMIO WINAPI mmioOpenA(LPSTR fileName, LPMMIOINFO info, DWORD flags) {
     bool create = (flags & MMIO_CREATE) != 0;
     bool update = create || (flags & MMIO_RWMODE) != MMIO_READ;
     DWORD windowsError = 0;
-    int fd = standin::win32::OpenOnDrive(fileName, (update ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0), 0666,
-                                         &windowsError);
+    // Opened for large files too, so that one past the layer's reach is told
+    // by its size below (and one made anew is emptied) rather than refused
+    // by the C library as an unknown failure.
+    int fd = standin::win32::OpenOnDrive(
+        fileName, (update ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) | O_LARGEFILE, 0666, &windowsError);
     if (fd < 0) return FailOpen(info, OpenError(windowsError, errno));
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct stat64 st;
+    if (::fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return FailOpen(info, MMIOERR_CANNOTOPEN);
+    }
+    // The layer's positions are LONGs: a file past what they reach cannot be
+    // walked, so it is refused as one that cannot be positioned in (unless
+    // it is made anew, and so emptied).
+    if (!create && uint64_t(st.st_size) > uint64_t(std::numeric_limits<LONG>::max())) {
+        ::close(fd);
+        return FailOpen(info, MMIOERR_CANNOTSEEK);
     }
     DWORD share = flags & MMIO_SHAREMODE;
     bool denyOthers = share == MMIO_EXCLUSIVE || share == MMIO_DENYWRITE || share == MMIO_DENYREAD;

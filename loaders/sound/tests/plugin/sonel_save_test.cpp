@@ -4,6 +4,10 @@
 
 #include <standin/win32.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +268,84 @@ TEST_F(SonelSave, SavedFilesLoadBackAsTheSameWave) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Values(), WaveNamed("orig")->Values());
     EXPECT_DOUBLE_EQ(w->Delta(0), 1.0 / 11025);
+}
+
+
+// A 16-bit mono file that Sonelsave wrote (58 bytes of header with its fact
+// chunk), made `size` bytes long without writing them: its sizes are set to
+// hold the samples, and the file is extended sparsely, so that no test
+// writes gigabytes.
+void MakeSparseSoundFile(const std::string& path, uint64_t size) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_LARGEFILE);
+    ASSERT_GE(fd, 0) << path;
+    uint8_t header[58];
+    ASSERT_EQ(::pread(fd, header, sizeof header, 0), ssize_t(sizeof header));
+    std::vector<uint8_t> bytes(header, header + sizeof header);
+    SetLe32(bytes, 4, uint32_t(size - 8));             // RIFF
+    SetLe32(bytes, 46, uint32_t((size - 58) / 2));     // fact frames
+    SetLe32(bytes, 54, uint32_t(size - 58));           // data
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    ASSERT_EQ(::ftruncate64(fd, off64_t(size)), 0);
+    ::close(fd);
+}
+
+// The size and the RIFF and data sizes of a file of any size.
+struct SoundFileSizes {
+    uint64_t file = 0;
+    uint32_t riff = 0, data = 0;
+    bool operator==(const SoundFileSizes& o) const { return file == o.file && riff == o.riff && data == o.data; }
+};
+
+SoundFileSizes SizesOf(const std::string& path) {
+    SoundFileSizes sizes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_LARGEFILE);
+    if (fd < 0) return sizes;
+    struct stat64 st;
+    uint8_t header[58];
+    if (::fstat64(fd, &st) == 0 && ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header)) {
+        std::vector<uint8_t> bytes(header, header + sizeof header);
+        sizes = {uint64_t(st.st_size), Le32(bytes, 4), Le32(bytes, 54)};
+    }
+    ::close(fd);
+    return sizes;
+}
+
+// The multimedia layer positions in a file with 32-bit numbers: an append
+// that would carry the file past 2 GiB - 1 bytes is refused before anything
+// is written (605), one that ends within it is saved and loads again, and a
+// larger file (which other programs may write, up to the 4 GiB of RIFF) is
+// refused by Sonel and Sonelsave with the same code, not as a file that is
+// no sound or is held by another program.
+TEST_F(SonelSave, FilesPastWhatTheLayerPositionsInAreRefusedBeforeAnythingIsWritten) {
+    MakeSoundWave("w", {7}, 16);
+    ASSERT_EQ(Run("Sonelsave/Q w \"C:fx:big.wav\""), 0);
+    const uint64_t nearLimit = (uint64_t(1) << 31) - 1000;
+    MakeSparseSoundFile(Fx("big.wav"), nearLimit);
+    const SoundFileSizes before = SizesOf(Fx("big.wav"));
+    ASSERT_EQ(before.file, nearLimit);
+
+    MakeSoundWave("w", std::vector<double>(500, 3), 16);  // 1000 bytes: one past the limit
+    EXPECT_EQ(Run("Sonelsave/Q/A w \"C:fx:big.wav\""), 605);
+    EXPECT_EQ(SizesOf(Fx("big.wav")), before);
+    MakeSoundWave("w", std::vector<double>(499, 3), 16);  // up to 2 GiB - 2
+    ASSERT_EQ(Run("Sonelsave/Q/A w \"C:fx:big.wav\""), 0);
+    const uint64_t full = nearLimit + 998;
+    EXPECT_EQ(SizesOf(Fx("big.wav")), (SoundFileSizes{full, uint32_t(full - 8), uint32_t(full - 58)}));
+    MakeSoundWave("w", {4}, 16);
+    EXPECT_EQ(Run("Sonelsave/Q/A w \"C:fx:big.wav\""), 605);
+    EXPECT_EQ(SizesOf(Fx("big.wav")).file, full);
+    ASSERT_EQ(Run("Sonel/Q/N=s/R=[0,1] \"C:fx:big.wav\""), 0);
+    EXPECT_EQ(WaveNamed("s0")->Values(), (std::vector<double>{7, 0}));
+
+    for (uint64_t size : {uint64_t(1) << 31, (uint64_t(1) << 32) - 2}) {
+        MakeSoundWave("w", {7}, 16);
+        ASSERT_EQ(Run("Sonelsave/Q/O w \"C:fx:large.wav\""), 0);
+        MakeSparseSoundFile(Fx("large.wav"), size);
+        const SoundFileSizes large = SizesOf(Fx("large.wav"));
+        EXPECT_EQ(Run("Sonel/Q/N=l/R=[0,1] \"C:fx:large.wav\""), 605) << size;
+        EXPECT_EQ(Run("Sonelsave/Q/A w \"C:fx:large.wav\""), 605) << size;
+        EXPECT_EQ(SizesOf(Fx("large.wav")), large) << size;
+    }
 }
 
 }  // namespace
