@@ -786,6 +786,46 @@ TEST_F(ComputedNumbers, AWindowDrawsAsAFreshOneWhateverItDrewBefore) {
     }
 }
 
+// A Z limit, automatic scaling or equal axes given with `update` in the
+// same command is drawn by that update: the window, its TIFF made right
+// after and a fresh window with the settings show one picture (X limits
+// always were). A full update reads the source again and keeps the Z
+// limit the settings hold.
+TEST_F(ComputedNumbers, LimitsGivenWithAnUpdateAreDrawnByIt) {
+    struct Case {
+        const char* name;
+        const char* first;  // drawn, then the next command
+        const char* then;
+        const char* fresh;  // the settings of both for a fresh window
+    };
+    const std::string surface = "srcWave=bump, plotType=2, ";
+    const std::string points = "srcWave=(px, py, pz), plotType=5, marker=19, markerSize=3, drawTicks=1, ";
+    const Case cases[] = {
+        {"zMin to none", "zMin=0.3", "zMin=NaN, update", "zMin=0.3\nModifyVelmar zMin=NaN"},
+        {"zMax to none", "zMax=0.5", "zMax=NaN, update", "zMax=0.5\nModifyVelmar zMax=NaN"},
+        {"zMin to another", "zMin=0.3", "zMin=0.6, update", "zMin=0.6"},
+        {"automatic scaling", "zMin=0.3", "autoScale=1, update", "zMin=0.3\nModifyVelmar autoScale=1"},
+        {"equal axes off", "equalAxes=1", "equalAxes=0, update", "equalAxes=0"},
+        {"xMin to none", "xMin=5", "xMin=NaN, update", "xMin=5\nModifyVelmar xMin=NaN"},
+        {"full update", "zMin=0.6", "fullUpdate", "zMin=0.6"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string scene = std::string(c.first).rfind("equal", 0) == 0 ? points : surface;
+        const std::string history = "lh" + std::to_string(i), fresh = "lf" + std::to_string(i++);
+        Script("CreateVelmar/N=" + history + "\nModifyVelmar " + scene + c.first + "\nModifyVelmar update\nModifyVelmar " +
+               c.then + "\n");
+        const Picture reached = Shown(history);
+        Script("ExportVelmar/P=out/O/Q destination=3, fileName=\"" + history + ".tif\"");
+        const Picture made = Drawn(fresh, "ModifyVelmar " + scene + c.fresh);
+        Script("ExportVelmar/P=out/O/Q destination=3, fileName=\"" + fresh + ".tif\"");
+        ASSERT_GT(Inked(made), 1000u);
+        EXPECT_EQ(reached.Differing(made), 0u);
+        EXPECT_EQ(PngsDiffering(drive_->Native(history + ".tif"), drive_->Native(fresh + ".tif")), 0);
+    }
+}
+
 // With colorClip=1 a triangle surface leaves the triangles off its colour
 // range out unframed, as Fill leaves out its cells: with every triangle
 // off the range, fillFrame=1 draws what fillFrame=0 draws; colorClip=2
