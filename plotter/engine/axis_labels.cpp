@@ -320,8 +320,9 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
     // A step of 0 (a zero range or count) or one that is not a number gives
     // no tick: the count below would be meaningless.
     if (step != 0 && std::isfinite(step)) {
-        double first = std::floor(start / step) * step;
-        if (skipFirst) first += step;
+        double firstIndex = std::floor(start / step);
+        if (skipFirst) firstIndex += 1;
+        const double first = TickMultiple(firstIndex, step, decimals);
         const int32_t count = HeldCount(range / step * halves, kMostTicks + 2);
         double stop = end - trim * step;
         double from = start;
@@ -347,7 +348,7 @@ void PlotEngine::PlaceTickValues(double high, double low, double start, double e
             if (pLo > pHi) iLast = iFirst - 1;
         }
         for (int32_t i = iFirst; i <= iLast; ++i) {
-            const double v = i * step + first;
+            const double v = TickMultiple(firstIndex + i, step, decimals);
             if (v < from || v > stop) continue;
             if (!noLabels) {
                 int32_t w = 0;

@@ -150,6 +150,21 @@ void NiceTickStep(double count, double range, int32_t* decimals, double* step, d
     *decimals = d <= 0 ? std::min(-d, 15) : 0;
 }
 
+double TickMultiple(double k, double step, int32_t decimals) {
+    if (decimals > 0 && decimals <= 15) {
+        // Below 2^53 the multiple in units of the last decimal is a whole
+        // number the doubles hold, and 10^decimals is exact: the quotient
+        // is rounded once.
+        const double scale = IntegerPower(10.0, decimals);
+        const double units = std::round(step * scale);
+        const double whole = k * units;
+        if (units != 0 && std::fabs(units / scale - step) <= std::fabs(step) * 1e-9 &&
+            std::fabs(whole) <= 9007199254740992.0)
+            return whole / scale;
+    }
+    return k * step;
+}
+
 int32_t LabelDirection(int32_t edge, int32_t quarter, bool thetaInside) {
     static const int8_t outside[4][4] = {{1, 1, 2, 2}, {1, 2, 2, 1}, {1, 1, 2, 2}, {2, 1, 1, 2}};
     static const int8_t inside[4][4] = {{1, 1, 2, 2}, {1, 2, 2, 1}, {2, 1, 1, 2}, {1, 1, 2, 2}};

@@ -41,6 +41,13 @@ void ChooseLabelFormat(double high, double low, double a, double b, int32_t* dig
 // step is then the power of ten at or above it).
 void NiceTickStep(double count, double range, int32_t* decimals, double* step, double largest = 0);
 
+// The k-th multiple of a step NiceTickStep gave with those decimals: the
+// double nearest the decimal number the label prints. A multiple made by
+// multiplying (or adding steps) is off by a few units in the last place,
+// which at a span of a few such units moves the tick far from the value
+// it shows, up to the axis' end.
+double TickMultiple(double k, double step, int32_t decimals);
+
 // Which way a tick runs along a box edge: 1 from the edge's first end to
 // its second, 2 the other way, -1 for an edge without ticks. `quarter` is
 // the phi quarter (0..3; 4, phi 360, counts as 0 and negative quarters wrap

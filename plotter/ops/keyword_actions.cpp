@@ -173,7 +173,10 @@ int32_t ShowView(KeywordParse& parse, int32_t index) {
 
 // As the Update button; a source wave changed into one the plot cannot
 // read clears the plot and gives the source's code.
-int32_t UpdateNow(KeywordParse& parse, int32_t) { return parse.window.RunSourceCommand(kCommandUpdateNow); }
+int32_t UpdateNow(KeywordParse& parse, int32_t) {
+    parse.ApplyPendingLimits();
+    return parse.window.RunSourceCommand(kCommandUpdateNow);
+}
 
 int32_t FactoryDefaults(KeywordParse& parse, int32_t) {
     // The source stays the window's, read as before: the factory's plot

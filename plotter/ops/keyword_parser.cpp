@@ -165,9 +165,16 @@ int32_t KeywordParse::RunKeywords() {
     }
 }
 
-int32_t KeywordParse::AfterLoop() {
+void KeywordParse::ApplyPendingLimits() {
     if (window.settings.limitMask != startLimitMask || limitsForced) window.ApplyDataLimits();
     if (ticksChanged) window.ResetAxisLabels();
+    startLimitMask = window.settings.limitMask;
+    limitsForced = 0;
+    ticksChanged = 0;
+}
+
+int32_t KeywordParse::AfterLoop() {
+    ApplyPendingLimits();
     if (angleMask != 0) {
         // The angles are drawn with the command's other settings: the view
         // takes them without drawing, and the update the settings ask for

@@ -34,6 +34,11 @@ struct KeywordParse {
     // Flags, keywords, the after-loop actions: the result code.
     int32_t Run();
 
+    // The limits, equal axes, automatic scaling and tick settings given so
+    // far take effect: at the end of the command, and before an update in
+    // the list draws, so that the update draws them as its exports do.
+    void ApplyPendingLimits();
+
     PlotWindow& window;
     const int32_t mode;
     int32_t ignoreErrors = 0;       // /Z
@@ -53,7 +58,7 @@ struct KeywordParse {
     int32_t width = -1;
     int32_t height = -1;
     int32_t geometryGiven = 0;
-    int32_t limitsForced = 0;       // EQUALAXES, AUTOSCALE, a limit: limits applied after the loop
+    int32_t limitsForced = 0;       // EQUALAXES, AUTOSCALE, a limit: limits applied again
     int32_t reportWindow = 0;
     int32_t reportPlot = 0;
     // Set by a keyword whose code ends the parser as it stands: no after-loop

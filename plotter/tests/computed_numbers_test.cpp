@@ -8,7 +8,11 @@
 // before.
 #include "script_host.h"
 
+#include "axis_labels.h"
+#include "label_items.h"
 #include "panel_link.h"
+#include "plot_engine.h"
+#include "text_items.h"
 
 #include <sweep.h>
 
@@ -783,6 +787,103 @@ TEST_F(ComputedNumbers, AWindowDrawsAsAFreshOneWhateverItDrewBefore) {
         ASSERT_GT(Inked(made), 1000u);
         EXPECT_EQ(reached.Differing(made), 0u);
         EXPECT_EQ(PngsDiffering(drive_->Native(history + ".png"), drive_->Native(fresh + ".png")), 0);
+    }
+}
+
+// A Z limit, automatic scaling or equal axes given with `update` in the
+// same command is drawn by that update: the window, its TIFF made right
+// after and a fresh window with the settings show one picture (X limits
+// always were). A full update reads the source again and keeps the Z
+// limit the settings hold.
+TEST_F(ComputedNumbers, LimitsGivenWithAnUpdateAreDrawnByIt) {
+    struct Case {
+        const char* name;
+        const char* first;  // drawn, then the next command
+        const char* then;
+        const char* fresh;  // the settings of both for a fresh window
+    };
+    const std::string surface = "srcWave=bump, plotType=2, ";
+    const std::string points = "srcWave=(px, py, pz), plotType=5, marker=19, markerSize=3, drawTicks=1, ";
+    const Case cases[] = {
+        {"zMin to none", "zMin=0.3", "zMin=NaN, update", "zMin=0.3\nModifyVelmar zMin=NaN"},
+        {"zMax to none", "zMax=0.5", "zMax=NaN, update", "zMax=0.5\nModifyVelmar zMax=NaN"},
+        {"zMin to another", "zMin=0.3", "zMin=0.6, update", "zMin=0.6"},
+        {"automatic scaling", "zMin=0.3", "autoScale=1, update", "zMin=0.3\nModifyVelmar autoScale=1"},
+        {"equal axes off", "equalAxes=1", "equalAxes=0, update", "equalAxes=0"},
+        {"xMin to none", "xMin=5", "xMin=NaN, update", "xMin=5\nModifyVelmar xMin=NaN"},
+        {"full update", "zMin=0.6", "fullUpdate", "zMin=0.6"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string scene = std::string(c.first).rfind("equal", 0) == 0 ? points : surface;
+        const std::string history = "lh" + std::to_string(i), fresh = "lf" + std::to_string(i++);
+        Script("CreateVelmar/N=" + history + "\nModifyVelmar " + scene + c.first + "\nModifyVelmar update\nModifyVelmar " +
+               c.then + "\n");
+        const Picture reached = Shown(history);
+        Script("ExportVelmar/P=out/O/Q destination=3, fileName=\"" + history + ".tif\"");
+        const Picture made = Drawn(fresh, "ModifyVelmar " + scene + c.fresh);
+        Script("ExportVelmar/P=out/O/Q destination=3, fileName=\"" + fresh + ".tif\"");
+        ASSERT_GT(Inked(made), 1000u);
+        EXPECT_EQ(reached.Differing(made), 0u);
+        EXPECT_EQ(PngsDiffering(drive_->Native(history + ".tif"), drive_->Native(fresh + ".tif")), 0);
+    }
+}
+
+// The tick numbers of the window's last drawing that show in its plot
+// area: their rectangles, of every edge.
+std::vector<HostRect> TickNumbersShown(dalvex::PlotWindow* w) {
+    std::vector<HostRect> shown;
+    const dalvex::PlotEngine* e = w == nullptr || w->plotView == nullptr ? nullptr : w->plotView->engine;
+    if (e == nullptr || e->AxisLabels() == nullptr) return shown;
+    const HostRect pane = e->paneRect;
+    for (dalvex::TextItemNode* n = e->AxisLabels()->First(); n != nullptr; n = n->next) {
+        const auto* tick = dynamic_cast<const dalvex::LeaderLabel*>(n->item);
+        if (tick == nullptr || tick->Attached() == nullptr) continue;
+        const HostRect r = tick->Attached()->rect;
+        if (r.right > pane.left && r.left < pane.right && r.bottom > pane.top && r.top < pane.bottom)
+            shown.push_back(r);
+    }
+    return shown;
+}
+
+// Points whose values differ from 1 by parts in 10^15 get tick numbers
+// that stand apart: each tick lies at the value its number shows, not a few
+// units in the last place off it, which at such a span moved the first
+// ticks of the x and y edges into their common corner, numbers over each
+// other.
+TEST_F(ComputedNumbers, TickNumbersOfATinyRelativeSpanStandApart) {
+    Script("Make/N=400/D rx = 1 + 1e-15 * px[p], ry = 1 + 1e-15 * py[p], rz = 1 + 1e-15 * pz[p]\n"
+           "Make/N=400/D gx = (p - 20 * floor(p / 20)) / 19, gy = floor(p / 20) / 19\n"
+           "Make/N=400/D mx = -1e8 + 1e-7 * px[p], my = -1e8 + 1e-7 * py[p], mz = 1e16 + 4 * pz[p]\n");
+    struct Case {
+        const char* name;
+        const char* settings;
+    };
+    const Case cases[] = {
+        {"an even grid at scale 1", "srcWave=(gx, gy, pz)"},
+        {"1e-15 about 1", "srcWave=(rx, ry, rz)"},
+        {"1e-15 about 1, equal axes", "srcWave=(rx, ry, rz), equalAxes=1"},
+        {"a few units in the last place far from 1", "srcWave=(mx, my, mz)"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "t" + std::to_string(i++);
+        Drawn(name, std::string("ModifyVelmar ") + c.settings +
+                        ", plotType=5, marker=19, markerSize=4, markerColorType=2, drawTicks=1");
+        const std::vector<HostRect> rects = TickNumbersShown(Window(name));
+        ASSERT_GE(rects.size(), 2u);
+        // Those of the x and y edges meet at the box's corners.
+        for (size_t a = 0; a < rects.size(); ++a)
+            for (size_t b = a + 1; b < rects.size(); ++b) {
+                const HostRect& p = rects[a];
+                const HostRect& q = rects[b];
+                EXPECT_FALSE(std::max(p.left, q.left) < std::min(p.right, q.right) &&
+                             std::max(p.top, q.top) < std::min(p.bottom, q.bottom))
+                    << "(" << p.left << ", " << p.top << ", " << p.right << ", " << p.bottom << ") and (" << q.left
+                    << ", " << q.top << ", " << q.right << ", " << q.bottom << ")";
+            }
     }
 }
 
