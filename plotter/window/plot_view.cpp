@@ -522,6 +522,11 @@ void PlotView::FollowWindowWaves() {
     for (int32_t slot : {kSlotPathColor, kSlotContourLevels, kSlotTriangles, kSlotColor, kSlotSecond})
         changed = changed || dataSource->slots[slot].wave != window->sources[slot].wave;
     if (!changed) return;
+    // Contours traced from another level wave are traced again, as after a
+    // change of the levels' count or source: a drawing made meanwhile
+    // (automatic update, an idle redraw) must not leave the old rings.
+    if (dataSource->slots[kSlotContourLevels].wave != window->sources[kSlotContourLevels].wave)
+        window->contoursChanged = 1;
     dataSource->slots[kSlotMarker].wave = window->sources[kSlotMarker].wave;
     // A wave that cannot be bound is told by the drawing that reads it.
     dataSource->AttachAuxiliaryWaves();

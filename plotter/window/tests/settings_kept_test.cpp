@@ -7,6 +7,7 @@
 // back as it was, and what the window shows agrees with what it holds.
 #include "script_host.h"
 
+#include "dalvex_errors.h"
 #include "experiment_block_builder.h"
 #include "label_items.h"
 #include "panel_link.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,114 @@ TEST_F(KeptSettings, ContourLevelsFromAWaveStayFromTheWave) {
     ASSERT_NE(Window("s"), nullptr);
     EXPECT_EQ(Window("s")->settings.useContourLevelWave, 1);
     EXPECT_EQ(PixelsApart(Picture("s"), before), 0u);
+}
+
+// What a dialog or a typed field set stays set through everything that
+// sets nothing: an idle redraw, an update, a full update, a keyword of
+// another setting. Each is checked after each, in turn.
+TEST_F(KeptSettings, WhatADialogOrFieldSetOutlivesUpdatesAndOtherKeywords) {
+    using Held = std::string (*)(PlotWindow*);
+    const struct {
+        const char* what;
+        const char* window;
+        // The dialog's or field's lines, made once the window is shown.
+        std::function<std::string()> lines;
+        Held held;
+        const char* expected;
+    } cases[] = {
+        {"levels from the level wave (Contour Settings)", "srcWave=bump, update=1, showSettings, contour=3",
+         [this] {
+             return "@answer-dialog 1122 click 7 choose 9 \"lv\" click 1\n" +
+                    ClickOn("s", dalvex::kControlContourButton);
+         },
+         [](PlotWindow* w) {
+             char name[40] = "-";
+             if (w->sources[dalvex::kSlotContourLevels].wave != nullptr)
+                 GetWaveName(w->sources[dalvex::kSlotContourLevels].wave, name);
+             return "switch " + std::to_string(w->settings.useContourLevelWave) + " wave " + name;
+         },
+         "switch 1 wave lv"},
+        {"drop lines off (Scatter Settings)",
+         "srcWave=(sx,sy,sz), plotType=5, update=1, showSettings, dropLines=5, scatterDepthCue=1",
+         [this] {
+             return "@answer-dialog 1120 click 23 click 1\n" + ClickOn("s", dalvex::kControlScatterButton);
+         },
+         [](PlotWindow* w) {
+             return "switch " + std::to_string(w->settings.dropLinesOn) + " bits " +
+                    std::to_string(w->settings.dropLines);
+         },
+         "switch 0 bits 5"},
+        {"Z-Min typed", "srcWave=bump, update=1, showParams",
+         [this] { return TypeInto("s", dalvex::kControlZMin, "0.123456789"); },
+         [](PlotWindow* w) {
+             char text[80];
+             std::snprintf(text, sizeof text, "%.17g %.17g mask %d", w->settings.zMin, w->settings.zMax,
+                           int(w->settings.limitMask));
+             return std::string(text);
+         },
+         "0.123456789 nan mask 2"},
+        {"an annotation in bold italic (Font button)", "srcWave=bump, update=1, showLabels",
+         [this] {
+             return "@answer-dialog 1113 type 6 \"Styled\" click 3 click 1\n@answer-font \"Times\" 14 bold italic\n" +
+                    ClickOn("s", dalvex::kControlAnnotationButton);
+         },
+         [](PlotWindow* w) {
+             std::string out;
+             for (dalvex::TextItemNode* n = w->plotView->textItems->First(); n != nullptr; n = n->next)
+                 if (auto* a = dynamic_cast<dalvex::Annotation*>(n->item))
+                     out += "size " + std::to_string(a->size) + " style " + std::to_string(a->style);
+             return out;
+         },
+         "size 14 style 3"},
+    };
+    const char* const afterwards[] = {"@idle", "ModifyVelmar update", "ModifyVelmar fullUpdate",
+                                      "ModifyVelmar mass=2", "ModifyVelmar theta=20, update"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script(std::string("CreateVelmar/N=s\nModifyVelmar ") + c.window + "\n@idle\n");
+        Script(c.lines() + "@idle\n");
+        ASSERT_NE(Window("s"), nullptr);
+        EXPECT_EQ(c.held(Window("s")), c.expected) << "as the dialog or field left it";
+        for (const char* line : afterwards) {
+            Script(std::string(line) + "\n@idle\n");
+            EXPECT_EQ(c.held(Window("s")), c.expected) << "after " << line;
+        }
+        ASSERT_EQ(Run("ModifyVelmar/N=s quit"), 0);
+    }
+}
+
+// Contours are traced from the level wave given after a drawing, whether
+// the levels were taken from a wave by the dialog or by keyword: the window
+// draws what a fresh window given that wave draws, and a wave that holds no
+// numbers for levels ends each drawing with 10029.
+TEST_F(KeptSettings, ContourLevelsFollowTheLevelWaveGivenAfterADrawing) {
+    Script("Make/O/N=4 lv2 = {0.3, 0.5, 0.7, 0.9}\nMake/O/C/N=3 cl = p\n"
+           "CreateVelmar/N=fresh\nModifyVelmar srcWave=bump, update=1, contour=3, contourLevelWave=lv2, "
+           "useContourLevelWave=1\n@idle\nModifyVelmar update\n@idle\n");
+    const std::vector<uint32_t> fresh = Picture("fresh");
+    const struct {
+        const char* route;
+        std::function<std::string()> lines;
+    } routes[] = {
+        {"Contour Settings",
+         [this] {
+             return "@answer-dialog 1122 click 7 choose 9 \"lv\" click 1\n" +
+                    ClickOn("s", dalvex::kControlContourButton);
+         }},
+        {"keywords", [] { return std::string("ModifyVelmar contourLevelWave=lv, useContourLevelWave=1\n"); }},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        Script("CreateVelmar/N=s\nModifyVelmar srcWave=bump, update=1, showSettings, contour=3\n@idle\n");
+        Script(r.lines() + "@idle\nModifyVelmar update\n@idle\n");
+        Script("ModifyVelmar contourLevelWave=lv2\n@idle\nModifyVelmar update\n@idle\n");
+        EXPECT_EQ(PixelsApart(Picture("s"), fresh), 0u);
+        // With automatic update the keyword's own drawing answers too.
+        EXPECT_EQ(Result("ModifyVelmar contourLevelWave=cl"), dalvex::kErrorBadImageWave);
+        Script("@idle\n");
+        EXPECT_EQ(Result("ModifyVelmar update"), dalvex::kErrorBadImageWave);
+        ASSERT_EQ(Run("ModifyVelmar/N=s quit"), 0);
+    }
 }
 
 // "Number of Levels:" reads its text as one number, as every dialog field.
