@@ -208,6 +208,8 @@ TEST_F(RequestRun, EveryCutOfTheHeaderAndTheBodyIntoPacketsGivesTheUncutReply) {
         {"a text page with LF lines", "Content-Type: text/html\nX: y\n\n", "<p>\na\r\n\n"},
         {"a binary body holding line ends", "Content-Type: image/png\r\n\r\n", binary},
         {"a header of both line ends and its own length", "Content-Length: 6\r\nLocation: /x\n\r\n", "a\rb\nc"},
+        {"an image named by a Content-Location line", "Content-Type: image/png\r\nContent-Location: /a\r\n\r\n",
+         binary},
     };
     size_t runs = 0;
     for (const Response& r : responses) {
