@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvikcgi {
@@ -123,14 +124,29 @@ bool HasContentLength(const char* text) {
     return false;
 }
 
-// Text output keeps the runtime's line-end translation: a redirection, or a
-// content type under "text/". The last byte of the header is not looked at.
+// Text output keeps the runtime's line-end translation: a redirection (a
+// Location line anywhere), or a content type under "text/" (the first
+// Content-Type line decides). Only a line's own header name counts: the
+// same words inside another name (Content-Location, X-Original-Content-Type)
+// or inside a value would turn an image into text and change its bytes. The
+// last byte of the header is not looked at.
 bool IsTextOutput(const std::string& upper) {
-    if (upper.find("LOCATION:") != std::string::npos) return true;
-    size_t type = upper.find("CONTENT-TYPE:");
-    if (type == std::string::npos) return false;
-    size_t value = upper.find_first_not_of(" \t", type + std::strlen("CONTENT-TYPE:"));
-    return value != std::string::npos && upper.compare(value, 5, "TEXT/") == 0;
+    constexpr std::string_view kLocation = "LOCATION:";
+    constexpr std::string_view kContentType = "CONTENT-TYPE:";
+    const std::string_view text(upper);
+    std::optional<bool> textType;
+    for (size_t line = 0; line < text.size();) {
+        size_t end = text.find('\n', line);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view header = text.substr(line, end - line);
+        if (header.starts_with(kLocation)) return true;
+        if (header.starts_with(kContentType) && !textType) {
+            const size_t value = header.find_first_not_of(" \t", kContentType.size());
+            textType = value != std::string_view::npos && header.compare(value, 5, "TEXT/") == 0;
+        }
+        line = end + 1;
+    }
+    return textType.value_or(false);
 }
 
 // The header payload as a C text, its last byte given up for the zero, upper-cased.

@@ -108,16 +108,22 @@ void WriteStartingPage() {
 
 std::string FormatDateTime(const std::tm& time) {
     char text[64];
-    // A two-digit year: the years since 1900 pass 99 from 2000 on.
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d %2d:%02d:%02d", time.tm_year % 100, time.tm_mon + 1,
-                  time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+    // A two-digit year: the years since 1900 pass 99 from 2000 on, and go
+    // below 0 before 1900, where the remainder is taken up into 00 ... 99
+    // (1899 is 99, year 1 is 01).
+    const int year = (time.tm_year % 100 + 100) % 100;
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d %2d:%02d:%02d", year, time.tm_mon + 1, time.tm_mday,
+                  time.tm_hour, time.tm_min, time.tm_sec);
     return text;
 }
 
 std::string FormatCurrentTime() {
     const std::time_t now = std::time_t(CalendarNow());
     std::tm local{};
-    localtime_r(&now, &local);
+    // A clock past every year the calendar's fields hold (some 2^31 years
+    // either way) makes no date: the line says so in the date's own shape
+    // rather than show fields that were never filled.
+    if (localtime_r(&now, &local) == nullptr) return kNoDateText;
     return FormatDateTime(local);
 }
 

@@ -15,8 +15,10 @@ int WriteErrorPage(int status, const char* message);
 // same request, or back to the referring page.
 void WriteStartingPage();
 
-// The local date and time as the pages show it: years since 1900, month,
-// day, hour, minute and second, "%2d/%02d/%02d %2d:%02d:%02d".
+// The local date and time as the pages show it: the year's last two digits
+// (00 to 99), month, day, hour, minute and second, "%02d/%02d/%02d
+// %2d:%02d:%02d"; kNoDateText when the clock makes no local date.
+inline constexpr const char* kNoDateText = "--/--/-- --:--:--";
 std::string FormatCurrentTime();
 std::string FormatDateTime(const std::tm& time);
 

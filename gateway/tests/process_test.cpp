@@ -157,6 +157,7 @@ TEST(OrvikCgiProcess, ThePagesDateLineReadsAClockPast2038) {
         {"2147483648", "38/01/19  3:14:08"},   // the first they do not
         {"2214131696", "40/02/29 12:34:56"},
         {"4102444800", "00/01/01  0:00:00"},   // 1 January 2100
+        {"9223372036854775807", "--/--/-- --:--:--"},   // past every year a date holds
     };
     Rendezvous rendezvous;
     for (const DateCase& c : cases) {

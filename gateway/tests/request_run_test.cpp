@@ -208,6 +208,8 @@ TEST_F(RequestRun, EveryCutOfTheHeaderAndTheBodyIntoPacketsGivesTheUncutReply) {
         {"a text page with LF lines", "Content-Type: text/html\nX: y\n\n", "<p>\na\r\n\n"},
         {"a binary body holding line ends", "Content-Type: image/png\r\n\r\n", binary},
         {"a header of both line ends and its own length", "Content-Length: 6\r\nLocation: /x\n\r\n", "a\rb\nc"},
+        {"an image named by a Content-Location line", "Content-Type: image/png\r\nContent-Location: /a\r\n\r\n",
+         binary},
     };
     size_t runs = 0;
     for (const Response& r : responses) {
@@ -231,6 +233,42 @@ TEST_F(RequestRun, EveryCutOfTheHeaderAndTheBodyIntoPacketsGivesTheUncutReply) {
         }
     }
     EXPECT_GT(runs, WholeSweep() ? 150u : 60u);
+}
+
+// Only a header line's own name decides the body's mode: a Location line, or
+// a Content-Type line whose value is text/.... The same words inside another
+// header's name (Content-Location, X-Original-Content-Type) or inside a
+// value leave an image's bytes as they are. One body holding a LF and a CR
+// LF shows the mode: text mode writes its LF as CR LF.
+TEST_F(RequestRun, OnlyALocationLineOrATextContentTypeLineMakesTheBodyText) {
+    struct ModeCase {
+        const char* header;
+        bool text;
+    };
+    const ModeCase cases[] = {
+        {"Content-Type: image/png\r\n\r\n", false},
+        {"Content-Type: image/png\r\nContent-Location: /img/a.png\r\n\r\n", false},
+        {"X-Original-Content-Type: text/html\r\nContent-Type: image/png\r\n\r\n", false},
+        {"Content-Type: image/png\r\nX-Note: see Location: here\r\n\r\n", false},
+        {"X-Location: /a\nContent-Type: application/octet-stream\n\n", false},
+        {"Content-Type: image/png; comment=text/plain\n\n", false},
+        {"X-Note: Content-Type: text/html\nContent-Type: image/gif\n\n", false},
+        {"Status: 200\r\n\r\n", false},
+        {"Content-Type: text/plain\r\n\r\n", true},
+        {"content-type:\tTEXT/html\n\n", true},
+        {"Status: 302\r\nlocation: /img/a.png\r\n\r\n", true},
+        {"Content-Type: image/png\r\nLocation:/x\r\n\r\n", true},
+        {"X-Original-Content-Type: image/png\nContent-Type: text/css\n\n", true},
+    };
+    const std::string body = "A\nB\r\nC";
+    for (const ModeCase& c : cases) {
+        FreshLayer();
+        const std::string out = RunWith(Join({Packet(kPacketText, c.header), Packet(kPacketWave, body, 0x08)}));
+        const size_t end = out.find("\r\n\r\n");
+        ASSERT_NE(end, std::string::npos) << testing::PrintToString(std::string(c.header) + out);
+        EXPECT_EQ(out.substr(end + 4), c.text ? "A\r\nB\r\nC" : body) << testing::PrintToString(std::string(c.header));
+        EXPECT_EQ(AnnouncedMinusSent(out), 0) << testing::PrintToString(std::string(c.header) + out);
+    }
 }
 
 TEST_F(RequestRun, ABodyEndsAtThePacketThatIsNotValid) {

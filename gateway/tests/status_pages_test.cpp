@@ -2,6 +2,8 @@
 #include "html_text.h"
 #include "status_pages.h"
 
+#include <cstdint>
+
 namespace {
 
 using namespace orvikcgi;
@@ -22,6 +24,14 @@ TEST(PageDateLine, ShowsTheYearInTwoDigitsAndAnUnpaddedHour) {
         {1905, 7, 4, 12, 0, 1, "05/07/04 12:00:01"},
         {2000, 2, 29, 0, 0, 0, "00/02/29  0:00:00"},
         {2105, 3, 1, 9, 10, 11, "05/03/01  9:10:11"},
+        // Years before 1900 and before year 1 still give their last two
+        // digits, 00 to 99.
+        {1899, 12, 31, 23, 59, 59, "99/12/31 23:59:59"},
+        {1801, 6, 7, 1, 2, 3, "01/06/07  1:02:03"},
+        {1, 1, 1, 0, 0, 0, "01/01/01  0:00:00"},
+        {0, 12, 31, 23, 59, 59, "00/12/31 23:59:59"},
+        {-1, 6, 15, 1, 0, 0, "99/06/15  1:00:00"},
+        {-2147481748, 1, 1, 0, 0, 0, "52/01/01  0:00:00"},
     };
     for (const DateCase& c : cases) {
         std::tm time{};
@@ -38,6 +48,38 @@ TEST(PageDateLine, ShowsTheYearInTwoDigitsAndAnUnpaddedHour) {
 TEST_F(StatusPages, TheDateLineReadsTheLocalTimeOfTheClock) {
     // The tests run with TZ=UTC; the fixed clock is 13 December 2026, 08:05:09 UTC.
     EXPECT_EQ(FormatCurrentTime(), "26/12/13  8:05:09");
+}
+
+int64_t theFarClock = 0;
+int64_t FarClock() { return theFarClock; }
+
+// The clock at the ends of what it can hold: a date the local time can be
+// made of shows it, with a year of two digits 00 to 99 however far before
+// 1900; a time no year of the calendar holds shows the fixed text, never
+// the fields of a date that was not made.
+TEST_F(StatusPages, TheDateLineAtTheEndsOfTheClock) {
+    struct ClockCase {
+        int64_t seconds;
+        const char* line;
+    };
+    const ClockCase cases[] = {
+        {-1, "69/12/31 23:59:59"},
+        {-2208988801, "99/12/31 23:59:59"},           // the last second of 1899
+        {-62135596800, "01/01/01  0:00:00"},          // 1 January of year 1
+        {-62135596801, "00/12/31 23:59:59"},          // the last second of year 0
+        {-62184495600, "99/06/15  1:00:00"},          // year -1
+        {-67768040609740800, "52/01/01  0:00:00"},    // the first second a local date holds
+        {67768036191676799, "47/12/31 23:59:59"},     // the last one
+        {-67768040609740801, "--/--/-- --:--:--"},
+        {67768036191676800, "--/--/-- --:--:--"},
+        {INT64_MAX, "--/--/-- --:--:--"},
+        {INT64_MIN, "--/--/-- --:--:--"},
+    };
+    SetCalendarClock(FarClock);
+    for (const ClockCase& c : cases) {
+        theFarClock = c.seconds;
+        EXPECT_EQ(FormatCurrentTime(), c.line) << c.seconds;
+    }
 }
 
 TEST_F(StatusPages, ARemoteRequestGetsOnlyTheHeadingTheMessageAndTheDate) {

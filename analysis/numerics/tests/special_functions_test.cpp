@@ -80,6 +80,25 @@ TEST_F(SpecialFunctionsTest, SpecialFunctionsAgreeWithMpmath) {
     EXPECT_EQ(History(), "");
 }
 
+// Many degrees of freedom, against scipy's upper-tail inverse: to 3e-6 up to
+// 1e5 degrees of freedom; beyond, the logarithm of the incomplete gamma
+// function (its terms near 1e9 at 1e8 degrees of freedom) carries rounding
+// of some 1e-7, which no search on x gets below, and the value is good to
+// 1e-10 of itself (4e-4 at 1e8 and a probability of 1/2).
+TEST_F(SpecialFunctionsTest, ChiSquareValuesOfManyDegreesOfFreedomAgreeWithScipy) {
+    int checked = 0;
+    for (const FixtureRecord& r : ReadFixture("special_functions_reference.txt")) {
+        if (r.tag != "chi2_many") continue;
+        const double nu = r.Number(0), prob = r.Number(1), want = r.Number(2);
+        double x = kNaN;
+        EXPECT_EQ(zriddr(nu, prob, x), 0);
+        EXPECT_NEAR(x, want, nu <= 1e5 ? 3e-6 : 1e-10 * want) << nu << " " << prob;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 12);
+    EXPECT_EQ(History(), "");
+}
+
 TEST_F(SpecialFunctionsTest, IncompleteGammaAtTheEndsOfItsRange) {
     double p = kNaN;
     EXPECT_EQ(gammp(2.5, 0.0, p), 0);
