@@ -430,8 +430,17 @@ void NumberEditControl::Commit() {
     if (ReadNumber(copy, &value)) {
         numberValue = value;
         shownText = copy;
+        valueTyped = true;
     } else {
         ShowValue();
+        // The last good value is applied again only when the user gave it:
+        // a value the program filled in (a Z field's data end) is no
+        // setting, and sending it would make one the user never typed.
+        if (!valueTyped) {
+            DisposePtr(copy);
+            EndEditing();
+            return;
+        }
     }
     if (commandCode != 0) {
         NumberCommitData data = {&numberValue, id};
@@ -443,6 +452,7 @@ void NumberEditControl::Commit() {
 
 void NumberEditControl::SetText(const char* text) {
     edited = false;
+    valueTyped = false;
     if (text == nullptr) {
         TextEditControl::SetText(nullptr);
         numberValue = 0;

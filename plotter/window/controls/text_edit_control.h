@@ -108,6 +108,9 @@ private:
     // Whether a key or an edit command changed the text since the program
     // put it there or the field was last committed.
     bool edited = false;
+    // Whether the value held was committed from the user's text, not put
+    // there by the program.
+    bool valueTyped = false;
 };
 
 // The block a number field sends with its command.

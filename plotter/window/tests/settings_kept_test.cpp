@@ -239,6 +239,69 @@ TEST_F(KeptSettings, TheShownZMaxTypedAgainIsALimit) {
     EXPECT_EQ(PixelsApart(Picture("s"), clipped), 0u);
 }
 
+// Text that reads as no number, typed into a Z field that still shows the
+// data's end, is refused and sets nothing: the shown end is no value the
+// user gave, so it does not become a limit (the data made three times
+// higher then draw whole, as in a fresh window).
+TEST_F(KeptSettings, ARefusedTextInAnUntouchedZFieldSetsNoLimit) {
+    const struct {
+        int32_t field;
+        const char* text;
+    } kCases[] = {{dalvex::kControlZMax, "nan"}, {dalvex::kControlZMax, "abc"}, {dalvex::kControlZMax, "1e999"},
+                  {dalvex::kControlZMin, "nan"}, {dalvex::kControlZMin, "-inf"}, {dalvex::kControlZMin, "abc"}};
+    int n = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.field == dalvex::kControlZMax ? "Z-Max " : "Z-Min ") + c.text);
+        const std::string name = "s" + std::to_string(n), fresh = "f" + std::to_string(n++);
+        Script("Make/O/N=(20,16)/D bump = exp(-((p-10)*(p-10) + (q-8)*(q-8)) / 20)\n"
+               "CreateVelmar/N=" + fresh + "\nModifyVelmar srcWave=bump, update=1\n@idle\n"
+               "CreateVelmar/N=" + name + "\nModifyVelmar srcWave=bump, update=1, showParams\n@idle\n");
+        Script(TypeInto(name, c.field, c.text) + "@idle\n");
+        PlotWindow* s = Window(name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->settings.limitMask, 0);
+        const std::string macro = MacroOf(s);
+        EXPECT_EQ(macro.find("zmax"), std::string::npos) << macro;
+        EXPECT_EQ(macro.find("zmin"), std::string::npos) << macro;
+        Script("bump = bump[p][q] * 3 - 1\nModifyVelmar frontWindow=" + name + "\nModifyVelmar fullUpdate\n@idle\n"
+               "ModifyVelmar frontWindow=" + fresh + "\nModifyVelmar fullUpdate\n@idle\n");
+        EXPECT_EQ(PixelsApart(Drawn(name), Drawn(fresh)), 0u);
+    }
+}
+
+// ---- colours ------------------------------------------------------------------------------
+
+// The line colours given by keyword are drawn by every drawing that follows,
+// whether or not the data were prepared again: a colour given in a later
+// command, a colour given while Always Update was off and drawn when its box
+// is ticked again, and a window its experiment brings back (whose macro
+// gives the colours before its last update), each as a fresh window draws
+// it.
+TEST_F(KeptSettings, LineColoursAreDrawnByEveryDrawingThatFollows) {
+    const struct {
+        const char* name;
+        const char* keyword;
+        const char* view;
+    } kCases[] = {{"top", "topRGB={0,21845,43690}", ""}, {"bottom", "bottomRGB={0,43690,0}", ", theta=300"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.keyword);
+        const std::string later = std::string(c.name) + "_later", ticked = std::string(c.name) + "_ticked",
+                          fresh = std::string(c.name) + "_fresh";
+        const std::string make = "ModifyVelmar srcWave=bump, plotType=2, update=1" + std::string(c.view);
+        Script("CreateVelmar/N=" + fresh + "\n" + make + ", " + c.keyword + "\n@idle\n"
+               "CreateVelmar/N=" + later + "\n" + make + "\n@idle\nModifyVelmar " + c.keyword + "\n@idle\n"
+               "CreateVelmar/N=" + ticked + "\n" + make + "\n@idle\n"
+               "ModifyVelmar update=0\nModifyVelmar " + c.keyword + "\n@idle\n");
+        Script(ClickOn(ticked, dalvex::kControlAlwaysUpdate) + "@idle\n");
+        const std::vector<uint32_t> drawn = Drawn(fresh);
+        EXPECT_EQ(PixelsApart(Picture(later), drawn), 0u) << "given in a later command";
+        EXPECT_EQ(PixelsApart(Picture(ticked), drawn), 0u) << "Always Update ticked again";
+        SaveAndReopen();
+        ASSERT_NE(Window(later), nullptr);
+        EXPECT_EQ(PixelsApart(Picture(later), drawn), 0u) << "reopened";
+    }
+}
+
 // ---- switches that dialogs set --------------------------------------------------------
 
 // "Drop Lines" switched off in "Scatter Settings" stays off, the drop-line
