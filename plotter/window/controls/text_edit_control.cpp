@@ -452,16 +452,21 @@ void NumberEditControl::Commit() {
 
 void NumberEditControl::SetText(const char* text) {
     edited = false;
-    valueTyped = false;
     if (text == nullptr) {
         TextEditControl::SetText(nullptr);
         numberValue = 0;
+        valueTyped = false;
         shownText.clear();
         return;
     }
     double value;
     if (!ReadNumber(text, &value)) return;
-    if (!ShowsNumber(text, numberValue)) numberValue = value;
+    // The value held stays the user's while the program only shows it
+    // again; another value is the program's.
+    if (!ShowsNumber(text, numberValue)) {
+        numberValue = value;
+        valueTyped = false;
+    }
     PutText(text);
     shownText = text;
 }

@@ -109,7 +109,7 @@ private:
     // put it there or the field was last committed.
     bool edited = false;
     // Whether the value held was committed from the user's text, not put
-    // there by the program.
+    // there by the program (which showing it again leaves as it is).
     bool valueTyped = false;
 };
 
