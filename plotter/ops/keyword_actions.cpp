@@ -355,6 +355,9 @@ int32_t AutomaticUpdate(KeywordParse& parse, int32_t) {
     int32_t value = 0;
     if (const int32_t code = ReadLong(&value)) return code;
     const int32_t on = value != 0 ? 1 : 0;
+    // Switched on, the plot is updated after the command, as the Always
+    // Update box draws it, with the changes made while it was off.
+    if (on && !parse.window.liveUpdate) parse.settingsChanged = 1;
     parse.window.liveUpdate = on;
     parse.window.settings.liveUpdate = on;
     ShowUpdateState(on);

@@ -377,6 +377,9 @@ void OnFactorySettingsButton() {
     window->SyncPanel();
     window->settings.srcType = sourceType;
     window->SetPlotType(plotType);
+    // The factory settings hold no user limits: the data is prepared
+    // without the limits that were in force, as Autoscale prepares it.
+    window->ApplyDataLimits();
     RequestPlotUpdate();
 }
 

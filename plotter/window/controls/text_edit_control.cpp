@@ -427,21 +427,18 @@ void NumberEditControl::Commit() {
         return;
     }
     double value;
-    if (ReadNumber(copy, &value)) {
-        numberValue = value;
-        shownText = copy;
-        valueTyped = true;
-    } else {
+    if (!ReadNumber(copy, &value)) {
+        // Refused: the field shows its last good value again and nothing
+        // changes. Sent again, that value would set what the user never
+        // typed (a Z field's data end as a limit) or bring back what was
+        // taken away since (a limit Autoscale or Factory Settings cleared).
         ShowValue();
-        // The last good value is applied again only when the user gave it:
-        // a value the program filled in (a Z field's data end) is no
-        // setting, and sending it would make one the user never typed.
-        if (!valueTyped) {
-            DisposePtr(copy);
-            EndEditing();
-            return;
-        }
+        DisposePtr(copy);
+        EndEditing();
+        return;
     }
+    numberValue = value;
+    shownText = copy;
     if (commandCode != 0) {
         NumberCommitData data = {&numberValue, id};
         SendToRoot(commandCode, &data);
@@ -455,18 +452,12 @@ void NumberEditControl::SetText(const char* text) {
     if (text == nullptr) {
         TextEditControl::SetText(nullptr);
         numberValue = 0;
-        valueTyped = false;
         shownText.clear();
         return;
     }
     double value;
     if (!ReadNumber(text, &value)) return;
-    // The value held stays the user's while the program only shows it
-    // again; another value is the program's.
-    if (!ShowsNumber(text, numberValue)) {
-        numberValue = value;
-        valueTyped = false;
-    }
+    if (!ShowsNumber(text, numberValue)) numberValue = value;
     PutText(text);
     shownText = text;
 }

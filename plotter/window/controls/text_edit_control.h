@@ -108,9 +108,6 @@ private:
     // Whether a key or an edit command changed the text since the program
     // put it there or the field was last committed.
     bool edited = false;
-    // Whether the value held was committed from the user's text, not put
-    // there by the program (which showing it again leaves as it is).
-    bool valueTyped = false;
 };
 
 // The block a number field sends with its command.

@@ -15,8 +15,10 @@
 #include "text_edit_control.h"
 #include "text_items.h"
 
+#include <png.h>
 #include <standin/gfx.h>
 #include <standin/host_drawing.h>
+#include <standin/win32.h>
 #include <standin/win32_user.h>
 
 #include <cmath>
@@ -118,6 +120,18 @@ protected:
         for (dalvex::TextItemNode* n = Window(name)->plotView->textItems->First(); n != nullptr; n = n->next)
             if (auto* a = dynamic_cast<dalvex::Annotation*>(n->item)) out.push_back(a);
         return out;
+    }
+    // The pixels of an exported PNG file, as RGB bytes (empty when it
+    // cannot be read).
+    static std::vector<uint8_t> PngPixels(const std::string& windowsPath) {
+        std::vector<uint8_t> rgb;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, standin::win32::NativePath(windowsPath).c_str())) return rgb;
+        image.format = PNG_FORMAT_RGB;
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
+        return rgb;
     }
     // Result of a command, without failing the test.
     int32_t Result(const std::string& command) { return host().Execute(command).code; }
@@ -269,6 +283,39 @@ TEST_F(KeptSettings, ARefusedTextInAnUntouchedZFieldSetsNoLimit) {
     }
 }
 
+// A limit the user took away (Autoscale, Factory Settings) stays away: the
+// field shows the data's end again, and a refused text typed into it then
+// brings back nothing, also where the removed limit showed as that very end.
+TEST_F(KeptSettings, ALimitTakenAwayStaysAwayThroughARefusedText) {
+    const struct {
+        const char* name;
+        int32_t field;
+        const char* value;
+        int32_t button;
+    } kCases[] = {{"auto_max", dalvex::kControlZMax, "1", dalvex::kControlAutoscaleButton},
+                  {"auto_min", dalvex::kControlZMin, "0.2", dalvex::kControlAutoscaleButton},
+                  {"fact_max", dalvex::kControlZMax, "0.5", dalvex::kControlFactoryButton},
+                  {"fact_min", dalvex::kControlZMin, "0.2", dalvex::kControlFactoryButton}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string fresh = std::string(c.name) + "_fresh";
+        Script("Make/O/N=(20,16)/D bump = exp(-((p-10)*(p-10) + (q-8)*(q-8)) / 20)\n"
+               "CreateVelmar/N=" + fresh + "\nModifyVelmar srcWave=bump, update=1\n@idle\n"
+               "CreateVelmar/N=" + c.name + "\nModifyVelmar srcWave=bump, update=1, showParams\n@idle\n");
+        Script(TypeInto(c.name, c.field, c.value) + "@idle\n");
+        ASSERT_NE(Window(c.name)->settings.limitMask, 0);
+        if (c.button == dalvex::kControlFactoryButton) Script("ModifyVelmar showTools\n@idle\n");
+        Script(ClickOn(c.name, c.button) + "@idle\n");
+        if (c.button == dalvex::kControlFactoryButton) Script("ModifyVelmar showParams\n@idle\n");
+        EXPECT_EQ(Window(c.name)->settings.limitMask, 0) << "taken away";
+        EXPECT_EQ(PixelsApart(Picture(c.name), Drawn(fresh)), 0u) << "drawn without it";
+        Script(TypeInto(c.name, c.field, "nan") + "@idle\n");
+        EXPECT_EQ(Window(c.name)->settings.limitMask, 0) << "after nan";
+        EXPECT_EQ(MacroOf(Window(c.name)).find(c.field == dalvex::kControlZMax ? "zmax" : "zmin"),
+                  std::string::npos);
+    }
+}
+
 // ---- colours ------------------------------------------------------------------------------
 
 // The line colours given by keyword are drawn by every drawing that follows,
@@ -293,6 +340,17 @@ TEST_F(KeptSettings, LineColoursAreDrawnByEveryDrawingThatFollows) {
                "CreateVelmar/N=" + ticked + "\n" + make + "\n@idle\n"
                "ModifyVelmar update=0\nModifyVelmar " + c.keyword + "\n@idle\n");
         Script(ClickOn(ticked, dalvex::kControlAlwaysUpdate) + "@idle\n");
+        // Switched on by keyword, nothing is drawn until the next drawing,
+        // which an export is: it draws the colour given meanwhile.
+        const std::string keyword = std::string(c.name) + "_keyword";
+        Script("CreateVelmar/N=" + keyword + "\n" + make + "\n@idle\n"
+               "ModifyVelmar update=0\nModifyVelmar " + c.keyword + "\nModifyVelmar update=1\n@idle\n"
+               "ExportVelmar/O destination=4, fileName=\"E:" + keyword + ".png\"\n"
+               "ModifyVelmar frontWindow=" + fresh + "\n@idle\n"
+               "ExportVelmar/O destination=4, fileName=\"E:" + fresh + ".png\"\n");
+        const std::vector<uint8_t> exported = PngPixels("E:" + keyword + ".png");
+        EXPECT_FALSE(exported.empty());
+        EXPECT_TRUE(exported == PngPixels("E:" + fresh + ".png")) << "exported after update=1";
         const std::vector<uint32_t> drawn = Drawn(fresh);
         EXPECT_EQ(PixelsApart(Picture(later), drawn), 0u) << "given in a later command";
         EXPECT_EQ(PixelsApart(Picture(ticked), drawn), 0u) << "Always Update ticked again";

@@ -139,38 +139,32 @@ TEST_F(EditFields, AnEmptyNumberFieldCommitsNothingAndKeepsTheFocus) {
     EXPECT_EQ(commands_->log[0].id, 12);
     EXPECT_EQ(field->focused, 0);
 
-    // What does not read as a number shows the kept value again and still
-    // goes out with it.
+    // What does not read as a number shows the kept value again and sends
+    // nothing: the setting keeps what it holds.
     field->TakeFocus();
     Type(field, 'x');
     EXPECT_EQ(Text(field), "x");
     Type(field, '\r');
     EXPECT_EQ(Text(field), "45");
-    ASSERT_EQ(commands_->log.size(), 2u);
-    EXPECT_EQ(commands_->log[1].value, 45);
+    EXPECT_EQ(commands_->log.size(), 1u);
+    EXPECT_EQ(field->focused, 0);
 }
 
 // A number field holds finite numbers only: NaN and the infinities, typed,
 // put into it as text or as a number, leave its last good value, which a
-// commit shows again, and sends when the user gave it; a value the program
-// put there is no value of the user's and goes out with no command.
+// commit shows again without sending it, whether the user or the program
+// gave it.
 TEST_F(EditFields, ANumberFieldKeepsItsLastFiniteValue) {
     NumberEditControl* field = NumberField(22, 20);
     const char* refused[] = {"nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", "-1e400"};
     for (const char* typed : refused) {
         SCOPED_TRACE(typed);
         for (const bool given : {false, true}) {
-            // The program's value: another number put in by the program.
-            field->SetText(given ? "7" : "8");
-            if (!given) field->SetText("2.5");
+            field->SetText(given ? "7" : "2.5");
             if (given) {
                 field->TakeFocus();
                 TESetSelect(0, 32767, field->editRecord);
-                Type(field, '2');
-                Type(field, '.');
-                Type(field, '5');
-                Type(field, '\r');
-                field->RedrawIfVisible();
+                for (char c : std::string("2.5\r")) Type(field, c);
             }
             ASSERT_EQ(field->numberValue, 2.5);
             commands_->log.clear();
@@ -180,10 +174,7 @@ TEST_F(EditFields, ANumberFieldKeepsItsLastFiniteValue) {
             Type(field, '\r');
             EXPECT_EQ(field->numberValue, 2.5);
             EXPECT_EQ(Text(field), "2.5");
-            ASSERT_EQ(commands_->log.size(), given ? 1u : 0u) << (given ? "typed before" : "filled in");
-            if (given) {
-                EXPECT_EQ(commands_->log[0].value, 2.5);
-            }
+            EXPECT_EQ(commands_->log.size(), 0u) << (given ? "typed before" : "filled in");
         }
 
         field->SetText(typed);
