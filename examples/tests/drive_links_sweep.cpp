@@ -38,6 +38,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sys/stat.h>
 #include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
@@ -382,6 +384,44 @@ TEST(DriveLinksRoutes, EveryOperationThatTakesAFileHasARoute) {
         host.Reset();
     }
     EXPECT_GT(operations, routed.size());
+}
+
+// ---- a pipe, a socket or a device in place of a file ------------------------------
+
+// The routes that read a file, each file they read in turn made a named pipe
+// no one writes to: the route ends with a code and never waits for a writer.
+// A route still waiting after a generous limit is let go by a writer opened
+// for it, and fails.
+TEST(DriveLinksPipes, APipeInPlaceOfAFileIsRefusedAndNeverWaitedFor) {
+    // The routes whose refusal is a code; the others (menus, dialogs of
+    // other plug-ins) only must not wait.
+    const std::set<std::string> ends = {"Sonel", "Tabrin", "Marvo, level 4", "Marvo, level 5", "ReadTiff",
+                                        "ReadSunRaster", "Kedra", "Tavrin", "an experiment loaded",
+                                        "the host's FileBytes"};
+    for (const Route& route : Routes()) {
+        if (route.writes) continue;
+        for (const Fixture& f : route.files) {
+            const std::string label = std::string(route.name) + ", " + f.leaf + " a pipe";
+            SCOPED_TRACE(label);
+            DriveLinks drive(route);
+            const fs::path pipe = drive.Root() / "d" / "real" / f.leaf;
+            fs::remove(pipe);
+            ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+            auto run = std::async(std::launch::async, [&] { return drive.Run("real", false); });
+            if (run.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+                ADD_FAILURE() << label << ": the route waits for a writer";
+                // Opened and closed, a writer ends the wait and what is read.
+                const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) close(writer);
+                run.wait();
+                continue;
+            }
+            const std::string got = run.get();
+            if (ends.count(route.name) != 0) {
+                EXPECT_NE(drive.lastResult(), 0) << got << drive.lastOutput();
+            }
+        }
+    }
 }
 
 }  // namespace
