@@ -529,6 +529,13 @@ void RaceRoute(const Route& route) {
     fs::create_directories(d / "sub");
     for (const Fixture& f : route.files) fs::copy_file(d / "real" / f.leaf, d / "sub" / f.leaf);
     fs::create_directory_symlink("../outside", d / "swap");
+    // A read ends as the name ends with its folder in place, as it ends
+    // with the folder a link out of the drive, or, the folder turned into
+    // the link between the look at the name and the opening, with the code
+    // of a name on no drive: never otherwise (a file taken for another kind,
+    // say, because one step of the load saw the folder and another the
+    // link).
+    const std::string inPlace = drive.Run("sub", false), linkedOut = drive.Run("swap", false);
     const std::map<std::string, std::string> before = drive.Outside();
     EntryEvents events(outside);
     ASSERT_TRUE(events.Watching());
@@ -538,7 +545,16 @@ void RaceRoute(const Route& route) {
         // Each run starts while the folder is being swapped.
         ASSERT_TRUE(swapper.WaitBeyond(swapper.Swaps())) << "the folder is not being swapped: error "
                                                         << swapper.Failure();
-        drive.Run("sub", false);
+        const std::string got = drive.Run("sub", false);
+        // The codes of a name that leads to no file: a dialog cancelled,
+        // "Directory not found.", "File not found.", "Cannot open the
+        // file.", Marvo's and FileBytes' own.
+        static const std::set<std::string> kNoFile = {"-1", "-120", "-43", "606", "10012", "737"};
+        const size_t at = got.find("\nresult ") + 8;
+        const std::string result = got.substr(at, got.find('\n', at) - at);
+        if (!route.writes && got != inPlace && got != linkedOut && kNoFile.count(result) == 0)
+            seen.push_back("run " + std::to_string(run) + " ended neither as the folder nor as the link does:\n" +
+                           got + drive.lastOutput());
         for (std::string& event : events.Take()) seen.push_back("run " + std::to_string(run) + ": " + event);
     }
     swapper.Stop();
