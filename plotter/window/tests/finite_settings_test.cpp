@@ -56,20 +56,26 @@ protected:
 };
 
 // Typed into the Z Scale and Z-Min fields, NaN and the infinities change
-// nothing: the plot keeps its scale and limits, and the window closed last
-// stores finite defaults, from which the next window opens.
+// nothing: the plot keeps its scale and limits (the data's end the Z-Min
+// field shows makes no limit), and the window closed last stores finite
+// defaults, from which the next window opens.
 TEST_F(FiniteSettings, TypedNaNAndInfinitiesLeaveThePlotAndTheStoredDefaultsFinite) {
     TypeInto(22, "3");
     ASSERT_EQ(window_->plotView->engine->zScale, 3);
-    const double zMin = Field(11)->numberValue;
-    ASSERT_TRUE(std::isfinite(zMin));
+    ASSERT_TRUE(std::isfinite(Field(11)->numberValue));
     for (const char* typed : {"nan", "inf", "-inf", "1e999"}) {
         SCOPED_TRACE(typed);
         TypeInto(22, typed);
         EXPECT_EQ(window_->plotView->engine->zScale, 3);
         EXPECT_EQ(window_->settings.zScale, 3);
         TypeInto(11, typed);
-        EXPECT_EQ(window_->settings.zMin, zMin);
+        EXPECT_TRUE(std::isnan(window_->settings.zMin));
+        EXPECT_EQ(window_->settings.limitMask & 2, 0);
+    }
+    TypeInto(11, "0.25");
+    for (const char* typed : {"nan", "-inf"}) {
+        TypeInto(11, typed);
+        EXPECT_EQ(window_->settings.zMin, 0.25) << typed;
     }
     EXPECT_EQ(MacroValue(MacroOf(window_), "zScale"), 3);
 

@@ -152,23 +152,39 @@ TEST_F(EditFields, AnEmptyNumberFieldCommitsNothingAndKeepsTheFocus) {
 
 // A number field holds finite numbers only: NaN and the infinities, typed,
 // put into it as text or as a number, leave its last good value, which a
-// commit shows again and sends.
+// commit shows again, and sends when the user gave it; a value the program
+// put there is no value of the user's and goes out with no command.
 TEST_F(EditFields, ANumberFieldKeepsItsLastFiniteValue) {
     NumberEditControl* field = NumberField(22, 20);
     const char* refused[] = {"nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", "-1e400"};
     for (const char* typed : refused) {
         SCOPED_TRACE(typed);
-        field->SetText("2.5");
-        ASSERT_EQ(field->numberValue, 2.5);
-        commands_->log.clear();
-        field->TakeFocus();
-        TESetSelect(0, 32767, field->editRecord);
-        for (const char* c = typed; *c != '\0'; ++c) Type(field, *c);
-        Type(field, '\r');
-        EXPECT_EQ(field->numberValue, 2.5);
-        EXPECT_EQ(Text(field), "2.5");
-        ASSERT_EQ(commands_->log.size(), 1u);
-        EXPECT_EQ(commands_->log[0].value, 2.5);
+        for (const bool given : {false, true}) {
+            // The program's value: another number put in by the program.
+            field->SetText(given ? "7" : "8");
+            if (!given) field->SetText("2.5");
+            if (given) {
+                field->TakeFocus();
+                TESetSelect(0, 32767, field->editRecord);
+                Type(field, '2');
+                Type(field, '.');
+                Type(field, '5');
+                Type(field, '\r');
+                field->RedrawIfVisible();
+            }
+            ASSERT_EQ(field->numberValue, 2.5);
+            commands_->log.clear();
+            field->TakeFocus();
+            TESetSelect(0, 32767, field->editRecord);
+            for (const char* c = typed; *c != '\0'; ++c) Type(field, *c);
+            Type(field, '\r');
+            EXPECT_EQ(field->numberValue, 2.5);
+            EXPECT_EQ(Text(field), "2.5");
+            ASSERT_EQ(commands_->log.size(), given ? 1u : 0u) << (given ? "typed before" : "filled in");
+            if (given) {
+                EXPECT_EQ(commands_->log[0].value, 2.5);
+            }
+        }
 
         field->SetText(typed);
         EXPECT_EQ(field->numberValue, 2.5);
