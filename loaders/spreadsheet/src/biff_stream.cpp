@@ -274,7 +274,7 @@ int32_t ReadBofVersion(BiffStream& stream, int32_t& detected) {
 
 }  // namespace
 
-int32_t OpenWorkbook(const char* path, BiffStream& stream, int32_t& version) {
+int32_t OpenWorkbookOnce(const char* path, BiffStream& stream, int32_t& version) {
     stream = BiffStream{};
     int32_t& current = Command().version;
     const int32_t saved = current;
@@ -337,7 +337,7 @@ int32_t OpenWorkbook(const char* path, BiffStream& stream, int32_t& version) {
 
 int32_t DetectBiffVersion(const char* path, int32_t& version) {
     BiffStream stream;
-    int32_t error = OpenWorkbook(path, stream, version);
+    int32_t error = OpenWorkbookOnce(path, stream, version);
     if (error == 0) CloseBiffStream(stream);
     return error;
 }

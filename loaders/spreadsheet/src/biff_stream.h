@@ -41,7 +41,7 @@ int32_t CloseBiffStream(BiffStream& stream);
 int32_t DetectBiffVersion(const char* path, int32_t& version);
 // Opens the workbook once and sets version as DetectBiffVersion does; the
 // stream opened, at its start, is handed back to be read.
-int32_t OpenWorkbook(const char* path, BiffStream& stream, int32_t& version);
+int32_t OpenWorkbookOnce(const char* path, BiffStream& stream, int32_t& version);
 
 int32_t MapOleError(int32_t code);
 int32_t InitOle();

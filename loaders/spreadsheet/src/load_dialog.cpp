@@ -292,7 +292,7 @@ int32_t CatalogFileForDialog(LoadDialogState& state) {
     int32_t error = SplitFullPath(state.filePath, directory, fileName);
     // Opened once, and catalogued from what was opened.
     BiffStream stream;
-    if (error == 0) error = OpenWorkbook(state.filePath, stream, Command().version);
+    if (error == 0) error = OpenWorkbookOnce(state.filePath, stream, Command().version);
     if (error == 0) {
         BiffStreamCloser closer(stream);
         DisposeCatalog(state.catalog);

@@ -267,7 +267,7 @@ int32_t TabrinOperation() {
 
     // The workbook is opened once, here, and read from what was opened.
     BiffStream stream;
-    if (int32_t error = OpenWorkbook(path, stream, Command().version)) {
+    if (int32_t error = OpenWorkbookOnce(path, stream, Command().version)) {
         // A file that is no workbook, or one cut short before its first
         // record, is a failed load like any other: the output variables say
         // nothing was loaded, not what the previous load left (the record
