@@ -38,6 +38,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sys/stat.h>
 #include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
@@ -384,6 +386,44 @@ TEST(DriveLinksRoutes, EveryOperationThatTakesAFileHasARoute) {
     EXPECT_GT(operations, routed.size());
 }
 
+// ---- a pipe, a socket or a device in place of a file ------------------------------
+
+// The routes that read a file, each file they read in turn made a named pipe
+// no one writes to: the route ends with a code and never waits for a writer.
+// A route still waiting after a generous limit is let go by a writer opened
+// for it, and fails.
+TEST(DriveLinksPipes, APipeInPlaceOfAFileIsRefusedAndNeverWaitedFor) {
+    // The routes whose refusal is a code; the others (menus, dialogs of
+    // other plug-ins) only must not wait.
+    const std::set<std::string> ends = {"Sonel", "Tabrin", "Marvo, level 4", "Marvo, level 5", "ReadTiff",
+                                        "ReadSunRaster", "Kedra", "Tavrin", "an experiment loaded",
+                                        "the host's FileBytes"};
+    for (const Route& route : Routes()) {
+        if (route.writes) continue;
+        for (const Fixture& f : route.files) {
+            const std::string label = std::string(route.name) + ", " + f.leaf + " a pipe";
+            SCOPED_TRACE(label);
+            DriveLinks drive(route);
+            const fs::path pipe = drive.Root() / "d" / "real" / f.leaf;
+            fs::remove(pipe);
+            ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+            auto run = std::async(std::launch::async, [&] { return drive.Run("real", false); });
+            if (run.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+                ADD_FAILURE() << label << ": the route waits for a writer";
+                // Opened and closed, a writer ends the wait and what is read.
+                const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) close(writer);
+                run.wait();
+                continue;
+            }
+            const std::string got = run.get();
+            if (ends.count(route.name) != 0) {
+                EXPECT_NE(drive.lastResult(), 0) << got << drive.lastOutput();
+            }
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -489,6 +529,13 @@ void RaceRoute(const Route& route) {
     fs::create_directories(d / "sub");
     for (const Fixture& f : route.files) fs::copy_file(d / "real" / f.leaf, d / "sub" / f.leaf);
     fs::create_directory_symlink("../outside", d / "swap");
+    // A read ends as the name ends with its folder in place, as it ends
+    // with the folder a link out of the drive, or, the folder turned into
+    // the link between the look at the name and the opening, with the code
+    // of a name on no drive: never otherwise (a file taken for another kind,
+    // say, because one step of the load saw the folder and another the
+    // link).
+    const std::string inPlace = drive.Run("sub", false), linkedOut = drive.Run("swap", false);
     const std::map<std::string, std::string> before = drive.Outside();
     EntryEvents events(outside);
     ASSERT_TRUE(events.Watching());
@@ -498,7 +545,16 @@ void RaceRoute(const Route& route) {
         // Each run starts while the folder is being swapped.
         ASSERT_TRUE(swapper.WaitBeyond(swapper.Swaps())) << "the folder is not being swapped: error "
                                                         << swapper.Failure();
-        drive.Run("sub", false);
+        const std::string got = drive.Run("sub", false);
+        // The codes of a name that leads to no file: a dialog cancelled,
+        // "Directory not found.", "File not found.", "Cannot open the
+        // file.", Marvo's and FileBytes' own.
+        static const std::set<std::string> kNoFile = {"-1", "-120", "-43", "606", "10012", "737"};
+        const size_t at = got.find("\nresult ") + 8;
+        const std::string result = got.substr(at, got.find('\n', at) - at);
+        if (!route.writes && got != inPlace && got != linkedOut && kNoFile.count(result) == 0)
+            seen.push_back("run " + std::to_string(run) + " ended neither as the folder nor as the link does:\n" +
+                           got + drive.lastOutput());
         for (std::string& event : events.Take()) seen.push_back("run " + std::to_string(run) + ": " + event);
     }
     swapper.Stop();

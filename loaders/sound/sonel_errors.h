@@ -48,6 +48,7 @@ constexpr int32_t kWioNoMemory = 7;
 constexpr int32_t kWioDeclined = 8;
 constexpr int32_t kWioNoSuchFolder = 9;  // the name leads to no folder of a drive
 constexpr int32_t kWioTooLarge = 10;     // past the 2 GiB the multimedia layer positions in
+constexpr int32_t kWioRefused = 11;      // no file that can be opened: a folder, a pipe, a device
 
 // The largest file the multimedia layer opens and positions in: its
 // positions are 32-bit LONGs.

@@ -311,7 +311,10 @@ int32_t LoadSoundFile(const char* path, int32_t flags, const char* baseName) {
         if (int32_t error = CheckOutputVariable(name, kObjectStringVariable)) return error;
     SoundFile file;
     if (int32_t error = wioFileOpen(&file, path, 0))
-        return error == kWioNoSuchFolder ? kNoSuchFolder : error == kWioTooLarge ? kSeekFailed : kNotSoundFile;
+        return error == kWioNoSuchFolder ? kNoSuchFolder
+               : error == kWioTooLarge   ? kSeekFailed
+               : error == kWioRefused    ? kCannotOpenSoundFile
+                                         : kNotSoundFile;
 
     Handle names = NewHandle(0);
     int32_t error = kOutOfMemory;

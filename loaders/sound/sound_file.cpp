@@ -109,8 +109,15 @@ int32_t wioFileOpen(SoundFile* file, const char* path, DWORD mode) {
     MMIOINFO info{};
     file->mmio = mmioOpenA(file->path, &info, mode | MMIO_ALLOCBUF);
     if (file->mmio == nullptr) {
-        if (info.wErrorRet == MMIOERR_PATHNOTFOUND) return kWioNoSuchFolder;
-        return info.wErrorRet == MMIOERR_CANNOTSEEK ? kWioTooLarge : kWioCannotOpen;
+        switch (info.wErrorRet) {
+        case MMIOERR_PATHNOTFOUND: return kWioNoSuchFolder;
+        case MMIOERR_CANNOTSEEK: return kWioTooLarge;
+        // What the name leads to is no file (a folder put in its place, a
+        // pipe, a device) or may not be opened.
+        case MMIOERR_ACCESSDENIED:
+        case MMIOERR_CANNOTOPEN: return kWioRefused;
+        default: return kWioCannotOpen;
+        }
     }
     // The file's size bounds every size its chunks claim.
     LONG end = mmioSeek(file->mmio, 0, SEEK_END);
@@ -168,7 +175,18 @@ int32_t CreateSoundFile(const char* path, const WAVEFORMATEX& format) {
     std::snprintf(name, sizeof name, "%s", path);
     MMIOINFO info{};
     HMMIO mmio = mmioOpenA(name, &info, MMIO_CREATE | MMIO_READWRITE | MMIO_EXCLUSIVE | MMIO_ALLOCBUF);
-    if (mmio == nullptr) return info.wErrorRet == MMIOERR_PATHNOTFOUND ? kNoSuchFolder : kFileNotCreated;
+    if (mmio == nullptr) {
+        switch (info.wErrorRet) {
+        // The name leads to no folder of a drive.
+        case MMIOERR_PATHNOTFOUND: return kNoSuchFolder;
+        // A folder, a pipe or a device of that name, or a file that may not
+        // be written: no file that can be opened to write.
+        case MMIOERR_ACCESSDENIED:
+        case MMIOERR_CANNOTOPEN: return kCannotOpenSoundFile;
+        // A file of that name that another holder keeps, or no room.
+        default: return kFileNotCreated;
+        }
+    }
     int32_t error = WriteEmptyWave(mmio, format);
     uint32_t closed = mmioClose(mmio, 0);
     if (error == 0) error = MapMultimediaError(closed);

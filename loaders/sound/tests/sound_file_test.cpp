@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -156,6 +159,12 @@ TEST(SoundFileOpening, DamagedHeadersGiveTheirCodes) {
         EXPECT_EQ(OpenCode(f.Write(dir)), c.code) << c.name;
     }
     EXPECT_EQ(OpenCode(dir.Path("missing.wav")), sonel::kWioCannotOpen);
+    // What is no file that can be opened (a folder put in the file's place,
+    // a named pipe) is told apart from a file that is no WAVE file.
+    std::filesystem::create_directory(dir.Path("folder.wav"));
+    EXPECT_EQ(OpenCode(dir.Path("folder.wav")), sonel::kWioRefused);
+    ASSERT_EQ(mkfifo(dir.Path("pipe.wav").c_str(), 0644), 0);
+    EXPECT_EQ(OpenCode(dir.Path("pipe.wav")), sonel::kWioRefused);
 }
 
 TEST(SoundFileOpening, AFactCountBeyondTheDataLoadsOnlyTheFramesThere) {

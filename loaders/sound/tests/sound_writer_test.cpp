@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -54,10 +56,13 @@ TEST(SoundWriting, ANewFileStartsWithTheFiftyEightByteHeader) {
     EXPECT_EQ(Le32(b, 46), 0u);
     EXPECT_EQ(id(50), "data");
     EXPECT_EQ(Le32(b, 54), 0u);
-    // A file that cannot be made: a folder in its place; no folder at all
-    // to make it in says so.
+    // A file that cannot be made: a folder or a named pipe in its place is
+    // no file that can be opened (not one that exists); no folder at all to
+    // make it in says so.
     std::filesystem::create_directory(dir.Path("taken.wav"));
-    EXPECT_EQ(sonel::CreateSoundFile(dir.Path("taken.wav").c_str(), f), sonel::kFileNotCreated);
+    EXPECT_EQ(sonel::CreateSoundFile(dir.Path("taken.wav").c_str(), f), sonel::kCannotOpenSoundFile);
+    ASSERT_EQ(mkfifo(dir.Path("pipe.wav").c_str(), 0644), 0);
+    EXPECT_EQ(sonel::CreateSoundFile(dir.Path("pipe.wav").c_str(), f), sonel::kCannotOpenSoundFile);
     EXPECT_EQ(sonel::CreateSoundFile(dir.Path("no/such/dir.wav").c_str(), f), sonel::kNoSuchFolder);
 }
 

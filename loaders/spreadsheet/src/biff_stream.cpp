@@ -230,50 +230,115 @@ int32_t CloseBiffStream(BiffStream& stream) {
     return 0;
 }
 
-int32_t DetectBiffVersion(const char* path, int32_t& version) {
+namespace {
+
+// The compound document a name leads to, opened once. A file that is no
+// compound document is kOleNotCompound; one that cannot be opened at all
+// (it went, or its name leads to no file of a drive) 606, and never taken
+// for one of another format.
+int32_t OpenStorage(const char* path, IStorage** storage) {
+    *storage = nullptr;
+    WCHAR widePath[kWidePathUnits];
+    if (MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, kWidePathUnits) == 0) return kOleOpenFailed;
+    const HRESULT hr = StgOpenStorage(widePath, nullptr, kReadExclusive, nullptr, 0, storage);
+    if (SUCCEEDED(hr)) return 0;
+    *storage = nullptr;
+    if (hr == STG_E_FILEALREADYEXISTS) return kOleNotCompound;  // no storage: a plain file
+    if (HRESULT_CODE(hr) == kShareViolationCode) return kOleShareViolation;
+    if (hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND || hr == STG_E_ACCESSDENIED) return kFileOpenError;
+    return kOleOpenFailed;
+}
+
+// The BIFF version a workbook's first record states.
+int32_t ReadBofVersion(BiffStream& stream, int32_t& detected) {
+    uint16_t type;
+    int32_t length;
+    if (int32_t error = ReadRecordHeader(stream, type, length)) return error;
+    switch (type) {
+    case kBof2: detected = 2; return 0;
+    case kBof3: detected = 3; return 0;
+    case kBof4: detected = 4; return 0;
+    case kBof: {
+        uint8_t word[2];
+        int32_t count = 2;
+        if (int32_t error = ReadBiffBytes(stream, count, word)) return error;
+        const uint16_t bofVersion = uint16_t(word[0] | word[1] << 8);
+        if (bofVersion == kBofVersion5) detected = 5;
+        else if (bofVersion == kBofVersion8) detected = 8;
+        else return kNotExcelFile;
+        return 0;
+    }
+    default: return kNotExcelFile;
+    }
+}
+
+}  // namespace
+
+int32_t OpenWorkbookOnce(const char* path, BiffStream& stream, int32_t& version) {
+    stream = BiffStream{};
     int32_t& current = Command().version;
     const int32_t saved = current;
-    int32_t detected = 0;
-    int32_t error = 0;
-    BiffStream stream;
-
-    current = 8;
-    error = OpenStream(path, stream, false, false);
-    if (error != 0 && error != MapOleError(kOleShareViolation)) {
-        current = 5;
-        error = OpenStream(path, stream, false, false);
-        if (error != 0 && error != MapOleError(kOleShareViolation)) {
-            current = 2;
-            error = OpenStream(path, stream, false, false);
-        }
-    }
-    if (error == 0) {
-        BiffStreamCloser closer(stream);
-        uint16_t type;
-        int32_t length;
-        error = ReadRecordHeader(stream, type, length);
+    // The file is opened once; every later look at it is through what was
+    // opened, so that a name that changes meanwhile (a folder swapped for a
+    // link) cannot give one step a file another step never saw.
+    int32_t error = kOleNotCompound;
+    if (InitOle() == 0) {
+        IStorage* storage = nullptr;
+        error = OpenStorage(path, &storage);
         if (error == 0) {
-            switch (type) {
-            case kBof2: detected = 2; break;
-            case kBof3: detected = 3; break;
-            case kBof4: detected = 4; break;
-            case kBof: {
-                uint8_t word[2];
-                int32_t count = 2;
-                error = ReadBiffBytes(stream, count, word);
-                if (error != 0) break;
-                uint16_t bofVersion = uint16_t(word[0] | word[1] << 8);
-                if (bofVersion == kBofVersion5) detected = 5;
-                else if (bofVersion == kBofVersion8) detected = 8;
-                else error = kNotExcelFile;
-                break;
+            stream.isCompound = 1;
+            stream.storage = storage;
+            // The stream of BIFF8, then that of BIFF5.
+            for (int32_t v : {8, 5}) {
+                WCHAR wideName[kWidePathUnits];
+                if (MultiByteToWideChar(CP_ACP, 0, StreamNameFor(v), -1, wideName, kWidePathUnits) == 0) continue;
+                if (SUCCEEDED(storage->OpenStream(wideName, nullptr, kReadExclusive, 0, &stream.stream))) {
+                    current = v;
+                    break;
+                }
+                stream.stream = nullptr;
             }
-            default: error = kNotExcelFile; break;
+            // A compound document without a workbook stream is no workbook.
+            if (stream.stream == nullptr) {
+                CloseBiffStream(stream);
+                current = saved;
+                return kNotExcelFile;
             }
+        } else {
+            ReleaseOle();
         }
     }
-    if (error != 0 || &version != &current) current = saved;
-    if (error == 0) version = detected;
+    if (error == kOleNotCompound) {
+        FILE* file = nullptr;
+        error = OpenFileStream(path, 0, &file);
+        if (error != 0) {
+            current = saved;
+            return error;
+        }
+        stream.file = file;
+        current = 2;
+    } else if (error != 0) {
+        current = saved;
+        return MapOleError(error);
+    }
+    int32_t detected = 0;
+    error = ReadBofVersion(stream, detected);
+    if (error == 0) error = SeekBiffStream(stream, kFromStart, 0);
+    if (error != 0) {
+        CloseBiffStream(stream);
+        current = saved;
+        return error;
+    }
+    if (stream.isCompound) LoadWholeStream(stream);
+    if (&version != &current) current = saved;
+    version = detected;
+    return 0;
+}
+
+int32_t DetectBiffVersion(const char* path, int32_t& version) {
+    BiffStream stream;
+    int32_t error = OpenWorkbookOnce(path, stream, version);
+    if (error == 0) CloseBiffStream(stream);
     return error;
 }
 

@@ -39,6 +39,9 @@ int32_t CloseBiffStream(BiffStream& stream);
 // Sets version to that of the file (Command().version is used while it
 // looks); 10031 when the file is held by another program.
 int32_t DetectBiffVersion(const char* path, int32_t& version);
+// Opens the workbook once and sets version as DetectBiffVersion does; the
+// stream opened, at its start, is handed back to be read.
+int32_t OpenWorkbookOnce(const char* path, BiffStream& stream, int32_t& version);
 
 int32_t MapOleError(int32_t code);
 int32_t InitOle();

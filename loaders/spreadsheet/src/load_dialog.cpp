@@ -287,12 +287,12 @@ void ShowCatalogError(int32_t error) {
 
 int32_t CatalogFileForDialog(LoadDialogState& state) {
     SetBusyCursor();
-    int32_t error = DetectBiffVersion(state.filePath, Command().version);
     char directory[kDialogPathSize] = {};
     char fileName[kDialogPathSize] = {};
-    if (error == 0) error = SplitFullPath(state.filePath, directory, fileName);
+    int32_t error = SplitFullPath(state.filePath, directory, fileName);
+    // Opened once, and catalogued from what was opened.
     BiffStream stream;
-    if (error == 0) error = OpenBiffStream(state.filePath, stream, true);
+    if (error == 0) error = OpenWorkbookOnce(state.filePath, stream, Command().version);
     if (error == 0) {
         BiffStreamCloser closer(stream);
         DisposeCatalog(state.catalog);

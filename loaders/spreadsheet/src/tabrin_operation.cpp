@@ -175,7 +175,9 @@ int32_t ParseTabrinFlags(SheetLoadOptions& options, int32_t& flags, char* baseNa
     return 0;
 }
 
-int32_t LoadWorkbookFile(SheetLoadOptions& options, const char* path, char* baseName, int32_t& flags) {
+int32_t LoadWorkbookFile(SheetLoadOptions& options, const char* path, BiffStream& stream, char* baseName,
+                         int32_t& flags) {
+    BiffStreamCloser closer(stream);
     char directory[kFilePathSize] = {};
     char fileName[kFilePathSize] = {};
     if (int32_t error = SplitFullPath(path, directory, fileName)) return error;
@@ -183,9 +185,6 @@ int32_t LoadWorkbookFile(SheetLoadOptions& options, const char* path, char* base
     if (int32_t error = SetOrMakeStringVariable("S_worksheetName", options.worksheetName, 0))
         return error;
 
-    BiffStream stream;
-    if (int32_t error = OpenBiffStream(path, stream, true)) return error;
-    BiffStreamCloser closer(stream);
     Catalog catalog;
     SheetInfo sheet;
     // The dialog may choose text columns or a names row, which need the
@@ -266,7 +265,9 @@ int32_t TabrinOperation() {
         if (ChooseExcelFile(startDirectory, path) != 0) return kCancelled;
     }
 
-    if (int32_t error = DetectBiffVersion(path, Command().version)) {
+    // The workbook is opened once, here, and read from what was opened.
+    BiffStream stream;
+    if (int32_t error = OpenWorkbookOnce(path, stream, Command().version)) {
         // A file that is no workbook, or one cut short before its first
         // record, is a failed load like any other: the output variables say
         // nothing was loaded, not what the previous load left (the record
@@ -275,12 +276,13 @@ int32_t TabrinOperation() {
         return error;
     }
     if (diagnosticBits == kRecordDumpBits) {
+        CloseBiffStream(stream);
         Command().diagnosticBits = kTraceHeaders | kTraceStructuralOnly;
         return DumpBiffFile(path);
     }
     Command().diagnosticBits = diagnosticBits;
     if ((flags & kFlagBaseName) && baseName[0] == '\0') std::strcpy(baseName, kDefaultBaseName);
-    return LoadWorkbookFile(options, path, baseName, flags);
+    return LoadWorkbookFile(options, path, stream, baseName, flags);
 }
 
 int32_t DispatchTabrinOperation(int32_t index) {

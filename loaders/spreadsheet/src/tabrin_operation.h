@@ -2,6 +2,7 @@
 // one sheet of it into waves and output variables.
 #pragma once
 
+#include "biff_stream.h"
 #include "tabrin_options.h"
 
 #include <cstdint>
@@ -23,7 +24,9 @@ int32_t DispatchTabrinOperation(int32_t index);
 // The load of one sheet of one file; the options' range is narrowed to the
 // sheet. A load that fails leaves the output variables saying that nothing
 // was loaded.
-int32_t LoadWorkbookFile(SheetLoadOptions& options, const char* path, char* baseName, int32_t& flags);
+// Loads from the workbook `stream` opened from `path`, and closes it.
+int32_t LoadWorkbookFile(SheetLoadOptions& options, const char* path, BiffStream& stream, char* baseName,
+                         int32_t& flags);
 
 // A number read from a flag, cut toward zero into 32 bits (NaN gives 0).
 int32_t TruncateFlagNumber(double value);

@@ -53,7 +53,8 @@ Sonel/Q "E:out.wav"
 
 TEST_F(DialogDirectivesTest, ADoItWhoseCommandFailsShowsTheHostsAlertForIt) {
     // The file the dialog names is a folder: Sonelsave, run by Do It, fails
-    // with 609, which the host shows under the command as for a typed one.
+    // with 13 (no file that can be opened), which the host shows under the
+    // command as for a typed one.
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("doit_alert_" + std::to_string(::getpid()));
     fs::create_directories(folder / "out.wav");
@@ -62,11 +63,11 @@ Make/N=16/W tone = p * 1000
 SetScale/P x 0, 0.000125, "s", tone
 @answer-dialog 1100 list 1010 "tone" type 1006 "E:\\out.wav" click 1
 @menu "Save Waves" "Save WAV Sound File..."
-@expect-alert "Sonelsave/B=16 tone as \"E:\\\\out.wav\"" 609
+@expect-alert "Sonelsave/B=16 tone as \"E:\\\\out.wav\"" 13
 )");
     fs::remove_all(folder);
     EXPECT_EQ(failure, "");
-    EXPECT_NE(out.str().find("  alert \"Sonelsave/B=16 tone as \"E:\\\\out.wav\"\": error 609: "), std::string::npos)
+    EXPECT_NE(out.str().find("  alert \"Sonelsave/B=16 tone as \"E:\\\\out.wav\"\": error 13: "), std::string::npos)
         << out.str();
 }
 

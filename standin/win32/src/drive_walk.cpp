@@ -212,6 +212,21 @@ private:
             }
         }
         if (S_ISLNK(info.st_mode)) return Follow(top, name, part);
+        if (pending_.empty() && !inside_ && S_ISDIR(info.st_mode) && info.st_dev == rootDevice_ &&
+            info.st_ino == rootInode_) {
+            // A link's target that ends in the drive's folder itself: the
+            // name is the drive's folder, entered as every folder is.
+            HeldFolder next;
+            if (!Hold(OpenFolderAt(top, name.c_str()), next)) {
+                if (++retries_ > kMaxWalks) return ERROR_PATH_NOT_FOUND;
+                pending_.push_front(std::move(part));
+                return 0;
+            }
+            native_ = Join(native_, name);
+            leaf_.clear();
+            Enter(std::move(next));
+            return 0;
+        }
         if (pending_.empty()) {
             native_ = Join(native_, name);
             leaf_ = name;
@@ -361,7 +376,30 @@ int DrivePlace::Open(int flags, mode_t mode) const {
         }
         flags |= O_DIRECTORY;
     }
-    return openat64(folder_, leaf_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    // Opened without waiting: a pipe with no writer at its other end would
+    // hold the open for good. Only a plain file (and a folder, where one is
+    // asked for or opened to be refused by the caller) is a file of the
+    // drive; a pipe, a socket or a device is no file a name can open, as a
+    // folder is none to read or write.
+    const int fd = openat64(folder_, leaf_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+    if (fd < 0) {
+        if (errno == ENXIO || errno == EOPNOTSUPP) errno = EACCES;  // a pipe with no reader, a socket
+        return -1;
+    }
+    struct stat64 info;
+    if (fstat64(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK) && S_ISREG(info.st_mode)) {
+        const int status = fcntl(fd, F_GETFL);
+        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
+    return fd;
 }
 
 DWORD DrivePlace::Error(int error) const {

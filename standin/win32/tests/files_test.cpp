@@ -582,6 +582,8 @@ protected:
         fs::create_symlink("../../outside/new.txt", d + "/dangling.txt");
         fs::create_symlink("loop.txt", d + "/loop.txt");
         fs::create_symlink("..", d + "/sub/up");
+        fs::create_symlink("../d", d + "/rel2");  // the drive's own folder
+        fs::create_symlink(d, d + "/selfabs");
     }
     bool OutsideAsItWas() const {
         return scratch_.Read("outside/file.txt") == "outside" && !scratch_.Exists("outside/new.txt") &&
@@ -608,8 +610,21 @@ TEST_F(DriveLinksTest, ALinkLeadsOnlyWhereItStaysOnTheDrive) {
         {"D:\\outdir", ""},
         {"D:\\dangling.txt", ""},
         {"D:\\loop.txt", ""},
+        // A link to the drive's own folder names it, as the last part of a
+        // name too.
+        {"D:\\rel2", scratch_ / "real/d"},
+        {"D:\\selfabs", scratch_ / "real/d"},
+        {"D:\\selfabs\\", scratch_ / "real/d/"},
+        {"D:\\rel2\\.", scratch_ / "real/d"},
+        {"D:\\rel2\\sub\\file.txt", inside},
+        {"D:\\selfabs\\rel2\\new.txt", scratch_ / "real/d/new.txt"},
+        {"D:\\sub\\up\\selfabs", scratch_ / "real/d"},
     };
     for (const Case& c : cases) EXPECT_EQ(NativePath(c.name), c.native) << c.name;
+    for (const char* folder : {"D:\\rel2", "D:\\selfabs\\", "D:\\sub\\up\\rel2\\"}) {
+        const DWORD attributes = GetFileAttributesA(folder);
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) << folder;
+    }
 }
 
 TEST_F(DriveLinksTest, EveryFileRoutineTreatsALinkOutOfTheDriveAsANameOnNoDrive) {
