@@ -37,10 +37,7 @@ void TakeLineColours(PlotEngine& engine) {
     ReadPanelColor(kControlBottomSwatch, &settings.bottomRGB);
     ReadPanelColor(kControlSkirtLinesSwatch, &settings.skirtLinesRGB);
     ReadPanelColor(kControlSkirtPaintSwatch, &settings.skirtPaintRGB);
-    engine.topColour = settings.topRGB;
-    engine.bottomColour = settings.bottomRGB;
-    engine.skirtLinesColour = settings.skirtLinesRGB;
-    engine.skirtPaintColour = settings.skirtPaintRGB;
+    engine.FollowLineColours(settings);
 }
 
 }  // namespace

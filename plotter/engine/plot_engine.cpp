@@ -84,10 +84,7 @@ PlotEngine::PlotEngine(const HostRect& pane, GrafPtr port) {
         topOn = bottomOn = 1;
         yScale = 1.0;
         zScale = 1.0;
-        topColour = settings.topRGB;
-        bottomColour = settings.bottomRGB;
-        skirtLinesColour = settings.skirtLinesRGB;
-        skirtPaintColour = settings.skirtPaintRGB;
+        FollowLineColours(settings);
         cloudLevels = CloudLevelsFor(settings.cloudColor);
         outputFactorH = outputFactorV = 1.0;
         maskFactor = window.maskFactor;
@@ -280,6 +277,11 @@ int32_t PlotEngine::Draw(int32_t mode, OffscreenImage* target) {
             colorArray->count = colourCount;
             if (int32_t result = FillColorArray()) throw result;
         }
+        // Every drawing takes the colours the settings hold now: a colour
+        // given while the data were not prepared again (with automatic
+        // update off, or by a reopened window's macro before its update)
+        // is drawn as a fresh window draws it.
+        FollowLineColours(settings);
         if (int32_t result = Layout()) throw result;
         if (settings.grids && wallLevels == nullptr) BuildContourLevels();
         if (settings.pointCloudMode && target == nullptr) {
@@ -294,6 +296,13 @@ int32_t PlotEngine::Draw(int32_t mode, OffscreenImage* target) {
         // Codes reach the view as 16-bit values.
         return int16_t(code);
     }
+}
+
+void PlotEngine::FollowLineColours(const PlotSettings& settings) {
+    topColour = settings.topRGB;
+    bottomColour = settings.bottomRGB;
+    skirtLinesColour = settings.skirtLinesRGB;
+    skirtPaintColour = settings.skirtPaintRGB;
 }
 
 void PlotEngine::Render(int32_t mode, OffscreenImage* target) {

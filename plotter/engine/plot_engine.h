@@ -141,6 +141,9 @@ public:
     int32_t PrepareData(DataSource* dataSource, int32_t force);
     // The whole drawing pass: colours, layout, render. 0 or the first error.
     int32_t Draw(int32_t mode, OffscreenImage* target);
+    // The line colours of the settings into the engine's copies, which the
+    // line passes swap and draw with.
+    void FollowLineColours(const PlotSettings& settings);
     // The layer pass. A failure ends it; the first one is kept in
     // renderError.
     void Render(int32_t mode, OffscreenImage* target);

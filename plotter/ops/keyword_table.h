@@ -7,7 +7,7 @@
 
 namespace dalvex {
 
-constexpr int32_t kKeywordCount = 225;
+constexpr int32_t kKeywordCount = 229;
 
 // The words in table order, then the empty word that ends the list (the form
 // the host's keyword reader takes).
@@ -241,12 +241,24 @@ enum KeywordIndex : int32_t {
     // A picture item from the picture file a wave holds, as the recreation
     // macro brings pasted pictures back.
     kKwAddpicture = 224,
+    // The switches two dialogs set beside the settings their keywords set:
+    // the scatter dialog's "Drop Lines" (DROPLINES sets it from its bits)
+    // and the contour dialog's levels taken from the level wave.
+    kKwDroplineson = 225,
+    kKwUsecontourlevelwave = 226,
+    // An annotation's style bits (1 bold, 2 italic, 4 underline), as its
+    // edit dialog's font sets them.
+    kKwAnnotationstyle = 227,
+    // The point-cloud drawing flag, which the plot type sets and the
+    // Rotation dialog sets for a surface turning in the background.
+    kKwPointcloud = 228,
 };
 
 // The drawing-object, annotation and picture keywords read their own
 // "(name)" and "=" parts, so the parser always takes them in their flag form.
 constexpr bool ReadsItsOwnValue(int32_t index) {
-    return (index >= kKwDrawline && index <= kKwTrianglenamelist) || index == kKwAddpicture;
+    return (index >= kKwDrawline && index <= kKwTrianglenamelist) || index == kKwAddpicture ||
+           index == kKwAnnotationstyle;
 }
 
 }  // namespace dalvex

@@ -111,12 +111,22 @@ void Annotation::SetFontSize(int32_t fontSize) {
     fontDescription.lfHeight = LogFontHeight(size);
 }
 
+void Annotation::SetFontStyle(int32_t fontStyle) {
+    style = fontStyle;
+    constexpr LONG kBold = 700;
+    fontDescription.lfWeight = (style & 1) ? kBold : 0;
+    fontDescription.lfItalic = (style & 2) ? 1 : 0;
+    fontDescription.lfUnderline = (style & 4) ? 1 : 0;
+}
+
 Annotation::~Annotation() { delete[] text; }
 
 void Annotation::UseFont() const {
     TextFont(int16_t(font));
     TextSize(HostTextSize(size));
-    TextFace(int16_t(style));
+    // The host's text face is 16 bits: a style beyond is drawn as the
+    // nearest it holds, as the size is.
+    TextFace(ClampToInt16(style));
 }
 
 int32_t Annotation::SetText(const char* newText) {

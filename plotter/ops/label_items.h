@@ -92,6 +92,9 @@ public:
     // nothing changed gives the item its font and size back.
     void SetFontNumber(int32_t fontNumber);
     void SetFontSize(int32_t fontSize);
+    // The style bits (1 bold, 2 italic, 4 underline), the LOGFONT's weight,
+    // italic and underline following them.
+    void SetFontStyle(int32_t fontStyle);
     void SetTextColor(const RGBColor& c) { textColor = c; }
     void SetBackColor(const RGBColor& c) { backColor = c; }
     void SetSideFlags(int32_t f) { flags = f; }

@@ -109,6 +109,7 @@ constexpr ObjectKeyword kObjectKeywords[] = {
     {kKwKillannotation, Form::AnnotationAlone, NamePart::Closed, 7},
     {kKwAnnotationlist, Form::AnnotationList, NamePart::None, 0},
     {kKwAnnotationcolormode, Form::AnnotationNumber, NamePart::Optional, 9},
+    {kKwAnnotationstyle, Form::AnnotationNumber, NamePart::Optional, 10},
     {kKwArrowspecs, Form::Pair, NamePart::Closed, kAttrArrowSpecs},
     {kKwStartarrowrgb, Form::Color, NamePart::Open, kAttrStartArrowColor},
     {kKwEndarrowrgb, Form::Color, NamePart::Open, kAttrEndArrowColor},

@@ -45,6 +45,11 @@ enum class WrittenWhen : uint8_t {
     // colorScale: as Differs, and also after colorMinZ or colorMaxZ, whose
     // keywords turn it off.
     ColorScale,
+    // dropLinesOn: when it is not what dropLines, written before it, sets.
+    DropLinesSwitch,
+    // pointCloud: when it is not what the plot type, written before it,
+    // sets.
+    PointCloudSwitch,
 };
 
 struct KeywordRow {
@@ -130,11 +135,13 @@ const KeywordRow kKeywordRows[] = {
     DIFFERS(20, numGrids, Int16),
     DIFFERS(21, numContourLevels, Int16),
     DIFFERS(21, contour, Int16),
+    DIFFERS(21, useContourLevelWave, Int16),
     DIFFERS(22, marker, Int16),
     DIFFERS(22, markerSize, Int16),
     DIFFERS(22, markerColorType, Int32),
     DIFFERS(23, scatterDepthCue, Int16),
     DIFFERS(23, dropLines, Int16),
+    ROW(23, "dropLinesOn", dropLinesOn, Int16, DropLinesSwitch),
     DIFFERS(23, dropLinesType, Int16),
     DIFFERS(24, textMarkerVOffset, Int16),
     DIFFERS(24, textMarkerHOffset, Int16),
@@ -155,6 +162,7 @@ const KeywordRow kKeywordRows[] = {
     // The mask factor is the window's own; the row's field is not read.
     ROW(29, "maskFactor", version, Int32, MaskFactor),
     DIFFERS(29, rotationType, Int32),
+    ROW(29, "pointCloud", pointCloudMode, Int32, PointCloudSwitch),
     DIFFERS(30, waterFall, Int16),
     DIFFERS(30, xCenter, Float32),
     DIFFERS(30, yCenter, Float32),
@@ -306,7 +314,14 @@ int32_t MacroWriter::Placement() {
         code = macro_.AppendFormat("\tModifyVelmar/N=%s\r", name.c_str());
     }
     if (code != 0) return code;
-    if (s_.expandWindow != 1) return macro_.AppendLine("\tModifyVelmar expandWindow=0");
+    if (s_.expandWindow == 1) return 0;
+    if ((code = macro_.AppendLine("\tModifyVelmar expandWindow=0"))) return code;
+    // A collapsed window as wide as a window can be drawn is not as wide
+    // again once rebuilt with its panel and collapsed: its width is given
+    // again.
+    const int32_t width = w_.platformWindow != nullptr ? w_.platformWindow->PortWidth() : 0;
+    if (width + w_.panelExtraWidth > kLargestClientSide)
+        return macro_.AppendFormat("\tModifyVelmar windowWidth=%d\r", int(width));
     return 0;
 }
 
@@ -422,14 +437,22 @@ int32_t MacroWriter::Row(const KeywordRow& row) {
         if (value == 0) return 0;
         return macro_.AppendNumberKeyword(row.keyword, 1, true, true);
     case WrittenWhen::Limits:
-        // A limit without a value is left out rather than written as NaN,
-        // which would read back as a limit in force.
-        if (s_.limitMask == 0 || IsNanFloat64(&value)) return 0;
+        // Each limit that has a value, in force or not (the mask written
+        // after them says which are); one without a value is left out
+        // rather than written as NaN, which would read back as a limit in
+        // force.
+        if (IsNanFloat64(&value)) return 0;
         break;
     case WrittenWhen::ColorScale:
         if (!Differs(value, FieldValue(defaults_, row)) && s_.colorMinZ == defaults_.colorMinZ &&
             s_.colorMaxZ == defaults_.colorMaxZ)
             return 0;
+        break;
+    case WrittenWhen::DropLinesSwitch:
+        if (value == (s_.dropLines > 0 ? 1 : 0)) return 0;
+        break;
+    case WrittenWhen::PointCloudSwitch:
+        if (value == (s_.plotType == kTypePointCloud ? 1 : 0)) return 0;
         break;
     case WrittenWhen::MaskFactor:
         if (w_.maskFactor == 4) return 0;
@@ -456,8 +479,26 @@ int32_t MacroWriter::OwnLineAfter(int32_t line) {
         if (popup->GetCurrentItemText(&name) != 0) return 0;
         return macro_.AppendFormat("\tModifyVelmar palette=%s\r", name.c_str());
     }
+    case 16: {
+        // The limits just written put their own bits in force; a mask that
+        // says otherwise (a limit kept but not in force, or a bit without
+        // its value) is given as it is.
+        int32_t written = 0;
+        const struct {
+            const double* value;
+            int32_t bit;
+        } limits[] = {{&s_.xMin, 8}, {&s_.xMax, 4}, {&s_.yMin, 32}, {&s_.yMax, 16}, {&s_.zMin, 2}, {&s_.zMax, 1}};
+        for (const auto& l : limits)
+            if (!IsNanFloat64(l.value)) written |= l.bit;
+        if (s_.limitMask == written || s_.limitMask < 0) return 0;
+        return macro_.AppendFormat("\tModifyVelmar zoom=%d\r", int(s_.limitMask));
+    }
     case 24: {
-        if (w_.sources[6].wave == nullptr) return 0;
+        // The font goes with a text marker wave, or when it is not the
+        // factory's: a keyword may set it before any wave.
+        if (w_.sources[6].wave == nullptr &&
+            std::strncmp(s_.textMarkerFont, defaults_.textMarkerFont, sizeof s_.textMarkerFont) == 0)
+            return 0;
         char font[sizeof s_.textMarkerFont + 1] = "";
         std::memcpy(font, s_.textMarkerFont, sizeof s_.textMarkerFont);
         return macro_.AppendFormat("\tModifyVelmar textMarkerFont=%s\r", QuotedText(font).c_str());

@@ -73,6 +73,7 @@ constexpr PlainSetting kPlainSettings[] = {
     {kKwPhiincrement, Reader::Number, Field::Double, AT(phiIncrement), -kAny, kAny, kNoMarks},
     {kKwMass, Reader::Number, Field::Double, AT(mass), -kAny, kAny, kNoMarks},
     {kKwRotationtype, Reader::Integer, Field::Int32, AT(rotationType), 0, 1, kRedraw},
+    {kKwPointcloud, Reader::Integer, Field::Int32, AT(pointCloudMode), 0, 1, kRedraw},
     {kKwTimeinterval, Reader::Integer, Field::Int32, AT(timeInterval), 1, kAny, kNoMarks},
     {kKwMode, Reader::Integer, Field::Int32, AT(mode), -kAny, kAny, kNoMarks},
     // Scaling.
@@ -129,6 +130,7 @@ constexpr PlainSetting kPlainSettings[] = {
     {kKwMarkercolortype, Reader::Integer, Field::Int32, AT(markerColorType), 0, kAny, kRedraw},
     {kKwScatterdepthcue, Reader::Integer, Field::Int16, AT(scatterDepthCue), 0, kAny, kRedraw},
     {kKwDroplinestype, Reader::Integer, Field::Int16, AT(dropLinesType), 0, kAny, kRedraw},
+    {kKwDroplineson, Reader::Integer, Field::Int16, AT(dropLinesOn), 0, 1, kRedraw},
     {kKwTextmarkerfontsize, Reader::Integer, Field::Int16, AT(textMarkerFontSize), 0, kAny, kRedraw},
     {kKwTextmarkerfontstyle, Reader::Integer, Field::Int16, AT(textMarkerFontStyle), -kAny, kAny, kRedraw},
     {kKwTextmarkerhoffset, Reader::Integer, Field::Int16, AT(textMarkerHOffset), -kAny, kAny, kRedraw},
@@ -236,6 +238,7 @@ constexpr HeldSetting kHeldSettings[] = {
     {Field::Int32, AT(drawTicks), 0, 1},
     {Field::UInt8, AT(colorScale), 0, 1},
     {Field::Int16, AT(reverseColorMap), 0, 1},
+    {Field::Int16, AT(useContourLevelWave), 0, 1},
     {Field::Int32, AT(xStep), 1, kAny},
     {Field::Int32, AT(yStep), 1, kAny},
     {Field::Int32, AT(idleEventRotation), 0, kAny},
@@ -405,6 +408,18 @@ int32_t Contours(KeywordParse& parse, int32_t index) {
     if (value < 0 || value > INT16_MAX) return 0;
     PlotSettings& s = parse.window.settings;
     (index == kKwContour ? s.contour : s.numContourLevels) = int16_t(value);
+    parse.settingsChanged = 1;
+    return 0;
+}
+
+// Whether the contour levels come from the level wave: the levels are
+// traced again, as after CONTOUR, even when the value is refused.
+int32_t ContourLevelSource(KeywordParse& parse, int32_t) {
+    int32_t value = 0;
+    if (const int32_t code = GetLongArgument(&value)) return code;
+    parse.window.contoursChanged = 1;
+    if (value != 0 && value != 1) return 0;
+    parse.window.settings.useContourLevelWave = int16_t(value);
     parse.settingsChanged = 1;
     return 0;
 }
@@ -691,6 +706,7 @@ constexpr SpecialSetting kSpecialSettings[] = {
     {kKwColorscale, ColorScale}, {kKwColorminz, ColorRange},
     {kKwColormaxz, ColorRange}, {kKwContour, Contours},
     {kKwNumcontourlevels, Contours}, {kKwDroplines, DropLines},
+    {kKwUsecontourlevelwave, ContourLevelSource},
     {kKwMaskfactor, WindowSwitch}, {kKwQd, WindowSwitch},
     {kKwMarkerrgb, ColorField}, {kKwDroplinesrgb, ColorField},
     {kKwTopcontourrgb, ColorField}, {kKwBottomcontourrgb, ColorField},

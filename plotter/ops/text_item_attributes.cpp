@@ -120,6 +120,10 @@ int32_t TextItemList::SetAttribute(const char* name, int32_t code, const TextIte
                 a->flags = TruncateHeldToInt32(data.values[0]);
                 a->Draw(1);
                 break;
+            case 10:
+                a->SetFontStyle(TruncateHeldToInt32(data.values[0]));
+                a->Draw(1);
+                break;
             default: break;
         }
     }

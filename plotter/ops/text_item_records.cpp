@@ -264,6 +264,8 @@ int32_t Annotation::RecreationText(std::string* out) {
     *out = "AddAnnotation(" + n + ")=\"" + escaped + "\",MoveAnnotation(" + n + ")={" + std::to_string(x) + "," +
            std::to_string(y) + "},";
     *out += "AnnotationSize(" + n + ")=" + std::to_string(size) + ",AnnotationFont(" + n + ")=\"" + font + "\",";
+    // A new annotation is plain: only another style is written.
+    if (style != 0) *out += "AnnotationStyle(" + n + ")=" + std::to_string(style) + ",";
     *out += "AnnotationColorMode(" + n + ")=" + std::to_string(flags) + ",";
     *out += "AnnotationBackRGB(" + n + ")=" + ColorText(backColor) + ",";
     *out += "AnnotationRGB(" + n + ")=" + ColorText(textColor) + ",";

@@ -307,6 +307,7 @@ struct ClipItem {
     double x, y;
     std::string text;
     int32_t size = 10;
+    int32_t style = 0;
     Bytes raw;  // used as the whole data when not empty
 };
 
@@ -333,7 +334,7 @@ inline Bytes BuildClipboardBlock(const std::vector<ClipItem>& items, uint8_t ver
             } else {
                 data.I32(44, 0);
                 data.I32(48, item.size);
-                data.I32(52, 0);
+                data.I32(52, item.style);
                 data.I32(56, 0);
                 data.Color(60, RGBColor{0, 0, 0});
                 data.Color(66, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});

@@ -11,7 +11,8 @@
 // values of the keywords of the plug-in's own tables: each plain setting
 // that redraws at both ends of its range, and each keyword with rules of
 // its own at two values of the list below (a keyword the tables gain
-// without values here fails the sweep); the view keywords too. A pair of
+// without values here fails the sweep, as does a keyword of the keyword
+// table that is in none of the tables read); the view keywords too. A pair of
 // one keyword takes it from one value to the other.
 // CI runs a sample of pairs in which every keyword takes part, with the
 // pairs of faults found and mended; ORVIK_WHOLE_SWEEP=1 runs every ordered
@@ -19,8 +20,11 @@
 // value to the other in every scene. ORVIK_SWEEP_PAIRS=A-B runs the pairs
 // A to B of that list. A failing pair prints the script that reproduces
 // it.
+#include "data_source.h"
+#include "keyword_table.h"
 #include "script_host.h"
 #include "settings_table.h"
+#include "wave_keywords.h"
 #include "sweep_pictures.h"
 
 #include <sweep.h>
@@ -55,6 +59,7 @@ const std::map<std::string, std::vector<std::string>>& OwnRuleValues() {
         {"TRIANGULATIONLEVEL", {"1", "-1"}}, {"LIGHTSOURCE", {"{100,0,0}", "{0,100,100}"}},
         {"COLORSCALE", {"0", "1"}}, {"COLORMINZ", {"0.2", "-1"}}, {"COLORMAXZ", {"0.4", "2"}},
         {"CONTOUR", {"1", "2"}}, {"NUMCONTOURLEVELS", {"3", "20"}}, {"DROPLINES", {"1", "63"}},
+        {"USECONTOURLEVELWAVE", {"1", "0"}},
         {"MASKFACTOR", {"2", "16"}}, {"QD", {"1", "0"}},
         {"MARKERRGB", {"{0,0,65535}", "{65535,0,0}"}}, {"DROPLINESRGB", {"{0,65535,0}", "{65535,0,65535}"}},
         {"TOPCONTOURRGB", {"{0,0,0}", "{65535,0,0}"}}, {"BOTTOMCONTOURRGB", {"{0,0,65535}", "{65535,65535,0}"}},
@@ -107,6 +112,28 @@ std::vector<Setting> SettingsOfTheTables(std::vector<std::string>* missing) {
     return settings;
 }
 
+// The keywords of the keyword table that none of the tables read above or
+// the tables of keywords that set no setting of their own (the actions, the
+// waves, the drawing objects and annotations) holds: a keyword the table
+// gains must be one of them, or the sweep would pass it over unseen.
+std::vector<std::string> KeywordsOfNoTable() {
+    std::set<std::string> known;
+    for (const TableEntry& e : PlainSettingsTable()) known.insert(e.keyword);
+    for (const auto& [keyword, routine] : RoutineTable("plotter/ops/settings_keywords.cpp", "kSpecialSettings"))
+        known.insert(keyword);
+    for (const auto& [keyword, routine] : RoutineTable("plotter/ops/keyword_actions.cpp", "kActions"))
+        known.insert(keyword);
+    std::vector<std::string> unknown;
+    for (int32_t i = 0; i < dalvex::kKeywordCount; ++i) {
+        const std::string name = dalvex::kKeywordNames[i];
+        // An entry no command can name (not upper case) is no keyword.
+        if (name != UpperCase(name) || name.find('-') != std::string::npos) continue;
+        if (known.count(name) != 0 || dalvex::IsWaveKeyword(i) || dalvex::ReadsItsOwnValue(i)) continue;
+        unknown.push_back(name);
+    }
+    return unknown;
+}
+
 // The scenes: a plot type of a source with the layers it keeps state for.
 struct Scene {
     const char* name;
@@ -115,7 +142,8 @@ struct Scene {
 
 const Scene kScenes[] = {
     {"wire-frame with walls and ticks", "srcWave=bump, drawBox=1, grids=1, drawFrame=1, drawTicks=1"},
-    {"wire-frame with wall levels and contours", "srcWave=bump, drawBox=1, grids=1, ticks=0, numGrids=3, contour=1"},
+    {"wire-frame with wall levels and contours",
+     "srcWave=bump, drawBox=1, grids=1, ticks=0, numGrids=3, contour=1, contourLevelWave=lv"},
     {"fill over the bottom image", "srcWave=bump, plotType=3, drawTicks=1, imageType=1, contour=2"},
     {"path over walls", "srcWave=(px, py, pz), plotType=6, marker=19, markerSize=3, drawTicks=1, drawBox=1, grids=1"},
     {"triangles", "srcWave=(px, py, pz), plotType=8, markerSize=0, triangleColorMode=1, drawFrame=1"},
@@ -125,7 +153,8 @@ const Scene kScenes[] = {
 const char kData[] =
     "Make/O/N=(24,18)/D bump = exp(-((p-12)*(p-12) + (q-9)*(q-9)) / 20)\n"
     "Make/O/N=80/D px = sqrt(p / 80) * cos(p * 2.399963), py = sqrt(p / 80) * sin(p * 2.399963)\n"
-    "Make/O/N=80/D pz = exp(-2 * p / 80)\n";
+    "Make/O/N=80/D pz = exp(-2 * p / 80)\n"
+    "Make/O/N=4/D lv = {0.1, 0.2, 0.45, 0.9}\n";
 
 // A pair: the settings A (each a keyword at one of its values) then the
 // settings B over a scene. The whole sweep's pairs hold one setting each;
@@ -179,12 +208,12 @@ protected:
         return text;
     }
 
-    std::string Reproducer(const Pair& p) {
+    std::string Reproducer(const Pair& p, const std::vector<std::string>& drawn = {}) {
         const std::string scene = std::string("ModifyVelmar ") + kScenes[p.scene].lines + "\n";
         const std::string a = Joined(Lines(p.a)), b = Joined(Lines(p.b));
         return "@load dalvex\n" + std::string(kData) + "CreateVelmar/N=reached\n" + scene + a +
-               "ModifyVelmar update\n" + b + "ModifyVelmar update\n@idle\nCreateVelmar/N=fresh\n" + scene + a + b +
-               "ModifyVelmar update\n@idle\n";
+               "ModifyVelmar update\n@idle\n" + b + "ModifyVelmar update\n@idle\nCreateVelmar/N=fresh\n" + scene +
+               a + Joined(drawn) + b + "ModifyVelmar update\n@idle\n";
     }
 
     std::string PairName(const Pair& p) {
@@ -205,12 +234,22 @@ protected:
         std::vector<std::string> history = {"CreateVelmar/N=reached", scene};
         history.insert(history.end(), a.begin(), a.end());
         history.push_back("ModifyVelmar update");
-        history.insert(history.end(), b.begin(), b.end());
-        history.push_back("ModifyVelmar update");
-        const std::string reached = RunLines(history);
+        std::string reached = RunLines(history);
+        // Levels drawn from the level wave write its point count back as the
+        // count of levels: a setting the first drawing made, which the fresh
+        // window is given with the others.
+        std::vector<std::string> drawn;
+        if (const dalvex::PlotWindow* w = Window("reached");
+            w != nullptr && w->settings.useContourLevelWave != 0 &&
+            w->sources[dalvex::kSlotContourLevels].wave != nullptr)
+            drawn.push_back("ModifyVelmar numContourLevels=" + std::to_string(w->settings.numContourLevels));
+        std::vector<std::string> rest = b;
+        rest.push_back("ModifyVelmar update");
+        reached += RunLines(rest);
         const gfx::Surface before = PlotArea(Window("reached"));
         std::vector<std::string> lines = {"CreateVelmar/N=fresh", scene};
         lines.insert(lines.end(), a.begin(), a.end());
+        lines.insert(lines.end(), drawn.begin(), drawn.end());
         lines.insert(lines.end(), b.begin(), b.end());
         lines.push_back("ModifyVelmar update");
         const std::string fresh = RunLines(lines);
@@ -235,7 +274,7 @@ protected:
             why = std::to_string(n) + " pixels differ from the fresh window's";
         }
         if (!why.empty()) {
-            ADD_FAILURE() << name << ": " << why << "\nthe script that reproduces it:\n" << Reproducer(p);
+            ADD_FAILURE() << name << ": " << why << "\nthe script that reproduces it:\n" << Reproducer(p, drawn);
             ++failures_;
         }
     }
@@ -257,6 +296,8 @@ TEST_F(SettingsHistorySweep, AWindowReachedThroughUpdatesDrawsAsAFreshOne) {
     settings_ = SettingsOfTheTables(&missing);
     ASSERT_GT(settings_.size(), 100u) << "the keyword tables are not found in the source";
     for (const std::string& k : missing) ADD_FAILURE() << "the keyword " << k << " has no values in this sweep";
+    for (const std::string& k : KeywordsOfNoTable())
+        ADD_FAILURE() << "the keyword " << k << " is in no table this sweep reads";
     const size_t n = settings_.size(), scenes = std::size(kScenes);
 
     std::vector<Pair> pairs;

@@ -338,7 +338,27 @@ void OnSourceButton() {
         }
         return;
     }
-    if (OpenSourceDialog() == 1) SelectSourceHandler();
+    if (OpenSourceDialog() == 1) {
+        SelectSourceHandler();
+        return;
+    }
+    // "Do It" without a source wave (or a wave gone meanwhile) left the
+    // window without a source: the plot lets go of its waves too, and the
+    // window shows what a window without a source shows.
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || window->sources[kSlotSource].wave != nullptr || window->plotView == nullptr) return;
+    PlotView* view = window->plotView;
+    if (view->dataSource == nullptr && view->engine == nullptr) return;
+    view->DropSource();
+    UpdateEngineButtons();
+    SetRotateButtonTitle(0);
+    window->ShowInfoText();
+    if (auto* popup = As<PopupMenuControl>(kControlPlotTypePopup)) popup->Command(kCommandSourceSelected, nullptr);
+    try {
+        view->Draw();
+    } catch (int32_t) {
+        // A handler's failure is not the user's to see.
+    }
 }
 
 // ---- buttons ----------------------------------------------------------------------------

@@ -216,9 +216,12 @@ void OnAlwaysUpdate(int32_t value) {
     if (window == nullptr) return;
     window->liveUpdate = value;
     EnableUpdateButton(value == 0);
-    // A handler's failure is not the user's to see.
+    // Switched on, the plot is drawn as the Update button draws it, with
+    // every change made while it was off (a colour among them, which the
+    // picture's colours must take). A handler's failure is not the user's
+    // to see.
     try {
-        if (value == 1 && window->plotView != nullptr) window->plotView->Draw();
+        if (value == 1 && window->plotView != nullptr) SendPanelCommand(kCommandUpdateNow, nullptr);
     } catch (int32_t) {
     }
 }

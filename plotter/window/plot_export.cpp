@@ -122,6 +122,7 @@ int32_t PlotWindow::Export() { return plotView != nullptr ? plotView->Export(exp
 
 int32_t PlotView::Export(ExportSettings& settings) {
     if (settings.blocked || engine == nullptr) return 0;
+    FollowWindowWaves();
     switch (settings.kind) {
     case kExportWave: {
         CurrentFolderKeeper keeper;
@@ -293,6 +294,7 @@ PicHandle PlotView::RecordOverlays(int32_t resolution, OverlayLayer layer) {
 
 int32_t PlotView::MakePicture(int32_t factor, int32_t kind, PicHandle* out) {
     *out = nullptr;
+    FollowWindowWaves();
     PlotWindow* window = CurrentWindow();
     if (engine == nullptr || (window != nullptr && window->settings.pointCloudMode)) return kOutOfMemory;
     const int32_t pictureKind = HostPictureKind(kind);
@@ -402,6 +404,7 @@ int32_t PlotView::ExportPicture(const char* fileName, int32_t kind) {
 // ---- printing --------------------------------------------------------------------------------
 
 int32_t PlotView::Print(int32_t direct) {
+    FollowWindowWaves();
     PlotWindow* window = CurrentWindow();
     GrafPtr remembered = nullptr;
     GetPort(&remembered);

@@ -204,6 +204,7 @@ bool PlotView::ShowKeptPicture() {
 void PlotView::Draw() {
     PlotWindow* window = CurrentWindow();
     if (window != nullptr && window->loading) return;
+    FollowWindowWaves();
     // A plot type the source cannot give shows only the empty, framed area.
     if (window != nullptr && window->SourceUnsuitable() != 0) {
         SetPortToView();
@@ -324,6 +325,7 @@ void PlotView::RedrawIfVisible() {
 }
 
 int32_t PlotView::ApplyPanelSettings() {
+    FollowWindowWaves();
     if (engine != nullptr) engine->ReadPanelSettings();
     PlotWindow* window = CurrentWindow();
     const int32_t result = window != nullptr ? window->RealizePalette(colorTable) : 0;
@@ -371,8 +373,15 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
                 engine = new PlotEngine(plotRect, windowPort);
                 if (engine == nullptr) throw int32_t(kOutOfMemory);
             }
+            // User limits in force hold for the waves read now as they held
+            // for the waves before: the data are prepared with them.
             if (engine != nullptr)
-                if (int32_t result = engine->PrepareData(dataSource, 0)) throw result;
+                if (int32_t result = engine->PrepareData(dataSource, settings.limitMask != 0 ? 1 : 0)) throw result;
+        } else if (reuse != 1) {
+            // Quick drawing makes no engine for a matrix; one made before
+            // was prepared from the data source just replaced and goes with
+            // it.
+            DropEngine();
         }
         if (int32_t result = EnsureDataSource()) throw result;
         UpdateEngineButtons();
@@ -481,6 +490,12 @@ int32_t PlotView::ApplyDataLimits(int32_t limitMask) {
 void PlotView::SetViewAngles(double theta, double phi, int32_t which, AngleDrawing drawing) {
     if (engine == nullptr) return;
     engine->SetViewAngles(theta, phi, which);
+    // The fields hold the angles the plot took, every digit, before they
+    // show them with one decimal: the next update reads them back.
+    double shownTheta = 0, shownPhi = 0;
+    engine->GetViewAngles(&shownTheta, &shownPhi);
+    ShowPanelNumber(kControlTheta, shownTheta);
+    ShowPanelNumber(kControlPhi, shownPhi);
     engine->ShowAngles();
     if (drawing == kAnglesOnly) return;
     PlotWindow* window = CurrentWindow();
@@ -495,6 +510,35 @@ int32_t PlotView::EnsureDataSource() {
     }
     if (PlotWindow* window = CurrentWindow()) dataSource->slots[kSlotMarker].wave = window->sources[kSlotMarker].wave;
     return 0;
+}
+
+void PlotView::FollowWindowWaves() {
+    PlotWindow* window = CurrentWindow();
+    if (window == nullptr || dataSource == nullptr) return;
+    bool changed = false;
+    for (int32_t slot = kSlotMarker; slot < kSourceSlotCount; ++slot)
+        changed = changed || (dataSource->slots[slot].wave != nullptr &&
+                              dataSource->slots[slot].wave != window->sources[slot].wave);
+    for (int32_t slot : {kSlotPathColor, kSlotContourLevels, kSlotTriangles, kSlotColor, kSlotSecond})
+        changed = changed || dataSource->slots[slot].wave != window->sources[slot].wave;
+    if (!changed) return;
+    // Contours traced from another level wave are traced again, as after a
+    // change of the levels' count or source: a drawing made meanwhile
+    // (automatic update, an idle redraw) must not leave the old rings.
+    if (dataSource->slots[kSlotContourLevels].wave != window->sources[kSlotContourLevels].wave)
+        window->contoursChanged = 1;
+    dataSource->slots[kSlotMarker].wave = window->sources[kSlotMarker].wave;
+    // A wave that cannot be bound is told by the drawing that reads it.
+    dataSource->AttachAuxiliaryWaves();
+    for (int32_t slot = kSlotMarker; slot < kSourceSlotCount; ++slot)
+        if (dataSource->slots[slot].wave != nullptr) dataSource->slots[slot].wave = window->sources[slot].wave;
+}
+
+void PlotView::DropSource() {
+    DropEngine();
+    delete dataSource;
+    dataSource = nullptr;
+    sourceResult = 0;
 }
 
 void PlotView::DropEngine() {
@@ -514,6 +558,7 @@ void PlotView::ResetAxisLabels() {
 
 OffscreenImage* PlotView::RenderPlotImage() {
     if (engine == nullptr) throw int32_t(kErrorNotInitialized);
+    FollowWindowWaves();
     const OutputDrawingGuard output;
     SetPortToView();
     OffscreenImage* rendered = new OffscreenImage;
@@ -536,6 +581,7 @@ OffscreenImage* PlotView::RenderPlotImage() {
 }
 
 void PlotView::RenderOffscreen(OffscreenImage** out, HostRect* rect) {
+    FollowWindowWaves();
     // The image goes into an output (a wave, a TIFF file): a selection is
     // the window's, not the picture's.
     DrawingForOutput output;

@@ -144,8 +144,17 @@ public:
     // Makes a data source when there is none and hands it the window's
     // marker wave. 0 or -2.
     int32_t EnsureDataSource();
+    // The data source takes the window's waves besides the source again
+    // when a dialog or keyword changed one: the plot never reads a wave the
+    // window let go of, which the host may have deleted since. Every
+    // drawing (the window's, an export's, a print's) does this first.
+    void FollowWindowWaves();
     // Drops the engine and the image; the data source stays.
     void DropEngine();
+    // The window has no source wave any more: the data source goes with the
+    // engine and the image, so that the view holds no wave the window let
+    // go of.
+    void DropSource();
 
     // One text item of an experiment's window record (kind 1 picture, 2
     // older annotation, 5 annotation), in the current window's byte order,

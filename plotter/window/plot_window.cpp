@@ -333,6 +333,13 @@ void PlotWindow::SetExpanded(int32_t expanded) {
         SetResizingByProgram(0);
         FoldCollapsedControls(change);
         settings.expandWindow = int16_t(expanded);
+        // A window that cannot grow by the panel's width (it is as wide as a
+        // window can be drawn) gives the panel the room from the plot, so
+        // that every control lies within it.
+        if (expanded && rootControl != nullptr) {
+            const int32_t short_ = platformWindow->PortWidth() - rootControl->bounds.right;
+            if (short_ < 0) PortSizeChanged(short_, 0);
+        }
     }
     ShowPanelCheckBox(kControlExpandToggle, !expanded, 1);
 }
@@ -594,7 +601,8 @@ int32_t PlotWindow::Idle() {
 
 void PlotWindow::SetName(const char* name) {
     if (name == nullptr || std::strcmp(name, settings.name) == 0) return;
-    char unique[kNameBufferSize];
+    // The whole field is stored with the settings: nothing but the name.
+    char unique[kNameBufferSize] = {};
     CopyText(unique, name, sizeof unique);
     if (PlotWindowManager* manager = TheWindowManager()) manager->MakeUniqueWindowName(unique, this);
     std::memcpy(settings.name, unique, sizeof unique);

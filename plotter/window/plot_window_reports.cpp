@@ -93,8 +93,9 @@ void PlotWindow::ClearDataLimits() {
 }
 
 void PlotWindow::SyncLimitsFromPanel() {
-    ReadPanelNumber(kControlZMax, &settings.zMax);
-    ReadPanelNumber(kControlZMin, &settings.zMin);
+    // The settings hold the user limits: a committed Z field has stored its
+    // own value already, and the other field shows the data's range, which
+    // is no limit of the user's.
     if (settings.autoScale) return;
     if (!std::isnan(settings.zMax)) settings.limitMask |= kLimitZMax;
     if (!std::isnan(settings.zMin)) settings.limitMask |= kLimitZMin;

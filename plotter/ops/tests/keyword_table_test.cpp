@@ -28,13 +28,17 @@ TEST(KeywordTable, HoldsTheWordsInTheirOrderEndedByAnEmptyWord) {
         {kKwVelmarnamelist, "VELMARNAMELIST"},
         {kKwTicklabelfontstyle, "TICKLABELFONTSTYLE"},
         {kKwAddpicture, "ADDPICTURE"},
+        {kKwDroplineson, "DROPLINESON"},
+        {kKwUsecontourlevelwave, "USECONTOURLEVELWAVE"},
+        {kKwAnnotationstyle, "ANNOTATIONSTYLE"},
+        {kKwPointcloud, "POINTCLOUD"},
     };
     for (const Case& c : cases) EXPECT_STREQ(kKeywordNames[c.index], c.word) << c.index;
     EXPECT_EQ(kKwDrawLineOpen, 61);
     EXPECT_EQ(kKwDrawline, 161);
     EXPECT_EQ(kKwTrianglenamelist, 210);
     EXPECT_EQ(kKwTicklabelfontstyle, 223);
-    EXPECT_EQ(kKwAddpicture, kKeywordCount - 1);
+    EXPECT_EQ(kKwPointcloud, kKeywordCount - 1);
     EXPECT_STREQ(kKeywordNames[kKeywordCount], "");
 }
 

@@ -182,7 +182,8 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
     st.skirtLinesRGB = {4, 5, 6};
     st.reverseColorMap = 5;  // written as 1
     st.colorMinZ = 0.5f;
-    // One limit in force writes every limit that has a value.
+    // Every limit that has a value is written, then the mask in force when
+    // it is not the one those limits give.
     st.limitMask = 1;
     st.xMin = -1, st.xMax = 1, st.yMin = -2, st.yMax = 2, st.zMin = 0.125, st.zMax = 1e-7;
     st.lowTripZ = -3.5;
@@ -211,6 +212,7 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
         // colorScale follows the Z range, whose keywords turn it off.
         "\tModifyVelmar  colorClip=-56,  colorMinZ=0.5,  colorScale=1\r"
         "\tModifyVelmar  xmin=-1,  xmax=1,  ymin=-2,  ymax=2,  zmin=0.125,  zmax=1e-07\r"
+        "\tModifyVelmar zoom=1\r"
         "\tModifyVelmar  lowTripZ=-3.5\r"
         "\tModifyVelmar textMarkerFont=\"Courier \\\"New\\\"\"\r"
         "\tModifyVelmar  lineWidth=0.25\r"
@@ -221,12 +223,17 @@ TEST_F(RecreationMacro, SettingsAreWrittenByTheTableInItsOrder) {
         kBumpMissing + kBumpMissing + "End\r\r";
     EXPECT_EQ(After(m, "\tModifyVelmar srcWave=root:bump\r"), expected);
 
-    // Limits out of force are not written; one without a value never is.
+    // Limits out of force are kept with the mask that leaves them out; one
+    // without a value is never written; limits that are all in force need
+    // no mask.
     st.limitMask = 0;
-    EXPECT_TRUE(LinesStarting(MacroText(), "\tModifyVelmar  xmin").empty());
+    EXPECT_TRUE(HasLine(MacroText(), "\tModifyVelmar zoom=0"));
     st.limitMask = 8;
     st.xMax = nan;
     EXPECT_TRUE(HasLine(MacroText(), "\tModifyVelmar  xmin=-1,  ymin=-2,  ymax=2,  zmin=0.125,  zmax=1e-07"));
+    EXPECT_TRUE(HasLine(MacroText(), "\tModifyVelmar zoom=8"));
+    st.limitMask = 59;
+    EXPECT_TRUE(LinesStarting(MacroText(), "\tModifyVelmar zoom").empty());
 }
 
 TEST_F(RecreationMacro, TheHostRebuildsTheWindowWithTheSameSettings) {

@@ -102,6 +102,18 @@ bool ReadNumber(const char* text, double* value) {
     return true;
 }
 
+// Whether the text is the number as the plot shows its numbers: "%g" (six
+// significant digits: ranges, scales, a field's own value) or one decimal
+// (the angles).
+bool ShowsNumber(const char* text, double number) {
+    char shown[64];
+    for (const char* format : {"%g", "%.1f"}) {
+        std::snprintf(shown, sizeof shown, format, number);
+        if (std::strcmp(shown, text) == 0) return true;
+    }
+    return false;
+}
+
 void SendToRoot(int32_t code, void* data) {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr || window->rootControl == nullptr) return;
@@ -387,8 +399,14 @@ int32_t NumberEditControl::Key(KeyParam* parameter) {
     } else if (c != kCharDelete) {
         TEDelete(editRecord);
         TEKey(int16_t(c), editRecord);
+        edited = true;
     }
     return 1;
+}
+
+int32_t NumberEditControl::EditCommand(int32_t code) {
+    if (code == EventCut || code == EventPaste || code == EventClear) edited = true;
+    return TextEditControl::EditCommand(code);
 }
 
 void NumberEditControl::FocusLost() { Commit(); }
@@ -397,9 +415,33 @@ void NumberEditControl::Commit() {
     Ptr copy = CopyText();
     // An empty field changes nothing and keeps the focus.
     if (copy == nullptr) return;
+    // A field left as the program filled it was not edited: its number is
+    // no value of the user's (a Z field shows the data's range until a
+    // limit is typed), and re-read from its text it would lose the digits
+    // the text does not show. The same text typed again is an edit.
+    const bool typed = edited;
+    edited = false;
+    if (!typed && shownText == copy) {
+        DisposePtr(copy);
+        EndEditing();
+        return;
+    }
     double value;
-    if (ReadNumber(copy, &value)) numberValue = value;
-    else ShowValue();
+    if (ReadNumber(copy, &value)) {
+        numberValue = value;
+        shownText = copy;
+        valueTyped = true;
+    } else {
+        ShowValue();
+        // The last good value is applied again only when the user gave it:
+        // a value the program filled in (a Z field's data end) is no
+        // setting, and sending it would make one the user never typed.
+        if (!valueTyped) {
+            DisposePtr(copy);
+            EndEditing();
+            return;
+        }
+    }
     if (commandCode != 0) {
         NumberCommitData data = {&numberValue, id};
         SendToRoot(commandCode, &data);
@@ -409,15 +451,19 @@ void NumberEditControl::Commit() {
 }
 
 void NumberEditControl::SetText(const char* text) {
+    edited = false;
+    valueTyped = false;
     if (text == nullptr) {
         TextEditControl::SetText(nullptr);
         numberValue = 0;
+        shownText.clear();
         return;
     }
     double value;
     if (!ReadNumber(text, &value)) return;
-    numberValue = value;
+    if (!ShowsNumber(text, numberValue)) numberValue = value;
     PutText(text);
+    shownText = text;
 }
 
 }  // namespace dalvex

@@ -12,6 +12,7 @@
 #include <orvik_host_textedit.h>
 
 #include <cstdint>
+#include <string>
 
 namespace dalvex {
 
@@ -74,9 +75,12 @@ protected:
 };
 
 // A field holding a number beside its text. Committed, it sends its command
-// with {pointer to the value, id}; an empty field commits nothing. Only
-// finite numbers count as numbers: text that reads as NaN or an infinity
-// (or overflows) is no number, so the value stays the last good one.
+// with {pointer to the value, id}; an empty field commits nothing, and so
+// does a field whose text is still the one the program put there: the
+// value it holds is the one it was given, every digit of it, not the few
+// its text shows. Only finite numbers count as numbers: text that reads as
+// NaN or an infinity (or overflows) is no number, so the value stays the
+// last good one.
 class NumberEditControl : public TextEditControl {
 public:
     // Shows the value again before drawing.
@@ -86,14 +90,27 @@ public:
     void FocusLost() override;
 
     void Commit() override;
+    // A cut, paste or clear is an edit, as a typed key is.
+    int32_t EditCommand(int32_t code) override;
     // Text that does not read as a number is ignored; null empties the field
-    // and sets the value to 0.
+    // and sets the value to 0. A text that shows the value held, rounded as
+    // the plot's numbers are shown (six significant digits, or an angle's
+    // one decimal), leaves the value as it is.
     void SetText(const char* text) override;
 
     double numberValue = 0;
 
 private:
     void ShowValue();
+    // The text the program put into the field last; the user's edit is any
+    // other text.
+    std::string shownText;
+    // Whether a key or an edit command changed the text since the program
+    // put it there or the field was last committed.
+    bool edited = false;
+    // Whether the value held was committed from the user's text, not put
+    // there by the program.
+    bool valueTyped = false;
 };
 
 // The block a number field sends with its command.

@@ -299,6 +299,9 @@ int32_t ModalDialog::SelectSlotWave(int32_t item, const SourceSlot& slot) {
     if (w == nullptr || slot.wave == nullptr || GetWaveName(slot.wave, name) != 0) return -1;
     const LRESULT index = SendMessageA(w, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name));
     if (index == CB_ERR) return -1;
+    // The lists hold the current data folder's waves: a wave of the same
+    // name there is another wave, which "Do It" must not take in its place.
+    if (FindWave(name) != slot.wave) return -1;
     SendMessageA(w, CB_SETCURSEL, WPARAM(index), 0);
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace dalvex {
@@ -80,6 +81,14 @@ public:
         ShowOptionalList(SOURCE_PATH_COLORS, usePathColorWave);
         FillWaveCombo(SOURCE_MARKERS, nullptr, kNumericTypes, 2, nullptr);
         FillWaveCombo(SOURCE_PATH_COLORS, nullptr, kNumericTypes, 2, nullptr);
+        // Each list opens on the window's own wave, so that "Do It" changes
+        // only what the user changed.
+        const int32_t lists[] = {SOURCE_X, SOURCE_Y, SOURCE_Z, SOURCE_MARKERS, SOURCE_PATH_COLORS};
+        const int32_t slots[] = {kSlotSource, kSlotSourceY, kSlotSourceZ, kSlotMarker, kSlotPathColor};
+        for (size_t k = 0; k < std::size(lists); ++k) {
+            SelectSlotWave(lists[k], window.sources[slots[k]]);
+            UpdateWaveInfo(lists[k]);
+        }
         return 1;
     }
 

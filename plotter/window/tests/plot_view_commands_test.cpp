@@ -142,9 +142,8 @@ TEST_F(PlotViewCommands, HomeWithoutASourceResetsBothAnglesAndStopsTheBackground
 TEST_F(PlotViewCommands, TheZLimitFieldsSetTheirMaskBitsAndLimits) {
     Plot();
     // The committed field's value becomes its limit and sets its mask bit;
-    // then both Z fields are read again into the limits (the other field
-    // shows the data's own end). Scaling automatically, as a new window
-    // does, no other bit is set.
+    // the other field shows the data's own end, which stays no limit.
+    // Scaling automatically, as a new window does, no other bit is set.
     ASSERT_NE(window_->settings.autoScale, 0);
     const struct {
         int32_t id;
@@ -159,18 +158,20 @@ TEST_F(PlotViewCommands, TheZLimitFieldsSetTheirMaskBitsAndLimits) {
         Commit(c.id, c.value, 8224);
         EXPECT_EQ(window_->settings.limitMask, c.mask) << c.id;
         EXPECT_EQ(c.id == dalvex::kControlZMin ? window_->settings.zMin : window_->settings.zMax, c.value);
-        double zMin = 0, zMax = 0;
-        ASSERT_TRUE(dalvex::ReadPanelNumber(dalvex::kControlZMin, &zMin));
-        ASSERT_TRUE(dalvex::ReadPanelNumber(dalvex::kControlZMax, &zMax));
-        EXPECT_EQ(window_->settings.zMin, zMin) << c.id;
-        EXPECT_EQ(window_->settings.zMax, zMax) << c.id;
+        EXPECT_TRUE(std::isnan(c.id == dalvex::kControlZMin ? window_->settings.zMax : window_->settings.zMin))
+            << c.id;
+        window_->settings.zMin = std::nan("");
+        window_->settings.zMax = std::nan("");
     }
-    // Without automatic scaling both fields' limits are in force.
+    // Without automatic scaling every limit that has a value is in force;
+    // the other field's number is none.
     window_->settings.autoScale = 0;
     window_->settings.limitMask = 0;
     Commit(dalvex::kControlZMin, -1.5, 8224);
-    EXPECT_EQ(window_->settings.limitMask, 3);
+    EXPECT_EQ(window_->settings.limitMask, 2);
     EXPECT_EQ(window_->settings.zMin, -1.5);
+    Commit(dalvex::kControlZMax, 3.5, 8224);
+    EXPECT_EQ(window_->settings.limitMask, 3);
 }
 
 TEST_F(PlotViewCommands, TheFieldTextCommandsAndTheReversedTableAreIgnoredByTheView) {

@@ -272,15 +272,24 @@ TEST_F(WindowOperations, AChangedSourceWaveIsReadAgain) {
     EXPECT_EQ(w_->plotView->image, nullptr);
 }
 
+// The settings hold the limits; the Z fields show the data's range, which
+// becomes no limit. Without automatic scaling every limit with a value is
+// in force.
 TEST_F(WindowOperations, LimitsFromThePanelSetTheirMaskBitsUnlessScalingAutomatically) {
     ASSERT_TRUE(dalvex::ShowPanelNumber(10, 5));
     ASSERT_TRUE(dalvex::ShowPanelNumber(11, -2));
     w_->settings.autoScale = 1;
     w_->SyncLimitsFromPanel();
-    EXPECT_EQ(w_->settings.zMax, 5);
-    EXPECT_EQ(w_->settings.zMin, -2);
+    EXPECT_TRUE(std::isnan(w_->settings.zMax));
+    EXPECT_TRUE(std::isnan(w_->settings.zMin));
     EXPECT_EQ(w_->settings.limitMask, 0);
     w_->settings.autoScale = 0;
+    w_->SyncLimitsFromPanel();
+    EXPECT_EQ(w_->settings.limitMask, 0) << "a field's number is no limit";
+    w_->settings.zMin = -2;
+    w_->SyncLimitsFromPanel();
+    EXPECT_EQ(w_->settings.limitMask, 2);
+    w_->settings.zMax = 5;
     w_->SyncLimitsFromPanel();
     EXPECT_EQ(w_->settings.limitMask, 3);
     w_->ClearDataLimits();

@@ -84,18 +84,21 @@ TEST_F(SourceDialog, EachKindListsTheWavesThatFitItAndShowsItsRows) {
                       (Items{"Matrix of Z-Values", "Matrix of X, Y, Z-Values", "X, Y, and Z Waves"}));
             EXPECT_EQ(ReadItem(d, SOURCE_TYPE).selection, 2);
             rowsShown(d, true);
-            // Numeric 1-D waves only, each list from its first entry.
+            // Numeric 1-D waves only, each list on the window's own wave,
+            // whose type and size stand beside it.
+            int32_t own = 0;
             for (int id : {SOURCE_X, SOURCE_Y, SOURCE_Z}) {
                 EXPECT_EQ(ReadItem(d, id).items, (Items{"xs", "ys", "zs"})) << id;
-                EXPECT_EQ(ReadItem(d, id).selection, 0) << id;
+                EXPECT_EQ(ReadItem(d, id).selection, own++) << id;
             }
             EXPECT_EQ(ReadItem(d, 14).text, "SP   6");
+            EXPECT_EQ(ReadItem(d, 16).text, "I32  6");
             // The auxiliary lists stay hidden while their boxes are clear.
             for (int id : {SOURCE_MARKERS, 19, SOURCE_PATH_COLORS, 20}) EXPECT_FALSE(ReadItem(d, id).visible) << id;
             EXPECT_EQ(ReadItem(d, SOURCE_MARKERS).items, (Items{"m44", "m73", "m53"}));
         }),
-        DialogAction::ChooseByMouse(SOURCE_Z, "zs"),
-        Look([](HWND d) { EXPECT_EQ(ReadItem(d, 16).text, "I32  6"); }),
+        DialogAction::ChooseByMouse(SOURCE_Z, "xs"),
+        Look([](HWND d) { EXPECT_EQ(ReadItem(d, 16).text, "SP   6"); }),
         DialogAction::ChooseByMouse(SOURCE_TYPE, "Matrix of X, Y, Z-Values"),
         Look([&](HWND d) {
             rowsShown(d, false);
