@@ -7,10 +7,12 @@
 #include <orvik/host_record.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 namespace standin {
@@ -22,6 +24,47 @@ const char kHostProgramPath[] = "C:\\Program Files\\Orvik\\Orvik.exe";
 HostRecord* RecordOf(Handle record) { return reinterpret_cast<HostRecord*>(*record); }
 
 extern "C" void HostCallbackEntry(Handle record) { TheHost().HandleRequest(record); }
+
+// The files of the shared objects in the process now.
+std::set<std::string> LoadedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+std::string FolderOf(const std::string& file) {
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+}
+
+// Keeps the system libraries a plug-in brought in (a MAT-file library with
+// its HDF5, network and crypto libraries behind it: some thirty files, some
+// 15 MB) loaded for the rest of the process. A 32-bit process under the
+// user-mode emulator is not given an unmapped range again, so reloading them
+// for every script used the address space up after some two hundred loads
+// of such a plug-in, and much sooner where the sanitizer's part of the space
+// ends below the emulator's. The plug-in itself, and the host's stand-ins
+// for the system's own libraries (whose state a script may see), still come
+// and go with each load, so every script starts from a fresh host.
+void KeepSystemLibraries(const std::set<std::string>& before, const std::string& pluginFile) {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<const void*>(&LoadedObjects), &self) == 0 || self.dli_fname == nullptr)
+        return;
+    const std::string hostFolder = FolderOf(self.dli_fname);
+    const std::string pluginFolder = FolderOf(pluginFile);
+    for (const std::string& name : LoadedObjects()) {
+        if (before.count(name) != 0) continue;
+        const std::string folder = FolderOf(name);
+        if (folder == hostFolder || folder == pluginFolder) continue;
+        if (void* kept = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(kept);
+    }
+}
 
 }  // namespace
 
@@ -113,6 +156,7 @@ Plugin& Host::Load(const std::string& pathOrName, const std::string& directory) 
                        [](unsigned char c) { return char(std::tolower(c)); });
         path = (directory.empty() ? std::string(".") : directory) + "/lib" + lower + ".so";
     }
+    const std::set<std::string> before = LoadedObjects();
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) throw std::runtime_error(std::string("cannot load plug-in: ") + dlerror());
     auto main = reinterpret_cast<void (*)(Handle)>(dlsym(library, "main"));
@@ -122,6 +166,9 @@ Plugin& Host::Load(const std::string& pathOrName, const std::string& directory) 
         dlclose(library);
         throw std::runtime_error("not a plug-in (no main or no resources): " + path);
     }
+    link_map* map = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr)
+        KeepSystemLibraries(before, map->l_name);
     auto plugin = std::make_unique<Plugin>();
     plugin->name = PluginNameOfFile(path.substr(path.rfind('/') + 1));
     plugin->path = "C:\\Program Files\\Orvik\\Plug-ins\\" + path.substr(path.rfind('/') + 1);
