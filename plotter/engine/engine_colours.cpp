@@ -133,6 +133,10 @@ void PlotEngine::BuildColourMaps() {
     if (port != nullptr && port->dc != nullptr) palette = static_cast<HPALETTE>(GetCurrentObject(port->dc, OBJ_PAL));
     const int32_t levels = std::clamp(cloudLevels, 0, 256);
     const int32_t step = kCloudGreySpan / std::max(cloudLevels, 1);
+    // Indices this pass gives no level stand for none, as in a new engine:
+    // a level left from a cloud of another mode or palette would hide the
+    // points behind the pixels that show such an index.
+    std::fill(std::begin(paletteToColour), std::end(paletteToColour), uint8_t(0));
     for (int32_t i = 0; i < levels; ++i) {
         RGB16 colour;
         if (IsGreyCloud(settings.cloudColor)) {

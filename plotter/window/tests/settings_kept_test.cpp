@@ -360,6 +360,18 @@ TEST_F(KeptSettings, LineColoursAreDrawnByEveryDrawingThatFollows) {
     }
 }
 
+// A cloud in the colour table's colours drawn after a grey one (the window
+// drew a wire-frame, then a point cloud, then took cloudColor=1) is the
+// cloud a fresh window draws: no depth level of the grey cloud's palette
+// hides a point.
+TEST_F(KeptSettings, ACloudInTheTablesColoursIsTheSameAfterAGreyCloud) {
+    Script("Make/O/N=(40,30)/D hump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n"
+           "CreateVelmar/N=cloud_fresh\nModifyVelmar srcWave=hump, plotType=1, cloudColor=1, drawTicks=1, update=1\n"
+           "@idle\nCreateVelmar/N=cloud_after\nModifyVelmar srcWave=hump, plotType=2, drawTicks=1, update=1\n"
+           "ModifyVelmar plotType=1\n@idle\nModifyVelmar cloudColor=1\n@idle\n");
+    EXPECT_EQ(PixelsApart(Picture("cloud_after"), Picture("cloud_fresh")), 0u);
+}
+
 // ---- switches that dialogs set --------------------------------------------------------
 
 // "Drop Lines" switched off in "Scatter Settings" stays off, the drop-line
