@@ -308,7 +308,10 @@ int32_t OpenWorkbookOnce(const char* path, BiffStream& stream, int32_t& version)
             ReleaseOle();
         }
     }
-    if (error == kOleNotCompound) {
+    // A file the compound-document layer cannot open (one cut short among
+    // them) is read as a plain file, whose first record then says whether
+    // it is a workbook at all: 10001 for a compound document's signature.
+    if (error == kOleNotCompound || error == kOleOpenFailed) {
         FILE* file = nullptr;
         error = OpenFileStream(path, 0, &file);
         if (error != 0) {
