@@ -144,6 +144,11 @@ int32_t ReadExact(BiffStream& stream, void* buffer, int32_t count) {
     return error;
 }
 
+int32_t ReadRecordFields(BiffStream& stream, int32_t length, void* buffer, int32_t count) {
+    if (length < count) return kCannotMakeSense;
+    return ReadExact(stream, buffer, count);
+}
+
 int32_t ReadRecordHeader(BiffStream& stream, uint16_t& type, int32_t& length) {
     gMissingContinueReported = false;
     return ReadHeader(stream, type, length);

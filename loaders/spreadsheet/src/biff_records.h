@@ -18,6 +18,11 @@ int32_t ReadRecordHeader(BiffStream& stream, uint16_t& type, int32_t& length);
 // Reads exactly count bytes of the current position; 610 when the data ends.
 int32_t ReadExact(BiffStream& stream, void* buffer, int32_t count);
 
+// Reads the first count bytes of a record's data, the record holding length
+// bytes: a record too short for the fields read from it is a damaged file,
+// whose fields would otherwise come from the records after it (10006).
+int32_t ReadRecordFields(BiffStream& stream, int32_t length, void* buffer, int32_t count);
+
 // Reads count bytes of record data of which remaining are left in the
 // current record, following CONTINUE records; count returns the bytes read
 // and remaining the bytes left in the record being read. With the skip flag,
@@ -62,6 +67,10 @@ template <size_t N>
 struct RecordBytes {
     uint8_t bytes[N];
     int32_t Read(BiffStream& stream) { return ReadExact(stream, bytes, int32_t(N)); }
+    // The fields of a record of length bytes (ReadRecordFields).
+    int32_t Read(BiffStream& stream, int32_t length) {
+        return ReadRecordFields(stream, length, bytes, int32_t(N));
+    }
     orvik::ByteReader Reader() const { return orvik::ByteReader({bytes, N}); }
 };
 

@@ -71,17 +71,29 @@ int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOption
     (void)flags;
     if (columns.empty()) return kEmptyRange;
     if (AnyDiagnostics()) Progress("Searching for first row (%d)\r", options.firstRow);
+    // Rows at the top of the range that hold no cell are not found; the
+    // reading starts at the first row that is. The points still stand for
+    // the rows of the range, counted from its first row, as the waves were
+    // sized for them: those rows' points stay blank.
+    const int32_t rangeFirstRow = options.firstRow;
+    int32_t startRow = options.firstRow;
     int32_t first = 0, last = 0;
     int32_t error = 0;
     for (;;) {
-        error = LocateRow(stream, sheet, options.firstRow, first, last);
+        error = LocateRow(stream, sheet, startRow, first, last);
         if (error != kRowNotFound) break;
-        if (options.firstRow >= options.lastRow) return kRowNotFound;
-        ++options.firstRow;
+        if (startRow >= options.lastRow) return kRowNotFound;
+        ++startRow;
     }
     if (error != 0) return error;
+    // Cells out of row order may lie before the first row's position, and a
+    // cell past the range need not end it: the whole sheet is read.
+    if (sheet.cellsOutOfOrder) {
+        error = SeekBiffStream(stream, kFromStart, sheet.dimensionsPosition);
+        if (error != 0) return error;
+    }
     if (AnyDiagnostics()) {
-        Progress("Found first row (%d)\r", options.firstRow);
+        Progress("Found first row (%d)\r", startRow);
         HistoryPrint("Starting loading of data\r");
     }
     return GuardMemory([&]() -> int32_t {
@@ -108,11 +120,11 @@ int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOption
             int32_t xf = 0;
             text[0] = '\0';
             switch (type) {
-            case kInteger2: e = ReadIntegerCell(stream, cell, values[0]); break;
+            case kInteger2: e = ReadIntegerCell(stream, length, cell, values[0]); break;
             case kNumber2:
-            case kNumber: e = ReadNumberCell(stream, cell, values[0], xf); break;
+            case kNumber: e = ReadNumberCell(stream, length, cell, values[0], xf); break;
             case kRk:
-            case kRk3: e = ReadRkCell(stream, cell, values[0], xf); break;
+            case kRk3: e = ReadRkCell(stream, length, cell, values[0], xf); break;
             case kMulRk:
                 e = ReadMulRkCell(stream, length, rangeFirst, rangeLast, cell.row, fromColumn,
                                   toColumn, values.data(), nullptr);
@@ -122,12 +134,13 @@ int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOption
             case kFormula:
             case kFormula4: {
                 bool stringResult = false;
-                e = ReadFormulaCell(stream, cell, values[0], xf, stringResult);
+                e = ReadFormulaCell(stream, length, cell, values[0], xf, stringResult);
                 if (e == 0 && stringResult && cell.row <= options.lastRow) {
+                    // Without its STRING record the cell is blank, and the
+                    // record after the formula is read as it comes.
                     bool found = false;
                     e = ReadFormulaString(stream, next, text.data(), kLoadTextMax, found, next);
-                    if (e == 0 && !found) return 0;
-                    isText = true;
+                    isText = found;
                 }
                 break;
             }
@@ -153,16 +166,17 @@ int32_t LoadCellData(BiffStream& stream, const SheetInfo& sheet, SheetLoadOption
                 // Cells come in row order up to the last row DIMENSIONS
                 // states: one beyond the range there ends the load. A cell
                 // past that row stands outside the order, and the cells of
-                // the range may still follow it.
-                if (cell.row <= sheet.statedLastRow) return 0;
+                // the range may still follow it, as they may in a sheet
+                // whose cells are not in row order.
+                if (cell.row <= sheet.statedLastRow && !sheet.cellsOutOfOrder) return 0;
                 e = SeekBiffStream(stream, kFromStart, next);
                 if (e != 0) return e;
                 position = next;
                 continue;
             }
             if (type != kMulRk) fromColumn = toColumn = cell.column;
-            if (cell.row >= options.firstRow) {
-                const int32_t point = cell.row - options.firstRow;
+            if (cell.row >= rangeFirstRow) {
+                const int32_t point = cell.row - rangeFirstRow;
                 for (int32_t c = std::max(fromColumn, rangeFirst);
                      c >= 0 && c <= std::min(toColumn, rangeLast); ++c) {
                     ColumnInfo& column = columns[size_t(c - rangeFirst)];

@@ -21,6 +21,10 @@ namespace {
 constexpr uint32_t kRkInteger = 0x2;
 constexpr uint32_t kRkHundredths = 0x1;
 constexpr int32_t kMulRkEntryBytes = 6;
+// A MULRK record's row and first column, and its last column.
+constexpr int32_t kMulRkFixedBytes = 6;
+// A BIFF8 string's character count and option byte.
+constexpr int32_t kStringHeader8 = 3;
 
 // Row, column and what follows them up to the value: the XF index, or in
 // BIFF2 three attribute bytes (which carry no XF index).
@@ -62,9 +66,9 @@ double DecodeRkValue(uint32_t rk) {
     return value;
 }
 
-int32_t ReadIntegerCell(BiffStream& stream, CellPlace& cell, double& value) {
+int32_t ReadIntegerCell(BiffStream& stream, int32_t length, CellPlace& cell, double& value) {
     RecordBytes<9> b;
-    int32_t error = b.Read(stream);
+    int32_t error = b.Read(stream, length);
     if (error != 0) return error;
     orvik::ByteReader r = b.Reader();
     int32_t xf;
@@ -75,10 +79,11 @@ int32_t ReadIntegerCell(BiffStream& stream, CellPlace& cell, double& value) {
     return 0;
 }
 
-int32_t ReadNumberCell(BiffStream& stream, CellPlace& cell, double& value, int32_t& xf) {
+int32_t ReadNumberCell(BiffStream& stream, int32_t length, CellPlace& cell, double& value,
+                       int32_t& xf) {
     uint8_t bytes[15];
     const int32_t size = CellPrefix::Size() + 8;
-    int32_t error = ReadExact(stream, bytes, size);
+    int32_t error = ReadRecordFields(stream, length, bytes, size);
     if (error != 0) return error;
     orvik::ByteReader r({bytes, size_t(size)});
     CellPrefix::Take(r, cell, xf);
@@ -86,9 +91,9 @@ int32_t ReadNumberCell(BiffStream& stream, CellPlace& cell, double& value, int32
     return 0;
 }
 
-int32_t ReadRkCell(BiffStream& stream, CellPlace& cell, double& value, int32_t& xf) {
+int32_t ReadRkCell(BiffStream& stream, int32_t length, CellPlace& cell, double& value, int32_t& xf) {
     RecordBytes<10> b;
-    int32_t error = b.Read(stream);
+    int32_t error = b.Read(stream, length);
     if (error != 0) return error;
     orvik::ByteReader r = b.Reader();
     uint16_t row = 0, column = 0, index = 0;
@@ -107,10 +112,13 @@ int32_t ReadRkCell(BiffStream& stream, CellPlace& cell, double& value, int32_t& 
 int32_t ReadMulRkCell(BiffStream& stream, int32_t length, int32_t firstWanted,
                       int32_t lastWanted, int32_t& row, int32_t& firstColumn,
                       int32_t& lastColumn, double* values, int32_t* xfs) {
-    const int32_t entries = std::max(length - 2, 0) / kMulRkEntryBytes;
+    // Row and first column before the entries, the last column after them:
+    // the entries are what lies between, and nothing is read past the
+    // record.
+    const int32_t entries = std::max(length - kMulRkFixedBytes, 0) / kMulRkEntryBytes;
     // The whole record is read, however many entries it has.
-    std::vector<uint8_t> data(size_t(4 + entries * kMulRkEntryBytes + 2));
-    int32_t error = ReadExact(stream, data.data(), int32_t(data.size()));
+    std::vector<uint8_t> data(size_t(kMulRkFixedBytes + entries * kMulRkEntryBytes));
+    int32_t error = ReadRecordFields(stream, length, data.data(), int32_t(data.size()));
     if (error != 0) return error;
     orvik::ByteReader r(data);
     uint16_t recordRow = 0, first = 0, last = 0;
@@ -138,12 +146,12 @@ int32_t ReadMulRkCell(BiffStream& stream, int32_t length, int32_t firstWanted,
     return 0;
 }
 
-int32_t ReadFormulaCell(BiffStream& stream, CellPlace& cell, double& value, int32_t& xf,
-                        bool& stringResult) {
+int32_t ReadFormulaCell(BiffStream& stream, int32_t length, CellPlace& cell, double& value,
+                        int32_t& xf, bool& stringResult) {
     const int32_t version = Command().version;
     const int32_t size = version == 2 ? 17 : version <= 4 ? 18 : 22;
     uint8_t bytes[22];
-    int32_t error = ReadExact(stream, bytes, size);
+    int32_t error = ReadRecordFields(stream, length, bytes, size);
     if (error != 0) return error;
     orvik::ByteReader r({bytes, size_t(size)});
     CellPrefix::Take(r, cell, xf);
@@ -166,6 +174,9 @@ int32_t ReadStringRecord(BiffStream& stream, int32_t length, char* text, int32_t
     // The record holds the string and nothing after it: bytes past the
     // characters its count gives are characters the count leaves out.
     if (version == 8) {
+        // The character count and the option byte lie in the record itself;
+        // only the characters may go on in CONTINUE records.
+        if (length < kStringHeader8) return kCannotMakeSense;
         int32_t remaining = length;
         const int32_t error = ReadCountedUnicodeString(stream, remaining, text, maximum);
         return error != 0 ? error : remaining > 0 ? kCannotMakeSense : 0;
@@ -174,13 +185,13 @@ int32_t ReadStringRecord(BiffStream& stream, int32_t length, char* text, int32_t
     int32_t remaining = length;
     if (version == 2) {
         uint8_t n = 0;
-        int32_t error = ReadExact(stream, &n, 1);
+        int32_t error = ReadRecordFields(stream, length, &n, 1);
         if (error != 0) return error;
         count = n;
         remaining -= 1;
     } else {
         RecordBytes<2> b;
-        int32_t error = b.Read(stream);
+        int32_t error = b.Read(stream, length);
         if (error != 0) return error;
         uint16_t n = 0;
         b.Reader().U16(n);
@@ -196,7 +207,7 @@ int32_t ReadLabelCell(BiffStream& stream, int32_t length, CellPlace& cell, char*
     const int32_t version = Command().version;
     text[0] = '\0';
     RecordBytes<8> b;
-    int32_t error = b.Read(stream);
+    int32_t error = b.Read(stream, length);
     if (error != 0) return error;
     orvik::ByteReader r = b.Reader();
     int32_t xf;
@@ -215,7 +226,7 @@ int32_t ReadLabelCell(BiffStream& stream, int32_t length, CellPlace& cell, char*
         // A BIFF8 label holds a BIFF8 string: an option byte, then 8-bit or
         // 16-bit characters.
         uint8_t options = 0;
-        error = ReadExact(stream, &options, 1);
+        error = ReadRecordFields(stream, length - 8, &options, 1);
         if (error != 0) return error;
         int32_t remaining = length - 9;
         return ReadUnicodeString(stream, remaining, text, count, options, maximum);
@@ -224,12 +235,12 @@ int32_t ReadLabelCell(BiffStream& stream, int32_t length, CellPlace& cell, char*
     return ReadRecordByteString(stream, remaining, text, count, maximum);
 }
 
-int32_t ReadLabelSstCell(BiffStream& stream, const SheetInfo& sheet, CellPlace& cell, char* text,
-                         int32_t maximum) {
+int32_t ReadLabelSstCell(BiffStream& stream, int32_t length, const SheetInfo& sheet, CellPlace& cell,
+                         char* text, int32_t maximum) {
     text[0] = '\0';
     if (Command().version != 8) return kNotExcelLabelSst;
     RecordBytes<10> b;
-    int32_t error = b.Read(stream);
+    int32_t error = b.Read(stream, length);
     if (error != 0) return error;
     orvik::ByteReader r = b.Reader();
     uint16_t row = 0, column = 0, xf = 0;

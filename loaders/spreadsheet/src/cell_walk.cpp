@@ -7,6 +7,7 @@
 #include <orvik/history.h>
 #include <orvik/text_utilities.h>
 
+#include <climits>
 #include <cstdio>
 
 namespace tabrin {
@@ -22,6 +23,17 @@ bool IsFormulaCompanion(uint16_t type) {
 }  // namespace
 
 bool AnyDiagnostics() { return Command().diagnosticBits != 0; }
+
+int32_t BeginRowWalk(BiffStream& stream, const SheetInfo& sheet, int32_t row, RowWalk& walk) {
+    walk = RowWalk{};
+    int32_t error = LocateRow(stream, sheet, row, walk.firstColumn, walk.lastColumn);
+    if (error != 0) return error;
+    walk.limit = RowWalkLimit(sheet, walk.firstColumn, walk.lastColumn);
+    if (!sheet.cellsOutOfOrder) return 0;
+    walk.wholeSheet = true;
+    walk.limit = INT32_MAX;
+    return SeekBiffStream(stream, kFromStart, sheet.dimensionsPosition);
+}
 
 void Progress(const char* format, int32_t a, int32_t b, int32_t c) {
     char line[128];
@@ -43,7 +55,7 @@ bool IsStringType(uint16_t type) { return type == kString2 || type == kString; }
 
 int32_t ReadTextCell(BiffStream& stream, const SheetInfo& sheet, uint16_t type, int32_t length,
                      CellPlace& cell, char* text, int32_t maximum) {
-    if (type == kLabelSst) return ReadLabelSstCell(stream, sheet, cell, text, maximum);
+    if (type == kLabelSst) return ReadLabelSstCell(stream, length, sheet, cell, text, maximum);
     if (type == kRString) return ReadRStringCell(stream, length, cell, text, maximum);
     return ReadLabelCell(stream, length, cell, text, maximum);
 }
@@ -66,6 +78,7 @@ int32_t ReadFormulaString(BiffStream& stream, int32_t formulaEnd, char* text, in
         if (!IsStringType(type)) {
             Beep();
             HistoryPrint("Unexpected record type after formula\r");
+            Command().formulaTextMissing = true;
             return 0;
         }
         end = position + 4 + length;

@@ -37,8 +37,10 @@ int32_t ReadTextCell(BiffStream& stream, const SheetInfo& sheet, uint16_t type, 
 
 // Reads the STRING record that must follow a formula with a string result,
 // from the end of the formula record; found is false, after the beep and the
-// history line, when another record follows. end gives the position after
-// the STRING record.
+// history line, when another record follows: the cell then has no text, the
+// record that follows is read as it comes, and the command says at its end
+// that the file was damaged (Command().formulaTextMissing). end gives the
+// position after the STRING record.
 int32_t ReadFormulaString(BiffStream& stream, int32_t formulaEnd, char* text, int32_t maximum,
                           bool& found, int32_t& end);
 
@@ -52,13 +54,36 @@ inline bool InRange(const SheetLoadOptions& options, const ColumnTable& columns,
     return i >= 0 && i < int32_t(columns.size());
 }
 
-// Walks at most `limit` records from the current position, calling visit
-// with each record's header while it answers 0 (go on); visit answers 1 to
-// stop or an error code. The stream is moved to each record's end unless
-// visit moved it on itself (moved set).
+// A walk over the cells of one row: where it starts, the row's columns and
+// how many cell records it may read.
+struct RowWalk {
+    int32_t firstColumn = 0;
+    int32_t lastColumn = 0;
+    int32_t limit = 0;
+    // In a sheet whose cells are not all in row order the row's cells may
+    // lie anywhere among its records: the walk reads them all, from the
+    // DIMENSIONS record to the sheet's end, and passes over other rows'.
+    bool wholeSheet = false;
+    // What a visitor answers for a cell of another row: the end of the
+    // row's cells, or in a whole-sheet walk a cell to pass over.
+    int32_t OtherRow() const { return wholeSheet ? 0 : 1; }
+};
+
+// Locates the row (its errors are returned) and leaves the stream where the
+// walk over its cells starts.
+int32_t BeginRowWalk(BiffStream& stream, const SheetInfo& sheet, int32_t row, RowWalk& walk);
+
+// Walks the records from the current position up to the `limit`-th cell
+// record, the sheet's EOF or the next BOF, calling visit with each record's
+// header while it answers 0 (go on); visit answers 1 to stop or an error
+// code. Only cell records count against the limit: the records that stand
+// between a row's cells without being one (the shared formula, array or
+// table that follows a formula, a formula's STRING record) hold no column
+// of the row. The stream is moved to each record's end unless visit moved
+// it on itself (moved set).
 template <class Visit>
 int32_t WalkRecords(BiffStream& stream, int32_t limit, Visit&& visit) {
-    for (int32_t n = 0; n < limit; ++n) {
+    for (int32_t cells = 0; cells < limit;) {
         int32_t start = 0;
         int32_t error = GetBiffPosition(stream, start);
         if (error != 0) return error;
@@ -66,7 +91,8 @@ int32_t WalkRecords(BiffStream& stream, int32_t limit, Visit&& visit) {
         int32_t length;
         error = ReadRecordHeader(stream, type, length);
         if (error != 0) return error;
-        if (type == kEof) return 0;
+        if (type == kEof || IsBof(type)) return 0;
+        if (IsCellRecordType(type)) ++cells;
         bool moved = false;
         int32_t answer = visit(type, length, moved);
         if (answer == 1) return 0;

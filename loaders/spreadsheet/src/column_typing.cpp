@@ -80,7 +80,7 @@ int32_t ReadFormatTable(BiffStream& stream, FormatTable& formats) {
             if (type == kXf) {
                 inXf = true;
                 RecordBytes<4> b;
-                error = b.Read(stream);
+                error = b.Read(stream, length);
                 if (error != 0) break;
                 orvik::ByteReader r = b.Reader();
                 uint16_t font = 0, format = 0;
@@ -144,21 +144,21 @@ int32_t DeduceColumnTypes(BiffStream& stream, const SheetInfo& sheet,
     int32_t back = 0;
     int32_t error = GetBiffPosition(stream, back);
     if (error != 0) return error;
-    int32_t first = 0, last = 0;
-    error = LocateRow(stream, sheet, row, first, last);
+    RowWalk walk;
+    error = BeginRowWalk(stream, sheet, row, walk);
     if (error == 0) {
         if (AnyDiagnostics())
-            Progress("Determining wave types using row %d from column %d to %d\r", row, first, last);
+            Progress("Determining wave types using row %d from column %d to %d\r", row, walk.firstColumn,
+                     walk.lastColumn);
         std::vector<char> text(kTypingTextMax + 1);
-        error = WalkRecords(stream, RowWalkLimit(sheet, first, last), [&](uint16_t type, int32_t length,
-                                                          bool& moved) -> int32_t {
+        error = WalkRecords(stream, walk.limit, [&](uint16_t type, int32_t length, bool& moved) -> int32_t {
             CellPlace cell;
             bool isText = false;
             if (IsTextCellType(type)) {
                 int32_t e = ReadTextCell(stream, sheet, type, length, cell, text.data(),
                                          kTypingTextMax);
                 if (e != 0) return e;
-                if (cell.row != row) return 1;
+                if (cell.row != row) return walk.OtherRow();
                 isText = true;
             } else if (IsFormulaType(type)) {
                 double value;
@@ -166,16 +166,18 @@ int32_t DeduceColumnTypes(BiffStream& stream, const SheetInfo& sheet,
                 bool stringResult = false;
                 int32_t start = 0;
                 int32_t e = GetBiffPosition(stream, start);
-                if (e == 0) e = ReadFormulaCell(stream, cell, value, xf, stringResult);
+                if (e == 0) e = ReadFormulaCell(stream, length, cell, value, xf, stringResult);
                 if (e != 0) return e;
-                if (cell.row != row) return 1;
+                if (cell.row != row) return walk.OtherRow();
                 if (stringResult) {
                     bool found = false;
                     int32_t end = 0;
                     e = ReadFormulaString(stream, start + length, text.data(), kNameResultMax, found,
                                           end);
                     if (e != 0) return e;
-                    if (!found) return kCancelled;
+                    // Without its STRING record the formula gives no text;
+                    // the walk goes on with the record after it.
+                    if (!found) return 0;
                     moved = true;
                     isText = true;
                 }
@@ -197,8 +199,8 @@ int32_t CollectCellFormats(BiffStream& stream, const SheetInfo& sheet,
     int32_t back = 0;
     int32_t error = GetBiffPosition(stream, back);
     if (error != 0) return error;
-    int32_t first = 0, last = 0;
-    error = LocateRow(stream, sheet, row, first, last);
+    RowWalk walk;
+    error = BeginRowWalk(stream, sheet, row, walk);
     if (error != 0) {
         SeekBiffStream(stream, kFromStart, back);
         return error;
@@ -210,14 +212,13 @@ int32_t CollectCellFormats(BiffStream& stream, const SheetInfo& sheet,
         return error;
     }
     if (AnyDiagnostics())
-        Progress("Looking for date/time formats using row %d from column %d to %d\r", row, first,
-                 last);
+        Progress("Looking for date/time formats using row %d from column %d to %d\r", row,
+                 walk.firstColumn, walk.lastColumn);
     error = GuardMemory([&]() -> int32_t {
         // XF index per column of the range, -1 where no numeric cell was seen.
         std::vector<int32_t> cellXf(columns.size(), -1);
         std::vector<int32_t> mulXf(columns.size());
-        int32_t e = WalkRecords(stream, RowWalkLimit(sheet, first, last), [&](uint16_t type, int32_t length,
-                                                              bool&) -> int32_t {
+        int32_t e = WalkRecords(stream, walk.limit, [&](uint16_t type, int32_t length, bool&) -> int32_t {
             CellPlace cell;
             double value;
             int32_t xf = 0;
@@ -228,27 +229,27 @@ int32_t CollectCellFormats(BiffStream& stream, const SheetInfo& sheet,
                                           options.firstColumn + int32_t(columns.size()) - 1,
                                           mulRow, from, to, nullptr, mulXf.data());
                 if (readError != 0) return 0;  // passed over
-                if (mulRow != row) return 1;
+                if (mulRow != row) return walk.OtherRow();
                 for (int32_t c = from; c >= 0 && c <= to; ++c)
                     cellXf[size_t(ColumnIndex(options, c))] = mulXf[size_t(c - from)];
                 return 0;
             }
             if (type == kRk || type == kRk3) {
-                readError = ReadRkCell(stream, cell, value, xf);
+                readError = ReadRkCell(stream, length, cell, value, xf);
             } else if (type == kNumber2 || type == kNumber) {
-                readError = ReadNumberCell(stream, cell, value, xf);
+                readError = ReadNumberCell(stream, length, cell, value, xf);
             } else if (IsFormulaType(type)) {
                 bool stringResult = false;
-                readError = ReadFormulaCell(stream, cell, value, xf, stringResult);
+                readError = ReadFormulaCell(stream, length, cell, value, xf, stringResult);
                 if (readError == 0 && stringResult) {
-                    if (cell.row != row) return 1;
+                    if (cell.row != row) return walk.OtherRow();
                     return 0;
                 }
             } else {
                 return 0;
             }
             if (readError != 0) return 0;  // a cell that cannot be read is passed over
-            if (cell.row != row) return 1;
+            if (cell.row != row) return walk.OtherRow();
             if (InRange(options, columns, cell.column))
                 cellXf[size_t(ColumnIndex(options, cell.column))] = xf;
             return 0;

@@ -317,6 +317,9 @@ int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptio
         for (size_t i = 0; i < columns.size(); ++i) {
             ColumnInfo& column = columns[i];
             column.points = points;
+            // No point holds a value yet: a column whose cells are all blank
+            // has no points to keep, not one blank point.
+            column.lastNonBlank = -1;
             if (column.waveType == kTextWave) {
                 column.texts.assign(size_t(points), std::string());
             } else {

@@ -38,6 +38,9 @@ struct CommandState {
     // was met without one: the texts of such cells were left out.
     bool stringTableFailed = false;
     bool stringCellsWithoutTable = false;
+    // A formula with a text result was not followed by the STRING record
+    // that holds the text: the cell was left blank.
+    bool formulaTextMissing = false;
     DbcellCache dbcell;
     RecordsIndexCache recordsIndex;
 };

@@ -163,13 +163,15 @@ bool BaseNameRefused(HWND dialog) {
 // items of a list.
 void FillWorksheetPopup(HWND dialog, LoadDialogState& state) {
     DeletePopupItemsAfter(dialog, kItemSheet, 0);
-    int32_t selection = 1;
+    int32_t selection = 0;
     for (size_t i = 0; i < state.catalog.size(); ++i) {
         SendDlgItemMessageA(dialog, kItemSheet, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(state.catalog[i].name));
-        if (selection == 1 && CompareNoCase(state.catalog[i].name, state.options.worksheetName) == 0)
+        if (selection == 0 && CompareNoCase(state.catalog[i].name, state.options.worksheetName) == 0)
             selection = int32_t(i) + 1;
     }
+    // No sheet named: the one the command loads without /S.
+    if (selection == 0) selection = int32_t(DefaultSheetIndex(state.catalog)) + 1;
     SetPopupSelection(dialog, kItemSheet, selection);
 }
 

@@ -14,21 +14,21 @@ int32_t ReadNameRow(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions
                     ColumnTable& columns) {
     const int32_t row = options.namesRow;
     if (row < 0) return 0;
-    int32_t first = 0, last = 0;
-    int32_t error = LocateRow(stream, sheet, row, first, last);
+    RowWalk walk;
+    int32_t error = BeginRowWalk(stream, sheet, row, walk);
     if (error != 0) return error;
     if (AnyDiagnostics())
-        Progress("Searching for names in row %d from column %d to %d\r", row, first, last);
+        Progress("Searching for names in row %d from column %d to %d\r", row, walk.firstColumn,
+                 walk.lastColumn);
     bool anyName = false;
     std::vector<char> text(kTypingTextMax + 1);
-    error = WalkRecords(stream, RowWalkLimit(sheet, first, last), [&](uint16_t type, int32_t length,
-                                                      bool& moved) -> int32_t {
+    error = WalkRecords(stream, walk.limit, [&](uint16_t type, int32_t length, bool& moved) -> int32_t {
         CellPlace cell;
         bool isName = false;
         if (IsTextCellType(type)) {
             int32_t e = ReadTextCell(stream, sheet, type, length, cell, text.data(), kTypingTextMax);
             if (e != 0) return e;
-            if (cell.row != row) return 1;
+            if (cell.row != row) return walk.OtherRow();
             isName = true;
         } else if (IsFormulaType(type)) {
             double value;
@@ -36,15 +36,17 @@ int32_t ReadNameRow(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions
             bool stringResult = false;
             int32_t start = 0;
             int32_t e = GetBiffPosition(stream, start);
-            if (e == 0) e = ReadFormulaCell(stream, cell, value, xf, stringResult);
+            if (e == 0) e = ReadFormulaCell(stream, length, cell, value, xf, stringResult);
             if (e != 0) return e;
-            if (cell.row != row) return 1;
+            if (cell.row != row) return walk.OtherRow();
             if (stringResult) {
                 bool found = false;
                 int32_t end = 0;
                 e = ReadFormulaString(stream, start + length, text.data(), kNameResultMax, found, end);
                 if (e != 0) return e;
-                if (!found) return kCancelled;
+                // Without its STRING record the formula gives no name; the
+                // walk goes on with the record after it.
+                if (!found) return 0;
                 moved = true;
                 isName = true;
             }

@@ -61,7 +61,9 @@ struct RowRecord {
 
 bool IsRowType(uint16_t type) { return type == kRow2 || type == kRow; }
 
-bool IsCellType(uint16_t type) {
+}  // namespace
+
+bool IsCellRecordType(uint16_t type) {
     switch (type) {
     case kBlank2: case kInteger2: case kNumber2: case kLabel2: case kBoolErr2: case kFormula2:
     case kRk: case kMulRk: case kMulBlank: case kRString: case kLabelSst:
@@ -72,6 +74,8 @@ bool IsCellType(uint16_t type) {
         return false;
     }
 }
+
+namespace {
 
 // Reads ROW records from the current position (up to a block's worth) until
 // the one of the wanted row; index gives how many came before it.
@@ -272,9 +276,9 @@ int32_t ReadCellHeader(BiffStream& stream, uint16_t& type, int32_t& length, bool
     row = column = -1;
     int32_t error = ReadRecordHeader(stream, type, length);
     if (error != 0) return error;
-    if (IsCellType(type)) {
+    if (IsCellRecordType(type)) {
         RecordBytes<4> b;
-        error = b.Read(stream);
+        error = b.Read(stream, length);
         if (error != 0) return error;
         orvik::ByteReader r = b.Reader();
         uint16_t cellRow = 0, cellColumn = 0;
@@ -284,8 +288,10 @@ int32_t ReadCellHeader(BiffStream& stream, uint16_t& type, int32_t& length, bool
         column = cellColumn;
         isCell = true;
     } else if (type == kShrFmla || type == kArray) {
-        RecordBytes<14> b;
-        error = b.Read(stream);
+        // The cell range the formula covers: first and last row, first and
+        // last column.
+        RecordBytes<6> b;
+        error = b.Read(stream, length);
         if (error != 0) return error;
         orvik::ByteReader r = b.Reader();
         uint16_t firstRow = 0;
@@ -350,6 +356,8 @@ int32_t MeasureSheetCells(BiffStream& stream, SheetInfo& sheet) {
     int32_t position = sheet.dimensionsPosition;
     error = SeekBiffStream(stream, kFromStart, position);
     bool tooWide = false;
+    int32_t latestRow = -1;
+    sheet.cellsOutOfOrder = false;
     // A read that fails ends the measure, not the load: the load reads the
     // same records and reports what it cannot read.
     while (error == 0 && position < sheet.recordsEnd) {
@@ -372,6 +380,10 @@ int32_t MeasureSheetCells(BiffStream& stream, SheetInfo& sheet) {
                 tooWide = true;
                 break;
             }
+            // A cell of a row above one met before it: the sheet's cells
+            // cannot be read row by row from where a row's first cell lies.
+            if (row < latestRow) sheet.cellsOutOfOrder = true;
+            latestRow = std::max(latestRow, row);
             if (sheet.lastRow < sheet.firstRow) {
                 // An empty DIMENSIONS range: the cells are the range.
                 sheet.firstRow = sheet.lastRow = row;

@@ -22,14 +22,18 @@ int32_t RebuildRowIndex(BiffStream& stream, int32_t dimensionsPosition, SheetInf
 // Widens the sheet's used range to every value cell of its records, read in
 // turn from its DIMENSIONS record to its end: a cell a damaged or careless
 // writer put outside DIMENSIONS is loaded where it lies, as any reader that
-// takes the cells themselves loads it. A cell past the last column a sheet
-// can have (IV) gives 10006.
+// takes the cells themselves loads it. Notes whether the cells come in row
+// order. A cell past the last column a sheet can have (IV) gives 10006.
 int32_t MeasureSheetCells(BiffStream& stream, SheetInfo& sheet);
 
 // How many records a walk over one row's cells may read: the row's own
 // columns (its ROW record's) or the sheet's, whichever are more, since a
 // ROW record may state fewer columns than its cells hold.
 int32_t RowWalkLimit(const SheetInfo& sheet, int32_t firstColumn, int32_t lastColumn);
+
+// Whether a record is a cell record: one that holds a cell of a row (a
+// value, a text, a blank, a boolean or an error), and so has a column of it.
+bool IsCellRecordType(uint16_t type);
 
 // Reads the next record header and, for cell records, the row and column;
 // the stream is then inside the record.

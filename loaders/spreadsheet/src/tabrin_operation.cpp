@@ -220,6 +220,7 @@ int32_t LoadWorkbookFile(SheetLoadOptions& options, const char* path, BiffStream
                                  LoadVariablesForm::WithPath);
     // Texts the load needed and left out: the waves stay, and the command
     // says so. A command that needs no text reads no table.
+    if (error == 0 && Command().formulaTextMissing) error = kCannotMakeSense;
     if (error == 0 && !(flags & kFlagNoSharedStrings)) {
         if (Command().stringTableFailed) {
             error = kCannotMakeSense;

@@ -83,13 +83,10 @@ void ApplyColumnTypeText(SheetLoadOptions& options, const char* text) {
 
 int32_t SharedStringFlag(const SheetLoadOptions& options, int32_t flags) {
     if (flags & kFlagNamesRow) return 0;
-    switch (options.columnTypeMode) {
-    case kAllNumeric:
-    case kAllDates: return kFlagNoSharedStrings;
-    case kColumnTypeString:
-        return std::strpbrk(options.columnTypes, "Tt") ? 0 : kFlagNoSharedStrings;
-    default: return 0;
-    }
+    // Only all-numeric columns make every text cell NaN. Date columns and the
+    // numeric columns of a type code read a text that is a number as one, so
+    // they need the texts of shared-string cells as much as text columns do.
+    return options.columnTypeMode == kAllNumeric ? kFlagNoSharedStrings : 0;
 }
 
 }  // namespace tabrin

@@ -61,8 +61,8 @@ void ApplyColumnTypeText(SheetLoadOptions& options, const char* text);
 // dialog give it; the lowest row has no row before it and stays the lowest.
 inline int32_t DeduceRowFromRowNumber(int32_t row) { return row == INT32_MIN ? row : row - 1; }
 // The flag bits added at the end of the flags: without a names row, no
-// column can need the shared strings when all columns are numeric or dates,
-// or when a column type string has no text column.
+// column can need the shared strings when all columns are numeric (/C="N",
+// the default), where every text cell is NaN.
 int32_t SharedStringFlag(const SheetLoadOptions& options, int32_t flags);
 
 }  // namespace tabrin

@@ -27,6 +27,12 @@ constexpr int32_t kMaxBoundSheetName = 511;
 constexpr int32_t kMaxRows = 65536;
 constexpr int32_t kMaxColumns = 256;
 constexpr uint16_t kSheetTypeMask = 0x0F00;
+// BOUNDSHEET sheet types catalogued: worksheets (and dialog sheets), charts.
+constexpr int kWorksheetSheetType = 0;
+constexpr int kChartSheetType = 2;
+// The fields of a BOF record the catalog takes: the version and the
+// document type (the record of BIFF2 holds no more).
+constexpr size_t kBofFields = 4;
 
 bool AnyDiagnostics() { return Command().diagnosticBits != 0; }
 
@@ -36,19 +42,19 @@ int32_t SkipTo(BiffStream& stream, int32_t position) {
     return SeekBiffStream(stream, kFromStart, position);
 }
 
-int32_t ReadU16(BiffStream& stream, uint16_t& value) {
+int32_t ReadU16(BiffStream& stream, int32_t length, uint16_t& value) {
     RecordBytes<2> b;
-    int32_t error = b.Read(stream);
+    int32_t error = b.Read(stream, length);
     if (error == 0) b.Reader().U16(value);
     return error;
 }
 
-int32_t ReadDimensions(BiffStream& stream, SheetInfo& sheet) {
+int32_t ReadDimensions(BiffStream& stream, int32_t length, SheetInfo& sheet) {
     uint32_t firstRow = 0, rowEnd = 0;
     uint16_t firstColumn = 0, columnEnd = 0;
     if (Command().version == 8) {
         RecordBytes<12> b;
-        int32_t error = b.Read(stream);
+        int32_t error = b.Read(stream, length);
         if (error != 0) return error;
         orvik::ByteReader r = b.Reader();
         r.U32(firstRow);
@@ -57,7 +63,7 @@ int32_t ReadDimensions(BiffStream& stream, SheetInfo& sheet) {
         r.U16(columnEnd);
     } else {
         RecordBytes<8> b;
-        int32_t error = b.Read(stream);
+        int32_t error = b.Read(stream, length);
         if (error != 0) return error;
         orvik::ByteReader r = b.Reader();
         uint16_t first16 = 0, end16 = 0;
@@ -94,7 +100,7 @@ int32_t ReadIndexRecord(BiffStream& stream, int32_t length, SheetInfo& sheet) {
     const int32_t version = Command().version;
     const int32_t fixed = version == 2 ? 8 : version == 8 ? 16 : 12;
     uint8_t bytes[16];
-    int32_t error = ReadExact(stream, bytes, fixed);
+    int32_t error = ReadRecordFields(stream, length, bytes, fixed);
     if (error != 0) return error;
     orvik::ByteReader r({bytes, size_t(fixed)});
     r.Skip(4);
@@ -162,7 +168,7 @@ int32_t CatalogBundles(BiffStream& stream, int32_t firstBundle, int32_t date1904
         if (error != 0) return error;
         if (type != kBundleHeader) return catalog.empty() ? kNoBundleHeader : 0;
         RecordBytes<5> b;
-        error = b.Read(stream);
+        error = b.Read(stream, length);
         if (error != 0) return error;
         orvik::ByteReader r = b.Reader();
         int32_t bundleLength = 0;
@@ -203,12 +209,12 @@ int32_t CatalogBiff4File(BiffStream& stream, const char* fileName, Catalog& cata
         if (error != 0) return error;
         if (type == kDate1904) {
             uint16_t value = 0;
-            error = ReadU16(stream, value);
+            error = ReadU16(stream, length, value);
             if (error != 0) return error;
             date1904 = value;
         } else if (IsBof(type)) {
-            RecordBytes<6> b;
-            error = b.Read(stream);
+            RecordBytes<kBofFields> b;
+            error = b.Read(stream, length);
             if (error != 0) return error;
             orvik::ByteReader r = b.Reader();
             uint16_t bofVersion = 0, documentType = 0;
@@ -221,7 +227,7 @@ int32_t CatalogBiff4File(BiffStream& stream, const char* fileName, Catalog& cata
             }
         } else if (type == kBundlesOffset) {
             RecordBytes<4> b;
-            error = b.Read(stream);
+            error = b.Read(stream, length);
             if (error != 0) return error;
             int32_t firstBundle = 0;
             b.Reader().I32(firstBundle);
@@ -238,7 +244,7 @@ int32_t ReadBoundSheet(BiffStream& stream, int32_t length, int32_t date1904, Cat
     if (version < 5) return kUnexpectedRecord;
     const int32_t fixed = version == 8 ? 8 : 7;
     uint8_t bytes[8];
-    int32_t error = ReadExact(stream, bytes, fixed);
+    int32_t error = ReadRecordFields(stream, length, bytes, fixed);
     if (error != 0) return error;
     orvik::ByteReader r({bytes, size_t(fixed)});
     int32_t bofPosition = 0;
@@ -259,14 +265,27 @@ int32_t ReadBoundSheet(BiffStream& stream, int32_t length, int32_t date1904, Cat
     if (error != 0) return error;
     sheetStarts.push_back(bofPosition);
     const int sheetType = (options & kSheetTypeMask) >> 8;
-    if (sheetType != 0 && sheetType != 2) return 0;  // macro sheets and modules
+    if (sheetType != kWorksheetSheetType && sheetType != kChartSheetType) return 0;  // macro sheets and modules
     error = SkipTo(stream, bofPosition);
     if (error != 0) return error;
     SheetInfo* sheet = nullptr;
     error = AddCatalogEntry(stream, name, catalog, &sheet);
+    if (error == kNoDimensions && sheetType == kChartSheetType) {
+        // A chart's records need not state a used range: the chart is a
+        // sheet without cells, which no other sheet's load depends on.
+        SheetInfo empty;
+        SetSheetName(empty, name);
+        empty.lastRow = empty.lastColumn = -1;
+        empty.statedLastRow = -1;
+        empty.dimensionsPosition = bofPosition;
+        catalog.push_back(std::move(empty));
+        sheet = &catalog.back();
+        error = 0;
+    }
     if (error != 0) return error;
     sheet->streamOffset = bofPosition;
     sheet->date1904 = date1904;
+    sheet->chart = sheetType == kChartSheetType;
     return 0;
 }
 
@@ -296,8 +315,8 @@ int32_t CatalogWorkbookGlobals(BiffStream& stream, Catalog& catalog, int32_t fla
         if (first && !IsBof(type)) return kNoGlobalsHeader;
         if (IsBof(type)) {
             if (!first) return kNoGlobalsEnd;
-            RecordBytes<8> b;
-            error = b.Read(stream);
+            RecordBytes<kBofFields> b;
+            error = b.Read(stream, length);
             if (error != 0) return error;
             orvik::ByteReader r = b.Reader();
             uint16_t bofVersion = 0, documentType = 0;
@@ -306,13 +325,13 @@ int32_t CatalogWorkbookGlobals(BiffStream& stream, Catalog& catalog, int32_t fla
             if (documentType != kWorkbookGlobals) return kNoGlobalsHeader;
         } else if (type == kDate1904) {
             uint16_t value = 0;
-            error = ReadU16(stream, value);
+            error = ReadU16(stream, length, value);
             if (error != 0) return error;
             date1904 = value;
         } else if (type == kCodePage) {
             // The code page the byte strings of the workbook are written in.
             uint16_t value = 0;
-            error = ReadU16(stream, value);
+            error = ReadU16(stream, length, value);
             if (error != 0) return error;
             Command().codePage = value;
         } else if (type == kBoundSheet) {
@@ -349,8 +368,9 @@ int32_t CatalogWorkbookGlobals(BiffStream& stream, Catalog& catalog, int32_t fla
 }  // namespace
 
 void SetSheetName(SheetInfo& sheet, const char* name) {
-    std::strncpy(sheet.name, name, kSheetNameSize - 1);
-    sheet.name[kSheetNameSize - 1] = '\0';
+    const size_t n = strnlen(name, kSheetNameSize - 1);
+    std::memcpy(sheet.name, name, n);
+    sheet.name[n] = '\0';
 }
 
 int32_t FindDimensionsAndIndex(BiffStream& stream, SheetInfo& sheet) {
@@ -367,7 +387,7 @@ int32_t FindDimensionsAndIndex(BiffStream& stream, SheetInfo& sheet) {
         switch (type) {
         case kDate1904: {
             uint16_t value = 0;
-            error = ReadU16(stream, value);
+            error = ReadU16(stream, length, value);
             sheet.date1904 = value;
             break;
         }
@@ -381,7 +401,7 @@ int32_t FindDimensionsAndIndex(BiffStream& stream, SheetInfo& sheet) {
         case kDimensions:
             if (!haveDimensions) {
                 sheet.dimensionsPosition = start;
-                error = ReadDimensions(stream, sheet);
+                error = ReadDimensions(stream, length, sheet);
             }
             haveDimensions = true;
             break;
@@ -401,7 +421,7 @@ int32_t ReadSharedStrings(BiffStream& stream, int32_t recordLength, SharedString
     table.clear();
     int32_t error = GuardMemory([&]() -> int32_t {
         RecordBytes<8> counts;
-        int32_t error = counts.Read(stream);
+        int32_t error = counts.Read(stream, recordLength);
         if (error != 0) return error;
         orvik::ByteReader r = counts.Reader();
         uint32_t total = 0, unique = 0;
@@ -460,10 +480,22 @@ int32_t BuildWorkbookCatalog(BiffStream& stream, const char* fileName, Catalog& 
     return error;
 }
 
+size_t DefaultSheetIndex(const Catalog& catalog) {
+    for (size_t i = 0; i < catalog.size(); ++i)
+        if (!catalog[i].chart) return i;
+    return 0;
+}
+
 int32_t FindWorksheet(const char* name, const Catalog& catalog, SheetInfo& sheet) {
     return GuardMemory([&]() -> int32_t {
+        // The first sheet of a workbook is the first with cells of its own:
+        // a chart sheet before it holds only its series' cached values.
+        if (name[0] == '\0' && !catalog.empty()) {
+            sheet = catalog[DefaultSheetIndex(catalog)];
+            return 0;
+        }
         for (const SheetInfo& entry : catalog) {
-            if (name[0] == '\0' || SameNameIgnoringCase(entry.name, name)) {
+            if (SameNameIgnoringCase(entry.name, name)) {
                 sheet = entry;
                 return 0;
             }

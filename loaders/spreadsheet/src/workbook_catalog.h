@@ -43,6 +43,11 @@ struct SheetInfo {
     // The last row as DIMENSIONS states it. Cell records come in row order up
     // to it; a cell past it lies outside that order and does not end a load.
     int32_t statedLastRow = 0;
+    // A value cell comes after a cell of a later row (MeasureSheetCells): a
+    // cell written out of row order, as a damaged or careless writer may
+    // leave it. The cells of a range or a row are then read from the whole
+    // sheet, not from where the index puts a row.
+    bool cellsOutOfOrder = false;
     int32_t date1904 = 0;
     // The INDEX record's stream offsets, one per block of 32 rows; empty
     // when the sheet has none.
@@ -52,6 +57,8 @@ struct SheetInfo {
     std::vector<int32_t> rowPositions;
     // BIFF8: one table for the whole workbook, shared by every entry.
     std::shared_ptr<const SharedStringTable> sharedStrings;
+    // A chart sheet: its cells are the cached values of the chart's series.
+    bool chart = false;
 };
 
 using Catalog = std::vector<SheetInfo>;
@@ -61,6 +68,9 @@ void SetSheetName(SheetInfo& sheet, const char* name);
 
 int32_t BuildWorkbookCatalog(BiffStream& stream, const char* fileName, Catalog& catalog,
                              int32_t flags);
+// The sheet an empty name selects: the first that is not a chart sheet, or
+// the first of all when every sheet is one.
+size_t DefaultSheetIndex(const Catalog& catalog);
 int32_t FindWorksheet(const char* name, const Catalog& catalog, SheetInfo& sheet);
 int32_t FindDimensionsAndIndex(BiffStream& stream, SheetInfo& sheet);
 int32_t ReadSharedStrings(BiffStream& stream, int32_t recordLength, SharedStringTable& table);

@@ -229,7 +229,7 @@ TEST_F(LoadingTest, NumbersInATextColumnAreWrittenWithFifteenDigits) {
     EXPECT_EQ(numbers[0][0], -1) << "a text column's data are not touched";
 }
 
-TEST_F(LoadingTest, ARangeWhoseFirstRowsHaveNoCellsStartsAtTheFirstRowThatHas) {
+TEST_F(LoadingTest, ARangeWhoseFirstRowsHaveNoCellsKeepsTheirPointsBlank) {
     WriteBook({Cell(BuilderCell::Number, 0, 0, 9), Cell(BuilderCell::Number, 4, 0, 1),
                Cell(BuilderCell::Number, 5, 0, 2), Cell(BuilderCell::Number, 7, 0, 3)});
     SheetLoadOptions options;
@@ -238,12 +238,10 @@ TEST_F(LoadingTest, ARangeWhoseFirstRowsHaveNoCellsStartsAtTheFirstRowThatHas) {
     std::vector<std::vector<double>> numbers;
     ColumnTable columns;
     ASSERT_EQ(Load(options, kFlagDouble, numbers, columns), 0);
-    EXPECT_EQ(options.firstRow, 4);
-    EXPECT_EQ(numbers[0][0], 1);
-    EXPECT_EQ(numbers[0][1], 2);
-    EXPECT_EQ(numbers[0][2], -1) << "row 6 has no cell";
-    EXPECT_EQ(numbers[0][3], 3);
-    EXPECT_EQ(columns[0].lastNonBlank, 3);
+    // Each point is the cell of its row, counted from the range's first row.
+    EXPECT_EQ(options.firstRow, 2);
+    EXPECT_EQ(numbers[0], (std::vector<double>{-1, -1, 1, 2, -1, 3}));
+    EXPECT_EQ(columns[0].lastNonBlank, 5);
 }
 
 TEST_F(LoadingTest, ANamesRowNamesTheColumnsAndMovesTheFirstRowWhenItIsTheFirst) {
@@ -277,7 +275,7 @@ TEST_F(LoadingTest, ANamesRowNamesTheColumnsAndMovesTheFirstRowWhenItIsTheFirst)
     EXPECT_EQ(ReadNameRow(book_.stream, book_.catalog[0], options, columns), kRowNotFound);
 }
 
-TEST_F(LoadingTest, AFormulaStringWithoutItsStringRecordEndsTypingWithMinusOneAndLoadingQuietly) {
+TEST_F(LoadingTest, AFormulaStringWithoutItsStringRecordIsABlankCellAndTheRestIsRead) {
     BuilderCell formula = Cell(BuilderCell::NumberFormula, 1, 0);
     formula.kind = BuilderCell::Raw;
     formula.rawType = 0x0006;  // a string result and no STRING record after it
@@ -289,15 +287,22 @@ TEST_F(LoadingTest, AFormulaStringWithoutItsStringRecordEndsTypingWithMinusOneAn
     options.deduceRow = 1;
     std::vector<std::vector<double>> numbers;
     ColumnTable columns;
-    EXPECT_EQ(Load(options, kFlagDouble, numbers, columns), kCancelled);
-    EXPECT_EQ(Beeps(), 1);
-    EXPECT_EQ(History(), std::vector<std::string>{"Unexpected record type after formula"});
+    // Typing from the formula's row: the formula gives no text, the column
+    // stays numeric, and the damage is noted for the command's answer.
+    ASSERT_EQ(Load(options, kFlagDouble, numbers, columns), 0);
+    EXPECT_EQ(columns[0].waveType, kFloat64Wave);
+    EXPECT_TRUE(Command().formulaTextMissing);
+    EXPECT_GE(Beeps(), 1);
+    EXPECT_EQ(History().front(), "Unexpected record type after formula");
+    Command().formulaTextMissing = false;
     ClearHistory();
     SetTabrinDefaults(options);
     ASSERT_EQ(Load(options, kFlagDouble, numbers, columns), 0);
     EXPECT_EQ(numbers[0][0], 5);
-    EXPECT_EQ(numbers[0][2], -1) << "the load ended at the formula";
-    EXPECT_EQ(Beeps(), 2);
+    EXPECT_TRUE(std::isnan(numbers[0][1])) << "the formula's cell is blank";
+    EXPECT_EQ(numbers[0][2], 7) << "the cells after the formula are read";
+    EXPECT_TRUE(Command().formulaTextMissing);
+    EXPECT_EQ(History(), std::vector<std::string>{"Unexpected record type after formula"});
 }
 
 }  // namespace

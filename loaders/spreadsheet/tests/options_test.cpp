@@ -77,10 +77,14 @@ TEST(LoadOptions, SharedStringsAreSkippedOnlyWhenNoColumnCanNeedThem) {
         int32_t expected;
     } cases[] = {
         {nullptr, 0, kFlagNoSharedStrings},
-        {"D", 0, kFlagNoSharedStrings},
+        {"N", 0, kFlagNoSharedStrings},
+        // Date columns and a code's numeric columns read a text that is a
+        // number as one: they need the texts.
+        {"D", 0, 0},
         {"T", 0, 0},
         {"1t2n", 0, 0},
-        {"3N2D", 0, kFlagNoSharedStrings},
+        {"3N2D", 0, 0},
+        {"2N", 0, 0},
         {nullptr, kFlagNamesRow, 0},
         {"3N", kFlagNamesRow, 0},
     };

@@ -61,7 +61,7 @@ TEST_F(TabrinTest, Row35000OfA40000RowSheetIsFoundThroughItsDbcellReadOncePerBlo
         CellPlace cell;
         double value = 0;
         int32_t xf;
-        ASSERT_EQ(ReadNumberCell(opened.stream, cell, value, xf), 0);
+        ASSERT_EQ(ReadNumberCell(opened.stream, length, cell, value, xf), 0);
         EXPECT_EQ(cell.row, row);
         EXPECT_EQ(value, row * 1.5);
     }
@@ -101,7 +101,7 @@ TEST_F(TabrinTest, Biff3RowRecordsWithZeroOffsetsAreFoundByScanningTheCells) {
         CellPlace cell;
         double value;
         int32_t xf;
-        ASSERT_EQ(ReadNumberCell(opened.stream, cell, value, xf), 0);
+        ASSERT_EQ(ReadNumberCell(opened.stream, length, cell, value, xf), 0);
         EXPECT_EQ(cell.row, row);
         EXPECT_EQ(value, row + 0.5);
     }
@@ -145,7 +145,7 @@ TEST_F(TabrinTest, WithoutIndexARowOnePastDimensionsIsFoundAndTwoPastGive10009) 
         CellPlace cell;
         double value;
         int32_t xf;
-        ASSERT_EQ(ReadNumberCell(opened.stream, cell, value, xf), 0);
+        ASSERT_EQ(ReadNumberCell(opened.stream, length, cell, value, xf), 0);
         EXPECT_EQ(value, 39);
         EXPECT_EQ(LocateRow(opened.stream, info, 40, first, last), kRowNotFound);
     }
@@ -263,7 +263,7 @@ TEST_F(TabrinTest, FormulaResultsAreNumbersStringMarksOrNaN) {
         double value = 0;
         int32_t xf = 0;
         bool stringResult = false;
-        ASSERT_EQ(ReadFormulaCell(stream, cell, value, xf, stringResult), 0);
+        ASSERT_EQ(ReadFormulaCell(stream, length, cell, value, xf, stringResult), 0);
         EXPECT_EQ(cell.row, 3);
         EXPECT_EQ(cell.column, 4);
         EXPECT_EQ(xf, 15);
