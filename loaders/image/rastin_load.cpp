@@ -212,14 +212,15 @@ int32_t LoadSunRaster(int16_t fileReference, std::string& baseName, int32_t* wav
         if (int32_t error = reader.ReadColorMap(map)) return error;
     if (int32_t error = reader.ReadImage(pixels)) return error;
 
-    // The image takes its name before the colour map does: `base_CMap` cut
-    // to 31 characters is the base itself, which is the image's.
+    // The image takes its name before the colour map does. The map's name
+    // keeps its suffix within the 31 characters of a name: `base_CMap` cut
+    // after the suffix would be the base itself, the image's.
     LoadNames names = ImageLoadNames();
     char name[kObjectNameBufferSize];
     if (int32_t error = FreeWaveName(names, folder, baseName, name)) return error;
     if (!map.empty()) {
         char mapName[kObjectNameBufferSize];
-        if (int32_t error = FreeWaveName(names, folder, baseName + "_CMap", mapName)) return error;
+        if (int32_t error = FreeWaveName(names, folder, NumberedName(baseName, "_CMap"), mapName)) return error;
         *waveCount = 1;
         FilledWave wave;
         if (int32_t error = wave.Make(mapName, folder, reader.ColorMapShape())) return error;

@@ -3,6 +3,7 @@
 #include "rastin_errors.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace rastin {
@@ -25,6 +26,14 @@ int32_t TiffImageWalk::Next(TiffImage& image, bool& done) {
     done = false;
     image = TiffImage{};
     while (!stopped_ && decoder_.NextDirectory() != 0) {
+        // Past the last image the keywords choose nothing more is taken: the
+        // directories after it are not read, so that one the file damages
+        // cannot fail a load that has all it asked for.
+        if ((selection_.mode == kOneImage && index_ > selection_.imageNumber) ||
+            (selection_.mode == kImageRange && index_ > selection_.lastImage)) {
+            stopped_ = true;
+            break;
+        }
         decoder_.ResetDirectoryFields();
         if (int32_t error = decoder_.ReadImageDirectory()) return error;
         int32_t i = index_;
@@ -115,7 +124,22 @@ void FillImageWave(const TiffImage& image, std::span<uint8_t> waveData) {
     }
 }
 
-std::string ColorMapWaveName(const std::string& imageWaveName) { return imageWaveName + "CMap"; }
+std::string ColorMapWaveName(const std::string& imageWaveName) {
+    static constexpr char kSuffix[] = "CMap";
+    constexpr size_t kSuffixLength = sizeof kSuffix - 1;
+    if (imageWaveName.size() + kSuffixLength <= kLongestWaveName) return imageWaveName + kSuffix;
+    // Cut to a name, the suffix would go and leave the image's own name, or
+    // a name that ends in a number as the other images' do. The image's
+    // number (the digits its name ends in) stays; the text before it is
+    // shortened to make room for the suffix.
+    size_t digits = 0;
+    while (digits < imageWaveName.size() &&
+           std::isdigit(static_cast<unsigned char>(imageWaveName[imageWaveName.size() - 1 - digits])))
+        ++digits;
+    digits = std::min(digits, kLongestWaveName - kSuffixLength);
+    const size_t head = kLongestWaveName - kSuffixLength - digits;
+    return imageWaveName.substr(0, head) + imageWaveName.substr(imageWaveName.size() - digits) + kSuffix;
+}
 
 WaveShape ColorMapShape(size_t entries) {
     WaveShape shape;

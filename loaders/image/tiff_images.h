@@ -93,6 +93,9 @@ bool ImageWaveShape(PixelLayout layout, uint32_t width, uint32_t height, WaveSha
 // the first dimension, colour images in three layers red, green, blue.
 void FillImageWave(const TiffImage& image, std::span<uint8_t> waveData);
 
+// The colour-map wave's name: the image wave's name followed by "CMap",
+// within the 31 characters of a name (the image's number kept, the text
+// before it shortened).
 std::string ColorMapWaveName(const std::string& imageWaveName);
 WaveShape ColorMapShape(size_t entries);
 // Columns red, green and blue of n rows, unchanged from the file.

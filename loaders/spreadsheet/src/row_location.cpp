@@ -250,7 +250,9 @@ int32_t LocateRowByRebuiltIndex(BiffStream& stream, const SheetInfo& sheet, int3
     if (row < sheet.firstRow || row > sheet.lastRow || at >= int64_t(sheet.rowPositions.size()))
         return kRowNotFound;
     const int32_t position = sheet.rowPositions[size_t(at)];
-    if (position == 0) return kRowNotFound;
+    // A row the rebuild did not reach, past a damaged cell record, may have
+    // cells: the damage is the answer, not an empty row.
+    if (position == 0) return sheet.rowIndexError != 0 ? sheet.rowIndexError : kRowNotFound;
     return SeekBiffStream(stream, kFromStart, position);
 }
 
@@ -421,6 +423,7 @@ int32_t RebuildRowIndex(BiffStream& stream, int32_t dimensionsPosition, SheetInf
             int32_t length, row, column;
             bool isCell;
             int32_t error = ReadCellHeader(stream, type, length, isCell, row, column);
+            if (error == kCannotMakeSense) sheet.rowIndexError = error;
             if (error != 0 || type == kEof) break;
             if (isCell) {
                 // Some writers leave the last row out of DIMENSIONS.

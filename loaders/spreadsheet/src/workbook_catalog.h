@@ -55,6 +55,9 @@ struct SheetInfo {
     // The rebuilt row index: per row of the used range (and one spare) the
     // position of its first cell record, 0 when none; empty when not built.
     std::vector<int32_t> rowPositions;
+    // A cell record the rebuild could not read (10006): the rows it did not
+    // reach are not known to be empty, and locating one gives this error.
+    int32_t rowIndexError = 0;
     // BIFF8: one table for the whole workbook, shared by every entry.
     std::shared_ptr<const SharedStringTable> sharedStrings;
     // A chart sheet: its cells are the cached values of the chart's series.
