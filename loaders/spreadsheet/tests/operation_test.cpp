@@ -297,6 +297,58 @@ TEST_F(TabrinOperationTest, DamagedWorkbooksEndTheCommandWithAnErrorOrLoadWhatIs
     EXPECT_GE(failures, 4) << "the files cut short of their first sheet fail";
 }
 
+TEST_F(TabrinOperationTest, WithoutSTheFirstSheetThatIsNoChartLoadsAndAChartWithoutDimensionsHindersNone) {
+    auto numbers = [](std::initializer_list<double> values) {
+        std::vector<BuilderCell> cells;
+        int row = 0;
+        for (double v : values) {
+            BuilderCell c;
+            c.kind = BuilderCell::Number;
+            c.row = row++;
+            c.number = v;
+            cells.push_back(c);
+        }
+        return cells;
+    };
+    BuilderSheet chart;
+    chart.name = "Chart1";
+    chart.sheetType = 2;
+    chart.cells = numbers({100, 101, 102});  // the series' cached values
+    BuilderSheet sheet;
+    sheet.name = "Sheet1";
+    sheet.cells = numbers({1, 2, 3});
+    // The chart first: a command without /S loads the worksheet; the chart
+    // still loads by its name.
+    BuilderBook chartFirst;
+    chartFirst.sheets = {chart, sheet};
+    WriteCompoundDocument(Dir() / "charts.xls", {{"Workbook", BuildWorkbook(chartFirst)}});
+    ASSERT_EQ(Run("Tabrin/N=a/Q \"C:\\charts.xls\""), 0) << Dump();
+    EXPECT_EQ(WaveValues("a0"), (std::vector<double>{1, 2, 3}));
+    ASSERT_EQ(Run("Tabrin/N=b/Q/S=\"Chart1\" \"C:\\charts.xls\""), 0) << Dump();
+    EXPECT_EQ(WaveValues("b0"), (std::vector<double>{100, 101, 102}));
+
+    // The chart last, its records without DIMENSIONS (as a chart sheet's
+    // may be): the worksheet loads, with /S and without; the chart is a
+    // sheet without cells.
+    BuilderBook chartLast;
+    chartLast.sheets = {sheet, chart};
+    std::vector<uint8_t> stream = BuildWorkbook(chartLast);
+    size_t at = 0, bofs = 0;
+    for (; at + 4 <= stream.size(); at += 4 + size_t(stream[at + 2] | stream[at + 3] << 8)) {
+        const uint16_t type = uint16_t(stream[at] | stream[at + 1] << 8);
+        bofs += IsBof(type) ? 1 : 0;
+        if (bofs == 3 && type == kDimensions) break;
+    }
+    ASSERT_LT(at, stream.size());
+    stream.erase(stream.begin() + long(at), stream.begin() + long(at + 4 + size_t(stream[at + 2])));
+    WriteCompoundDocument(Dir() / "chart_last.xls", {{"Workbook", stream}});
+    ASSERT_EQ(Run("Tabrin/N=c/Q \"C:\\chart_last.xls\""), 0) << Dump();
+    EXPECT_EQ(WaveValues("c0"), (std::vector<double>{1, 2, 3}));
+    ASSERT_EQ(Run("Tabrin/N=d/Q/S=\"Sheet1\" \"C:\\chart_last.xls\""), 0) << Dump();
+    EXPECT_EQ(WaveValues("d0"), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Run("Tabrin/N=e/Q/S=\"Chart1\" \"C:\\chart_last.xls\""), kEmptyRange) << Dump();
+}
+
 TEST_F(TabrinOperationTest, TheRecordDumpSetsNoVariable) {
     const std::string file = CopyFixture("libreoffice.xls");
     ASSERT_EQ(Run("Tabrin/B=-1 \"" + file + "\""), 0);
