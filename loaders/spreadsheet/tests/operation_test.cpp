@@ -349,6 +349,62 @@ TEST_F(TabrinOperationTest, WithoutSTheFirstSheetThatIsNoChartLoadsAndAChartWith
     EXPECT_EQ(Run("Tabrin/N=e/Q/S=\"Chart1\" \"C:\\chart_last.xls\""), kEmptyRange) << Dump();
 }
 
+TEST_F(TabrinOperationTest, ATextThatIsANumberGivesTheSameValueInBiff5AndBiff8) {
+    // Column A holds the texts 12, abc and 1e3 (BIFF5 LABEL records, BIFF8
+    // shared strings), column B numbers; each command gives column A the
+    // same points in both versions.
+    for (int version : {5, 8}) {
+        BuilderBook book;
+        book.version = version;
+        BuilderSheet sheet;
+        sheet.name = "Texts";
+        const char16_t* texts[] = {u"12", u"abc", u"1e3"};
+        for (int row = 0; row < 3; ++row) {
+            BuilderCell text;
+            text.row = row;
+            if (version == 8) {
+                BuilderString s;
+                s.text = texts[row];
+                book.sharedStrings.push_back(s);
+                text.kind = BuilderCell::SharedText;
+                text.rk = uint32_t(row);
+            } else {
+                text.kind = BuilderCell::Label;
+                text.text = texts[row];
+            }
+            BuilderCell number;
+            number.row = row;
+            number.column = 1;
+            number.number = row + 0.5;
+            sheet.cells.push_back(text);
+            sheet.cells.push_back(number);
+        }
+        book.sheets.push_back(sheet);
+        const std::string name = "texts" + std::to_string(version) + ".xls";
+        WriteCompoundDocument(Dir() / name, {{version == 8 ? "Workbook" : "Book", BuildWorkbook(book)}});
+        const double nan = std::nan("");
+        // Serial days 12 and 1000 of the 1900 date base, in seconds since 1904.
+        const double day12 = (12 - 1461) * 86400.0, day1000 = (1000 - 1462) * 86400.0;
+        struct Case {
+            const char* types;
+            std::vector<double> column;
+        } cases[] = {
+            {"N", {nan, nan, nan}},
+            {"D", {day12, nan, day1000}},
+            {"1N", {12, nan, 1000}},
+            {"1n1t", {12, nan, 1000}},
+            {"1D1N", {day12, nan, day1000}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + " /C=" + c.types);
+            ASSERT_EQ(Run(std::string("Tabrin/O/V=0/D/N=t/C=\"") + c.types + "\" \"C:\\\\" + name + "\""), 0) << Dump();
+            const std::vector<double> got = WaveValues("t0");
+            ASSERT_EQ(got.size(), c.column.size());
+            for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(SameNumber(got[i], c.column[i])) << i << ": " << got[i];
+        }
+    }
+}
+
 TEST_F(TabrinOperationTest, TheRecordDumpSetsNoVariable) {
     const std::string file = CopyFixture("libreoffice.xls");
     ASSERT_EQ(Run("Tabrin/B=-1 \"" + file + "\""), 0);
