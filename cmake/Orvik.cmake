@@ -195,3 +195,16 @@ function(add_orvik_test name)
             "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}" COST ${T_COST})
     endforeach()
 endfunction()
+
+# One ctest entry PREFIX_NAME per runner script NAME.orvik in DIRECTORY: the
+# script run through orvik-standin with the built plug-ins, as a user runs it.
+function(add_orvik_script_tests prefix directory)
+    file(GLOB scripts CONFIGURE_DEPENDS ${directory}/*.orvik)
+    foreach(script ${scripts})
+        get_filename_component(name ${script} NAME_WE)
+        add_test(NAME ${prefix}_${name}
+                 COMMAND $<TARGET_FILE:orvik-standin> --plugins ${ORVIK_PLUGIN_DIR} ${script})
+        set_tests_properties(${prefix}_${name} PROPERTIES
+            ENVIRONMENT "TZ=UTC;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
+    endforeach()
+endfunction()
