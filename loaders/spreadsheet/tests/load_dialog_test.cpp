@@ -110,6 +110,34 @@ TEST_F(LoadDialogTest, ASheetNameLongerThanTheCommandTakesIsRefusedAsTheCommandR
     }
 }
 
+TEST_F(LoadDialogTest, AWorkbookWhoseFirstSheetIsAChartShowsItsFirstWorksheet) {
+    // The sheet the dialog shows first is the one a command without /S
+    // loads: the first that is not a chart sheet.
+    auto column = [](int rows, double first) {
+        std::vector<BuilderCell> cells;
+        for (int row = 0; row < rows; ++row) {
+            BuilderCell c;
+            c.kind = BuilderCell::Number;
+            c.row = row;
+            c.number = first + row;
+            cells.push_back(c);
+        }
+        return cells;
+    };
+    BuilderBook book;
+    BuilderSheet chart;
+    chart.name = "Chart1";
+    chart.sheetType = 2;
+    chart.cells = column(3, 100);
+    BuilderSheet sheet;
+    sheet.name = "Sheet1";
+    sheet.cells = column(4, 1);
+    book.sheets = {chart, sheet};
+    WriteCompoundDocument(Dir() / "data" / "charts.xls", {{"Workbook", BuildWorkbook(book)}});
+    EXPECT_EQ(CommandAfter("C:\\data\\charts.xls", {DialogAction::ChooseByMouse(kItemPath, "data")}),
+              "Tabrin/P=data/S=\"Sheet1\"/R=(A1,A4)/W=1/D/T \"charts.xls\"");
+}
+
 TEST_F(LoadDialogTest, DefaultSettingsGiveTheSheetRangeNamesRowDoubleAndTable) {
     WriteSmallBook("other/small.xls");
     // The path list names another folder: the file keeps its full path, in
