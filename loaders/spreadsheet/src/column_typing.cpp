@@ -231,7 +231,8 @@ int32_t CollectCellFormats(BiffStream& stream, const SheetInfo& sheet,
                 if (readError != 0) return 0;  // passed over
                 if (mulRow != row) return walk.OtherRow();
                 for (int32_t c = from; c >= 0 && c <= to; ++c)
-                    cellXf[size_t(ColumnIndex(options, c))] = mulXf[size_t(c - from)];
+                    if (!walk.wholeSheet || cellXf[size_t(ColumnIndex(options, c))] < 0)
+                        cellXf[size_t(ColumnIndex(options, c))] = mulXf[size_t(c - from)];
                 return 0;
             }
             if (type == kRk || type == kRk3) {
@@ -250,7 +251,11 @@ int32_t CollectCellFormats(BiffStream& stream, const SheetInfo& sheet,
             }
             if (readError != 0) return 0;  // a cell that cannot be read is passed over
             if (cell.row != row) return walk.OtherRow();
-            if (InRange(options, columns, cell.column))
+            // In a whole-sheet walk the first cell of a column in the file
+            // types it: the same cell written again elsewhere, out of row
+            // order, does not retype it.
+            if (InRange(options, columns, cell.column) &&
+                (!walk.wholeSheet || cellXf[size_t(ColumnIndex(options, cell.column))] < 0))
                 cellXf[size_t(ColumnIndex(options, cell.column))] = xf;
             return 0;
         });

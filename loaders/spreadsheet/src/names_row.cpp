@@ -21,6 +21,10 @@ int32_t ReadNameRow(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions
         Progress("Searching for names in row %d from column %d to %d\r", row, walk.firstColumn,
                  walk.lastColumn);
     bool anyName = false;
+    // In a whole-sheet walk the first cell of a column in the file names
+    // it: the same cell written again elsewhere, out of row order, does not
+    // rename it.
+    std::vector<bool> named(columns.size(), false);
     std::vector<char> text(kTypingTextMax + 1);
     error = WalkRecords(stream, walk.limit, [&](uint16_t type, int32_t length, bool& moved) -> int32_t {
         CellPlace cell;
@@ -51,7 +55,9 @@ int32_t ReadNameRow(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptions
                 isName = true;
             }
         }
-        if (isName && InRange(options, columns, cell.column)) {
+        if (isName && InRange(options, columns, cell.column) &&
+            !(walk.wholeSheet && named[size_t(ColumnIndex(options, cell.column))])) {
+            named[size_t(ColumnIndex(options, cell.column))] = true;
             // Room for a letter put before the text by the repair.
             char name[kTypingTextMax + 3] = {};
             std::memcpy(name, text.data(), std::strlen(text.data()));
