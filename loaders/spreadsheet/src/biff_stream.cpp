@@ -259,6 +259,8 @@ int32_t ReadBofVersion(BiffStream& stream, int32_t& detected) {
     case kBof3: detected = 3; return 0;
     case kBof4: detected = 4; return 0;
     case kBof: {
+        // A BOF record too short to hold its version states none.
+        if (length < 2) return kNotExcelFile;
         uint8_t word[2];
         int32_t count = 2;
         if (int32_t error = ReadBiffBytes(stream, count, word)) return error;

@@ -78,9 +78,9 @@ const char* DocumentTypeName(uint16_t type) {
     return "*** Unknown Document Type ***";
 }
 
-void TraceBofRecord(BiffStream& stream, uint16_t type) {
+void TraceBofRecord(BiffStream& stream, uint16_t type, int32_t length) {
     RecordBytes<4> b;
-    int32_t error = b.Read(stream);
+    int32_t error = b.Read(stream, length);
     if (error != 0) {
         Print("\tError %d while reading BOF\r", int(error));
         return;
@@ -99,12 +99,12 @@ void TraceBoundSheetRecord(BiffStream& stream, int32_t length) {
     int32_t error = 0;
     int32_t used = 0;
     if (version == 4) {
-        error = ReadExact(stream, &nameLength, 1);
+        error = ReadRecordFields(stream, length, &nameLength, 1);
         used = 1;
     } else if (version == 5 || version == 8) {
         used = version == 8 ? 8 : 7;
         uint8_t bytes[8];
-        error = ReadExact(stream, bytes, used);
+        error = ReadRecordFields(stream, length, bytes, used);
         if (error == 0) {
             orvik::ByteReader r({bytes, size_t(used)});
             int32_t bofPosition = 0;
@@ -140,14 +140,14 @@ void TraceBoundSheetRecord(BiffStream& stream, int32_t length) {
     Print("\tSheet name = \"%s\"\r", name);
 }
 
-void TraceBundlesOffsetRecord(BiffStream& stream) {
+void TraceBundlesOffsetRecord(BiffStream& stream, int32_t length) {
     const int32_t version = Command().version;
     if (version != 4) {
         Print("\tUnexpected BUNDLESOFFSET record in version %d file\r", int(version));
         return;
     }
     RecordBytes<4> b;
-    int32_t error = b.Read(stream);
+    int32_t error = b.Read(stream, length);
     if (error != 0) {
         Print("\tError %d while reading BUNDLESOFFSET\r", int(error));
         return;
@@ -157,14 +157,14 @@ void TraceBundlesOffsetRecord(BiffStream& stream) {
     Print("\tPosition of first BUNDLESHEADER record: %ld\r", long(position));
 }
 
-void TraceBundleHeaderRecord(BiffStream& stream) {
+void TraceBundleHeaderRecord(BiffStream& stream, int32_t length) {
     const int32_t version = Command().version;
     if (version != 4) {
         Print("\tUnexpected BUNDLEHEADER record in version %d file\r", int(version));
         return;
     }
     RecordBytes<5> b;
-    int32_t error = b.Read(stream);
+    int32_t error = b.Read(stream, length);
     char name[64];
     int32_t bundleLength = 0;
     if (error == 0) {
@@ -212,10 +212,10 @@ void TraceRecordHeader(BiffStream& stream, int32_t position, uint16_t type, int3
     // The details are read without tracing the headers of CONTINUE records
     // they may cross, so that the trace does not call itself.
     Command().diagnosticBits = 0;
-    if (IsBof(type)) TraceBofRecord(stream, type);
+    if (IsBof(type)) TraceBofRecord(stream, type, length);
     else if (type == kBoundSheet) TraceBoundSheetRecord(stream, length);
-    else if (type == kBundlesOffset) TraceBundlesOffsetRecord(stream);
-    else TraceBundleHeaderRecord(stream);
+    else if (type == kBundlesOffset) TraceBundlesOffsetRecord(stream, length);
+    else TraceBundleHeaderRecord(stream, length);
     Command().diagnosticBits = bits;
     SeekBiffStream(stream, kFromStart, dataStart);
 }

@@ -129,6 +129,30 @@ TEST_P(ShortRecords, ACellRecordCutShortEndsTheLoadWithoutAWave) {
     EXPECT_GT(cases, 0);
 }
 
+// The workbook globals' records, and the record dump: a BOUNDSHEET record
+// cut inside its fixed fields ends the load with 10006, and the dump says
+// so instead of showing bytes of the next record as its fields.
+TEST_F(TabrinOperationTest, ABoundSheetRecordCutShortEndsTheLoadAndTheDumpSaysWhy) {
+    const std::vector<uint8_t> stream = ReadCompoundStream(FixturePath("xlwt_continued.xls"), "Workbook");
+    ASSERT_FALSE(stream.empty());
+    size_t at = 0;
+    while (at + 4 <= stream.size() && (stream[at] | stream[at + 1] << 8) != kBoundSheet)
+        at += 4 + size_t(stream[at + 2] | stream[at + 3] << 8);
+    ASSERT_LT(at + 4, stream.size());
+    const size_t length = size_t(stream[at + 2] | stream[at + 3] << 8);
+    const uint8_t cut = 5;  // the sheet's position and options, not its name's length
+    std::vector<uint8_t> damaged(stream.begin(), stream.begin() + std::ptrdiff_t(at + 4 + cut));
+    damaged[at + 2] = cut;
+    damaged[at + 3] = 0;
+    damaged.insert(damaged.end(), stream.begin() + std::ptrdiff_t(at + 4 + length), stream.end());
+    MoveLaterSheets(damaged, at, uint32_t(length - cut));
+    WriteCompoundDocument(Dir() / "cut.xls", {{"Workbook", damaged}});
+    EXPECT_EQ(Run("Tabrin/O/N=w \"C:\\cut.xls\""), kCannotMakeSense) << Dump();
+    EXPECT_EQ(NumberVariable("V_flag"), 0);
+    ASSERT_EQ(Run("Tabrin/B=-1 \"C:\\cut.xls\""), 0) << Dump();
+    EXPECT_TRUE(HasHistory("\tError 10006 while reading BOUNDSHEET", true)) << Dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(Workbooks, ShortRecords,
                          ::testing::Values(CutWorkbook{"xlwt_continued.xls", "Workbook", 8},
                                            CutWorkbook{"gnumeric_biff5.xls", "Book", 5},
