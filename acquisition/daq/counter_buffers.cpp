@@ -5,6 +5,7 @@
 
 #include <nidaq_driver.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -23,10 +24,26 @@ std::map<std::pair<int16_t, int>, CounterBuffer>& Records() {
 
 }  // namespace
 
+namespace {
+
+bool OnDriver(const CounterBuffer& buffer) {
+    if (buffer.data != nullptr) return !buffer.demo || buffer.driverHolds;
+    return DemoMode == 0;
+}
+
+}  // namespace
+
+bool CounterOnDriver(int16_t slot, double counter) {
+    const double whole = std::trunc(counter);
+    if (whole == kCounter0) return OnDriver(CounterBufferOf(slot, 0));
+    if (whole == kCounter1) return OnDriver(CounterBufferOf(slot, 1));
+    return DemoMode == 0;
+}
+
 // A buffer is the driver's until its counter's reset lets it go, also when
 // demo mode was switched on since the driver took it.
 int16_t ResetCounterAndFree(int16_t slot, int index, CounterBuffer& buffer) {
-    if (DemoMode == 0 || buffer.driverHolds)
+    if (OnDriver(buffer))
         if (int16_t status = Counter_Control(slot, kCounters[index], kCounterReset)) return status;
     if (buffer.data != nullptr) DisposePtr(reinterpret_cast<Ptr>(buffer.data));
     buffer = CounterBuffer{};

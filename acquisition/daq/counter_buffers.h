@@ -28,6 +28,12 @@ struct CounterBuffer {
 // board's buffer is never another board's to replace or free.
 CounterBuffer& CounterBufferOf(int16_t slot, int index);
 
+// Whether a call on the counter (its number as the call gives it) of the
+// board in the slot reaches the driver: a counter holding a buffer counts
+// in the mode the buffer was made in, on the board when the driver holds
+// it, whatever the mode is now; any other counter in the mode now.
+bool CounterOnDriver(int16_t slot, double counter);
+
 // Forgets every record without freeing anything (a fresh plug-in).
 void ForgetCounterBuffers();
 
@@ -38,8 +44,8 @@ void ForgetCounterBuffers();
 // driver did not reset still holds its buffer.
 void FreeCounterBuffers();
 
-// Resets the counter through the driver when the driver holds its buffer or
-// demo mode is off, and frees the buffer once the driver has let it go.
+// Resets the counter through the driver when it counts on the board
+// (CounterOnDriver), and frees the buffer once the driver has let it go.
 // Answers the driver's status (0 when it was not asked).
 int16_t ResetCounterAndFree(int16_t slot, int index, CounterBuffer& buffer);
 

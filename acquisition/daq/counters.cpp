@@ -253,7 +253,7 @@ int32_t fAcqor_GPCTR_Change_Parameter(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0);
     const uint32_t counter = uint16_t(n.Short(1)), id = n.Long(2), value = n.Long(3);
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    if (!NumbersFit(params, n, 1) || !CounterOnDriver(slot, params.Number(1))) return 0;
     return GeneralPurposeResult(params, GPCTR_Change_Parameter(slot, counter, id, value));
 }
 
@@ -305,7 +305,7 @@ int32_t fAcqor_GPCTR_Control(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0);
     const uint32_t counter = uint16_t(n.Short(1)), action = uint16_t(n.Short(2));
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    if (!NumbersFit(params, n, 1) || !CounterOnDriver(slot, params.Number(1))) return 0;
     return GeneralPurposeResult(params, Counter_Control(slot, counter, action));
 }
 
@@ -315,7 +315,7 @@ int32_t fAcqor_GPCTR_Set_Application(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0);
     const uint32_t counter = uint16_t(n.Short(1)), application = uint16_t(n.Short(2));
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    if (!NumbersFit(params, n, 1) || !CounterOnDriver(slot, params.Number(1))) return 0;
     return GeneralPurposeResult(params, GPCTR_Set_Application(slot, counter, application));
 }
 
@@ -328,7 +328,7 @@ int32_t fAcqor_GPCTR_Watch(FunctionParams& params) {
     const int16_t slot = n.Short(0);
     const uint32_t counter = uint16_t(n.Short(1)), entity = uint16_t(n.Short(2));
     if (!NumbersFit(params, n, kNaNResult)) return 0;
-    if (DemoMode != 0) {
+    if (!CounterOnDriver(slot, params.Number(1))) {
         const CounterBuffer& buffer = CounterBufferOf(slot, counter == kCounter0 ? 0 : 1);
         switch (entity) {
         case kAvailablePoints:

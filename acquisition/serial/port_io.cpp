@@ -154,6 +154,7 @@ int32_t ReturnChars(SerialPort* port, const char* source, int32_t count) {
 int32_t WritePortChars(SerialPort* port, const char* source, int32_t count) {
     if (count == 0) return 0;
     if (int32_t error = WaitForWriteInFlight(port, 0)) return error;
+    port->writeSerial = port->writeSerial + 1 != 0 ? port->writeSerial + 1 : 1;
     CloseRequestEvent(port->writeRequest);
     std::memset(&port->writeRequest, 0, sizeof port->writeRequest);
     port->writeRequest.hEvent = NewRequestEvent();
@@ -170,6 +171,7 @@ int32_t WritePortChars(SerialPort* port, const char* source, int32_t count) {
     // A write the device refused is not in flight: the next write need not
     // wait for it.
     CloseRequestEvent(port->writeRequest);
+    port->lostWrite = port->writeSerial;
     return WindowsErrorToOrvikError(error);
 }
 
@@ -191,6 +193,7 @@ int32_t CheckWriteDone(SerialPort* port, int32_t* done) {
         PurgeComm(port->device, PURGE_TXABORT | PURGE_TXCLEAR);
     }
     CloseRequestEvent(port->writeRequest);
+    if (result != 0) port->lostWrite = port->writeSerial;
     return result;
 }
 
