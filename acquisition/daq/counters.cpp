@@ -424,12 +424,14 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
 }
 
 // (slot, counter): the counter reset and its buffer freed, on the board
-// whose buffer it is (configured or not) or on the configured board. The
-// error state and a successful result are left alone. The buffer is the
+// whose buffer it is (configured or not) or on the configured board. A
+// successful result is left alone; the error state, as for every function,
+// tells of this call only. The buffer is the
 // driver's until the reset lets it go: a reset the driver refuses is a
 // driver failure, and the buffer stays the counter's until a reset or a
 // configuration the driver accepts.
 int32_t fAcqor_GPCTR_Counting_Finished(FunctionParams& params) {
+    SetAcqorError(0, 0);
     if (!EndingNamesItsBoard(params, 1)) return 0;
     const uint32_t counter = ConstantParam(params, 1);
     CounterBuffer* buffer = BufferOf(ShortParam(params, 0), params.Number(1));

@@ -191,7 +191,7 @@ double GainFactor(int32_t gain) { return Scan.Codes.InputFactor / (gain == -1 ? 
 // error command run; the stop comes first because the command may start
 // another acquisition, which the stop would end.
 void EndStream(int16_t slot, int32_t code, int32_t status) {
-    SetAcqorError(code, status);
+    SetAcqorBackgroundError(code, status);
     Scan.Scanning = 0;
     Scan.FifoMode = 0;
     const std::string command = CommandCopy(Scan.ErrorCommand);
@@ -425,7 +425,7 @@ int32_t IdleFIFO(int16_t slot) {
                 const int32_t size = StoredSize(type);
                 if (size == 0) {
                     unlock();
-                    SetAcqorError(kErrIdleFifo, 0);
+                    SetAcqorBackgroundError(kErrIdleFifo, 0);
                     StopAcquisition(slot);
                     return kErrIdleFifo;
                 }
