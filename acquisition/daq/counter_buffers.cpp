@@ -6,7 +6,9 @@
 #include <nidaq_driver.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace acqor {
@@ -51,6 +53,38 @@ int16_t ResetCounterAndFree(int16_t slot, int index, CounterBuffer& buffer) {
 }
 
 CounterBuffer& CounterBufferOf(int16_t slot, int index) { return Records()[{slot, index}]; }
+
+namespace {
+
+// By family, slot and counter: the activity began in demo mode.
+std::map<std::tuple<CounterFamily, int16_t, int16_t>, bool>& Activities() {
+    static std::map<std::tuple<CounterFamily, int16_t, int16_t>, bool> activities;
+    return activities;
+}
+
+}  // namespace
+
+void BeginCounterActivity(CounterFamily family, int16_t slot, int16_t counter) {
+    Activities()[{family, slot, counter}] = DemoMode != 0;
+}
+
+bool CounterActivityOnDriver(CounterFamily family, int16_t slot, int16_t counter) {
+    const auto found = Activities().find({family, slot, counter});
+    return found != Activities().end() ? !found->second : DemoMode == 0;
+}
+
+bool CounterActivityHeld(CounterFamily family, int16_t slot, int16_t counter) {
+    return Activities().count({family, slot, counter}) != 0;
+}
+
+void EndCounterActivity(CounterFamily family, int16_t slot, int16_t counter) {
+    Activities().erase({family, slot, counter});
+}
+
+void ForgetCounterActivities(int16_t slot) {
+    for (auto it = Activities().begin(); it != Activities().end();)
+        it = slot == 0 || std::get<1>(it->first) == slot ? Activities().erase(it) : std::next(it);
+}
 
 void ForgetCounterBuffers() { Records().clear(); }
 
