@@ -449,18 +449,7 @@ public:
     // Runs the case; the problems it found, each named by the case.
     std::vector<std::string> Run(std::vector<int>* ordinalsOfTheCall = nullptr) {
         const int n = int(c_.background.size());
-        // The preamble in two blocks, around the plug-in's loading.
-        std::string block;
-        for (const std::string& line : Preamble(c_.demo, n)) {
-            if (line == "@load acqor") {
-                runner_.RunUnread(block);
-                runner_.RunUnread(line);
-                block.clear();
-            } else {
-                block += line + "\n";
-            }
-        }
-        runner_.RunUnread(block);
+        runner_.RunUnreadLines(Preamble(c_.demo, n));
         for (int b = 1; b <= n; ++b) {
             Expect(ConfigureLine(b), "configuring board " + S(b));
             for (const std::string& line : StartLines(c_.background[size_t(b - 1)], b))

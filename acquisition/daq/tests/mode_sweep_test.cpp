@@ -227,17 +227,7 @@ std::string EndState() {
 // not steps.
 LifeRun RunKind(const Kind& kind, bool demo, int switchAfter, bool back) {
     LineRunner runner;
-    std::string block;
-    for (const std::string& line : Preamble()) {
-        if (line == "@load acqor") {
-            runner.RunUnread(block);
-            runner.RunUnread(line);
-            block.clear();
-        } else {
-            block += line + "\n";
-        }
-    }
-    runner.RunUnread(block);
+    runner.RunUnreadLines(Preamble());
     if (demo) runner.RunUnread(DemoLine(true));
     for (const std::string& line : kind.start) runner.RunUnread(line);
     LifeRun run;

@@ -144,6 +144,22 @@ public:
         Execute(line, ignored);
     }
 
+    // Lines run for what they do, their outcomes not gathered, in blocks
+    // around the plug-in's loading (a block runs as one script).
+    void RunUnreadLines(const std::vector<std::string>& lines) {
+        std::string block;
+        for (const std::string& line : lines) {
+            if (line == "@load acqor") {
+                RunUnread(block);
+                RunUnread(line);
+                block.clear();
+            } else {
+                block += line + "\n";
+            }
+        }
+        RunUnread(block);
+    }
+
     standin::Plugin* plugin() { return plugin_; }
 
 private:
