@@ -44,26 +44,20 @@ struct SetUpCase {
     std::function<std::string(LineRunner&)> happened;
 };
 
-// A numeric variable of the root folder, or of the package folder.
+// A numeric variable of the root folder.
 double Variable(const std::string& name) {
     standin::Variable* v = standin::TheHost().RootFolder().FindVariable(name);
     return v != nullptr ? v->real : std::nan("");
 }
 
-double PackageVariable(const std::string& name) {
-    standin::DataFolder* packages = standin::TheHost().RootFolder().FindChild("Packages");
-    standin::DataFolder* tools = packages != nullptr ? packages->FindChild("AcqorTools") : nullptr;
-    standin::Variable* v = tools != nullptr ? tools->FindVariable(name) : nullptr;
-    return v != nullptr ? v->real : std::nan("");
-}
 
 standin::Wave* WaveNamed(const std::string& name) { return standin::TheHost().RootFolder().FindWave(name); }
 
 // The intervals the start published: the channels of a scan, sampled one
 // sample interval apart, must fit the scan interval.
 std::string IntervalsMet(int channels) {
-    const double scan = PackageVariable("Acqor_Scan_Interval");
-    const double sample = PackageVariable("Acqor_Sample_Interval");
+    const double scan = PackageNumber("Acqor_Scan_Interval");
+    const double sample = PackageNumber("Acqor_Sample_Interval");
     if (channels > 1 && !(channels * sample <= scan * (1 + 1e-9)))
         return std::to_string(channels) + " samples " + S(sample) + " s apart do not fit the scan interval " + S(scan);
     return {};
@@ -143,7 +137,7 @@ void AddScans(std::vector<SetUpCase>& cases) {
                                          // idle times come (and that is no E-series board) tells
                                          // of the data it overwrote: a failure said, with the
                                          // error command.
-                                         if (Variable("e") == 1 && PackageVariable("Acqor_ERROR") == -10846) return {};
+                                         if (Variable("e") == 1 && PackageNumber("Acqor_ERROR") == -10846) return {};
                                          return "no fill reached the waves";
                                      }});
                     // Within the call: the waves hold the board's signal.
@@ -230,7 +224,7 @@ void AddOutputs(std::vector<SetUpCase>& cases) {
                                              return "the board does not play the codes of 5 V";
                                          r.RunUnread("@advance " + std::to_string(Ticks(delta)));
                                          r.RunUnread("Print fAcqor_WF_Check(1, 0)");
-                                         if (!(PackageVariable("Acqor_WFPointsDone") > 0))
+                                         if (!(PackageNumber("Acqor_WFPointsDone") > 0))
                                              return "the generator does not play";
                                          return {};
                                      }});
@@ -262,7 +256,7 @@ void AddReadings(std::vector<SetUpCase>& cases) {
                          "Print fAcqor_ReadTrig(1, " + ch + ", 1), root:Packages:AcqorTools:Acqor_ERROR",
                          [](LineRunner& r) -> std::string {
                              r.RunUnread("Print fAcqor_ReadCheck(1)");
-                             if (PackageVariable("Acqor_STATUS") != 1)
+                             if (PackageNumber("Acqor_STATUS") != 1)
                                  return "the reading was not collected";
                              return {};
                          }});
