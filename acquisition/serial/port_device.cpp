@@ -146,6 +146,14 @@ int32_t PurgePort(SerialPort* port) {
     return error;
 }
 
+int32_t PurgeWrites(SerialPort* port) {
+    int32_t done = 0;
+    CheckWriteDone(port, &done);
+    if (port->device != nullptr && !PurgeComm(port->device, PURGE_TXABORT | PURGE_TXCLEAR)) return QZGetLastError();
+    DiscardWriteInFlight(port);
+    return 0;
+}
+
 void DisposeAllPorts() {
     for (SerialPort* p = FirstPort(); p != nullptr; p = p->next) {
         PurgePort(p);

@@ -147,6 +147,10 @@ int32_t ClosePortByName(const char* name);
 // code when the device would not discard its part (the buffers are emptied
 // all the same), else 0.
 int32_t PurgePort(SerialPort* port);
+// Discards what is going out only (a write ended by Ctrl+Break or its
+// deadline), keeping what came in; the host's code when the device would
+// not discard it.
+int32_t PurgeWrites(SerialPort* port);
 // Purges and closes every port, then disposes of them all.
 void DisposeAllPorts();
 // Kept within 32 to 65536 bytes; an open port's device is given it and the

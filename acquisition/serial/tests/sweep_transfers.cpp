@@ -1,7 +1,8 @@
 // A terminal transfer interrupted at any byte loses nothing without saying
 // so. Each transfer the terminal runs (sending a file, sending the window's
 // text, receiving into a file) is held up at a byte of its way (the line
-// stops taking bytes after that many, or the peer stops sending), then
+// stops taking bytes after that many, or the peer stops sending after that
+// many and one block of them is taken), then
 // interrupted by each thing a user or the port can do meanwhile: every SRX
 // operation on that port (closing it, purging it, writing, its status),
 // "Close this port" in the settings dialog, the terminal role moved away
@@ -87,6 +88,9 @@ std::vector<Interruption> Interruptions() {
         {"the terminal role moved away and back",
          {"@menu SRX \"Terminal Port\" COM2", "@idle 2", "@menu SRX \"Terminal Port\" COM1"}},
         {"a key typed and ended with Ctrl+Break", {"@key-down VK_CANCEL", "@type \"k\"", "@key-up VK_CANCEL"}},
+        {"a key typed while the line takes nothing, ended with Ctrl+Break",
+         {"@serial-stall COM1 0 -1", "@key-down VK_CANCEL", "@type \"k\"", "@key-up VK_CANCEL",
+          "@serial-stall COM1 release"}},
         {"SRX ABORT", {"SRX/P=COM1 ABORT"}, true},
     };
     for (const std::string& routine : w32::SerialRoutines()) {
@@ -158,7 +162,9 @@ std::string RunCase(const Case& c, const Interruption& interruption, const fs::p
         if (!fed.empty()) line("@serial-feed COM1 " + Quoted(fed));
         break;
     }
-    line("@idle 4");
+    // A send reaches its hold-up; a receive takes one block of what came,
+    // the rest still waiting on the line.
+    line(c.transfer == Transfer::Receive ? "@idle" : "@idle 4");
     for (const std::string& l : interruption.lines) line(l);
     if (c.transfer == Transfer::Receive) {
         if (fed.size() < source.size()) line("@serial-feed COM1 " + Quoted(source.substr(fed.size())));
