@@ -69,6 +69,9 @@ private:
     size_t pos_ = 0;
 };
 
+// A code of the plug-in's own list, which one of its functions answered.
+bool IsPluginErrorCode(int32_t code) { return code >= 10000 && code < 12000; }
+
 bool IsConfigurationFunction(std::string_view name) {
     for (const char* f : kConfigurationFunctions)
         if (name.size() == std::strlen(f) && CompareNoCase(std::string(name).c_str(), f) == 0) return true;
@@ -136,7 +139,16 @@ int32_t AutoConfigureBoard() {
         }
         char buffer[kReplayLineSize];
         std::memcpy(buffer, line.c_str(), line.size() + 1);
-        ExecuteCommandText(buffer);
+        // A line the host refuses (its own code: the function never ran)
+        // stops the replay as a line that fails does, also the replay that
+        // records nothing; a function's own failure is told by the error
+        // state.
+        const int32_t answer = ExecuteCommandText(buffer);
+        if (answer != 0 && !IsPluginErrorCode(answer)) {
+            SetAcqorError(answer, 0);
+            ShowReplayFailure(line);
+            return kReplayFailed;
+        }
         if (ErrorState.code != 0) {
             ShowReplayFailure(line);
             return kReplayFailed;

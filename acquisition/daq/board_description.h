@@ -28,6 +28,12 @@ struct OutputChannelSettings {
     int16_t codeOffset = 0;      // added to every code waveform generation writes
 };
 
+// Whether an output channel has been configured (fAcqor_OutputConfig, or a
+// board reset for channels 0 and 1): only a configured channel has counts
+// per volt, and a channel counted but never configured would turn every
+// voltage into code 0.
+inline bool IsConfiguredOutput(const OutputChannelSettings& channel) { return channel.countsPerVolt > 0; }
+
 struct BoardDescription {
     int32_t boardReset = 0;  // 1 once a board reset succeeded
     int16_t SlotNumber = 0;

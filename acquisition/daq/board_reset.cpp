@@ -1,5 +1,7 @@
 #include "board_reset.h"
 
+#include "counter_buffers.h"
+
 #include "acqor_common.h"
 #include "auto_configuration.h"
 #include "board_description.h"
@@ -60,8 +62,11 @@ int32_t ResetBoard(int16_t slot, int32_t& status) {
     // buffer and stays that board's, to be stopped there.
     if (GeneratorHeldBy(slot))
         if (int32_t s = StopWaveformGeneration(slot)) return driverFailed(int16_t(s));
-    if (DemoMode == 0)
+    if (DemoMode == 0) {
         if (int16_t s = Init_Board(slot, &deviceType)) return driverFailed(s);
+        // The board's initialisation ends what its counters did.
+        ForgetCounterActivities(slot);
+    }
     WriteResetDefaults(Board, slot, deviceType);
     if (Waveform.running == 0 && Waveform.outputBuffer == nullptr) {
         Waveform.slot = slot;

@@ -89,8 +89,14 @@ std::vector<const char*> RefusedSettings(const ConfigurationDialogState& state) 
     std::vector<const char*> lines;
     if (!TakesInputChannels(state.inputChannels)) lines.push_back(kBadInputChannels);
     if (!TakesResolution(state.inputResolution)) lines.push_back(kBadInputResolution);
-    // The input range is written only for a board with inputs.
-    if (state.inputChannels > 0 && !TakesInputSpan(AsWritten(InputSpan(state)))) lines.push_back(kBadInputRange);
+    // The input range is written only for a board with inputs. The
+    // configuration takes the span in whole volts: a span such as 1.5 V
+    // (a range of 0.75 V) would give the board another range than the one
+    // shown.
+    if (state.inputChannels > 0) {
+        const double span = AsWritten(InputSpan(state));
+        if (!TakesInputSpan(span) || span != std::trunc(span)) lines.push_back(kBadInputRange);
+    }
     if (!TakesResolution(state.outputResolution)) lines.push_back(kBadOutputResolution);
     for (int i = 0; i < OutputLines(state); ++i) {
         if (!TakesReferenceVolts(AsWritten(state.outputs[i].referenceVolts))) {
@@ -305,7 +311,9 @@ void ParseConfigurationCommands(ConfigurationDialogState* state, const std::stri
     got = ScanCall(commands, "fAcqor_SetCounters(", 0, 3, n);
     if (got > 1) {
         const int32_t type = TruncateHeldToInt32(n[1]);
-        state->counterChoice = type >= 0 && type <= 2 ? type + 1 : 1;
+        // fAcqor_SetCounters takes any type other than 0 and 2 as interval
+        // counters: so does the dialog, which would otherwise write type 0.
+        state->counterChoice = type == 0 ? 1 : type == 2 ? 3 : 2;
     }
     if (got > 2) state->counterConflict = TruncateHeldToInt32(n[2]);
     // Choices the lists do not have read back as their first item.

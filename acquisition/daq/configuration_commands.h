@@ -77,7 +77,7 @@ constexpr char kMissingDevice[] = "*** Missing Device Number ***";
 constexpr char kBadInputChannels[] = "*** Input Channels must be 0 to 64 ***";
 constexpr char kBadInputResolution[] = "*** Input Resolution must be 1 to 16 Bits ***";
 constexpr char kBadOutputResolution[] = "*** Output Resolution must be 1 to 16 Bits ***";
-constexpr char kBadInputRange[] = "*** Input Range must give a span of 1 to 32767 Volts ***";
+constexpr char kBadInputRange[] = "*** Input Range must give a span of 1 to 32767 whole Volts ***";
 constexpr char kBadReferenceVolts[] = "*** Output Ref V. must be 1e-300 or above and below 2147483648 ***";
 constexpr char kTooManyCommands[] = "****** Too many commands: please contact technical support";
 

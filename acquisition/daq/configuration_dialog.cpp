@@ -266,8 +266,12 @@ void ShownChannelChosen(HWND dialog) {
 }
 
 void StoredConfigurationChosen(HWND dialog) {
+    // "Select Configuration" is the list's last item and chooses nothing;
+    // every item before it is a stored configuration, also one saved under
+    // that name.
+    const LRESULT count = SendDlgItemMessageA(dialog, CFG_STORED, CB_GETCOUNT, 0, 0);
+    if (Selection(dialog, CFG_STORED) >= count) return;
     const std::string name = SelectionText(dialog, CFG_STORED);
-    if (name == kSelectConfiguration) return;
     LoadStoredConfiguration(name.c_str(), &DialogState);
     FillControls(dialog, DialogState);
     ShowBoardIdentity(dialog);

@@ -5,7 +5,10 @@
 
 #include <nidaq_driver.h>
 
+#include <cmath>
+#include <iterator>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace acqor {
@@ -23,10 +26,26 @@ std::map<std::pair<int16_t, int>, CounterBuffer>& Records() {
 
 }  // namespace
 
+namespace {
+
+bool OnDriver(const CounterBuffer& buffer) {
+    if (buffer.data != nullptr) return !buffer.demo || buffer.driverHolds;
+    return DemoMode == 0;
+}
+
+}  // namespace
+
+bool CounterOnDriver(int16_t slot, double counter) {
+    const double whole = std::trunc(counter);
+    if (whole == kCounter0) return OnDriver(CounterBufferOf(slot, 0));
+    if (whole == kCounter1) return OnDriver(CounterBufferOf(slot, 1));
+    return DemoMode == 0;
+}
+
 // A buffer is the driver's until its counter's reset lets it go, also when
 // demo mode was switched on since the driver took it.
 int16_t ResetCounterAndFree(int16_t slot, int index, CounterBuffer& buffer) {
-    if (DemoMode == 0 || buffer.driverHolds)
+    if (OnDriver(buffer))
         if (int16_t status = Counter_Control(slot, kCounters[index], kCounterReset)) return status;
     if (buffer.data != nullptr) DisposePtr(reinterpret_cast<Ptr>(buffer.data));
     buffer = CounterBuffer{};
@@ -34,6 +53,38 @@ int16_t ResetCounterAndFree(int16_t slot, int index, CounterBuffer& buffer) {
 }
 
 CounterBuffer& CounterBufferOf(int16_t slot, int index) { return Records()[{slot, index}]; }
+
+namespace {
+
+// By family, slot and counter: the activity began in demo mode.
+std::map<std::tuple<CounterFamily, int16_t, int16_t>, bool>& Activities() {
+    static std::map<std::tuple<CounterFamily, int16_t, int16_t>, bool> activities;
+    return activities;
+}
+
+}  // namespace
+
+void BeginCounterActivity(CounterFamily family, int16_t slot, int16_t counter) {
+    Activities()[{family, slot, counter}] = DemoMode != 0;
+}
+
+bool CounterActivityOnDriver(CounterFamily family, int16_t slot, int16_t counter) {
+    const auto found = Activities().find({family, slot, counter});
+    return found != Activities().end() ? !found->second : DemoMode == 0;
+}
+
+bool CounterActivityHeld(CounterFamily family, int16_t slot, int16_t counter) {
+    return Activities().count({family, slot, counter}) != 0;
+}
+
+void EndCounterActivity(CounterFamily family, int16_t slot, int16_t counter) {
+    Activities().erase({family, slot, counter});
+}
+
+void ForgetCounterActivities(int16_t slot) {
+    for (auto it = Activities().begin(); it != Activities().end();)
+        it = slot == 0 || std::get<1>(it->first) == slot ? Activities().erase(it) : std::next(it);
+}
 
 void ForgetCounterBuffers() { Records().clear(); }
 

@@ -65,6 +65,20 @@ int32_t EventCounterResult(FunctionParams& params, int16_t status) {
     return status != 0 ? DriverFailed(params, status, 1) : 0;
 }
 
+// Whether a call on an event counter of the board reaches the driver: the
+// mode its counting was set up in.
+bool EventCounterOnDriver(int16_t slot, int16_t counter) {
+    return CounterActivityOnDriver(CounterFamily::Event, slot, counter);
+}
+
+// The end of a set-up call: a set-up the driver took (or made in demo
+// mode) begins the counter's activity in the mode now.
+int32_t EventCounterSetUp(FunctionParams& params, int16_t slot, int16_t counter, int16_t status) {
+    if (status != 0) return DriverFailed(params, status, 1);
+    BeginCounterActivity(CounterFamily::Event, slot, counter);
+    return 0;
+}
+
 // ---- general-purpose counters -------------------------------------------------------
 
 // The board's ND_COUNTER_0 or ND_COUNTER_1 buffer record; null for another
@@ -106,9 +120,10 @@ int32_t fAcqor_CTR_Config(FunctionParams& params) {
     NumberArguments n(params);
     int16_t values[6];
     for (int i = 0; i < 6; ++i) values[i] = n.Short(i);
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params,
-                              CTR_Config(values[0], values[1], values[2], values[3], values[4], values[5]));
+    if (!NumbersFit(params, n, 1)) return 0;
+    const int16_t status =
+        DemoMode == 0 ? CTR_Config(values[0], values[1], values[2], values[3], values[4], values[5]) : int16_t(0);
+    return EventCounterSetUp(params, values[0], values[1], status);
 }
 
 // (slot, counter, timebase, continuous)
@@ -116,8 +131,9 @@ int32_t fAcqor_CTR_EvCount(FunctionParams& params) {
     if (!BeginEventCounter(params, 1)) return 0;
     NumberArguments n(params);
     const int16_t slot = n.Short(0), counter = n.Short(1), timebase = n.Short(2), continuous = n.Short(3);
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params, CTR_EvCount(slot, counter, timebase, continuous));
+    if (!NumbersFit(params, n, 1)) return 0;
+    return EventCounterSetUp(params, slot, counter,
+                             DemoMode == 0 ? CTR_EvCount(slot, counter, timebase, continuous) : int16_t(0));
 }
 
 // (slot, counter) -> the count, also after a driver failure (0 when the
@@ -127,7 +143,7 @@ int32_t fAcqor_CTR_EvRead(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0), counter = n.Short(1);
     if (!NumbersFit(params, n, kNaNResult)) return 0;
-    if (DemoMode != 0) {
+    if (!EventCounterOnDriver(slot, counter)) {
         int16_t overflow = 0;
         if (DemoEventCount > 65535) {
             DemoEventCount = 0;
@@ -168,8 +184,8 @@ int32_t fAcqor_CTR_Period(FunctionParams& params) {
     BeginEventCounter(params, 1, false);
     NumberArguments n(params);
     const int16_t slot = n.Short(0), counter = n.Short(1), timebase = n.Short(2);
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params, CTR_Period(slot, counter, timebase));
+    if (!NumbersFit(params, n, 1)) return 0;
+    return EventCounterSetUp(params, slot, counter, DemoMode == 0 ? CTR_Period(slot, counter, timebase) : int16_t(0));
 }
 
 // (slot, counter, timebase, delay, width); delay and width up to 65535.
@@ -178,8 +194,9 @@ int32_t fAcqor_CTR_Pulse(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0), counter = n.Short(1), timebase = n.Short(2);
     const uint16_t delay = uint16_t(n.Short(3)), width = uint16_t(n.Short(4));
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params, CTR_Pulse(slot, counter, timebase, delay, width));
+    if (!NumbersFit(params, n, 1)) return 0;
+    return EventCounterSetUp(params, slot, counter,
+                             DemoMode == 0 ? CTR_Pulse(slot, counter, timebase, delay, width) : int16_t(0));
 }
 
 // (slot, counter, output state); in demo mode the demo count starts again.
@@ -188,11 +205,15 @@ int32_t fAcqor_CTR_Reset(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0), counter = n.Short(1), state = n.Short(2);
     if (!NumbersFit(params, n, 1)) return 0;
-    if (DemoMode != 0) {
+    // The reset ends the counter's activity, in the mode it began in.
+    if (!EventCounterOnDriver(slot, counter)) {
         DemoEventCount = 0;
+        EndCounterActivity(CounterFamily::Event, slot, counter);
         return 0;
     }
-    return EventCounterResult(params, CTR_Reset(slot, counter, state));
+    if (const int16_t status = CTR_Reset(slot, counter, state)) return EventCounterResult(params, status);
+    EndCounterActivity(CounterFamily::Event, slot, counter);
+    return 0;
 }
 
 // (slot, counter)
@@ -200,7 +221,7 @@ int32_t fAcqor_CTR_Restart(FunctionParams& params) {
     if (!BeginEventCounter(params, 1)) return 0;
     NumberArguments n(params);
     const int16_t slot = n.Short(0), counter = n.Short(1);
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    if (!NumbersFit(params, n, 1) || !EventCounterOnDriver(slot, counter)) return 0;
     return EventCounterResult(params, CTR_Restart(slot, counter));
 }
 
@@ -210,8 +231,9 @@ int32_t fAcqor_CTR_Square(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0), counter = n.Short(1), timebase = n.Short(2);
     const uint16_t period1 = uint16_t(n.Short(3)), period2 = uint16_t(n.Short(4));
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
-    return EventCounterResult(params, CTR_Square(slot, counter, timebase, period1, period2));
+    if (!NumbersFit(params, n, 1)) return 0;
+    return EventCounterSetUp(params, slot, counter,
+                             DemoMode == 0 ? CTR_Square(slot, counter, timebase, period1, period2) : int16_t(0));
 }
 
 // (slot, counter) -> the output state; in demo mode the lowest bit of the
@@ -221,7 +243,7 @@ int32_t fAcqor_CTR_State(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0), counter = n.Short(1);
     if (!NumbersFit(params, n, kNaNResult)) return 0;
-    if (DemoMode != 0) {
+    if (!EventCounterOnDriver(slot, counter)) {
         params.SetResult(DemoEventCount & 1);
         ++DemoEventCount;
         return 0;
@@ -238,7 +260,7 @@ int32_t fAcqor_CTR_Stop(FunctionParams& params) {
     if (!BeginEventCounter(params, 1)) return 0;
     NumberArguments n(params);
     const int16_t slot = n.Short(0), counter = n.Short(1);
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    if (!NumbersFit(params, n, 1) || !EventCounterOnDriver(slot, counter)) return 0;
     return EventCounterResult(params, CTR_Stop(slot, counter));
 }
 
@@ -253,7 +275,7 @@ int32_t fAcqor_GPCTR_Change_Parameter(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0);
     const uint32_t counter = uint16_t(n.Short(1)), id = n.Long(2), value = n.Long(3);
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    if (!NumbersFit(params, n, 1) || !CounterOnDriver(slot, params.Number(1))) return 0;
     return GeneralPurposeResult(params, GPCTR_Change_Parameter(slot, counter, id, value));
 }
 
@@ -305,7 +327,7 @@ int32_t fAcqor_GPCTR_Control(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0);
     const uint32_t counter = uint16_t(n.Short(1)), action = uint16_t(n.Short(2));
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    if (!NumbersFit(params, n, 1) || !CounterOnDriver(slot, params.Number(1))) return 0;
     return GeneralPurposeResult(params, Counter_Control(slot, counter, action));
 }
 
@@ -315,7 +337,7 @@ int32_t fAcqor_GPCTR_Set_Application(FunctionParams& params) {
     NumberArguments n(params);
     const int16_t slot = n.Short(0);
     const uint32_t counter = uint16_t(n.Short(1)), application = uint16_t(n.Short(2));
-    if (!NumbersFit(params, n, 1) || DemoMode != 0) return 0;
+    if (!NumbersFit(params, n, 1) || !CounterOnDriver(slot, params.Number(1))) return 0;
     return GeneralPurposeResult(params, GPCTR_Set_Application(slot, counter, application));
 }
 
@@ -328,7 +350,7 @@ int32_t fAcqor_GPCTR_Watch(FunctionParams& params) {
     const int16_t slot = n.Short(0);
     const uint32_t counter = uint16_t(n.Short(1)), entity = uint16_t(n.Short(2));
     if (!NumbersFit(params, n, kNaNResult)) return 0;
-    if (DemoMode != 0) {
+    if (!CounterOnDriver(slot, params.Number(1))) {
         const CounterBuffer& buffer = CounterBufferOf(slot, counter == kCounter0 ? 0 : 1);
         switch (entity) {
         case kAvailablePoints:
@@ -424,12 +446,14 @@ int32_t fAcqor_GPCTR_Retrieve_Data(FunctionParams& params) {
 }
 
 // (slot, counter): the counter reset and its buffer freed, on the board
-// whose buffer it is (configured or not) or on the configured board. The
-// error state and a successful result are left alone. The buffer is the
+// whose buffer it is (configured or not) or on the configured board. A
+// successful result is left alone; the error state, as for every function,
+// tells of this call only. The buffer is the
 // driver's until the reset lets it go: a reset the driver refuses is a
 // driver failure, and the buffer stays the counter's until a reset or a
 // configuration the driver accepts.
 int32_t fAcqor_GPCTR_Counting_Finished(FunctionParams& params) {
+    SetAcqorError(0, 0);
     if (!EndingNamesItsBoard(params, 1)) return 0;
     const uint32_t counter = ConstantParam(params, 1);
     CounterBuffer* buffer = BufferOf(ShortParam(params, 0), params.Number(1));

@@ -47,6 +47,12 @@ int32_t GetPackageFolder(DataFolderHandle* folder) {
 
 }  // namespace
 
+void SetAcqorBackgroundError(int32_t code, int32_t status) {
+    if (QuietReplayRunning) return;
+    ErrorState.context[0] = '\0';
+    SetAcqorError(code, status);
+}
+
 void SetAcqorErrorContext(const char* text) {
     std::snprintf(ErrorState.context, sizeof ErrorState.context, "%s", text);
 }

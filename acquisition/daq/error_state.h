@@ -25,6 +25,10 @@ extern AcqorErrorState ErrorState;
 // stored while the automatic configuration after loading or a new
 // experiment runs.
 void SetAcqorError(int32_t code, int32_t status);
+// An error found at idle time, in the background, by no call: recorded
+// without a context, so that its text carries nothing the last call left
+// (a wave name, a driver routine's).
+void SetAcqorBackgroundError(int32_t code, int32_t status);
 // The text appended to the error text, "From NI function ..." and the like.
 void SetAcqorErrorContext(const char* text);
 // Forgets the error without publishing anything.

@@ -48,7 +48,7 @@ enum : int32_t {
     kErrIdleFifo = 10049,
     kErrNoClosingBrace = 10057,
     kErrAfterEntry = 10058,
-    kErrUnsigned16OnUnipolar = 10059,
+    kErr16BitChannelOnUnipolar = 10059,
     kErrComplexFifo = 10016,
 };
 
@@ -133,6 +133,14 @@ int64_t FreeSpace(Handle fifo) {
     return Field<uint32_t>(fifo, record::kDataSize);
 }
 
+// The most free space the FIFO ever has, once its reader has taken every
+// scan: a transfer larger than this waits for room for ever.
+int64_t MostFreeSpace(Handle fifo) {
+    if (Field<int16_t>(fifo, record::kFreeSpaceRule) != 0)
+        return int64_t(Field<int32_t>(fifo, record::kFreeB)) * Field<int32_t>(fifo, record::kBytesPerScan);
+    return Field<uint32_t>(fifo, record::kDataSize);
+}
+
 // Bytes one transfer of ScansPerTransfer scans takes in the FIFO, from its
 // channels' types; -1 when a channel has a type that cannot be stored.
 int64_t FifoBytesPerTransfer(Handle fifo) {
@@ -183,7 +191,7 @@ double GainFactor(int32_t gain) { return Scan.Codes.InputFactor / (gain == -1 ? 
 // error command run; the stop comes first because the command may start
 // another acquisition, which the stop would end.
 void EndStream(int16_t slot, int32_t code, int32_t status) {
-    SetAcqorError(code, status);
+    SetAcqorBackgroundError(code, status);
     Scan.Scanning = 0;
     Scan.FifoMode = 0;
     const std::string command = CommandCopy(Scan.ErrorCommand);
@@ -302,8 +310,9 @@ int32_t OpenScanFifo(const char* name, Handle& fifo) {
     for (int32_t i = 0; i < channels; ++i) {
         const int32_t type = ChannelType(description, i);
         if (type == kNumTypeInt8) return kErrFifoNumberType;
-        if (unipolar16 && (type & kNumTypeInt16) != 0 && (type & kNumTypeUnsignedBit) != 0)
-            return kErrUnsigned16OnUnipolar;
+        // The board's codes run to 65535: a 16-bit channel of either kind
+        // cannot take every code as the scans read it.
+        if (unipolar16 && (type & kNumTypeInt16) != 0) return kErr16BitChannelOnUnipolar;
         if ((type & kNumTypeComplexBit) != 0) return kErrComplexFifo;
         // Only these four can be stored: refused here rather than at the
         // first transfer.
@@ -416,7 +425,7 @@ int32_t IdleFIFO(int16_t slot) {
                 const int32_t size = StoredSize(type);
                 if (size == 0) {
                     unlock();
-                    SetAcqorError(kErrIdleFifo, 0);
+                    SetAcqorBackgroundError(kErrIdleFifo, 0);
                     StopAcquisition(slot);
                     return kErrIdleFifo;
                 }
@@ -445,7 +454,9 @@ int32_t IdleFIFO(int16_t slot) {
                     std::memcpy(at, &sample, sizeof sample);
                     break;
                 default: {
-                    const int32_t v = sample;
+                    // Widened as the code reads: unsigned on a unipolar
+                    // 16-bit board.
+                    const int32_t v = int32_t(SampleCode(sample));
                     std::memcpy(at, &v, sizeof v);
                     break;
                 }
@@ -530,9 +541,11 @@ int32_t fAcqor_ScanFIFO(FunctionParams& params) {
     const int64_t samples = int64_t(Scan.NumChans) * Scan.ScansPerTransfer;
     const uint32_t dataSize = Field<uint32_t>(fifo, record::kDataSize);
     Scan.FifoChannelCount = entries;
-    // The 16-bit buffer of one transfer, and the transfer's bytes in the
-    // FIFO's own types, must both fit the FIFO.
-    if (2 * samples > int64_t(dataSize) || FifoBytesPerTransfer(fifo) > int64_t(dataSize))
+    // The 16-bit buffer of one transfer must fit the FIFO, and the
+    // transfer's bytes in the FIFO's own types the most room the FIFO ever
+    // has, which its rule for free space counts in whole scans: a transfer
+    // that cannot fit would never be made.
+    if (2 * samples > int64_t(dataSize) || FifoBytesPerTransfer(fifo) > MostFreeSpace(fifo))
         return refuse(kErrFifoTooSmall);
     Scan.SamplesPerTransfer = int32_t(samples);
     Scan.BytesPerTransfer = int32_t(2 * samples);

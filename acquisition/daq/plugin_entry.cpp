@@ -46,6 +46,7 @@ void ClearPluginState() {
     Board = BoardDescription{};
     Waveform = WaveformState{};
     ForgetCounterBuffers();
+    ForgetCounterActivities(0);
     ErrorState = AcqorErrorState{};
     DemoMode = 0;
     DemoTime = 0;

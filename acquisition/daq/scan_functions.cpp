@@ -342,7 +342,7 @@ int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& 
         if (fromIdle) {
             // Recorded also without an error command, so that a procedure
             // can tell the scan failed.
-            SetAcqorError(kErrDriver, s);
+            SetAcqorBackgroundError(kErrDriver, s);
             RunCommand(CommandCopy(Scan.ErrorCommand, SIZE_MAX));
         }
         return -1;
@@ -372,7 +372,7 @@ int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& 
             Scan.AsyncMode = 0;
             std::string command;
             if (fromIdle) {
-                SetAcqorError(err, 0);
+                SetAcqorBackgroundError(err, 0);
                 command = CommandCopy(Scan.ErrorCommand, SIZE_MAX);
             }
             StopThenRun(command);
@@ -391,7 +391,7 @@ int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& 
         errorCode = kErrDriver;
         status = s;
         if (fromIdle) {
-            SetAcqorError(kErrDriver, s);
+            SetAcqorBackgroundError(kErrDriver, s);
             RunCommand(onError);
         }
         return -1;
@@ -520,7 +520,7 @@ void IdleRepeatScan(int16_t slot) {
     // A driver failure, or a held wave the user made again, ends the fill.
     const int32_t err = s != 0 ? kErrDriver : TransferWholeBuffer();
     if (err != 0) {
-        SetAcqorError(err, s);
+        SetAcqorBackgroundError(err, s);
         Scan.Scanning = 0;
         Scan.RepeatMode = 0;
         StopThenRun(CommandCopy(Scan.ErrorCommand, SIZE_MAX));

@@ -134,9 +134,11 @@ int32_t StopAcquisition(int32_t slot) {
     const bool buffers = Scan.AcquisitionBuffer != nullptr || Scan.DriverBuffer != nullptr;
     const bool held = Scan.Scanning != 0 || buffers || Scan.Unstopped != 0;
     int32_t stopStatus = 0, bufferingStatus = 0, stopTriggerStatus = 0;
-    // The driver is told whenever it was given something, also when demo
-    // mode was switched on since.
-    const bool driverStop = DemoMode == 0 || Scan.DriverHolds != 0 || Scan.Unstopped != 0;
+    // An acquisition is stopped where it runs: the driver is told when it
+    // was given something, also when demo mode was switched on since, and
+    // not for one that began in demo mode, whatever the mode is now. With
+    // none held the mode now decides.
+    const bool driverStop = held ? !Scan.Codes.Demo || Scan.DriverHolds != 0 || Scan.Unstopped != 0 : DemoMode == 0;
     const bool told = slot != 0 && driverStop;
     if (told) {
         const int16_t device = int16_t(slot);

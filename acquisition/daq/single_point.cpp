@@ -168,6 +168,7 @@ int32_t fAcqor_WriteChan(FunctionParams& params) {
     if (!IsOutputChannel(params.Number(1), channel)) return Fail(params, kErrChannelOutOfRange, 0, 1);
     if (GeneratorRunsOn(slot)) return Fail(params, kErrWaveformRunning, 0, 1);
     const OutputChannelSettings& out = Board.outputChannels[channel];
+    if (!IsConfiguredOutput(out)) return Fail(params, kErrChannelOutOfRange, 0, 1);
     const double wanted = double(float(params.Number(2))) * out.countsPerVolt;
     if (std::isnan(wanted)) return Fail(params, kErrBadValue, 0, 1);
     int32_t count;

@@ -94,6 +94,14 @@ int32_t ESeriesScanTimebases(double& scanInterval, int16_t& scanTimebase, int32_
     return 0;
 }
 
+bool SamplesFitTheScan(int32_t channels, int16_t sampleTimebase, int32_t sampleCount, int16_t scanTimebase,
+                       int32_t scanCount) {
+    // In counts of the finer clock, so that no rounding decides.
+    const double sample = sampleCount * TimebaseUnit(sampleTimebase);
+    const double scan = scanCount * TimebaseUnit(scanTimebase);
+    return channels * sample <= scan * (1 + 1e-12);
+}
+
 void RoundScanList() {
     if (Board.deviceType != kPowerOfTwoListDevice) return;
     const int16_t n = Scan.NumChans;
@@ -129,6 +137,12 @@ int32_t SelectScanIntervals(int16_t conversionCode) {
         }
         if (err == kErrTimebaseRequired) err = kErrTimebaseConflictWithWaveform;
         if (err != 0) return err;
+        // The channels of one scan are sampled one SAMPLEINTERVAL apart, and
+        // all of them within the scan: a scan interval shorter than that
+        // can never be kept.
+        if (Scan.SampleInterval != 0 && Scan.NumChans > 1 &&
+            !SamplesFitTheScan(Scan.NumChans, Scan.SampleTimebase, Scan.SampleCount, Scan.ScanTimebase, Scan.ScanCount))
+            return kErrIntervalTooShort;
     }
     SetAcqorNumber("Acqor_Scan_Interval", Scan.ScanInterval);
     SetAcqorNumber("Acqor_Sample_Interval",

@@ -39,6 +39,11 @@ int32_t ESeriesScanTimebases(double& scanInterval, int16_t& scanTimebase, int32_
                              int16_t& sampleTimebase, int32_t& sampleCount, int32_t channels,
                              double& sampleInterval);
 
+// Whether `channels` samples, one sample interval apart (a count of its
+// clock), fit one scan interval (a count of the scan clock).
+bool SamplesFitTheScan(int32_t channels, int16_t sampleTimebase, int32_t sampleCount, int16_t scanTimebase,
+                       int32_t scanCount);
+
 // A board of device type 263 scans 1, 2, 4, 8 or 16 positions: the list
 // grows by repeating its last channel and gain. Updates the scan state; a
 // list already rounded stays as it is, so that a set-up may round the list

@@ -94,8 +94,9 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         int16_t done = 0;
         uint32_t iterations = 0, points = 0;
         const int16_t channel = Waveform.channelList[0];
-        const int16_t status =
-            DemoMode == 0 ? WFM_Check(Waveform.slot, channel, &done, &iterations, &points) : int16_t(0);
+        const int16_t status = GeneratorOnDriver(Waveform.slot)
+                                   ? WFM_Check(Waveform.slot, channel, &done, &iterations, &points)
+                                   : int16_t(0);
         if (status != 0) {
             params.DisposeTexts();
             return DriverFailed(params, status, 1);
@@ -128,6 +129,7 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         return 0;
     }
     Waveform.slot = slot;
+    Waveform.demo = DemoMode != 0;
     const bool externalClock = (flags & kFlagExternalClock) != 0;
     Waveform.singlePass = (flags & kFlagSinglePass) != 0 ? 1 : 0;
 
@@ -153,6 +155,11 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
     for (int16_t m = 0; m < Board.analogOutputChannels && m < kWaveformChannelCount; ++m)
         if (Waveform.WaveformWaveTable[m].wave != nullptr) Waveform.channelList[channels++] = m;
     Waveform.channelCount = channels;
+    // A channel never configured has no counts per volt: it would play
+    // code 0 for every value.
+    for (int16_t r = 0; r < channels; ++r)
+        if (!IsConfiguredOutput(Board.outputChannels[Waveform.channelList[r]]))
+            return FailStart(params, kErrChannelOutOfRange, slot);
 
     if (externalClock) {
         Waveform.timebase = 0;
@@ -190,7 +197,7 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         return FailStart(params, kErrBadWaveformBuffer, slot);
     }
 
-    if (DemoMode == 0) {
+    if (!Waveform.demo) {
         Waveform.driverHolds = 1;
         int16_t status = WFM_ClockRate(slot, kGroup, 0, Waveform.timebase, uint32_t(Waveform.count), 0);
         if (status == 0)
@@ -216,8 +223,9 @@ int32_t ControlRunningGroup(FunctionParams& params, int16_t operation) {
     if (!EndingNamesItsBoard(params, 1)) return 0;
     const int16_t slot = ShortParam(params, 0);
     if (!GeneratorRunsOn(slot)) return FailCall(params, kErrWaveformNotRunning, 1);
-    // A group the driver plays is paused there, also in demo mode.
-    if (DemoMode != 0 && Waveform.driverHolds == 0) return 0;
+    // Paused or resumed where it plays: in the driver for a generator
+    // started on the board, also in demo mode.
+    if (!GeneratorOnDriver(slot)) return 0;
     const int16_t status = Waveform_Group_Control(slot, kGroup, operation);
     return status != 0 ? DriverFailed(params, status, 1) : 0;
 }
@@ -250,7 +258,7 @@ int32_t fAcqor_WF_Check(FunctionParams& params) {
     int16_t done = 0;
     uint32_t iterations = 0, points = 0;
     int16_t status = 0;
-    if (DemoMode == 0) status = WFM_Check(slot, channel, &done, &iterations, &points);
+    if (GeneratorOnDriver(slot)) status = WFM_Check(slot, channel, &done, &iterations, &points);
     SetAcqorNumber("Acqor_WFItersDone", iterations);
     SetAcqorNumber("Acqor_WFPointsDone", points);
     SetAcqorNumber("Acqor_WFStatus", done);

@@ -16,18 +16,24 @@ constexpr int16_t kGroupClear = 0;
 
 }  // namespace
 
+bool GeneratorOnDriver(int32_t slot) {
+    if (GeneratorHeldBy(slot)) return !Waveform.demo || Waveform.driverHolds != 0;
+    return DemoMode == 0;
+}
+
 void ResetWaveformState() {
     Waveform.running = 0;
     Waveform.channelCount = 0;
     for (int16_t& channel : Waveform.channelList) channel = -1;
     Waveform.outputBuffer = nullptr;
     Waveform.driverHolds = 0;
+    Waveform.demo = false;
     Waveform.interval = 0;
 }
 
 int32_t StopWaveformGeneration(int16_t slot) {
     int32_t status = 0;
-    if (DemoMode == 0 || (Waveform.driverHolds != 0 && slot == Waveform.slot)) {
+    if (GeneratorOnDriver(slot)) {
         status = Waveform_Group_Control(slot, kWaveformGroup, kGroupClear);
         // A group never set up has nothing to clear.
         if (status == kStatusNoSetup) status = 0;
@@ -40,6 +46,7 @@ int32_t StopWaveformGeneration(int16_t slot) {
     if (Waveform.outputBuffer != nullptr) DisposeHandle(Waveform.outputBuffer);
     Waveform.outputBuffer = nullptr;
     Waveform.driverHolds = 0;
+    Waveform.demo = false;
     for (int16_t& channel : Waveform.channelList) {
         if (channel >= 0 && channel < kWaveformChannelCount) Waveform.WaveformWaveTable[channel].wave = nullptr;
         channel = -1;

@@ -22,6 +22,10 @@ struct WaveformState {
     // clear of the group lets the buffer go, also when demo mode was
     // switched on since.
     int32_t driverHolds = 0;
+    // Started in demo mode: the generator plays the demo's silence to its
+    // end, without the driver, whatever the mode becomes; one started on
+    // the board stays the board's.
+    bool demo = false;
     uint32_t pointsPerWave = 0;
     double interval = 0;  // Acqor_WF_Interval, seconds
     int16_t timebase = 0;
@@ -47,6 +51,11 @@ inline bool GeneratorHeldBy(int32_t slot) {
     int16_t board = 0;
     return HeldGenerator(board) && board == slot;
 }
+
+// Whether a call on the board in the slot reaches the driver for the
+// generator: the generator's own mode while it is held on that board (it
+// keeps the mode it started in), else the mode now.
+bool GeneratorOnDriver(int32_t slot);
 
 // Clears the waveform group of the board in the slot in the driver (outside
 // demo mode) and answers the driver's status. The generator's buffer and

@@ -339,7 +339,14 @@ int32_t FrameGrabber::ParseGrabberCommand(int32_t operationIndex) {
             if (PeekNextSymbol() == ',') TakeNextSymbol();
             int32_t keyword = -1;
             int32_t found = GetKeywordArgument(kKeywords, &keyword);
-            if (found == kParseExpectedName) break;
+            // No name follows: the end of the command, or text that is no
+            // keyword (a number, a string, a keyword's value where none is
+            // taken), which the end check refuses rather than dropping it
+            // and the keywords after it.
+            if (found == kParseExpectedName) {
+                Check(CheckEndOfCommand());
+                break;
+            }
             Check(found);
             // Without an open board only QUIT, which closes the grabber so
             // that the next command opens it again, has anything to act on.

@@ -63,7 +63,15 @@ void GrabberMessageEntry() {
             // The command opens the board (the first one, or the first after
             // the grabber was closed), once Grabber_Error is 0 and its flags
             // are read: an opening that fails is the command's error, which
-            // /Z hands to Grabber_Error like any other.
+            // /Z hands to Grabber_Error like any other. A grabber that was
+            // asked to quit (QUIT, or its window closed) and was not yet
+            // closed at an idle time is closed first: the command opens the
+            // board anew, and no idle time closes it under the command's
+            // keywords afterwards.
+            if (grabber != nullptr && grabber->QuitRequested()) {
+                DeleteGrabber();
+                grabber = nullptr;
+            }
             if (grabber == nullptr) grabber = &CreateGrabber();
             result = grabber->ParseGrabberCommand(item1);
             break;

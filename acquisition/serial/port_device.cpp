@@ -19,17 +19,27 @@ void CloseRequestEvent(OVERLAPPED& request) {
     request.hEvent = nullptr;
 }
 
+// A write still in flight is given up: its bytes did not all go out.
+void DiscardWriteInFlight(SerialPort* port) {
+    if (port->writeRequest.hEvent != nullptr) port->lostWrite = port->writeSerial;
+    CloseRequestEvent(port->writeRequest);
+}
+
 // The device part of a purge: the line's queues and requests, and the read
 // buffer's bytes. A write the device would not abort is still in flight:
 // its request stays with the port until it ends, as the device still holds
 // it.
 int32_t PurgeDevice(SerialPort* port) {
+    // A write that has ended is finished first: its bytes are out, and the
+    // purge discards none of them. One still going is cut short.
+    int32_t done = 0;
+    CheckWriteDone(port, &done);
     int32_t error = 0;
     if (port->device != nullptr &&
         !PurgeComm(port->device, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR))
         error = QZGetLastError();
     CloseRequestEvent(port->readRequest);
-    if (error == 0) CloseRequestEvent(port->writeRequest);
+    if (error == 0) DiscardWriteInFlight(port);
     port->readCount = 0;
     return error;
 }
@@ -55,7 +65,7 @@ int32_t CloseDevice(SerialPort* port) {
         port->device = nullptr;
     }
     // With the device gone no request of its is in flight.
-    CloseRequestEvent(port->writeRequest);
+    DiscardWriteInFlight(port);
     FreeReadBuffer(port);
     return 0;
 }
@@ -115,6 +125,9 @@ int32_t OpenPortByName(const char* name, SerialPort** found) {
 int32_t ClosePortByName(const char* name) {
     SerialPort* port = FindPortByName(name);
     if (port == nullptr) return kUnknownPortName;
+    // A port that runs a terminal transfer is not closed under it, as no
+    // other operation takes it then: the block going out would be lost.
+    if (port->transferState != kTransferNone) return kOperationInProgress;
     // A closed port may still hold a device that an open which failed could
     // not close: closing the port closes that too.
     if (port->open || port->device != nullptr) {
@@ -131,6 +144,14 @@ int32_t PurgePort(SerialPort* port) {
     port->errorWords[0] = 0;
     port->errorWords[1] = 0;
     return error;
+}
+
+int32_t PurgeWrites(SerialPort* port) {
+    int32_t done = 0;
+    CheckWriteDone(port, &done);
+    if (port->device != nullptr && !PurgeComm(port->device, PURGE_TXABORT | PURGE_TXCLEAR)) return QZGetLastError();
+    DiscardWriteInFlight(port);
+    return 0;
 }
 
 void DisposeAllPorts() {

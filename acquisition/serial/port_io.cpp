@@ -55,6 +55,15 @@ int32_t TakeFromReadBuffer(SerialPort* port, int32_t count, int32_t* taken, char
     return 0;
 }
 
+// What a write ended by Ctrl+Break or its deadline discards: everything
+// pending on the port, but on a port that runs a terminal transfer (a key
+// typed into the terminal waits there) only what is going out, since what
+// came in is the transfer's.
+void PurgeAfterStop(SerialPort* port) {
+    if (port->transferState != kTransferNone) PurgeWrites(port);
+    else PurgePort(port);
+}
+
 // A port carries one write at a time, since its write request serves one: a
 // new write waits until the one in flight has finished. Ctrl+Break or the
 // deadline ends the wait as they end a write.
@@ -64,7 +73,7 @@ int32_t WaitForWriteInFlight(SerialPort* port, uint32_t deadline) {
         if (int32_t error = CheckWriteDone(port, &done)) return error;
         if (done) break;
         if (int32_t stop = PollAbortKeys(deadline)) {
-            PurgePort(port);
+            PurgeAfterStop(port);
             return stop < 0 ? kUserAbort : kWriteTimeout;
         }
     }
@@ -154,6 +163,7 @@ int32_t ReturnChars(SerialPort* port, const char* source, int32_t count) {
 int32_t WritePortChars(SerialPort* port, const char* source, int32_t count) {
     if (count == 0) return 0;
     if (int32_t error = WaitForWriteInFlight(port, 0)) return error;
+    port->writeSerial = port->writeSerial + 1 != 0 ? port->writeSerial + 1 : 1;
     CloseRequestEvent(port->writeRequest);
     std::memset(&port->writeRequest, 0, sizeof port->writeRequest);
     port->writeRequest.hEvent = NewRequestEvent();
@@ -170,6 +180,7 @@ int32_t WritePortChars(SerialPort* port, const char* source, int32_t count) {
     // A write the device refused is not in flight: the next write need not
     // wait for it.
     CloseRequestEvent(port->writeRequest);
+    port->lostWrite = port->writeSerial;
     return WindowsErrorToOrvikError(error);
 }
 
@@ -191,6 +202,7 @@ int32_t CheckWriteDone(SerialPort* port, int32_t* done) {
         PurgeComm(port->device, PURGE_TXABORT | PURGE_TXCLEAR);
     }
     CloseRequestEvent(port->writeRequest);
+    if (result != 0) port->lostWrite = port->writeSerial;
     return result;
 }
 
@@ -202,7 +214,7 @@ int32_t WriteWithTimeout(SerialPort* port, const char* source, int32_t* count, u
         const int32_t error = CheckWriteDone(port, &done);
         if (error != 0 || done) return error;
         if (int32_t stop = PollAbortKeys(deadline)) {
-            PurgePort(port);
+            PurgeAfterStop(port);
             return stop < 0 ? kUserAbort : kWriteTimeout;
         }
     }

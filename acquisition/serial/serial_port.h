@@ -79,8 +79,21 @@ struct SerialPort {
     int32_t transferPosition;
     // Bytes still to send; bytes received so far while receiving.
     int32_t transferCount;
+    // Where sending the window's text began.
+    int32_t transferStart;
     // What the last block's write takes its bytes from while it runs.
     char transferBuffer[kTransferBlock];
+    // The transfer's block whose write is in flight: its write and its
+    // bytes (0, 0 when none). The block counts as sent only once its write
+    // has ended with every byte out.
+    uint32_t transferWrite;
+    int32_t transferInFlight;
+    // Writes are numbered as they start (0 is none): the latest, and the
+    // latest that ended without all its bytes going out (failed, aborted or
+    // purged), whoever saw it end, so that the transfer whose block it was
+    // knows.
+    uint32_t writeSerial;
+    uint32_t lostWrite;
     // Status bits gathered per channel: 0 input, 1 output.
     int32_t errorWords[2];
     int32_t inputBufferSize;
@@ -128,11 +141,16 @@ void SetOperationsPort(SerialPort* port);
 int32_t OpenSerialPort(SerialPort* port);
 // 0, 1, 10034, 10041, 10042 or a host code; the port found in *found.
 int32_t OpenPortByName(const char* name, SerialPort** found);
+// 10034 for an unknown name, 10014 while the port runs a terminal transfer.
 int32_t ClosePortByName(const char* name);
 // Discards everything pending, on the line and in the buffers; the host's
 // code when the device would not discard its part (the buffers are emptied
 // all the same), else 0.
 int32_t PurgePort(SerialPort* port);
+// Discards what is going out only (a write ended by Ctrl+Break or its
+// deadline), keeping what came in; the host's code when the device would
+// not discard it.
+int32_t PurgeWrites(SerialPort* port);
 // Purges and closes every port, then disposes of them all.
 void DisposeAllPorts();
 // Kept within 32 to 65536 bytes; an open port's device is given it and the

@@ -115,6 +115,8 @@ void SaveTerminalText() {
 void InsertFileIntoTerminal() {
     const uint32_t type = kFileTypeAny;
     int32_t error = TextWindowInsertFile(State().window, "File to insert in SRX window:", &type, 1);
+    // The text inserted is the user's: the experiment saves it.
+    if (error == 0) State().textModified = true;
     if (error != 0 && error != kUserAbort) ShowSrxError(error);
 }
 

@@ -13,6 +13,7 @@
 #include <orvik/history.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace srx {
@@ -21,6 +22,7 @@ namespace {
 
 // Items of the terminal's text list.
 constexpr int32_t kErrorOpeningFileText = 8;
+constexpr int32_t kSendingStoppedText = 9;
 
 constexpr char kFileFilter[] = "Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
 constexpr const char* kErrorTitle = "SRX Error";
@@ -36,6 +38,8 @@ void CloseTransferFile(SerialPort* port) {
 // Ends a port's transfer: its file closed, the port purged.
 void StopTransfer(SerialPort* port) {
     port->lastReceived = 0;
+    port->transferWrite = 0;
+    port->transferInFlight = 0;
     const int16_t state = port->transferState;
     // The file is closed even when the port is not open, so that no
     // transfer leaves its file behind.
@@ -85,8 +89,24 @@ void ShowIncoming(SerialPort* port) {
     State().textModified = true;
 }
 
-// Whether the write of the last block has finished; an error ends the
-// transfer and is shown.
+// A send whose block did not go out whole (a purge or Ctrl+Break ended its
+// write, or it failed where another call saw it end) stops there, and says
+// how much went out before that block: nothing after it is sent, so what
+// arrived is a prefix of what was to be sent.
+void StopSendingAfterLoss(SerialPort* port) {
+    const int32_t sent = port->transferState == kTransferSendingText ? port->transferPosition - port->transferStart
+                                                                      : port->transferPosition;
+    StopTerminalTransfer();
+    char format[256];
+    GetOwnIndexedString(format, SRX_TEXT_STRINGS, kSendingStoppedText);
+    char text[300];
+    std::snprintf(text, sizeof text, format, long(sent));
+    ShowMessageBoxOk(kErrorTitle, text);
+}
+
+// Whether the write of the last block has finished with all its bytes out,
+// which then count as sent; an error ends the transfer and is shown, and so
+// does a block that was lost meanwhile.
 bool LastBlockSent(SerialPort* port) {
     int32_t done = 0;
     if (int32_t error = CheckWriteDone(port, &done)) {
@@ -94,7 +114,18 @@ bool LastBlockSent(SerialPort* port) {
         ShowSrxError(error);
         return false;
     }
-    return done != 0;
+    if (done == 0) return false;
+    if (port->transferWrite != 0) {
+        if (port->lostWrite == port->transferWrite) {
+            StopSendingAfterLoss(port);
+            return false;
+        }
+        port->transferPosition += port->transferInFlight;
+        port->transferCount -= port->transferInFlight;
+        port->transferWrite = 0;
+        port->transferInFlight = 0;
+    }
+    return true;
 }
 
 void SendBlock(SerialPort* port, int32_t n) {
@@ -103,8 +134,8 @@ void SendBlock(SerialPort* port, int32_t n) {
         ShowSrxError(error);
         return;
     }
-    port->transferPosition += n;
-    port->transferCount -= n;
+    port->transferWrite = port->writeSerial;
+    port->transferInFlight = n;
 }
 
 void SendFileStep(SerialPort* port) {
@@ -243,6 +274,7 @@ void StartSendText() {
         port->transferCount = TextWindowTextLength(State().window);
     }
     if (port->transferCount <= 0) return;
+    port->transferStart = port->transferPosition;
     port->lastReceived = 0;
     port->transferState = kTransferSendingText;
 }

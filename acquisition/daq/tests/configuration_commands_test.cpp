@@ -237,8 +237,10 @@ TEST(ConfigurationCommands, MalformedStoredTextKeepsTheDefaultsWhereItDoesNotRea
         {"fAcqor_SetOutputChans(1, -4, 12, 0, 0, 0)", 0, 8, 1, 1},
         {"fAcqor_SetInputChans(1 ,5, 16, 0, 0)", 2, 8, 1, 1},
         {"fAcqor_SetInputChans(1, 99999999999, 16, 0, 0)\rfAcqor_BoardReset(x)", 2, 2147483647, 1, 1},
-        {"fAcqor_SetCounters(1, 7, 0, 0)\rfAcqor_BoardReset(0)", 2, 8, 0, 1},
-        {"fAcqor_SetCounters(1, 2147483647, 0, 0)", 2, 8, 1, 1},
+        // Types other than 0 and 2 are interval counters, as
+        // fAcqor_SetCounters takes them.
+        {"fAcqor_SetCounters(1, 7, 0, 0)\rfAcqor_BoardReset(0)", 2, 8, 0, 2},
+        {"fAcqor_SetCounters(1, 2147483647, 0, 0)", 2, 8, 1, 2},
         {"fAcqor_SetOutputChans(1, 3, 12, 0, 0, 0)\rfAcqor_OutputConfig(1, 400, 3, 2.0)\r"
          "fAcqor_OutputConfig(1, -1, 3, 2.0)\rfAcqor_OutputConfig(1, 15, 3, 2.0)",
          3, 8, 1, 1},

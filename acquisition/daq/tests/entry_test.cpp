@@ -168,10 +168,14 @@ TEST_F(RunningBoard, WhatIsNotRunningIsNotStoppedAndDemoModeLeavesTheDriverAlone
     TheHost().NewExperiment();
     EXPECT_TRUE(nidaq::Log().empty());
 
+    // A generator and a scan that began in demo mode: they end without the
+    // driver, as each activity ends in the mode it began in.
     ResetBoardIn(3);
-    acqor::Waveform.running = 1;
-    acqor::Scan.Scanning = 1;
     Call(Fn::fAcqor_SetDemoMode, {1});
+    acqor::Waveform.running = 1;
+    acqor::Waveform.demo = true;
+    acqor::Scan.Scanning = 1;
+    acqor::Scan.Codes.Demo = true;
     nidaq::ClearLog();
     TheHost().NewExperiment();
     EXPECT_TRUE(nidaq::Log().empty());

@@ -111,9 +111,11 @@ std::vector<std::string> Preamble(bool demo, int boards) {
         lines.push_back("@daq-generator " + S(b) + " 100 1 " + S(1000 * b));
         lines.push_back("@daq-codes " + S(b) + " 2 " + S(1000 * b + 200));
         lines.push_back("@daq-codes " + S(b) + " 5 " + S(1000 * b + 500));
-        lines.push_back("@fifo-make f" + S(b) + " 4000 0.001 int16 int16");
-        lines.push_back("@fifo-make h" + S(b) + " 4000 0.001 int16");
-        lines.push_back("@fifo-make e" + S(b) + " 20 0.001 int16");
+        // 32-bit integer channels take every board's codes as they read
+        // (a 16-bit channel cannot take a unipolar 16-bit board's).
+        lines.push_back("@fifo-make f" + S(b) + " 4000 0.001 int32 int32");
+        lines.push_back("@fifo-make h" + S(b) + " 4000 0.001 int32");
+        lines.push_back("@fifo-make e" + S(b) + " 20 0.001 int32");
     }
     lines.push_back("@daq-check-step 1");
     lines.push_back("@load acqor");
@@ -350,17 +352,12 @@ int Position(int b, int channel) { return kBoardSettings[b].gainPerChannel != 0 
 // holds its own board's and channels' signal. `t0` is the demo time before
 // the idle time that acquired it.
 std::string SignalProblem(Kind k, int b, bool demo, double t0, const LineOutcome& check) {
-    // `raw`: the FIFO's 16-bit channels take the codes as they are, read
-    // back signed.
-    auto expectTwo = [&](const std::vector<long>& a, const std::vector<long>& c, int scans,
-                         bool raw = false) -> std::string {
+    // The FIFO's integer channels take the codes as the scans read them.
+    auto expectTwo = [&](const std::vector<long>& a, const std::vector<long>& c, int scans) -> std::string {
         if (int(a.size()) < scans || int(c.size()) < scans) return "too few values";
         if (demo) {
-            std::vector<long> want0 = DemoCodes(b, Position(b, 0), scans, t0);
-            std::vector<long> want1 = DemoCodes(b, Position(b, 1), scans, t0);
-            for (std::vector<long>* want : {&want0, &want1})
-                for (long& code : *want)
-                    if (raw) code = int16_t(uint16_t(code));
+            const std::vector<long> want0 = DemoCodes(b, Position(b, 0), scans, t0);
+            const std::vector<long> want1 = DemoCodes(b, Position(b, 1), scans, t0);
             if (std::vector<long>(a.begin(), a.begin() + scans) != want0 ||
                 std::vector<long>(c.begin(), c.begin() + scans) != want1)
                 return "not the demo signal of its board and channels";
@@ -384,7 +381,7 @@ std::string SignalProblem(Kind k, int b, bool demo, double t0, const LineOutcome
                 a.push_back(std::lround(scan[0]));
                 c.push_back(std::lround(scan[1]));
             }
-        return expectTwo(a, c, 5, true);
+        return expectTwo(a, c, 5);
     }
     case Kind::Reading: {
         double expected = (1000 * b + 200) * 20.0 / 65536;
@@ -452,18 +449,7 @@ public:
     // Runs the case; the problems it found, each named by the case.
     std::vector<std::string> Run(std::vector<int>* ordinalsOfTheCall = nullptr) {
         const int n = int(c_.background.size());
-        // The preamble in two blocks, around the plug-in's loading.
-        std::string block;
-        for (const std::string& line : Preamble(c_.demo, n)) {
-            if (line == "@load acqor") {
-                runner_.RunUnread(block);
-                runner_.RunUnread(line);
-                block.clear();
-            } else {
-                block += line + "\n";
-            }
-        }
-        runner_.RunUnread(block);
+        runner_.RunUnreadLines(Preamble(c_.demo, n));
         for (int b = 1; b <= n; ++b) {
             Expect(ConfigureLine(b), "configuring board " + S(b));
             for (const std::string& line : StartLines(c_.background[size_t(b - 1)], b))

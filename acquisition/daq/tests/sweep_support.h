@@ -78,12 +78,16 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
-inline double AcqorError() {
+// A numeric variable the plug-in publishes in root:Packages:AcqorTools, NaN
+// while there is none.
+inline double PackageNumber(const std::string& name) {
     standin::DataFolder* packages = standin::TheHost().RootFolder().FindChild("Packages");
     standin::DataFolder* tools = packages ? packages->FindChild("AcqorTools") : nullptr;
-    standin::Variable* v = tools ? tools->FindVariable("Acqor_ERROR") : nullptr;
+    standin::Variable* v = tools ? tools->FindVariable(name) : nullptr;
     return v ? v->real : std::nan("");
 }
+
+inline double AcqorError() { return PackageNumber("Acqor_ERROR"); }
 
 // Memory the driver still holds that has been freed: empty when none (the
 // sanitized build tells freed memory; elsewhere nothing is found).
@@ -142,6 +146,22 @@ public:
     void RunUnread(const std::string& line) {
         LineOutcome ignored;
         Execute(line, ignored);
+    }
+
+    // Lines run for what they do, their outcomes not gathered, in blocks
+    // around the plug-in's loading (a block runs as one script).
+    void RunUnreadLines(const std::vector<std::string>& lines) {
+        std::string block;
+        for (const std::string& line : lines) {
+            if (line == "@load acqor") {
+                RunUnread(block);
+                RunUnread(line);
+                block.clear();
+            } else {
+                block += line + "\n";
+            }
+        }
+        RunUnread(block);
     }
 
     standin::Plugin* plugin() { return plugin_; }

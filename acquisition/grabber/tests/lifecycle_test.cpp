@@ -121,16 +121,30 @@ TEST_F(FotrelLifecycle, ClosingTheWindowEndsTheGrabberAtTheNextIdle) {
     EXPECT_FALSE(IsWindow(window));
     ASSERT_NE(Grabber(), nullptr);
     EXPECT_TRUE(Grabber()->QuitRequested());
-    // Until then a command still works on the open device, without opening
-    // it a second time.
-    EXPECT_EQ(Run("Grabber GRABFRAME"), 0);
-    EXPECT_EQ(CallsOf("OlImgOpenDevice"), 1);
     Send(MessageIdle);
     EXPECT_EQ(Grabber(), nullptr);
     EXPECT_FALSE(ol::Settings().open);
     ASSERT_EQ(Run("Grabber GRABFRAME"), 0);
     EXPECT_TRUE(IsWindowVisible(Window()));
     EXPECT_EQ(CallsOf("OlImgOpenDevice"), 2);
+}
+
+TEST_F(FotrelLifecycle, ACommandBeforeTheIdleClosesTheQuittingGrabberAndOpensTheBoardAnew) {
+    ASSERT_EQ(Run("Grabber GRABFRAME"), 0);
+    HWND window = Window();
+    ASSERT_TRUE(standin::win32::CloseWithCloseBox(window));
+    ASSERT_NE(Grabber(), nullptr);
+    EXPECT_TRUE(Grabber()->QuitRequested());
+    // The command does not work on the device of a grabber that is going:
+    // it opens the board and a window anew, and the next idle time closes
+    // nothing of it.
+    EXPECT_EQ(Run("Grabber GRABCONTINUOUS"), 0);
+    EXPECT_EQ(CallsOf("OlImgOpenDevice"), 2);
+    EXPECT_TRUE(IsWindowVisible(Window()));
+    EXPECT_FALSE(Grabber()->QuitRequested());
+    Send(MessageIdle);
+    ASSERT_NE(Grabber(), nullptr);
+    EXPECT_TRUE(ol::Settings().open);
 }
 
 TEST_F(FotrelLifecycle, NewExperimentCleanUpAndCloseWindowEndTheGrabberAtOnce) {

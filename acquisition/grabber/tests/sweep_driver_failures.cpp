@@ -82,7 +82,8 @@ const std::vector<sw::AllowedDifference>& FailureSweepAllowed() {
         "Live video that the board will not stop prints \"DT board error: \" and the board's text and goes on "
         "running";
     static const std::string kClosedAtQuit =
-        "The board is closed again when `QUIT` was given or the window was closed (at Orvik's next idle time)";
+        "The board is closed again when `QUIT` was given or the window was closed (at Orvik's next idle time, or "
+        "at once by the next command when it comes before an idle time)";
     static std::vector<sw::AllowedDifference> allowed;
     if (!allowed.empty()) return allowed;
     auto allow = [&](const std::string& line, std::initializer_list<const char*> routines,

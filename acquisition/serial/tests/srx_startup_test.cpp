@@ -86,7 +86,10 @@ TEST_F(SrxStartup, TheHostFindsTheOperationsMenusAndHelpInTheResources) {
     EXPECT_EQ(host().ErrorText(&plugin(), 10042), "The port appears to be in use by another program.");
     EXPECT_EQ(orvik::ReadStringList(Resource(plugin(), "STR#", 1101)),
               (std::vector<std::string>{"-1", "---", "SRX Help"}));
-    EXPECT_EQ(orvik::ReadStringList(Resource(plugin(), "STR#", 1102)).size(), 8u);
+    const std::vector<std::string> texts = orvik::ReadStringList(Resource(plugin(), "STR#", 1102));
+    ASSERT_EQ(texts.size(), 9u);
+    EXPECT_EQ(texts[7], "Error opening file");
+    EXPECT_EQ(texts[8].substr(0, 26), "Sending stopped after %ld ");
 
     // The SRX menu hangs from Misc, with items 6 to 10 and 14 disabled until
     // SRX enables them, and the port menus from items 5 and 12.

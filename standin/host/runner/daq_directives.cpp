@@ -250,6 +250,23 @@ void ScriptRunner::RegisterDaqDirectives() {
         }
         return {};
     };
+    // The next scan written and not yet read holds exactly these values
+    // (as @fifo-dump prints them); it then counts as read.
+    directives_["expect-fifo-scan"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 3) return "usage: @expect-fifo-scan NAME \"VALUES\"";
+        Handle fifo = FindFifo(w[1]);
+        if (fifo == nullptr) return "no FIFO named " + w[1];
+        const std::vector<std::vector<double>> scans = ReadFifoScans(fifo, 1, true);
+        if (scans.empty()) return "no unread scan in " + w[1];
+        std::string got;
+        char number[32];
+        for (double v : scans[0]) {
+            std::snprintf(number, sizeof number, "%s%.6g", got.empty() ? "" : " ", v);
+            got += number;
+        }
+        if (got != w[2]) return "the next scan of " + w[1] + " holds \"" + got + "\", not \"" + w[2] + "\"";
+        return {};
+    };
     directives_["expect-fifo-scans"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
         long want;
         if (w.size() != 3 || !ParseInt(w[2], want)) return "usage: @expect-fifo-scans NAME SCANS-WRITTEN";

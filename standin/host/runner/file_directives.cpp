@@ -153,6 +153,16 @@ void ScriptRunner::RegisterFileDirectives() {
         }
         return "no alert \"" + w[1] + "\" " + w[2] + " was shown" + (seen.empty() ? "" : " (shown: " + seen + ")");
     };
+    // Some message box since the script began had this caption and text.
+    directives_["expect-message-box"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 3) return "usage: @expect-message-box \"CAPTION\" \"TEXT\"";
+        std::string seen;
+        for (const win32::MessageBoxRecord& box : win32::MessageBoxes()) {
+            if (box.caption == w[1] && box.text == w[2]) return {};
+            seen += (seen.empty() ? "" : ", ") + ("\"" + box.caption + "\": \"" + box.text + "\"");
+        }
+        return "no message box \"" + w[1] + "\" said \"" + w[2] + "\"" + (seen.empty() ? "" : " (shown: " + seen + ")");
+    };
     directives_["expect-nothing-shown"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @expect-nothing-shown";
         if (!s.host().Alerts().empty()) return "the host showed the alert \"" + s.host().Alerts()[0].title + "\"";

@@ -212,6 +212,7 @@ void SetBoard(int slot, int16_t deviceTypeCode) {
     board.typeCode = deviceTypeCode;
     board.info[kDeviceTypeCodeItem] = uint32_t(int32_t(deviceTypeCode));
     board.info[kAnalogInputCountItem] = kDefaultAnalogInputs;
+    board.info[kAdcResolutionItem] = kDefaultAdcResolution;
     State().slots[size_t(slot)] = std::move(board);
 }
 

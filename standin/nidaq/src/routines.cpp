@@ -6,6 +6,7 @@
 
 #include <nidaq_driver.h>
 
+#include <cmath>
 #include <string>
 
 using standin::nidaq::Args;
@@ -107,7 +108,12 @@ int16_t Reading_To_Volts(int16_t device, int16_t channel, int16_t gain, double g
     const Board* board = BoardIn(device);
     const double code = board->inputUnipolar ? double(uint16_t(reading)) : double(reading);
     const double factor = gain == -1 ? 0.5 : gain < 1 ? 1.0 : double(gain);
-    *volts = code * board->inputSpan / 65536.0 / factor * gainAdjustment + offset;
+    // The span spreads over the codes of the board's converter.
+    const auto bits = board->info.find(standin::nidaq::kAdcResolutionItem);
+    const uint32_t resolution = bits != board->info.end() && bits->second >= 1 && bits->second <= 16
+                                    ? bits->second
+                                    : standin::nidaq::kDefaultAdcResolution;
+    *volts = code * board->inputSpan / std::ldexp(1.0, int(resolution)) / factor * gainAdjustment + offset;
     return call.Finish(0);
 }
 

@@ -33,6 +33,11 @@ constexpr uint32_t kDeviceTypeCodeItem = 15300;
 // (ND_AI_CHANNEL_COUNT), and what a board is given when it is set.
 constexpr uint32_t kAnalogInputCountItem = 11060;
 constexpr uint32_t kDefaultAnalogInputs = 8;
+// The item of the resolution of the board's converter in bits
+// (ND_ADC_RESOLUTION), which scales its readings to volts, and the
+// resolution a board is given when it is set.
+constexpr uint32_t kAdcResolutionItem = 11040;
+constexpr uint32_t kDefaultAdcResolution = 16;
 
 // One call of a driver routine, as it was made.
 struct CallRecord {
