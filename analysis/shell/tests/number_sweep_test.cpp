@@ -669,6 +669,8 @@ const std::vector<PageRefusal>& PageRefusals() {
          "qel_pake_f works only for spectra (Hz as units)!!!", kNotComputed},
         {"qel_make_spec_center", "", "qel_make_spec_center(spectrum, Inf)",
          "qel_make_spec_center requires a center that is a finite number!!!", kNotComputed},
+        {"qel_make_spec_center", "SetScale/P x -1.7e308, 100, \"Hz\", spectrum", "qel_make_spec_center(spectrum, 1e305)",
+         "qel_make_spec_center requires a center that keeps the offset a finite number!!!", kNotComputed},
         {"qel_sim2d_fid", "Make/O/N=7/D fid2 = 1\nSetScale/P x 0, 0.001, \"s\", fid2", nullptr,
          "qel_sim_diff requires fid_t1 and fid_t2 to have the same number of points!!!", kNotComputed},
         {"qel_sim2d_fid", "SetScale/P x 0, 0.002, \"s\", fid2", nullptr,
