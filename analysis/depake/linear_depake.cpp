@@ -216,7 +216,9 @@ bool Dcl1Depake::Allocate(int32_t m, int32_t n) {
     s_ = IVector(1, m);
     if (!s_) return false;
     stdDev_ = DVector(1, m);
-    return bool(stdDev_);
+    if (!stdDev_) return false;
+    fit_ = DVector(0, m - 1);
+    return bool(fit_);
 }
 
 std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
@@ -240,15 +242,10 @@ std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
     // A break leaves no solution: the variables still hold their starting
     // values of 1 and the residuals the solver's scratch, which would read as
     // a spectrum of ones with some misfit. Spectrum and chi are NaN instead.
-    if (kode == Dcl1UserBreak) {
-        FillNaN(x_.get(), 1, n);
-        FillNaN(res_.get(), 1, m);
-    }
-    Chi chi;
-    for (int32_t i = 1; i <= m; ++i) {
-        chi.chi1 += std::fabs(res_[i]);
-        chi.chi2 += res_[i] * res_[i];
-    }
+    if (kode == Dcl1UserBreak) FillNaN(x_.get(), 1, n);
+    // The figures are those of the spectrum written, as the other solvers
+    // give them, not the solver's own residuals.
+    const Chi chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
     ReportLeastSquaresChi(chi);
     ReportDcl1Iterations(iter, limit);
     for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];
@@ -288,7 +285,21 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
     bool solved = false;
     int64_t step = 1;
     for (; step <= n_iter_max; ++step) {
-        if (UserAsksToStop()) break;
+        if (UserAsksToStop()) {
+            // No step made: the spectrum of zeros and its misfit would read
+            // as a fit (its figures may lie in the window asked for), so
+            // they are NaN. Later: the fit of the step before, whole for
+            // its weight, is kept.
+            if (!solved) {
+                orvik::analysis::PrintBreakBeforeAnyFit();
+                FillNaN(x_.get(), 1, n);
+                chi = Chi{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+                solved = true;
+            } else {
+                orvik::analysis::PrintBreakKeepingFit("step", step);
+            }
+            break;
+        }
         for (int32_t j = 1; j <= n; ++j) x_[j] = 0.0;
         // Rows m + 1 ... m + n of A: alpha times the identity, against zeros.
         pake_kernel_matrix_transposed(A_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
@@ -354,7 +365,9 @@ bool Dcl1FlatDepake::Allocate(int32_t m, int32_t n) {
     s_ = IVector(1, m + n + 1);
     if (!s_) return false;
     stdDev_ = DVector(1, m);
-    return bool(stdDev_);
+    if (!stdDev_) return false;
+    fit_ = DVector(0, m - 1);
+    return bool(fit_);
 }
 
 std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_max, double* x) {
@@ -410,12 +423,10 @@ std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_ma
     for (int32_t j = 1; j <= n; ++j) {
         if (x_[j] < kFlatZero) x_[j] = 0.0;
     }
-    Chi chi;
-    for (int32_t i = 1; i <= m; ++i) {
-        const double r = x_[col.U(i)] - x_[col.V(i)];
-        chi.chi1 += std::fabs(r);
-        chi.chi2 += r * r;
-    }
+    // The figures are those of the spectrum written: the slacks u_i - v_i
+    // of a program that met no bound hold the bound, not the misfit of
+    // the spectrum the solver left.
+    const Chi chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
     // sum |x_(j+1) - x_j| over every step of the cleaned x, as Relaxation
     // sums its distributions.
     double varSum = 0.0;

@@ -12,6 +12,8 @@
 
 namespace relaxation {
 
+using orvik::analysis::PrintBreakBeforeAnyFit;
+using orvik::analysis::PrintBreakKeepingFit;
 using orvik::analysis::PrintNotice;
 
 namespace {
@@ -41,13 +43,6 @@ Misfit ZeroModelMisfit(const Decay& decay) {
     for (int32_t k = 0; k < decay.count; ++k) m.Add(decay.Weighted(k));
     return m;
 }
-
-// A user break at the first pass's poll leaves no fit at all: the zero
-// distribution the outputs start from, with the misfit of the data
-// themselves, would read as one. As after a break inside a solver, the
-// amplitudes, the misfit and a fitted offset are NaN instead, and the
-// history says why.
-void PrintBreakBeforeAnyFit() { PrintNotice("\tUser break before the first fit!!!\r"); }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -87,11 +82,18 @@ void L1RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
     for (int32_t pass = 1; pass <= nIterMax; ++pass) {
         nIter_ = pass;
         if (AbortRequested()) {
+            // A break before any fit leaves none: the zero distribution the
+            // outputs start from, with the misfit of the data themselves,
+            // would read as one, so the outputs are NaN. A later break
+            // keeps the fit of the pass before, a whole fit on its grid,
+            // and says so.
             if (pass == 1) {
                 PrintBreakBeforeAnyFit();
                 FillNaN(x_.get(), 1, nt2In_ + kL1VariableRoom);
                 misfit_ = Misfit{kNaN, kNaN};
                 if (withOffset) offset_ = kNaN;
+            } else {
+                PrintBreakKeepingFit("pass", pass);
             }
             break;
         }
@@ -194,11 +196,14 @@ void L2RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
     for (int32_t pass = 1; pass <= nIterMax; ++pass) {
         nIter_ = pass;
         if (AbortRequested()) {
-            // The misfit follows from the amplitudes and the offset below.
+            // As in the L1 fit; the misfit follows from the amplitudes and
+            // the offset below.
             if (pass == 1) {
                 PrintBreakBeforeAnyFit();
                 FillNaN(x_.get(), 1, nt2Max);
                 if (withOffset) offset_ = kNaN;
+            } else {
+                PrintBreakKeepingFit("pass", pass);
             }
             break;
         }

@@ -56,11 +56,14 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
             // A break before the first step leaves no fit: the zero
             // distribution and the data's own misfit would read as one. As
             // after a break inside the solver, they are NaN, and the history
-            // says why.
+            // says why. A later break keeps the fit of the step before, a
+            // whole fit for its weight, and says so.
             if (nIter_ == 1) {
-                PrintNotice("\tUser break before the first fit!!!\r");
+                orvik::analysis::PrintBreakBeforeAnyFit();
                 FillNaN(x_.get(), 1, nt2_);
                 misfit_ = Misfit{std::nan(""), std::nan("")};
+            } else {
+                orvik::analysis::PrintBreakKeepingFit("step", nIter_);
             }
             break;
         }
