@@ -42,8 +42,9 @@
 // The Legendre values at the edges advance by the same two-step recurrence as
 // on the grid; they need three work arrays of m (m + 1) doubles.
 //
-// All summations ask the host before each order whether to stop (the orders
-// summed so far stay). Inputs: m points on one axis (point i at x0 + i dx);
+// All summations ask the host before each order whether to stop; a stop
+// leaves no simulation (the orders summed so far are a sum cut short), so
+// every value of the result is NaN. Inputs: m points on one axis (point i at x0 + i dx);
 // output: m x m values, first input along i (columns of the host's
 // column-major matrix), second along j (rows).
 #pragma once
@@ -77,11 +78,13 @@ public:
     // The work vectors; false after the allocator's notice.
     bool Allocate(int32_t n, int32_t m);
     // spectrum2d[0 ... m*m-1] is cleared and summed into, orders 0, 2, ...
-    // up to l_max (at most kHighestOrder). False when a projection cannot
-    // get its work storage (after the allocator's notice): the sum is then
-    // not whole.
-    bool Run(ExchangeDomain domain, int32_t l_max, double diff_tm, const double* first,
-             const double* second, double dx, double x0, double* spectrum2d);
+    // up to l_max (at most kHighestOrder). An EngineStatus: kEngineNoStorage
+    // when a projection cannot get its work storage (after the allocator's
+    // notice), kEngineStopped when the user asked to stop, at the poll
+    // before an order or inside a projection: the sum is then not whole,
+    // and every value of spectrum2d is NaN.
+    int32_t Run(ExchangeDomain domain, int32_t l_max, double diff_tm, const double* first,
+                const double* second, double dx, double x0, double* spectrum2d);
 
 private:
     int32_t n_ = 0;
@@ -93,9 +96,11 @@ private:
 class EdgeExchangeSum {
 public:
     bool Allocate(int32_t m);
-    // Orders up to l_max, at most kHighestOrder.
-    void Run(int32_t l_max, double diff_tm, const double* first, const double* second, double dx,
-             double x0, double* spectrum2d);
+    // Orders up to l_max, at most kHighestOrder: kEngineDone, or
+    // kEngineStopped (every value of spectrum2d NaN) when the user asked to
+    // stop at the poll before an order.
+    int32_t Run(int32_t l_max, double diff_tm, const double* first, const double* second, double dx,
+                double x0, double* spectrum2d);
 
 private:
     int32_t m_ = 0;

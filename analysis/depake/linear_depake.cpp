@@ -125,14 +125,15 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
     const int32_t status =
         svd_decompose(size_, m, n, K_.get(), U_.get(), V_.get(), w_.get(), SvdBoth, abort_polling);
     if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
-    // When the decomposition fails (its notice), and without work storage
-    // (the allocator's notice), there is no solution: a spectrum and a
-    // misfit that cannot be mistaken for one, as qel_t2_svd answers.
+    // When the decomposition fails (its notice) or the user stops it (a
+    // decomposition cut short gives any spectrum at all), and without work
+    // storage (the allocator's notice), there is no solution: a spectrum
+    // and a misfit that cannot be mistaken for one, as qel_t2_svd answers.
     const auto noSolution = [&]() -> std::vector<double> {
         FillNaN(x, 0, n - 1);
         return {std::numeric_limits<double>::quiet_NaN()};
     };
-    if (status == kSvdFailed) return noSolution();
+    if (status == kSvdFailed || status == kSvdUserBreak) return noSolution();
     const int32_t k = RANK(w_.get(), ratio, std::min(m, n));
     PrintNotice("\tUsable rank (based on ratio) = %ld\r", long(k));
     transpose_times_vector(U_.get(), m, k, b_.get(), c_.get());

@@ -164,15 +164,13 @@ int32_t t2_sprd(const ResolutionProblem& pr, const ResolutionResults& out, Resol
 
     const int32_t status =
         svd_decompose(nw, n, n, gMatrix.get(), u.get(), v.get(), w.get(), SvdUOnly, abort_polling);
-    if (status == kSvdUserBreak) {
-        PrintNotice("\tUser break in t2_sprd!\r");
-        return 0;
-    }
-    if (status == kSvdFailed) {
+    if (status == kSvdUserBreak) PrintNotice("\tUser break in t2_sprd!\r");
+    if (status == kSvdFailed || status == kSvdUserBreak) {
         // A spread matrix holding values that are no numbers (from a time or
         // a deviation that is NaN) has no eigenvalues (the decomposition's
-        // notice says so): no estimate, noise, width or averaging function,
-        // never zeros that would read as results.
+        // notice says so), nor has one whose decomposition the user stopped:
+        // no estimate, noise, width or averaging function, never zeros that
+        // would read as results.
         FillNaN(out.estimates, 0, count - 1);
         FillNaN(out.noise, 0, count - 1);
         FillNaN(out.widths, 0, count - 1);

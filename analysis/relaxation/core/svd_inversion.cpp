@@ -45,15 +45,17 @@ void SvdInversion::Run(const Decay& decay, const double* t2, int32_t useRidge, d
     const int32_t status =
         svd_decompose(size_, nTau_, nT2_, a_.get(), u_.get(), v_.get(), w_.get(), SvdBoth, abort_polling);
     if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
-    // Without its work storage (the allocator's notice says so), and when
-    // the decomposition fails (its notice; data holding NaN make it fail),
-    // there is no solution: amplitudes and a misfit that cannot be mistaken
-    // for one, never zeros that would read as an empty distribution.
+    // Without its work storage (the allocator's notice says so), when the
+    // decomposition fails (its notice; data holding NaN make it fail), and
+    // when the user stopped it (a decomposition cut short gives any
+    // distribution at all), there is no solution: amplitudes and a misfit
+    // that cannot be mistaken for one, never zeros that would read as an
+    // empty distribution.
     const auto noSolution = [this] {
         FillNaN(x_.get(), 1, nT2_);
         outcome_.chi2 = std::numeric_limits<double>::quiet_NaN();
     };
-    if (status == kSvdFailed) return noSolution();
+    if (status == kSvdFailed || status == kSvdUserBreak) return noSolution();
 
     const int32_t r = RANK(w_.get(), ratio, std::min(nTau_, nT2_));
     outcome_.ratioRank = r;
