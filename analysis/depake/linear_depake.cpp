@@ -121,6 +121,11 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
     pake_kernel_matrix(K_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
     WeightData(p, b_.get());
     for (int32_t j = 1; j <= size_; ++j) x_[j] = w_[j] = 0.0;
+    // Worked out on the copy of size 1, whatever the units of the spectra
+    // (as qel_t2_svd does): the goal, the solution, lambda and chi2 change
+    // units with it.
+    const InversionScale scale = ScaleToOne(K_.get(), m, n, b_.get());
+    chi_goal = scale.GoalInCopy(chi_goal);
 
     const int32_t status =
         svd_decompose(size_, m, n, K_.get(), U_.get(), V_.get(), w_.get(), SvdBoth, abort_polling);
@@ -150,7 +155,7 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
         }
         if (svd_truncated_solution(U_.get(), V_.get(), w_.get(), n, m, k, b_.get(), x_.get()) != 0)
             return noSolution();
-        if (positive > 0) PrintNotice("Ridge Regression Parameter: %8g\r", lambda);
+        if (positive > 0) PrintNotice("Ridge Regression Parameter: %8g\r", scale.LambdaBack(lambda));
     } else {
         const int32_t kept = rank_by_chi_goal(c_.get(), k, chi_goal, tail_.get());
         PrintNotice("Usable rank (based on chi_goal) = %ld\r", long(kept));
@@ -160,7 +165,9 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
     matrix_times_vector(K_.get(), m, n, x_.get(), fit_.get());
     double chi2 = 0.0;
     for (int32_t i = 1; i <= m; ++i) chi2 += (b_[i] - fit_[i]) * (b_[i] - fit_[i]);
+    chi2 = scale.Chi2Back(chi2);
     PrintNotice("chi2 = %8g\r", chi2);
+    scale.SolutionBack(x_.get(), n);
     for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];
     return {chi2};
 }
