@@ -29,7 +29,7 @@ constexpr int32_t kSvdMargin = 20;
 // The penalty search: first weight divisor, and the upper bracket's start,
 // which also marks that no upper bracket has been found.
 constexpr double kPenaltyScale = 1e8;
-// Flattest-spectrum values below this are taken as 0.
+// Flattest-spectrum values below this many spectrum units are taken as 0.
 constexpr double kFlatZero = 1e-15;
 
 int32_t PivotLimit(int64_t equations) {
@@ -40,6 +40,20 @@ int32_t PivotLimit(int64_t equations) {
 // The one-based copy of the standard deviations the kernel builders divide by.
 void CopyStandardDeviations(const LinearProblem& p, DVector& stdDev) {
     for (int32_t i = 0; i < p.m; ++i) stdDev[i + 1] = p.stdDev[i];
+}
+
+// The unit the L1 programs measure the spectrum in: the largest standard
+// deviation. A spectrum's values are in the units of the powder spectrum
+// and its deviations, so the weighted program in this unit is the same
+// whatever units the data come in, and the solver's tolerance of 1e-9 (and
+// the floor of the flattest spectrum) mean the same in all of them. The
+// copy of the deviations divided by it makes the kernel in that unit.
+double SpectrumUnit(const LinearProblem& p, DVector& stdDev) {
+    double unit = 0.0;
+    for (int32_t i = 0; i < p.m; ++i) unit = std::max(unit, std::fabs(p.stdDev[i]));
+    if (!(unit > 0.0)) unit = 1.0;
+    for (int32_t i = 1; i <= p.m; ++i) stdDev[i] /= unit;
+    return unit;
 }
 
 void WeightData(const LinearProblem& p, double* b) {
@@ -235,6 +249,7 @@ std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
         for (int32_t j = 1; j <= n + 4; ++j) q_[i][j] = 0.0;
     }
     CopyStandardDeviations(p, stdDev_);
+    const double unit = SpectrumUnit(p, stdDev_);
     pake_kernel_matrix(q_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
     for (int32_t i = 1; i <= m; ++i) q_[i][n + 1] = p.pakeSpectrum[i - 1] / p.stdDev[i - 1];
     // Every variable must stay non-negative; the residuals are free.
@@ -251,6 +266,7 @@ std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
     // values of 1 and the residuals the solver's scratch, which would read as
     // a spectrum of ones with some misfit. Spectrum and chi are NaN instead.
     if (kode == Dcl1UserBreak) FillNaN(x_.get(), 1, n);
+    ScaleValues(x_.get(), 1, n, unit);
     // The figures are those of the spectrum written, as the other solvers
     // give them, not the solver's own residuals.
     const Chi chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
@@ -389,6 +405,7 @@ std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_ma
     // The kernel goes into rows 1 ... m and moves down one row, under the L1
     // equation.
     CopyStandardDeviations(p, stdDev_);
+    const double unit = SpectrumUnit(p, stdDev_);
     pake_kernel_matrix(q_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
     for (int32_t i = m; i >= 1; --i) {
         for (int32_t j = 1; j <= n; ++j) q_[i + 1][j] = q_[i][j];
@@ -431,6 +448,7 @@ std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_ma
     for (int32_t j = 1; j <= n; ++j) {
         if (x_[j] < kFlatZero) x_[j] = 0.0;
     }
+    ScaleValues(x_.get(), 1, n, unit);
     // The figures are those of the spectrum written: the slacks u_i - v_i
     // of a program that met no bound hold the bound, not the misfit of
     // the spectrum the solver left.
