@@ -153,16 +153,17 @@ int32_t EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
     const double root3 = std::sqrt(3.0);
     // Orientation cosines at the bin edges, one row of m + 1 per line, and
     // the direction in which they run along the axis.
-    auto direction = [&](double f) { return (f < -kZeroLineNoGrid ? -1.0 : 1.0) * (dx > 0 ? 1.0 : -1.0); };
+    const double zeroLine = kZeroLineNoGridShare * std::fabs(dx);
+    auto direction = [&](double f) { return (f < -zeroLine ? -1.0 : 1.0) * (dx > 0 ? 1.0 : -1.0); };
     for (int32_t i = 0; i < m; ++i) {
         const double f = x_from_index(i, x0, dx);
         double* mu = mu_.get() + i * edgesPerLine;
         for (int32_t j = 0; j <= m; ++j) {
             double g = x_from_index(j - 0.5, x0, dx);
-            if (f > kZeroLineNoGrid) {
+            if (f > zeroLine) {
                 g = g < -0.5 * f ? -0.5 * f : (g > f ? f : g);
                 mu[j] = std::sqrt(1 + 2 * g / f) / root3;
-            } else if (f < -kZeroLineNoGrid) {
+            } else if (f < -zeroLine) {
                 g = g < f ? f : (g > -0.5 * f ? -0.5 * f : g);
                 mu[j] = std::sqrt(1 + 2 * g / f) / root3;
             } else {

@@ -30,8 +30,8 @@
 //   G_l(y)[j] = sum over i of y_i d_i (A_l(mu_i(j+1)) - A_l(mu_ij))
 //
 // with d_i = +1 where mu grows along the axis and -1 where it falls (lines
-// below 0 Hz, or an axis that runs downward). A line within 1e-12 Hz of 0
-// keeps every orientation in the bin that holds it. The orders are summed as
+// below 0 Hz, or an axis that runs downward). A line within 1e-16 of the
+// point spacing of 0 Hz keeps every orientation in the bin that holds it. The orders are summed as
 // with the grid, in the grid's continuum limit:
 //
 //   S[i m + j] = sum over even l <= l_max of (2l + 1) exp(-l(l+1) diff_tm) G_l(first)[i] G_l(second)[j]
@@ -55,8 +55,10 @@
 
 namespace quenlo {
 
-// Lines closer to 0 Hz than this keep all their orientations in one bin.
-constexpr double kZeroLineNoGrid = 1e-12;
+// Lines closer to 0 Hz than this share of the point spacing keep all their
+// orientations in one bin (as the doublet kernel's lines do): the spacing,
+// not a number of Hz, says what is near 0 in any units.
+constexpr double kZeroLineNoGridShare = 1e-16;
 
 // The highest Legendre order a summation reaches: a higher l_max (Inf
 // included) sums the orders up to it. Each order costs a pass over the

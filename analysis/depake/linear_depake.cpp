@@ -301,8 +301,13 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
                                             double chi2_min, double chi2_max, double* x) {
     const int32_t m = p.m, n = p.n;
     CopyStandardDeviations(p, stdDev_);
+    // The search runs on the spectrum measured in its unit (the largest
+    // deviation), where alpha is a pure number: the same data in other units
+    // meet the window at the same weight. The start and the upper bracket
+    // are in that unit.
+    const double unit = SpectrumUnit(p, stdDev_);
     for (int32_t j = 1; j <= n; ++j) x_[j] = 0.0;
-    double alpha = (m > 0 ? p.pakeSpectrum[0] + 1 : 1.0) / kPenaltyScale;
+    double alpha = (m > 0 ? p.pakeSpectrum[0] / unit + 1 : 1.0) / kPenaltyScale;
     double alphaLow = 0.0;
     double alphaHigh = kPenaltyScale;
     Chi chi;
@@ -336,6 +341,7 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
         double rnorm = 0.0;
         ReportNnlsCode(
             NNLS(A_.get(), m + n, m + n, n, b_.get(), x_.get(), rnorm, dual_.get(), zz_.get(), index_.get()));
+        ScaleValues(x_.get(), 1, n, unit);
         chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
         solved = true;
         if (chi2_min <= chi.chi2 && chi.chi2 <= chi2_max) break;

@@ -187,8 +187,12 @@ std::string StateOf(const standin::Wave& w) {
 std::map<std::string, WaveRecord> WavesOfRoot() {
     std::map<std::string, WaveRecord> waves;
     for (const auto& w : TheHost().RootFolder().Waves()) {
-        waves[w->Name()] = {StateOf(*w), w->ModificationStamp(), w->Sizes(),
-                            w->IsText() ? std::vector<double>() : w->Values()};
+        WaveRecord& r = waves[w->Name()];
+        r = {StateOf(*w), w->ModificationStamp(), w->Sizes(), w->IsText() ? std::vector<double>() : w->Values()};
+        for (int d = 0; d < standin::kMaxWaveDimensions; ++d) {
+            r.delta[d] = w->Delta(d);
+            r.offset[d] = w->Offset(d);
+        }
     }
     return waves;
 }

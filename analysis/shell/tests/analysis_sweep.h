@@ -73,6 +73,8 @@ struct WaveRecord {
     int32_t stamp = 0;
     standin::WaveSizes sizes{};
     std::vector<double> values;  // each point's real part (none for text)
+    double delta[standin::kMaxWaveDimensions] = {};
+    double offset[standin::kMaxWaveDimensions] = {};
 };
 
 std::map<std::string, WaveRecord> WavesOfRoot();
