@@ -10,6 +10,8 @@
 #include <orvik/numeric_conversion.h>
 #include <orvik/waves.h>
 
+#include <cmath>
+
 namespace quenlo {
 
 namespace {
@@ -66,6 +68,16 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
     const DepakeRegion region = FindDepakeRegion(startHz, endHz, *n, axis->delta, axis->offset);
     if (const char* notice = RegionNotice(region.status)) return Refuse("%s", notice);
     const int32_t c = region.centre, H = region.halfWidth;
+    auto x = [&](int32_t i) { return axis->offset + i * axis->delta; };
+    // The output's axis doubles the spectrum's (point k holds the line at
+    // twice the frequency of powder point c - H + k): a delta or a first
+    // frequency past half the largest double would double to an infinity,
+    // an axis that places no point.
+    const AxisScaling outAxis{2 * axis->delta, 2 * x(c - H)};
+    if (!std::isfinite(outAxis.delta) || !std::isfinite(outAxis.offset)) {
+        return Refuse("qel_depake_iter_f requires twice the delta and twice the region's first frequency to be "
+                      "finite numbers!!!\r");
+    }
     // The estimates are worked out in work storage before the output
     // changes: without it, or for an all-zero spectrum, the output stays
     // as it was.
@@ -80,7 +92,6 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
     if (!(LargestMagnitude(input.get(), *n) > 0)) {
         return Refuse("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
     }
-    auto x = [&](int32_t i) { return axis->offset + i * axis->delta; };
     const double fromKHz = x(c - H) / kHzPerKHz, toKHz = x(c + H) / kHzPerKHz, centreKHz = x(c) / kHzPerKHz;
     PrintNotice("\tquenlo from %3.1f to %3.1fkHz (center: point# %ld, f: %3.1fkHz) with %ld iterations\r", fromKHz,
                 toKHz, long(c), centreKHz, long(sweeps));
@@ -94,9 +105,7 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
     if (*outLength != 2 * H + 1) {
         if (int32_t err = Resize(depaked, 2 * H + 1)) return err;
     }
-    // Output point k holds the line at powder offset 2(k - H): twice the
-    // frequency of powder point c - H + k.
-    if (int32_t err = WriteAxis(depaked, 0, {2 * axis->delta, 2 * x(c - H)})) return err;
+    if (int32_t err = WriteAxis(depaked, 0, outAxis)) return err;
     LockedWaveData data;
     if (int32_t err = data.Lock({depaked})) return err;
     data.Write(0, output.get(), 2 * H + 1);

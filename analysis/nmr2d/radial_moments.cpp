@@ -1,7 +1,9 @@
 #include "radial_moments.h"
 
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/point_index.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -34,10 +36,12 @@ double Radius(const Point& p) { return std::hypot(p.wa, p.wb); }
 
 // (wa^2 + wb^2)^(p/2) / reference^p, as (radius / reference)^p. At 0 Hz with
 // p = 0 the weight is 1 (0^0), so a window of ones shows whole; a negative p
-// is infinite there. The sums take the window's own size as reference: a
-// ratio of two of them is the same whatever the frequencies' units, where
-// the weights themselves (frequencies near 1e150 to the power p) would
-// overflow; the displays, which write the weights, take 1.
+// is infinite there. The sums take as reference the power of two at the
+// radius of the matrix's farthest corner (which scales every weight
+// exactly, so that a ratio of two sums is the one the weights themselves
+// give): their ratio is then the same whatever the frequencies' units,
+// where the weights (frequencies near 1e150 to the power p) would overflow.
+// The displays, which write the weights, take 1.
 double RadialWeight(const Point& pt, double p, double reference = 1.0) {
     return std::pow(Radius(pt) / reference, p);
 }
@@ -77,8 +81,11 @@ double WindowResult(const Sums& sums, double p, double m) {
 Sums WindowSums(const Spectrum& s, double halfWidthKHz, double p, double m, bool circle) {
     const double h = std::fabs(halfWidthKHz) * kHzPerKHz;
     const IndexWindow win = SquareWindow(s, h);
-    // A window of no size (h = 0) is its own reference of 1.
-    const double reference = h > 0.0 ? kTwoPi * h : 1.0;
+    double farthest = 0.0;
+    for (int32_t i : {0, s.m.n1 - 1}) {
+        for (int32_t j : {0, s.m.n0 - 1}) farthest = std::max(farthest, Radius(PointAt(s, i, j)));
+    }
+    const double reference = PowerOfTwoScale(farthest);
     Sums sums;
     for (int32_t i = win.iLo; i <= win.iHi; ++i) {
         for (int32_t j = win.jLo; j <= win.jHi; ++j) {

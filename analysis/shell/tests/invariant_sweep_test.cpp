@@ -16,8 +16,8 @@
 //   a stop keep a whole earlier fit stand in one list with the sentence.
 // - Finite numbers written back. An axis offset or delta near the largest
 //   double on any wave a call reads, or a number argument there: when the
-//   call answers 0, every offset and delta of every wave, the value and the
-//   positions it writes are finite numbers, or the call is refused.
+//   call answers 0, every offset and delta of every wave and the positions
+//   it writes are finite numbers, or the call is refused.
 //
 // CI runs a sample (two scales of each rule, one of them an end of the
 // range; the first, a middle and the last poll of each call; one extreme
@@ -558,6 +558,229 @@ TEST_P(InvariantSweep, EveryFunctionAnswersInTheUnitsOfItsData) {
         EXPECT_TRUE(rules > 0 || without) << function->name << " has no rule of units in the sweep's table";
     }
     std::printf("%s: %zu scaled calls, %zu refused\n", GetParam().library, cases, refused);
+}
+
+// ---- user breaks ----------------------------------------------------------------
+
+constexpr int kAbortPollRequest = 48;
+
+// Functions whose pages let a stop between passes or steps keep the whole
+// fit of the one before, and say so ("... kept!!!"); a stop inside a pass
+// leaves the grid and the counters of that pass beside amplitudes of NaN.
+const std::vector<std::pair<const char*, const char*>>& KeepEarlierFit() {
+    static const std::vector<std::pair<const char*, const char*>> list = [] {
+        std::vector<std::pair<const char*, const char*>> l;
+        const char* refinement =
+            "A break at a later pass (the poll before each pass) ends the passes and keeps the fit of the pass "
+            "before it, a whole fit on its grid ... The history says so, `User break before pass N: the fit of "
+            "pass N-1 kept!!!` (analysis/relaxation/README.md)";
+        l.push_back({"qel_t2_l1", refinement});
+        l.push_back({"qel_t2_l2", refinement});
+        l.push_back({"qel_t2_l2_sml",
+                     "`qel_t2_l2_sml` keeps the fit of the step before a break at a later step alike: `User break "
+                     "before step N: the fit of step N-1 kept!!!` (analysis/relaxation/README.md)"});
+        l.push_back({"qel_depake_nnls_sml_f",
+                     "A break before a later step keeps the fit of the step before, whole for its weight, and says "
+                     "so: `User break before step N: the fit of step N-1 kept!!!` (analysis/depake/README.md)"});
+        return l;
+    }();
+    return list;
+}
+
+bool KeepsEarlierFit(const std::string& function) {
+    for (const auto& [f, sentence] : KeepEarlierFit())
+        if (function == f) return true;
+    return false;
+}
+
+// The polls a case is stopped at: every one for the whole sweep; in the
+// sample the first, one in the middle and the last.
+std::vector<size_t> PollsFor(size_t polls) {
+    std::vector<size_t> chosen;
+    for (size_t k = 1; k <= polls; ++k) {
+        if (sweep::WholeSweep() || k == 1 || k == polls || k == (polls + 1) / 2) chosen.push_back(k);
+    }
+    return chosen;
+}
+
+size_t PollsSince(uint64_t mark) {
+    size_t polls = 0;
+    for (const standin::RequestLogEntry& e : TheHost().RequestLogSince(mark))
+        if (e.code == kAbortPollRequest) ++polls;
+    return polls;
+}
+
+// A user break at every poll of every call: the call ends there (no poll
+// after it) and answers 0; its outcome is the finished one, or the history
+// says "User break" and every value that differs from the finished outcome
+// is NaN or, in a wave the call changes in place, the value it held before.
+TEST_P(InvariantSweep, AUserBreakAtEveryPollEndsTheCallAndSaysSo) {
+    size_t cases = 0, functionsPolling = 0;
+    for (auto [function, base] : Functions()) {
+        const uint64_t mark = TheHost().RequestsLogged();
+        const Outcome made = RunCall(base->waves, base->call);
+        const size_t polls = PollsSince(mark);
+        ASSERT_EQ(made.error, 0) << base->call;
+        if (polls == 0) continue;
+        ++functionsPolling;
+        MakeWaves(base->waves);
+        const std::map<std::string, WaveRecord> before = WavesOfRoot();
+        const bool keeps = KeepsEarlierFit(function->name);
+        for (size_t k : PollsFor(polls)) {
+            ++cases;
+            const std::string name = std::string(base->call) + " stopped at poll " + std::to_string(k) + " of " +
+                                     std::to_string(polls);
+            sweep::Watchdog watchdog(name, 300);
+            const uint64_t at = TheHost().RequestsLogged();
+            const Outcome o = RunCall(base->waves, base->call, [&] { TheHost().StopAtAbortPoll(k); });
+            TheHost().StopAtAbortPoll(0);
+            EXPECT_EQ(o.error, 0) << name << ": " << o.Summary();
+            EXPECT_EQ(PollsSince(at), k) << name << ": the call went on asking after the stop";
+            const bool said = o.history.find("User break") != std::string::npos;
+            bool finished = o.value == made.value || (std::isnan(o.value) && std::isnan(made.value));
+            size_t wrong = 0;
+            std::string first;
+            for (const std::string& wave : made.touched) {
+                auto got = o.waves.find(wave);
+                auto was = made.waves.find(wave);
+                ASSERT_TRUE(got != o.waves.end()) << name << ": " << wave << " is gone";
+                if (got->second.state != was->second.state) finished = false;
+                if (got->second.sizes != was->second.sizes) {
+                    if (wrong++ == 0) first = wave + " has other sizes than the finished call gives it";
+                    continue;
+                }
+                const auto old = before.find(wave);
+                for (size_t p = 0; p < got->second.values.size(); ++p) {
+                    const double v = got->second.values[p];
+                    if (std::isnan(v) || v == was->second.values[p]) continue;
+                    if (old != before.end() && old->second.sizes == got->second.sizes && v == old->second.values[p])
+                        continue;
+                    if (wrong++ == 0) first = wave + "[" + std::to_string(p) + "] = " + ExactText(v);
+                }
+            }
+            if (finished) continue;
+            EXPECT_TRUE(said) << name << ": the outcome is not the finished one, and the history says nothing of "
+                              << "the break: " << o.Summary();
+            // A refinement or search keeps the grid and the counters of the
+            // pass or step it reached (its page says what each holds).
+            if (keeps) continue;
+            EXPECT_EQ(wrong, 0u) << name << ": " << wrong << " values are neither the finished call's, nor NaN, "
+                                 << "nor as they were, the first " << first << "\n  " << o.Summary();
+        }
+    }
+    std::printf("%s: %zu functions ask whether to stop, %zu stopped calls\n", GetParam().library, functionsPolling,
+                cases);
+}
+
+// ---- finite numbers written back ---------------------------------------------------
+
+// The waves whose data are positions (times, frequencies of points) a call
+// writes, by function: numbers of the axes' kind.
+const std::vector<std::pair<const char*, const char*>>& PositionOutputs() {
+    static const std::vector<std::pair<const char*, const char*>> list = {
+        {"qel_clicks", "clicks"},
+        {"MakeCycleWave", "train_c"},
+        {"WindowDiscr", "signal_t"},
+        {"EventFreq", "train_Lat"},
+    };
+    return list;
+}
+
+// Numbers near the ends of a double, for an axis's offset, its delta, or a
+// number argument.
+const std::vector<double> kExtremeOffsets = {1.7e308, -1.7e308};
+const std::vector<double> kExtremeDeltas = {1.7e308, -1.7e308, 4.9e-324};
+const std::vector<double> kExtremeNumbers = {1.7e308, -1.7e308};
+
+// What a case of the sweep changes: the offset or delta of one dimension of
+// one wave, or one number argument.
+struct Extreme {
+    std::string wave;  // empty for a number argument
+    int dimension = 0;
+    bool delta = false;
+    size_t argument = 0;
+    double value = 0.0;
+    std::string Name() const {
+        if (wave.empty()) return "argument " + std::to_string(argument) + " = " + ExactText(value);
+        return wave + (delta ? " delta " : " offset ") + "of dimension " + std::to_string(dimension) + " = " +
+               ExactText(value);
+    }
+};
+
+// Every number a call writes back is finite: the offsets and deltas of every
+// wave and the positions it writes (centres, times). (A value or a point of
+// data computed from such numbers may overflow as the data's own size does:
+// the units sweep holds those to the answer in other units.) The inputs of each case are
+// finite (one offset, delta or number near the ends of a double); a call that
+// cannot give finite numbers for them is refused.
+void CheckFinite(const std::string& name, const std::string& function, const Outcome& o) {
+    if (o.error != 0) {
+        EXPECT_TRUE(o.touched.empty()) << name << ": a refused call changed " << o.Summary();
+        return;
+    }
+    for (const auto& [wave, record] : o.waves) {
+        for (int d = 0; d < standin::kMaxWaveDimensions; ++d) {
+            EXPECT_TRUE(std::isfinite(record.delta[d]) && std::isfinite(record.offset[d]))
+                << name << ": " << wave << "'s dimension " << d << " has delta " << record.delta[d] << ", offset "
+                << record.offset[d];
+        }
+    }
+    for (const auto& [f, wave] : PositionOutputs()) {
+        if (function != f) continue;
+        auto record = o.waves.find(wave);
+        if (record == o.waves.end()) continue;
+        for (size_t k = 0; k < record->second.values.size(); ++k) {
+            const double v = record->second.values[k];
+            // A train's separators are NaN by design; a position is no
+            // infinity.
+            EXPECT_FALSE(std::isinf(v)) << name << ": " << wave << "[" << k << "] = " << v;
+        }
+    }
+}
+
+TEST_P(InvariantSweep, EveryNumberWrittenBackIsFiniteOrTheCallRefused) {
+    size_t cases = 0, refused = 0, entry = 0;
+    for (auto [function, base] : Functions()) {
+        const Outcome made = RunCall(base->waves, base->call);
+        ASSERT_EQ(made.error, 0) << base->call;
+        std::vector<Extreme> extremes;
+        std::set<std::string> seen;
+        MakeWaves(base->waves);
+        for (const auto& [position, name] : WaveArguments(*function, base->call)) {
+            if (!seen.insert(name).second) continue;
+            const standin::Wave* w = standin::LookUpWave(name);
+            ASSERT_NE(w, nullptr) << name;
+            int dims = 0;
+            while (dims < standin::kMaxWaveDimensions && w->Sizes()[size_t(dims)] > 0) ++dims;
+            for (int d = 0; d < std::max(dims, 1); ++d) {
+                for (double v : kExtremeOffsets) extremes.push_back({name, d, false, 0, v});
+                for (double v : kExtremeDeltas) extremes.push_back({name, d, true, 0, v});
+            }
+        }
+        for (size_t position : sweep::NumberParameters(*function)) {
+            for (double v : kExtremeNumbers) extremes.push_back({"", 0, false, position, v});
+        }
+        for (size_t k = 0; k < extremes.size(); ++k, ++entry) {
+            // The sample: one of each wave's or argument's extremes, turning.
+            if (!sweep::InSample(entry, 3)) continue;
+            const Extreme& e = extremes[k];
+            ++cases;
+            const std::string call =
+                e.wave.empty() ? sweep::WithArgument(base->call, e.argument, ExactText(e.value)) : base->call;
+            const std::string name = std::string(base->call) + " with " + e.Name();
+            sweep::Watchdog watchdog(name, 300);
+            const Outcome o = RunCall(base->waves, call, [&] {
+                if (e.wave.empty()) return;
+                standin::Wave* w = standin::LookUpWave(e.wave);
+                w->SetScaling(e.dimension, e.delta ? e.value : w->Delta(e.dimension),
+                              e.delta ? w->Offset(e.dimension) : e.value);
+            });
+            if (o.error != 0) ++refused;
+            CheckFinite(name, function->name, o);
+        }
+    }
+    std::printf("%s: %zu calls with numbers near the ends of a double, %zu refused\n", GetParam().library, cases,
+                refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Analysis, InvariantSweep,
