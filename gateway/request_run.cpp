@@ -109,19 +109,58 @@ ResponseLayout LayOut(std::span<const uint8_t> headerPayload, std::span<const ui
     return layout;
 }
 
-bool StartsWithNoCase(const char* text, const char* prefix, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        if (text[i] == '\0' || std::toupper(uint8_t(text[i])) != std::toupper(uint8_t(prefix[i]))) return false;
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::toupper(uint8_t(text[i])) != std::toupper(uint8_t(prefix[i]))) return false;
     return true;
 }
 
-bool HasContentLength(const char* text) {
-    for (const char* line = text; line != nullptr;) {
-        if (StartsWithNoCase(line, kContentLengthName, kContentLengthNameLength)) return true;
-        line = std::strchr(line, '\n');
-        if (line != nullptr) ++line;
+// The length of the line end (LF, or CR LF) that ends text[0, end); 0 when
+// it ends otherwise.
+size_t LineEndBefore(std::span<const uint8_t> text, size_t end) {
+    if (end == 0 || text[end - 1] != '\n') return 0;
+    return end >= 2 && text[end - 2] == '\r' ? 2 : 1;
+}
+
+// The header with every "Content-Length:" line (at the start of the text or
+// after a LF, the name in any case) saying `length`, or with the line
+// "Content-Length: length" LF added when it has none. The web server frames
+// the body by that line, so a length the host's function wrote itself (the
+// length of its text before text mode made each LF a CR LF, or of one of
+// its packets) would cut the body short or leave the client waiting: the
+// value is the bytes sent, whatever the line said. The name keeps its
+// spelling; the value runs to the line's end (its CR or LF).
+std::string HeaderSayingLength(std::span<const uint8_t> header, uint32_t length, bool& added) {
+    const std::string text(reinterpret_cast<const char*>(header.data()), header.size());
+    char value[24];
+    std::snprintf(value, sizeof value, " %u", unsigned(length));
+    std::string out;
+    out.reserve(text.size() + 32);
+    added = true;
+    for (size_t line = 0; line < text.size();) {
+        size_t end = text.find('\n', line);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view whole = std::string_view(text).substr(line, end - line);
+        if (StartsWithNoCase(whole, kContentLengthName)) {
+            const size_t valueEnd = whole.find_first_of("\r\n");
+            out.append(whole.substr(0, kContentLengthNameLength));
+            out.append(value);
+            if (valueEnd != std::string_view::npos) out.append(whole.substr(valueEnd));
+            added = false;
+        } else {
+            out.append(whole);
+        }
+        line = end;
     }
-    return false;
+    if (!added) return out;
+    // After the first line end of the run of line ends (LF or CR LF, as
+    // HTTP headers are written) that ends the header; a header that does
+    // not end with one, or is no more than its empty line, gets it first.
+    size_t at = 0;
+    for (size_t end = header.size(), step; (step = LineEndBefore(header, end)) > 0 && step < end; end -= step) at = end;
+    out.insert(at, std::string(kContentLengthName) + value + "\n");
+    return out;
 }
 
 // Text output keeps the runtime's line-end translation: a redirection (a
@@ -198,13 +237,6 @@ public:
 private:
     bool heldCr_ = false;
 };
-
-// The length of the line end (LF, or CR LF) that ends text[0, end); 0 when
-// it ends otherwise.
-size_t LineEndBefore(std::span<const uint8_t> text, size_t end) {
-    if (end == 0 || text[end - 1] != '\n') return 0;
-    return end >= 2 && text[end - 2] == '\r' ? 2 : 1;
-}
 
 }  // namespace
 
@@ -313,21 +345,10 @@ void TextBuffer::Free() {
 // ---- the response ------------------------------------------------------------------
 
 bool WriteHttpHeader(std::span<const uint8_t> header, uint32_t contentLength, TextBuffer& out) {
-    if (!out.Make(0) || !out.Append(header.data(), header.size()) || !out.EnsureZeroEnd()) return false;
-    if (!HasContentLength(out.data())) {
-        char line[48];
-        int length = std::snprintf(line, sizeof line, "%s %u\n", kContentLengthName, unsigned(contentLength));
-        // After the first line end of the run of line ends (LF or CR LF,
-        // as HTTP headers are written) that ends the header; a header that
-        // does not end with one, or is no more than its empty line, gets it
-        // first.
-        size_t at = 0;
-        for (size_t end = header.size(), step; (step = LineEndBefore(header, end)) > 0 && step < end; end -= step)
-            at = end;
-        if (!out.Insert(at, line, size_t(length))) return false;
-        LogStatus("Added Content-Length: header");
-    }
-    out.RemoveFinalZero();
+    bool added = false;
+    const std::string text = HeaderSayingLength(header, contentLength, added);
+    if (!out.Make(0) || !out.Append(text.data(), text.size())) return false;
+    if (added) LogStatus("Added Content-Length: header");
     return true;
 }
 
@@ -355,7 +376,11 @@ void WriteResponse(std::span<const uint8_t> data, RunFailure& failure) {
     LogStatus("Content Length measured at %ld bytes.", long(contentLength));
     {
         TextBuffer text;
-        std::span<const uint8_t> written = header;
+        bool added = false;
+        // Without the buffer the same text goes out from the string it is
+        // made in: no header leaves with a length other than the body's.
+        const std::string fallback = HeaderSayingLength(header, contentLength, added);
+        std::span<const uint8_t> written(reinterpret_cast<const uint8_t*>(fallback.data()), fallback.size());
         if (WriteHttpHeader(header, contentLength, text))
             written = {reinterpret_cast<const uint8_t*>(text.data()), text.length()};
         TextModeLines lines;

@@ -6,8 +6,11 @@
 #include "spectrum_waves.h"
 
 #include <orvik/analysis_waves.h>
+#include <orvik/numerics/one_based_arrays.h>
 #include <orvik/numeric_conversion.h>
 #include <orvik/waves.h>
+
+#include <cmath>
 
 namespace quenlo {
 
@@ -64,33 +67,48 @@ int32_t qel_depake_iter_f(FunctionParams& p) {
 
     const DepakeRegion region = FindDepakeRegion(startHz, endHz, *n, axis->delta, axis->offset);
     if (const char* notice = RegionNotice(region.status)) return Refuse("%s", notice);
-    {
-        // An all-zero spectrum gives no scale to normalise by.
-        LockedWaveData input;
-        if (int32_t err = input.Lock({pakeSpectrum})) return err;
-        if (!(LargestMagnitude(WaveValues(input, 0, *n).get(), *n) > 0)) {
-            return Refuse("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
-        }
-    }
-    // The output's units once the call is sure to compute it.
-    if (int32_t err = WriteDimensionUnits(depaked, 0, units->text)) return err;
     const int32_t c = region.centre, H = region.halfWidth;
     auto x = [&](int32_t i) { return axis->offset + i * axis->delta; };
+    // The output's axis doubles the spectrum's (point k holds the line at
+    // twice the frequency of powder point c - H + k): a delta or a first
+    // frequency past half the largest double would double to an infinity,
+    // an axis that places no point.
+    const AxisScaling outAxis{2 * axis->delta, 2 * x(c - H)};
+    if (!std::isfinite(outAxis.delta) || !std::isfinite(outAxis.offset)) {
+        return Refuse("qel_depake_iter_f requires twice the delta and twice the region's first frequency to be "
+                      "finite numbers!!!\r");
+    }
+    // The estimates are worked out in work storage before the output
+    // changes: without it, or for an all-zero spectrum, the output stays
+    // as it was.
+    DVector input(0, *n - 1), output(0, 2 * H);
+    if (!input || !output) return orvik::analysis::kHostErrOutOfMemory;
+    {
+        LockedWaveData data;
+        if (int32_t err = data.Lock({pakeSpectrum})) return err;
+        data.Read(0, input.get(), *n);
+    }
+    // An all-zero spectrum gives no scale to normalise by.
+    if (!(LargestMagnitude(input.get(), *n) > 0)) {
+        return Refuse("qel_depake_iter_f requires a spectrum that is not all zero!!!\r");
+    }
     const double fromKHz = x(c - H) / kHzPerKHz, toKHz = x(c + H) / kHzPerKHz, centreKHz = x(c) / kHzPerKHz;
-
+    PrintNotice("\tquenlo from %3.1f to %3.1fkHz (center: point# %ld, f: %3.1fkHz) with %ld iterations\r", fromKHz,
+                toKHz, long(c), centreKHz, long(sweeps));
+    switch (depake_iter_engine(input.get(), output.get(), *n, c, H, side, sweeps, abort_polling)) {
+        case kDepakeIterNoStorage: return orvik::analysis::kHostErrOutOfMemory;
+        case kDepakeIterStopped: orvik::analysis::PrintUserBreak(); break;
+        default: break;
+    }
+    // The output's units, size and axis once its values are known.
+    if (int32_t err = WriteDimensionUnits(depaked, 0, units->text)) return err;
     if (*outLength != 2 * H + 1) {
         if (int32_t err = Resize(depaked, 2 * H + 1)) return err;
     }
-    // Output point k holds the line at powder offset 2(k - H): twice the
-    // frequency of powder point c - H + k.
-    if (int32_t err = WriteAxis(depaked, 0, {2 * axis->delta, 2 * x(c - H)})) return err;
+    if (int32_t err = WriteAxis(depaked, 0, outAxis)) return err;
     LockedWaveData data;
-    if (int32_t err = data.Lock({pakeSpectrum, depaked})) return err;
-    PrintNotice("\tquenlo from %3.1f to %3.1fkHz (center: point# %ld, f: %3.1fkHz) with %ld iterations\r", fromKHz,
-                toKHz, long(c), centreKHz, long(sweeps));
-    const WaveValues input(data, 0, *n), output(data, 1, 2 * H + 1);
-    depake_iter_engine(input.get(), output.get(), *n, c, H, side, sweeps, abort_polling);
-    output.Commit();
+    if (int32_t err = data.Lock({depaked})) return err;
+    data.Write(0, output.get(), 2 * H + 1);
     data.Restore();
     MarkWaveModified(depaked);
     return 0;

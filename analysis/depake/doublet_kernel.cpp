@@ -22,7 +22,8 @@ template <class Add>
 void SpreadLine(double f, double a, double b, int32_t n_out, double dx_out, double x0_out,
                 Add add) {
     if (n_out < 1) return;
-    if (f >= -kZeroLine && f <= kZeroLine) {
+    const double zeroLine = kZeroLineShare * std::fabs(dx_out);
+    if (f >= -zeroLine && f <= zeroLine) {
         const int32_t j = round_to_int(index_from_x(0.0, x0_out, dx_out));
         if (j >= 0 && j < n_out) add(j, b);
         return;

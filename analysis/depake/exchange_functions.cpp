@@ -170,10 +170,10 @@ int32_t GridExchange(FunctionParams& p, ExchangeDomain domain) {
     if (!sum.Allocate(n_iter, in.m)) return orvik::analysis::kHostErrOutOfMemory;
     ExchangeData values;
     if (int32_t err = values.Read(first, second, in.m)) return err;
-    if (!sum.Run(domain, l_max, diff_tm, values.first.get(), values.second.get(), in.axis.delta, in.axis.offset,
-                 values.result.get())) {
-        return orvik::analysis::kHostErrOutOfMemory;
-    }
+    const int32_t status = sum.Run(domain, l_max, diff_tm, values.first.get(), values.second.get(), in.axis.delta,
+                                   in.axis.offset, values.result.get());
+    if (status == kEngineNoStorage) return orvik::analysis::kHostErrOutOfMemory;
+    if (status == kEngineStopped) orvik::analysis::PrintUserBreak();
     return WriteResult(spectrum2d, in, values);
 }
 
@@ -196,8 +196,10 @@ int32_t qel_sim2d_ft_nomue(FunctionParams& p) {
     if (!sum.Allocate(in.m)) return orvik::analysis::kHostErrOutOfMemory;
     ExchangeData values;
     if (int32_t err = values.Read(first, second, in.m)) return err;
-    sum.Run(l_max, diff_tm, values.first.get(), values.second.get(), in.axis.delta, in.axis.offset,
-            values.result.get());
+    if (sum.Run(l_max, diff_tm, values.first.get(), values.second.get(), in.axis.delta, in.axis.offset,
+                values.result.get()) == kEngineStopped) {
+        orvik::analysis::PrintUserBreak();
+    }
     return WriteResult(spectrum2d, in, values);
 }
 

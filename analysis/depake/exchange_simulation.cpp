@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace quenlo {
 
@@ -36,6 +37,12 @@ void LegendreStep(double l, const double* c, double* P, double* Pprev, double* P
         Pprev[k] = P[k];
         P[k] = ((2 * l + 1) * c[k] * Pprev[k] - l * Pprev2[k]) / (l + 1);
     }
+}
+
+// A sum the user stopped: no simulation, every value NaN.
+int32_t Stopped(double* spectrum2d, int32_t m) {
+    for (int64_t i = 0; i < int64_t(m) * m; ++i) spectrum2d[i] = std::nan("");
+    return kEngineStopped;
 }
 
 // A vector of count doubles from 0, count worked out in 64 bits: a count past
@@ -91,9 +98,9 @@ bool GridExchangeSum::Allocate(int32_t n, int32_t m) {
     return bool(F2_);
 }
 
-bool GridExchangeSum::Run(ExchangeDomain domain, int32_t l_max, double diff_tm,
-                          const double* first, const double* second, double dx, double x0,
-                          double* spectrum2d) {
+int32_t GridExchangeSum::Run(ExchangeDomain domain, int32_t l_max, double diff_tm,
+                             const double* first, const double* second, double dx, double x0,
+                             double* spectrum2d) {
     const int32_t n = n_, m = m_;
     for (int32_t k = 0; k < n; ++k) {
         cosine_[k] = double(k) / (n - 1);
@@ -104,18 +111,24 @@ bool GridExchangeSum::Run(ExchangeDomain domain, int32_t l_max, double diff_tm,
     const double steps = double(n - 1) * (n - 1);
     const int32_t highest = l_max < kHighestOrder ? l_max : kHighestOrder;
     for (int32_t l = 0; l <= highest; l += 2) {
-        if (UserAsksToStop()) break;
+        if (UserAsksToStop()) return Stopped(spectrum2d, m);
         auto project = [&](const double* input, double* F) {
             return domain == ExchangeDomain::Time
                        ? sim2d_fid_engine(n, input, P_.get(), m, F)
                        : sim2d_ft_engine(n, input, F, P_.get(), m, dx, x0);
         };
-        if (project(first, F1_.get()) != 0 || project(second, F2_.get()) != 0) return false;
+        // A stop inside a projection ends the sum as one before the order
+        // does: the later orders would make a sum of orders cut short.
+        for (auto [input, F] : {std::pair{first, F1_.get()}, std::pair{second, F2_.get()}}) {
+            const int32_t status = project(input, F);
+            if (status == kEngineStopped) return Stopped(spectrum2d, m);
+            if (status != kEngineDone) return kEngineNoStorage;
+        }
         AddOuterProduct(spectrum2d, m, OrderWeight(l, diff_tm) / steps, F1_.get(), F2_.get());
         LegendreStep(l, cosine_.get(), P_.get(), Pprev_.get(), Pprev2_.get(), n);
         LegendreStep(l + 1.0, cosine_.get(), P_.get(), Pprev_.get(), Pprev2_.get(), n);
     }
-    return true;
+    return kEngineDone;
 }
 
 bool EdgeExchangeSum::Allocate(int32_t m) {
@@ -133,23 +146,24 @@ bool EdgeExchangeSum::Allocate(int32_t m) {
     return bool(G2_);
 }
 
-void EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
-                          const double* second, double dx, double x0, double* spectrum2d) {
+int32_t EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
+                             const double* second, double dx, double x0, double* spectrum2d) {
     const int32_t m = m_;
     const int64_t edgesPerLine = int64_t(m) + 1;
     const double root3 = std::sqrt(3.0);
     // Orientation cosines at the bin edges, one row of m + 1 per line, and
     // the direction in which they run along the axis.
-    auto direction = [&](double f) { return (f < -kZeroLineNoGrid ? -1.0 : 1.0) * (dx > 0 ? 1.0 : -1.0); };
+    const double zeroLine = kZeroLineNoGridShare * std::fabs(dx);
+    auto direction = [&](double f) { return (f < -zeroLine ? -1.0 : 1.0) * (dx > 0 ? 1.0 : -1.0); };
     for (int32_t i = 0; i < m; ++i) {
         const double f = x_from_index(i, x0, dx);
         double* mu = mu_.get() + i * edgesPerLine;
         for (int32_t j = 0; j <= m; ++j) {
             double g = x_from_index(j - 0.5, x0, dx);
-            if (f > kZeroLineNoGrid) {
+            if (f > zeroLine) {
                 g = g < -0.5 * f ? -0.5 * f : (g > f ? f : g);
                 mu[j] = std::sqrt(1 + 2 * g / f) / root3;
-            } else if (f < -kZeroLineNoGrid) {
+            } else if (f < -zeroLine) {
                 g = g < f ? f : (g > -0.5 * f ? -0.5 * f : g);
                 mu[j] = std::sqrt(1 + 2 * g / f) / root3;
             } else {
@@ -165,7 +179,7 @@ void EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
 
     const int32_t highest = l_max < kHighestOrder ? l_max : kHighestOrder;
     for (int32_t l = 0; l <= highest; l += 2) {
-        if (UserAsksToStop()) break;
+        if (UserAsksToStop()) return Stopped(spectrum2d, m);
         for (int32_t j = 0; j < m; ++j) G1_[j] = G2_[j] = 0.0;
         const double dl = l;
         const double order = 2 * dl + 1;
@@ -192,6 +206,7 @@ void EdgeExchangeSum::Run(int32_t l_max, double diff_tm, const double* first,
         }
         AddOuterProduct(spectrum2d, m, OrderWeight(l, diff_tm), G1_.get(), G2_.get());
     }
+    return kEngineDone;
 }
 
 }  // namespace quenlo

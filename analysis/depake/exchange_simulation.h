@@ -30,8 +30,8 @@
 //   G_l(y)[j] = sum over i of y_i d_i (A_l(mu_i(j+1)) - A_l(mu_ij))
 //
 // with d_i = +1 where mu grows along the axis and -1 where it falls (lines
-// below 0 Hz, or an axis that runs downward). A line within 1e-12 Hz of 0
-// keeps every orientation in the bin that holds it. The orders are summed as
+// below 0 Hz, or an axis that runs downward). A line within 1e-16 of the
+// point spacing of 0 Hz keeps every orientation in the bin that holds it. The orders are summed as
 // with the grid, in the grid's continuum limit:
 //
 //   S[i m + j] = sum over even l <= l_max of (2l + 1) exp(-l(l+1) diff_tm) G_l(first)[i] G_l(second)[j]
@@ -42,8 +42,9 @@
 // The Legendre values at the edges advance by the same two-step recurrence as
 // on the grid; they need three work arrays of m (m + 1) doubles.
 //
-// All summations ask the host before each order whether to stop (the orders
-// summed so far stay). Inputs: m points on one axis (point i at x0 + i dx);
+// All summations ask the host before each order whether to stop; a stop
+// leaves no simulation (the orders summed so far are a sum cut short), so
+// every value of the result is NaN. Inputs: m points on one axis (point i at x0 + i dx);
 // output: m x m values, first input along i (columns of the host's
 // column-major matrix), second along j (rows).
 #pragma once
@@ -54,8 +55,10 @@
 
 namespace quenlo {
 
-// Lines closer to 0 Hz than this keep all their orientations in one bin.
-constexpr double kZeroLineNoGrid = 1e-12;
+// Lines closer to 0 Hz than this share of the point spacing keep all their
+// orientations in one bin (as the doublet kernel's lines do): the spacing,
+// not a number of Hz, says what is near 0 in any units.
+constexpr double kZeroLineNoGridShare = 1e-16;
 
 // The highest Legendre order a summation reaches: a higher l_max (Inf
 // included) sums the orders up to it. Each order costs a pass over the
@@ -77,11 +80,13 @@ public:
     // The work vectors; false after the allocator's notice.
     bool Allocate(int32_t n, int32_t m);
     // spectrum2d[0 ... m*m-1] is cleared and summed into, orders 0, 2, ...
-    // up to l_max (at most kHighestOrder). False when a projection cannot
-    // get its work storage (after the allocator's notice): the sum is then
-    // not whole.
-    bool Run(ExchangeDomain domain, int32_t l_max, double diff_tm, const double* first,
-             const double* second, double dx, double x0, double* spectrum2d);
+    // up to l_max (at most kHighestOrder). An EngineStatus: kEngineNoStorage
+    // when a projection cannot get its work storage (after the allocator's
+    // notice), kEngineStopped when the user asked to stop, at the poll
+    // before an order or inside a projection: the sum is then not whole,
+    // and every value of spectrum2d is NaN.
+    int32_t Run(ExchangeDomain domain, int32_t l_max, double diff_tm, const double* first,
+                const double* second, double dx, double x0, double* spectrum2d);
 
 private:
     int32_t n_ = 0;
@@ -93,9 +98,11 @@ private:
 class EdgeExchangeSum {
 public:
     bool Allocate(int32_t m);
-    // Orders up to l_max, at most kHighestOrder.
-    void Run(int32_t l_max, double diff_tm, const double* first, const double* second, double dx,
-             double x0, double* spectrum2d);
+    // Orders up to l_max, at most kHighestOrder: kEngineDone, or
+    // kEngineStopped (every value of spectrum2d NaN) when the user asked to
+    // stop at the poll before an order.
+    int32_t Run(int32_t l_max, double diff_tm, const double* first, const double* second, double dx,
+                double x0, double* spectrum2d);
 
 private:
     int32_t m_ = 0;

@@ -116,9 +116,9 @@ int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, 
     const DepakeConstants g;
     s = s > 0 ? 1 : -1;
     DVector aVector(0, n - 1);
-    if (!aVector) return 1;
+    if (!aVector) return kDepakeIterNoStorage;
     DVector eVector(0, n - 1);
-    if (!eVector) return 1;
+    if (!eVector) return kDepakeIterNoStorage;
     double* a = aVector.get();
     double* e = eVector.get();
     for (int32_t i = 0; i < n; ++i) {
@@ -126,7 +126,7 @@ int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, 
         e[i] = 0.0;
     }
     // An all-zero spectrum has no scale to divide by.
-    if (!(LargestMagnitude(a, n) > 0)) return 2;
+    if (!(LargestMagnitude(a, n) > 0)) return kDepakeIterAllZero;
     const double M = normalize_to_max(a, n);
 
     // The first pass and each sweep cost about H squared terms: besides the
@@ -155,7 +155,10 @@ int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, 
 
     // Correcting sweeps, alternating sides; new values count at once.
     for (int32_t t = 1; t <= n_iter && !stopped; ++t) {
-        if (UserAsksToStop(abortSwitch)) break;
+        if (UserAsksToStop(abortSwitch)) {
+            stopped = true;
+            break;
+        }
         terms = 0;
         const int32_t r = t % 2 != 0 ? -s : s;
         for (int32_t j = H; j >= 1; --j) {
@@ -181,9 +184,13 @@ int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, 
         }
     }
 
+    if (stopped) {
+        for (int32_t k = 0; k <= 2 * H; ++k) out[k] = std::nan("");
+        return kDepakeIterStopped;
+    }
     for (int32_t k = 0; k <= 2 * H; ++k) out[k] = M * e[At(c, -2 * int64_t(H) + 2 * int64_t(k))];
     out[H] = 0.0;
-    return 0;
+    return kDepakeIterDone;
 }
 
 }  // namespace quenlo

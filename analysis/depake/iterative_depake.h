@@ -55,8 +55,18 @@ DepakeRegion FindDepakeRegion(double startHz, double endHz, int32_t n, double dx
 // spectrum must not be all zero); side s > 0 solves the positive offsets
 // first. Asks the host before each sweep whether to stop (when abortSwitch is
 // on), and inside the first pass and the sweeps after every 4194304 terms of
-// their sums; a stop ends the work with the estimates reached. 0, or 1 when the work arrays cannot be had (after the allocator's
-// notice; out untouched), or 2 when the spectrum is all zero (out untouched).
+// their sums. Answers a DepakeIterStatus.
+enum DepakeIterStatus : int32_t {
+    kDepakeIterDone = 0,
+    // The work arrays cannot be had (after the allocator's notice): out
+    // untouched.
+    kDepakeIterNoStorage = 1,
+    // The spectrum is all zero: out untouched.
+    kDepakeIterAllZero = 2,
+    // The user asked to stop: the estimates reached are no spectrum (a
+    // sweep may have stopped half way), so every point of out is NaN.
+    kDepakeIterStopped = 3,
+};
 int32_t depake_iter_engine(const double* in, double* out, int32_t n, int32_t c, int32_t H,
                            int32_t s, int32_t n_iter, int32_t abortSwitch);
 

@@ -29,7 +29,7 @@ constexpr int32_t kSvdMargin = 20;
 // The penalty search: first weight divisor, and the upper bracket's start,
 // which also marks that no upper bracket has been found.
 constexpr double kPenaltyScale = 1e8;
-// Flattest-spectrum values below this are taken as 0.
+// Flattest-spectrum values below this many spectrum units are taken as 0.
 constexpr double kFlatZero = 1e-15;
 
 int32_t PivotLimit(int64_t equations) {
@@ -40,6 +40,20 @@ int32_t PivotLimit(int64_t equations) {
 // The one-based copy of the standard deviations the kernel builders divide by.
 void CopyStandardDeviations(const LinearProblem& p, DVector& stdDev) {
     for (int32_t i = 0; i < p.m; ++i) stdDev[i + 1] = p.stdDev[i];
+}
+
+// The unit the L1 programs measure the spectrum in: the largest standard
+// deviation. A spectrum's values are in the units of the powder spectrum
+// and its deviations, so the weighted program in this unit is the same
+// whatever units the data come in, and the solver's tolerance of 1e-9 (and
+// the floor of the flattest spectrum) mean the same in all of them. The
+// copy of the deviations divided by it makes the kernel in that unit.
+double SpectrumUnit(const LinearProblem& p, DVector& stdDev) {
+    double unit = 0.0;
+    for (int32_t i = 0; i < p.m; ++i) unit = std::max(unit, std::fabs(p.stdDev[i]));
+    if (!(unit > 0.0)) unit = 1.0;
+    for (int32_t i = 1; i <= p.m; ++i) stdDev[i] /= unit;
+    return unit;
 }
 
 void WeightData(const LinearProblem& p, double* b) {
@@ -121,18 +135,24 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
     pake_kernel_matrix(K_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
     WeightData(p, b_.get());
     for (int32_t j = 1; j <= size_; ++j) x_[j] = w_[j] = 0.0;
+    // Worked out on the copy of size 1, whatever the units of the spectra
+    // (as qel_t2_svd does): the goal, the solution, lambda and chi2 change
+    // units with it.
+    const InversionScale scale = ScaleToOne(K_.get(), m, n, b_.get());
+    chi_goal = scale.GoalInCopy(chi_goal);
 
     const int32_t status =
         svd_decompose(size_, m, n, K_.get(), U_.get(), V_.get(), w_.get(), SvdBoth, abort_polling);
     if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
-    // When the decomposition fails (its notice), and without work storage
-    // (the allocator's notice), there is no solution: a spectrum and a
-    // misfit that cannot be mistaken for one, as qel_t2_svd answers.
+    // When the decomposition fails (its notice) or the user stops it (a
+    // decomposition cut short gives any spectrum at all), and without work
+    // storage (the allocator's notice), there is no solution: a spectrum
+    // and a misfit that cannot be mistaken for one, as qel_t2_svd answers.
     const auto noSolution = [&]() -> std::vector<double> {
         FillNaN(x, 0, n - 1);
         return {std::numeric_limits<double>::quiet_NaN()};
     };
-    if (status == kSvdFailed) return noSolution();
+    if (status == kSvdFailed || status == kSvdUserBreak) return noSolution();
     const int32_t k = RANK(w_.get(), ratio, std::min(m, n));
     PrintNotice("\tUsable rank (based on ratio) = %ld\r", long(k));
     transpose_times_vector(U_.get(), m, k, b_.get(), c_.get());
@@ -149,7 +169,7 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
         }
         if (svd_truncated_solution(U_.get(), V_.get(), w_.get(), n, m, k, b_.get(), x_.get()) != 0)
             return noSolution();
-        if (positive > 0) PrintNotice("Ridge Regression Parameter: %8g\r", lambda);
+        if (positive > 0) PrintNotice("Ridge Regression Parameter: %8g\r", scale.LambdaBack(lambda));
     } else {
         const int32_t kept = rank_by_chi_goal(c_.get(), k, chi_goal, tail_.get());
         PrintNotice("Usable rank (based on chi_goal) = %ld\r", long(kept));
@@ -159,7 +179,9 @@ std::vector<double> SvdDepake::Solve(const LinearProblem& p, int32_t use_ridge, 
     matrix_times_vector(K_.get(), m, n, x_.get(), fit_.get());
     double chi2 = 0.0;
     for (int32_t i = 1; i <= m; ++i) chi2 += (b_[i] - fit_[i]) * (b_[i] - fit_[i]);
+    chi2 = scale.Chi2Back(chi2);
     PrintNotice("chi2 = %8g\r", chi2);
+    scale.SolutionBack(x_.get(), n);
     for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];
     return {chi2};
 }
@@ -216,7 +238,9 @@ bool Dcl1Depake::Allocate(int32_t m, int32_t n) {
     s_ = IVector(1, m);
     if (!s_) return false;
     stdDev_ = DVector(1, m);
-    return bool(stdDev_);
+    if (!stdDev_) return false;
+    fit_ = DVector(0, m - 1);
+    return bool(fit_);
 }
 
 std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
@@ -225,6 +249,7 @@ std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
         for (int32_t j = 1; j <= n + 4; ++j) q_[i][j] = 0.0;
     }
     CopyStandardDeviations(p, stdDev_);
+    const double unit = SpectrumUnit(p, stdDev_);
     pake_kernel_matrix(q_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
     for (int32_t i = 1; i <= m; ++i) q_[i][n + 1] = p.pakeSpectrum[i - 1] / p.stdDev[i - 1];
     // Every variable must stay non-negative; the residuals are free.
@@ -240,15 +265,11 @@ std::vector<double> Dcl1Depake::Solve(const LinearProblem& p, double* x) {
     // A break leaves no solution: the variables still hold their starting
     // values of 1 and the residuals the solver's scratch, which would read as
     // a spectrum of ones with some misfit. Spectrum and chi are NaN instead.
-    if (kode == Dcl1UserBreak) {
-        FillNaN(x_.get(), 1, n);
-        FillNaN(res_.get(), 1, m);
-    }
-    Chi chi;
-    for (int32_t i = 1; i <= m; ++i) {
-        chi.chi1 += std::fabs(res_[i]);
-        chi.chi2 += res_[i] * res_[i];
-    }
+    if (kode == Dcl1UserBreak) FillNaN(x_.get(), 1, n);
+    ScaleValues(x_.get(), 1, n, unit);
+    // The figures are those of the spectrum written, as the other solvers
+    // give them, not the solver's own residuals.
+    const Chi chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
     ReportLeastSquaresChi(chi);
     ReportDcl1Iterations(iter, limit);
     for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];
@@ -280,15 +301,34 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
                                             double chi2_min, double chi2_max, double* x) {
     const int32_t m = p.m, n = p.n;
     CopyStandardDeviations(p, stdDev_);
+    // The search runs on the spectrum measured in its unit (the largest
+    // deviation), where alpha is a pure number: the same data in other units
+    // meet the window at the same weight. The start and the upper bracket
+    // are in that unit.
+    const double unit = SpectrumUnit(p, stdDev_);
     for (int32_t j = 1; j <= n; ++j) x_[j] = 0.0;
-    double alpha = (m > 0 ? p.pakeSpectrum[0] + 1 : 1.0) / kPenaltyScale;
+    double alpha = (m > 0 ? p.pakeSpectrum[0] / unit + 1 : 1.0) / kPenaltyScale;
     double alphaLow = 0.0;
     double alphaHigh = kPenaltyScale;
     Chi chi;
     bool solved = false;
     int64_t step = 1;
     for (; step <= n_iter_max; ++step) {
-        if (UserAsksToStop()) break;
+        if (UserAsksToStop()) {
+            // No step made: the spectrum of zeros and its misfit would read
+            // as a fit (its figures may lie in the window asked for), so
+            // they are NaN. Later: the fit of the step before, whole for
+            // its weight, is kept.
+            if (!solved) {
+                orvik::analysis::PrintBreakBeforeAnyFit();
+                FillNaN(x_.get(), 1, n);
+                chi = Chi{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+                solved = true;
+            } else {
+                orvik::analysis::PrintBreakKeepingFit("step", step);
+            }
+            break;
+        }
         for (int32_t j = 1; j <= n; ++j) x_[j] = 0.0;
         // Rows m + 1 ... m + n of A: alpha times the identity, against zeros.
         pake_kernel_matrix_transposed(A_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
@@ -301,6 +341,7 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
         double rnorm = 0.0;
         ReportNnlsCode(
             NNLS(A_.get(), m + n, m + n, n, b_.get(), x_.get(), rnorm, dual_.get(), zz_.get(), index_.get()));
+        ScaleValues(x_.get(), 1, n, unit);
         chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
         solved = true;
         if (chi2_min <= chi.chi2 && chi.chi2 <= chi2_max) break;
@@ -354,7 +395,9 @@ bool Dcl1FlatDepake::Allocate(int32_t m, int32_t n) {
     s_ = IVector(1, m + n + 1);
     if (!s_) return false;
     stdDev_ = DVector(1, m);
-    return bool(stdDev_);
+    if (!stdDev_) return false;
+    fit_ = DVector(0, m - 1);
+    return bool(fit_);
 }
 
 std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_max, double* x) {
@@ -368,6 +411,7 @@ std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_ma
     // The kernel goes into rows 1 ... m and moves down one row, under the L1
     // equation.
     CopyStandardDeviations(p, stdDev_);
+    const double unit = SpectrumUnit(p, stdDev_);
     pake_kernel_matrix(q_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
     for (int32_t i = m; i >= 1; --i) {
         for (int32_t j = 1; j <= n; ++j) q_[i + 1][j] = q_[i][j];
@@ -410,12 +454,11 @@ std::vector<double> Dcl1FlatDepake::Solve(const LinearProblem& p, double chi1_ma
     for (int32_t j = 1; j <= n; ++j) {
         if (x_[j] < kFlatZero) x_[j] = 0.0;
     }
-    Chi chi;
-    for (int32_t i = 1; i <= m; ++i) {
-        const double r = x_[col.U(i)] - x_[col.V(i)];
-        chi.chi1 += std::fabs(r);
-        chi.chi2 += r * r;
-    }
+    ScaleValues(x_.get(), 1, n, unit);
+    // The figures are those of the spectrum written: the slacks u_i - v_i
+    // of a program that met no bound hold the bound, not the misfit of
+    // the spectrum the solver left.
+    const Chi chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
     // sum |x_(j+1) - x_j| over every step of the cleaned x, as Relaxation
     // sums its distributions.
     double varSum = 0.0;

@@ -65,7 +65,7 @@ public:
 private:
     DMatrix q_, cu_;
     LMatrix iu_;
-    DVector x_, res_, stdDev_;
+    DVector x_, res_, stdDev_, fit_;
     IVector s_;
 };
 
@@ -96,7 +96,7 @@ public:
 private:
     DMatrix q_, cu_;
     LMatrix iu_;
-    DVector x_, res_, stdDev_;
+    DVector x_, res_, stdDev_, fit_;
     IVector s_;
 };
 

@@ -38,6 +38,17 @@ struct LinearCall {
     LinearProblem problem{};
 };
 
+// The points of a spectrum of these functions: a one-dimensional wave, or
+// one of no points, which the host keeps without dimensions and which is
+// refused below with the functions' own notice (not 10003, whose text asks
+// for another number of dimensions).
+orvik::Result<int32_t> SpectrumPoints(WaveHandle wave) {
+    orvik::Result<orvik::analysis::WaveShape> shape = orvik::analysis::ReadWaveShape(wave);
+    if (!shape) return orvik::Err(shape.error());
+    if (shape->dimensions == 0) return 0;
+    return OneDimensionalLength(wave);
+}
+
 // Steps 2 to 7 of the common preparation: a stop, or the call.
 Stop CheckLinearWaves(FunctionParams& p, int resultsIndex, NoticeName name, LinearCall& call) {
     call.pakeSpectrum = p.Wave(kPakeSpectrum);
@@ -48,12 +59,12 @@ Stop CheckLinearWaves(FunctionParams& p, int resultsIndex, NoticeName name, Line
     for (WaveHandle w : {call.pakeSpectrum, call.depaked, call.stdDev, call.results}) {
         if (Stop stop = WaveTypeStop(w)) return stop;
     }
-    orvik::Result<int32_t> m = OneDimensionalLength(call.pakeSpectrum);
+    orvik::Result<int32_t> m = SpectrumPoints(call.pakeSpectrum);
     if (!m) return m.error();
-    orvik::Result<int32_t> sdLength = OneDimensionalLength(call.stdDev);
+    orvik::Result<int32_t> sdLength = SpectrumPoints(call.stdDev);
     if (!sdLength) return sdLength.error();
     if (*sdLength != *m) return Refuse("std_dev and pake_spec have to have same number of points\r");
-    orvik::Result<int32_t> n = OneDimensionalLength(call.depaked);
+    orvik::Result<int32_t> n = SpectrumPoints(call.depaked);
     if (!n) return n.error();
     const char* hzNotice = name == NoticeName::Svd
                                ? "qel_depake_svd_f works only for spectra (Hz as units)!!!\r"

@@ -90,7 +90,8 @@ int32_t GridPatternFunction(FunctionParams& p, GridPattern kind) {
         kind == GridPattern::Plain
             ? pake_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset)
             : pake_ellips_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset, ellips);
-    if (status != 0) return orvik::analysis::kHostErrOutOfMemory;
+    if (status == kEngineNoStorage) return orvik::analysis::kHostErrOutOfMemory;
+    if (status == kEngineStopped) orvik::analysis::PrintUserBreak();
 
     if ((err = WriteDimensionUnits(pattern, 0, kSpectrumUnits)) != 0) return err;
     if (patternLength != in.n) {
@@ -141,9 +142,9 @@ int32_t qel_pake2d_short_f(FunctionParams& p) {
     if (!input || points > kLargestSquare) return orvik::analysis::kHostErrOutOfMemory;
     DVector output(0, int32_t(points) - 1);
     if (!output) return orvik::analysis::kHostErrOutOfMemory;
-    if (pake2d_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset) != 0) {
-        return orvik::analysis::kHostErrOutOfMemory;
-    }
+    const int32_t status = pake2d_engine(n_iter, input.get(), output.get(), in.n, in.axis.delta, in.axis.offset);
+    if (status == kEngineNoStorage) return orvik::analysis::kHostErrOutOfMemory;
+    if (status == kEngineStopped) orvik::analysis::PrintUserBreak();
     if ((err = PrepareSquarePattern(pattern2d, in)) != 0) return err;
     LockedWaveData data;
     if ((err = data.Lock({pattern2d})) != 0) return err;

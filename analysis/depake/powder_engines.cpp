@@ -125,16 +125,17 @@ private:
 // before it leaves the output alone), the
 // P2 table, the cumulative integral, one slice per orientation handed to
 // `add` with the orientation's index, its P2 and the stored range, and the
-// abort poll.
+// abort poll. A stop fills the output with NaN (through `start`) and
+// answers kEngineStopped: the caller neither scales nor completes it.
 template <class Start, class Add>
 int32_t SumOrientations(int32_t n_iter, const double* spectrum, int32_t n, double dx, double x0,
                         Start start, Add add) {
     DVector p2(0, n_iter - 1);
-    if (!p2) return 1;
+    if (!p2) return kEngineNoStorage;
     DVector cum(0, n - 1);
-    if (!cum) return 1;
+    if (!cum) return kEngineNoStorage;
     DVector slice(0, n - 1);
-    if (!slice) return 1;
+    if (!slice) return kEngineNoStorage;
     // An axis whose offset (or delta) is no finite number puts every point
     // nowhere: the output is NaN throughout, rather than the 0 of a slice
     // that lands off the axis.
@@ -146,12 +147,15 @@ int32_t SumOrientations(int32_t n_iter, const double* spectrum, int32_t n, doubl
     const PowderSlicer slicer(spectrum, n, dx, x0, cum.get());
     SliceRange previous;
     for (int32_t k = 0; k < n_iter; ++k) {
-        if (k % kOrientationsPerPoll == 0 && UserAsksToStop()) break;
+        if (k % kOrientationsPerPoll == 0 && UserAsksToStop()) {
+            start(std::nan(""));
+            return kEngineStopped;
+        }
         for (int32_t j = previous.lo; j <= previous.hi; ++j) slice[j] = 0.0;
         previous = slicer.Slice(p2[k], slice.get());
         add(k, p2[k], slice.get(), previous);
     }
-    return 0;
+    return kEngineDone;
 }
 
 void Fill(double* values, int64_t count, double value) {

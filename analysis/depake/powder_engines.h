@@ -11,14 +11,23 @@
 //
 // All engines read the first and last input points as 0 (the caller's data
 // are not changed), ask the host before every 500th orientation whether the
-// user wants to stop (the sum then ends and is divided by the full n_iter),
-// and return 0, or 1 when their work storage cannot be had (the allocator's
-// notice has been printed and the output is untouched).
+// user wants to stop, and answer an EngineStatus.
 #pragma once
 
 #include <cstdint>
 
 namespace quenlo {
+
+// What an engine answers.
+enum EngineStatus : int32_t {
+    kEngineDone = 0,
+    // The work storage cannot be had: the allocator's notice has been
+    // printed and the output is untouched.
+    kEngineNoStorage = 1,
+    // The user asked to stop (Ctrl-Break): the orientations summed so far
+    // are no pattern, so every point of the output is NaN.
+    kEngineStopped = 2,
+};
 
 // Orientations between two polls of the host.
 constexpr int32_t kOrientationsPerPoll = 500;

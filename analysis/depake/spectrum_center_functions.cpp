@@ -98,8 +98,15 @@ int32_t qel_make_spec_center(FunctionParams& p) {
     if (!std::isfinite(centerHz)) {
         return Refuse("qel_make_spec_center requires a center that is a finite number!!!\r");
     }
-    // Only the axis moves: the given frequency becomes 0 Hz.
-    if (int32_t err = WriteAxis(spectrum, 0, {s.axis.delta, s.axis.offset - centerHz})) return err;
+    // Only the axis moves: the given frequency becomes 0 Hz. An offset near
+    // the largest double moved further out overflows to an infinity, which
+    // places no point anywhere (every later function reads its axis as
+    // none): such an offset is never written.
+    const double offset = s.axis.offset - centerHz;
+    if (!std::isfinite(offset)) {
+        return Refuse("qel_make_spec_center requires a center that keeps the offset a finite number!!!\r");
+    }
+    if (int32_t err = WriteAxis(spectrum, 0, {s.axis.delta, offset})) return err;
     MarkWaveModified(spectrum);
     return 0;
 }

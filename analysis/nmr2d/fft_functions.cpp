@@ -68,7 +68,7 @@ int32_t qel_mft(FunctionParams& p) {
         // Without a work line the allocator's notice stands; the blocks are
         // restored and the data left as they were.
         if (!w) return orvik::analysis::kHostErrOutOfMemory;
-        TransformLines(reData, imData, along, direction, w.get());
+        ReportStoppedPass(TransformLines(reData, imData, along, direction, w.get()), "lines");
     }
     data.Restore();
     MarkWaveModified(im);
@@ -107,7 +107,7 @@ int32_t qel_mconvolve(FunctionParams& p) {
     LockedWaveData data;
     Matrix s, k;
     if (Stop stop = LockMatrices(data, {spectrum, kernel}, n0, n1, &s, &k)) return *stop;
-    Convolve(s, k, {&si[1], &kr[1], &ki[1], w.get()});
+    if (Convolve(s, k, {&si[1], &kr[1], &ki[1], w.get()})) orvik::analysis::PrintUserBreak();
     data.Restore();
     MarkWaveModified(spectrum);
     return 0;

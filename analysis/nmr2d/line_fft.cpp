@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-bool TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t direction, double* w) {
+PassDone TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t direction, double* w) {
     const int32_t length = LineLength(re, along);
     const int32_t count = LineCount(re, along);
     // One set of factors for every line.
@@ -65,7 +65,7 @@ bool TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t dir
         // memory they are read from and written to.
         const ptrdiff_t n0 = re.n0;
         for (int32_t first = 0; first < count; first += kRowsPerBlock) {
-            if (StopRequested(first, kLinesPerPoll)) return false;
+            if (StopRequested(first, kLinesPerPoll)) return {first, count};
             const int32_t rows = std::min(kRowsPerBlock, count - first);
             for (int32_t c = 0; c < length; ++c) {
                 const double* r = re.data + first + c * n0;
@@ -87,7 +87,7 @@ bool TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t dir
                 }
             }
         }
-        return true;
+        return {count, count};
     }
     return ForEachLine(count, [&](int32_t k) {
         const Line r = LineOf(re, along, k);
@@ -112,7 +112,7 @@ bool ZeroFrequencyAtMiddle(int32_t n, double delta, double offset) {
     return z == 0.0;
 }
 
-void Convolve(const Matrix& s, const Matrix& k, const ConvolutionWork& work) {
+bool Convolve(const Matrix& s, const Matrix& k, const ConvolutionWork& work) {
     const int64_t count = s.Size();
     for (int64_t e = 0; e < count; ++e) {
         work.kr[e] = k.data[e];
@@ -124,14 +124,15 @@ void Convolve(const Matrix& s, const Matrix& k, const ConvolutionWork& work) {
     const Matrix ki{work.ki, s.n0, s.n1};
     const auto stopped = [&] {
         for (int64_t e = 0; e < count; ++e) s.data[e] = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    };
+    const auto whole = [&](const Matrix& re, const Matrix& im, Along along, int32_t direction) {
+        return TransformLines(re, im, along, direction, work.w).Whole();
     };
     // Rows first, then columns, for each 2-D transform.
-    if (!TransformLines(s, si, Along::Dimension1, kForward, work.w) ||
-        !TransformLines(s, si, Along::Dimension0, kForward, work.w) ||
-        !TransformLines(kr, ki, Along::Dimension1, kForward, work.w) ||
-        !TransformLines(kr, ki, Along::Dimension0, kForward, work.w)) {
-        stopped();
-        return;
+    if (!whole(s, si, Along::Dimension1, kForward) || !whole(s, si, Along::Dimension0, kForward) ||
+        !whole(kr, ki, Along::Dimension1, kForward) || !whole(kr, ki, Along::Dimension0, kForward)) {
+        return stopped();
     }
     for (int64_t e = 0; e < count; ++e) {
         const double a = s.data[e];
@@ -139,10 +140,8 @@ void Convolve(const Matrix& s, const Matrix& k, const ConvolutionWork& work) {
         s.data[e] = work.kr[e] * a - work.ki[e] * b;
         work.si[e] = work.ki[e] * a + work.kr[e] * b;
     }
-    if (!TransformLines(s, si, Along::Dimension1, kInverse, work.w) ||
-        !TransformLines(s, si, Along::Dimension0, kInverse, work.w)) {
-        stopped();
-    }
+    if (!whole(s, si, Along::Dimension1, kInverse) || !whole(s, si, Along::Dimension0, kInverse)) return stopped();
+    return false;
 }
 
 }  // namespace bidim

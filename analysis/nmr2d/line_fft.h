@@ -17,9 +17,9 @@ bool IsTransformLength(int32_t n);
 
 // Transforms every line of the pair along one dimension in place. `w` is an
 // interleaved work line, one-based, of 2 * LineLength doubles (w[1] the real
-// part of point 0). False when the user stopped the pass: the lines before
-// the stop are done.
-bool TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t direction, double* w);
+// part of point 0). How far the pass got: when the user stopped it, the
+// lines before the stop are done.
+PassDone TransformLines(const Matrix& re, const Matrix& im, Along along, int32_t direction, double* w);
 
 // Whether 0 Hz lies at point N div 2 of a dimension of N points with that
 // scaling: the truncated 10 h + 10 offset / delta + 0.5 must be 0, i.e. the
@@ -39,7 +39,7 @@ struct ConvolutionWork {
 // product of the forward 2-D transforms of s and k (k is only read): the
 // circular convolution about k's zero-frequency point, divided by N0 N1.
 // A stop in any pass ends the convolution with s all NaN: what the passes
-// left would read as a spectrum.
-void Convolve(const Matrix& s, const Matrix& k, const ConvolutionWork& work);
+// left would read as a spectrum. True when it was stopped so.
+bool Convolve(const Matrix& s, const Matrix& k, const ConvolutionWork& work);
 
 }  // namespace bidim

@@ -14,9 +14,9 @@ constexpr int32_t kDimension0Ends = 2;
 
 // Calls step(line of re, line of im) for every line of the pass.
 template <class Step>
-void ForEachLinePair(const Matrix& re, const Matrix& im, Along along, Step&& step) {
-    ForEachLine(LineCount(re, along),
-                [&](int32_t k) { step(LineOf(re, along, k), LineOf(im, along, k)); });
+PassDone ForEachLinePair(const Matrix& re, const Matrix& im, Along along, Step&& step) {
+    return ForEachLine(LineCount(re, along),
+                       [&](int32_t k) { step(LineOf(re, along, k), LineOf(im, along, k)); });
 }
 
 double BaselineMean(const Line& x, int32_t first, int32_t last, bool bothEnds) {
@@ -43,9 +43,9 @@ bool BaselineRangeFits(int32_t first, int32_t last, int32_t length) {
     return 0 <= first && first <= last && last < length;
 }
 
-void CorrectBaseline(const Matrix& re, const Matrix& im, Along along, int32_t first, int32_t last,
+PassDone CorrectBaseline(const Matrix& re, const Matrix& im, Along along, int32_t first, int32_t last,
                      bool bothEnds) {
-    ForEachLinePair(re, im, along, [&](const Line& r, const Line& i) {
+    return ForEachLinePair(re, im, along, [&](const Line& r, const Line& i) {
         for (const Line* x : {&r, &i}) {
             const double mean = BaselineMean(*x, first, last, bothEnds);
             for (int32_t j = 0; j < x->length; ++j) (*x)[j] -= mean;
@@ -53,8 +53,8 @@ void CorrectBaseline(const Matrix& re, const Matrix& im, Along along, int32_t fi
     });
 }
 
-void Broaden(const Matrix& re, const Matrix& im, Along along, const double* v) {
-    ForEachLinePair(re, im, along, [&](const Line& r, const Line& i) {
+PassDone Broaden(const Matrix& re, const Matrix& im, Along along, const double* v) {
+    return ForEachLinePair(re, im, along, [&](const Line& r, const Line& i) {
         for (int32_t j = 0; j < r.length; ++j) {
             r[j] *= v[j];
             i[j] *= v[j];
@@ -64,8 +64,8 @@ void Broaden(const Matrix& re, const Matrix& im, Along along, const double* v) {
 
 bool FillCountFits(int32_t n, int32_t length) { return 1 <= n && n <= length / 2; }
 
-void FillFromMiddle(const Matrix& re, const Matrix& im, Along along, int32_t n) {
-    ForEachLinePair(re, im, along, [&](const Line& r, const Line& i) {
+PassDone FillFromMiddle(const Matrix& re, const Matrix& im, Along along, int32_t n) {
+    return ForEachLinePair(re, im, along, [&](const Line& r, const Line& i) {
         const int32_t h = r.length / 2;
         for (const Line* x : {&r, &i}) {
             double sum = 0.0;
@@ -78,9 +78,9 @@ void FillFromMiddle(const Matrix& re, const Matrix& im, Along along, int32_t n) 
 
 bool ShiftFits(int32_t k, int32_t length) { return 0 <= k && k <= length; }
 
-void ShiftLeft(const Matrix& re, const Matrix& im, Along along, int32_t k) {
-    if (k == 0) return;
-    ForEachLinePair(re, im, along, [&](const Line& r, const Line& i) {
+PassDone ShiftLeft(const Matrix& re, const Matrix& im, Along along, int32_t k) {
+    if (k == 0) return {LineCount(re, along), LineCount(re, along)};
+    return ForEachLinePair(re, im, along, [&](const Line& r, const Line& i) {
         for (const Line* x : {&r, &i}) {
             const int32_t kept = x->length - k;
             for (int32_t j = 0; j < kept; ++j) (*x)[j] = (*x)[j + k];
@@ -89,17 +89,18 @@ void ShiftLeft(const Matrix& re, const Matrix& im, Along along, int32_t k) {
     });
 }
 
-void CorrectPhase(const Matrix& re, const Matrix& im, double phi) {
+PassDone CorrectPhase(const Matrix& re, const Matrix& im, double phi) {
     const double c = std::cos(phi);
     const double s = std::sin(phi);
     const int64_t count = re.Size();
     for (int64_t k = 0; k < count; ++k) {
-        if (StopRequested(k, kElementsPerPoll)) return;
+        if (StopRequested(k, kElementsPerPoll)) return {k, count};
         const double a = re.data[k];
         const double b = im.data[k];
         re.data[k] = a * c + b * s;
         im.data[k] = -a * s + b * c;
     }
+    return {count, count};
 }
 
 }  // namespace bidim

@@ -2,7 +2,8 @@
 // complex data set, both N0 x N1): baseline correction, broadening, filling
 // from the middle, left shift and zero-order phase correction. Each applies
 // the same step to both matrices; the ranges are checked by the caller with
-// the *Fits tests below before any data is touched.
+// the *Fits tests below before any data is touched. Each answers how far its
+// pass got (PassDone): all its lines unless the user stopped it.
 #pragma once
 
 #include "matrix_lines.h"
@@ -16,24 +17,24 @@ namespace bidim {
 // the whole line, each part with its own mean.
 bool BothEndsUsed(Along along, int32_t ends);
 bool BaselineRangeFits(int32_t first, int32_t last, int32_t length);
-void CorrectBaseline(const Matrix& re, const Matrix& im, Along along, int32_t first, int32_t last,
-                     bool bothEnds);
+PassDone CorrectBaseline(const Matrix& re, const Matrix& im, Along along, int32_t first, int32_t last,
+                         bool bothEnds);
 
 // Every line multiplied element by element by v (one value per point of a
 // line).
-void Broaden(const Matrix& re, const Matrix& im, Along along, const double* v);
+PassDone Broaden(const Matrix& re, const Matrix& im, Along along, const double* v);
 
 // The second half of each line, from point L div 2 on, set to the mean of
 // the n points before it.
 bool FillCountFits(int32_t n, int32_t length);
-void FillFromMiddle(const Matrix& re, const Matrix& im, Along along, int32_t n);
+PassDone FillFromMiddle(const Matrix& re, const Matrix& im, Along along, int32_t n);
 
 // Each line moved k points to the left, zeros coming in at the end.
 bool ShiftFits(int32_t k, int32_t length);
-void ShiftLeft(const Matrix& re, const Matrix& im, Along along, int32_t k);
+PassDone ShiftLeft(const Matrix& re, const Matrix& im, Along along, int32_t k);
 
 // Every element multiplied by e^(-i phi); the host is asked before elements
 // 0, 4096, 8192...
-void CorrectPhase(const Matrix& re, const Matrix& im, double phi);
+PassDone CorrectPhase(const Matrix& re, const Matrix& im, double phi);
 
 }  // namespace bidim

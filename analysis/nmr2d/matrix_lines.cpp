@@ -46,4 +46,11 @@ bool StopRequested(int64_t index, int32_t every) {
     return abort_polling != 0 && index % every == 0 && PollHostAbort() != 0;
 }
 
+void ReportStoppedPass(const PassDone& pass, const char* what) {
+    if (pass.Whole()) return;
+    orvik::analysis::PrintNotice("\tUser break in %s: %lld of %lld %s done, the others as they were!!!\r",
+                                 orvik::analysis::RunningFunctionName(), (long long)pass.done,
+                                 (long long)pass.count, what);
+}
+
 }  // namespace bidim

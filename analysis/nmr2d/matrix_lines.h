@@ -63,16 +63,29 @@ constexpr int32_t kElementsPerPoll = 4096;
 // to stop.
 bool StopRequested(int64_t index, int32_t every);
 
+// How far a pass over lines (or elements) got: `done` of `count`, all of
+// them unless the user stopped it.
+struct PassDone {
+    int64_t done = 0;
+    int64_t count = 0;
+    bool Whole() const { return done == count; }
+};
+
+// A pass the user stopped keeps the lines it finished, in place, and the
+// others as they were: the history says how many, "\tUser break in NAME:
+// D of C lines done, the others as they were!!!\r" (`what` "lines" or
+// "elements"), NAME the running function's. Nothing for a whole pass.
+void ReportStoppedPass(const PassDone& pass, const char* what);
+
 // Calls step(k) for k = 0 ... count - 1, asking the host before lines 0, 16,
-// 32...; a stop ends the pass with the lines before it done. False when the
-// pass was stopped.
+// 32...; a stop ends the pass with the lines before it done.
 template <class Step>
-bool ForEachLine(int32_t count, Step&& step) {
+PassDone ForEachLine(int32_t count, Step&& step) {
     for (int32_t k = 0; k < count; ++k) {
-        if (StopRequested(k, kLinesPerPoll)) return false;
+        if (StopRequested(k, kLinesPerPoll)) return {k, count};
         step(k);
     }
-    return true;
+    return {count, count};
 }
 
 }  // namespace bidim

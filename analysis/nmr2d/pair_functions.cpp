@@ -42,8 +42,10 @@ Stop CheckPairTypes(const PairCall& call) {
     return WaveTypeStop(call.im);
 }
 
-// Restores the blocks and marks the imaginary part, then the real part.
-int32_t Finish(LockedWaveData& data, const PairCall& call) {
+// Restores the blocks and marks the imaginary part, then the real part; a
+// pass the user stopped says how far it got.
+int32_t Finish(LockedWaveData& data, const PairCall& call, const PassDone& pass, const char* what = "lines") {
+    ReportStoppedPass(pass, what);
     data.Restore();
     MarkWaveModified(call.im);
     MarkWaveModified(call.re);
@@ -75,8 +77,7 @@ int32_t qel_mbc(FunctionParams& p) {
     LockedWaveData data;
     Matrix re, im;
     if (Stop stop = LockMatrices(data, {call.re, call.im}, call.n0, call.n1, &re, &im)) return *stop;
-    CorrectBaseline(re, im, along, first, last, BothEndsUsed(along, ends));
-    return Finish(data, call);
+    return Finish(data, call, CorrectBaseline(re, im, along, first, last, BothEndsUsed(along, ends)));
 }
 
 // qel_mbr(real part, imaginary part, broadening vector, dimension)
@@ -110,11 +111,12 @@ int32_t qel_mbr(FunctionParams& p) {
     LockedWaveData data;
     Matrix re, im;
     if (Stop stop = LockMatrices(data, {call.re, call.im, vector}, call.n0, call.n1, &re, &im)) return *stop;
+    PassDone pass;
     if (along != Along::Neither) {
         data.Read(2, &v[0], points);
-        Broaden(re, im, along, &v[0]);
+        pass = Broaden(re, im, along, &v[0]);
     }
-    return Finish(data, call);
+    return Finish(data, call, pass);
 }
 
 // qel_mef(real part, imaginary part, dimension, point count)
@@ -138,8 +140,7 @@ int32_t qel_mef(FunctionParams& p) {
     LockedWaveData data;
     Matrix re, im;
     if (Stop stop = LockMatrices(data, {call.re, call.im}, call.n0, call.n1, &re, &im)) return *stop;
-    FillFromMiddle(re, im, along, n);
-    return Finish(data, call);
+    return Finish(data, call, FillFromMiddle(re, im, along, n));
 }
 
 // qel_mls(real part, imaginary part, dimension, shift)
@@ -159,8 +160,7 @@ int32_t qel_mls(FunctionParams& p) {
     LockedWaveData data;
     Matrix re, im;
     if (Stop stop = LockMatrices(data, {call.re, call.im}, call.n0, call.n1, &re, &im)) return *stop;
-    ShiftLeft(re, im, along, k);
-    return Finish(data, call);
+    return Finish(data, call, ShiftLeft(re, im, along, k));
 }
 
 // qel_mph(real part, imaginary part, phase)
@@ -177,8 +177,7 @@ int32_t qel_mph(FunctionParams& p) {
     LockedWaveData data;
     Matrix re, im;
     if (Stop stop = LockMatrices(data, {call.re, call.im}, call.n0, call.n1, &re, &im)) return *stop;
-    CorrectPhase(re, im, phi);
-    return Finish(data, call);
+    return Finish(data, call, CorrectPhase(re, im, phi), "elements");
 }
 
 }  // namespace bidim

@@ -1,7 +1,9 @@
 #include "radial_moments.h"
 
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/point_index.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -28,19 +30,35 @@ Point PointAt(const Spectrum& s, int32_t i, int32_t j) {
     return p;
 }
 
-double RadialSquare(const Point& p) { return p.wa * p.wa + p.wb * p.wb; }
+// sqrt(wa^2 + wb^2), without the squares: frequencies past 1e154 would take
+// them beyond the largest double.
+double Radius(const Point& p) { return std::hypot(p.wa, p.wb); }
 
-// (wa^2 + wb^2)^(p/2). At 0 Hz with p = 0 the weight is 1 (0^0), so a
-// window of ones shows whole; a negative p is infinite there.
-double RadialWeight(const Point& pt, double p) { return std::pow(RadialSquare(pt), p / 2.0); }
+// (wa^2 + wb^2)^(p/2) / reference^p, as (radius / reference)^p. At 0 Hz with
+// p = 0 the weight is 1 (0^0), so a window of ones shows whole; a negative p
+// is infinite there. The sums take as reference the power of two at the
+// radius of the matrix's farthest corner (which scales every weight
+// exactly, so that a ratio of two sums is the one the weights themselves
+// give): their ratio is then the same whatever the frequencies' units,
+// where the weights (frequencies near 1e150 to the power p) would overflow.
+// The displays, which write the weights, take 1.
+double RadialWeight(const Point& pt, double p, double reference = 1.0) {
+    return std::pow(Radius(pt) / reference, p);
+}
 
 double Angle(const Point& p) { return std::atan2(p.wb, p.wa); }
 
-// Inside the circle of radius H Hz; a NaN comparison counts as outside.
-bool InsideCircle(const Point& p, double radiusHz) {
-    const double r = kTwoPi * radiusHz;
-    return RadialSquare(p) <= r * r;
+// x times the weight (wa^2 + wb^2)^(p/2) cos(m theta) the displays write:
+// the cosine first, then the radial weight in two halves, so that a product
+// a double holds is not lost to a radial weight past the largest double
+// (frequencies near 1e154 at p = 2).
+double ShownWeight(double x, const Point& pt, double p, double m) {
+    const double half = RadialWeight(pt, p / 2.0);
+    return x * std::cos(m * Angle(pt)) * half * half;
 }
+
+// Inside the circle of radius H Hz; a NaN comparison counts as outside.
+bool InsideCircle(const Point& p, double radiusHz) { return Radius(p) <= kTwoPi * radiusHz; }
 
 // exp(-|(r - Rc) / Wh|^q). The power of the absolute value equals the
 // absolute value of the power wherever that exists, and stays defined for a
@@ -63,12 +81,17 @@ double WindowResult(const Sums& sums, double p, double m) {
 Sums WindowSums(const Spectrum& s, double halfWidthKHz, double p, double m, bool circle) {
     const double h = std::fabs(halfWidthKHz) * kHzPerKHz;
     const IndexWindow win = SquareWindow(s, h);
+    double farthest = 0.0;
+    for (int32_t i : {0, s.m.n1 - 1}) {
+        for (int32_t j : {0, s.m.n0 - 1}) farthest = std::max(farthest, Radius(PointAt(s, i, j)));
+    }
+    const double reference = PowerOfTwoScale(farthest);
     Sums sums;
     for (int32_t i = win.iLo; i <= win.iHi; ++i) {
         for (int32_t j = win.jLo; j <= win.jHi; ++j) {
             const Point pt = PointAt(s, i, j);
             if (circle && !InsideCircle(pt, h)) continue;
-            const double w = RadialWeight(pt, p) * s.m.At(j, i);
+            const double w = RadialWeight(pt, p, reference) * s.m.At(j, i);
             sums.s0 += w;
             sums.s1 += w * std::cos(m * Angle(pt));
         }
@@ -138,8 +161,7 @@ void ShowSquare(const Spectrum& s, double halfWidthKHz, double p, double m) {
                 x = 0.0;
                 continue;
             }
-            const Point pt = PointAt(s, i, j);
-            x = x * RadialWeight(pt, p) * std::cos(m * Angle(pt));
+            x = ShownWeight(x, PointAt(s, i, j), p, m);
         }
     }
 }
@@ -154,7 +176,7 @@ void ShowCircle(const Spectrum& s, double radiusKHz, double p, double m) {
                 x = 0.0;
                 continue;
             }
-            x = x * RadialWeight(pt, p) * std::cos(m * Angle(pt));
+            x = ShownWeight(x, pt, p, m);
         }
     }
 }

@@ -8,6 +8,9 @@
 #include "trenel_functions.h"
 #include "trenel_host.h"
 
+#include <cmath>
+#include <limits>
+
 namespace trenel {
 
 namespace {
@@ -109,6 +112,20 @@ int32_t MakeCycleWave(MakeCycleWaveParams* p) {
     if (GetWaveNumType(train) != kNumTypeFloat32) return kErrWrongNumType;
 
     const int32_t n = GetWavePointCount(train);
+    // Cycle times are written as 32-bit floats: a finite start or period
+    // that takes a cycle's time past a float's range would write infinities.
+    // Refused before the output is made (an infinite start or period, which
+    // the user gives as such, is kept).
+    if (std::isfinite(p->start) && std::isfinite(p->period)) {
+        int32_t cycles = 0;
+        const WaveFloat* t = static_cast<const WaveFloat*>(LockWaveData(train));
+        for (int32_t k = 0; k < n; ++k) cycles += IsMarker(t[k]) ? 1 : 0;
+        UnlockWave(train);
+        const double last = p->start + double(cycles) * p->period;
+        if (std::fabs(p->start) > std::numeric_limits<float>::max() ||
+            !(std::fabs(last) <= std::numeric_limits<float>::max()))
+            return kCycleTimesNeedFloats;
+    }
     const float start = float(p->start), period = float(p->period);
     char name[kNameBuffer];
     if (int32_t err = GetWaveName(train, name)) return err;

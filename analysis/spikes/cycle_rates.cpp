@@ -52,9 +52,12 @@ CycleRate CountModeRate(const WaveFloat* t, int32_t s, int32_t k, int32_t n) {
         span = t[s + k - 1] - t[s];
         grouped = k;
     } else {
-        latency = 0.0f;
-        span = kCountModeStartSpan;
-        for (int32_t q = s; q <= s + k - n; ++q) {
+        // The first group stands until a tighter one is found: a start span
+        // of some fixed size would be beaten by no group of a train whose
+        // times are larger (in units where its spans pass that size).
+        latency = t[s];
+        span = t[s + n - 1] - t[s];
+        for (int32_t q = s + 1; q <= s + k - n; ++q) {
             const float d = t[q + n - 1] - t[q];
             if (d < span) {
                 span = d;

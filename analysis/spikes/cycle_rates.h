@@ -19,9 +19,6 @@ enum EventFreqFlag : int32_t {
     kFreqQuiet = 1 << 3,
 };
 
-// Larger than any real span between events.
-constexpr float kCountModeStartSpan = 2139095040.0f;
-
 struct EventFreqMode {
     bool window = false;
     int32_t groupSize = 2;  // count mode: events per group, at least 1

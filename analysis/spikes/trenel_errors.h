@@ -11,6 +11,8 @@ constexpr int32_t kNotEnoughRoomForEvents = 10002;     // kept in the list, neve
 constexpr int32_t kCrossCorrNeedsFloatTrains = 10003;  // both single or both double precision
 constexpr int32_t kCrossCorrNeedsPositiveBins = 10004; // window and bin width above 0
 constexpr int32_t kDiscrNeedsNumbers = 10005;          // WindowDiscr's levels, range and mode
+constexpr int32_t kDiscrNeedsFloatTimes = 10006;       // WindowDiscr's x axis within a float's range
+constexpr int32_t kCycleTimesNeedFloats = 10007;       // MakeCycleWave's cycle times within a float's range
 
 constexpr int32_t kErrNoWave = 2;            // the host's "missing wave"
 constexpr int32_t kErrWrongNumType = 17;     // the host's "invalid number type"

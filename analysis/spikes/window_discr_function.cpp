@@ -9,8 +9,10 @@
 #include "trenel_functions.h"
 #include "trenel_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace trenel {
@@ -54,6 +56,14 @@ struct DiscriminatorWaves {
         return grown;
     }
 };
+
+// Whether every time of the signal's x axis (point i at offset + i delta, i
+// from 0 to n) is a finite 32-bit float, and neighbouring samples stay apart.
+bool TimesFitFloat(double delta, double offset, int32_t n) {
+    const double farthest = std::fabs(offset) + std::fabs(delta) * std::max(n, 1);
+    return std::isfinite(farthest) && farthest <= std::numeric_limits<float>::max() &&
+           std::fabs(delta) >= std::numeric_limits<float>::min();
+}
 
 InstFreqOptions DiscriminatorFrequencyOptions(int32_t flags) {
     InstFreqOptions o;
@@ -113,6 +123,16 @@ int32_t WindowDiscr(WindowDiscrParams* p) {
         std::isnan(p->a) || std::isnan(p->b))
         return quiet ? 0 : kDiscrNeedsNumbers;
 
+    const int32_t n = GetWavePointCount(signal);
+    double xDelta = 1, xOffset = 0, top = 0, bottom = 0;
+    ReadWaveXScaling(signal, &xDelta, &xOffset, &top, &bottom);
+    // Event times (and their frequencies) are written as 32-bit floats: an x
+    // axis whose times lie beyond a float's range would write infinities,
+    // and one whose samples are closer than the smallest normal float would
+    // write times that cannot be told apart (frequencies of infinity).
+    // Refused before any wave is made.
+    if (makeTimes && !TimesFitFloat(xDelta, xOffset, n)) return quiet ? 0 : kDiscrNeedsFloatTimes;
+
     char name[kNameBuffer] = "";
     DiscriminatorWaves waves;
     waves.valueType = signalType;
@@ -133,9 +153,6 @@ int32_t WindowDiscr(WindowDiscrParams* p) {
         if (makeValues) WriteWaveUnits(waves.values, nullptr, dataUnits);
     }
 
-    const int32_t n = GetWavePointCount(signal);
-    double xDelta = 1, xOffset = 0, top = 0, bottom = 0;
-    ReadWaveXScaling(signal, &xDelta, &xOffset, &top, &bottom);
     if (p->a > p->b) std::swap(p->a, p->b);
 
     DiscriminatorSettings settings;

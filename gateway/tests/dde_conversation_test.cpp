@@ -162,6 +162,29 @@ TEST_F(DdeConversation, AReplyThatNeverComesGivesMinus3After30000VirtualMillisec
     EXPECT_EQ(host.requests, 1);
 }
 
+// The tick count is 32 bits of milliseconds and wraps after 49.7 days: the
+// wait for a reply lasts its 30000 milliseconds wherever the count stands,
+// also when it wraps during the wait, and never ends at the wrap.
+TEST_F(DdeConversation, TheWaitForAReplyHoldsAcrossTheTickCountsWrap) {
+    for (DWORD clock : {DWORD(0), DWORD(0x7FFFFFFF) - 10000, DWORD(0xFFFFFFFF) - 29999, DWORD(0xFFFFFFFF) - 10000,
+                        DWORD(0xFFFFFFFF)}) {
+        FreshLayer();
+        standin::win32::SetClock(clock);
+        ScriptedHost host(instance());
+        HWND window = Connected(host);
+        host.replies = {ReplyScript::Silence()};
+        const DWORD start = GetTickCount();
+        HostReply reply;
+        EXPECT_EQ(FetchOrvikDDEResults(window, reply), kFetchTimedOut) << clock;
+        const DWORD waited = GetTickCount() - start;
+        EXPECT_GE(waited, 30000u) << clock;
+        EXPECT_LT(waited, 31000u) << clock;
+        reply.Free();
+        DestroyWindow(window);
+        Gateway().serverWindow = nullptr;
+    }
+}
+
 struct VariableCase {
     const char* name;
     std::deque<PokeAnswer> pokes;

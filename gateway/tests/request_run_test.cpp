@@ -159,18 +159,26 @@ TEST_F(RequestRun, AHeaderWhoseEmptyLineEndsInTheNextPacketCountsOnlyTheBytesAft
 
 // The length a reply announces against the bytes that follow its header on
 // the wire (after its first CR LF CR LF: text mode writes every header line
-// end as CR LF); -1 when it announces none or has no header end.
+// end as CR LF); -1 when it announces none or has no header end. Of several
+// Content-Length lines, the first that differs from the bytes sent.
 long AnnouncedMinusSent(const std::string& out) {
     const size_t end = out.find("\r\n\r\n");
     if (end == std::string::npos) return -1;
     const std::string header = out.substr(0, end + 2);
+    long difference = -1;
     for (size_t line = 0; line < header.size();) {
         const size_t next = header.find("\r\n", line);
-        if (strncasecmp(header.c_str() + line, "Content-Length:", 15) == 0)
-            return std::atol(header.c_str() + line + 15) - long(out.size() - end - 4);
+        if (strncasecmp(header.c_str() + line, "Content-Length:", 15) == 0) {
+            const std::string value = header.substr(line + 15, next - line - 15);
+            const long announced = value.find_first_not_of(" 0123456789") == std::string::npos
+                                       ? std::atol(value.c_str())
+                                       : -1;
+            difference = announced - long(out.size() - end - 4);
+            if (difference != 0) return difference;
+        }
         line = next + 2;
     }
-    return -1;
+    return difference;
 }
 
 // ORVIK_WHOLE_SWEEP is set (to anything but "0"): every cut.
@@ -210,6 +218,15 @@ TEST_F(RequestRun, EveryCutOfTheHeaderAndTheBodyIntoPacketsGivesTheUncutReply) {
         {"a header of both line ends and its own length", "Content-Length: 6\r\nLocation: /x\n\r\n", "a\rb\nc"},
         {"an image named by a Content-Location line", "Content-Type: image/png\r\nContent-Location: /a\r\n\r\n",
          binary},
+        // Headers that bring their own length, which the bytes sent overrule.
+        {"a text page whose own length counts its LFs as one byte", "Content-Type: text/plain\nContent-Length: 12\n\n",
+         "one\ntwo\nend\n"},
+        {"an image whose own length is short", "content-length:   3\r\nContent-Type: image/png\r\n\r\n", binary},
+        {"an image whose own length is long", "Content-Type: image/png\nContent-Length: 4000000000\n\n", binary},
+        {"two lengths of their own, neither right", "CONTENT-LENGTH: 1\nLocation: /x\ncontent-length:99\r\n\r\n",
+         "a\nb\r\n"},
+        {"an own length that is no number", "Content-Length: many\r\nContent-Type: text/html\r\n\r\n", "<p>\n"},
+        {"an own length with no body after it", "Content-Type: text/plain\nContent-Length: 5\n\n", ""},
     };
     size_t runs = 0;
     for (const Response& r : responses) {

@@ -222,19 +222,59 @@ TEST_F(ExchangeSimulation, WithoutAGridTheSumIsTheLimitOfNSquaredTimesTheGridSum
     }
 }
 
-TEST_F(ExchangeSimulation, TheHostIsAskedBeforeEachOrderAndAStopKeepsTheOrdersSummed) {
+// A stop at the poll before an order, or inside a frequency-domain
+// projection (before every 500th orientation), leaves no simulation: the
+// orders summed so far are a sum cut short. Every value is NaN and the sum
+// says it stopped; no later order is summed after it.
+TEST_F(ExchangeSimulation, TheHostIsAskedBeforeEachOrderAndAStopLeavesEveryValueNaN) {
     const DecayPair d;
-    const Matrix orderZero = GridSum(ExchangeDomain::Time, 60, 0, 0.0, d.first, d.second);
     TheHost().ClearRequestLog();
     GridSum(ExchangeDomain::Time, 60, 8, 0.0, d.first, d.second);
     EXPECT_EQ(AbortPolls(), 5);  // orders 0, 2, 4, 6, 8
-    TheHost().AbortAnswers().assign({0, 1});
-    EXPECT_EQ(GridSum(ExchangeDomain::Time, 60, 8, 0.0, d.first, d.second), orderZero);
+    auto allNaN = [](const Matrix& s) { return std::all_of(s.begin(), s.end(), [](double v) { return std::isnan(v); }); };
+    const int32_t m = d.m;
+    for (size_t stop : {1, 2, 5}) {
+        std::vector<int32_t> answers(stop, 0);
+        answers.back() = 1;
+        TheHost().ClearRequestLog();
+        TheHost().AbortAnswers().assign(answers.begin(), answers.end());
+        GridExchangeSum sum;
+        ASSERT_TRUE(sum.Allocate(60, m));
+        Matrix s(size_t(m) * m, -1.0);
+        EXPECT_EQ(sum.Run(ExchangeDomain::Time, 8, 0.0, d.first.data(), d.second.data(), 1.0, 0.0, s.data()),
+                  quenlo::kEngineStopped);
+        EXPECT_TRUE(allNaN(s)) << stop;
+        EXPECT_EQ(AbortPolls(), int(stop));
+    }
 
+    // 1001 orientations: an order asks before it and 3 times in each of its
+    // two projections (orientations 0, 500 and 1000), 7 times in all.
     const SpectrumPair p;
-    const Matrix edgeZero = EdgeSum(0, 0.0, p);
+    TheHost().ClearRequestLog();
+    GridSum(ExchangeDomain::Frequency, 1001, 2, 0.0, p.first, p.second, p.axis.dx, p.axis.x0());
+    EXPECT_EQ(AbortPolls(), 14);
+    for (size_t stop : {2, 4, 7, 9, 14}) {
+        std::vector<int32_t> answers(stop, 0);
+        answers.back() = 1;
+        TheHost().ClearRequestLog();
+        TheHost().AbortAnswers().assign(answers.begin(), answers.end());
+        GridExchangeSum sum;
+        ASSERT_TRUE(sum.Allocate(1001, p.m()));
+        Matrix s(size_t(p.m()) * p.m(), -1.0);
+        EXPECT_EQ(sum.Run(ExchangeDomain::Frequency, 2, 0.0, p.first.data(), p.second.data(), p.axis.dx,
+                          p.axis.x0(), s.data()),
+                  quenlo::kEngineStopped);
+        EXPECT_TRUE(allNaN(s)) << stop;
+        EXPECT_EQ(AbortPolls(), int(stop)) << "no poll after the stop";
+    }
+
     TheHost().AbortAnswers().assign({0, 1});
-    EXPECT_EQ(EdgeSum(8, 0.0, p), edgeZero);
+    EdgeExchangeSum edge;
+    ASSERT_TRUE(edge.Allocate(p.m()));
+    Matrix s(size_t(p.m()) * p.m(), -1.0);
+    EXPECT_EQ(edge.Run(8, 0.0, p.first.data(), p.second.data(), p.axis.dx, p.axis.x0(), s.data()),
+              quenlo::kEngineStopped);
+    EXPECT_TRUE(allNaN(s));
 }
 
 }  // namespace

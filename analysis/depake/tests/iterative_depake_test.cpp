@@ -120,14 +120,16 @@ TEST_F(IterativeDepake, MoreSweepsComeCloserAndAnAbortKeepsTheEstimatesReached) 
     quenlo::depake_iter_engine(trip.pake.data(), ten.data(), trip.axis.n, c, H, 1, 10, 1);
     EXPECT_EQ(AbortPolls(), 10);  // one before each sweep
     EXPECT_LT(areaError(ten), areaError(two));
-    // Stopped before the third of ten sweeps: as two sweeps.
+    // Stopped before the third of ten sweeps: no spectrum (the estimates of
+    // two sweeps would read as ten's), every point NaN.
     TheHost().AbortAnswers().assign({0, 0, 1});
-    quenlo::depake_iter_engine(trip.pake.data(), stopped.data(), trip.axis.n, c, H, 1, 10, 1);
-    EXPECT_EQ(stopped, two);
+    EXPECT_EQ(quenlo::depake_iter_engine(trip.pake.data(), stopped.data(), trip.axis.n, c, H, 1, 10, 1),
+              quenlo::kDepakeIterStopped);
+    for (double v : stopped) EXPECT_TRUE(std::isnan(v));
 }
 
 // A wide region's first pass (H squared terms) asks the host too, not only
-// the sweeps; a stop there ends the work with the estimates reached.
+// the sweeps; a stop there ends the work, every point NaN.
 TEST_F(IterativeDepake, AWideFirstPassAsksTheHostWhetherToStop) {
     const int32_t n = 10000, c = 5000, H = 2048;
     std::vector<double> in(static_cast<size_t>(n));
@@ -138,9 +140,9 @@ TEST_F(IterativeDepake, AWideFirstPassAsksTheHostWhetherToStop) {
     EXPECT_GE(AbortPolls(), 1);
     TheHost().ClearRequestLog();
     TheHost().AbortAnswers().assign({1});
-    ASSERT_EQ(quenlo::depake_iter_engine(in.data(), stopped.data(), n, c, H, 1, 0, 1), 0);
+    ASSERT_EQ(quenlo::depake_iter_engine(in.data(), stopped.data(), n, c, H, 1, 0, 1), quenlo::kDepakeIterStopped);
     EXPECT_EQ(AbortPolls(), 1);
-    EXPECT_NE(stopped, full);
+    for (double v : stopped) EXPECT_TRUE(std::isnan(v));
 }
 
 }  // namespace

@@ -204,15 +204,11 @@ TEST_F(LinearDepake, RidgeRegressionWithoutItsParameterPrintsNone) {
     standin::TheHost().StopAtAbortPoll(1);
     const std::vector<double> chi = svd.Solve(s.Problem(), 1, double(s.m), 0.0, x.data());
     standin::TheHost().StopAtAbortPoll(0);
-    char chiLine[64];
-    std::snprintf(chiLine, sizeof chiLine, "chi2 = %8g", chi.at(0));
-    EXPECT_EQ(HistoryLines(), (std::vector<std::string>{
-                                  "User break in t2_svd!",
-                                  "\tUsable rank (based on ratio) = 24",
-                                  "\tSingular value 1 is zero: solution truncated to 0 components!!!",
-                                  chiLine,
-                              }));
-    EXPECT_EQ(x, std::vector<double>(x.size(), 0.0));
+    // A decomposition cut short solves nothing: no spectrum of zeros, no
+    // rank or chi2 line.
+    EXPECT_EQ(HistoryLines(), (std::vector<std::string>{"User break in t2_svd!"}));
+    EXPECT_TRUE(std::isnan(chi.at(0)));
+    for (double v : x) EXPECT_TRUE(std::isnan(v));
 }
 
 TEST_F(LinearDepake, ThePenaltySearchStopsInTheWindowOrRunsOut) {

@@ -134,32 +134,31 @@ TEST_F(PowderEngines, TheTwoDimensionalDiagonalHoldsTheWeightedSquaresOfTheSlice
     EXPECT_NEAR(Sum(p2d), v * v / 2, 1e-14);
 }
 
-TEST_F(PowderEngines, AnAbortAtOrientationKLeavesThePatternScaledByAboutKOverNIter) {
+// A stop at any poll (before orientations 0, 500, 1000 ...) leaves no
+// pattern: the orientations summed so far would read as a pattern of about
+// k/n_iter of the area. Every point is NaN and the engine says it stopped.
+TEST_F(PowderEngines, AnAbortAtAnyPollLeavesEveryPointNaN) {
     const Axis axis{129, 100.0, 64};
     const std::vector<double> spectrum = quenlo_test::GaussianLine(axis, 1500.0, 300.0, 1.0);
     std::vector<double> full(static_cast<size_t>(axis.n)), partial(static_cast<size_t>(axis.n)), partial2d(size_t(axis.n) * axis.n);
-    ASSERT_EQ(quenlo::pake_engine(2000, spectrum.data(), full.data(), axis.n, axis.dx, axis.x0()), 0);
+    ASSERT_EQ(quenlo::pake_engine(2000, spectrum.data(), full.data(), axis.n, axis.dx, axis.x0()), quenlo::kEngineDone);
     EXPECT_EQ(AbortPolls(), 4);  // before orientations 0, 500, 1000 and 1500
+    for (double v : full) EXPECT_TRUE(std::isfinite(v));
 
-    struct Case {
-        std::vector<int32_t> answers;  // of the polls before 0, 500, 1000 ...
-        int32_t summed;                // orientations summed
-    } cases[] = {{{0, 0, 1}, 1000}, {{0, 1}, 500}, {{1}, 0}, {{0, 0, 0, 1}, 1500}};
-    for (const Case& c : cases) {
+    const std::vector<std::vector<int32_t>> answers = {{0, 0, 1}, {0, 1}, {1}, {0, 0, 0, 1}};
+    for (const std::vector<int32_t>& a : answers) {
         TheHost().ClearRequestLog();
-        TheHost().AbortAnswers().assign(c.answers.begin(), c.answers.end());
-        ASSERT_EQ(quenlo::pake_engine(2000, spectrum.data(), partial.data(), axis.n, axis.dx, axis.x0()), 0);
-        EXPECT_EQ(AbortPolls(), int(c.answers.size()));
-        // About k/n_iter of the full pattern's area (the full one has the
-        // half-weighted ends: 1999.5 of 2000 would be exact for the first).
-        EXPECT_NEAR(Sum(partial) / Sum(full), c.summed / 2000.0, 1e-3) << c.summed;
-        for (double v : partial) EXPECT_TRUE(std::isfinite(v));
+        TheHost().AbortAnswers().assign(a.begin(), a.end());
+        ASSERT_EQ(quenlo::pake_engine(2000, spectrum.data(), partial.data(), axis.n, axis.dx, axis.x0()),
+                  quenlo::kEngineStopped);
+        EXPECT_EQ(AbortPolls(), int(a.size()));
+        for (double v : partial) EXPECT_TRUE(std::isnan(v)) << a.size();
     }
-    // The 2-D engine stops the same way and is still symmetric.
+    // The 2-D engine stops the same way.
     TheHost().AbortAnswers().assign({0, 1});
-    ASSERT_EQ(quenlo::pake2d_engine(2000, spectrum.data(), partial2d.data(), axis.n, axis.dx, axis.x0()), 0);
-    const double area = Sum(spectrum.data() + 1, spectrum.size() - 2);
-    EXPECT_NEAR(Sum(partial2d) / (area * Sum(full)), 0.25, 1e-3);
+    ASSERT_EQ(quenlo::pake2d_engine(2000, spectrum.data(), partial2d.data(), axis.n, axis.dx, axis.x0()),
+              quenlo::kEngineStopped);
+    for (double v : partial2d) EXPECT_TRUE(std::isnan(v));
 }
 
 TEST_F(PowderEngines, ALineWhoseAxisDoesNotReachZeroIsStillScaledAboutZero) {

@@ -196,7 +196,9 @@ TEST_F(LineOperations, AStoppedPassKeepsTheLinesBeforeTheStop) {
     TheHost().AbortAnswers() = {0, 1};
     OwnedMatrix re = Numbered(40, 8), im = Numbered(40, 8);
     OwnedMatrix re0 = re;
-    bidim::ShiftLeft(re.View(), im.View(), Along::Dimension1, 1);
+    const bidim::PassDone pass = bidim::ShiftLeft(re.View(), im.View(), Along::Dimension1, 1);
+    EXPECT_EQ(pass.done, 16);
+    EXPECT_EQ(pass.count, 40);
     EXPECT_EQ(Polls(), 2);
     for (int32_t r = 0; r < 40; ++r)
         for (int32_t c = 0; c < 7; ++c)
@@ -212,7 +214,9 @@ TEST_F(LineOperations, APassAsksTheHostBeforeEverySixteenthLine) {
 TEST_F(LineOperations, ThePhasePassAsksBeforeEvery4096thElement) {
     TheHost().AbortAnswers() = {0, 1};
     OwnedMatrix re(64, 128, 1.0), im(64, 128, 0.0);
-    bidim::CorrectPhase(re.View(), im.View(), std::numbers::pi);
+    const bidim::PassDone pass = bidim::CorrectPhase(re.View(), im.View(), std::numbers::pi);
+    EXPECT_EQ(pass.done, 4096);
+    EXPECT_EQ(pass.count, 64 * 128);
     EXPECT_EQ(Polls(), 2);
     for (size_t k = 0; k < re.values.size(); ++k)
         EXPECT_EQ(re.values[k], k < 4096 ? -1.0 : 1.0) << k;

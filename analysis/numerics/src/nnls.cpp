@@ -8,6 +8,7 @@
 
 #include <orvik/numerics/finite.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,9 +78,41 @@ struct ActiveSet {
 
 }  // namespace
 
+namespace {
+
+int32_t SolveActiveSet(double** a, int32_t mda, int32_t m, int32_t n, double* b, double* x, double& rnorm,
+                       double* w, double* zz, int32_t* index);
+
+}  // namespace
+
+// The problem is solved as its copy of size 1: A and b each divided by the
+// power of two at their largest magnitude (exactly), since the dual values
+// and the Householder steps sum products of their values, which overflow
+// for values near 1e155 and vanish below 1e-160 (a dual value of 0 would
+// end the solve with x = 0). The solution of A x = b is that of the copy
+// times the ratio of the two scales; A, b, w and rnorm are scaled back.
 int32_t NNLS(double** a, int32_t mda, int32_t m, int32_t n, double* b, double* x, double& rnorm,
              double* w, double* zz, int32_t* index) {
     if (m < 1 || n < 1) return NnlsBadDimensions;
+    double largestA = 0.0;
+    for (int32_t j = 1; j <= n; ++j) largestA = std::max(largestA, LargestFiniteMagnitude(a[j], 1, m));
+    const double scaleA = PowerOfTwoScale(largestA);
+    const double scaleB = PowerOfTwoScale(LargestFiniteMagnitude(b, 1, m));
+    for (int32_t j = 1; j <= n; ++j) ScaleValues(a[j], 1, m, 1.0 / scaleA);
+    ScaleValues(b, 1, m, 1.0 / scaleB);
+    const int32_t code = SolveActiveSet(a, mda, m, n, b, x, rnorm, w, zz, index);
+    for (int32_t j = 1; j <= n; ++j) ScaleValues(a[j], 1, m, scaleA);
+    ScaleValues(b, 1, m, scaleB);
+    ScaleValues(x, 1, n, scaleB, scaleA);
+    ScaleValues(w, 1, n, scaleA * scaleB);
+    rnorm *= scaleB;
+    return code;
+}
+
+namespace {
+
+int32_t SolveActiveSet(double** a, int32_t mda, int32_t m, int32_t n, double* b, double* x, double& rnorm,
+                       double* w, double* zz, int32_t* index) {
     // A matrix or right side holding NaN or an infinity has no least-squares
     // solution: every dual value would compare false and leave x at 0, a
     // finite answer made of no numbers. The solution is NaN instead.
@@ -202,3 +235,5 @@ finished:
     rnorm = std::sqrt(sm);
     return code;
 }
+
+}  // namespace

@@ -11,6 +11,8 @@
 // are those of that formulation to the last bit.
 #include <orvik/numerics/svd.h>
 
+#include <orvik/numerics/finite.h>
+
 #include <orvik/history.h>
 #include <orvik/numerics/one_based_arrays.h>
 #include <orvik/numerics/special_functions.h>
@@ -460,8 +462,17 @@ int32_t svd_decompose(int32_t nm, int32_t m, int32_t n, double** a, double** u, 
     DVector row(1, n);
     if (!row) return kSvdFailed;
 
+    // The copy of a is decomposed at size 1: divided by the power of two at
+    // its largest magnitude (exactly), since the reduction sums squares of
+    // its values, which overflow past the largest double for values near
+    // 1e155 and fall below the Householder skip for values near 1e-150 (a
+    // whole column then counting as zero). The singular vectors do not
+    // depend on the size; the values are scaled back.
+    double largest = 0.0;
+    for (int32_t i = 1; i <= m; ++i) largest = std::max(largest, LargestFiniteMagnitude(a[i], 1, n));
+    const double scale = PowerOfTwoScale(largest);
     for (int32_t i = 1; i <= m; ++i) {
-        for (int32_t j = 1; j <= n; ++j) u[i][j] = a[i][j];
+        for (int32_t j = 1; j <= n; ++j) u[i][j] = a[i][j] / scale;
     }
 
     Decomposition d(m, n, u, v, w, withU, withV, poll, e.get(), row.get());
@@ -470,6 +481,7 @@ int32_t svd_decompose(int32_t nm, int32_t m, int32_t n, double** a, double** u, 
     if (result == kSvdDone && withU) result = d.AccumulateU();
     if (result == kSvdDone) result = d.Diagonalise();
     if (result == kSvdDone) result = d.CheckWideMatrixValues();
+    ScaleValues(w, 1, n, scale);
     if (result != kSvdDone) return result;
 
     // Descending order by pairwise exchange, recording where each value came

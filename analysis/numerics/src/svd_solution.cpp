@@ -2,8 +2,10 @@
 #include <orvik/numerics/svd.h>
 
 #include <orvik/history.h>
+#include <orvik/numerics/finite.h>
 #include <orvik/numerics/one_based_arrays.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -71,3 +73,14 @@ int32_t svd_truncated_solution(double** u, double** v, double* w, int32_t n, int
     }
     return 0;
 }
+
+InversionScale ScaleToOne(double** a, int32_t m, int32_t n, double* b) {
+    double largest = 0.0;
+    for (int32_t i = 1; i <= m; ++i) largest = std::max(largest, LargestFiniteMagnitude(a[i], 1, n));
+    InversionScale scale{PowerOfTwoScale(largest), PowerOfTwoScale(LargestFiniteMagnitude(b, 1, m))};
+    for (int32_t i = 1; i <= m; ++i) ScaleValues(a[i], 1, n, 1.0 / scale.a);
+    ScaleValues(b, 1, m, 1.0 / scale.b);
+    return scale;
+}
+
+void InversionScale::SolutionBack(double* x, int32_t n) const { ScaleValues(x, 1, n, b, a); }

@@ -20,10 +20,60 @@ bool TruncateCount(double v, int32_t& out) {
     return true;
 }
 
+// The power of two at or below a finite magnitude above 0: dividing by it is
+// exact, so the values a scale takes back to near 1 keep every digit.
+double PowerOfTwoScale(double magnitude) { return std::ldexp(1.0, std::ilogb(magnitude)); }
+
+// The largest magnitude of x[first ... first + count - 1]; NaN when one of
+// them is NaN, an infinity when one is infinite.
+double LargestMagnitude(const double* x, int64_t first, int32_t count) {
+    double largest = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double v = std::fabs(x[first + i]);
+        if (!(v <= largest)) largest = v;  // NaN stays
+    }
+    return largest;
+}
+
+// The mean of count values, summed as multiples of their largest magnitude:
+// values near the largest double would overflow their sum, and the mean of
+// values of any size is that size times the mean of numbers near 1.
 double MeanOf(const double* x, int64_t first, int32_t count) {
+    const double largest = LargestMagnitude(x, first, count);
+    if (!std::isfinite(largest) || largest == 0.0) {
+        double sum = 0.0;
+        for (int32_t i = 0; i < count; ++i) sum += x[first + i];
+        return sum / count;
+    }
+    const double scale = PowerOfTwoScale(largest);
     double sum = 0.0;
-    for (int32_t i = 0; i < count; ++i) sum += x[first + i];
-    return sum / count;
+    for (int32_t i = 0; i < count; ++i) sum += x[first + i] / scale;
+    return sum / count * scale;
+}
+
+// The sample standard deviation (divided by count - 1) of count >= 2 values,
+// in two passes: the mean first, then the squares of the deviations from
+// it. The one-pass form (mean of squares less the square of the mean) loses
+// every digit the deviations have below the offset's (a baseline of 1e8 + 1,
+// 2, 3 would give 0); the deviations are measured in multiples of the
+// largest one, so that neither their squares overflow nor tiny ones vanish
+// below the smallest double. A NaN or infinite value leaves NaN.
+double SampleDeviation(const double* x, int64_t first, int32_t count) {
+    const double mean = MeanOf(x, first, count);
+    double largest = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double d = std::fabs(x[first + i] - mean);
+        if (!(d <= largest)) largest = d;
+    }
+    if (!std::isfinite(largest)) return std::numeric_limits<double>::quiet_NaN();
+    if (largest == 0.0) return 0.0;
+    const double scale = PowerOfTwoScale(largest);
+    double sum = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double d = (x[first + i] - mean) / scale;
+        sum += d * d;
+    }
+    return std::sqrt(sum / (count - 1)) * scale;
 }
 
 }  // namespace
@@ -70,24 +120,13 @@ CpmgBaselineProblem CheckCpmgBaseline(const CpmgParameters& p, int32_t nDat) {
 double ReduceEchoTrain(const double* echo, const CpmgParameters& p, double* tau, double* amp,
                        double* stdDev) {
     const int32_t n = p.baselineLast - p.baselineFirst + 1;
-    double sum = 0.0, sumSquares = 0.0;
-    for (int32_t i = p.baselineFirst; i <= p.baselineLast; ++i) {
-        sum += echo[i];
-        sumSquares += echo[i] * echo[i];
-    }
-    const double mean = sum / n;
-    const double meanSquares = sumSquares / n;
-    // Rounding can leave a constant baseline a tiny negative variance. A
-    // baseline point that is NaN or infinite leaves a variance that is no
-    // number: it stays NaN, so that no echo gets a deviation of 0 from it.
-    // (An infinity leaves inf - inf, a NaN with its sign bit set: the
-    // history shows it as nan all the same.)
-    double var = (meanSquares - mean * mean) * n / (n - 1);
-    if (var < 0.0) var = 0.0;
-    if (std::isnan(var)) var = std::numeric_limits<double>::quiet_NaN();
-    const double sd = std::sqrt(var);
-    // The variance of an echo mean of n_ave points, from the same samples.
-    auto echoSd = [&](int32_t nAve) { return std::sqrt((var / nAve) * (n - 1) / (n - nAve)); };
+    // A baseline point that is NaN or infinite leaves no deviation: NaN, so
+    // that no echo gets a deviation of 0 from it.
+    const double sd = SampleDeviation(echo, p.baselineFirst, n);
+    // The deviation of an echo mean of n_ave points, from the same samples:
+    // sd^2 / n_ave (n - 1) / (n - n_ave), taken as a factor of sd so that a
+    // deviation near the largest double is not squared.
+    auto echoSd = [&](int32_t nAve) { return sd * std::sqrt((n - 1.0) / (double(nAve) * (n - nAve))); };
 
     const double t0 = p.originUs / (2.0 * kMicroseconds);
     const double spacing = (p.spacingAUs + p.spacingBUs) / kMicroseconds;

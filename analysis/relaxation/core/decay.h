@@ -19,6 +19,22 @@ struct Decay {
     double Weighted(int32_t k) const { return ampin[k] / stdDev[k]; }
     // K[k][j] = exp(-tau_k / T2_j) / std_dev_k.
     double Kernel(int32_t k, double t2) const { return std::exp(-tau[k] / t2) / stdDev[k]; }
+
+    // The unit the L1 fits measure amplitudes in: the largest deviation (1
+    // when none is a finite number above 0). An amplitude is in the units
+    // of the data and its deviations, so the weighted problem in this unit
+    // is the same whatever units the data come in, and the solver's
+    // tolerance means the same in all of them.
+    double AmplitudeUnit() const {
+        double largest = 0.0;
+        for (int32_t k = 0; k < count; ++k)
+            if (std::isfinite(stdDev[k]) && std::fabs(stdDev[k]) > largest) largest = std::fabs(stdDev[k]);
+        return largest > 0.0 ? largest : 1.0;
+    }
+    // K[k][j] times that unit: exp(-tau_k / T2_j) unit / std_dev_k.
+    double UnitKernel(int32_t k, double t2, double unit) const {
+        return std::exp(-tau[k] / t2) * (unit / stdDev[k]);
+    }
 };
 
 // chi1 = sum |r_k| and chi2 = sum r_k^2 over weighted residuals.

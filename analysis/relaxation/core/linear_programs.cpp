@@ -17,9 +17,12 @@ namespace {
 constexpr double kDcl1Tolerance = 1e-9;
 constexpr int32_t kPivotsPerRow = 30;
 // Maximising fits the weighted sum to this value in the L1 sense, which
-// pushes it as high as the constraints allow.
+// pushes it as high as the constraints allow: in units of the largest
+// weight times the amplitude unit, so that it lies as far beyond any sum
+// the data allow in every unit they come in.
 constexpr double kMaximizeTarget = 1e30;
-// Amplitudes below this (tiny negative ones of the solver included) are 0.
+// Amplitudes below this many amplitude units (tiny negative ones of the
+// solver included) are 0.
 constexpr double kAmplitudeFloor = 1e-15;
 }  // namespace
 
@@ -52,6 +55,17 @@ void LinearProgramFit::Run(const Decay& decay, const double* t2, const LinearPro
 
     const int32_t klm = ConstraintRows();
     const int32_t rhs = n_ + 1;
+    // The program works on amplitudes (and their differences) measured in
+    // the decay's amplitude unit, and on the objective's weights divided by
+    // their largest: its tolerance of 1e-9, the amplitude floor and the
+    // maximising target then mean the same in any units of the data and of
+    // the weights. The distribution is scaled back.
+    const double unit = decay.AmplitudeUnit();
+    double wtUnit = 1.0;
+    if (minMax) {
+        const double largest = LargestFiniteMagnitude(bounds.wt, 0, nt2_ - 1);
+        if (largest > 0.0) wtUnit = largest;
+    }
     const int32_t firstUV = nt2_ + 1;             // u_k at nt2 + 2k - 1, v_k at nt2 + 2k
     const int32_t firstPQ = nt2_ + 2 * nDat_ + 1;  // p_j at nt2 + 2 n_dat + 2j - 1
     const int32_t pairs = differences_ ? std::max(nt2_ - 1, 0) : 0;
@@ -64,7 +78,7 @@ void LinearProgramFit::Run(const Decay& decay, const double* t2, const LinearPro
 
     // Row 1, the one equation fitted in the L1 sense: the objective.
     if (minMax) {
-        for (int32_t j = 1; j <= nt2_; ++j) q_[1][j] = bounds.wt[j - 1];
+        for (int32_t j = 1; j <= nt2_; ++j) q_[1][j] = bounds.wt[j - 1] / wtUnit;
         q_[1][rhs] = bounds.maximize == 1 ? kMaximizeTarget : 0.0;
     } else {
         for (int32_t j = firstPQ; j <= n_; ++j) q_[1][j] = 1.0;
@@ -72,7 +86,7 @@ void LinearProgramFit::Run(const Decay& decay, const double* t2, const LinearPro
     // Equalities: the data, then the differences.
     int32_t row = 2;
     for (int32_t k = 1; k <= nDat_; ++k, ++row) {
-        for (int32_t j = 1; j <= nt2_; ++j) q_[row][j] = decay.Kernel(k - 1, t2[j - 1]);
+        for (int32_t j = 1; j <= nt2_; ++j) q_[row][j] = decay.UnitKernel(k - 1, t2[j - 1], unit);
         q_[row][firstUV + 2 * (k - 1)] = 1.0;
         q_[row][firstUV + 2 * (k - 1) + 1] = -1.0;
         q_[row][rhs] = decay.Weighted(k - 1);
@@ -89,7 +103,7 @@ void LinearProgramFit::Run(const Decay& decay, const double* t2, const LinearPro
     ++row;
     if (program_ == LinearProgram::MinMaxBoundedVariation) {
         for (int32_t j = firstPQ; j <= n_; ++j) q_[row][j] = 1.0;
-        q_[row][rhs] = bounds.varSumMax;
+        q_[row][rhs] = bounds.varSumMax / unit;
     }
 
     int32_t kode = 1;
@@ -104,13 +118,17 @@ void LinearProgramFit::Run(const Decay& decay, const double* t2, const LinearPro
     if (kode == Dcl1UserBreak) FillNaN(x_.get(), 1, n_);
 
     outcome_ = LinearProgramOutcome{};
+    // The floor is taken in the amplitude unit, as the solver's rounding is.
     for (int32_t j = 1; j <= nt2_; ++j) {
         if (x_[j] < kAmplitudeFloor) x_[j] = 0.0;
     }
-    Misfit misfit;
-    for (int32_t k = 1; k <= nDat_; ++k) {
-        misfit.Add(x_[firstUV + 2 * (k - 1)] - x_[firstUV + 2 * (k - 1) + 1]);
-    }
+    ScaleValues(x_.get(), 1, nt2_, unit);
+    // The misfit of the amplitudes written, not the program's residual
+    // variables: those of a program that met no bound hold the bound, and
+    // any program's differ from the amplitudes' by what the tolerance let
+    // pass.
+    // (The grid one-based, as the amplitudes are.)
+    const Misfit misfit = DistributionMisfit(decay, t2 - 1, x_.get(), nt2_, 0.0);
     outcome_.amplitudes = x_.get();
     outcome_.chi1 = misfit.chi1;
     outcome_.chi2 = misfit.chi2;

@@ -8,10 +8,14 @@
 #include <orvik/numerics/nnls.h>
 #include <orvik/text_utilities.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace relaxation {
 
+using orvik::analysis::PrintBreakBeforeAnyFit;
+using orvik::analysis::PrintBreakKeepingFit;
 using orvik::analysis::PrintNotice;
 
 namespace {
@@ -34,22 +38,24 @@ void PrintOffsetNotice(int32_t offsetFlag) {
     PrintNotice(offsetFlag == kFitOffset ? "\tOffset calculated\r" : "\tNo offset calculated\r");
 }
 
-// The residuals of the zero distribution: what the outputs report when the
-// passes end before any fit.
-Misfit ZeroModelMisfit(const Decay& decay) {
-    Misfit m;
-    for (int32_t k = 0; k < decay.count; ++k) m.Add(decay.Weighted(k));
-    return m;
-}
-
-// A user break at the first pass's poll leaves no fit at all: the zero
-// distribution the outputs start from, with the misfit of the data
-// themselves, would read as one. As after a break inside a solver, the
-// amplitudes, the misfit and a fitted offset are NaN instead, and the
-// history says why.
-void PrintBreakBeforeAnyFit() { PrintNotice("\tUser break before the first fit!!!\r"); }
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Amplitudes at or below this share of the largest are rounding left in the
+// L1 solver's basis, not weight: 0.
+constexpr double kL1ResidueShare = 1e-12;
+
+// The L1 solver can leave a variable of its final basis at a value that is
+// the rounding of a zero (1e-16 of the largest amplitude, say, beside the one
+// T2 of noise-free data). Read as weight it would make a neighbouring pair
+// and a midpoint a hair from a grid value; so it is 0, in whatever units the
+// data come.
+void ClearRoundingResidue(double* amplitudes, int32_t nt2) {
+    double largest = 0.0;
+    for (int32_t j = 1; j <= nt2; ++j) largest = std::max(largest, std::fabs(amplitudes[j]));
+    for (int32_t j = 1; j <= nt2; ++j) {
+        if (std::fabs(amplitudes[j]) <= kL1ResidueShare * largest) amplitudes[j] = 0.0;
+    }
+}
 
 }  // namespace
 
@@ -79,19 +85,28 @@ void L1RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
 
     grid_.Start(t2in, nt2In_);
     for (int32_t j = 1; j <= nt2In_ + kL1VariableRoom; ++j) x_[j] = 0.0;
-    misfit_ = ZeroModelMisfit(decay);
     offset_ = 0.0;
     iterations_ = 0;
     nIter_ = 0;
+    // The solver works on amplitudes (and the offset) measured in the
+    // decay's amplitude unit, so that its tolerance of 1e-9 means the same
+    // in any units; the fit is scaled back.
+    const double unit = decay.AmplitudeUnit();
 
     for (int32_t pass = 1; pass <= nIterMax; ++pass) {
         nIter_ = pass;
         if (AbortRequested()) {
+            // A break before any fit leaves none: the zero distribution the
+            // outputs start from, with the misfit of the data themselves,
+            // would read as one, so the outputs are NaN. A later break
+            // keeps the fit of the pass before, a whole fit on its grid,
+            // and says so.
             if (pass == 1) {
                 PrintBreakBeforeAnyFit();
                 FillNaN(x_.get(), 1, nt2In_ + kL1VariableRoom);
-                misfit_ = Misfit{kNaN, kNaN};
                 if (withOffset) offset_ = kNaN;
+            } else {
+                PrintBreakKeepingFit("pass", pass);
             }
             break;
         }
@@ -112,10 +127,10 @@ void L1RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
         const double* t2 = grid_.Values();
         for (int32_t k = 1; k <= nDat_; ++k) {
             double* row = q_[k];
-            for (int32_t j = 1; j <= nt2; ++j) row[j] = decay.Kernel(k - 1, t2[j]);
+            for (int32_t j = 1; j <= nt2; ++j) row[j] = decay.UnitKernel(k - 1, t2[j], unit);
             if (withOffset) {
-                row[nt2 + 1] = 1.0 / decay.stdDev[k - 1];
-                row[nt2 + 2] = -1.0 / decay.stdDev[k - 1];
+                row[nt2 + 1] = unit / decay.stdDev[k - 1];
+                row[nt2 + 2] = -unit / decay.stdDev[k - 1];
             }
             row[n + 1] = decay.Weighted(k - 1);
         }
@@ -133,20 +148,20 @@ void L1RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
         // the residuals the last ratio test's scratch, which would read as
         // amplitudes of 1 and a misfit near 0. They are NaN instead, and no
         // midpoint follows from them, so the passes end.
-        if (kode == Dcl1UserBreak) {
-            FillNaN(x_.get(), 1, n);
-            FillNaN(res_.get(), 1, nDat_);
-        }
+        if (kode == Dcl1UserBreak) FillNaN(x_.get(), 1, n);
+        ScaleValues(x_.get(), 1, n, unit);
+        ClearRoundingResidue(x_.get(), nt2);
 
         grid_.KeepFitGrid();
-        misfit_ = Misfit{};
-        for (int32_t k = 1; k <= nDat_; ++k) misfit_.Add(res_[k]);
         if (withOffset) offset_ = x_[nt2 + 1] - x_[nt2 + 2];
 
         const int32_t midpoints = grid_.AppendMidpoints(x_.get());
         if (pass == nIterMax || midpoints == 0) break;
         if (!grid_.Grow(midpoints)) break;
     }
+    // The misfit of the amplitudes and offset written, not of the solver's
+    // residuals: the two differ by what the solver's tolerance let pass.
+    misfit_ = DistributionMisfit(decay, grid_.FitValues(), x_.get(), grid_.FitSize(), offset_);
 }
 
 RefinementOutcome L1RefinementFit::Outcome() const {
@@ -194,11 +209,14 @@ void L2RefinementFit::Run(const Decay& decay, const double* t2in, int32_t nIterM
     for (int32_t pass = 1; pass <= nIterMax; ++pass) {
         nIter_ = pass;
         if (AbortRequested()) {
-            // The misfit follows from the amplitudes and the offset below.
+            // As in the L1 fit; the misfit follows from the amplitudes and
+            // the offset below.
             if (pass == 1) {
                 PrintBreakBeforeAnyFit();
                 FillNaN(x_.get(), 1, nt2Max);
                 if (withOffset) offset_ = kNaN;
+            } else {
+                PrintBreakKeepingFit("pass", pass);
             }
             break;
         }

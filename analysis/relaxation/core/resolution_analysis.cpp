@@ -148,15 +148,27 @@ int32_t t2_sprd(const ResolutionProblem& pr, const ResolutionResults& out, Resol
     const double lambdaA = 1.0 / pr.t2in[m - 1];
     const double lambdaB = 1.0 / pr.t2in[0];
     const double mu = 1.0 / pr.t2Target;
+    // The analysis runs on deviations measured in their largest (and so on
+    // amplitudes in that unit): the spread matrix, the eigenvalues and the
+    // noise weight then hold numbers near those of data near 1, whatever
+    // units the decay comes in, where deviations near 1e-150 would take the
+    // spread matrix past the largest double. The noise weight (units of the
+    // spread matrix, 1/deviation^2) comes along; the estimates and noise
+    // factors (units of the amplitudes) are scaled back, the widths and the
+    // averaging functions have no units.
+    const double largest = LargestFiniteMagnitude(pr.stddev, 0, n - 1);
+    const double unit = largest > 0.0 ? largest : 1.0;
+    const auto deviation = [&](int32_t i) { return pr.stddev[i] / unit; };
+    const double noiseWeight = pr.noiseWeight * unit * unit;
     for (int32_t k = 1; k <= m; ++k) rho[k] = 1.0 / pr.t2in[m - k];
     for (int32_t i = 1; i <= n; ++i) {
         tau[i] = pr.tau[i - 1];
-        g[i] = KernelArea(tau[i], lambdaA, lambdaB) / pr.stddev[i - 1];
+        g[i] = KernelArea(tau[i], lambdaA, lambdaB) / deviation(i - 1);
         b[i] = pr.ampin[i - 1] / pr.stddev[i - 1];
     }
     for (int32_t i = 1; i <= n; ++i) {
         for (int32_t j = i; j <= n; ++j) {
-            gMatrix[i][j] = SpreadEntry(tau[i], tau[j], pr.stddev[i - 1], pr.stddev[j - 1], mu,
+            gMatrix[i][j] = SpreadEntry(tau[i], tau[j], deviation(i - 1), deviation(j - 1), mu,
                                         lambdaA, lambdaB);
             gMatrix[j][i] = gMatrix[i][j];
         }
@@ -164,15 +176,13 @@ int32_t t2_sprd(const ResolutionProblem& pr, const ResolutionResults& out, Resol
 
     const int32_t status =
         svd_decompose(nw, n, n, gMatrix.get(), u.get(), v.get(), w.get(), SvdUOnly, abort_polling);
-    if (status == kSvdUserBreak) {
-        PrintNotice("\tUser break in t2_sprd!\r");
-        return 0;
-    }
-    if (status == kSvdFailed) {
+    if (status == kSvdUserBreak) PrintNotice("\tUser break in t2_sprd!\r");
+    if (status == kSvdFailed || status == kSvdUserBreak) {
         // A spread matrix holding values that are no numbers (from a time or
         // a deviation that is NaN) has no eigenvalues (the decomposition's
-        // notice says so): no estimate, noise, width or averaging function,
-        // never zeros that would read as results.
+        // notice says so), nor has one whose decomposition the user stopped:
+        // no estimate, noise, width or averaging function, never zeros that
+        // would read as results.
         FillNaN(out.estimates, 0, count - 1);
         FillNaN(out.noise, 0, count - 1);
         FillNaN(out.widths, 0, count - 1);
@@ -182,7 +192,7 @@ int32_t t2_sprd(const ResolutionProblem& pr, const ResolutionResults& out, Resol
 
     if (pr.showEigenvalues) {
         PrintNotice("\tEigenvalues\r");
-        for (int32_t k = 1; k <= n; ++k) PrintNotice("\t\tE[%ld] = %+-20.10g\r", long(k), w[k]);
+        for (int32_t k = 1; k <= n; ++k) PrintNotice("\t\tE[%ld] = %+-20.10g\r", long(k), w[k] / unit / unit);
     }
     const int32_t r = RANK(w.get(), pr.ratio, n);
     PrintNotice("\tUsing %ld of %ld eigenvalues\r", long(r), long(n));
@@ -207,7 +217,7 @@ int32_t t2_sprd(const ResolutionProblem& pr, const ResolutionResults& out, Resol
 
         double norm = 0.0;
         for (int32_t k = 1; k <= r; ++k) {
-            const double d = w[k] * std::cos(theta) + pr.noiseWeight * std::sin(theta);
+            const double d = w[k] * std::cos(theta) + noiseWeight * std::sin(theta);
             a[k] = d;  // the denominator for now
             norm += p[k] * p[k] / d;
         }
@@ -218,16 +228,16 @@ int32_t t2_sprd(const ResolutionProblem& pr, const ResolutionResults& out, Resol
             area += a[k] * p[k];
             noise2 += a[k] * a[k];
         }
-        out.estimates[index - 1] = estimate;
+        out.estimates[index - 1] = estimate * unit;
         if (area > kUnimodularHigh || area < kUnimodularLow) {
             PrintNotice("\tAveraging function at X0=%+-8g is NOT unimodular\r", mu);
         }
-        out.noise[index - 1] = std::sqrt(noise2);
+        out.noise[index - 1] = std::sqrt(noise2) * unit;
 
         for (int32_t i = 1; i <= n; ++i) {
             double sum = 0.0;
             for (int32_t k = 1; k <= r; ++k) sum += u[i][k] * a[k];
-            c[i] = sum / pr.stddev[i - 1];
+            c[i] = sum / deviation(i - 1);
         }
         add_exponential_sum(c.get(), avg.get(), rho.get(), tau.get(), m, n);
         out.widths[index - 1] = averaging_width(avg.get(), rho.get(), m);

@@ -14,9 +14,13 @@ namespace relaxation {
 using orvik::analysis::PrintNotice;
 
 namespace {
-// The starting upper bracket, which also marks that none has been found.
+// The search runs on amplitudes measured in the decay's amplitude unit (its
+// largest deviation), where the penalty weight alpha is a pure number: the
+// same data in other units meet the window at the same weight, with the
+// amplitudes in those units. In that unit: the starting upper bracket,
+// which also marks that none has been found.
 constexpr double kNoUpperBracket = 1e8;
-// alpha starts at (first amplitude + 1) / this.
+// alpha starts at (first amplitude + 1) / this, the amplitude in the unit.
 constexpr double kStartDivisor = 1e8;
 }  // namespace
 
@@ -45,8 +49,9 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
     misfit_ = DistributionMisfit(decay, t2_.get(), x_.get(), nt2_, 0.0);
     alpha_ = 0.0;
 
+    const double unit = decay.AmplitudeUnit();
     // An empty decay has no first amplitude: it counts as 0.
-    const double first = nDat_ > 0 ? decay.ampin[0] : 0.0;
+    const double first = nDat_ > 0 ? decay.ampin[0] / unit : 0.0;
     double alpha = (first + 1.0) / kStartDivisor;
     double alphaLow = 0.0;
     double alphaHigh = kNoUpperBracket;
@@ -56,11 +61,14 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
             // A break before the first step leaves no fit: the zero
             // distribution and the data's own misfit would read as one. As
             // after a break inside the solver, they are NaN, and the history
-            // says why.
+            // says why. A later break keeps the fit of the step before, a
+            // whole fit for its weight, and says so.
             if (nIter_ == 1) {
-                PrintNotice("\tUser break before the first fit!!!\r");
+                orvik::analysis::PrintBreakBeforeAnyFit();
                 FillNaN(x_.get(), 1, nt2_);
                 misfit_ = Misfit{std::nan(""), std::nan("")};
+            } else {
+                orvik::analysis::PrintBreakKeepingFit("step", nIter_);
             }
             break;
         }
@@ -68,7 +76,7 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
         // The data rows, then one penalty row per amplitude.
         for (int32_t j = 1; j <= nt2_; ++j) {
             double* column = a_[j];
-            for (int32_t k = 1; k <= nDat_; ++k) column[k] = decay.Kernel(k - 1, t2_[j]);
+            for (int32_t k = 1; k <= nDat_; ++k) column[k] = decay.UnitKernel(k - 1, t2_[j], unit);
             for (int32_t i = 1; i <= nt2_; ++i) column[nDat_ + i] = i == j ? alpha : 0.0;
         }
         for (int32_t k = 1; k <= nDat_; ++k) b_[k] = decay.Weighted(k - 1);
@@ -82,9 +90,11 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
             break;
         }
 
-        // The misfit counts the data rows only.
+        // The amplitudes in the decay's units; the misfit counts the data
+        // rows only.
+        ScaleValues(x_.get(), 1, nt2_, unit);
         misfit_ = DistributionMisfit(decay, t2_.get(), x_.get(), nt2_, 0.0);
-        alpha_ = alpha;
+        alpha_ = alpha / unit;
         const double chi2 = misfit_.chi2;
         if (chi2Min <= chi2 && chi2 <= chi2Max) break;
         // A chi2 that is no number (data holding NaN) lies in no window and

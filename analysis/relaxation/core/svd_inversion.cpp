@@ -41,19 +41,33 @@ void SvdInversion::Run(const Decay& decay, const double* t2, int32_t useRidge, d
         for (int32_t j = 1; j <= nT2_; ++j) a_[i][j] = decay.Kernel(i - 1, t2[j - 1]);
         b_[i] = decay.Weighted(i - 1);
     }
+    // The inversion is worked out on the copy of size 1 (the kernel and the
+    // data each divided by the power of two at their largest magnitude,
+    // exactly): the ridge search takes the squares of the singular values
+    // and of the projections, which amplitudes and deviations near 1e150
+    // or 1e-150 (a kernel of 1e-150 or 1e150) would take past the ends of
+    // a double. The goal, the solution, lambda and chi2 change units with
+    // it: a goal in units of b^2, a solution in units of b/A, lambda in
+    // units of A^2.
+    const InversionScale scale = ScaleToOne(a_.get(), nTau_, nT2_, b_.get());
+    chiGoal = scale.GoalInCopy(chiGoal);
 
     const int32_t status =
         svd_decompose(size_, nTau_, nT2_, a_.get(), u_.get(), v_.get(), w_.get(), SvdBoth, abort_polling);
     if (status == kSvdUserBreak) PrintNotice("User break in t2_svd!\r");
-    // Without its work storage (the allocator's notice says so), and when
-    // the decomposition fails (its notice; data holding NaN make it fail),
-    // there is no solution: amplitudes and a misfit that cannot be mistaken
-    // for one, never zeros that would read as an empty distribution.
+    // Without its work storage (the allocator's notice says so), when the
+    // decomposition fails (its notice; data holding NaN make it fail), and
+    // when the user stopped it (a decomposition cut short gives any
+    // distribution at all), there is no solution: amplitudes and a misfit
+    // that cannot be mistaken for one, never zeros that would read as an
+    // empty distribution.
     const auto noSolution = [this] {
         FillNaN(x_.get(), 1, nT2_);
         outcome_.chi2 = std::numeric_limits<double>::quiet_NaN();
     };
-    if (status == kSvdFailed) return noSolution();
+    // The solution and chi2 back in the decay's units.
+    const auto scaledBack = [&] { scale.SolutionBack(x_.get(), nT2_); };
+    if (status == kSvdFailed || status == kSvdUserBreak) return noSolution();
 
     const int32_t r = RANK(w_.get(), ratio, std::min(nTau_, nT2_));
     outcome_.ratioRank = r;
@@ -84,8 +98,8 @@ void SvdInversion::Run(const Decay& decay, const double* t2, int32_t useRidge, d
             return noSolution();
         }
         if (positive > 0) {
-            outcome_.lambda = lambda;
-            PrintNotice("Ridge Regression Parameter: %8g\r", lambda);
+            outcome_.lambda = scale.LambdaBack(lambda);
+            PrintNotice("Ridge Regression Parameter: %8g\r", outcome_.lambda);
         }
     } else {
         const int32_t r2 = rank_by_chi_goal(beta_.get(), r, chiGoal, tail_.get());
@@ -98,6 +112,8 @@ void SvdInversion::Run(const Decay& decay, const double* t2, int32_t useRidge, d
     matrix_times_vector(a_.get(), nTau_, nT2_, x_.get(), ax_.get());
     double chi2 = 0.0;
     for (int32_t i = 1; i <= nTau_; ++i) chi2 += (b_[i] - ax_[i]) * (b_[i] - ax_[i]);
+    chi2 = scale.Chi2Back(chi2);
+    scaledBack();
     outcome_.chi2 = chi2;
     outcome_.solved = true;
     PrintNotice("chi2 = %8g\r", chi2);

@@ -418,13 +418,12 @@ TEST_F(RelaxationFits, RidgeRegressionWithoutItsParameterPrintsNone) {
     TheHost().StopAtAbortPoll(1);
     ASSERT_EQ(Call("qel_t2_svd", args), 0);
     TheHost().StopAtAbortPoll(0);
-    EXPECT_EQ(HistoryLines(), (std::vector<std::string>{
-                                  "User break in t2_svd!",
-                                  "\tUsable rank (based on ratio) = 12",
-                                  "\tSingular value 1 is zero: solution truncated to 0 components!!!",
-                                  Line("chi2 = %8g", Values("results").at(0)),
-                              }));
-    EXPECT_EQ(Values("amp_out"), std::vector<double>(grid_.size(), 0.0));
+    // A decomposition cut short solves nothing: no distribution of zeros,
+    // no rank or chi2 line.
+    EXPECT_EQ(HistoryLines(), (std::vector<std::string>{"User break in t2_svd!"}));
+    EXPECT_TRUE(std::isnan(Values("results").at(0)));
+    ASSERT_EQ(Values("amp_out").size(), grid_.size());
+    for (double v : Values("amp_out")) EXPECT_TRUE(std::isnan(v));
 }
 
 // A chi goal is a misfit to meet: ridge regression takes its logarithm, so

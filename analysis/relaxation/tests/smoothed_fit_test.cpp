@@ -3,6 +3,7 @@
 
 #include "relaxation_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -31,8 +32,13 @@ protected:
         fit_.reset();
         HostTest::TearDown();
     }
-    // The first step's penalty: (first amplitude + 1) / 1e8.
-    double FirstAlpha() const { return (decay_.ampin[0] + 1.0) / 1e8; }
+    // The first step's penalty: (first amplitude + 1) / 1e8 with the
+    // amplitude in the decay's amplitude unit, its largest deviation, and the
+    // penalty back in the data's units (divided by that unit).
+    double FirstAlpha() const {
+        const double unit = *std::max_element(decay_.stdDev.begin(), decay_.stdDev.end());
+        return (decay_.ampin[0] / unit + 1.0) / 1e8 / unit;
+    }
 
     SyntheticDecay decay_ = MakeDecay({{0.02, 0.7}, {0.15, 0.3}}, 100, 0.003, 0.01, 21);
     std::vector<double> grid_ = LogGrid(1e-3, 1.0, 30);

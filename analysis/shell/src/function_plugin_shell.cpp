@@ -13,6 +13,20 @@ namespace {
 
 // The table of the plug-in this library is linked into, kept from start-up.
 std::span<const FunctionTableEntry> gTable;
+// The function running, for the notices that name it.
+const char* gRunning = "";
+
+// Names the running function while it runs.
+class Running {
+public:
+    explicit Running(const char* name) : previous_(gRunning) { gRunning = name; }
+    ~Running() { gRunning = previous_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    const char* previous_;
+};
 
 int32_t PendingFunction(const FunctionTableEntry& f) {
     return Refuse("\t%s is not available in this version!!!\r", f.name);
@@ -49,6 +63,8 @@ void FunctionPluginEntry() {
 
 int32_t FunctionAddressByIndex(int32_t) { return 0; }
 
+const char* RunningFunctionName() { return gRunning; }
+
 int32_t CallFunctionByIndex(int32_t index, void* block) {
     // The whole 32-bit index counts: 65536 is no function.
     if (index < 0 || size_t(index) >= gTable.size() || block == nullptr) return 0;
@@ -56,6 +72,7 @@ int32_t CallFunctionByIndex(int32_t index, void* block) {
     if (f.body == nullptr) return PendingFunction(f);
     // Nothing may unwind into the host, which is not C++.
     try {
+        const Running running(f.name);
         FunctionParams params(block, f.signature);
         SharedWaveCopies copies(params);
         if (int32_t err = copies.Separate()) return err;

@@ -37,6 +37,15 @@ int32_t Refuse(const char* format, ...) {
     return kErrNotComputed;
 }
 
+void PrintUserBreak() { PrintNotice("\tUser break in %s!!!  The outputs hold NaN.\r", RunningFunctionName()); }
+
+void PrintBreakBeforeAnyFit() { PrintNotice("\tUser break before the first fit!!!\r"); }
+
+void PrintBreakKeepingFit(const char* step, int64_t stopped) {
+    PrintNotice("\tUser break before %s %lld: the fit of %s %lld kept!!!\r", step, (long long)stopped, step,
+                (long long)(stopped - 1));
+}
+
 }  // namespace orvik::analysis
 
 namespace {

@@ -188,6 +188,25 @@ check "its Content-Length is the body's size" [ "$(header Content-Length)" = "$(
 check "its body is the text after the header, in text mode" cmp -s "$work/body" "$work/expected.split"
 stop_hosts
 
+# A header that brings its own Content-Length: the length sent counts the
+# bytes sent after the header, whatever the host's line said. A text page
+# of 12 bytes in the host goes out as 15 (each LF a CR LF); an image whose
+# line counted only its first packet goes out whole.
+own_length() {  # own_length SCRIPT WHAT: the body expected in $work/expected.own
+    start_host "$here/$1"
+    fetch "page=own"
+    local fetched=$?
+    check "$2 with its own length: curl's transfer is whole" [ "$fetched" -eq 0 ]
+    check "$2: its Content-Length is the body's size as sent" \
+        [ "$(header Content-Length)" = "$(stat -c %s "$work/body")" ]
+    check "$2: its body is every byte sent, byte for byte" cmp -s "$work/body" "$work/expected.own"
+    stop_hosts
+}
+printf 'one\r\ntwo\r\nend\r\n' >"$work/expected.own"
+own_length own_length_text_host.orvik "a text page"
+{ printf 'abc'; cat "$here/page.png"; } >"$work/expected.own"
+own_length own_length_image_host.orvik "an image"
+
 # A function that wrote its header and then failed in the host: the error
 # page with status 500; the next request to a sound host is answered.
 start_host "$here/failing_host.orvik"

@@ -707,6 +707,63 @@ TEST_F(QuenloPlugin, LinearDepakeSignsAndResultCounts) {
     EXPECT_NE(History().find("\tDCL1 failure!!!  No feasible solution!!!\r"), std::string::npos) << History();
 }
 
+// The figures each linear de-Pake-ing writes into `results` are those of
+// the spectrum it writes: its powder pattern on the measured axis (by
+// qel_pake_f_nomue) against the measured spectrum, weighted. Also when the
+// L1 program cannot meet its bound (chi1 100 for a spectrum whose least
+// chi1 is far above it): the solver's slacks, which hold the bound, would
+// tell of a fit that was never written.
+TEST_F(QuenloPlugin, TheLinearDepakingFiguresAreThoseOfTheSpectrumWritten) {
+    std::vector<double> pake(24);
+    for (size_t i = 0; i < pake.size(); ++i) {
+        const double p = double(i);
+        pake[i] = 1 + std::exp(-(p - 8) * (p - 8) / 6) + std::exp(-(p - 16) * (p - 16) / 6);
+    }
+    Spectrum("pake", pake, 1000.0, 12);
+    Plain("sd", std::vector<double>(24, 0.1));
+    struct Case {
+        const char* function;
+        std::vector<FunctionArg> numbers;
+        bool chi1;  // results begin with chi1 (the SVD's holds chi2 alone)
+    };
+    const Case kCases[] = {
+        {"qel_depake_svd_f", {N(0), N(1), N(0)}, false},
+        {"qel_depake_nnls_f", {}, true},
+        {"qel_depake_dcl1_f", {}, true},
+        {"qel_depake_nnls_sml_f", {N(5), N(0), N(1e9)}, true},
+        {"qel_depake_dcl1_flt_f", {N(1e6)}, true},
+        {"qel_depake_dcl1_flt_f", {N(100)}, true},
+        {"qel_depake_dcl1_flt_f", {N(-1)}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.function) + (c.numbers.empty() ? "" : " " + std::to_string(c.numbers[0].number)));
+        standin::Wave& out = Spectrum("out", std::vector<double>(8, 0.0), 1000.0, 0);
+        out.SetScaling(0, 1000.0, 1000.0);
+        Plain("results", {7});
+        std::vector<FunctionArg> args = {W("pake"), W("out"), W("sd")};
+        args.insert(args.end(), c.numbers.begin(), c.numbers.end());
+        args.push_back(W("results"));
+        ASSERT_EQ(Call(c.function, args), 0);
+        Spectrum("fit", std::vector<double>(24, 0.0), 1000.0, 12);
+        ASSERT_EQ(Call("qel_pake_f_nomue", {W("out"), W("fit")}), 0);
+        const std::vector<double> fit = Values("fit");
+        double chi1 = 0.0, chi2 = 0.0;
+        for (size_t i = 0; i < pake.size(); ++i) {
+            const double r = (pake[i] - fit[i]) / 0.1;
+            chi1 += std::fabs(r);
+            chi2 += r * r;
+        }
+        const std::vector<double> results = Values("results");
+        if (c.chi1) {
+            EXPECT_NEAR(results.at(0), chi1, 1e-9 * chi1) << History();
+            EXPECT_NEAR(results.at(1), chi2, 1e-9 * chi2) << History();
+        } else {
+            EXPECT_NEAR(results.at(0), chi2, 1e-9 * chi2) << History();
+        }
+        Clear();
+    }
+}
+
 // A point of the powder spectrum that is no finite number is no equation a
 // solution can meet: each linear de-Pake-ing refuses it before solving,
 // rather than giving a finite spectrum beside a chi of NaN.

@@ -133,7 +133,7 @@ TEST_P(PairOperations, RefuseMissingWrongTypedAndWrongShapedParts) {
 INSTANTIATE_TEST_SUITE_P(Bidim, PairOperations, ::testing::ValuesIn(kPairFunctions),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BidimPlugin, AStopDuringAPassKeepsTheRowsBeforeItAndStillMarksBoth) {
+TEST_F(BidimPlugin, AStopDuringAPassKeepsTheRowsBeforeItSaysHowManyAndStillMarksBoth) {
     // 40 rows along dimension 1: polls before rows 0 and 16, the second
     // answers "stop".
     std::vector<double> values(40 * 8);
@@ -150,7 +150,9 @@ TEST_F(BidimPlugin, AStopDuringAPassKeepsTheRowsBeforeItAndStillMarksBoth) {
         }
     }
     EXPECT_EQ(Marked(), (std::vector<Handle>{im.Block(), re.Block()}));
-    EXPECT_EQ(History(), "");
+    // The history says how far the pass got: a matrix half shifted would
+    // otherwise read as a finished one.
+    EXPECT_EQ(History(), "\tUser break in qel_mls: 16 of 40 lines done, the others as they were!!!\r");
 }
 
 TEST_F(BidimPlugin, WorksOnBlocksThatMoveAtEveryRequest) {

@@ -161,6 +161,28 @@ void PrintNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // PrintNotice, then the code of a call that stops there: kErrNotComputed.
 int32_t Refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// ---- user breaks ------------------------------------------------------------------
+//
+// A user break (Ctrl-Break: the host's answer to PollHostAbort) ends a long
+// loop. What the loop had made so far is no result, yet would read as one:
+// a function stopped so writes NaN where its results would be, says so in
+// the history and answers 0. Two kinds of work are whole at a poll and keep
+// it: a refinement or search stopped between its passes or steps keeps the
+// fit of the last one made (and says which), and an operation on the lines
+// of a matrix in place keeps the lines it has finished (and says how many).
+
+// The name of the function the shell is running ("" between calls).
+const char* RunningFunctionName();
+// "\tUser break in NAME!!!  The outputs hold NaN.\r", NAME the running
+// function's.
+void PrintUserBreak();
+// "\tUser break before the first fit!!!\r": a refinement or search stopped
+// before it made any fit, its outputs NaN.
+void PrintBreakBeforeAnyFit();
+// "\tUser break before STEP N: the fit of STEP N-1 kept!!!\r", STEP "pass"
+// or "step".
+void PrintBreakKeepingFit(const char* step, int64_t stopped);
+
 }  // namespace orvik::analysis
 
 // ---- what every function of the three plug-ins does alike -------------------------

@@ -122,6 +122,10 @@ TEST_F(TrenelPlugin, CarriesItsInformationErrorTextsHelpAndVersion) {
                                 "Cross correlation requires that both waves be either single- or double-precision.",
                                 "Cross correlation requires a window and a bin width greater than 0.",
                                 "WindowDiscr requires levels, range ends and a mode that are numbers, not NaN.",
+                                "WindowDiscr requires a signal whose x axis a 32-bit float holds: samples at least "
+                                "1.2e-38 apart, times within 3.4e38.",
+                                "MakeCycleWave requires a start and a period that keep every cycle's time within "
+                                "3.4e38, as a 32-bit float holds it.",
                             }));
     EXPECT_EQ(orvik::ReadStringList(Resource(p.module, 1101, "STR#")),
               (std::vector<std::string>{"-1", "No Menu Item", "Trenel Help.ohf"}));

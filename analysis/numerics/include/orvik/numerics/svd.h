@@ -53,3 +53,21 @@ void transpose_times_vector(double** u, int32_t m, int32_t k, double* b, double*
 // be had (after the allocator's notice).
 int32_t svd_truncated_solution(double** u, double** v, double* w, int32_t n, int32_t m, int32_t k,
                                double* b, double* x);
+
+// A linear inversion A x = b worked out on its copy of size 1: the m x n A
+// and b[1 ... m] each divided by the power of two at their largest magnitude
+// (exactly), so that squares of singular values, projections and misfits
+// neither overflow nor vanish whatever the units of the data. What the copy
+// gives is turned back into the data's units here.
+struct InversionScale {
+    double a = 1.0;  // A's scale
+    double b = 1.0;  // b's scale
+    // A misfit goal (units of b^2) in the copy's units.
+    double GoalInCopy(double goal) const { return goal / b / b; }
+    // x[1 ... n] of the copy, in units of b/A.
+    void SolutionBack(double* x, int32_t n) const;
+    double Chi2Back(double chi2) const { return chi2 * b * b; }
+    // A ridge parameter (units of A^2).
+    double LambdaBack(double lambda) const { return lambda * a * a; }
+};
+InversionScale ScaleToOne(double** a, int32_t m, int32_t n, double* b);
