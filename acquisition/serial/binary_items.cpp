@@ -45,14 +45,10 @@ bool TimeoutTicks(double seconds, uint32_t* ticks) {
     return true;
 }
 
-// The tick at which a time-out of `ticks` from now ends, 0 for none. It is
-// held to the counter's last tick, which no polling ever passes, rather than
-// wrap round to a tick already gone.
-uint32_t Deadline(uint32_t ticks) {
-    if (ticks == 0) return 0;
-    const uint32_t now = TickCount();
-    return ticks > UINT32_MAX - now ? UINT32_MAX : now + ticks;
-}
+// The tick at which a time-out of `ticks` from now ends, 0 for none: past
+// the tick counter's wrap where it ends after it, the longest wait a tick
+// can tell at most.
+uint32_t Deadline(uint32_t ticks) { return TickDeadline(ticks); }
 
 // A flag's "=": 11 when it is missing. The number readers take it
 // themselves; the other readers need it taken here.
