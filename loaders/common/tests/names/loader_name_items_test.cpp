@@ -301,6 +301,7 @@ TEST(LoaderNameItems, NumberedNamesRepeatAndPassOverWhatOthersHold) {
     for (int i = 4; i <= 14; ++i) numbered += "w" + std::to_string(i) + ";";
     numbered += "w;";
     const std::string base = "abcdefghijklmnopqrstuvwxyz01234";
+    const std::string zeroBase = "abcdefghijklmnopqrstuvwxyzABCD0";
     std::string cut;
     for (int i = 0; i <= 12; ++i) {
         if (i == 4) continue;
@@ -327,6 +328,16 @@ TEST(LoaderNameItems, NumberedNamesRepeatAndPassOverWhatOthersHold) {
          "@expect-variable S_waveNames \"" + cut + "\"\n"
          "@expect-wave " + base + " 7 7 7",
          true, 13},
+        // Sonel numbers a base through the host's naming: a base ending in
+        // 0 shortened and numbered 0 would be the base again.
+        {"Sonel/O/A, a base of 31 characters ending in 0", "sonel", {{kTone, "tone.wav"}},
+         "Make/N=3 " + zeroBase + " = 7\n"
+         "Sonel/O/A=" + zeroBase + " \"T:tone.wav\"\n"
+         "@expect-wave " + zeroBase + " 7 7 7\n"
+         "@expect-variable S_waveNames " + zeroBase.substr(0, 30) + "1\n"
+         "Sonel/O/A=" + zeroBase + " \"T:tone.wav\"\n"
+         "@expect-variable S_waveNames " + zeroBase.substr(0, 30) + "1",
+         true, 2},
     });
 }
 
