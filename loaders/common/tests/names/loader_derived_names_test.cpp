@@ -73,6 +73,7 @@ namespace fs = std::filesystem;
 namespace sweep = standin::sweep;
 
 using loaders_test::Replace;
+using loaders_test::ScriptLiteral;
 
 constexpr size_t kNameLength = 31;
 
@@ -121,22 +122,6 @@ std::string Legal(std::string name) {
 // A name as command text writes it: liberal names in single quotes.
 std::string CommandName(const std::string& name) { return IsStandard(name) ? name : "'" + name + "'"; }
 
-// A text as a string literal of the script language (and a quoted word of
-// a directive).
-std::string Literal(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
-        }
-    }
-    return out + "\"";
-}
 
 // Whether `made` is `base` followed by a number, the base shortened so that
 // both hold 31 characters: a numbered name, never the base itself. A base
@@ -634,16 +619,16 @@ private:
         std::string script = a_.script;
         if (given == nullptr) return script;
         script = Replace(script, "{name}", CommandName(given->name));
-        script = Replace(script, "{text}", Literal(given->name));
+        script = Replace(script, "{text}", ScriptLiteral(given->name));
         if (script.find("{file}") != std::string::npos) {
             const std::string file = FileName(given->name);
             drive_->Copy(a_.namedFixture, file);
             for (const std::string& sibling : a_.siblings)
                 drive_->Copy(sibling, given->name + fs::path(sibling).extension().string());
             // Its Windows path: a name holding ':' has no other spelling.
-            script = Replace(script, "{file}", Literal("C:\\" + file));
+            script = Replace(script, "{file}", ScriptLiteral("C:\\" + file));
         }
-        script = Replace(script, "{textfile}", Literal("C:\\" + Written(given)));
+        script = Replace(script, "{textfile}", ScriptLiteral("C:\\" + Written(given)));
         return script;
     }
 

@@ -303,31 +303,22 @@ TEST(DialogFiles, EveryMenuItemAndDialogFlagHasARoute) {
 // and the folder and file name variables, joined, name it, not the file of
 // the name read as a folder and a file.
 TEST(DialogFiles, ANameHoldingAColonChosenWithTheDriveOnlyIsTheFileTheVariablesName) {
-    RouteDrive drive("sonel", "dialog_files");
-    drive.Place({kTone, "a:b.wav"});
-    drive.Place({"examples/data/sonel/tone-mulaw.wav", "a/b.wav"});
-    std::string failure;
-    EXPECT_TRUE(drive.Run("@answer-open-file \"T:a:b.wav\"\n"
-                          "Sonel/I\n"
-                          "@expect-variable S_path \"T:\\\\\"\n"
-                          "@expect-variable S_fileName \"a:b.wav\"\n"
-                          "@expect-wave a_b 0 1000 -1000 2000 -2000 32767 -32768 5",
-                          &failure))
-        << failure;
+    EXPECT_TRUE(ScriptHolds("sonel", {{kTone, "a:b.wav"}, {"examples/data/sonel/tone-mulaw.wav", "a/b.wav"}},
+                            "@answer-open-file \"T:a:b.wav\"\n"
+                            "Sonel/I\n"
+                            "@expect-variable S_path \"T:\\\\\"\n"
+                            "@expect-variable S_fileName \"a:b.wav\"\n"
+                            "@expect-wave a_b 0 1000 -1000 2000 -2000 32767 -32768 5"));
 }
 
 // Marvo's /I loads the file its dialog chose from a folder whose name holds
 // ':', as its menu item and the other loaders' /I do.
 TEST(DialogFiles, MarvoLoadsAFileChosenInAFolderHoldingAColon) {
-    RouteDrive drive("marvo", "dialog_files");
-    drive.Place({"examples/data/marvo/m5-kinds.mat", "x:y/z.mat"});
-    std::string failure;
-    EXPECT_TRUE(drive.Run("@answer-open-file \"T:\\\\x:y\\\\z.mat\"\n"
-                          "Marvo/I\n"
-                          "@expect-result 0\n"
-                          "@expect-variable S_Filename \"z.mat\"",
-                          &failure))
-        << failure;
+    EXPECT_TRUE(ScriptHolds("marvo", {{"examples/data/marvo/m5-kinds.mat", "x:y/z.mat"}},
+                            "@answer-open-file \"T:\\\\x:y\\\\z.mat\"\n"
+                            "Marvo/I\n"
+                            "@expect-result 0\n"
+                            "@expect-variable S_Filename \"z.mat\""));
 }
 
 // A path typed into the Save WAV File dialog that is longer than a command's

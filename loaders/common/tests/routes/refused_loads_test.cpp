@@ -250,32 +250,25 @@ TEST(RefusedLoads, Tavrin) { SweepPlugin("tavrin"); }
 // Every operation of every loader plug-in that loads a file has an action.
 TEST(RefusedLoads, EveryLoadOperationHasAnAction) {
     for (const std::string plugin : {"sonel", "rastin", "tabrin", "marvo", "kedra", "tavrin"}) {
-        standin::TheHost().Reset();
-        std::ostringstream out;
-        standin::ScriptRunner runner({ORVIK_PLUGIN_DIR}, out);
-        std::string failure;
-        ASSERT_TRUE(runner.RunTextCapturingFailure("@load " + plugin + "\n", "load", &failure)) << failure;
-        standin::Plugin* loaded = runner.host().Find(plugin);
-        ASSERT_NE(loaded, nullptr) << plugin;
-        for (const orvik::OperationEntry& op : loaded->operations) {
+        const std::vector<orvik::OperationEntry> operations = PluginOperations(plugin);
+        ASSERT_FALSE(operations.empty()) << plugin;
+        for (const orvik::OperationEntry& op : operations) {
             if (std::string(op.name) == "Sonelsave") continue;  // writes a file, loads none
             bool found = false;
             for (const LoaderAction& a : Actions()) found = found || UpperName(a.label) == UpperName(op.name);
             EXPECT_TRUE(found) << plugin << ": " << op.name << " has no action";
         }
     }
-    standin::TheHost().Reset();
 }
 
 // A load refused because another kind of object holds one of its output
 // variables, after a load that succeeded: the others say that nothing was
 // loaded of the file asked for, none is left naming the earlier file.
 TEST(RefusedLoads, AHeldOutputLeavesTheOthersSayingNothingWasLoaded) {
-    RouteDrive drive("sonel", "refused_loads");
-    drive.Place({"examples/data/sonel/tone.wav", "d/tone.wav"});
-    drive.Place({"examples/data/sonel/tone.wav", "f/1tone.wav"});
-    std::string failure;
-    EXPECT_TRUE(drive.Run("Sonel \"T:\\\\d\\\\tone.wav\"\n"
+    EXPECT_TRUE(ScriptHolds("sonel",
+                            {{"examples/data/sonel/tone.wav", "d/tone.wav"},
+                             {"examples/data/sonel/tone.wav", "f/1tone.wav"}},
+                          "Sonel \"T:\\\\d\\\\tone.wav\"\n"
                           "KillVariables S_waveNames\n"
                           "Make/N=2 S_waveNames\n"
                           "Sonel \"T:\\\\f\\\\1tone.wav\"\n"
@@ -284,23 +277,19 @@ TEST(RefusedLoads, AHeldOutputLeavesTheOthersSayingNothingWasLoaded) {
                           "@expect-variable S_fileName 1tone.wav\n"
                           "@expect-variable S_path \"T:\\\\f\\\\\"\n"
                           "@expect-variable S_info \"\"\n"
-                          "@expect-wave S_waveNames 0 0",
-                          &failure))
-        << failure;
+                          "@expect-wave S_waveNames 0 0"));
 }
 
 // A range that holds only the names row loads nothing: no wave holds a
 // value the sheet does not hold.
 TEST(RefusedLoads, ARangeOfTheNamesRowAloneMakesNoWave) {
-    RouteDrive drive("tabrin", "refused_loads");
-    drive.Place({"loaders/spreadsheet/tests/fixtures/names_row.xls", "names_row.xls"});
-    std::string failure;
-    EXPECT_TRUE(drive.Run("Tabrin/W=1/R=(A1,A1)/K=1 \"T:names_row.xls\"\n"
-                          "@expect-variable V_flag 0\n"
-                          "@expect-variable S_waveNames \"\"",
-                          &failure))
-        << failure;
-    EXPECT_TRUE(drive.host().RootFolder().Waves().empty()) << drive.host().RootFolder().Waves().front()->Name();
+    EXPECT_TRUE(ScriptHolds("tabrin", {{"loaders/spreadsheet/tests/fixtures/names_row.xls", "names_row.xls"}},
+                            "Tabrin/W=1/R=(A1,A1)/K=1 \"T:names_row.xls\"\n"
+                            "@expect-variable V_flag 0\n"
+                            "@expect-variable S_waveNames \"\"\n"
+                            "@expect-nothing-shown\n"
+                            "Print exists(\"C_x\")\n"
+                            "@expect-history \"0\""));
 }
 
 }  // namespace

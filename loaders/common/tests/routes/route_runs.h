@@ -130,20 +130,31 @@ private:
     standin::ScriptRunner runner_{{ORVIK_PLUGIN_DIR}, out_};
 };
 
-// A string literal of the script language for the text.
-inline std::string ScriptLiteral(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
-        }
-    }
-    return out + "\"";
+using loaders_test::ScriptLiteral;
+
+// Runs the script on a drive T of its own holding the fixtures, the plug-in
+// loaded: whether every line of it held, with the reason when one did not.
+inline ::testing::AssertionResult ScriptHolds(const std::string& plugin, const std::vector<Placed>& files,
+                                              const std::string& script) {
+    RouteDrive drive(plugin);
+    for (const Placed& p : files) drive.Place(p);
+    std::string failure;
+    if (drive.Run(script, &failure)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << failure;
+}
+
+// The operations of a plug-in, as it lists them once loaded.
+inline std::vector<orvik::OperationEntry> PluginOperations(const std::string& plugin) {
+    standin::TheHost().Reset();
+    std::ostringstream out;
+    standin::ScriptRunner runner({ORVIK_PLUGIN_DIR}, out);
+    std::string failure;
+    EXPECT_TRUE(runner.RunTextCapturingFailure("@load " + plugin + "\n", "load", &failure)) << failure;
+    standin::Plugin* loaded = runner.host().Find(plugin);
+    std::vector<orvik::OperationEntry> operations;
+    if (loaded != nullptr) operations = loaded->operations;
+    standin::TheHost().Reset();
+    return operations;
 }
 
 }  // namespace loader_routes
