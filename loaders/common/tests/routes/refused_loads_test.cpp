@@ -3,9 +3,9 @@
 // the file it was asked for (so that none is left from the earlier load to
 // be read as this one's), and every other object is as it was.
 //
-// The sweep takes each loader operation with the variables it reports in
-// (the loaders' own lists of them), and refuses its load in every way a
-// whole load is refused: each of those variables held by each other kind of
+// The sweep takes each loader operation (and Sonel's saver, which reports
+// in the same way) with the variables it reports in (the loaders' own lists
+// of them), and refuses its load in every way a whole load is refused: each of those variables held by each other kind of
 // object the host keeps by name (the load answers 730 and makes nothing),
 // and the file named being no file of its kind. ORVIK_WHOLE_SWEEP=1 runs
 // every variable with every kind; the default a turning sample in which
@@ -57,6 +57,8 @@ struct LoaderAction {
     std::function<std::map<std::string, std::string>(const std::string& dir)> nothing;
     // The file that is made no file of its kind.
     std::string junk;
+    // Lines each run begins with (a wave to save).
+    std::string setup = "";
 };
 
 std::string Leaf(const std::string& source) { return fs::path(source).filename().string(); }
@@ -86,6 +88,16 @@ std::vector<LoaderAction> Actions() {
                                                        {"S_waveNames", ""}, {"V_flag", "0"}, {"S_info", ""}};
          },
          "tone.wav"},
+        // The saver reports in the same way: a save refused, appending to a
+        // file that is no sound file or for a variable another kind of
+        // object holds, leaves no variable telling of an earlier save.
+        {"sonel", "Sonelsave", {"examples/data/sonel/tone.wav"}, "Sonelsave/A src \"{dir}tone.wav\"",
+         {{"S_path", false}, {"S_filename", false}, {"V_flag", true}},
+         [](const std::string& dir) {
+             return std::map<std::string, std::string>{
+                 {"S_path", "T:\\" + dir + "\\"}, {"S_filename", "tone.wav"}, {"V_flag", "0"}};
+         },
+         "tone.wav", "Make/N=16/W src = p * 100\nSetScale/P x 0, 0.000125, \"s\", src\n"},
         {"rastin", "ReadTiff", {"examples/data/rastin/ramp.tif"}, "ReadTiff/Q \"{dir}ramp.tif\"", loadVariables,
          loadNothing("ramp.tif"), "ramp.tif"},
         {"rastin", "ReadSunRaster", {"examples/data/rastin/ramp.ras"}, "ReadSunRaster/Q \"{dir}ramp.ras\"",
@@ -154,7 +166,8 @@ public:
     void Refuse(const std::string& label, const std::string& setup, const std::string& heldName) {
         sweep::Watchdog watchdog(label);
         std::string failure;
-        ASSERT_TRUE(drive_.Run(Command("a") + "\n@expect-result 0\n" + setup, &failure)) << label << "\n" << failure;
+        ASSERT_TRUE(drive_.Run(a_.setup + Command("a") + "\n@expect-result 0\n" + setup, &failure))
+            << label << "\n" << failure;
         const std::map<std::string, Look> before = LookAtObjects(drive_.host());
         drive_.Continue(Command("b"), &failure);
         const int32_t result = drive_.LastResult();
@@ -247,13 +260,12 @@ TEST(RefusedLoads, Marvo) { SweepPlugin("marvo"); }
 TEST(RefusedLoads, Kedra) { SweepPlugin("kedra"); }
 TEST(RefusedLoads, Tavrin) { SweepPlugin("tavrin"); }
 
-// Every operation of every loader plug-in that loads a file has an action.
+// Every operation of every loader plug-in has an action.
 TEST(RefusedLoads, EveryLoadOperationHasAnAction) {
     for (const std::string plugin : {"sonel", "rastin", "tabrin", "marvo", "kedra", "tavrin"}) {
         const std::vector<orvik::OperationEntry> operations = PluginOperations(plugin);
         ASSERT_FALSE(operations.empty()) << plugin;
         for (const orvik::OperationEntry& op : operations) {
-            if (std::string(op.name) == "Sonelsave") continue;  // writes a file, loads none
             bool found = false;
             for (const LoaderAction& a : Actions()) found = found || UpperName(a.label) == UpperName(op.name);
             EXPECT_TRUE(found) << plugin << ": " << op.name << " has no action";
