@@ -49,16 +49,19 @@ struct LoaderAction {
     // string literal.
     std::string command;
     std::vector<Output> outputs;
-    // The value each output holds after a load of folder `dir` ("a" or "b")
-    // that loaded nothing: its text, or a number as "%g" prints it; an
+    // The value each output holds after the command (of folder `dir`, "a"
+    // or "b") loaded nothing: its text, or a number as "%g" prints it; an
     // output left out of the map stays as the earlier load left it (the
     // variables that name what was loaded last and have no value for
     // nothing).
-    std::function<std::map<std::string, std::string>(const std::string& dir)> nothing;
+    std::function<std::map<std::string, std::string>(const std::string& dir, const std::string& command)> nothing;
     // The file that is made no file of its kind.
     std::string junk;
     // Lines each run begins with (a wave to save).
     std::string setup = "";
+    // Commands of folder b the loader refuses once it has its file (a sheet
+    // the workbook lacks, a range past its rows), like `command`.
+    std::vector<std::string> refusals = {};
 };
 
 std::string Leaf(const std::string& source) { return fs::path(source).filename().string(); }
@@ -77,13 +80,13 @@ std::vector<LoaderAction> Actions() {
     for (const char* name : marvo::kMarvoOutputVariables)
         marvoOutputs.push_back({name, std::string(name).ends_with("_Flag")});
     auto loadNothing = [](const std::string& file) {
-        return [file](const std::string&) {
+        return [file](const std::string&, const std::string&) {
             return std::map<std::string, std::string>{{"S_fileName", file}, {"S_waveNames", ""}, {"V_flag", "0"}};
         };
     };
     return {
         {"sonel", "Sonel", {"examples/data/sonel/tone.wav"}, "Sonel/Q \"{dir}tone.wav\"", sonel,
-         [](const std::string& dir) {
+         [](const std::string& dir, const std::string&) {
              return std::map<std::string, std::string>{{"S_path", "T:\\" + dir + "\\"}, {"S_fileName", "tone.wav"},
                                                        {"S_waveNames", ""}, {"V_flag", "0"}, {"S_info", ""}};
          },
@@ -93,7 +96,7 @@ std::vector<LoaderAction> Actions() {
         // object holds, leaves no variable telling of an earlier save.
         {"sonel", "Sonelsave", {"examples/data/sonel/tone.wav"}, "Sonelsave/A src \"{dir}tone.wav\"",
          {{"S_path", false}, {"S_filename", false}, {"V_flag", true}},
-         [](const std::string& dir) {
+         [](const std::string& dir, const std::string&) {
              return std::map<std::string, std::string>{
                  {"S_path", "T:\\" + dir + "\\"}, {"S_filename", "tone.wav"}, {"V_flag", "0"}};
          },
@@ -104,16 +107,22 @@ std::vector<LoaderAction> Actions() {
          loadVariables, loadNothing("ramp.ras"), "ramp.ras"},
         {"tabrin", "Tabrin", {"examples/data/tabrin_demo.xls"}, "Tabrin/Q/O/W=1 \"{dir}tabrin_demo.xls\"",
          tabrinOutputs,
-         [](const std::string& dir) {
+         [](const std::string& dir, const std::string& command) {
+             // The sheet asked for with /S="name", else none.
+             const size_t sheet = command.find("/S=\"");
+             const std::string asked =
+                 sheet == std::string::npos ? "" : command.substr(sheet + 4, command.find('"', sheet + 4) - sheet - 4);
              return std::map<std::string, std::string>{{"S_path", "T:" + dir + ":"},
                                                        {"S_fileName", "tabrin_demo.xls"},
                                                        {"S_waveNames", ""},
                                                        {"V_flag", "0"},
-                                                       {"S_worksheetName", ""}};
+                                                       {"S_worksheetName", asked}};
          },
-         "tabrin_demo.xls"},
+         "tabrin_demo.xls", "",
+         {"Tabrin/Q/O/W=1/S=\"nosheet\" \"{dir}tabrin_demo.xls\"",
+          "Tabrin/Q/O/W=1/R=(A10000,B10001) \"{dir}tabrin_demo.xls\""}},
         {"marvo", "Marvo", {"examples/data/marvo/m5-kinds.mat"}, "Marvo/Q/O \"{dir}m5-kinds.mat\"", marvoOutputs,
-         [](const std::string&) {
+         [](const std::string&, const std::string&) {
              return std::map<std::string, std::string>{{"V1_Flag", "0"}, {"V2_Flag", "0"},     {"V3_Flag", "0"},
                                                        {"V4_Flag", "0"}, {"S_waveNames", ""}, {"S_Filename", "m5-kinds.mat"}};
          },
@@ -121,10 +130,10 @@ std::vector<LoaderAction> Actions() {
         {"kedra", "Kedra", {pulse + "exp1.dat", pulse + "exp1.pgf", pulse + "exp1.pul"},
          "Kedra/O/A=1/B=1/L/S \"{dir}exp1.dat\"",
          {{kPulseTimeVariable, true}, {kLastWaveVariable, false}},
-         [](const std::string&) { return std::map<std::string, std::string>{}; }, "exp1.pul"},
+         [](const std::string&, const std::string&) { return std::map<std::string, std::string>{}; }, "exp1.pul"},
         {"tavrin", "Tavrin", {chart + "run1.tree", chart + "run1.grp"}, "Tavrin/O \"{dir}run1.tree\"",
          {{"vmkXChartTime", true}},
-         [](const std::string&) { return std::map<std::string, std::string>{}; }, "run1.tree"},
+         [](const std::string&, const std::string&) { return std::map<std::string, std::string>{}; }, "run1.tree"},
     };
 }
 
@@ -157,25 +166,26 @@ public:
             for (const std::string& source : a.files) drive_.Place({source, std::string(dir) + "/" + Leaf(source)});
     }
 
-    std::string Command(const std::string& dir) const {
-        return loaders_test::Replace(a_.command, "{dir}", "T:\\\\" + dir + "\\\\");
+    std::string Command(const std::string& dir, const std::string& command = "") const {
+        return loaders_test::Replace(command.empty() ? a_.command : command, "{dir}", "T:\\\\" + dir + "\\\\");
     }
 
-    // The earlier load, then `setup`, then the refused load of folder b:
-    // what must hold of it.
-    void Refuse(const std::string& label, const std::string& setup, const std::string& heldName) {
+    // The earlier load, then `setup`, then the refused load of folder b (by
+    // `refused`, else the action's command): what must hold of it.
+    void Refuse(const std::string& label, const std::string& setup, const std::string& heldName,
+                const std::string& refused = "") {
         sweep::Watchdog watchdog(label);
         std::string failure;
         ASSERT_TRUE(drive_.Run(a_.setup + Command("a") + "\n@expect-result 0\n" + setup, &failure))
             << label << "\n" << failure;
         const std::map<std::string, Look> before = LookAtObjects(drive_.host());
-        drive_.Continue(Command("b"), &failure);
+        drive_.Continue(Command("b", refused), &failure);
         const int32_t result = drive_.LastResult();
         const std::map<std::string, Look> after = LookAtObjects(drive_.host());
         ++runs_;
         EXPECT_NE(result, 0) << label << ": the load was not refused\n" << failure;
 
-        const std::map<std::string, std::string> nothing = a_.nothing("b");
+        const std::map<std::string, std::string> nothing = a_.nothing("b", refused);
         for (const auto& [key, look] : before) {
             const bool held = !heldName.empty() && UpperName(heldName) == key;
             const Output* output = nullptr;
@@ -218,6 +228,8 @@ public:
                 Refuse(label, setup, out.name);
             }
         }
+        for (const std::string& refused : a_.refusals)
+            Refuse(std::string(a_.label) + " refused as " + refused, "", "", refused);
         // The file named is no file of its kind.
         const fs::path junk = drive_.T() / "b" / a_.junk;
         loaders_test::WriteAll(junk.string(), std::vector<uint8_t>(64, uint8_t('j')));
