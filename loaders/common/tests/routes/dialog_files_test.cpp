@@ -347,5 +347,34 @@ TEST(DialogFiles, ATypedPathTooLongForTheCommandIsRefusedNotCut) {
     }
 }
 
+// A column type code typed into the Load Excel File dialog that is longer
+// than a command's string is handed over whole and refused there, as the
+// same command typed is: never loaded with the code cut to 255 characters,
+// which may read as another code (85 groups "10N" and one "3T" cut to the
+// first 85 is a code of its own).
+TEST(DialogFiles, ATypedColumnTypeCodeTooLongForTheCommandIsRefusedNotCut) {
+    std::string code;
+    for (int i = 0; i < 85; ++i) code += "10N";
+    code += "3T";
+    ASSERT_EQ(code.size(), 257u);
+    RouteDrive drive("tabrin", "dialog_files");
+    drive.Place({"examples/data/tabrin_demo.xls", "demo.xls"});
+    std::string failure;
+    drive.Run(Answer(tabrin::kMenuDialogID, "click 10 choose 20 4 type 22 " + ScriptLiteral(code) + " click 1") +
+                  "@answer-open-file \"T:demo.xls\"\n@menu \"Load Waves\" \"Load Excel File...\"",
+              &failure);
+    EXPECT_FALSE(drive.host().Alerts().empty()) << "a code of 257 characters was not refused\n" << failure;
+    EXPECT_TRUE(drive.host().RootFolder().Waves().empty()) << "loaded with a code cut short";
+    // The command's own dialog (/I) keeps itself open on it, so that the
+    // command does not go on with the code it had: the dialog's script
+    // ends, and so does the command, cancelled.
+    drive.Run("@answer-open-file \"T:demo.xls\"\n" +
+                  Answer(tabrin::kCommandDialogID, "choose 20 4 type 22 " + ScriptLiteral(code) + " click 1") +
+                  "Tabrin/I",
+              &failure);
+    EXPECT_EQ(drive.LastResult(), -1) << failure;
+    EXPECT_TRUE(drive.host().RootFolder().Waves().empty()) << "Tabrin/I loaded with a code it was not given";
+}
+
 }  // namespace
 }  // namespace dialog_files
