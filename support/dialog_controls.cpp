@@ -6,6 +6,7 @@
 
 #include <orvik_host.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,15 @@ int32_t FlipCheckBoxItem(HWND dialog, int item) {
 int32_t GetDialogItemText(HWND dialog, int item, char* buffer) {
     buffer[0] = '\0';
     return int32_t(GetDlgItemTextA(dialog, item, buffer, kDialogTextBuffer));
+}
+
+std::string GetDialogItemWholeText(HWND dialog, int item) {
+    HWND control = GetDlgItem(dialog, item);
+    if (control == nullptr) return {};
+    std::string text(size_t(std::max(GetWindowTextLengthA(control), 0)) + 1, '\0');
+    const UINT length = GetDlgItemTextA(dialog, item, text.data(), int(text.size()));
+    text.resize(std::min(size_t(length), text.size() - 1));
+    return text;
 }
 
 int32_t SetDialogItemText(HWND dialog, int item, const char* text) {

@@ -40,6 +40,13 @@ int32_t RunFileDialog(OPENFILENAMEA& ofn, bool save, int32_t* filterIndex, const
     BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
     if (chosen) {
         if (filterIndex != nullptr) *filterIndex = int32_t(ofn.nFilterIndex);
+        // The file chosen by its full path: a drive and a name without a
+        // folder ("T:a:b.wav", the file a:b.wav of the drive's current
+        // folder) would otherwise read as folders of the host's syntax, and
+        // split into a folder and a name that join to another file.
+        char full[kNativePathBuffer];
+        const DWORD length = GetFullPathNameA(ofn.lpstrFile, DWORD(sizeof full), full, nullptr);
+        if (length > 0 && length < ofn.nMaxFile && length < sizeof full) std::memcpy(ofn.lpstrFile, full, length + 1);
         SetStandardFileDirectory(ofn.lpstrFile);
         return 0;
     }

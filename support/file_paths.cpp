@@ -128,9 +128,12 @@ int32_t MacStylePutFile(char* name, int16_t* volume, const char* prompt) {
 }
 
 int32_t WindowsPathOfChosenName(char* name, size_t size, int16_t* volume) {
-    if (std::strchr(name, ':') == nullptr) return 0;
     char directory[kNativePathBuffer];
     GetStandardFileDirectory(directory);
+    // A folder whose name holds ':' (past its drive's) has no spelling in
+    // the host's syntax either: the reference would lead elsewhere.
+    const char* afterDrive = directory[0] != '\0' && directory[1] == ':' ? directory + 2 : directory;
+    if (std::strchr(name, ':') == nullptr && std::strchr(afterDrive, ':') == nullptr) return 0;
     std::string path = directory;
     if (!path.empty() && path.back() != '\\') path += '\\';
     path += name;

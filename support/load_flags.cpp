@@ -79,7 +79,7 @@ int32_t ParseFlags(const char* ownLetters, int32_t* flags, char* baseName, ReadP
 int32_t SetFolderVariable(const char* path) {
     char full[kNativePathBuffer];
     char directory[kNativePathBuffer] = "";
-    char file[kNativePathBuffer];
+    char file[kNativePathBuffer] = "";
     char native[kNativePathBuffer];
     DWORD length = 0;
     if (CopyAsNativePath(path, native) == 0) length = GetFullPathNameA(native, DWORD(sizeof full), full, nullptr);
@@ -87,10 +87,13 @@ int32_t SetFolderVariable(const char* path) {
         directory[0] = '\0';
     // A folder whose name the host's syntax cannot spell (one holding ':')
     // keeps its Windows form, which the host reads as well: never a colon
-    // path that names another folder.
+    // path that names another folder. So does the folder of a file whose
+    // name holds ':', so that the folder and the name joined read as that
+    // file and not as folders of the name's parts.
     char host[kNativePathBuffer];
     std::memcpy(host, directory, sizeof host);
-    if (directory[0] != '\0' && MakeHostPathByHost(host) == 0) std::memcpy(directory, host, sizeof host);
+    if (directory[0] != '\0' && std::strchr(file, ':') == nullptr && MakeHostPathByHost(host) == 0)
+        std::memcpy(directory, host, sizeof host);
     return SetOrMakeStringVariable("S_path", directory, 0);
 }
 
@@ -159,12 +162,17 @@ int32_t MakeLoadedWave(int32_t number, char* name, int32_t points, int32_t flags
 
 int32_t SetLoadVariables(const char* path, int32_t waveCount, const char* waveNames, LoadVariablesForm form) {
     const char* fileName = FileNamePartOfPath(path);
-    if (form == LoadVariablesForm::WithPath) {
-        if (int32_t error = SetFolderVariable(path)) return error;
-    }
-    if (int32_t error = SetOrMakeStringVariable("S_fileName", fileName, 0)) return error;
-    if (int32_t error = SetOrMakeStringVariable("S_waveNames", waveNames, 0)) return error;
-    return SetOrMakeNumericVariable("V_flag", waveCount, 0);
+    // Each variable is set that can be: one that another kind of object
+    // holds must not leave the others telling of an earlier load.
+    int32_t first = 0;
+    auto note = [&first](int32_t error) {
+        if (first == 0) first = error;
+    };
+    if (form == LoadVariablesForm::WithPath) note(SetFolderVariable(path));
+    note(SetOrMakeStringVariable("S_fileName", fileName, 0));
+    note(SetOrMakeStringVariable("S_waveNames", waveNames, 0));
+    note(SetOrMakeNumericVariable("V_flag", waveCount, 0));
+    return first;
 }
 
 int32_t CheckOutputVariable(const char* name, int32_t kind) {

@@ -8,6 +8,7 @@
 
 #include <orvik/command_text.h>
 #include <orvik/history.h>
+#include <orvik/text_utilities.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -151,13 +152,19 @@ int32_t CreateValidDataObjectName(DataFolderHandle folder, const char* name, cha
             // shortened so that the number follows it within 31 characters.
             // A name cut after the number was added would lose it, and could
             // be the base itself, an object the load was never asked to
-            // overwrite.
-            const std::string number = std::to_string(*suffix);
-            ++*suffix;
-            const int32_t room = std::max(kMaxObjectNameLength - int32_t(number.size()), int32_t(1));
-            if (int32_t error = CleanupNameByHost(liberalForKind, work, room); error != 0) return error;
-            work[room] = '\0';
-            CopyToWork(work, (std::string(work) + number).c_str());
+            // overwrite; so could a base of 31 characters that ends in the
+            // number's digits, shortened and numbered: that number is passed
+            // over for the next.
+            for (;;) {
+                const std::string number = std::to_string(*suffix);
+                ++*suffix;
+                const int32_t room = std::max(kMaxObjectNameLength - int32_t(number.size()), int32_t(1));
+                CopyToWork(work, wished);
+                if (int32_t error = CleanupNameByHost(liberalForKind, work, room); error != 0) return error;
+                work[room] = '\0';
+                CopyToWork(work, (std::string(work) + number).c_str());
+                if (CompareNoCase(work, std::string(wished).substr(0, kMaxObjectNameLength).c_str()) != 0) break;
+            }
         } else {
             // The answer is not examined: on a failure the wished name goes on.
             MakeUniqueName(kNameSpaceWaves, wished, work, suffix);

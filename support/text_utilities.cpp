@@ -102,11 +102,30 @@ void* StoreNanFloat64(void* value) {
     return value;
 }
 
+uint32_t TicksBetween(uint32_t since, uint32_t now) {
+    since %= kTickCounterTicks;
+    now %= kTickCounterTicks;
+    return now >= since ? now - since : now + (kTickCounterTicks - since);
+}
+
+uint32_t TickDeadline(uint32_t ticks) {
+    if (ticks == 0) return 0;
+    const uint32_t wait = ticks < kLongestTickWait ? ticks : kLongestTickWait;
+    const uint32_t deadline = uint32_t((uint64_t(TickCount() % kTickCounterTicks) + wait) % kTickCounterTicks);
+    // 0 would mean none: the tick after it serves.
+    return deadline == 0 ? 1 : deadline;
+}
+
+bool TickDeadlinePassed(uint32_t deadline, uint32_t now) {
+    const uint32_t past = TicksBetween(deadline, now);
+    return past != 0 && past <= kLongestTickWait;
+}
+
 int32_t PollAbortKeys(uint32_t deadline) {
     uint32_t now = TickCount();
-    if (now - gLastKeyPoll < kPollTicks) return 0;
+    if (TicksBetween(gLastKeyPoll, now) < kPollTicks) return 0;
     gLastKeyPoll = now;
-    if (deadline != 0 && now > deadline) return 1;
+    if (deadline != 0 && TickDeadlinePassed(deadline, now)) return 1;
     if (KeyDown(VK_CANCEL) && !KeyDown(VK_MENU)) return -1;
     return 0;
 }
@@ -120,7 +139,7 @@ void SetCursorKind4() { HostCall1(kRequestCursor, kCursorKind4); }
 
 void AdvanceBusyCursor() {
     uint32_t now = TickCount();
-    if (now - gLastCursorStep <= kPollTicks) return;
+    if (TicksBetween(gLastCursorStep, now) <= kPollTicks) return;
     gLastCursorStep = now;
     HostCall1(kRequestCursor, kCursorNextFrame);
 }

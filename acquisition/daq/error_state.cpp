@@ -111,9 +111,9 @@ int32_t StoreTextIn(DataFolderHandle package, const char* name, const char* text
     return error;
 }
 
-// 0, or the host's answer to the request that would not store the number.
-// A package folder the host cannot give stores nothing and answers 0: on
-// hosts without data folders that is the rule, not a fault.
+// 0, or the host's answer to the request that would not store the number:
+// also the answer that would not give the package folder (another kind of
+// object holds its name, a wave named Packages), which stores nothing.
 int32_t StoreNumber(const char* name, double value) {
     if (HostVersion < kPackageFolderVersion) {
         int32_t error = SetNumericVariableValue(name, &value, nullptr);
@@ -124,13 +124,13 @@ int32_t StoreNumber(const char* name, double value) {
         return error;
     }
     DataFolderHandle package = nullptr;
-    if (GetPackageFolder(&package) != 0) return 0;
+    if (int32_t error = GetPackageFolder(&package)) return error;
     return StoreNumberIn(package, name, value);
 }
 
 int32_t StoreText(const char* name, const char* text) {
     DataFolderHandle package = nullptr;
-    if (GetPackageFolder(&package) != 0) return 0;
+    if (int32_t error = GetPackageFolder(&package)) return error;
     return StoreTextIn(package, name, text);
 }
 
@@ -180,8 +180,9 @@ void SetAcqorError(int32_t code, int32_t status) {
     // looked up once for the two. A folder that cannot be had stores no
     // number, and the text's store asks for it again.
     DataFolderHandle package = nullptr;
-    const bool found = GetPackageFolder(&package) == 0;
-    NoteStore("Acqor_ERROR", found ? StoreNumberIn(package, "Acqor_ERROR", number) : 0, "numeric");
+    const int32_t folder = GetPackageFolder(&package);
+    const bool found = folder == 0;
+    NoteStore("Acqor_ERROR", found ? StoreNumberIn(package, "Acqor_ERROR", number) : folder, "numeric");
     FormatAcqorError(text);
     if (found) NoteStore("Acqor_ERROR_STRING", StoreTextIn(package, "Acqor_ERROR_STRING", text), "string");
     else SetAcqorText("Acqor_ERROR_STRING", text);

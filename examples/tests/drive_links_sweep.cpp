@@ -18,6 +18,9 @@
 // a link to its folder, where the real path of a file differs from the
 // drive's folder as mapped.
 //
+// A route that writes is given a file the user made read-only too: it is
+// refused as a name whose link leads out of the drive is.
+//
 // The race: each route runs again and again on a name whose folder another
 // thread keeps exchanging with a link to the folder beside the drive (both
 // names always there); the kernel's file events on that folder show every
@@ -348,6 +351,36 @@ class DriveLinksSweep : public ::testing::TestWithParam<size_t> {};
 TEST_P(DriveLinksSweep, LinksLeadOnlyToFilesOfTheDrive) { CheckRoute(Routes()[GetParam()]); }
 
 INSTANTIATE_TEST_SUITE_P(Routes, DriveLinksSweep, ::testing::Range(size_t(0), Routes().size()));
+
+// ---- a file the user made read-only --------------------------------------------------
+
+// Every route that writes a file, given one the user made read-only (its
+// owner may not write it, which the Windows layer reads as the read-only
+// attribute): refused as a name whose link leads out of the drive is, the
+// file keeping its bytes and nothing beside the drive changing.
+class DriveReadOnly : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(DriveReadOnly, AReadOnlyFileIsRefusedAsALinkOutOfTheDriveIs) {
+    const std::vector<Route> routes = Routes();
+    const Route& route = routes[GetParam()];
+    if (!route.writes) GTEST_SKIP() << route.name << " writes no file";
+    SCOPED_TRACE(route.name);
+    DriveLinks drive(route);
+    const std::string leaf = route.files.front().leaf;
+    const fs::path file = drive.Root() / "d" / "real" / leaf;
+    const std::map<std::string, std::string> outside = drive.Outside();
+    drive.Restore();
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
+    const std::string got = drive.Run("real", false);
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(drive.Written(leaf), kJunk) << "a read-only file was written\n" << got << drive.lastOutput();
+    if (route.refusalFails) {
+        EXPECT_NE(drive.lastResult(), 0) << "writing a read-only file was not refused\n" << got << drive.lastOutput();
+    }
+    EXPECT_EQ(drive.Outside(), outside) << "a file outside the drive changed\n" << drive.lastOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DriveReadOnly, ::testing::Range(size_t(0), Routes().size()));
 
 // Every operation of every plug-in either takes its file through a route of
 // the sweep or takes none.

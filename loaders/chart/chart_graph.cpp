@@ -30,13 +30,10 @@ const char* const kColours[] = {
 constexpr float kAxisGap = 2.5f;   // percent of the graph's height
 constexpr float kGraphTop = 100.0f;
 
-// The wave the load made of the trace, else the one its name gives.
-std::string ChartTraceWave(const ChartOptions& options, const ChartTrace& trace) {
-    if (!trace.wave.empty()) return trace.wave;
-    char name[13];
-    trace.Name(name);
-    return MakeChartWaveName(options, name);
-}
+// The wave this load made of the trace; empty when it made none (a trace
+// not kept, a wave it would not overwrite), whose name may still be a wave
+// of the user's or of an earlier load, which the graph leaves alone.
+const std::string& ChartTraceWave(const ChartTrace& trace) { return trace.wave; }
 
 }  // namespace
 
@@ -53,7 +50,8 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
     auto execute = [&](const std::string& command) { host.ExecuteCommand(command.c_str()); };
     // Every trace is drawn against the time trace: without a name a command
     // can hold for it there is no graph.
-    const orvik::Result<std::string> xWave = CommandObjectName(ChartTraceWave(options, gChartTraces[0]));
+    if (ChartTraceWave(gChartTraces[0]).empty()) return true;
+    const orvik::Result<std::string> xWave = CommandObjectName(ChartTraceWave(gChartTraces[0]));
     if (!xWave) return true;
     int32_t sequence = 0;
     host.BeginLoadSequence(&sequence);
@@ -72,7 +70,8 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
     int axisCount = 0, weightSum = 0, smallest = 0;
     for (int i = 1; i < kChartTraces; ++i) {
         const ChartTrace& t = gChartTraces[i];
-        if (t.Axis() < 1 || !t.Active() || counted(t.Axis()) != axisWeights.end()) continue;
+        if (t.Axis() < 1 || !t.Active() || ChartTraceWave(t).empty() || counted(t.Axis()) != axisWeights.end())
+            continue;
         const int weight = std::max(int(t.Weight()), 0);
         axisWeights.emplace_back(t.Axis(), weight);
         if (axisCount == 0 || t.Axis() < smallest) smallest = t.Axis();
@@ -99,8 +98,8 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
         const ChartTrace& t = gChartTraces[i];
         char traceName[13];
         t.Name(traceName);
-        const std::string name = ChartTraceWave(options, t);
-        if (t.Axis() < 1 || !t.Active() || !host.FindWave(name.c_str())) continue;
+        const std::string& name = ChartTraceWave(t);
+        if (t.Axis() < 1 || !t.Active() || name.empty() || !host.FindWave(name.c_str())) continue;
         // The wave as command text names it; one no command can name is not
         // drawn.
         orvik::Result<std::string> quoted = CommandObjectName(name);

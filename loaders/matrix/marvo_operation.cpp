@@ -61,11 +61,15 @@ int32_t MarvoOperation(MarvoState& state) {
         host.HistoryPrint(Format("%s \"%s\"\r", "Matlab binary file load from", path).c_str());
     // Every output variable says "nothing loaded" before the file is read:
     // one that another kind of object holds (the line names it) ends the
-    // command before anything is made, since the load could not report in it.
+    // command before anything is made, since the load could not report in
+    // it, and the others still say "nothing loaded", none left from an
+    // earlier load.
     int32_t unset = SetMarvoString(host, "S_Filename", FileNameOfPath(path));
-    for (const char* counter : kMarvoCounterVariables)
-        if (unset == 0) unset = SetMarvoNumber(host, counter, 0);
-    if (unset == 0) unset = SetMarvoString(host, "S_waveNames", "");
+    auto note = [&unset](int32_t error) {
+        if (unset == 0) unset = error;
+    };
+    for (const char* counter : kMarvoCounterVariables) note(SetMarvoNumber(host, counter, 0));
+    note(SetMarvoString(host, "S_waveNames", ""));
     if (unset != 0) return unset;
 
     error = reader == kLevel4Reader

@@ -80,7 +80,9 @@ int32_t RunSweepLoad(CommandReader& reader, LoaderHost& host) {
     return result;
 }
 
-int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
+int32_t LoadSweepRange(LoaderHost& commandHost, const KedraOptions& o) {
+    // The graph draws the waves this load made, which the host notes here.
+    MadeWaves host(commandHost);
     // The variables the load reports in are asked first: one that another
     // kind of object holds could not be set, and the load makes nothing.
     int32_t held = 0;
@@ -180,10 +182,10 @@ int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& o) {
     return problem;
 }
 
-void AppendTraceAxis(LoaderHost& host, int32_t axis, float height, float gap,
+void AppendTraceAxis(MadeWaves& host, int32_t axis, float height, float gap,
                      const char* sweepName, bool layOut, const char* suffix, int32_t displayMode) {
     const std::string name = std::string(sweepName) + suffix;
-    if (!host.FindWave(name.c_str())) return;
+    if (!host.Made(name) || !host.FindWave(name.c_str())) return;
     // The wave as command text names it (a liberal base name quoted); one no
     // command can name is not drawn.
     orvik::Result<std::string> quoted = CommandObjectName(name);

@@ -2,6 +2,8 @@
 // the range of groups, series and sweeps, and the graph of stacked axes.
 #pragma once
 
+#include <loaders/made_waves.h>
+
 #include "kedra_options.h"
 
 #include <loaders/command_reader.h>
@@ -19,6 +21,8 @@ int32_t RunSweepLoad(CommandReader& reader, LoaderHost& host);
 int32_t LoadSweepRange(LoaderHost& host, const KedraOptions& options);
 
 // Appends the wave sweepName + suffix to the graph on left axis l<axis>,
-// laying the axis out when asked; nothing when the wave does not exist.
-void AppendTraceAxis(LoaderHost& host, int32_t axis, float height, float gap,
+// laying the axis out when asked; nothing when the load did not make that
+// wave (a wave of the name that is the user's, or an earlier load's, is
+// not this load's to draw).
+void AppendTraceAxis(MadeWaves& host, int32_t axis, float height, float gap,
                      const char* sweepName, bool layOut, const char* suffix, int32_t displayMode);

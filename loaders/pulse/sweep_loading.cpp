@@ -200,21 +200,28 @@ struct SweepLoad {
         Note(error);
     }
 
+    // Whether the buffer's halves hold a whole trace: the buffer holds no
+    // more than two traces the file can hold, and a trace larger than that
+    // is never read.
+    bool TraceFits() const { return traceBytes >= 0 && uint64_t(traceBytes) <= buffer.size() / 2; }
+    // The first or second half of the buffer, for a trace that fits: its
+    // place is worked out only then, never past the buffer.
+    uint8_t* Half(size_t half) { return buffer.data() + half * size_t(traceBytes); }
+
     // A trace of this sweep at `offset` into the first or second half of
     // the buffer; false, with a line, when the file does not hold it.
     bool Read(int64_t offset, size_t half, const std::string& wave) {
-        if (ReadTrace(file, length, offset, traceBytes, buffer.data() + half * size_t(traceBytes)))
-            return true;
+        if (TraceFits() && ReadTrace(file, length, offset, traceBytes, Half(half))) return true;
         PastEnd(wave);
         return false;
     }
 
-    // The trace's wave from the samples read; false, with a line, when the
-    // host would not make it.
+    // The trace's wave from the samples read into a half; false, with a
+    // line, when the host would not make it.
     bool Make(const std::string& wave, size_t half, double scale, const char* unit) {
         int32_t error = 0;
-        if (MakeTraceWave(host, wave.c_str(), n, format, buffer.data() + half * size_t(traceBytes), scale,
-                          xOffset, stim.SampleInterval(), unit, Overwrite(), &error))
+        if (MakeTraceWave(host, wave.c_str(), n, format, Half(half), scale, xOffset, stim.SampleInterval(), unit,
+                          Overwrite(), &error))
             return true;
         if (error != 0) NotMade(wave, error);
         return false;
@@ -238,9 +245,9 @@ struct SweepLoad {
         LockIn();
         // The leak trace is added to the read samples after the main wave is
         // made; the analysis has read the main wave.
-        if (sweep.record.HasLeakTrace() &&
-            ReadTrace(file, length, Offset() + traceBytes, traceBytes, buffer.data() + traceBytes))
-            AddLeakSamples(buffer.data(), buffer.data() + traceBytes, n, format);
+        if (sweep.record.HasLeakTrace() && TraceFits() &&
+            ReadTrace(file, length, Offset() + traceBytes, traceBytes, Half(1)))
+            AddLeakSamples(Half(0), Half(1), n, format);
     }
 
     // The lock-in analysis of the main trace; a line says why when it cannot

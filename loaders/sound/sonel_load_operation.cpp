@@ -29,11 +29,10 @@ constexpr char kOpenTitle[] = "Open an audio file";
 constexpr char kSoundFilter[] = "Sound Files (*.wav)%*.wav%All Files (*.*)%*.*";
 constexpr char kDefaultBaseName[] = "wave";
 constexpr char kLoadHistoryWords[] = "Audio file load from";
-// The variables a load reports in, the load variables and S_info: the wave
-// takes none of their names, although S_info is set only after it is made.
+// The variables a load reports in (kSonelOutputVariables) beside the load
+// variables: the wave takes none of their names.
 constexpr char kInfoVariable[] = "S_info";
 constexpr char kPathVariable[] = "S_path";
-constexpr const char* kLateVariables[] = {kPathVariable, kInfoVariable};
 
 // Delimiter flags of GetDelimitedNumber.
 constexpr int32_t kDelimitComma = 1;
@@ -168,8 +167,7 @@ int32_t LoadSoundData(SoundFile* file, const char* path, const char* baseName, i
             settled = legal;
             return error;
         };
-        LoadNames loadNames(kLoadVariableNames);
-        loadNames.Reserve(kInfoVariable);
+        LoadNames loadNames(kSonelOutputVariables);
         std::string claimed;
         error = loadNames.Claim(base, valid, claimed);
         if (error != 0) return error;
@@ -304,11 +302,15 @@ int32_t LoadSoundFile(const char* path, int32_t flags, const char* baseName) {
         std::snprintf(line, sizeof line, "%s \"%s\"\r", kLoadHistoryWords, path);
         HistoryPrint(line);
     }
-    if (int32_t error = SetLoadVariables(path, 0, "")) return error;
-    // The variables set after the wave is made are checked before: a load
-    // that could not report in them loads nothing.
-    for (const char* name : kLateVariables)
-        if (int32_t error = CheckOutputVariable(name, kObjectStringVariable)) return error;
+    // Every variable says "nothing loaded" of this file first, S_path and
+    // S_info too, so that a load that fails or is refused leaves none of
+    // them telling of an earlier one; one that another kind of object holds
+    // refuses the load, which then reads nothing.
+    int32_t held = SetLoadVariables(path, 0, "");
+    const std::pair<const char*, std::string> late[] = {{kPathVariable, DirectoryPart(path)}, {kInfoVariable, ""}};
+    for (const auto& [name, text] : late)
+        if (int32_t error = SetOrMakeStringVariable(name, text.c_str(), 0); error != 0 && held == 0) held = error;
+    if (held != 0) return held;
     SoundFile file;
     if (int32_t error = wioFileOpen(&file, path, 0))
         return error == kWioNoSuchFolder ? kNoSuchFolder

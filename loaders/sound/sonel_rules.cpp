@@ -135,7 +135,7 @@ std::string BuildSonelsaveCommandText(const SaveCommandSettings& s) {
     // The host reads the name as a string literal: a backslash of a Windows
     // path ("C:\temp\n.wav"), a quote or a line end reaches it as typed, not
     // as the escapes \t and \n, the string's end or the command's.
-    if (!s.fileName.empty()) command += " as " + HostStringLiteral(s.fileName.substr(0, kMaxFileNamePart));
+    if (!s.fileName.empty()) command += " as " + HostStringLiteral(s.fileName);
     return command;
 }
 

@@ -46,6 +46,9 @@ enum SonelsaveFlag : int32_t {
     kSaveAppend = 0x1000,
 };
 
+// The variables a load reports in: the load variables, then S_info.
+inline constexpr const char* kSonelOutputVariables[] = {"S_path", "S_fileName", "S_waveNames", "V_flag", "S_info"};
+
 constexpr size_t kMaxNameLength = 31;
 constexpr size_t kMaxFileNamePart = 255;
 constexpr size_t kMaxDirectoryPart = 514;

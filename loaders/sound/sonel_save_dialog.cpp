@@ -171,9 +171,10 @@ int32_t BuildSonelsaveCommand(HWND dialog, std::string* command) {
     };
     if (!written(gSettings.pathName, &settings.pathName) || !written(gSettings.waveName, &settings.waveName))
         return 0;
-    char fileName[kDialogTextBuffer];
-    GetDialogItemText(dialog, SAVE_FILE_NAME, fileName);
-    settings.fileName = fileName;
+    // The name typed goes into the command whole: one longer than the
+    // command's string takes is refused there, as the same command typed
+    // is, instead of saving to a name cut short.
+    settings.fileName = GetDialogItemWholeText(dialog, SAVE_FILE_NAME);
     *command = BuildSonelsaveCommandText(settings);
     return command->empty() ? 0 : 1;
 }

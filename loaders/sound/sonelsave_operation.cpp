@@ -194,10 +194,15 @@ int32_t SaveSoundFile(const char* path, int32_t flags, Handle wave) {
 }
 
 int32_t SetSaveVariables(const char* path, int32_t value) {
-    if (int32_t error = SetOrMakeStringVariable("S_path", DirectoryPart(path).c_str(), 0)) return error;
-    std::string name = FileNamePart(path).substr(0, kMaxFileNamePart);
-    if (int32_t error = SetOrMakeStringVariable("S_filename", name.c_str(), 0)) return error;
-    return SetOrMakeNumericVariable("V_flag", value, 0);
+    // Each is set that can be: one another kind of object holds must not
+    // leave the others telling of an earlier save.
+    const std::string name = FileNamePart(path).substr(0, kMaxFileNamePart);
+    const int32_t results[] = {SetOrMakeStringVariable("S_path", DirectoryPart(path).c_str(), 0),
+                               SetOrMakeStringVariable("S_filename", name.c_str(), 0),
+                               SetOrMakeNumericVariable("V_flag", value, 0)};
+    for (int32_t error : results)
+        if (error != 0) return error;
+    return 0;
 }
 
 }  // namespace sonel

@@ -185,11 +185,16 @@ TEST_F(LoadFlagsTest, TheNewerFormSetsTheFilesFolderInTheHostsSyntax) {
     ASSERT_EQ(SetCurrentDirectoryA("C:\\"), TRUE);
 }
 
-TEST_F(LoadFlagsTest, TheFirstFailureEndsTheVariables) {
+// A variable another kind of object holds is left as it is and its failure
+// returned; the others are set all the same, so that none tells of an
+// earlier load.
+TEST_F(LoadFlagsTest, AHeldVariableFailsAndTheOthersAreSetAllTheSame) {
     ASSERT_EQ(MakeVariable("S_waveNames", 4), 0);  // a number, not a string
-    EXPECT_EQ(SetLoadVariables("C:\\data\\x.tif", 3, "a;"), 730);
+    EXPECT_EQ(SetLoadVariables("C:\\data\\x.tif", 0, ""), 730);
     EXPECT_EQ(StringVariable("S_fileName"), "x.tif");
-    EXPECT_EQ(TheHost().CurrentFolder().FindVariable("V_flag"), nullptr);
+    ASSERT_NE(TheHost().CurrentFolder().FindVariable("V_flag"), nullptr);
+    EXPECT_EQ(TheHost().CurrentFolder().FindVariable("V_flag")->real, 0);
+    EXPECT_TRUE(TheHost().CurrentFolder().FindVariable("S_waveNames")->IsNumeric());
 }
 
 TEST_F(LoadFlagsTest, ANameTakenByAVariableIsRetriedAsXAndTold) {

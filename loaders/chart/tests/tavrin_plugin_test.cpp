@@ -303,8 +303,8 @@ TEST_F(TavrinPlugin, AnExistingWaveWithoutOverwriteEndsTheTracesAndAnswersTheHos
                                                "Unable to create wave XC_t (Number of Points 8)",
                                                "Total Number of Waves loaded: 0"}));
     EXPECT_TRUE(HoldsOnly(host().CurrentFolder().FindWave("XC_Imem1")->Values(), -1));
-    // The graph of what is there is still drawn.
-    EXPECT_FALSE(Matching("AppendToGraph").empty());
+    // The load made no wave: no graph draws the earlier load's.
+    EXPECT_TRUE(Matching("AppendToGraph").empty());
 }
 
 // Group 1 of the little-endian tree eerTLE/run1.tree: its record at 1024

@@ -63,17 +63,25 @@ int32_t LoadNames::ClaimFrom(bool plainFirst, const std::string& base, int32_t& 
     // answers one name whatever is wished must not hold the load forever.
     const size_t attempts = given_.size() + reserved_.size() + kMaxNumberedWishes;
     for (size_t i = 0; i < attempts; ++i) {
-        const std::string wish = plainFirst && i == 0 ? base : NumberedName(base, std::to_string(number++));
+        const bool numberedWish = !plainFirst || i > 0;
+        const std::string wish = numberedWish ? NumberedName(base, std::to_string(number++)) : base;
         // An output variable's name is passed over before the host is asked:
         // once the variable is there, the host would rename the object to a
         // free name of its own, and a second load would name it otherwise.
-        if (reserved_.count(Key(wish)) != 0) {
+        // So is a numbered name that a base of 31 characters ending in
+        // digits makes the base itself, a name the user gave and no number.
+        if (reserved_.count(Key(wish)) != 0 || (numberedWish && Key(wish) == Key(base))) {
             if (renamed != nullptr) *renamed = true;
             continue;
         }
         std::string settled;
         if (int32_t error = settle(wish, settled)) return error;
-        if (settled.empty() || Taken(settled)) {
+        // A name numbered from the start is the base and its number or
+        // none: a name the host would give instead (another kind of object
+        // holds the numbered one) is passed over for the next number, so
+        // that a second load gives the same names.
+        const bool strayed = !plainFirst && Key(settled) != Key(wish);
+        if (settled.empty() || Taken(settled) || strayed) {
             if (renamed != nullptr) *renamed = true;
             continue;
         }

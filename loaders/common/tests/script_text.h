@@ -12,4 +12,21 @@ inline std::string Replace(std::string text, const std::string& what, const std:
     return text;
 }
 
+// A string literal of the script language for the text (and a quoted word
+// of a directive).
+inline std::string ScriptLiteral(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace loaders_test

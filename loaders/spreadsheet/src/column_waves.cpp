@@ -11,6 +11,7 @@
 #include <orvik/variables.h>
 #include <orvik/waves.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -256,7 +257,10 @@ int32_t TrimColumnWaves(ColumnInfo& column, int32_t lastPoint, int32_t minimumPo
     if (column.wave == nullptr) return 0;
     std::string kind = column.waveType == kTextWave ? "text" : "numeric";
     if (column.waveType != kTextWave && column.dateKind != kNoDate) kind += " date/time";
-    const int32_t keep = lastPoint + 1;
+    // A column keeps at most the points made for it: a range left without
+    // rows (its only row the names row) has none, and no point it never
+    // had is added.
+    const int32_t keep = std::min(lastPoint + 1, column.points);
     char line[512];
     if (keep < minimumPoints) {
         DeleteWave(column.wave);

@@ -203,10 +203,12 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
         break;
     }
     case kColumnTypeString: {
-        char types[kDialogTextBuffer];
-        GetDialogItemText(dialog, kItemColumnTypeString, types);
-        if (int32_t error = CheckColumnTypeString(types)) return error;
-        text += "/C=\"" + std::string(types) + "\"";
+        // The code typed goes in whole: cut to a buffer it could read as
+        // another code, while one too long for the command's string is
+        // refused there as the same command typed is.
+        const std::string types = GetDialogItemWholeText(dialog, kItemColumnTypeString);
+        if (int32_t error = CheckColumnTypeString(types.c_str())) return error;
+        text += "/C=\"" + types + "\"";
         break;
     }
     default: break;

@@ -129,8 +129,8 @@ void SaveDialogPreferences(HWND dialog) {
     if (GetWholeNumberItem(dialog, kItemDeduceRow, &value) == 0 && value > INT16_MIN &&
         value <= INT16_MAX + 1)
         p.deduceRow = int16_t(value - 1);
-    GetDialogItemText(dialog, kItemColumnTypeString, text);
-    if (std::strlen(text) <= kMaxPreferencesText) std::strcpy(p.columnTypes, text);
+    const std::string types = GetDialogItemWholeText(dialog, kItemColumnTypeString);
+    if (types.size() <= kMaxPreferencesText) std::strcpy(p.columnTypes, types.c_str());
     SaveTabrinPreferences(p);
 }
 
@@ -142,6 +142,17 @@ bool MinimumPointsRefused(HWND dialog) {
     if (GetWholeNumberItem(dialog, kItemMinimumPoints, &value) == 0) return false;
     WarningBeep();
     SelectEditText(dialog, kItemMinimumPoints);
+    return true;
+}
+
+// A column type code longer than the command's string takes (255
+// characters) keeps the command's dialog open: taken, the command would
+// go on with the code it had before.
+bool ColumnTypesRefused(HWND dialog) {
+    if (PopupChoice(dialog, kItemColumnTypes) != kColumnTypeString) return false;
+    if (GetDialogItemWholeText(dialog, kItemColumnTypeString).size() < size_t(kOptionTextSize)) return false;
+    WarningBeep();
+    SelectEditText(dialog, kItemColumnTypeString);
     return true;
 }
 
@@ -366,9 +377,8 @@ void TakeSettingsIntoCommand(HWND dialog, LoadDialogState& state) {
     options.columnTypeMode = PopupChoice(dialog, kItemColumnTypes);
     GetWholeNumberItem(dialog, kItemDeduceRow, &value);
     options.deduceRow = DeduceRowFromRowNumber(value);
-    char types[kDialogTextBuffer];
-    GetDialogItemText(dialog, kItemColumnTypeString, types);
-    if (std::strlen(types) < size_t(kOptionTextSize)) std::strcpy(options.columnTypes, types);
+    const std::string types = GetDialogItemWholeText(dialog, kItemColumnTypeString);
+    if (types.size() < size_t(kOptionTextSize)) std::strcpy(options.columnTypes, types.c_str());
     // The shared strings are needed again when the new settings can load
     // texts or names.
     flags &= ~kFlagNoSharedStrings;
@@ -486,7 +496,7 @@ INT_PTR CALLBACK LoadExcelDialogProc(HWND dialog, UINT message, WPARAM wParam, L
             if (code != BN_CLICKED) return TRUE;
             if (state->mode == kCommandMode && item == kItemDoIt &&
                 (ValidateDialogRange(dialog, state->options, true) != 0 || MinimumPointsRefused(dialog) ||
-                 BaseNameRefused(dialog)))
+                 BaseNameRefused(dialog) || ColumnTypesRefused(dialog)))
                 return TRUE;
             HandleDialogItem(dialog, *state, item);
             SaveDialogPreferences(dialog);

@@ -131,6 +131,21 @@ void ScriptRunner::RegisterFileDirectives() {
         win32::MapDrive(w[1][0], directory);
         return {};
     };
+    // The file's read-only attribute, as a user sets it: on this machine the
+    // owner's write permission, which the Windows layer reads as that
+    // attribute.
+    directives_["read-only"] = [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) return "usage: @read-only WINDOWS-PATH on|off";
+        const std::string native = win32::NativePath(w[1]);
+        std::error_code error;
+        if (native.empty() || !std::filesystem::is_regular_file(native, error))
+            return w[1] + " is no file of a mapped drive";
+        std::filesystem::permissions(native, std::filesystem::perms::owner_write,
+                                     w[2] == "on" ? std::filesystem::perm_options::remove
+                                                  : std::filesystem::perm_options::add,
+                                     error);
+        return error ? "cannot change " + w[1] + ": " + error.message() : std::string();
+    };
     directives_["new-experiment"] = [](ScriptRunner& s, const std::vector<std::string>& w) -> std::string {
         if (w.size() != 1) return "usage: @new-experiment";
         return ExperimentOutcome(s, "new experiment", {}, [&] { return s.host().NewExperiment(); });

@@ -126,6 +126,7 @@ constexpr HostErrorText kHostErrors[] = {
     {lang::kErrEndifWithoutIf, "An endif has no if."},
     {lang::kErrEndWithoutProcedure, "An End has no procedure."},
     {lang::kErrBadAlertKind, "DoAlert takes 0 (OK), 1 (Yes, No) or 2 (Yes, No, Cancel)."},
+    {lang::kErrScaleSpan, "The scaling's step from one point to the next is beyond the range of numbers."},
     {lang::kErrNameInUse, "Name already in use."},
     {lang::kErrNoSuchFolder, "No such data folder."},
     {lang::kErrFolderExists, "The data folder already exists."},

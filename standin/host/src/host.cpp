@@ -296,6 +296,16 @@ std::vector<std::string> Host::HistoryLines() const {
 
 uint32_t Host::Ticks() const { return uint32_t(uint64_t(win32::ClockMilliseconds()) * 60 / 1000); }
 
+uint32_t Host::TicksSince(uint32_t since) const {
+    const uint32_t now = Ticks();
+    return now >= since ? now - since : now + (kTickCounterTicks - since);
+}
+
+uint32_t Host::TicksFromNow(uint32_t ticks) const {
+    const uint32_t tick = uint32_t((uint64_t(Ticks()) + ticks) % kTickCounterTicks);
+    return tick == 0 ? 1 : tick;
+}
+
 void Host::AdvanceTicks(uint32_t ticks) {
     // Whole ticks: 50 ms is exactly 3 ticks.
     uint64_t target = uint64_t(Ticks()) + ticks;

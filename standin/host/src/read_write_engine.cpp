@@ -60,7 +60,7 @@ struct Engine {
     ReadWriteEngineBlock& block;
     std::string terminators = "\r";
     bool quiet = false;
-    uint32_t readDeadline = 0;
+    uint32_t readStart = 0;
 
     int32_t Call(ReadWriteRoutine routine, char* buffer, int32_t* count) {
         block.buffer = buffer;
@@ -95,7 +95,7 @@ struct Engine {
         for (;;) {
             int32_t available = Call(block.charsAvailable, nullptr, nullptr);
             if (available <= 0) {
-                if (host.Ticks() >= readDeadline) {
+                if (host.TicksSince(readStart) >= kReadTimeoutTicks) {
                     GiveBack(taken.data(), int32_t(taken.size()));
                     return kReadTimeout;
                 }
@@ -236,8 +236,9 @@ struct Engine {
         if (int32_t error = Flags()) return error;
         std::vector<Item> items;
         if (int32_t error = ParseItems(items)) return error;
-        readDeadline = host.Ticks() + kReadTimeoutTicks;
-        block.deadline = host.Ticks() + kWriteTimeoutTicks;
+        // Both count across the wrap of the tick counter.
+        readStart = host.Ticks();
+        block.deadline = host.TicksFromNow(kWriteTimeoutTicks);
         std::memset(block.terminators, 0, sizeof block.terminators);
         std::memcpy(block.terminators, terminators.data(),
                     std::min(terminators.size(), sizeof block.terminators - 1));

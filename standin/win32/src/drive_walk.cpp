@@ -381,7 +381,9 @@ int DrivePlace::Open(int flags, mode_t mode) const {
     // asked for or opened to be refused by the caller) is a file of the
     // drive; a pipe, a socket or a device is no file a name can open, as a
     // folder is none to read or write.
-    const int fd = openat64(folder_, leaf_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+    // A file is cut short only once it is known to be one that may be
+    // written (below).
+    const int fd = openat64(folder_, leaf_.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
     if (fd < 0) {
         if (errno == ENXIO || errno == EOPNOTSUPP) errno = EACCES;  // a pipe with no reader, a socket
         return -1;
@@ -390,6 +392,22 @@ int DrivePlace::Open(int flags, mode_t mode) const {
     if (fstat64(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
         close(fd);
         errno = EACCES;
+        return -1;
+    }
+    // A file without write permission for its owner is a read-only file,
+    // which no layer writes or cuts short (the owner of the process may be
+    // allowed to anyway); one this open made is the opener's to write.
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY || (flags & O_TRUNC) != 0;
+    const bool made = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+    if (writes && !made && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    if ((flags & O_TRUNC) && S_ISREG(info.st_mode) && ftruncate64(fd, 0) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
         return -1;
     }
     if (!(flags & O_NONBLOCK) && S_ISREG(info.st_mode)) {

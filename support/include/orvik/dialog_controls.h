@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Text fields are read into buffers of this size; numbers are written from
 // buffers of kDialogNumberBuffer bytes.
 constexpr int32_t kDialogTextBuffer = 256;
@@ -41,6 +43,10 @@ int32_t FlipCheckBoxItem(HWND dialog, int item);
 // The item's text, at most 255 characters, into a 256-byte buffer (empty
 // when the item does not exist); returns its length.
 int32_t GetDialogItemText(HWND dialog, int item, char* buffer);
+// The item's whole text, however long (empty when the item does not exist):
+// for a text a dialog hands a command as it was typed (a file's path),
+// which cut to a buffer would name another file.
+std::string GetDialogItemWholeText(HWND dialog, int item);
 // Sets the text as the program's own change, which IsControlHitEvent does
 // not count as the user's; non-zero on success.
 int32_t SetDialogItemText(HWND dialog, int item, const char* text);

@@ -60,9 +60,10 @@ int32_t OpenFileByPath(const char* path, int16_t volume, int16_t* fileRef);
 int32_t MacStyleGetFile(char* name, int16_t* volume, OSType fileType, const char* prompt);
 // A name the host's get-file dialog chose, with its folder's reference, that
 // would read as a path of the host's syntax (a name holding ':', which these
-// drives' files may have) becomes the Windows path of that file: the folder
-// the dialog chose, which it remembers, and the name; the reference becomes
-// 0. Other names stay as they are. 0, or 248 when the path does not fit the
+// drives' files may have), or one in a folder whose name holds ':', becomes
+// the Windows path of that file: the folder the dialog chose, which it
+// remembers, and the name; the reference becomes 0. Other names stay as
+// they are. 0, or 248 when the path does not fit the
 // buffer of `size` bytes (the name then unchanged).
 int32_t WindowsPathOfChosenName(char* name, size_t size, int16_t* volume);
 // The host's put-file dialog with the buffer's text as the proposed name:

@@ -60,9 +60,11 @@ enum class LoadVariablesForm {
 // path from the current folder) in the host's syntax (its Windows form when
 // that syntax cannot spell it), or to an empty text when that folder does
 // not exist, so that a load never leaves an earlier load's folder there.
-// The first failure is returned and leaves the later variables unset.
+// Every variable that can be set is set; the first failure (a name another
+// kind of object holds, which keeps that object as it was) is returned.
 // Loaders call it with 0 waves and an empty list before they start, so
-// that a failed load leaves V_flag at 0.
+// that a failed load leaves V_flag at 0 and no variable naming an earlier
+// load's file or waves.
 int32_t SetLoadVariables(const char* path, int32_t waveCount, const char* waveNames,
                          LoadVariablesForm form = LoadVariablesForm::FileOnly);
 

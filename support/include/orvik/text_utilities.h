@@ -41,6 +41,24 @@ void* StoreNanFloat64(void* value);
 
 // ---- waiting and stopping ----------------------------------------------------------
 
+// The host's tick counter (TickCount) counts milliseconds x 60 / 1000 in 32
+// bits: after tick kTickCounterTicks - 1 (257698037, some 49.7 days after
+// it started) comes 0. Ticks are compared by the time between them, never
+// by their values.
+constexpr uint32_t kTickCounterTicks = 257698038;
+// The longest wait a deadline tick can tell: half the counter's turn (some
+// 24.8 days), so that a deadline is never taken for one already past.
+constexpr uint32_t kLongestTickWait = kTickCounterTicks / 2 - 1;
+// The ticks from `since` to `now`, across the wrap.
+uint32_t TicksBetween(uint32_t since, uint32_t now);
+// The deadline tick `ticks` from now for PollAbortKeys: 0 (none) for 0; a
+// wait longer than kLongestTickWait waits that long.
+uint32_t TickDeadline(uint32_t ticks);
+// Whether the deadline tick has passed at `now`: `now` lies after it, by
+// less than half the counter's turn. A deadline made as now + ticks without
+// the wrap counts as the tick it wraps to.
+bool TickDeadlinePassed(uint32_t deadline, uint32_t now);
+
 // Looks at most once every 6 ticks (0 without looking when called sooner):
 // 1 when a deadline tick is given and has passed, -1 when Ctrl+Break is down
 // (or was pressed since the last look) while Alt is up, else 0.

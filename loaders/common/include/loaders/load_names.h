@@ -64,7 +64,10 @@ public:
                   int32_t firstNumber = 0);
     // The same for a name numbered from the start: the base followed by
     // `number`, then by the numbers after it; `number` is left after the one
-    // used.
+    // used. A number whose name `settle` turns into another (the host's own
+    // for a name another kind of object holds) is passed over, as is one
+    // whose name is the base itself (a base of 31 characters ending in
+    // digits), so that a second load gives the same names.
     int32_t ClaimNumbered(const std::string& base, int32_t& number, const Settle& settle, std::string& name,
                           bool* renamed = nullptr);
 

@@ -7,9 +7,13 @@
 // every other time. The names given run 29, 30, 31 and 32 characters,
 // liberal names, names that agree in their first 31 characters or in their
 // legal form, names holding a tab, a carriage return, a line feed and other
-// control characters, and file names holding a colon, a backslash and a quote.
+// control characters, file names holding a colon, a backslash and a quote,
+// and names ending in digits (one a number after them continues), up to 31
+// characters; the whole sweep gives every length from 1 to 31 of both.
 //
-// What holds for each: every object that was there holds what it held,
+// What holds for each: an action that overwrites, run twice, gives the
+// same names the second time and makes nothing more; every object that was
+// there holds what it held,
 // unless the command asked to overwrite exactly that wave (its overwrite
 // flag, and the name the page says it gives: a numbered name is the base
 // followed by its number, never the base itself); an object of another kind
@@ -69,6 +73,7 @@ namespace fs = std::filesystem;
 namespace sweep = standin::sweep;
 
 using loaders_test::Replace;
+using loaders_test::ScriptLiteral;
 
 constexpr size_t kNameLength = 31;
 
@@ -117,31 +122,19 @@ std::string Legal(std::string name) {
 // A name as command text writes it: liberal names in single quotes.
 std::string CommandName(const std::string& name) { return IsStandard(name) ? name : "'" + name + "'"; }
 
-// A text as a string literal of the script language (and a quoted word of
-// a directive).
-std::string Literal(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
-        }
-    }
-    return out + "\"";
-}
 
 // Whether `made` is `base` followed by a number, the base shortened so that
-// both hold 31 characters: a numbered name, never the base itself.
+// both hold 31 characters: a numbered name, never the base itself. A base
+// ending in digits takes some of the trailing digits (w3 and 0 give w30).
 bool NumberedFrom(const std::string& made, const std::string& base) {
+    if (Same(made, base.substr(0, std::min(base.size(), kNameLength)))) return false;
     size_t digits = 0;
     while (digits < made.size() && std::isdigit(static_cast<unsigned char>(made[made.size() - 1 - digits]))) ++digits;
-    if (digits == 0 || digits == made.size()) return false;
-    const std::string stem = made.substr(0, made.size() - digits);
-    return Same(stem, base.substr(0, std::min(base.size(), kNameLength - digits)));
+    for (size_t number = 1; number <= digits && number < made.size(); ++number) {
+        const std::string stem = made.substr(0, made.size() - number);
+        if (Same(stem, base.substr(0, std::min(base.size(), kNameLength - number)))) return true;
+    }
+    return false;
 }
 
 // ---- the names a user gives ------------------------------------------------------------
@@ -179,7 +172,37 @@ const std::vector<GivenName>& GivenNames() {
         // A Windows path reads it as a folder's end: no file holds such a
         // name there, and the action finds none.
         {"a backslash", "back\\slash", false},
+        // Names ending in digits, which a number put after them continues:
+        // cut to 31 characters, a numbered name may come out as the name
+        // itself, or as another number's name.
+        {"1 letter", "w", true},
+        {"a letter and a digit", "w3", true},
+        {"30 characters ending in a digit", Letters(29) + "9", true},
+        {"31 characters ending in digits", Letters(26) + "01234", true},
+        {"31 characters ending in 0", Letters(30) + "0", true},
     };
+    return names;
+}
+
+// The whole sweep gives every length up to 31 too, of letters and of
+// letters ending in digits.
+const std::vector<GivenName>& SweptNames() {
+    static const std::vector<GivenName> names = [] {
+        std::vector<GivenName> all = GivenNames();
+        if (!sweep::WholeSweep()) return all;
+        static std::vector<std::string> labels;
+        labels.reserve(64);
+        for (size_t length = 1; length <= kNameLength; ++length) {
+            labels.push_back(std::to_string(length) + " letters (every length)");
+            all.push_back({labels.back().c_str(), Letters(length), true});
+            const std::string digits = "0123456789";
+            const size_t letters = length > 3 ? length - 3 : 1;
+            if (length < 2) continue;
+            labels.push_back(std::to_string(length) + " characters ending in digits (every length)");
+            all.push_back({labels.back().c_str(), Letters(letters) + digits.substr(0, length - letters), true});
+        }
+        return all;
+    }();
     return names;
 }
 
@@ -351,7 +374,7 @@ std::vector<Action> Actions() {
         {"tabrin", "Load Excel File dialog", '\0', "Tabrin", {demo},
          Dialog(tabrin::kMenuDialogID, "click 10 click 27 type 29 {text} click 32 click 1") +
              "@answer-open-file \"C:demo.xls\"\n" + tabrinMenu,
-         Report::LoadVariables, true, true},
+         Report::LoadVariables, true, true, "", {0, 10004}},
         {"tabrin", "Load Excel File dialog file", '\0', "Tabrin", {},
          Dialog(tabrin::kMenuDialogID, "click 10 click 1") + "@answer-open-file {file}\n" + tabrinMenu,
          Report::LoadVariables, false, false, kSheet + "biff2_demo.xls"},
@@ -459,11 +482,19 @@ public:
         h.Alerts().clear();
         standin::win32::ClearAnswers();
         if (!written.empty()) fs::remove(C() / written);
-        Outcome o;
         if (!setup.empty()) {
             std::string failure;
             EXPECT_TRUE(runner_.RunTextCapturingFailure(setup + "\n", "setup", &failure)) << setup << "\n" << failure;
         }
+        return Continue(text, written);
+    }
+
+    // Runs the text again in the experiment as the last run left it.
+    Outcome Continue(const std::string& text, const std::string& written) {
+        standin::Host& h = runner_.host();
+        Outcome o;
+        h.Alerts().clear();
+        standin::win32::ClearAnswers();
         h.ClearHistory();
         o.before = LookAtObjects(h.RootFolder());
         runner_.lastResult = 0;
@@ -570,7 +601,7 @@ public:
         // The sample gives each action every third name, turning with the
         // action, so that every name meets the actions of every loader.
         size_t index = 0;
-        for (const GivenName& given : GivenNames()) {
+        for (const GivenName& given : SweptNames()) {
             // A flag takes a name token only; a dialog's text and a file's
             // name take any.
             if (a_.script.find("{name}") != std::string::npos && !given.token) continue;
@@ -588,16 +619,16 @@ private:
         std::string script = a_.script;
         if (given == nullptr) return script;
         script = Replace(script, "{name}", CommandName(given->name));
-        script = Replace(script, "{text}", Literal(given->name));
+        script = Replace(script, "{text}", ScriptLiteral(given->name));
         if (script.find("{file}") != std::string::npos) {
             const std::string file = FileName(given->name);
             drive_->Copy(a_.namedFixture, file);
             for (const std::string& sibling : a_.siblings)
                 drive_->Copy(sibling, given->name + fs::path(sibling).extension().string());
             // Its Windows path: a name holding ':' has no other spelling.
-            script = Replace(script, "{file}", Literal("C:\\" + file));
+            script = Replace(script, "{file}", ScriptLiteral("C:\\" + file));
         }
-        script = Replace(script, "{textfile}", Literal("C:\\" + Written(given)));
+        script = Replace(script, "{textfile}", ScriptLiteral("C:\\" + Written(given)));
         return script;
     }
 
@@ -631,6 +662,22 @@ private:
                     (refusable && plainResult != 0))
             << label << ": answered " << plainResult << "\n" << plain.failure;
         CheckReport(label, plain, {});
+
+        // A second identical load of an action that overwrites gives the
+        // same names and makes nothing more: a name once numbered to pass
+        // another object by is not numbered otherwise the second time.
+        // (A dialog keeps its settings between uses, and a click turns a
+        // check box over: the same answers given again are another command.)
+        if (a_.overwrite && a_.report != Report::Nothing && plainResult == 0 &&
+            a_.script.find("@answer-dialog") == std::string::npos) {
+            const Outcome again = drive_->Continue(script, written);
+            ++counter_.runs;
+            EXPECT_EQ(ListedWaves(a_.report, again), ListedWaves(a_.report, plain))
+                << label << ": a second identical load gave other names\n" << again.failure;
+            for (const auto& [key, look] : again.objects)
+                EXPECT_EQ(plain.objects.count(key), 1u)
+                    << label << ": a second identical load made the " << look.kind << " " << key;
+        }
 
         // The places: what the plain run made, what it reports in, and the
         // name given in its forms.

@@ -287,5 +287,59 @@ TEST(LoaderNameItems, AnOutputVariableHeldByAnotherKindLoadsNothing) {
     });
 }
 
+// Numbered names are the base followed by each number in turn: a number
+// whose name another kind of object holds is passed over, not given a name
+// of the host's own making, so that a second identical load gives the same
+// names and overwrites the same waves; and a base of 31 characters ending
+// in digits never gives a numbered name that is the base itself, the
+// user's own wave. (A matrix of one wave is named after the base itself,
+// as the page says: m5-kinds.mat's last.)
+TEST(LoaderNameItems, NumberedNamesRepeatAndPassOverWhatOthersHold) {
+    const std::string kinds = "examples/data/marvo/m5-kinds.mat";
+    const std::string cube = "loaders/matrix/tests/fixtures/m5-cube.mat";
+    std::string numbered = "w0;w1;w2;";
+    for (int i = 4; i <= 14; ++i) numbered += "w" + std::to_string(i) + ";";
+    numbered += "w;";
+    const std::string base = "abcdefghijklmnopqrstuvwxyz01234";
+    const std::string zeroBase = "abcdefghijklmnopqrstuvwxyzABCD0";
+    std::string cut;
+    for (int i = 0; i <= 12; ++i) {
+        if (i == 4) continue;
+        const std::string number = std::to_string(i);
+        cut += base.substr(0, 31 - number.size()) + number + ";";
+    }
+    // The second load makes no wave beyond the first load's (and the
+    // user's own).
+    RunCases({
+        {"Marvo/N, a variable of a numbered name", "marvo", {{kinds, "kinds.mat"}},
+         "Variable w3 = 5\n"
+         "Marvo/Q/N=w \"T:kinds.mat\"\n"
+         "@expect-variable S_waveNames \"" + numbered + "\"\n"
+         "Marvo/Q/N=w \"T:kinds.mat\"\n"
+         "@expect-variable S_waveNames \"" + numbered + "\"\n"
+         "@expect-variable w3 5",
+         true, 15},
+        {"Marvo/N, a base of 31 characters ending in digits", "marvo", {{cube, "cube.mat"}},
+         "Make/N=3 " + base + " = 7\n"
+         "Marvo/Q/N=" + base + " \"T:cube.mat\"\n"
+         "@expect-wave " + base + " 7 7 7\n"
+         "@expect-variable S_waveNames \"" + cut + "\"\n"
+         "Marvo/Q/N=" + base + " \"T:cube.mat\"\n"
+         "@expect-variable S_waveNames \"" + cut + "\"\n"
+         "@expect-wave " + base + " 7 7 7",
+         true, 13},
+        // Sonel numbers a base through the host's naming: a base ending in
+        // 0 shortened and numbered 0 would be the base again.
+        {"Sonel/O/A, a base of 31 characters ending in 0", "sonel", {{kTone, "tone.wav"}},
+         "Make/N=3 " + zeroBase + " = 7\n"
+         "Sonel/O/A=" + zeroBase + " \"T:tone.wav\"\n"
+         "@expect-wave " + zeroBase + " 7 7 7\n"
+         "@expect-variable S_waveNames " + zeroBase.substr(0, 30) + "1\n"
+         "Sonel/O/A=" + zeroBase + " \"T:tone.wav\"\n"
+         "@expect-variable S_waveNames " + zeroBase.substr(0, 30) + "1",
+         true, 2},
+    });
+}
+
 }  // namespace
 }  // namespace name_items

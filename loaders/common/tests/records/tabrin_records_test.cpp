@@ -145,7 +145,8 @@ record_sweep::Loader Tabrin() {
             {
                 // Cells of the names row that moved or lost their text, or
                 // whose names now meet.
-                {"a column whose cell in the names row holds no text keeps its default name",
+                {"a column without a cell in the names row keeps its default name, and one whose cell there holds "
+                 "an empty text is named `NoName`",
                  [](const FieldSite&, uint64_t, const LoadOutcome& whole, const LoadOutcome& damaged) {
                      return damaged.waves.size() >= whole.waves.size() && NewWavesHaveDefaultNames(whole, damaged);
                  }},

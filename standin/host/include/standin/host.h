@@ -288,9 +288,15 @@ public:
     // the plug-in's error list for 10000 + n, nothing for -1 and 0.
     std::string ErrorText(const Plugin* plugin, int32_t code) const;
 
-    // Time, on the virtual clock.
+    // Time, on the virtual clock: its milliseconds x 60 / 1000 in 32 bits,
+    // so that after tick kTickCounterTicks - 1 (257698037) comes 0.
+    static constexpr uint32_t kTickCounterTicks = 257698038;
     uint32_t Ticks() const;
     void AdvanceTicks(uint32_t ticks);
+    // The ticks since `since`, across the wrap; and the tick `ticks` from
+    // now, wrapped round (never 0, which a plug-in reads as no deadline).
+    uint32_t TicksSince(uint32_t since) const;
+    uint32_t TicksFromNow(uint32_t ticks) const;
 
     // The host's MDI client window inside its frame window (made on first
     // use after a reset).

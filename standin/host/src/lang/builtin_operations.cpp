@@ -326,6 +326,14 @@ int32_t RunPrint(Interpreter& in, Cursor& c) {
 
 // ---- SetScale ---------------------------------------------------------------------------
 
+// The step from `first` to `last` over `steps` steps; worked out so that it
+// stays a number when their difference is beyond the range of numbers but
+// the step is not.
+double SpanStep(double first, double last, double steps) {
+    const double step = (last - first) / steps;
+    return std::isfinite(step) ? step : last / steps - first / steps;
+}
+
 // SetScale[/P|/I] x|y|z|t num1, num2, "units", wave: /P gives the offset and
 // delta, /I the values of the first and last points, neither the value of
 // the first point and of the point after the last.
@@ -352,9 +360,11 @@ int32_t RunSetScale(Interpreter& in, Cursor& c) {
     Result<WaveShape> shape = in.env().ShapeOf(wave);
     if (!shape) return shape.error();
     double points = shape->dims[dimension];
-    double delta = perPoint ? second
-                   : inclusive ? (points > 1 ? (second - first) / (points - 1) : 1)
-                               : (points > 0 ? (second - first) / points : 1);
+    const double steps = inclusive ? points - 1 : points;
+    double delta = perPoint ? second : steps > 0 ? SpanStep(first, second, steps) : 1;
+    // Ends a finite step cannot join (the whole range of numbers in one
+    // step) are refused, and the wave keeps its scaling.
+    if (!std::isfinite(delta) && std::isfinite(first) && std::isfinite(second)) return kErrScaleSpan;
     return in.env().SetScaling(wave, int(dimension), delta, first, units);
 }
 

@@ -607,7 +607,9 @@ int32_t Interpreter::AssignWave(Handle wave, const Expr& e) {
         for (int d = 0; d < 4; ++d) {
             scope.index[d] = rest % sizes[d];
             rest /= sizes[d];
-            scope.scaled[d] = shape->offset[d] + scope.index[d] * shape->delta[d];
+            // In one rounding: a point's value lies between the ends even
+            // where index x step alone is beyond the range of numbers.
+            scope.scaled[d] = std::fma(double(scope.index[d]), shape->delta[d], shape->offset[d]);
         }
         Result<Value> v = Evaluate(e);
         if (!v) code = v.error();

@@ -44,6 +44,7 @@ constexpr int32_t kErrIfWithoutEndif = 723;
 constexpr int32_t kErrEndifWithoutIf = 724;
 constexpr int32_t kErrEndWithoutProcedure = 725;
 constexpr int32_t kErrBadAlertKind = 726;        // DoAlert's first argument is not 0, 1 or 2
+constexpr int32_t kErrScaleSpan = 727;           // SetScale over a span no finite step covers
 
 // Codes for the environment's answers (the host's object model uses them).
 constexpr int32_t kErrNameInUse = 730;           // another object already has the name
