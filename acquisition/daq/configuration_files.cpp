@@ -147,8 +147,10 @@ int32_t ReadConfigurationFile(FILE* stream, Handle* block) {
             if (result != 0) return kFileFailed;
             if (line == kEnd) break;
             // A configuration is replayed at every start: it may hold
-            // nothing but calls of the configuration functions.
-            if (!IsReplayableLine(line)) return kFileFailed;
+            // nothing but calls of the configuration functions, each with
+            // the arguments its function takes (the replay would stop at
+            // any other).
+            if (!IsConfigurationCall(line)) return kFileFailed;
             if (!buffer.AppendLine(line)) return kFileNoMemory;
         }
         // A ';' in a name would make two of it in the lists of names.

@@ -119,6 +119,8 @@ TEST_F(ConfigurationFiles, AFileWithALineThatIsNoConfigurationCallKeepsNothing) 
          "BEGIN CONFIG\r\n1.20\r\nWide\r\nBoardID=0000204\r\nfAcqor_BoardReset(1)" + std::string(60, ' ') +
              "fAcqor_BoardReset(1)\r\nEND CONFIG\r\n"},
         {"two statements on a line", "BEGIN CONFIG\n1.20\nTwo\nBoardID=0000204\nfAcqor_BoardReset(1); Make x\n"},
+        {"a call with an argument too few", "BEGIN CONFIG\n1.20\nFew\nBoardID=0000204\nfAcqor_SetInputChans(1, 4, 12)\n"},
+        {"a call without its argument", "BEGIN CONFIG\n1.20\nNone\nBoardID=0000204\nfAcqor_SetDemoMode()\n"},
         {"a file cut inside the first lines", "BEGIN CONFIG\r\n1.20\r\nCut\r\n"},
         {"a zero byte in a line", std::string(kZeroLine, sizeof kZeroLine - 1)},
         {"a ';' in a name, which the lists of names separate at",
@@ -217,7 +219,7 @@ TEST_F(ConfigurationFiles, TruncatedAndCorruptedFilesNeverReadOutOfBounds) {
         drive_->Write("f.txt", text);
         const int32_t result = Load("C:\\f.txt");
         EXPECT_TRUE(result == 0 || result == acqor::kFileFailed) << n;
-        // Whatever was stored is whole records that replay.
+        // Whatever was stored is whole records of calls the host takes.
         auto found = TheHost().Preferences().find("acqor");
         if (found == TheHost().Preferences().end()) continue;
         for (const acqor::ConfigurationRecord& r : acqor::ReadConfigurationRecords(found->second)) {
@@ -225,7 +227,7 @@ TEST_F(ConfigurationFiles, TruncatedAndCorruptedFilesNeverReadOutOfBounds) {
             while (start < r.commands.size()) {
                 size_t stop = r.commands.find('\r', start);
                 if (stop == std::string::npos) stop = r.commands.size();
-                EXPECT_TRUE(acqor::IsReplayableLine(r.commands.substr(start, stop - start))) << n;
+                EXPECT_TRUE(acqor::IsConfigurationCall(r.commands.substr(start, stop - start))) << n;
                 start = stop + 1;
             }
         }
