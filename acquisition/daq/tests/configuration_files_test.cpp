@@ -210,6 +210,54 @@ TEST_F(ConfigurationFiles, NoMemoryForTheRecordBufferKeepsNothing) {
     EXPECT_TRUE(Stored().empty());
 }
 
+// A configuration of `lines` board resets, as a file holds it.
+std::string LongConfiguration(size_t lines) {
+    std::string text = "BEGIN CONFIG\r\n1.20\r\nLong\r\nBoardID=0000204\r\n";
+    for (size_t i = 0; i < lines; ++i) text += "fAcqor_BoardReset(1)\r\n";
+    return text + "END CONFIG\r\n";
+}
+
+// A long configuration is read into a block that doubles as the text grows:
+// some twenty resizes for 2 MB, where a growth by 1024 bytes each time made
+// two thousand, each moving the whole text read so far (minutes for 10 MB,
+// with the host blocked). Where the doubled block cannot be had, the block
+// the line needs still serves.
+TEST_F(ConfigurationFiles, ALongConfigurationIsReadWithAFewResizesOfItsBlock) {
+    constexpr size_t kLines = 90000;  // 22 bytes each: nearly 2 MB
+    drive_->Write("long.txt", LongConfiguration(kLines));
+    size_t resizes = 0;
+    TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+        if (r.kind == standin::AllocationRequest::ResizeHandle) ++resizes;
+        return false;
+    });
+    EXPECT_EQ(Load("C:\\long.txt"), 0);
+    TheHost().Memory().SetFailurePolicy(nullptr);
+    EXPECT_LE(resizes, 30u);
+    std::vector<acqor::ConfigurationRecord> records = acqor::ReadConfigurationRecords(Stored());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].commands.size(), kLines * 21 - 1);
+
+    // No block larger than 64 KB to be had: a configuration that fits it
+    // with a step to spare loads, the doubling refused near the limit.
+    constexpr int32_t kLimit = 65536;
+    constexpr size_t kFitting = (kLimit - 1024 - 63 - 2) / 21;
+    drive_->Write("fits.txt", LongConfiguration(kFitting));
+    TheHost().Preferences().clear();
+    TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+        return r.kind == standin::AllocationRequest::ResizeHandle && r.size > kLimit;
+    });
+    EXPECT_EQ(Load("C:\\fits.txt"), 0);
+    records = acqor::ReadConfigurationRecords(Stored());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].commands.size(), kFitting * 21 - 1);
+    // One line more cannot be had.
+    drive_->Write("over.txt", LongConfiguration(kFitting + 60));
+    TheHost().Preferences().clear();
+    EXPECT_EQ(Load("C:\\over.txt"), acqor::kFileNoMemory);
+    TheHost().Memory().SetFailurePolicy(nullptr);
+    EXPECT_TRUE(Stored().empty());
+}
+
 TEST_F(ConfigurationFiles, TruncatedAndCorruptedFilesNeverReadOutOfBounds) {
     const std::string whole = Fixture("two_records_lfcr.txt") + Fixture("killwaves_crlf.txt");
     for (size_t n = 0; n <= whole.size(); n += 7) {
