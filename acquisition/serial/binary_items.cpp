@@ -45,16 +45,13 @@ bool TimeoutTicks(double seconds, uint32_t* ticks) {
     return true;
 }
 
-// The tick at which a time-out of `ticks` from now ends, 0 for none. The
-// tick counter wraps round (32 bits of sixtieths of a second): the deadline
-// wraps with it, and the polling compares the ticks left, not the counts,
-// so a time-out holds across the wrap. A time-out is held to half the
-// counter's range, the most such a difference tells apart; a deadline
-// that falls on tick 0, which means none, ends a tick later.
+// The tick at which a time-out of `ticks` from now ends, 0 for none. It is
+// held to the counter's last tick, which no polling ever passes, rather than
+// wrap round to a tick already gone.
 uint32_t Deadline(uint32_t ticks) {
     if (ticks == 0) return 0;
-    const uint32_t deadline = TickCount() + std::min<uint32_t>(ticks, INT32_MAX);
-    return deadline != 0 ? deadline : 1;
+    const uint32_t now = TickCount();
+    return ticks > UINT32_MAX - now ? UINT32_MAX : now + ticks;
 }
 
 // A flag's "=": 11 when it is missing. The number readers take it
