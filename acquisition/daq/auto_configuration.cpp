@@ -3,6 +3,7 @@
 #include "configuration_records.h"
 #include "error_state.h"
 #include "function_dispatch.h"
+#include "function_table.h"
 #include "plugin_entry.h"
 
 #include <orvik/history.h>
@@ -22,10 +23,10 @@ namespace {
 
 // The functions a stored configuration consists of. Configuration text
 // files bring these records in from outside, so a replay runs nothing else.
-constexpr const char* kConfigurationFunctions[] = {
-    "fAcqor_Mode",          "fAcqor_SetDemoMode",  "fAcqor_BoardReset",
-    "fAcqor_SetInputChans", "fAcqor_SetInputTrigger", "fAcqor_InputConfig",
-    "fAcqor_SetOutputChans", "fAcqor_OutputConfig",  "fAcqor_SetCounters",
+constexpr Fn kConfigurationFunctions[] = {
+    Fn::fAcqor_Mode,           Fn::fAcqor_SetDemoMode,     Fn::fAcqor_BoardReset,
+    Fn::fAcqor_SetInputChans,  Fn::fAcqor_SetInputTrigger, Fn::fAcqor_InputConfig,
+    Fn::fAcqor_SetOutputChans, Fn::fAcqor_OutputConfig,    Fn::fAcqor_SetCounters,
 };
 
 class LineReader {
@@ -72,10 +73,41 @@ private:
 // A code of the plug-in's own list, which one of its functions answered.
 bool IsPluginErrorCode(int32_t code) { return code >= 10000 && code < 12000; }
 
-bool IsConfigurationFunction(std::string_view name) {
-    for (const char* f : kConfigurationFunctions)
-        if (name.size() == std::strlen(f) && CompareNoCase(std::string(name).c_str(), f) == 0) return true;
-    return false;
+// The entry of the configuration function of that name (the host's names
+// have no case); null for any other name.
+const FunctionEntry* ConfigurationFunction(std::string_view name) {
+    for (Fn f : kConfigurationFunctions) {
+        const FunctionEntry& entry = kFunctionTable[int32_t(f)];
+        if (name.size() == std::strlen(entry.name) && CompareNoCase(std::string(name).c_str(), entry.name) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The call a line makes: the configuration function and the count of its
+// numeric arguments; null when the line is no such call.
+const FunctionEntry* ReplayableCall(const std::string& line, int* arguments) {
+    if (line.size() >= kReplayLineSize) return nullptr;
+    LineReader r(line);
+    r.SkipBlanks();
+    const FunctionEntry* function = ConfigurationFunction(r.Name());
+    if (function == nullptr) return nullptr;
+    r.SkipBlanks();
+    if (!r.Take('(')) return nullptr;
+    r.SkipBlanks();
+    *arguments = 0;
+    if (!r.Take(')')) {
+        for (;;) {
+            r.SkipBlanks();
+            if (!r.Number()) return nullptr;
+            ++*arguments;
+            r.SkipBlanks();
+            if (r.Take(')')) break;
+            if (!r.Take(',')) return nullptr;
+        }
+    }
+    r.SkipBlanks();
+    return r.AtEnd() ? function : nullptr;
 }
 
 // A stopped replay never reaches its closing fAcqor_Mode(0): the mode is
@@ -92,24 +124,14 @@ void ShowReplayFailure(const std::string& line) {
 }  // namespace
 
 bool IsReplayableLine(const std::string& line) {
-    if (line.size() >= kReplayLineSize) return false;
-    LineReader r(line);
-    r.SkipBlanks();
-    if (!IsConfigurationFunction(r.Name())) return false;
-    r.SkipBlanks();
-    if (!r.Take('(')) return false;
-    r.SkipBlanks();
-    if (!r.Take(')')) {
-        for (;;) {
-            r.SkipBlanks();
-            if (!r.Number()) return false;
-            r.SkipBlanks();
-            if (r.Take(')')) break;
-            if (!r.Take(',')) return false;
-        }
-    }
-    r.SkipBlanks();
-    return r.AtEnd();
+    int arguments = 0;
+    return ReplayableCall(line, &arguments) != nullptr;
+}
+
+bool IsConfigurationCall(const std::string& line) {
+    int arguments = 0;
+    const FunctionEntry* function = ReplayableCall(line, &arguments);
+    return function != nullptr && arguments == function->paramCount;
 }
 
 int32_t AutoConfigureBoard() {

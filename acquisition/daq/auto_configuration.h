@@ -34,7 +34,12 @@ int32_t AutoConfigureBoard();
 void RunAutoConfigurationStep();
 
 // Whether a stored line may be replayed: one call of a configuration
-// function with numeric arguments that fits the line buffer.
+// function with numeric arguments that fits the line buffer. The host
+// refuses a call with another count of arguments than its function takes,
+// which stops the replay there.
 bool IsReplayableLine(const std::string& line);
+// A replayable line whose call has as many arguments as its function takes:
+// the only kind of line a configuration file may bring in.
+bool IsConfigurationCall(const std::string& line);
 
 }  // namespace acqor

@@ -35,10 +35,15 @@ void ReadOutputChoice(OutputChannelChoice* choice, int32_t rangeChoice, int32_t 
 }
 
 int32_t RangeChoiceOf(int32_t polarity, double volts) {
+    // An external reference stays external whatever its volts: the fixed
+    // ranges use the board's own reference, so reading one back as 0-10 V
+    // would have Do It move the channel off the reference it was wired to.
+    // Any code above 1 is one, as fAcqor_OutputConfig takes it.
+    if (polarity > 1) return kRangeExternal;
     const bool unipolar = (polarity & 1) != 0;
     if (volts == 5) return unipolar ? kRangeUnipolar5 : kRangeBipolar5;
     if (volts == 10) return unipolar ? kRangeUnipolar10 : kRangeBipolar10;
-    return polarity == 2 || polarity == 3 ? kRangeExternal : kRangeOther;
+    return kRangeOther;
 }
 
 std::string DeviceText(const ConfigurationDialogState& state) {

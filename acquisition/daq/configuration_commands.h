@@ -67,7 +67,9 @@ ConfigurationDialogState DefaultConfiguration();
 // The polarity code and volts a range choice means; for External and Other
 // the polarity list's choice (1 or 2) and the typed volts decide.
 void ReadOutputChoice(OutputChannelChoice* choice, int32_t rangeChoice, int32_t polarityChoice, double volts);
-// The range choice of a stored polarity code and volts.
+// The range choice of a stored polarity code and volts: External for an
+// external reference (codes 2 and 3, and any above), a fixed range for the
+// board's own reference of 5 or 10 V, else Other.
 int32_t RangeChoiceOf(int32_t polarity, double volts);
 
 constexpr size_t kCommandLimit = 999;

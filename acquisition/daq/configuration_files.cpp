@@ -8,6 +8,8 @@
 #include <orvik/file_streams.h>
 #include <orvik/preferences.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -75,11 +77,17 @@ public:
     // Appends the line and a "\r"; false when the block cannot grow.
     bool AppendLine(const std::string& line) {
         const size_t needed = kRecordCommandsOffset + commandLength_ + line.size() + 2;
-        size_t size = size_t(GetHandleSize(buffer_));
+        const size_t size = size_t(GetHandleSize(buffer_));
         if (needed > size) {
-            while (size < needed) size += kRecordBufferStep;
-            SetHandleSize(buffer_, Size(size));
-            if (MemError() != 0 || size_t(GetHandleSize(buffer_)) != size) return false;
+            // The block doubles (in whole steps), so that a long
+            // configuration is read in time that grows with its length and
+            // not with its square: growing by one step each time moved the
+            // whole text again for every 1024 bytes. When the doubled block
+            // cannot be had, the steps the line needs may still be.
+            size_t least = size;
+            while (least < needed) least += kRecordBufferStep;
+            const size_t doubled = std::max(least, 2 * size);
+            if (!Resize(doubled) && !Resize(least)) return false;
         }
         char* commands = *buffer_ + kRecordCommandsOffset;
         std::memcpy(commands + commandLength_, line.data(), line.size());
@@ -94,6 +102,12 @@ public:
     }
 
 private:
+    bool Resize(size_t size) {
+        if (size > size_t(INT32_MAX)) return false;
+        SetHandleSize(buffer_, Size(size));
+        return MemError() == 0 && size_t(GetHandleSize(buffer_)) == size;
+    }
+
     Handle buffer_ = nullptr;
     size_t commandLength_ = 0;
 };
@@ -147,8 +161,10 @@ int32_t ReadConfigurationFile(FILE* stream, Handle* block) {
             if (result != 0) return kFileFailed;
             if (line == kEnd) break;
             // A configuration is replayed at every start: it may hold
-            // nothing but calls of the configuration functions.
-            if (!IsReplayableLine(line)) return kFileFailed;
+            // nothing but calls of the configuration functions, each with
+            // the arguments its function takes (the replay would stop at
+            // any other).
+            if (!IsConfigurationCall(line)) return kFileFailed;
             if (!buffer.AppendLine(line)) return kFileNoMemory;
         }
         // A ';' in a name would make two of it in the lists of names.

@@ -4,6 +4,7 @@
 #include "board_reset.h"
 #include "configuration_dialog.h"
 #include "configuration_files.h"
+#include "configuration_records.h"
 #include "configuration_store.h"
 #include "resources/acqor_dialog_ids.h"
 
@@ -77,16 +78,21 @@ void DeleteChosen(HWND dialog) {
     GetPopupMenuSelection(dialog, CFGS_STORED, &selection, name);
     // Deleting finds a name without regard to case, so a "current" could
     // stand for "Current".
-    if (CompareNoCase(name, "Default") == 0) {
-        ShowMessageBoxOk(kDeleteErrorTitle, kDeleteDefault);
-        return;
-    }
     if (CompareNoCase(name, "Current") == 0) {
         ShowMessageBoxOk(kDeleteErrorTitle, kDeleteCurrent);
         return;
     }
     Handle preferences = nullptr;
     GetPreferences(&preferences);
+    // "Default" names the factory settings, which are never stored: the list
+    // offers it when nothing is. A configuration stored under that name
+    // (by Save, or from a file) is the user's, and is deleted as any other.
+    if (CompareNoCase(name, "Default") == 0 &&
+        FindConfigurationRecord(ConfigurationRecordsOf(preferences), name) == nullptr) {
+        if (preferences != nullptr) DisposeHandle(preferences);
+        ShowMessageBoxOk(kDeleteErrorTitle, kDeleteDefault);
+        return;
+    }
     if (preferences == nullptr) return;
     DeleteConfigurationRecord(name, preferences);
     SavePreferences(preferences);

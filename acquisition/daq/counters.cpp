@@ -281,9 +281,11 @@ int32_t fAcqor_GPCTR_Change_Parameter(FunctionParams& params) {
 
 // (slot, counter, reserved, points): the counter's buffer of `points`
 // 32-bit values, made (also in demo mode) or remade for another size, and
-// handed to the driver. A count below 1, or one whose size in bytes does
-// not fit a signed 32-bit size, is refused and an existing buffer stays as
-// it was. The driver holds the buffer it was given until it takes another:
+// handed to the driver. A count that is no whole number from 1 up to the
+// most whose size in bytes fits a signed 32-bit size is refused as any
+// number a function cannot take (10003), an existing buffer staying as it
+// was; error 1 tells only of a buffer that could not be had. The driver
+// holds the buffer it was given until it takes another:
 // a new buffer replaces the old one only once the driver has taken it, and
 // one the driver refuses is freed while the old one stays the counter's.
 int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
@@ -292,8 +294,9 @@ int32_t fAcqor_GPCTR_Config_Buffer(FunctionParams& params) {
     const uint32_t counter = ConstantParam(params, 1);
     CounterBuffer* buffer = BufferOf(ShortParam(params, 0), params.Number(1));
     if (buffer == nullptr) return FailCall(params, kErrNoSuchCounter, 1);
-    const int32_t points = LongParam(params, 3);
-    if (points < 1 || points > kMaxCounterPoints) return FailCall(params, kErrMemory, 1);
+    int64_t count = 0;
+    if (!WholeWithin(params.Number(3), 1, kMaxCounterPoints, count)) return FailCall(params, kErrBadValue, 1);
+    const int32_t points = int32_t(count);
     CounterBuffer made = *buffer;
     if (made.data == nullptr || made.points != points) {
         made.data = reinterpret_cast<uint32_t*>(NewPtr(Size(points) * Size(sizeof(uint32_t))));

@@ -162,6 +162,10 @@ int32_t Acqor_Test(int32_t index) {
     if (index != 0) return kErrUnknownOperation;
     double number = 0;
     if (int32_t err = GetNumberArgument(&number)) return err;
+    // The command takes one slot: text after it (a second number typed for
+    // another slot, a stray word) would otherwise read the first slot and
+    // print its reading as if that had been asked for.
+    if (int32_t err = CheckEndOfCommand()) return err;
     // A slot that is no 16-bit number would read another board (65538 as
     // slot 2) or none: the command fails before anything is read.
     int64_t slot = 0;

@@ -33,6 +33,7 @@ enum : int32_t {
     kHostExpectedEquals = 3,  // a keyword's '=' (or '{') is missing
     kHostBadFlag = 9,
     kHostPathFlagWithoutEquals = 11,
+    kHostStringTooLong = 717,  // a string longer than a 256-byte buffer holds
     kHostNameInUse = 730,  // another kind of object holds the name
 };
 

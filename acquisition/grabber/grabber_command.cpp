@@ -131,6 +131,17 @@ void BracedNumbers(int32_t* values, int count) {
 
 void SetVariable(const char* name, int32_t value) { Check(SetOrMakeNumericVariable(name, value, 0)); }
 
+// Why the command's string expression could not be had as a block: the
+// host's code for an expression it cannot take (an unknown name, a number
+// where a string belongs), which reading the same expression into a buffer
+// gives; a want of memory only when the expression is good and its block
+// could not be made.
+int32_t StringExpressionError() {
+    char text[256];
+    const int32_t error = GetStringArgument(text);
+    return error != 0 && error != kHostStringTooLong ? error : kHostOutOfMemory;
+}
+
 // FILE[=name]: the file name, native, resolved in the /P path.
 void RecordFileKeyword(FrameGrabber& grabber, const char* pathName) {
     if (PeekNextSymbol() != '=') {
@@ -141,7 +152,7 @@ void RecordFileKeyword(FrameGrabber& grabber, const char* pathName) {
     std::string name;
     if (StringArgumentFollows(0)) {
         Handle text = GetStringArgumentHandle();
-        if (text == nullptr) Fail(kHostOutOfMemory);
+        if (text == nullptr) Fail(StringExpressionError());
         name.assign(*text, size_t(GetHandleSize(text)));
         DisposeHandle(text);
     }
@@ -168,7 +179,9 @@ void LookupTableKeyword(FrameGrabber& grabber, int32_t keyword) {
     }
     const int32_t index = keyword - kSetGrayLut;
     WaveHandle wave = GetWaveArgument();
-    if (wave == nullptr) Fail(index == kGrayTable ? int32_t(kBadWaveArgument) : int32_t(1));
+    // No wave is a bad wave for every table: Orvik's 1 would say that
+    // memory ran out.
+    if (wave == nullptr) Fail(kBadWaveArgument);
     Check(grabber.SetLookupTableFromWave(wave, index));
 }
 

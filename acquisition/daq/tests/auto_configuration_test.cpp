@@ -213,36 +213,44 @@ TEST(ReplayableLines, AreOneConfigurationCallWithNumbersThatFitsTheBuffer) {
     struct Case {
         std::string line;
         bool replayable;
+        bool configurationCall;  // also as many arguments as its function takes
     } cases[] = {
-        {"fAcqor_Mode(1)", true},
-        {"fAcqor_SetDemoMode(0)", true},
-        {"fAcqor_BoardReset(12)", true},
-        {"fAcqor_SetInputChans(1, 8, 12, 1, 1)", true},
-        {"fAcqor_SetInputTrigger(1, 0, 1, 1, 1, 0)", true},
-        {"fAcqor_InputConfig(1, 0, 0, 20.000000)", true},
-        {"fAcqor_SetOutputChans(1, 2, 12, 0, 0, 0)", true},
-        {"fAcqor_OutputConfig(1, 0, 0, 10.000000)", true},
-        {"fAcqor_SetCounters(1, 0, 0, 0)", true},
-        {"  FACQOR_BOARDRESET ( -1.5e+2 , .5 )  ", true},
-        {"fAcqor_CurrentSlot()", false},
-        {"fAcqor_ListBoards(-1)", false},
-        {"fAcqor_BoardReset", false},
-        {"fAcqor_BoardReset(1", false},
-        {"fAcqor_BoardReset(1,)", false},
-        {"fAcqor_BoardReset(1)x", false},
-        {"fAcqor_BoardReset(x)", false},
-        {"fAcqor_BoardReset(\"1\")", false},
-        {"fAcqor_BoardReset(1+1)", false},
-        {"fAcqor_BoardReset(1e)", false},
-        {"fAcqor_BoardReset(0x10)", false},
-        {"fAcqor_BoardReset(1)\n", false},
-        {"fAcqor_BoardReset(1);Print 1", false},
-        {"*** Missing Device Number ***", false},
-        {"", false},
-        {"fAcqor_SetInputChans(1, 8, 12, 1, " + std::string(44, '1') + ")", true},   // 79 characters
-        {"fAcqor_SetInputChans(1, 8, 12, 1, " + std::string(45, '1') + ")", false},  // 80
+        {"fAcqor_Mode(1)", true, true},
+        {"fAcqor_SetDemoMode(0)", true, true},
+        {"fAcqor_BoardReset(12)", true, true},
+        {"fAcqor_SetInputChans(1, 8, 12, 1, 1)", true, true},
+        {"fAcqor_SetInputTrigger(1, 0, 1, 1, 1, 0)", true, true},
+        {"fAcqor_InputConfig(1, 0, 0, 20.000000)", true, true},
+        {"fAcqor_SetOutputChans(1, 2, 12, 0, 0, 0)", true, true},
+        {"fAcqor_OutputConfig(1, 0, 0, 10.000000)", true, true},
+        {"fAcqor_SetCounters(1, 0, 0, 0)", true, true},
+        {"  FACQOR_BOARDRESET ( -1.5e+2 , .5 )  ", true, false},
+        {"fAcqor_SetInputChans(1, 8, 12)", true, false},
+        {"fAcqor_SetCounters(1, 0, 0, 0, 0)", true, false},
+        {"fAcqor_SetDemoMode()", true, false},
+        {"fAcqor_Mode(1, 2)", true, false},
+        {"fAcqor_CurrentSlot()", false, false},
+        {"fAcqor_ListBoards(-1)", false, false},
+        {"fAcqor_BoardReset", false, false},
+        {"fAcqor_BoardReset(1", false, false},
+        {"fAcqor_BoardReset(1,)", false, false},
+        {"fAcqor_BoardReset(1)x", false, false},
+        {"fAcqor_BoardReset(x)", false, false},
+        {"fAcqor_BoardReset(\"1\")", false, false},
+        {"fAcqor_BoardReset(1+1)", false, false},
+        {"fAcqor_BoardReset(1e)", false, false},
+        {"fAcqor_BoardReset(0x10)", false, false},
+        {"fAcqor_BoardReset(1)\n", false, false},
+        {"fAcqor_BoardReset(1);Print 1", false, false},
+        {"*** Missing Device Number ***", false, false},
+        {"", false, false},
+        {"fAcqor_SetInputChans(1, 8, 12, 1, " + std::string(44, '1') + ")", true, true},   // 79 characters
+        {"fAcqor_SetInputChans(1, 8, 12, 1, " + std::string(45, '1') + ")", false, false},  // 80
     };
-    for (const Case& c : cases) EXPECT_EQ(acqor::IsReplayableLine(c.line), c.replayable) << c.line;
+    for (const Case& c : cases) {
+        EXPECT_EQ(acqor::IsReplayableLine(c.line), c.replayable) << c.line;
+        EXPECT_EQ(acqor::IsConfigurationCall(c.line), c.configurationCall) << c.line;
+    }
 }
 
 }  // namespace

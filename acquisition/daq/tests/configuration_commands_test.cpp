@@ -197,9 +197,12 @@ TEST(ConfigurationCommands, AStoredOutputComesBackAsTheRangeTheDialogOffers) {
         int written;  // the polarity code the next build writes
     } cases[] = {
         {1, 5, 1, 1}, {0, 5, 2, 0}, {1, 10, 3, 1}, {0, 10, 4, 0},
-        // External references of 5 and 10 V read as the fixed ranges.
-        {3, 10, 3, 1}, {2, 10, 4, 0}, {3, 5, 1, 1}, {2, 5, 2, 0},
-        {2, 7.5, 5, 2}, {3, 7.5, 5, 3}, {0, 7.5, 6, 0}, {1, 2, 6, 1}, {7, 2, 6, 1},
+        // External references stay external, 5 and 10 V too.
+        {3, 10, 5, 3}, {2, 10, 5, 2}, {3, 5, 5, 3}, {2, 5, 5, 2},
+        {2, 7.5, 5, 2}, {3, 7.5, 5, 3}, {0, 7.5, 6, 0}, {1, 2, 6, 1},
+        // Codes past 3 are as fAcqor_OutputConfig takes them: above 1 an
+        // external reference, the lowest bit unipolar.
+        {7, 2, 5, 3}, {4, 10, 5, 2}, {-1, 10, 3, 1},
     };
     for (const Case& c : cases) {
         char commands[160];

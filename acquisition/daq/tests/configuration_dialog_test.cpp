@@ -191,7 +191,7 @@ TEST_F(ConfigurationDialog, ChoosingAnotherOutputChannelKeepsTheFirstOnesExterna
     EXPECT_EQ(shown.text, "1");
 }
 
-TEST_F(ConfigurationDialog, AStoredUnipolarExternal10VoltOutputComesBackAsZeroTo10) {
+TEST_F(ConfigurationDialog, AStoredUnipolarExternal10VoltOutputComesBackAsExternal) {
     StoreConfigurations({ConfigurationRecordBytes(
         "Current",
         "fAcqor_BoardReset(1)\rfAcqor_SetInputChans(1, 0, 12, 1, 1)\rfAcqor_SetOutputChans(1, 1, 12, 0, 0, 0)\r"
@@ -203,9 +203,9 @@ TEST_F(ConfigurationDialog, AStoredUnipolarExternal10VoltOutputComesBackAsZeroTo
                   DialogAction::Click(CFG_DO_IT),
               }),
               0);
-    EXPECT_EQ(range.text, "0-10 V");
+    EXPECT_EQ(range.text, "External");
     ASSERT_EQ(Handed49(3).size(), 1u);
-    EXPECT_NE(Handed49(3)[0].find("\rfAcqor_OutputConfig(1, 0, 1, 10.000000)\r"), std::string::npos);
+    EXPECT_NE(Handed49(3)[0].find("\rfAcqor_OutputConfig(1, 0, 3, 10.000000)\r"), std::string::npos);
 }
 
 TEST_F(ConfigurationDialog, AMissingDeviceDisablesDoItAndStaysOutOfWhatIsDelivered) {

@@ -119,6 +119,8 @@ TEST_F(ConfigurationFiles, AFileWithALineThatIsNoConfigurationCallKeepsNothing) 
          "BEGIN CONFIG\r\n1.20\r\nWide\r\nBoardID=0000204\r\nfAcqor_BoardReset(1)" + std::string(60, ' ') +
              "fAcqor_BoardReset(1)\r\nEND CONFIG\r\n"},
         {"two statements on a line", "BEGIN CONFIG\n1.20\nTwo\nBoardID=0000204\nfAcqor_BoardReset(1); Make x\n"},
+        {"a call with an argument too few", "BEGIN CONFIG\n1.20\nFew\nBoardID=0000204\nfAcqor_SetInputChans(1, 4, 12)\n"},
+        {"a call without its argument", "BEGIN CONFIG\n1.20\nNone\nBoardID=0000204\nfAcqor_SetDemoMode()\n"},
         {"a file cut inside the first lines", "BEGIN CONFIG\r\n1.20\r\nCut\r\n"},
         {"a zero byte in a line", std::string(kZeroLine, sizeof kZeroLine - 1)},
         {"a ';' in a name, which the lists of names separate at",
@@ -208,6 +210,54 @@ TEST_F(ConfigurationFiles, NoMemoryForTheRecordBufferKeepsNothing) {
     EXPECT_TRUE(Stored().empty());
 }
 
+// A configuration of `lines` board resets, as a file holds it.
+std::string LongConfiguration(size_t lines) {
+    std::string text = "BEGIN CONFIG\r\n1.20\r\nLong\r\nBoardID=0000204\r\n";
+    for (size_t i = 0; i < lines; ++i) text += "fAcqor_BoardReset(1)\r\n";
+    return text + "END CONFIG\r\n";
+}
+
+// A long configuration is read into a block that doubles as the text grows:
+// some twenty resizes for 2 MB, where a growth by 1024 bytes each time made
+// two thousand, each moving the whole text read so far (minutes for 10 MB,
+// with the host blocked). Where the doubled block cannot be had, the block
+// the line needs still serves.
+TEST_F(ConfigurationFiles, ALongConfigurationIsReadWithAFewResizesOfItsBlock) {
+    constexpr size_t kLines = 90000;  // 22 bytes each: nearly 2 MB
+    drive_->Write("long.txt", LongConfiguration(kLines));
+    size_t resizes = 0;
+    TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+        if (r.kind == standin::AllocationRequest::ResizeHandle) ++resizes;
+        return false;
+    });
+    EXPECT_EQ(Load("C:\\long.txt"), 0);
+    TheHost().Memory().SetFailurePolicy(nullptr);
+    EXPECT_LE(resizes, 30u);
+    std::vector<acqor::ConfigurationRecord> records = acqor::ReadConfigurationRecords(Stored());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].commands.size(), kLines * 21 - 1);
+
+    // No block larger than 64 KB to be had: a configuration that fits it
+    // with a step to spare loads, the doubling refused near the limit.
+    constexpr int32_t kLimit = 65536;
+    constexpr size_t kFitting = (kLimit - 1024 - 63 - 2) / 21;
+    drive_->Write("fits.txt", LongConfiguration(kFitting));
+    TheHost().Preferences().clear();
+    TheHost().Memory().SetFailurePolicy([&](const standin::AllocationRequest& r) {
+        return r.kind == standin::AllocationRequest::ResizeHandle && r.size > kLimit;
+    });
+    EXPECT_EQ(Load("C:\\fits.txt"), 0);
+    records = acqor::ReadConfigurationRecords(Stored());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].commands.size(), kFitting * 21 - 1);
+    // One line more cannot be had.
+    drive_->Write("over.txt", LongConfiguration(kFitting + 60));
+    TheHost().Preferences().clear();
+    EXPECT_EQ(Load("C:\\over.txt"), acqor::kFileNoMemory);
+    TheHost().Memory().SetFailurePolicy(nullptr);
+    EXPECT_TRUE(Stored().empty());
+}
+
 TEST_F(ConfigurationFiles, TruncatedAndCorruptedFilesNeverReadOutOfBounds) {
     const std::string whole = Fixture("two_records_lfcr.txt") + Fixture("killwaves_crlf.txt");
     for (size_t n = 0; n <= whole.size(); n += 7) {
@@ -217,7 +267,7 @@ TEST_F(ConfigurationFiles, TruncatedAndCorruptedFilesNeverReadOutOfBounds) {
         drive_->Write("f.txt", text);
         const int32_t result = Load("C:\\f.txt");
         EXPECT_TRUE(result == 0 || result == acqor::kFileFailed) << n;
-        // Whatever was stored is whole records that replay.
+        // Whatever was stored is whole records of calls the host takes.
         auto found = TheHost().Preferences().find("acqor");
         if (found == TheHost().Preferences().end()) continue;
         for (const acqor::ConfigurationRecord& r : acqor::ReadConfigurationRecords(found->second)) {
@@ -225,7 +275,7 @@ TEST_F(ConfigurationFiles, TruncatedAndCorruptedFilesNeverReadOutOfBounds) {
             while (start < r.commands.size()) {
                 size_t stop = r.commands.find('\r', start);
                 if (stop == std::string::npos) stop = r.commands.size();
-                EXPECT_TRUE(acqor::IsReplayableLine(r.commands.substr(start, stop - start))) << n;
+                EXPECT_TRUE(acqor::IsConfigurationCall(r.commands.substr(start, stop - start))) << n;
                 start = stop + 1;
             }
         }

@@ -432,11 +432,12 @@ TEST_F(CounterBuffers, BufferSizesAreCheckedAndAFailedConfigurationKeepsTheBuffe
     uint32_t* const first = acqor::CounterBufferOf(1, 0).data;
 
     // Counts below 1, or beyond what a block's signed 32-bit size holds, are
-    // refused and keep the buffer there is.
+    // refused as numbers the function cannot take, and keep the buffer
+    // there is.
     for (double points : {0.0, -5.0, kNaN, 536870912.0, 1073741823.0, 1073741824.0, 4e9}) {
         nidaq::ClearLog();
         EXPECT_EQ(Number(Fn::fAcqor_GPCTR_Config_Buffer, {1, 13300, 0, points}), 1) << points;
-        EXPECT_EQ(AcqorError(), 1) << points;
+        EXPECT_EQ(AcqorError(), 10003) << points;
         EXPECT_TRUE(Lines().empty()) << points;
         EXPECT_EQ(acqor::CounterBufferOf(1, 0).data, first);
         EXPECT_EQ(acqor::CounterBufferOf(1, 0).points, 20);

@@ -17,7 +17,8 @@
 // - no number, an infinity or 1e300 is refused with a code, or used as it
 //   is (the driver gets it, it reads back), or held (the outcome of the
 //   held number); a number the function does not use at all is an
-//   exception the page states.
+//   exception the page states. A refusal of such a number is never error
+//   1, the host's want of memory.
 //
 // CI runs every function and every number parameter with a few of the
 // numbers, turning; ORVIK_WHOLE_SWEEP=1 runs every number.
@@ -333,12 +334,18 @@ bool UsedAsItIs(const std::string& outcome, double value) {
     return outcome.find("1e+300") != std::string::npos;
 }
 
+// The error a call recorded; 0 when the outcome holds none.
+double ErrorOf(const std::string& outcome) {
+    const size_t bar = outcome.find(" | error ");
+    return bar == std::string::npos ? 0 : std::atof(outcome.c_str() + bar + 9);
+}
+
 // A refusal: a code recorded, and the call's failure result.
 bool Refused(const std::string& outcome, bool textResult = false) {
     const size_t bar = outcome.find(" | error ");
     if (bar == std::string::npos) return false;
     const std::string result = outcome.substr(0, bar);
-    const double error = std::atof(outcome.c_str() + bar + 9);
+    const double error = ErrorOf(outcome);
     const bool failed = result == "1" || result == "NaN" || result == "-1" || result.rfind("error ", 0) == 0;
     return (failed || textResult) && error > 0;
 }
@@ -403,6 +410,10 @@ TEST(NumberSweep, EveryNumberOfEveryFunctionIsRefusedHeldOrUsedAsGiven) {
                 }
             }
             const bool noNumber = std::isnan(n.value) || std::isinf(n.value) || std::fabs(n.value) > 1e100;
+            // Error 1 says that Orvik could not give memory: a number that
+            // is none, or is past any size, is refused for itself.
+            if (noNumber && Refused(outcome, textResult) && ErrorOf(outcome) == 1)
+                problem(where + " = " + text + " is refused as a want of memory (error 1):\n      " + outcome);
             if (!noNumber || wrapped || Excepted(function, position, option, Allowed::NotUsed) ||
                 Excepted(function, position, option, Allowed::NoNumberNamesNone))
                 continue;

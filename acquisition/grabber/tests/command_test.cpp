@@ -212,8 +212,11 @@ TEST_F(FotrelCommand, TheGrayTableGoesToABoardWithAnInputTable) {
         {"Grabber SETGRAYLUT=short", 0},  // fewer than 256 rows: ignored
         {"Grabber SETGRAYLUT=bad", kBadWaveArgument},
         {"Grabber SETGRAYLUT=nosuchwave", kBadWaveArgument},
-        {"Grabber SETREDLUT=nosuchwave", 1},
-        {"Grabber SETBLUELUT=nosuchwave", 1},
+        // No wave is a bad wave for the colour tables too, not a want of
+        // memory.
+        {"Grabber SETREDLUT=nosuchwave", kBadWaveArgument},
+        {"Grabber SETGREENLUT=5", kBadWaveArgument},
+        {"Grabber SETBLUELUT=nosuchwave", kBadWaveArgument},
     };
     for (const Case& c : cases) {
         ol::ClearLog();

@@ -5,6 +5,12 @@
 // where none is taken), then by GRABFRAME. What holds: the command fails
 // (under /Z its code goes to Grabber_Error and the command succeeds), and
 // the GRABFRAME written after the text never runs.
+//
+// A value of the wrong kind is refused for itself. Every keyword that takes
+// a value is given, in its place, a name no object has, a string
+// expression with such a name in it, a number and a string. What holds: the
+// command fails with a code that names the value, never 1 (Orvik's "Out of
+// memory"), and the GRABFRAME after it never runs.
 #include "frame_grabber.h"
 
 #include <standin/openlayers.h>
@@ -99,6 +105,40 @@ TEST(FotrelKeywordTails, TextAfterAnyKeywordIsAnErrorAndNothingAfterItRuns) {
         }
     }
     std::printf("keyword tails: %zu cases (%s)\n", cases, whole ? "whole sweep" : "CI sample");
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// Values of other kinds than the one a keyword takes, by the kind of the
+// value the page writes for it: a list in braces, a string, a wave (the
+// scene's lut and short), or a number.
+std::vector<std::string> WrongValues(const std::string& value) {
+    const std::string name = "=nosuchname", number = "=5", string = "=\"x\"", badString = "=\"x\"+nosuchname";
+    if (value.rfind("={", 0) == 0) return {name, number, string, badString};
+    if (value.rfind("=\"", 0) == 0) return {name, number, badString};
+    if (value == "=lut" || value == "=short") return {name, number, string, badString};
+    return {name, string, badString};
+}
+
+TEST(FotrelKeywordValues, AValueOfTheWrongKindIsRefusedForItself) {
+    const bool whole = standin::sweep::WholeSweep();
+    std::vector<std::string> problems;
+    size_t index = 0, cases = 0;
+    for (const char* const* keyword = fotrel::GrabberKeywords(); (*keyword)[0] != '\0'; ++keyword) {
+        const auto value = Values().find(*keyword);
+        if (value == Values().end() || value->second.empty()) continue;
+        const size_t own = RunCommand("Grabber/Z " + std::string(*keyword) + value->second).acquires;
+        for (const std::string& given : WrongValues(value->second)) {
+            if (!whole && !standin::sweep::InSample(index++, 2, 0)) continue;
+            ++cases;
+            const std::string written = std::string(*keyword) + given;
+            const Outcome plain = RunCommand("Grabber " + written + ", GRABFRAME");
+            const std::string name = "\"" + written + "\"";
+            if (plain.result == 0) problems.push_back(name + " succeeded");
+            if (plain.result == 1) problems.push_back(name + " answered 1, a want of memory");
+            if (plain.acquires > own) problems.push_back(name + ": the GRABFRAME after it ran");
+        }
+    }
+    std::printf("keyword values: %zu cases (%s)\n", cases, whole ? "whole sweep" : "CI sample");
     for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 

@@ -114,7 +114,7 @@ TEST_F(SrxStartup, TheHostFindsTheOperationsMenusAndHelpInTheResources) {
     };
     const Line lines[] = {
         {1, 1, "Starts SRX if it is not running. Then opens SRX window. SRX does serial port I/O and dumb terminal emulation."},
-        {2, 0, nullptr},
+        {2, 1, ""},
         {6, 2, "Saves the text in the SRX window in a file that you select."},
         {12, 1, "Determines the port used for command line operations like SRXRead, SRXWrite."},
         {14, 2, nullptr},
@@ -123,9 +123,23 @@ TEST_F(SrxStartup, TheHostFindsTheOperationsMenusAndHelpInTheResources) {
         auto texts = orvik::ReadMenuHelp(Resource(plugin(), "MENUHELP", (*help)[size_t(l.entry)]));
         ASSERT_TRUE(texts.has_value()) << l.entry;
         EXPECT_EQ(texts->texts.size(), l.texts) << l.entry;
-        if (l.first != nullptr) {
+        if (l.first != nullptr && !texts->texts.empty()) {
             EXPECT_EQ(texts->texts[0], l.first);
         }
+    }
+    // Every line of the menu as the host built it: the title and each item
+    // one text, a separator an empty one, an item SRX disables a second
+    // text saying why it is not available.
+    ASSERT_EQ(help->size(), srxMenu->items.size() + 1);
+    for (size_t entry = 0; entry < help->size(); ++entry) {
+        auto texts = orvik::ReadMenuHelp(Resource(plugin(), "MENUHELP", (*help)[entry]));
+        ASSERT_TRUE(texts.has_value()) << entry;
+        const standin::HostMenuItem* item = entry == 0 ? nullptr : srxMenu->Item(int(entry));
+        const bool separator = item != nullptr && item->separator;
+        const bool disabled = item != nullptr && !item->enabled && !separator;
+        const size_t count = disabled ? 2 : 1;
+        ASSERT_EQ(texts->texts.size(), count) << "entry " << entry;
+        for (size_t t = 0; t < count; ++t) EXPECT_EQ(texts->texts[t].empty(), separator) << "entry " << entry;
     }
     // The settings dialog is among the resources.
     EXPECT_NE(FindResourceA(plugin().module, MAKEINTRESOURCEA(1100), RT_DIALOG), nullptr);
