@@ -43,8 +43,16 @@ CentreStatus ReportSpectrumCentre(const double* y, int32_t n, double dx, double 
     }
     const Window region = Balance(y, a, b, 0.0);
     // An area that is 0, infinite or NaN gives no balance: each quotient
-    // below would be NaN, and the suggestion a point made of it.
-    if (region.area == 0.0 || !std::isfinite(region.area)) return CentreStatus::RegionWithoutArea;
+    // below would be NaN, and the suggestion a point made of it. So does
+    // the window of a candidate, moved by up to five points with it (a
+    // region of one line among zeros): the candidates could not be
+    // compared, and nothing is printed.
+    const auto hasArea = [](const Window& w) { return w.area != 0.0 && std::isfinite(w.area); };
+    if (!hasArea(region)) return CentreStatus::RegionWithoutArea;
+    for (int32_t m = 1; m <= kCentreCandidates; ++m) {
+        if (!hasArea(Balance(y, a + m, b + m, 0.0)) || !hasArea(Balance(y, a - m, b - m, 0.0)))
+            return CentreStatus::RegionWithoutArea;
+    }
     const int64_t c = round_to_int(index_from_x(0.0, x0, dx));
 
     for (int32_t m = 0; m <= kCentreCandidates; ++m) {
