@@ -354,7 +354,9 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
         }
     }
     if (!solved) chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
-    if (step == int64_t(n_iter_max) + 1) PrintNotice("\tNNLS failure!!!  Maximum iterations used!!!\r");
+    // Steps run out (none at all for a count below 1) unless a window or a
+    // break ended the search.
+    if (step > int64_t(n_iter_max)) PrintNotice("\tNNLS failure!!!  Maximum iterations used!!!\r");
     ReportLeastSquaresChi(chi);
     PrintNotice("\tn_iter = \t%ld\r", long(std::min<int64_t>(step, std::numeric_limits<long>::max())));
     for (int32_t j = 0; j < n; ++j) x[j] = x_[j + 1];

@@ -6,6 +6,7 @@
 #include <orvik/numeric_conversion.h>
 #include <orvik/numerics/point_index.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quenlo {
@@ -42,8 +43,16 @@ CentreStatus ReportSpectrumCentre(const double* y, int32_t n, double dx, double 
     }
     const Window region = Balance(y, a, b, 0.0);
     // An area that is 0, infinite or NaN gives no balance: each quotient
-    // below would be NaN, and the suggestion a point made of it.
-    if (region.area == 0.0 || !std::isfinite(region.area)) return CentreStatus::RegionWithoutArea;
+    // below would be NaN, and the suggestion a point made of it. So does
+    // the window of a candidate, moved by up to five points with it (a
+    // region of one line among zeros): the candidates could not be
+    // compared, and nothing is printed.
+    const auto hasArea = [](const Window& w) { return w.area != 0.0 && std::isfinite(w.area); };
+    if (!hasArea(region)) return CentreStatus::RegionWithoutArea;
+    for (int32_t m = 1; m <= kCentreCandidates; ++m) {
+        if (!hasArea(Balance(y, a + m, b + m, 0.0)) || !hasArea(Balance(y, a - m, b - m, 0.0)))
+            return CentreStatus::RegionWithoutArea;
+    }
     const int64_t c = round_to_int(index_from_x(0.0, x0, dx));
 
     for (int32_t m = 0; m <= kCentreCandidates; ++m) {
@@ -66,6 +75,22 @@ CentreStatus ReportSpectrumCentre(const double* y, int32_t n, double dx, double 
 ClickAreas ComputeClicks(const double* spectrum, int32_t n, double dx, double x0, ClickRegions r,
                          int32_t n_carbon, bool dimensionless, const ClickWork& work) {
     ClickAreas areas;
+    // The regions are given in frequency, outer end of the left one first.
+    // On an axis whose frequencies fall with the point number the work runs
+    // on the spectrum in frequency order (its points reversed, the axis
+    // rising from the last point's frequency), so that the slices are
+    // counted from the outermost inward and each position is interpolated
+    // toward the higher frequency, as on a rising axis.
+    const bool falling = dx < 0;
+    if (falling) {
+        const auto mirror = [n](int32_t point) {
+            const int64_t mirrored = int64_t(n) - 1 - int64_t(point);
+            return int32_t(std::clamp<int64_t>(mirrored, INT32_MIN, INT32_MAX));
+        };
+        r = {mirror(r.l1), mirror(r.l2), mirror(r.r1), mirror(r.r2)};
+        x0 = x_from_index(n - 1, x0, dx);
+        dx = -dx;
+    }
     // The searches start one point beyond each region's inner end and read
     // the point after that as well.
     const bool leftInside = r.l1 >= 0 && r.l1 <= r.l2 && int64_t(r.l2) + 2 <= int64_t(n) - 1;
@@ -77,7 +102,7 @@ ClickAreas ComputeClicks(const double* spectrum, int32_t n, double dx, double x0
 
     double* w = work.copy;
     for (int32_t k = 0; k < n_carbon; ++k) work.left[k] = work.right[k] = work.average[k] = 0.0;
-    for (int32_t i = 0; i < n; ++i) w[i] = spectrum[i];
+    for (int32_t i = 0; i < n; ++i) w[i] = spectrum[falling ? n - 1 - i : i];
     if (!(LargestMagnitude(w, n) > 0)) {
         areas.status = ClickAreas::RegionWithoutArea;
         return areas;

@@ -57,6 +57,7 @@ struct Texts {
     const char* wtLength;
     const char* chi1Max;
     const char* varSumMax;
+    const char* unbounded;
 };
 constexpr Texts kMinMaxTexts = {
     {
@@ -68,6 +69,8 @@ constexpr Texts kMinMaxTexts = {
     "\tqel_t2_l1_mm: t2 and wt waves have to have same length!!!\r",
     "\tqel_t2_l1_mm: chi1_max has to be a number!!!\r",
     nullptr,
+    "\tqel_t2_l1_mm: obj has no largest value: an amplitude the data do not see (or a chi1_max of Inf) "
+    "lets it grow without end!!!\r",
 };
 constexpr Texts kBoundedTexts = {
     {
@@ -79,6 +82,8 @@ constexpr Texts kBoundedTexts = {
     "\tqel_t2_l1_mm_bv: t2 and wt waves have to have same length!!!\r",
     "\tqel_t2_l1_mm_bv: chi1_max has to be a number!!!\r",
     "\tqel_t2_l1_mm_bv: var_sum_max has to be a number!!!\r",
+    "\tqel_t2_l1_mm_bv: obj has no largest value: an amplitude the data do not see (or a chi1_max of Inf) "
+    "lets it grow without end!!!\r",
 };
 }  // namespace mm
 
@@ -150,6 +155,9 @@ int32_t RunLinearProgram(FunctionParams& p, relaxation::LinearProgram program) {
 
     fit.Run(inputs.Data(), inputs.Grid(), bounds);
     const relaxation::LinearProgramOutcome o = fit.Outcome();
+    // No largest sum: the outputs stay as they were rather than hold the
+    // target's amplitudes as if they were one.
+    if (o.unbounded) return Refuse("%s", texts.unbounded);
 
     OutputWaves out{ampOut, results, {}, {}};
     const int32_t resultCount = bounded ? 4 : 3;

@@ -6,8 +6,9 @@
 namespace trenel {
 
 bool CrossCorrParametersValid(double window, double binWidth) {
-    // Also false for NaN.
-    return window > 0 && binWidth > 0;
+    // Also false for NaN; an infinite window has no bins to count in, and
+    // an infinite bin width none to count with.
+    return window > 0 && binWidth > 0 && std::isfinite(window) && std::isfinite(binWidth);
 }
 
 int32_t CrossCorrBinCount(double window, double binWidth) {

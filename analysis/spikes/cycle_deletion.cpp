@@ -28,11 +28,17 @@ int32_t DeleteCyclesFromTrainData(WaveFloat* data, int32_t count, int32_t first,
     if (first > last) return count;
 
     float delta = 0;
-    if (shift && cycles > 1) {
+    if (shift) {
         // The deleted cycles' number times the mean spacing of the cycle
-        // times; a wave of one cycle has no spacing and is not shifted.
+        // times: the span between the earliest and the latest time over the
+        // cycles that lie between them, so that events after the last
+        // separator (a cycle not closed yet) and empty cycles at either end
+        // count as the cycles they are, and a period that runs backward
+        // shifts the other way. Times all in one cycle have no spacing and
+        // are not shifted.
         const TrainExtremes e = FindExtremesIgnoringMarkers(data, count);
-        if (e.found) delta = float(last - first + 1) * (e.maximum - e.minimum) / float(cycles - 1);
+        if (e.found && e.maximumCycle != e.minimumCycle)
+            delta = float(last - first + 1) * (e.maximum - e.minimum) / float(e.maximumCycle - e.minimumCycle);
     }
     const int32_t from = IndexPastMarker(data, count, first);
     const int32_t to = IndexPastMarker(data, count, last + 1);

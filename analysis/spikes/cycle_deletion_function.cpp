@@ -59,6 +59,15 @@ bool DeleteFromWave(Handle wave, CompanionKind kind, const CycleRun& run) {
     return true;
 }
 
+// The companion of that name beside the train, in the train's own data
+// folder: a wave of the same name in the current folder belongs to another
+// train of the same name. Hosts before 3.00 have one folder.
+Handle FindCompanion(Handle train, const char* name) {
+    DataFolderHandle folder = nullptr;
+    if (HostVersion < kHostVersionDataFolders || GetFolderOfWave(train, &folder) != 0) return FindWave(name);
+    return FindWaveInFolder(folder, name);
+}
+
 int32_t TrainSeparatorCount(Handle train) {
     const int32_t n = GetWavePointCount(train);
     const int32_t cycles = CountMarkers(static_cast<const WaveFloat*>(LockWaveData(train)), n);
@@ -84,13 +93,13 @@ int32_t DeleteCycles(DeleteCyclesParams* p) {
         return 0;
     }
     // The train is the wave passed, wherever it lives; its companions are
-    // found by name.
+    // found by name beside it.
     if (DeleteFromWave(train, CompanionKind::Train, run)) MarkWaveModified(train);
     if (flags & kDeleteCompanions) {
         for (const Companion& c : kCompanions) {
             const CompanionName companionName(c.nameFormat, name);
-            if (DeleteFromWave(FindWave(companionName.text), c.kind, run))
-                MarkWaveModifiedByName(companionName.text);
+            Handle companion = FindCompanion(train, companionName.text);
+            if (DeleteFromWave(companion, c.kind, run)) MarkWaveModified(companion);
         }
     }
     p->result = TrainSeparatorCount(train);

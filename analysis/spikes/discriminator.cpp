@@ -100,6 +100,24 @@ private:
         return true;
     }
 
+    // Where between samples i - 1 (0) and i (1) the signal crosses the
+    // level. Integer signals divide as integers: the time of sample i - 1,
+    // or of sample i when it equals the level. Float samples whose
+    // difference a float does not hold (3e38 after -3e38) are divided as
+    // doubles; an infinite sample or level leaves no line to interpolate
+    // on (infinity over infinity), and the crossing is then the sample at
+    // which it is met, sample i, as the signal was beyond the level before.
+    static double CrossingFraction(Value prev, Value level, Value xi) {
+        if constexpr (kFloat) {
+            const float rise = level - prev, span = xi - prev;
+            if (std::isfinite(rise) && std::isfinite(span)) return double(rise / span);
+            const double wide = (double(level) - double(prev)) / (double(xi) - double(prev));
+            return std::isfinite(wide) ? wide : 1.0;
+        } else {
+            return double((level - prev) / (xi - prev));
+        }
+    }
+
     bool Event(double sampleTime, S value) {
         ++events_;
         return Write(float(sampleTime * s_.xDelta + s_.xOffset), value);
@@ -114,7 +132,9 @@ private:
     // and never past a separator, which stays to be read. False when it lies
     // past the range.
     bool DeadTimeJump(int32_t from, int32_t& to) const {
-        double target = std::trunc(double(from) + s_.deadTime / s_.xDelta);
+        // The dead time is a span of time: on an axis whose x step is
+        // negative it still reaches forward, over the same samples.
+        double target = std::trunc(double(from) + s_.deadTime / std::fabs(s_.xDelta));
         if (!(target >= double(from))) target = from;
         // A separator inside the range ends the jump before it, also when
         // the dead time reaches past the range: the cycles after it are
@@ -144,10 +164,7 @@ private:
             }
             const bool crossed = negative ? (prev > level && level >= xi) : (prev < level && level <= xi);
             if (crossed) {
-                // Integer signals divide as integers: the time of sample
-                // i - 1, or of sample i when it equals the level.
-                const double fraction = double((level - prev) / (xi - prev));
-                if (!Event(fraction + double(i - 1 - cycleStart_), S(level))) return;
+                if (!Event(CrossingFraction(prev, level, xi) + double(i - 1 - cycleStart_), S(level))) return;
                 if (s_.deadTime > 0) {
                     int32_t to;
                     if (!DeadTimeJump(i, to)) return;
@@ -265,8 +282,11 @@ DiscriminatorResult Scan(const void* signal, const DiscriminatorSettings& settin
 ScanRange DiscriminatorRange(double a, double b, double xDelta, int32_t count) {
     if (count <= 0) return {0, -1};
     if (a == b) return {0, count - 1};
-    if (a > b) std::swap(a, b);
-    return {ClampedIndex(a / xDelta, count), ClampedIndex(b / xDelta, count)};
+    // Ordered as points, after the division: on an axis whose x step is
+    // negative the larger x is the earlier point.
+    double first = a / xDelta, last = b / xDelta;
+    if (first > last) std::swap(first, last);
+    return {ClampedIndex(first, count), ClampedIndex(last, count)};
 }
 
 DiscriminatorResult Discriminate(const void* signal, int32_t numType,

@@ -24,8 +24,16 @@ IntegralRange RectIntegralRange(double x1, double x2, double xDelta, int32_t cou
     return r;
 }
 
+namespace {
+
+// Each pair's trapezoid spans |x step|: an axis that runs downward covers
+// the same width, and a rectified area is never below 0.
+double TrapezoidWeight(double xDelta) { return std::fabs(xDelta) * 0.5; }
+
+}  // namespace
+
 double RectIntegrateFloat32(const WaveFloat* y, const IntegralRange& range, double xDelta, double base) {
-    const double weight = xDelta * 0.5;
+    const double weight = TrapezoidWeight(xDelta);
     double sum = 0;
     for (int32_t j = range.lo; j < range.hi; ++j) {
         if (IsMarker(y[j]) || IsMarker(y[j + 1])) continue;
@@ -35,7 +43,7 @@ double RectIntegrateFloat32(const WaveFloat* y, const IntegralRange& range, doub
 }
 
 double RectIntegrateInt16(const WaveInt16* y, const IntegralRange& range, double xDelta, double base) {
-    const double weight = xDelta * 0.5;
+    const double weight = TrapezoidWeight(xDelta);
     double sum = 0;
     for (int32_t j = range.lo; j < range.hi; ++j)
         sum += (std::fabs(double(y[j]) - base) + std::fabs(double(y[j + 1]) - base)) * weight;

@@ -21,14 +21,18 @@ TrainExtremes FindExtremesIgnoringMarkers(const WaveFloat* train, int32_t count)
     // whose first cycle is empty begins with its separator, which must not
     // stand as the maximum or minimum.
     TrainExtremes extremes;
+    int32_t cycle = 0;
     for (int32_t i = 0; i < count; ++i) {
         const float x = train[i];
-        if (IsMarker(x)) continue;
+        if (IsMarker(x)) {
+            ++cycle;
+            continue;
+        }
         if (!extremes.found) {
-            extremes = {true, x, x};
+            extremes = {true, x, x, cycle, cycle};
         } else {
-            if (x > extremes.maximum) extremes.maximum = x;
-            if (x < extremes.minimum) extremes.minimum = x;
+            if (x > extremes.maximum) extremes.maximum = x, extremes.maximumCycle = cycle;
+            if (x < extremes.minimum) extremes.minimum = x, extremes.minimumCycle = cycle;
         }
     }
     return extremes;

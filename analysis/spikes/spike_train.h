@@ -47,11 +47,15 @@ int32_t CountSeparators(const WaveFloat* train, int32_t count);
 int32_t CountMarkers(const WaveFloat* train, int32_t count);
 
 // The largest and smallest values of a train that are not markers. `found`
-// is false when every point is a marker (both values are then 0).
+// is false when every point is a marker (both values are then 0). The
+// cycles they lie in (the markers before them) come with them: the first of
+// equal values counts.
 struct TrainExtremes {
     bool found = false;
     float maximum = 0;
     float minimum = 0;
+    int32_t maximumCycle = 0;
+    int32_t minimumCycle = 0;
 };
 TrainExtremes FindExtremesIgnoringMarkers(const WaveFloat* train, int32_t count);
 

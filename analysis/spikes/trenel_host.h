@@ -30,6 +30,9 @@ constexpr int kNameBuffer = 32;
 constexpr int kCompanionNameBuffer = kNameBuffer + 8;
 constexpr int kUnitsBuffer = 256;
 
+// Hosts from 3.00 on keep waves in data folders.
+constexpr int32_t kHostVersionDataFolders = 300;
+
 struct CompanionName {
     char text[kCompanionNameBuffer];
     CompanionName(const char* format, const char* base);

@@ -15,9 +15,13 @@ constexpr int32_t kMaxIterations = 60;
 // freedom and 1e-10 give 1.57e-20), and an absolute one would end the search
 // with the bracket's first estimates.
 constexpr double kXAccuracy = 3e-6;
-// Below the smallest normal double no relative accuracy is left.
+// The relative accuracy holds among the subnormal doubles too, whose steps
+// are 4.9e-324 wherever they lie: a value near 1e-310 still has 13 digits.
+// Only where 3e-6 of the value is less than one such step is the search
+// ended at that step, the precision the value itself holds.
 double Accuracy(double x) {
-    return std::fmax(kXAccuracy * (std::fabs(x) < 1.0 ? std::fabs(x) : 1.0), std::numeric_limits<double>::min());
+    return std::fmax(kXAccuracy * (std::fabs(x) < 1.0 ? std::fabs(x) : 1.0),
+                     std::numeric_limits<double>::denorm_min());
 }
 // The estimate before the first Ridders step.
 constexpr double kUnusedEstimate = -1.11e30;

@@ -71,6 +71,15 @@ int32_t ridge_parameter(double* s, int32_t k, double* beta, double target, doubl
     lambda = 0.0;
     // The grid runs between s_k^2 and s_1^2 in logarithm: both must exist.
     if (k < 1 || !(s[1] > 0.0) || !(s[k] > 0.0) || std::isinf(s[1])) return 1;
+    // Coefficients of data that hold NaN or an infinity tabulate residuals
+    // that no comparison orders (NaN, or infinity less infinity): no lambda
+    // meets a target on them, and none is made up from the search.
+    for (int32_t j = 1; j <= k; ++j) {
+        if (!std::isfinite(beta[j])) {
+            lambda = std::nan("");
+            return 0;
+        }
+    }
 
     DVector lnResidual(1, kGridPoints);
     if (!lnResidual) return 1;

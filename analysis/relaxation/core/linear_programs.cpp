@@ -21,6 +21,9 @@ constexpr int32_t kPivotsPerRow = 30;
 // weight times the amplitude unit, so that it lies as far beyond any sum
 // the data allow in every unit they come in.
 constexpr double kMaximizeTarget = 1e30;
+// The share of the target a maximised sum reaches when nothing but the
+// target bounds it.
+constexpr double kUnboundedShare = 0.999;
 // Amplitudes below this many amplitude units (tiny negative ones of the
 // solver included) are 0.
 constexpr double kAmplitudeFloor = 1e-15;
@@ -121,6 +124,13 @@ void LinearProgramFit::Run(const Decay& decay, const double* t2, const LinearPro
     // The floor is taken in the amplitude unit, as the solver's rounding is.
     for (int32_t j = 1; j <= nt2_; ++j) {
         if (x_[j] < kAmplitudeFloor) x_[j] = 0.0;
+    }
+    // A largest sum the data bound lies far below the target; one that
+    // reaches it (to the solver's rounding) has no bound but the target.
+    if (minMax && bounds.maximize == 1) {
+        double reached = 0.0;
+        for (int32_t j = 1; j <= nt2_; ++j) reached += bounds.wt[j - 1] / wtUnit * x_[j];
+        outcome_.unbounded = reached >= kUnboundedShare * kMaximizeTarget;
     }
     ScaleValues(x_.get(), 1, nt2_, unit);
     // The misfit of the amplitudes written, not the program's residual

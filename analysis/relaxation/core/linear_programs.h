@@ -28,6 +28,11 @@ struct LinearProgramOutcome {
     double obj = 0.0;     // sum wt_j a_j
     int32_t iterations = 0;
     int32_t limit = 0;
+    // Maximising, the sum reached the target that stands for "beyond any
+    // sum the data allow": an amplitude the data do not see (its kernel 0
+    // at every time) or a chi1_max of Inf lets it grow without end, and the
+    // amplitudes found are the target's, not a largest sum's.
+    bool unbounded = false;
 };
 
 struct LinearProgramBounds {

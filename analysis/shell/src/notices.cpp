@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace orvik::analysis {
 
@@ -14,9 +15,20 @@ constexpr size_t kNoticeBuffer = 256;
 
 namespace {
 
+// A notice longer than the buffer (a frequency of 300 digits, say) is cut
+// to it, but keeps its line end: without the "\r" the next notice would be
+// glued to it in the history.
 void PrintFormatted(const char* format, va_list args) {
     char text[kNoticeBuffer];
-    std::vsnprintf(text, sizeof text, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    if (length >= int(sizeof text)) {
+        std::string whole(size_t(length) + 1, '\0');
+        std::vsnprintf(whole.data(), whole.size(), format, again);
+        if (whole[size_t(length) - 1] == '\r') text[sizeof text - 2] = '\r';
+    }
+    va_end(again);
     HistoryPrint(text);
 }
 

@@ -120,7 +120,7 @@ TEST_F(TrenelPlugin, CarriesItsInformationErrorTextsHelpAndVersion) {
                                 "External functions require Orvik version >= 2.00",
                                 "Not enough room was reserved for event times",
                                 "Cross correlation requires that both waves be either single- or double-precision.",
-                                "Cross correlation requires a window and a bin width greater than 0.",
+                                "Cross correlation requires a window and a bin width that are finite numbers greater than 0.",
                                 "WindowDiscr requires levels, range ends and a mode that are numbers, not NaN.",
                                 "WindowDiscr requires a signal whose x axis a 32-bit float holds: samples at least "
                                 "1.2e-38 apart, times within 3.4e38.",
