@@ -26,6 +26,7 @@ class DataSource;
 class AxisLabelList;
 class ContourPathStore;
 class TriangulatedSurface;
+class PlotWindow;
 struct ContourLevelNode;
 
 // A projected point of a filled cell (plot units, as the projection gives
@@ -144,6 +145,12 @@ public:
     // The line colours of the settings into the engine's copies, which the
     // line passes swap and draw with.
     void FollowLineColours(const PlotSettings& settings);
+    // The window's switches the passes read (the line families, fill and
+    // smoothing, the top and bottom passes, the mask factor) into the
+    // engine's copies; the wall-grid levels go when one changed, as at an
+    // update. Keywords set them without marking the plot for a redraw, so
+    // every drawing takes them, an export's as the window's.
+    void FollowSwitches(const PlotWindow& window);
     // The layer pass. A failure ends it; the first one is kept in
     // renderError.
     void Render(int32_t mode, OffscreenImage* target);
