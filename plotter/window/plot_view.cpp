@@ -398,6 +398,7 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
             // plot comes back once the waves make one again.
             DropEngine();
             sourceUnreadable = true;
+            unreadableCode = code;
             UpdateEngineButtons();
         } else {
             ClearPlot(0);
@@ -429,10 +430,16 @@ int32_t PlotView::CheckSource(int32_t type) {
     int32_t stamps[3];
     for (int32_t k = 0; k < 3; ++k) stamps[k] = sources[kSlotSource + k].stamp;
     DataSource* trial = new DataSource;
-    const int32_t result = trial != nullptr ? trial->SetSource(type, sources[kSlotSource].wave,
-                                                               sources[kSlotSourceY].wave,
-                                                               sources[kSlotSourceZ].wave)
-                                            : int32_t(kOutOfMemory);
+    int32_t result = trial != nullptr ? trial->SetSource(type, sources[kSlotSource].wave, sources[kSlotSourceY].wave,
+                                                         sources[kSlotSourceZ].wave)
+                                      : int32_t(kOutOfMemory);
+    // Values the plot cannot be prepared from are refused as well: a matrix
+    // of Z too flat to show (with the Z limits in force), as the data's
+    // preparation would find it once the source was taken. Equal axes give
+    // every axis a span, so they show a flat matrix.
+    const PlotSettings& s = window->settings;
+    if (result == 0 && type == kSourceMatrixZ && !s.equalAxes)
+        result = trial->Normalize(s.limitMask, s.xMin, s.xMax, s.yMin, s.yMax, s.zMin, s.zMax);
     delete trial;
     for (int32_t k = 0; k < 3; ++k) sources[kSlotSource + k].stamp = stamps[k];
     return result;

@@ -323,8 +323,10 @@ int32_t ScatterDialog::Validate() {
     PlotWindow* plot = CurrentWindow();
     if (plot == nullptr) return 0;
     PlotSettings& s = plot->settings;
-    GetIntItem(kScatterSize, &markerSize);
-    markerSize = std::clamp(markerSize, kSmallestMarkerSize, kLargestMarkerSize);
+    // A size typed is held to what the field takes; the stored size stays
+    // as it is otherwise, a one-pixel dot's -1 or a keyword's 500 too.
+    if (GetIntItem(kScatterSize, &markerSize))
+        markerSize = std::clamp(markerSize, kSmallestMarkerSize, kLargestMarkerSize);
     s.markerSize = int16_t(markerSize);
     s.markerRGB = markerColor;
     s.marker = int16_t(marker);

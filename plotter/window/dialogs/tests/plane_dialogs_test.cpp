@@ -170,26 +170,34 @@ TEST_F(PlaneDialogs, ContourDoItRebuildsTheBitsAndTakesTheLevels) {
     }
 }
 
-TEST_F(PlaneDialogs, ContourLevelsFromAListAtNoneLeaveTheSlotEmptyWithTheFlagSet) {
+// "Use Wave for Levels:" with a list that holds "_none_" alone: without a
+// level wave the slot stays empty with the flag set; a level wave the list
+// cannot show (a matrix, whose columns give the levels) stays the window's,
+// as the user did not choose in the list.
+TEST_F(PlaneDialogs, ContourLevelsFromAListAtNoneKeepWhatTheWindowHeld) {
     // Only 2-D waves: the 1-D list has "_none_" alone.
     Make("/N=(4,4) flat");
-    slot(dalvex::kSlotContourLevels) = {FindWave("flat"), nullptr, 0};
-    win32::AnswerDialog(CONTOUR_DIALOG, {Look([](HWND d) {
-                                             EXPECT_TRUE(Visible(d, CONTOUR_LEVEL_COUNT));
-                                             EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_WAVE));
-                                             EXPECT_EQ(Entries(d, CONTOUR_LEVEL_WAVE),
-                                                       std::vector<std::string>{"_none_"});
-                                         }),
-                                         DialogAction::Click(CONTOUR_USE_LEVEL_WAVE), Look([](HWND d) {
-                                             EXPECT_FALSE(Checked(d, CONTOUR_AUTO_LEVELS));
-                                             EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_COUNT));
-                                             EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_COUNT_TEXT));
-                                             EXPECT_TRUE(Visible(d, CONTOUR_LEVEL_WAVE));
-                                         }),
-                                         DialogAction::Click(IDOK)});
-    dalvex::OpenContourDialog();
-    EXPECT_EQ(settings().useContourLevelWave, 1);
-    EXPECT_EQ(slot(dalvex::kSlotContourLevels).wave, nullptr);
+    for (WaveHandle held : {WaveHandle(nullptr), FindWave("flat")}) {
+        SCOPED_TRACE(held == nullptr ? "no level wave" : "a matrix of levels");
+        slot(dalvex::kSlotContourLevels) = {held, nullptr, 0};
+        settings().useContourLevelWave = 0;
+        win32::AnswerDialog(CONTOUR_DIALOG, {Look([](HWND d) {
+                                                 EXPECT_TRUE(Visible(d, CONTOUR_LEVEL_COUNT));
+                                                 EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_WAVE));
+                                                 EXPECT_EQ(Entries(d, CONTOUR_LEVEL_WAVE),
+                                                           std::vector<std::string>{"_none_"});
+                                             }),
+                                             DialogAction::Click(CONTOUR_USE_LEVEL_WAVE), Look([](HWND d) {
+                                                 EXPECT_FALSE(Checked(d, CONTOUR_AUTO_LEVELS));
+                                                 EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_COUNT));
+                                                 EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_COUNT_TEXT));
+                                                 EXPECT_TRUE(Visible(d, CONTOUR_LEVEL_WAVE));
+                                             }),
+                                             DialogAction::Click(IDOK)});
+        dalvex::OpenContourDialog();
+        EXPECT_EQ(settings().useContourLevelWave, 1);
+        EXPECT_EQ(slot(dalvex::kSlotContourLevels).wave, held);
+    }
 }
 
 TEST_F(PlaneDialogs, ContourRefusesACountTheSettingCannotHoldAndCancelKeepsEverything) {
