@@ -60,6 +60,21 @@ void PlotEngine::ResetHorizons() {
         upperHorizon[c] = kUntouchedUpper;
         lowerHorizon[c] = lowerHorizonStart;
     }
+    horizonHoles.clear();
+}
+
+void PlotEngine::NoteHorizonHole(double h1, double h2) {
+    if (!std::isfinite(h1) || !std::isfinite(h2)) return;
+    const int32_t entries = HorizonEntries();
+    if (entries <= 0) return;
+    if (horizonHoles.size() != size_t(entries)) horizonHoles.assign(size_t(entries), 0);
+    const int32_t from = std::max(std::min(ColumnOf(h1), ColumnOf(h2)), 0);
+    const int32_t to = std::min(std::max(ColumnOf(h1), ColumnOf(h2)), entries - 1);
+    for (int32_t c = from; c <= to; ++c) horizonHoles[size_t(c)] = 1;
+}
+
+bool PlotEngine::InHorizonHole(int32_t column) const {
+    return column >= 0 && size_t(column) < horizonHoles.size() && horizonHoles[size_t(column)] != 0;
 }
 
 int32_t PlotEngine::SaveUpperHorizon() {

@@ -435,6 +435,14 @@ public:
     int32_t ColumnOf(double h) const;
     double UpperAt(int32_t column) const;
     double LowerAt(int32_t column) const;
+    // The columns a segment left out for a NaN end would have covered in
+    // the pass in hand (the walkers forget them at each pass): a hole in the
+    // horizons, at whose edge a line behind ends on itself (see line_grids).
+    std::vector<uint8_t> horizonHoles;
+    void NoteHorizonHole(double h1, double h2);
+    bool InHorizonHole(int32_t column) const;
+    // The column, or one beside it along the walk, lies in a hole.
+    bool AtHole(int32_t column, int32_t step) const;
 
     // ---- wire-frame grids ----
     using SegmentCallback = void (PlotEngine::*)(double, double, double, double);
