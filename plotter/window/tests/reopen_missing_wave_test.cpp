@@ -3,6 +3,8 @@
 // says which wave is missing.
 #include "script_host.h"
 
+#include "text_items.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -148,6 +150,30 @@ TEST_F(ReopenedWindow, AWindowWithoutADrawableSourceComesBackWithItsPlotType) {
         EXPECT_EQ(Window("t")->settings.plotType, Window("fresh")->settings.plotType);
         ASSERT_TRUE(RunScriptLines("ModifyVelmar/N=fresh quit\nModifyVelmar quit\n"));
     }
+}
+
+// Annotations the keywords made and changed are not selected, and the window
+// opened again from its macro, whose lines name each annotation, shows them
+// as the window did: unselected.
+TEST_F(ReopenedWindow, AReopenedWindowShowsItsAnnotationsAsTheWindowDid) {
+    Script("@map-drive T " + dir_ +
+           "\nMake/O/N=(20,20)/D bump = p+q\nCreateVelmar/N=an\nModifyVelmar srcWave=bump, "
+           "addAnnotation(A)=\"note\", addAnnotation(B)=\"other\", annotationSize(A)=12, moveAnnotation(B)={40,60}, "
+           "update\n@idle\n");
+    auto selected = [&] {
+        int32_t n = 0;
+        dalvex::PlotWindow* w = Window("an");
+        for (dalvex::TextItemNode* p = w->plotView->textItems->First(); p != nullptr; p = p->next)
+            n += p->item->IsSelected() ? 1 : 0;
+        return n;
+    };
+    ASSERT_NE(Window("an"), nullptr);
+    EXPECT_EQ(selected(), 0);
+    const std::string before = MacroOf(Window("an"));
+    Script("@save-experiment T:\\an.oxp\n@new-experiment\n@load-experiment T:\\an.oxp\n@idle\n");
+    ASSERT_NE(Window("an"), nullptr);
+    EXPECT_EQ(selected(), 0);
+    EXPECT_EQ(MacroOf(Window("an")), before);
 }
 
 }  // namespace
