@@ -267,13 +267,12 @@ void PlotEngine::DrawHeightColouredSegment(double hA, double vA, double hB, doub
     double hNow = h, vNow = v;
     // A segment inside the guard band is one path of n pieces; one reaching
     // past it is drawn piece by piece, each clipped to the band.
-    auto inBand = [](double x) { return x >= kGuardLow && x <= kGuardHigh; };
-    const bool inside = inBand(h) && inBand(v) && inBand(hEnd) && inBand(vEnd);
-    if (inside) MoveTo(HeldPixel(h), HeldPixel(v));
+    const bool inside = InLineBand(h) && InLineBand(v) && InLineBand(hEnd) && InLineBand(vEnd);
+    if (inside) MoveTo(HeldLinePixel(h), HeldLinePixel(v));
     for (int32_t piece = 0; piece < n; ++piece) {
         setColour();
         const double hNext = hNow + stepH, vNext = vNow + stepV;
-        if (inside) QZLineTo(HeldPixel(hNext), HeldPixel(vNext));
+        if (inside) QZLineTo(HeldLinePixel(hNext), HeldLinePixel(vNext));
         else HeldLine(hNow, vNow, hNext, vNext);
         hNow = hNext;
         vNow = vNext;

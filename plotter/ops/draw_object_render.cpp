@@ -66,6 +66,18 @@ PolyHandle PolygonOf(const Projected* points, int count) {
 // The edge from one point to another (truncated), clipped likewise.
 void Edge(const Projected& from, const Projected& to) { HeldLine(from.h, from.v, to.h, to.v, WMLineTo); }
 
+bool Near(const Projected& p) { return std::fabs(p.h) <= kNearBand && std::fabs(p.v) <= kNearBand; }
+
+// The edge between two corners given in data units. Corners that project
+// far past the output are brought near it in the data first
+// (NarrowedToBand), so that the edge keeps its place however far they lie.
+void DataEdge(const ObjectTransform& t, double x1, double y1, double z1, double x2, double y2, double z2) {
+    double a[3] = {x1, y1, z1}, b[3] = {x2, y2, z2};
+    double ha = 0, va = 0, hb = 0, vb = 0;
+    auto project = [&t](const double* p, double* h, double* v) { ProjectPoint(t, p[0], p[1], p[2], h, v); };
+    if (NarrowedToBand(a, b, project, &ha, &va, &hb, &vb)) HeldLine(ha, va, hb, vb, WMLineTo);
+}
+
 void PaintPolygon(const Projected* points, int count) {
     if (PolyHandle poly = PolygonOf(points, count)) {
         PaintPoly(poly);
@@ -125,9 +137,12 @@ void LineObject::Draw(const ObjectTransform& t) const {
     SetPen(t);
     const Projected s = Project(t, ends[0], ends[1], ends[2]);
     const Projected e = Project(t, ends[3], ends[4], ends[5]);
-    if (arrows == 0) {
-        Edge(s, e);
-        return;
+    // An end far past the output: the line is placed from its data, and the
+    // heads (of which only a near end's can show) go over it.
+    const bool far = !Near(s) || !Near(e);
+    if (arrows == 0 || far) {
+        DataEdge(t, ends[0], ends[1], ends[2], ends[3], ends[4], ends[5]);
+        if (arrows == 0) return;
     }
     const double dh = e.h - s.h, dv = e.v - s.v;
     const double length = std::sqrt(dh * dh + dv * dv);
@@ -161,6 +176,7 @@ void LineObject::Draw(const ObjectTransform& t) const {
         PaintArrowHead(e.h, e.v, baseH, baseV, ux, uy, halfWidth);
         to = {baseH, baseV};
     }
+    if (far) return;
     RGBForeColor(&lineColor);
     Edge(from, to);
 }
@@ -201,7 +217,10 @@ void ShapeObject::Draw(const ObjectTransform& t) const {
         RGBForeColor(&frame);
         SetPen(t);
         if (kind == kObjectRect) {
-            for (int i = 0; i < 4; ++i) Edge(corners[i], corners[(i + 1) % 4]);
+            for (int i = 0; i < 4; ++i) {
+                const int j = (i + 1) % 4;
+                DataEdge(t, x[i], y[i], z[i], x[j], y[j], z[j]);
+            }
         } else if (kind == kObjectRoundRect) {
             FrameRoundRect(&box, corner, corner);
         } else {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -501,6 +502,60 @@ TEST_F(ComputedNumbers, DrawingObjectsFarPastTheScreenKeepTheirEdges) {
         ASSERT_GT(near.Count(green), 100u);
         EXPECT_LT(near.Differing(far), near.pixels.size() / 1000);
     }
+}
+
+// Objects whose corners all lie far past the screen, on either side of the
+// plot, are drawn where they pass through it: a line from (-e, 0, 0) to
+// (e, 9, 1), which crosses the box at y 4.5 and z 0.5 whatever e, and a
+// rectangle round the box's middle made of two such lines, draw the same
+// picture for e from 1e12 (where the line's slope across the whole band of
+// pixels the output may take changes by less than a millionth of a pixel)
+// to 1e300, pixel for pixel.
+TEST_F(ComputedNumbers, ObjectsWithEveryCornerFarAwayAreDrawnWhereTheyPass) {
+    struct Case {
+        const char* name;
+        const char* lines;  // % is e
+    };
+    const Case cases[] = {
+        {"line", "drawLine(L)={-%,0,0,%,9,1}, drawLineRGB(L)={65535,0,0}"},
+        {"line with arrows", "drawLine(L)={%,9,1,-%,0,0}, drawLineRGB(L)={65535,0,0}, drawLineArrow(L)=3"},
+        {"rectangle", "drawRect(R)={-%,0,0,%,9,1,%,20,1,-%,11,0}, rectFrameRGB(R)={65535,0,0}"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto at = [&](const char* e) {
+            std::string text = c.lines;
+            for (size_t p = text.find('%'); p != std::string::npos; p = text.find('%', p + std::strlen(e)))
+                text.replace(p, 1, e);
+            return "ModifyVelmar srcWave=bump, plotXLines=0, plotYLines=0, " + text;
+        };
+        const Picture reference = Drawn("e" + std::to_string(i++), at("1e12"));
+        ASSERT_GT(reference.Count(gfx::Rgb{255, 0, 0}), 200u);
+        for (const char* e : {"3e16", "3e17", "1e100", "1e300"}) {
+            SCOPED_TRACE(e);
+            EXPECT_EQ(Drawn("e" + std::to_string(i++), at(e)).Differing(reference), 0u);
+        }
+    }
+}
+
+// A picture as wide as a picture's frame holds (32151 pixels, where the
+// page takes up to 32767) keeps its lines to its right edge: a line across
+// the plot is drawn in every column of the PNG file, the last thousand
+// too, as Pillow reads the file.
+TEST_F(ComputedNumbers, APictureAsWideAsTheFrameHoldsKeepsItsLinesToItsEdge) {
+    Script("CreateVelmar/N=wide\nModifyVelmar srcWave=bump, drawLine(L)={-1000,15,0.5,1000,15,0.5}, "
+           "drawLineRGB(L)={65535,0,0}\nModifyVelmar windowWidth=4815, windowHeight=261\nModifyVelmar update\n"
+           "ExportVelmar/O/P=out destination=4, saveResolution=504, fileName=\"wide.png\"\n");
+    const std::string out = dalvex_test::CommandOutput(
+        "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + drive_->Native("wide.png") +
+        "').convert('RGB'); w, h = im.size; px = im.load(); "
+        "cols = [x for x in range(w - 1000, w - 8) if not any(px[x, y] == (255, 0, 0) for y in range(h))]; "
+        "print(w, len(cols))\"");
+    int width = 0, missing = -1;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%d %d", &width, &missing), 2) << out;
+    EXPECT_GT(width, 31743);
+    EXPECT_EQ(missing, 0);
 }
 
 }  // namespace
