@@ -7,6 +7,7 @@
 // should not, and a window draws the same whatever another window drew
 // before.
 #include "script_host.h"
+#include "sweep_pictures.h"
 
 #include "axis_labels.h"
 #include "label_items.h"
@@ -537,6 +538,28 @@ TEST_F(ComputedNumbers, ObjectsWithEveryCornerFarAwayAreDrawnWhereTheyPass) {
             EXPECT_EQ(Drawn("e" + std::to_string(i++), at(e)).Differing(reference), 0u);
         }
     }
+}
+
+// An oval far larger than the output is drawn from its own curve: one whose
+// box runs from the plot's corner out to 1e5 data units passes nowhere near
+// the plot, and a PNG file at 575 dots per inch (and the window) shows the
+// plot as without it; one whose box lies round the plot paints all of it,
+// up to its frame and overlays, in its fill colour.
+TEST_F(ComputedNumbers, AnOvalFarLargerThanTheOutputIsDrawnFromItsCurve) {
+    Script("CreateVelmar/N=far\nModifyVelmar srcWave=bump, drawOval(O)={0,0,0, 1e5,0,0, 1e5,1e5,0, 0,1e5,0}, "
+           "ovalFrameRGB(O)={65535,0,0}\nModifyVelmar update\n"
+           "ExportVelmar/O/P=out destination=4, saveResolution=575, fileName=\"far.png\"\n");
+    const Picture far = Shown("far");
+    const Picture none = Drawn("none", "ModifyVelmar srcWave=bump");
+    Script("ExportVelmar/O/P=out destination=4, saveResolution=575, fileName=\"none.png\"\n");
+    EXPECT_EQ(far.Differing(none), 0u);
+    EXPECT_EQ(dalvex_test::FilesDiffering(drive_->Native("far.png"), drive_->Native("none.png")), 0);
+    const Picture round = Drawn("enclosing", "ModifyVelmar srcWave=bump, plotXLines=0, plotYLines=0, drawFrame=0, "
+                                         "drawOval(O)={-400,-300,0, 440,-300,0, 440,330,0, -400,330,0}, "
+                                         "ovalFillRGB(O)={0,65535,0}, objectFillType(O)=2");
+    Script("ExportVelmar/O/P=out destination=4, saveResolution=575, fileName=\"round.png\"\n");
+    EXPECT_GT(ShareInPng("round.png", gfx::Rgb{0, 255, 0}), 0.99);
+    EXPECT_GT(round.Count(gfx::Rgb{0, 255, 0}), round.pixels.size() * 98 / 100);
 }
 
 // A picture as wide as a picture's frame holds (32151 pixels, where the
