@@ -325,15 +325,20 @@ int32_t ModalDialog::SelectSlotWave(int32_t item, const SourceSlot& slot) {
     HWND w = Item(item);
     listsKeepingSlot_.erase(item);
     if (w == nullptr || slot.wave == nullptr) return -1;
-    // Until the list shows the window's wave, it stands for it.
+    // A list that cannot show the window's wave stands for it, with no
+    // entry selected (any entry the user then chooses is a choice).
     listsKeepingSlot_.insert(item);
+    auto standFor = [&] {
+        SendMessageA(w, CB_SETCURSEL, WPARAM(-1), 0);
+        return -1;
+    };
     char name[kWaveNameBytes] = "";
-    if (GetWaveName(slot.wave, name) != 0) return -1;
+    if (GetWaveName(slot.wave, name) != 0) return standFor();
     const LRESULT index = SendMessageA(w, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name));
-    if (index == CB_ERR) return -1;
+    if (index == CB_ERR) return standFor();
     // The lists hold the current data folder's waves: a wave of the same
     // name there is another wave, which "Do It" must not take in its place.
-    if (FindWave(name) != slot.wave) return -1;
+    if (FindWave(name) != slot.wave) return standFor();
     SendMessageA(w, CB_SETCURSEL, WPARAM(index), 0);
     listsKeepingSlot_.erase(item);
     return 0;

@@ -100,7 +100,7 @@ public:
     // that "w" is never taken for a "w10" listed before it. 0, or -1. A
     // wave the list cannot show (it lives in another data folder, or does
     // not suit the list) stays the slot's until the user chooses in the
-    // list (KeepsSlotWave).
+    // list (KeepsSlotWave); the list then shows no entry selected.
     int32_t SelectSlotWave(int32_t item, const SourceSlot& slot);
     // True while the list stands for a wave of the window it could not show
     // (SelectSlotWave) and the user has not chosen in it since: "Do It"

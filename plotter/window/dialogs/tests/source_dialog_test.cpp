@@ -62,7 +62,8 @@ TEST_F(SourceDialog, AFolderWithoutMatricesListsNoneAndDoItEmptiesTheSourceOnlyW
     ASSERT_EQ(Run("NewDataFolder/O/S root:bare; Make/N=5 onlyLine"), 0);
     EXPECT_EQ(Open({Look([](HWND d) {
                         EXPECT_EQ(ReadItem(d, SOURCE_X).items, Items{"_none_"});
-                        EXPECT_EQ(ReadItem(d, SOURCE_X).selection, 0);
+                        // No entry selected: the list stands for the window's wave.
+                        EXPECT_EQ(ReadItem(d, SOURCE_X).selection, -1);
                         EXPECT_EQ(ReadItem(d, 14).text, "");
                     }),
                     DialogAction::Click(IDOK)}),
