@@ -45,6 +45,10 @@ inline WindowState StateOf(dalvex::PlotWindow* w) {
     s.exportName = w->exportSettings.fileName;
     s.exportKind = w->exportSettings.kind;
     s.exportResolution = w->exportSettings.resolution;
+    // Annotations write their places from the current window's plot, as
+    // the recreation macro does.
+    dalvex::PlotWindow* const current = dalvex::CurrentWindow();
+    dalvex::SetCurrentWindow(w);
     if (w->plotView != nullptr && w->plotView->textItems != nullptr)
         for (dalvex::TextItemNode* n = w->plotView->textItems->First(); n != nullptr; n = n->next) {
             std::string text;
@@ -54,6 +58,7 @@ inline WindowState StateOf(dalvex::PlotWindow* w) {
     if (w->plotView != nullptr && w->plotView->drawObjects != nullptr)
         for (const dalvex::DrawObject* o = w->plotView->drawObjects->First(); o != nullptr; o = o->next)
             s.objects.push_back(o->SpecText(';'));
+    dalvex::SetCurrentWindow(current);
     return s;
 }
 
