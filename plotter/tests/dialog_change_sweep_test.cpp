@@ -230,5 +230,32 @@ TEST_F(DialogChanges, DoItChangesWhatTheUserChangedAndNothingElse) {
     std::printf("[sweep] %zu dialog cases\n", cases);
 }
 
+// A number field given what is no number (a word, a number past the
+// doubles, nothing) keeps the setting it showed: "Do It" changes nothing.
+TEST_F(DialogChanges, AFieldGivenNoNumberKeepsItsSetting) {
+    const char* const refused[] = {"x", "1e999", "", "nan", "5 5"};
+    const auto templates = win32::DialogTemplates(plugin_->module);
+    size_t cases = 0, index = 0;
+    for (const win32::TemplateRef& ref : templates) {
+        const auto found = Openers().find(ref.id);
+        if (ref.id == 0 || found == Openers().end()) continue;
+        auto items = win32::DialogTemplateItems(plugin_->module, ref);
+        ASSERT_TRUE(items.has_value()) << ref.id;
+        for (const win32::TemplateItem& item : *items) {
+            if (item.className != "Edit") continue;
+            for (const char* text : refused) {
+                if (!standin::sweep::InSample(index++, 8, size_t(ref.id))) continue;
+                const std::string action = "type " + std::to_string(item.id) + " \"" + text + "\" click 1";
+                SCOPED_TRACE("dialog " + std::to_string(ref.id) + ": " + action);
+                standin::sweep::Watchdog watchdog("dialog " + std::to_string(ref.id) + " " + action, 600);
+                EXPECT_EQ(Joined(Changed(ref.id, found->second, true, action)), "nothing");
+                ++cases;
+            }
+        }
+    }
+    std::printf("[sweep] %zu fields given no number\n", cases);
+    EXPECT_GT(cases, 0u);
+}
+
 }  // namespace
 }  // namespace dalvex_test

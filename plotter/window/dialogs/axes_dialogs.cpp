@@ -234,10 +234,13 @@ int32_t SelectAxesDialog::Command(HWND dialogWindow, WPARAM wParam, LPARAM) {
     return HandleButton(dialogWindow, wParam);
 }
 
+// The preview has taken what the field held a keystroke ago; a field that
+// holds no number, or one out of range, stands for the base the dialog
+// opened with, not for that.
 double SelectAxesDialog::TypedFrameBase() {
-    double base = window->settings.frameBase;
+    double base = savedFrameBase;
     GetFiniteItem(kSelectAxesFrameBase, &base);
-    return base >= kLowestFrameBase && base <= kHighestFrameBase ? base : window->settings.frameBase;
+    return base >= kLowestFrameBase && base <= kHighestFrameBase ? base : savedFrameBase;
 }
 
 int32_t SelectAxesDialog::DrawItem(int32_t item, LPARAM) {
