@@ -5,6 +5,7 @@
 // carries a plot window through saving and reopening.
 #include "data_source.h"
 #include "macro_text.h"
+#include "panel_link.h"
 #include "plot_window_manager.h"
 #include "plot_view.h"
 #include "plot_window.h"
@@ -78,6 +79,7 @@ const KeywordRow kKeywordRows[] = {
     DIFFERS(3, frameFactor, Float64),
     DIFFERS(3, drawBox, Int32),
     DIFFERS(3, axisLabelUnits, Int16),
+    DIFFERS(3, frameLineWidth, Int16),
     DIFFERS(4, ticks, Int32),
     DIFFERS(4, numXTicks, Int32),
     DIFFERS(4, numYTicks, Int32),
@@ -100,6 +102,10 @@ const KeywordRow kKeywordRows[] = {
     // reopened window would lose them.
     COLOR(9, skirtLinesRGB),
     COLOR(9, skirtPaintRGB),
+    // Nor have the skirt switches and the shadow.
+    ROW(9, "drawSkirtLines", drawSkirtLines, Int32, NonZero),
+    ROW(9, "drawSolidSkirt", drawSolidSkirt, Int32, NonZero),
+    DIFFERS(9, shadow, Int16),
     ROW(10, "reverseColorMap", reverseColorMap, Int16, NonZero),
     COLOR(11, fillFrameRGB),
     COLOR(11, textMarkerRGB),
@@ -550,8 +556,16 @@ int32_t MacroWriter::Write() {
     if (int32_t code = Sources()) return code;
     if (int32_t code = macro_.AppendNumberKeyword("setControlView", w_.currentView, true, true)) return code;
     if (int32_t code = macro_.EndLine()) return code;
-    if (w_.plotView != nullptr && w_.plotView->engine != nullptr) {
-        w_.plotView->engine->GetViewAngles(&s_.theta, &s_.phi);
+    // The view: the plot's own angles when it has one; a window without a
+    // plot yet keeps those its panel shows, for the source it is given next.
+    if (w_.plotView != nullptr) {
+        if (w_.plotView->engine != nullptr) {
+            w_.plotView->engine->GetViewAngles(&s_.theta, &s_.phi);
+        } else {
+            double shown = 0;
+            if (ReadPanelNumber(kControlTheta, &shown)) s_.theta = shown;
+            if (ReadPanelNumber(kControlPhi, &shown)) s_.phi = shown;
+        }
         const struct {
             const char* keyword;
             double value;

@@ -495,7 +495,14 @@ int32_t PlotView::ApplyDataLimits(int32_t limitMask) {
 }
 
 void PlotView::SetViewAngles(double theta, double phi, int32_t which, AngleDrawing drawing) {
-    if (engine == nullptr) return;
+    if (engine == nullptr) {
+        // No plot yet: the panel's fields keep the angles, and the plot made
+        // from the next source takes them from there, as the window's record
+        // and macro do.
+        if ((which & 1) != 0 && std::isfinite(theta)) ShowPanelNumber(kControlTheta, theta);
+        if ((which & 2) != 0 && std::isfinite(phi)) ShowPanelNumber(kControlPhi, phi);
+        return;
+    }
     engine->SetViewAngles(theta, phi, which);
     // The fields hold the angles the plot took, every digit, before they
     // show them with one decimal: the next update reads them back.

@@ -152,6 +152,18 @@ TEST_F(ReopenedWindow, AWindowWithoutADrawableSourceComesBackWithItsPlotType) {
     }
 }
 
+// The view angles given to a window without a plot are the plot's once a
+// source comes, and the window saved before that comes back with them.
+TEST_F(ReopenedWindow, AWindowWithoutAPlotKeepsTheViewItWasGiven) {
+    Script("@map-drive T " + dir_ + "\nMake/O/N=(20,20)/D bump = p+q\nCreateVelmar/N=va\n"
+           "ModifyVelmar theta=50.5, phi=20\n@idle\n@save-experiment T:\\va.oxp\n"
+           "ModifyVelmar srcWave=bump, update\nGetVelmar angleInfo\n@expect-variable V_Theta 50\n"
+           "@expect-variable V_Phi 20\n"
+           "@new-experiment\n@load-experiment T:\\va.oxp\n@idle\nMake/O/N=(20,20)/D bump = p+q\n"
+           "ModifyVelmar srcWave=bump, update\nGetVelmar angleInfo\n@expect-variable V_Theta 50\n"
+           "@expect-variable V_Phi 20\n");
+}
+
 // Annotations the keywords made and changed are not selected, and the window
 // opened again from its macro, whose lines name each annotation, shows them
 // as the window did: unselected.
