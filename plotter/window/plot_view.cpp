@@ -528,6 +528,11 @@ int32_t PlotView::EnsureDataSource() {
 
 void PlotView::FollowWindowWaves() {
     PlotWindow* window = CurrentWindow();
+    // The colours given since the table was last filled (a swatch, a colour
+    // keyword with automatic update off): an output image takes the table
+    // as it is made, before its drawing would fill the table again.
+    if (window != nullptr && window->paletteChanged && colorTable != nullptr && window->colorTable != nullptr)
+        FillPlotColorTable(colorTable, window->colorTable);
     if (window == nullptr || dataSource == nullptr) return;
     bool changed = false;
     for (int32_t slot = kSlotMarker; slot < kSourceSlotCount; ++slot)

@@ -153,7 +153,8 @@ public:
     // The data source takes the window's waves besides the source again
     // when a dialog or keyword changed one: the plot never reads a wave the
     // window let go of, which the host may have deleted since. Every
-    // drawing (the window's, an export's, a print's) does this first.
+    // drawing (the window's, an export's, a print's) does this first; the
+    // view's colour table takes the colours given since it was filled.
     void FollowWindowWaves();
     // Drops the engine and the image; the data source stays.
     void DropEngine();

@@ -115,6 +115,9 @@ TEST_F(SettingsOrder, ExportsFollowSettingsGivenSinceTheLastDrawing) {
         {"y lines off", "srcWave=small, theta=40, phi=20", "plotYLines=0"},
         {"both off, then x on", "srcWave=small, plotXLines=0, plotYLines=0", "plotXLines=1"},
         {"mask factor", "srcWave=bump, theta=60, phi=300", "maskFactor=2"},
+        // The swatches' colours: the plot's colour table holds them.
+        {"background", "srcWave=small, backRGB={1000,40000,2000}", "backRGB={45875,45875,45875}"},
+        {"grid", "srcWave=small, grids=1, gridRGB={1000,40000,2000}", "gridRGB={24576,24576,65535}"},
     };
     int i = 0;
     for (const Case& c : cases) {
