@@ -62,13 +62,13 @@ int32_t PlotEngine::DrawContourPaths(double height, const RGB16& colour, int32_t
             double h = 0, v = 0;
             Project((x - cx) * sx, (y - cy) * sy, z, &h, &v);
             const double ph = originH + h, pv = originV - v;
-            const bool inBand = ph >= kGuardLow && ph <= kGuardHigh && pv >= kGuardLow && pv <= kGuardHigh;
-            if (i > 0 && onPixel && inBand && HeldPixel(ph) == lastH && HeldPixel(pv) == lastV) continue;
+            const bool inBand = InLineBand(ph) && InLineBand(pv);
+            if (i > 0 && onPixel && inBand && HeldLinePixel(ph) == lastH && HeldLinePixel(pv) == lastV) continue;
             if (i == 0) line.Start(ph, pv);
             else line.To(ph, pv);
             onPixel = inBand && i > 0;
-            lastH = HeldPixel(ph);
-            lastV = HeldPixel(pv);
+            lastH = HeldLinePixel(ph);
+            lastV = HeldLinePixel(pv);
         }
     }
 

@@ -428,7 +428,8 @@ int32_t DataSource::Normalize(int32_t mask, double xMin, double xMax, double yMi
 }
 
 void DataSource::EqualizeAxes() {
-    PlotSettings& settings = EngineWindow().settings;
+    PlotWindow& window = EngineWindow();
+    PlotSettings& settings = window.settings;
     // Each axis as its first and last value.
     double x0, x1, y0, y1, z0, z1;
     const WaveSlot& s0 = slots[kSlotSource];
@@ -478,12 +479,18 @@ void DataSource::EqualizeAxes() {
             *hi = (h - kLargest) + h;
         }
     };
+    // The limits an earlier equalisation wrote go first: the axis that is
+    // longest now must show its own range, not the one it was given when
+    // another axis was.
+    window.DropEqualisedLimits();
     if (longest != kX) centred(x0, x1, &settings.xMin, &settings.xMax);
     if (longest != kY) centred(y0, y1, &settings.yMin, &settings.yMax);
     if (longest != kZ) centred(z0, z1, &settings.zMin, &settings.zMax);
     constexpr int32_t kXBits = kLimitXMax | kLimitXMin, kYBits = kLimitYMax | kLimitYMin,
                       kZBits = kLimitZMax | kLimitZMin;
-    settings.limitMask |= longest == kX ? kZBits | kYBits : longest == kY ? kZBits | kXBits : kXBits | kYBits;
+    const int32_t written = longest == kX ? kZBits | kYBits : longest == kY ? kZBits | kXBits : kXBits | kYBits;
+    settings.limitMask |= written;
+    window.equalisedLimits = written;
 }
 
 }  // namespace dalvex

@@ -22,6 +22,12 @@ namespace dalvex {
 // picture wider or taller than 31743 pixels reaches past the band.
 constexpr double kGuardLow = -16384.0;
 constexpr double kGuardHigh = 32767.0 - 1024.0;
+// Line ends: a line goes from point to point with the host's pen, which
+// builds no rectangle of coordinates of its own, so its ends may reach the
+// frame's last pixel: a picture as wide as a picture's frame holds (32767
+// pixels) keeps its lines to its edge.
+constexpr double kLineGuardHigh = 32767.0;
+inline bool InLineBand(double x) { return x >= kGuardLow && x <= kLineGuardHigh; }
 
 // Where v lies between lo and hi (0 at lo, 1 at hi): (v - lo) / (hi - lo),
 // taken in halves when the span passes the largest double (data spanning
@@ -177,6 +183,10 @@ inline int32_t HeldInt(double x, int32_t lo, int32_t hi, int32_t nan) {
 
 // A pixel coordinate: held to the guard band (NaN gives 0).
 inline int16_t HeldPixel(double x) { return int16_t(HeldInt(x, int32_t(kGuardLow), int32_t(kGuardHigh), 0)); }
+// A line's end: held to the line band (NaN gives 0).
+inline int16_t HeldLinePixel(double x) {
+    return int16_t(HeldInt(x, int32_t(kGuardLow), int32_t(kLineGuardHigh), 0));
+}
 
 // A colour index into a table of `count` entries: 0 .. count - 1 (NaN and
 // an empty table give 0).
@@ -201,7 +211,7 @@ inline HostRect HeldRect(double top, double left, double bottom, double right) {
     return {HeldPixel(top), HeldPixel(left), HeldPixel(bottom), HeldPixel(right)};
 }
 
-// The part of the segment (h0, v0) - (h1, v1) inside the guard band, in
+// The part of the segment (h0, v0) - (h1, v1) inside the line band, in
 // place; false when no part of it is (or an end is not a number).
 inline bool HeldSegment(double* h0, double* v0, double* h1, double* v1) {
     if (!std::isfinite(*h0) || !std::isfinite(*v0) || !std::isfinite(*h1) || !std::isfinite(*v1)) return false;
@@ -222,7 +232,9 @@ inline bool HeldSegment(double* h0, double* v0, double* h1, double* v1) {
     }
     // Each side of the band: p * t <= q keeps the point at t inside.
     const double p[4] = {-dh, dh, -dv, dv};
-    const double q[4] = {*h0 - kGuardLow, kGuardHigh - *h0, *v0 - kGuardLow, kGuardHigh - *v0};
+    const double q[4] = {*h0 - kGuardLow, kLineGuardHigh - *h0, *v0 - kGuardLow, kLineGuardHigh - *v0};
+    const double edges[4] = {kGuardLow, kLineGuardHigh, kGuardLow, kLineGuardHigh};
+    int side0 = -1, side1 = -1;
     for (int k = 0; k < 4; ++k) {
         if (p[k] == 0) {
             if (q[k] < 0) return false;
@@ -230,13 +242,26 @@ inline bool HeldSegment(double* h0, double* v0, double* h1, double* v1) {
         }
         const double t = q[k] / p[k];
         if (!std::isfinite(t)) return false;
-        if (p[k] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[k] < 0 && t > t0) t0 = t, side0 = k;
+        if (p[k] > 0 && t < t1) t1 = t, side1 = k;
         if (t0 > t1) return false;
     }
-    const double a = *h0, b = *v0;
-    if (t1 < 1) *h1 = a + dh * t1, *v1 = b + dv * t1;
-    if (t0 > 0) *h0 = a + dh * t0, *v0 = b + dv * t0;
+    // A clipped end lies on its side of the band exactly, and its other
+    // coordinate is reckoned from the nearer of the segment's ends, by the
+    // share of the segment between that end and the side: no far end's
+    // digits are lost in it, and the same line gives the same pixels
+    // whichever far point it was given by.
+    const double h[2] = {*h0, *h1}, v[2] = {*v0, *v1};
+    auto clipped = [&](int side, double t, double* ch, double* cv) {
+        const bool alongH = side < 2;
+        const double edge = edges[side];
+        const int from = t <= 0.5 ? 0 : 1;
+        const double share = ((alongH ? edge - h[from] : edge - v[from]) / (alongH ? dh : dv));
+        *ch = alongH ? edge : h[from] + dh * share;
+        *cv = alongH ? v[from] + dv * share : edge;
+    };
+    if (side1 >= 0) clipped(side1, t1, h1, v1);
+    if (side0 >= 0) clipped(side0, t0, h0, v0);
     return true;
 }
 

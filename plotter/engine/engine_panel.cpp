@@ -67,16 +67,10 @@ void PlotEngine::ReadPanelSettings() {
         settings.yStep = yStep;
         ShowPanelNumber(kControlYStep, yStep);
     }
-    smooth = settings.smoothFill;
-    fill = settings.fillSurface;
-    yLines = settings.plotYLines;
-    xLines = settings.plotXLines;
-    topOn = settings.drawTop;
-    bottomOn = settings.drawBottom;
+    FollowSwitches(window);
     TakeLineColours(*this);
     FillColorArray();
     if (ReadPanelCheckBox(kControlTickLabels, &checked)) settings.drawTicks = checked;
-    maskFactor = window.maskFactor;
     // The wall-grid levels follow the settings read now, whatever count or
     // ticks made the levels of an earlier drawing (the next drawing makes
     // them again).

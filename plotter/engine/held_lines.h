@@ -7,6 +7,8 @@
 
 #include <orvik_host.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace dalvex {
@@ -20,8 +22,8 @@ using LineToRoutine = void (*)(int16_t h, int16_t v);
 // is drawn when no part of it lies in the band.
 inline void HeldLine(double h0, double v0, double h1, double v1, LineToRoutine lineTo = QZLineTo) {
     if (!HeldSegment(&h0, &v0, &h1, &v1)) return;
-    MoveTo(HeldPixel(h0), HeldPixel(v0));
-    lineTo(HeldPixel(h1), HeldPixel(v1));
+    MoveTo(HeldLinePixel(h0), HeldLinePixel(v0));
+    lineTo(HeldLinePixel(h1), HeldLinePixel(v1));
 }
 
 // A path of lines through points in pixels as doubles: each piece inside
@@ -35,10 +37,9 @@ public:
         penThere_ = false;
     }
     void To(double h, double v) {
-        auto inBand = [](double x) { return x >= kGuardLow && x <= kGuardHigh; };
-        if (inBand(h_) && inBand(v_) && inBand(h) && inBand(v)) {
-            if (!penThere_) MoveTo(HeldPixel(h_), HeldPixel(v_));
-            QZLineTo(HeldPixel(h), HeldPixel(v));
+        if (InLineBand(h_) && InLineBand(v_) && InLineBand(h) && InLineBand(v)) {
+            if (!penThere_) MoveTo(HeldLinePixel(h_), HeldLinePixel(v_));
+            QZLineTo(HeldLinePixel(h), HeldLinePixel(v));
             penThere_ = true;
         } else {
             HeldLine(h_, v_, h, v);
@@ -73,7 +74,7 @@ inline void HeldPolygonPath(const double* h, const double* v, int32_t count, Lin
     // Against each side of the band in turn: along h then v, low then high.
     for (int32_t side = 0; side < 4 && n > 0; ++side) {
         const bool alongH = side < 2, low = side % 2 == 0;
-        const double edge = low ? kGuardLow : kGuardHigh;
+        const double edge = low ? kGuardLow : kLineGuardHigh;
         auto in = [&](int32_t i) {
             const double x = alongH ? ah[i] : av[i];
             return low ? x >= edge : x <= edge;
@@ -96,8 +97,66 @@ inline void HeldPolygonPath(const double* h, const double* v, int32_t count, Lin
         for (int32_t i = 0; i < n; ++i) ah[i] = bh[i], av[i] = bv[i];
     }
     if (n == 0) return;
-    MoveTo(HeldPixel(ah[0]), HeldPixel(av[0]));
-    for (int32_t i = 1; i <= n; ++i) lineTo(HeldPixel(ah[i % n]), HeldPixel(av[i % n]));
+    MoveTo(HeldLinePixel(ah[0]), HeldLinePixel(av[0]));
+    for (int32_t i = 1; i <= n; ++i) lineTo(HeldLinePixel(ah[i % n]), HeldLinePixel(av[i % n]));
+}
+
+// A segment between two points of a space a linear projection maps onto
+// pixels (a drawing object's data units), narrowed in that space to the
+// part near the line band: while an end projects far from it, the half of
+// the segment beyond its midpoint that holds no part of the band is left
+// out. Midpoints keep the digits that place the line: the midpoint of two
+// far points on either side of the view is a point near it, found without
+// the difference of two far numbers a clip of the projected ends needs
+// (which at ends of 1e17 pixels moves the line by tens of pixels). The
+// projected ends then lie within kNearBand, where the clip is exact to far
+// below a pixel. False when no part of the segment is in the band.
+constexpr double kNearBand = 4194304.0;  // 2^22 pixels
+template <class Projection>
+bool NarrowedToBand(double a[3], double b[3], Projection project, double* ha, double* va, double* hb, double* vb) {
+    auto near = [](double h, double v) { return std::fabs(h) <= kNearBand && std::fabs(v) <= kNearBand; };
+    auto inBand = [](double h0, double v0, double h1, double v1) { return HeldSegment(&h0, &v0, &h1, &v1); };
+    auto middle = [](const double* p, const double* q, double* m) {
+        for (int k = 0; k < 3; ++k) m[k] = Middle(p[k], q[k]);
+    };
+    project(a, ha, va);
+    project(b, hb, vb);
+    // Each round halves the segment: enough rounds to come down from the
+    // largest double to a pixel.
+    for (int round = 0; round < 4400; ++round) {
+        if (!inBand(*ha, *va, *hb, *vb)) return false;
+        if (near(*ha, *va) && near(*hb, *vb)) return true;
+        double m[3], hm = 0, vm = 0;
+        middle(a, b, m);
+        project(m, &hm, &vm);
+        const bool left = inBand(*ha, *va, hm, vm), right = inBand(hm, vm, *hb, *vb);
+        if (!left && !right) return false;
+        if (!left || !right) {
+            double* end = !left ? a : b;
+            std::copy(m, m + 3, end);
+            (!left ? *ha : *hb) = hm;
+            (!left ? *va : *vb) = vm;
+            continue;
+        }
+        // The band holds the midpoint's neighbourhood: each far end comes
+        // halfway to it while the half it leaves out misses the band.
+        bool moved = false;
+        for (double* end : {a, b}) {
+            double& h = end == a ? *ha : *hb;
+            double& v = end == a ? *va : *vb;
+            if (near(h, v)) continue;
+            double c[3], hc = 0, vc = 0;
+            middle(end, m, c);
+            project(c, &hc, &vc);
+            if (inBand(h, v, hc, vc)) continue;
+            std::copy(c, c + 3, end);
+            h = hc;
+            v = vc;
+            moved = true;
+        }
+        if (!moved) return true;
+    }
+    return true;
 }
 
 }  // namespace dalvex

@@ -60,6 +60,21 @@ void PlotEngine::ResetHorizons() {
         upperHorizon[c] = kUntouchedUpper;
         lowerHorizon[c] = lowerHorizonStart;
     }
+    horizonHoles.clear();
+}
+
+void PlotEngine::NoteHorizonHole(double h1, double h2) {
+    if (!std::isfinite(h1) || !std::isfinite(h2)) return;
+    const int32_t entries = HorizonEntries();
+    if (entries <= 0) return;
+    if (horizonHoles.size() != size_t(entries)) horizonHoles.assign(size_t(entries), 0);
+    const int32_t from = std::max(std::min(ColumnOf(h1), ColumnOf(h2)), 0);
+    const int32_t to = std::min(std::max(ColumnOf(h1), ColumnOf(h2)), entries - 1);
+    for (int32_t c = from; c <= to; ++c) horizonHoles[size_t(c)] = 1;
+}
+
+bool PlotEngine::InHorizonHole(int32_t column) const {
+    return column >= 0 && size_t(column) < horizonHoles.size() && horizonHoles[size_t(column)] != 0;
 }
 
 int32_t PlotEngine::SaveUpperHorizon() {
@@ -252,13 +267,12 @@ void PlotEngine::DrawHeightColouredSegment(double hA, double vA, double hB, doub
     double hNow = h, vNow = v;
     // A segment inside the guard band is one path of n pieces; one reaching
     // past it is drawn piece by piece, each clipped to the band.
-    auto inBand = [](double x) { return x >= kGuardLow && x <= kGuardHigh; };
-    const bool inside = inBand(h) && inBand(v) && inBand(hEnd) && inBand(vEnd);
-    if (inside) MoveTo(HeldPixel(h), HeldPixel(v));
+    const bool inside = InLineBand(h) && InLineBand(v) && InLineBand(hEnd) && InLineBand(vEnd);
+    if (inside) MoveTo(HeldLinePixel(h), HeldLinePixel(v));
     for (int32_t piece = 0; piece < n; ++piece) {
         setColour();
         const double hNext = hNow + stepH, vNext = vNow + stepV;
-        if (inside) QZLineTo(HeldPixel(hNext), HeldPixel(vNext));
+        if (inside) QZLineTo(HeldLinePixel(hNext), HeldLinePixel(vNext));
         else HeldLine(hNow, vNow, hNext, vNext);
         hNow = hNext;
         vNow = vNext;

@@ -9,6 +9,7 @@
 #include "plot_window.h"
 #include "shared_routines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -186,8 +187,12 @@ void PlotEngine::FilterBottomSegment(double h1, double v1, double h2, double v2)
 void PlotEngine::FilterSegment(double h1, double v1, double h2, double v2, int32_t s) {
     const PlotSettings& settings = EngineSettings();
     if (source != nullptr && source->anyNaN &&
-        (std::isnan(h1) || std::isnan(v1) || std::isnan(h2) || std::isnan(v2)))
+        (std::isnan(h1) || std::isnan(v1) || std::isnan(h2) || std::isnan(v2))) {
+        // The segment is left out; its columns are a hole in the horizon
+        // the lines behind are drawn against.
+        NoteHorizonHole(h1, h2);
         return;
+    }
     if (settings.mode == kModeRuns) {
         DrawColumnRuns(h2, v2, h1, v1, s);
         return;
@@ -270,14 +275,29 @@ bool VisibleAgainst(int32_t s, double v, double horizon) {
     return r > 0 || std::fabs(r) < kNearlyZero;
 }
 
+// The height at which a piece of a segment that goes behind the horizon
+// ends: the horizon's, so that the piece meets the line that hides it. At
+// the edge of a hole a NaN point left in the horizon there is no such line
+// (the horizon beyond the hole is another line's, which may lie anywhere):
+// the piece ends on the segment, between its heights a and b at the ends of
+// that column step, and adds no stroke the surface does not have.
+double PieceEnd(double horizon, double a, double b, bool atHole) {
+    if (!atHole || std::isnan(horizon)) return horizon;
+    return std::clamp(horizon, std::min(a, b), std::max(a, b));
+}
+
 }  // namespace
+
+bool PlotEngine::AtHole(int32_t column, int32_t step) const {
+    return InHorizonHole(column) || InHorizonHole(column - step) || InHorizonHole(column + step);
+}
 
 void PlotEngine::DrawVisibleFromStart(double hP, double vP, double hQ, double vQ, int32_t s) {
     gSetForegroundColor(s > 0 ? &topColour : &bottomColour);
     PassHorizon H{s > 0 ? upperHorizon : lowerHorizon, HorizonEntries(), s > 0 ? kUntouchedUpper : lowerHorizonStart};
     const int32_t i = ColumnOf(hP), j = ColumnOf(hQ);
     if (i == j) {
-        if (!hideSegments) DrawPiece(hP, vP, i, H.Get(i));
+        if (!hideSegments) DrawPiece(hP, vP, i, PieceEnd(H.Get(i), vP, vQ, AtHole(i, 1)));
         gSetForegroundColor(&currentLineColour);
         return;
     }
@@ -288,7 +308,7 @@ void PlotEngine::DrawVisibleFromStart(double hP, double vP, double hQ, double vQ
     int32_t c = i;
     for (int32_t k = 0; k < n; ++k, c += step) {
         if (!VisibleAgainst(s, v, H.Get(c))) {
-            if (!hideSegments) DrawPiece(hP, vP, c, H.Get(c));
+            if (!hideSegments) DrawPiece(hP, vP, c, PieceEnd(H.Get(c), k == 0 ? vP : v - slope, v, AtHole(c, step)));
             gSetForegroundColor(&currentLineColour);
             return;
         }
@@ -314,7 +334,7 @@ int32_t PlotEngine::DrawVisibleRun(double hP, double vP, double hQ, double vQ, i
         const bool whole = s > 0 ? (vP >= h && vQ >= h) : (!(vP > h) && !(vQ > h));
         if (!hideSegments) {
             if (whole) DrawPiece(hP, vP, i, vQ);
-            else DrawPiece(hP, vP, i, h);
+            else DrawPiece(hP, vP, i, PieceEnd(h, vP, vQ, AtHole(i, 1)));
         }
         gSetForegroundColor(&currentLineColour);
         return 0;
@@ -326,7 +346,7 @@ int32_t PlotEngine::DrawVisibleRun(double hP, double vP, double hQ, double vQ, i
     int32_t c = i;
     for (int32_t k = 0; k < n; ++k, c += step) {
         if (!VisibleAgainst(s, v, H.Get(c))) {
-            if (!hideSegments) DrawPiece(hP, vP, c, H.Get(c));
+            if (!hideSegments) DrawPiece(hP, vP, c, PieceEnd(H.Get(c), k == 0 ? vP : v - slope, v, AtHole(c, step)));
             gSetForegroundColor(&currentLineColour);
             return 1;
         }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <iterator>
 #include <new>
 
 namespace dalvex {
@@ -191,14 +192,13 @@ int32_t PlotEngine::PrepareData(DataSource* dataSource, int32_t force) {
             yMin = s.slots[kSlotSourceY].valueMin, yMax = s.slots[kSlotSourceY].valueMax;
         }
 
-        // Without automatic scaling every limit that is a finite number
-        // holds, whatever its mask bit.
-        if (!settings.autoScale) {
-            for (auto [limit, axis] : {std::pair{settings.zMin, &zMin}, {settings.zMax, &zMax},
-                                       {settings.xMin, &xMin}, {settings.xMax, &xMax},
-                                       {settings.yMin, &yMin}, {settings.yMax, &yMax}})
-                if (std::isfinite(limit)) *axis = limit;
-        }
+        // The axes end where the values were normalised to end: at the
+        // limits in force (their mask bits set, finite), which the
+        // normalisation put into the source's ranges, whether scaling is
+        // automatic or not. A limit out of force (after zoom=0, or one equal
+        // axes wrote and no longer do) shows nothing, and X and Y limits,
+        // which do not act on a matrix of Z values (its grid fills the box
+        // whatever they say), do not relabel its axes either.
 
         nx = s0.size[0];
         ny = s0.size[1];
@@ -282,6 +282,7 @@ int32_t PlotEngine::Draw(int32_t mode, OffscreenImage* target) {
         // update off, or by a reopened window's macro before its update)
         // is drawn as a fresh window draws it.
         FollowLineColours(settings);
+        FollowSwitches(EngineWindow());
         if (int32_t result = Layout()) throw result;
         if (settings.grids && wallLevels == nullptr) BuildContourLevels();
         if (settings.pointCloudMode && target == nullptr) {
@@ -296,6 +297,19 @@ int32_t PlotEngine::Draw(int32_t mode, OffscreenImage* target) {
         // Codes reach the view as 16-bit values.
         return int16_t(code);
     }
+}
+
+void PlotEngine::FollowSwitches(const PlotWindow& window) {
+    const PlotSettings& settings = window.settings;
+    const int32_t followed[] = {settings.smoothFill, settings.fillSurface, settings.plotXLines, settings.plotYLines,
+                                settings.drawTop, settings.drawBottom, window.maskFactor};
+    int32_t* copies[] = {&smooth, &fill, &xLines, &yLines, &topOn, &bottomOn, &maskFactor};
+    bool changed = false;
+    for (size_t i = 0; i < std::size(copies); ++i) {
+        changed = changed || *copies[i] != followed[i];
+        *copies[i] = followed[i];
+    }
+    if (changed) DeleteContourLevels();
 }
 
 void PlotEngine::FollowLineColours(const PlotSettings& settings) {

@@ -26,6 +26,7 @@ class DataSource;
 class AxisLabelList;
 class ContourPathStore;
 class TriangulatedSurface;
+class PlotWindow;
 struct ContourLevelNode;
 
 // A projected point of a filled cell (plot units, as the projection gives
@@ -144,6 +145,12 @@ public:
     // The line colours of the settings into the engine's copies, which the
     // line passes swap and draw with.
     void FollowLineColours(const PlotSettings& settings);
+    // The window's switches the passes read (the line families, fill and
+    // smoothing, the top and bottom passes, the mask factor) into the
+    // engine's copies; the wall-grid levels go when one changed, as at an
+    // update. Keywords set them without marking the plot for a redraw, so
+    // every drawing takes them, an export's as the window's.
+    void FollowSwitches(const PlotWindow& window);
     // The layer pass. A failure ends it; the first one is kept in
     // renderError.
     void Render(int32_t mode, OffscreenImage* target);
@@ -428,6 +435,14 @@ public:
     int32_t ColumnOf(double h) const;
     double UpperAt(int32_t column) const;
     double LowerAt(int32_t column) const;
+    // The columns a segment left out for a NaN end would have covered in
+    // the pass in hand (the walkers forget them at each pass): a hole in the
+    // horizons, at whose edge a line behind ends on itself (see line_grids).
+    std::vector<uint8_t> horizonHoles;
+    void NoteHorizonHole(double h1, double h2);
+    bool InHorizonHole(int32_t column) const;
+    // The column, or one beside it along the walk, lies in a hole.
+    bool AtHole(int32_t column, int32_t step) const;
 
     // ---- wire-frame grids ----
     using SegmentCallback = void (PlotEngine::*)(double, double, double, double);

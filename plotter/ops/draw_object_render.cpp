@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+#include <limits>
 
 namespace dalvex {
 
@@ -66,6 +68,18 @@ PolyHandle PolygonOf(const Projected* points, int count) {
 // The edge from one point to another (truncated), clipped likewise.
 void Edge(const Projected& from, const Projected& to) { HeldLine(from.h, from.v, to.h, to.v, WMLineTo); }
 
+bool Near(const Projected& p) { return std::fabs(p.h) <= kNearBand && std::fabs(p.v) <= kNearBand; }
+
+// The edge between two corners given in data units. Corners that project
+// far past the output are brought near it in the data first
+// (NarrowedToBand), so that the edge keeps its place however far they lie.
+void DataEdge(const ObjectTransform& t, double x1, double y1, double z1, double x2, double y2, double z2) {
+    double a[3] = {x1, y1, z1}, b[3] = {x2, y2, z2};
+    double ha = 0, va = 0, hb = 0, vb = 0;
+    auto project = [&t](const double* p, double* h, double* v) { ProjectPoint(t, p[0], p[1], p[2], h, v); };
+    if (NarrowedToBand(a, b, project, &ha, &va, &hb, &vb)) HeldLine(ha, va, hb, vb, WMLineTo);
+}
+
 void PaintPolygon(const Projected* points, int count) {
     if (PolyHandle poly = PolygonOf(points, count)) {
         PaintPoly(poly);
@@ -86,6 +100,91 @@ void PaintArrowHead(double tipH, double tipV, double baseH, double baseV, double
     ClosePoly();
     PaintPoly(poly);
     KillPoly(poly);
+}
+
+// An oval whose box reaches past the guard band, drawn from its own curve:
+// the part of its outline in the band as arcs of points close enough that
+// each chord keeps within a quarter pixel of the curve, and the part of its
+// area in the band as one convex polygon (those arcs and the band's corners
+// inside the oval). A box held to the band would draw another, smaller
+// oval, whose curve crosses the output where the oval's does not.
+struct FarOval {
+    std::vector<std::vector<Projected>> arcs;
+    std::vector<Projected> area;
+};
+
+FarOval FarOvalParts(double left, double top, double right, double bottom) {
+    FarOval parts;
+    const double cx = Middle(left, right), cy = Middle(top, bottom);
+    const double rx = HalfSpan(left, right), ry = HalfSpan(top, bottom);
+    if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) return parts;
+    constexpr double kTurn = 6.283185307179586;
+    auto at = [&](double angle) { return Projected{cx + rx * std::cos(angle), cy + ry * std::sin(angle)}; };
+    auto inBand = [](const Projected& p) {
+        return p.h >= kGuardLow && p.h <= kGuardHigh && p.v >= kGuardLow && p.v <= kGuardHigh;
+    };
+    // Where the curve meets the band's sides.
+    std::vector<double> angles;
+    auto add = [&](double a) { angles.push_back(a < 0 ? a + kTurn : a); };
+    for (double edge : {kGuardLow, kGuardHigh}) {
+        const double c = (edge - cx) / rx, s = (edge - cy) / ry;
+        if (std::fabs(c) <= 1) add(std::acos(c)), add(-std::acos(c));
+        if (std::fabs(s) <= 1) add(std::asin(s)), add(kTurn / 2 - std::asin(s));
+    }
+    std::sort(angles.begin(), angles.end());
+    if (angles.empty()) angles.push_back(0);
+    // Each stretch between two meetings lies wholly in or out of the band.
+    const double step = std::sqrt(2.0 / std::max(rx, ry));
+    constexpr double kMostPoints = 65536;
+    for (size_t i = 0; i < angles.size(); ++i) {
+        const double from = angles[i];
+        const double to = i + 1 < angles.size() ? angles[i + 1] : angles[0] + kTurn;
+        if (to - from <= 0 || !inBand(at((from + to) / 2))) continue;
+        const double n = std::min(std::ceil((to - from) / step), kMostPoints);
+        std::vector<Projected> arc;
+        for (double k = 0; k <= n; ++k) arc.push_back(at(from + (to - from) * k / n));
+        parts.area.insert(parts.area.end(), arc.begin(), arc.end());
+        parts.arcs.push_back(std::move(arc));
+    }
+    for (double h : {kGuardLow, kGuardHigh})
+        for (double v : {kGuardLow, kGuardHigh}) {
+            const double dx = (h - cx) / rx, dy = (v - cy) / ry;
+            if (dx * dx + dy * dy <= 1) parts.area.push_back({h, v});
+        }
+    if (parts.area.size() < 3) {
+        parts.area.clear();
+        return parts;
+    }
+    // The points in their order round a point inside the convex area.
+    Projected inside{0, 0};
+    for (const Projected& p : parts.area) inside.h += p.h, inside.v += p.v;
+    inside.h /= double(parts.area.size());
+    inside.v /= double(parts.area.size());
+    std::sort(parts.area.begin(), parts.area.end(), [&](const Projected& a, const Projected& b) {
+        return std::atan2(a.v - inside.v, a.h - inside.h) < std::atan2(b.v - inside.v, b.h - inside.h);
+    });
+    return parts;
+}
+
+void PaintFarOval(const FarOval& oval) {
+    if (oval.area.empty()) return;
+    PolyHandle poly = OpenPoly();
+    if (poly == nullptr) return;
+    MoveTo(HeldPixel(oval.area[0].h), HeldPixel(oval.area[0].v));
+    for (size_t i = 1; i <= oval.area.size(); ++i) {
+        const Projected& p = oval.area[i % oval.area.size()];
+        WMLineTo(HeldPixel(p.h), HeldPixel(p.v));
+    }
+    ClosePoly();
+    PaintPoly(poly);
+    KillPoly(poly);
+}
+
+void FrameFarOval(const FarOval& oval) {
+    for (const std::vector<Projected>& arc : oval.arcs) {
+        MoveTo(HeldPixel(arc[0].h), HeldPixel(arc[0].v));
+        for (size_t i = 1; i < arc.size(); ++i) WMLineTo(HeldPixel(arc[i].h), HeldPixel(arc[i].v));
+    }
 }
 
 }  // namespace
@@ -125,9 +224,12 @@ void LineObject::Draw(const ObjectTransform& t) const {
     SetPen(t);
     const Projected s = Project(t, ends[0], ends[1], ends[2]);
     const Projected e = Project(t, ends[3], ends[4], ends[5]);
-    if (arrows == 0) {
-        Edge(s, e);
-        return;
+    // An end far past the output: the line is placed from its data, and the
+    // heads (of which only a near end's can show) go over it.
+    const bool far = !Near(s) || !Near(e);
+    if (arrows == 0 || far) {
+        DataEdge(t, ends[0], ends[1], ends[2], ends[3], ends[4], ends[5]);
+        if (arrows == 0) return;
     }
     const double dh = e.h - s.h, dv = e.v - s.v;
     const double length = std::sqrt(dh * dh + dv * dv);
@@ -161,6 +263,7 @@ void LineObject::Draw(const ObjectTransform& t) const {
         PaintArrowHead(e.h, e.v, baseH, baseV, ux, uy, halfWidth);
         to = {baseH, baseV};
     }
+    if (far) return;
     RGBForeColor(&lineColor);
     Edge(from, to);
 }
@@ -169,7 +272,8 @@ void ShapeObject::Draw(const ObjectTransform& t) const {
     Projected corners[4];
     for (int i = 0; i < 4; ++i) corners[i] = Project(t, x[i], y[i], z[i]);
     // Rounded rectangles and ovals fill the box around the corners.
-    double left = 65000, top = 65000, right = -65000, bottom = -65000;
+    constexpr double kFar = std::numeric_limits<double>::infinity();
+    double left = kFar, top = kFar, right = -kFar, bottom = -kFar;
     for (const Projected& p : corners) {
         left = std::min(left, p.h);
         right = std::max(right, p.h);
@@ -179,6 +283,11 @@ void ShapeObject::Draw(const ObjectTransform& t) const {
     const HostRect box = HeldRect(top, left, bottom, right);
     const int16_t corner = Held16(Held32(0.1 * ((double(box.right) - box.left) + (double(box.bottom) - box.top))));
     const int32_t kind = Kind();
+    // An oval reaching past the band is drawn from its curve, not from a
+    // box held to the band.
+    const bool farOval = kind == kObjectOval && !(left >= kGuardLow && right <= kGuardHigh && top >= kGuardLow &&
+                                                  bottom <= kGuardHigh);
+    const FarOval oval = farOval ? FarOvalParts(left, top, right, bottom) : FarOval{};
 
     if (fillType & kFillPaint) {
         const RGBColor fill = Color(fillColor);
@@ -191,6 +300,8 @@ void ShapeObject::Draw(const ObjectTransform& t) const {
             PaintPolygon(third, 3);
         } else if (kind == kObjectRoundRect) {
             PaintRoundRect(&box, corner, corner);
+        } else if (farOval) {
+            PaintFarOval(oval);
         } else {
             PaintOval(&box);
         }
@@ -201,9 +312,14 @@ void ShapeObject::Draw(const ObjectTransform& t) const {
         RGBForeColor(&frame);
         SetPen(t);
         if (kind == kObjectRect) {
-            for (int i = 0; i < 4; ++i) Edge(corners[i], corners[(i + 1) % 4]);
+            for (int i = 0; i < 4; ++i) {
+                const int j = (i + 1) % 4;
+                DataEdge(t, x[i], y[i], z[i], x[j], y[j], z[j]);
+            }
         } else if (kind == kObjectRoundRect) {
             FrameRoundRect(&box, corner, corner);
+        } else if (farOval) {
+            FrameFarOval(oval);
         } else {
             FrameOval(&box);
         }

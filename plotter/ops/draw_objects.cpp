@@ -479,9 +479,11 @@ int32_t DrawObjectList::ReadItem(const void* data, int32_t size) {
     } else {
         return 0;
     }
-    // A short item reads as zeros past its end.
+    // An item too short for its kind's record is damaged: no object comes
+    // from it, rather than one of zeros the item never held.
+    if (size < recordSize) return 0;
     uint8_t record[kShapeRecordSize] = {};
-    std::memcpy(record, data, size_t(size < recordSize ? size : recordSize));
+    std::memcpy(record, data, size_t(recordSize));
 
     DrawObject* object = nullptr;
     if (kind == kObjectLine) object = new LineObject;

@@ -239,6 +239,7 @@ int32_t Geometry(KeywordParse& parse, int32_t index) {
 // A name, then a comma the next keyword would otherwise see.
 int32_t ReadNameAndComma(char* name) {
     if (const int32_t code = GetNameArgument(name)) return code;
+    if (ValueRunsOn()) return kKeywordNotTaken;
     if (PeekNextSymbol() == ',') TakeNextSymbol();
     return 0;
 }
@@ -271,8 +272,8 @@ int32_t FrontWindow(KeywordParse&, int32_t) {
     PlotWindowManager* manager = TheWindowManager();
     PlotWindow* target = manager != nullptr ? manager->FindByName(name) : nullptr;
     if (target == nullptr) return kErrorBadWindowName;
-    manager->SetPendingFront(target);
     if (const int32_t code = CheckEndOfCommand()) return code;
+    manager->SetPendingFront(target);
     return kQuietEnd;
 }
 
@@ -369,6 +370,7 @@ int32_t ExportWave(KeywordParse& parse, int32_t) {
     DataFolderHandle folder = nullptr;
     char name[kNameBufferSize] = "";
     if (const int32_t code = GetQualifiedNameArgument(&folder, name, 1)) return code;
+    if (ValueRunsOn()) return kKeywordNotTaken;
     CopyTextCut(parse.window.exportSettings.fileName, sizeof parse.window.exportSettings.fileName, name);
     parse.window.exportSettings.waveFolder = folder;
     parse.waveFolderGiven = 1;

@@ -141,6 +141,13 @@ int32_t KeywordParse::ReadExportFlags() {
     return 0;
 }
 
+bool ValueRunsOn() {
+    const int32_t next = PeekNextSymbol();
+    if (next == ',' || next == 0) return false;
+    if (next != -1) return true;
+    return StringArgumentFollows(0) != 0;
+}
+
 int32_t KeywordParse::RunKeywords() {
     for (;;) {
         int32_t index = -1;

@@ -27,6 +27,13 @@ enum : int32_t {
     kKeywordNotTaken = 83,        // a word of the table this version does not act on
 };
 
+// True when what follows a value just read is neither the end of the
+// command, nor a comma, nor the next keyword: a list, a sign, a text or a
+// stray bracket run on to a name, or put where a name was due. The keywords
+// that read names and waves refuse such a value (kKeywordNotTaken, the code
+// the next keyword's reading would give) before they change anything.
+bool ValueRunsOn();
+
 // The state of one run of the parser over the current window's command.
 struct KeywordParse {
     KeywordParse(PlotWindow& window, int32_t mode);

@@ -229,6 +229,10 @@ std::string NumberLabel::Format(int32_t decimals) const {
     const double shown = exponent != 0 ? value / IntegerPower(10.0, exponent) : value;
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.*f", int(std::clamp(decimals, -1, 300)), shown);
+    // Zero has no sign: a tick at -0 (a falling axis' multiple of its
+    // step) or a small negative value rounded to zero shows "0", not "-0".
+    const char* digits = buffer[0] == '-' ? buffer + 1 : buffer;
+    if (digits != buffer && std::strspn(digits, "0.") == std::strlen(digits)) return digits;
     return buffer;
 }
 

@@ -5,6 +5,7 @@
 
 #include "text_items.h"
 
+#include <orvik/waves.h>
 #include <orvik_host.h>
 #include <orvik_host_drawing.h>
 
@@ -218,6 +219,9 @@ public:
     // The wave the last RecreationText wrote the picture into: its path,
     // empty for a grey box.
     std::string RecreationWave() const override;
+    // The wave the picture was read from (AddPicture): the macro may write
+    // the picture into it again, as into one it wrote itself.
+    void NoteSourceWave(WaveHandle wave);
 
     PicHandle picture = nullptr;
 
@@ -228,6 +232,9 @@ private:
     // The picture file's bytes (a host block), or null.
     Handle fileBytes_ = nullptr;
     std::string recreationWave_;
+    // The path of the wave that holds the picture for the experiment (the
+    // one it came from or was last written into), empty when none.
+    std::string ownWave_;
 };
 
 class LeaderLabel : public LabelBase {

@@ -300,6 +300,10 @@ int32_t RunObjectKeyword(KeywordParse& parse, int32_t index) {
     char name[kNameBufferSize];
     bool named = false;
     if (const int32_t code = ReadNamePart(k->name, name, &named)) return code;
+    // The kills and the other keywords without a value take none: "=" or
+    // anything else run on is refused before an object goes.
+    if ((k->form == Form::Kill || k->form == Form::AnnotationAlone || k->form == Form::Alone) && ValueRunsOn())
+        return kKeywordNotTaken;
     switch (k->form) {
     case Form::NewLine:
     case Form::NewShape:

@@ -103,7 +103,10 @@ bool CallableProcedureName(const std::string& name) {
     if (!IsStandardName(name.c_str())) return false;
     for (const char* word : kStatementWords)
         if (CompareNoCase(word, name.c_str()) == 0) return false;
-    return CheckNameConflict(nullptr, kNameKindWindow, name.c_str()) == 0;
+    // A kept macro's name is no use of the host's: whose macro it is, the
+    // window manager knows (KeptElsewhere).
+    const int32_t use = CheckNameConflict(nullptr, kNameKindWindow, name.c_str());
+    return use == 0 || use == kNameKeptMacro;
 }
 
 // A standard name made from a window name: every other character becomes
@@ -278,8 +281,12 @@ bool PlotWindowManager::WindowNameTaken(const char* name) const {
 
 bool PlotWindowManager::KeptElsewhere(const char* name, const PlotWindow* self) const {
     for (const KeptMacro& k : kept_)
-        if ((k.window == nullptr || k.window != self) && SameObjectName(k.name.c_str(), name)) return true;
-    return false;
+        if (SameObjectName(k.name.c_str(), name)) return k.window == nullptr || k.window != self;
+    for (const auto& [window, from] : openedFrom_)
+        if (SameObjectName(from.c_str(), name)) return window != self;
+    // A macro the host keeps that this manager never noted (kept before the
+    // plug-in was loaded again) is a closed window's.
+    return CheckNameConflict(nullptr, kNameKindWindow, name) == kNameKeptMacro;
 }
 
 void PlotWindowManager::NoteKeptMacro(const char* name, const std::string& procedure, const PlotWindow* window) {
@@ -364,7 +371,8 @@ std::vector<std::string> PlotWindowManager::ProcedureNames() const {
             if (SameObjectName(windows[j]->settings.name, name.c_str())) return true;
             if (j != self && SameObjectName(names[j].c_str(), name.c_str())) return true;
         }
-        return keptTakes(name, windows[self]) || !CallableProcedureName(name);
+        return keptTakes(name, windows[self]) || !CallableProcedureName(name) ||
+               KeptElsewhere(name.c_str(), windows[self]);
     };
     for (size_t i : derived) {
         const std::string base = StandardNameFrom(windows[i]->settings.name);

@@ -22,8 +22,10 @@ constexpr int32_t kPlotWindowMacroKind = 5;
 
 // A new window's name without one given: this followed by a number.
 constexpr char kDefaultWindowNameStem[] = "Surface";
-// The object kind of a window name in the host's conflict check.
+// The object kind of a window name in the host's conflict check, and the
+// check's answer for a name only a recreation macro the host keeps holds.
 constexpr int32_t kNameKindWindow = 5;
+constexpr int32_t kNameKeptMacro = 2;
 
 class PlotWindow;
 

@@ -5,6 +5,7 @@
 // carries a plot window through saving and reopening.
 #include "data_source.h"
 #include "macro_text.h"
+#include "panel_link.h"
 #include "plot_window_manager.h"
 #include "plot_view.h"
 #include "plot_window.h"
@@ -78,6 +79,7 @@ const KeywordRow kKeywordRows[] = {
     DIFFERS(3, frameFactor, Float64),
     DIFFERS(3, drawBox, Int32),
     DIFFERS(3, axisLabelUnits, Int16),
+    DIFFERS(3, frameLineWidth, Int16),
     DIFFERS(4, ticks, Int32),
     DIFFERS(4, numXTicks, Int32),
     DIFFERS(4, numYTicks, Int32),
@@ -100,6 +102,10 @@ const KeywordRow kKeywordRows[] = {
     // reopened window would lose them.
     COLOR(9, skirtLinesRGB),
     COLOR(9, skirtPaintRGB),
+    // Nor have the skirt switches and the shadow.
+    ROW(9, "drawSkirtLines", drawSkirtLines, Int32, NonZero),
+    ROW(9, "drawSolidSkirt", drawSolidSkirt, Int32, NonZero),
+    DIFFERS(9, shadow, Int16),
     ROW(10, "reverseColorMap", reverseColorMap, Int16, NonZero),
     COLOR(11, fillFrameRGB),
     COLOR(11, textMarkerRGB),
@@ -247,6 +253,9 @@ private:
     int32_t Header();
     int32_t Placement();
     int32_t Sources();
+    // plotXLines and plotYLines on the open line, when they are not what
+    // the plot type sets.
+    int32_t PlotLines();
     int32_t BeginWaveGuard(const std::vector<std::string>& paths);
     int32_t MissingWaveReports();
     int32_t KeywordLines();
@@ -401,24 +410,37 @@ int32_t MacroWriter::Sources() {
         if (int32_t code = macro_.EndLine()) return code;
         if (int32_t code = macro_.AppendLine("\tendif")) return code;
     }
-    if (!sourcePaths.empty()) {
-        // The type goes with the source: without its waves it cannot be set.
-        if (int32_t code = macro_.AppendFormat("\tif ((%s != 0) != 1)\r", MissingCount(sourcePaths).c_str()))
-            return code;
-        if (int32_t code = macro_.AppendNumberKeyword("srcType", s_.srcType, true, true)) return code;
+    if (sourcePaths.empty()) {
+        // Without a source the window keeps its plot type for the next
+        // one (a grid type; a scattered one becomes WireFrame as it is
+        // given, which it is then already): the reopened window keeps it
+        // too. The factory's WireFrame needs no line.
         const int32_t type = HighestBitNumber(s_.plotType);
-        if (int32_t code = macro_.AppendIntItem("plotType", type, true, true)) return code;
-        // Lines chosen one by one (plotXLines, plotYLines) follow the type,
-        // which sets them as it does; the same lines leave its popup item.
         const int32_t lines = LinesOfPlotType(type);
-        if (s_.plotXLines != lines || s_.plotYLines != lines) {
-            if (int32_t code = macro_.AppendIntItem("plotXLines", s_.plotXLines, true, true)) return code;
-            if (int32_t code = macro_.AppendIntItem("plotYLines", s_.plotYLines, true, true)) return code;
-        }
-        if (int32_t code = macro_.EndLine()) return code;
-        if (int32_t code = macro_.AppendLine("\tendif")) return code;
+        if (type == HighestBitNumber(defaults_.plotType) && s_.plotXLines == lines && s_.plotYLines == lines)
+            return 0;
+        if (int32_t code = macro_.AppendNumberKeyword("plotType", type, true, true))
+            return code;
+        if (int32_t code = PlotLines()) return code;
+        return macro_.EndLine();
     }
-    return 0;
+    // The type goes with the source: without its waves it cannot be set.
+    if (int32_t code = macro_.AppendFormat("\tif ((%s != 0) != 1)\r", MissingCount(sourcePaths).c_str()))
+        return code;
+    if (int32_t code = macro_.AppendNumberKeyword("srcType", s_.srcType, true, true)) return code;
+    if (int32_t code = macro_.AppendIntItem("plotType", HighestBitNumber(s_.plotType), true, true)) return code;
+    if (int32_t code = PlotLines()) return code;
+    if (int32_t code = macro_.EndLine()) return code;
+    return macro_.AppendLine("\tendif");
+}
+
+int32_t MacroWriter::PlotLines() {
+    // Lines chosen one by one (plotXLines, plotYLines) follow the type,
+    // which sets them as it does; the same lines leave its popup item.
+    const int32_t lines = LinesOfPlotType(HighestBitNumber(s_.plotType));
+    if (s_.plotXLines == lines && s_.plotYLines == lines) return 0;
+    if (int32_t code = macro_.AppendIntItem("plotXLines", s_.plotXLines, true, true)) return code;
+    return macro_.AppendIntItem("plotYLines", s_.plotYLines, true, true);
 }
 
 int32_t MacroWriter::Row(const KeywordRow& row) {
@@ -534,8 +556,16 @@ int32_t MacroWriter::Write() {
     if (int32_t code = Sources()) return code;
     if (int32_t code = macro_.AppendNumberKeyword("setControlView", w_.currentView, true, true)) return code;
     if (int32_t code = macro_.EndLine()) return code;
-    if (w_.plotView != nullptr && w_.plotView->engine != nullptr) {
-        w_.plotView->engine->GetViewAngles(&s_.theta, &s_.phi);
+    // The view: the plot's own angles when it has one; a window without a
+    // plot yet keeps those its panel shows, for the source it is given next.
+    if (w_.plotView != nullptr) {
+        if (w_.plotView->engine != nullptr) {
+            w_.plotView->engine->GetViewAngles(&s_.theta, &s_.phi);
+        } else {
+            double shown = 0;
+            if (ReadPanelNumber(kControlTheta, &shown)) s_.theta = shown;
+            if (ReadPanelNumber(kControlPhi, &shown)) s_.phi = shown;
+        }
         const struct {
             const char* keyword;
             double value;

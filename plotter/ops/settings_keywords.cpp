@@ -299,14 +299,17 @@ int32_t Zoom(KeywordParse& parse, int32_t) {
     return 0;
 }
 
-// EQUALAXES 0 and AUTOSCALE 1 drop the user's limits; either way the limits
-// are applied again after the loop.
+// EQUALAXES 0 and AUTOSCALE 1 drop the user's limits, and equal axes
+// switched off the limits they wrote, which were no user's and must not come
+// back with a later mask; either way the limits are applied again after the
+// loop.
 int32_t ScaleMode(KeywordParse& parse, int32_t index) {
     int32_t value = 0;
     if (const int32_t code = GetLongArgument(&value)) return code;
     PlotSettings& s = parse.window.settings;
     if (index == kKwEqualaxes) {
         s.equalAxes = uint8_t(uint32_t(value));
+        if (s.equalAxes == 0) parse.window.DropEqualisedLimits();
         if (value == 0) s.limitMask = 0;
     } else {
         s.autoScale = uint8_t(uint32_t(value));

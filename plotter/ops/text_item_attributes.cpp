@@ -6,6 +6,7 @@
 
 #include <orvik/numeric_conversion.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -24,10 +25,35 @@ std::string Unescaped(const std::string& text) {
     return std::string(copy.c_str());
 }
 
+// The items' selection as it was when it was made, put back when it goes:
+// a keyword that names an item finds it, but the selection is the user's
+// (the window's state, which a macro rebuilding it must not change).
+class SelectionKept {
+public:
+    explicit SelectionKept(TextItemNode& head) : head_(head) {
+        for (TextItemNode* p = head_.next; p != nullptr; p = p->next)
+            if (p->item->IsSelected()) selected_.push_back(p->item);
+    }
+    ~SelectionKept() {
+        for (TextItemNode* p = head_.next; p != nullptr; p = p->next) {
+            const bool was = std::find(selected_.begin(), selected_.end(), p->item) != selected_.end();
+            if (was && !p->item->IsSelected()) p->item->Select();
+            if (!was && p->item->IsSelected()) p->item->Deselect();
+        }
+    }
+    SelectionKept(const SelectionKept&) = delete;
+    SelectionKept& operator=(const SelectionKept&) = delete;
+
+private:
+    TextItemNode& head_;
+    std::vector<const TextItem*> selected_;
+};
+
 }  // namespace
 
 int32_t TextItemList::SetAttribute(const char* name, int32_t code, const TextItemAttribute& data,
                                    const HostRect& origin) {
+    const SelectionKept selection(head);
     const bool all = std::strcmp(name, "*") == 0;
     // A picture's name is taken: the text of an annotation of that name has
     // no item to go to, and is refused (nothing selected or changed) as a

@@ -405,13 +405,24 @@ int32_t ChildFolder(DataFolderHandle parent, const char* name, DataFolderHandle*
     }
 }
 
+// The path of the wave of that name in the folder, or empty.
+std::string WavePathIn(DataFolderHandle folder, const std::string& name) {
+    std::string path;
+    WaveHandle wave = FindWaveInFolder(folder, name.c_str());
+    if (wave == nullptr || MacroText::FormatWavePath(wave, folder, &path) != 0) return std::string();
+    return path;
+}
+
 // The picture file's bytes (a host block) into the unsigned 8-bit wave
 // named after the item in the window's folder of root:Packages:Dalvex
 // (replacing a wave it held): its path, or the host's code. A name another
 // kind of object holds there, another picture's name, or a wave this macro
 // wrote already is left alone: the wave then takes the first of the item's
-// name followed by 0, 1 ... that is none of them.
-int32_t WritePictureWave(const char* windowName, const char* itemName, Handle bytes, std::string* path) {
+// name followed by 0, 1 ... that is none of them. A numbered name replaces
+// no wave but the picture's own (`ownWave`, the one it came from or was last
+// written into): a wave of the user's under it keeps its points.
+int32_t WritePictureWave(const char* windowName, const char* itemName, Handle bytes, const std::string& ownWave,
+                         std::string* path) {
     const int32_t n = int32_t(GetHandleSize(bytes));
     DataFolderHandle folder = nullptr;
     if (int32_t code = QueryRootFolder(0, &folder)) return code;
@@ -422,7 +433,9 @@ int32_t WritePictureWave(const char* windowName, const char* itemName, Handle by
     std::string name = own;
     for (int32_t k = 0;; ++k) {
         const int32_t kind = KindIn(folder, name);
+        const bool numbered = !SameObjectName(name.c_str(), own.c_str());
         const bool taken = (kind != 0 && kind != kObjectWave) ||
+                           (kind == kObjectWave && numbered && WavePathIn(folder, name) != ownWave) ||
                            (gPictureWaveNames != nullptr &&
                             ((!SameObjectName(name.c_str(), own.c_str()) && Listed(gPictureWaveNames->pictures, name)) ||
                              Listed(gPictureWaveNames->made, name)));
@@ -445,6 +458,12 @@ int32_t WritePictureWave(const char* windowName, const char* itemName, Handle by
 
 std::string PictureItem::RecreationWave() const { return recreationWave_; }
 
+void PictureItem::NoteSourceWave(WaveHandle wave) {
+    DataFolderHandle folder = nullptr;
+    ownWave_.clear();
+    if (GetFolderOfWave(wave, &folder) == 0) MacroText::FormatWavePath(wave, folder, &ownWave_);
+}
+
 int32_t PictureItem::RecreationText(std::string* out) {
     out->clear();
     recreationWave_.clear();
@@ -454,8 +473,9 @@ int32_t PictureItem::RecreationText(std::string* out) {
     // A wave that cannot be written costs the macro this picture alone,
     // never the window.
     std::string path;
-    if (WritePictureWave(window->settings.name, name, fileBytes_, &path) != 0) return 0;
+    if (WritePictureWave(window->settings.name, name, fileBytes_, ownWave_, &path) != 0) return 0;
     recreationWave_ = path;
+    ownWave_ = path;
     HostRect inner = window->plotView->GetImageRect();
     InsetRect(&inner, 1, 1);
     const std::string item = CommandName(name);

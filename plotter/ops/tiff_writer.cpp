@@ -252,7 +252,10 @@ int32_t PlotView::ExportTiff(const char* requestedName) {
         // The picture first: a plot that has no image writes no file and
         // leaves one of that name as it was.
         if (int32_t code = writer->Render()) throw code;
-        if (settings.flags & kExportOverwrite) fsdelete(name, pathRef);
+        // A file /O cannot delete (a locked one, one the folder will not
+        // let go) answers why, not that it exists.
+        if (settings.flags & kExportOverwrite)
+            if (const int32_t code = fsdelete(name, pathRef); code != 0 && code != fnfErr) throw code;
         if (int32_t code = create(name, pathRef, kTiffCreator, kTiffType)) throw code;
         if (int32_t code = fsopen(name, pathRef, &ref)) throw code;
         open = true;

@@ -54,6 +54,7 @@ int32_t SourceWave(KeywordParse& parse, int32_t) {
         // A matrix is the whole source: the Y and Z waves of an earlier
         // three-wave source are no longer the window's.
         if (!ReadWaveInto(chosen[0])) return kNoSuchWave;
+        if (ValueRunsOn()) return kKeywordNotTaken;
     }
     if (w.plotView == nullptr) return kOutOfMemory;
     if (const int32_t code = w.TakeSources(chosen, type)) return code;
@@ -100,17 +101,21 @@ int32_t SlotOf(int32_t index) {
 int32_t SideWave(KeywordParse& parse, int32_t index) {
     PlotWindow& w = parse.window;
     SourceSlot& slot = w.sources[SlotOf(index)];
-    const bool found = ReadWaveInto(slot);
-    switch (index) {
-    case kKwTextmarkerwave:
-        // Only a text wave gives the markers their texts; anything else
-        // leaves none and ends the command whatever /Z says.
-        if (!found || GetWaveNumType(slot.wave) != kTextNumType) {
-            slot = SourceSlot{};
+    // The wave is read aside: a value refused leaves the window's own.
+    SourceSlot read{};
+    const bool found = ReadWaveInto(read);
+    if (index == kKwTextmarkerwave) {
+        // Only a text wave gives the markers their texts; anything else is
+        // refused whatever /Z says, and the markers keep the texts they had.
+        if (!found || GetWaveNumType(read.wave) != kTextNumType) {
             parse.returnDirectly = 1;
             return kNoSuchWave;
         }
-        return 0;
+    }
+    if (ValueRunsOn()) return kKeywordNotTaken;
+    slot = read;
+    switch (index) {
+    case kKwTextmarkerwave: return 0;
     case kKwMarkerwave:
         if (w.plotView != nullptr)
             if (const int32_t code = w.plotView->EnsureDataSource()) return code;

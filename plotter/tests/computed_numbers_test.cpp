@@ -7,6 +7,7 @@
 // should not, and a window draws the same whatever another window drew
 // before.
 #include "script_host.h"
+#include "sweep_pictures.h"
 
 #include "axis_labels.h"
 #include "label_items.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -501,6 +503,82 @@ TEST_F(ComputedNumbers, DrawingObjectsFarPastTheScreenKeepTheirEdges) {
         ASSERT_GT(near.Count(green), 100u);
         EXPECT_LT(near.Differing(far), near.pixels.size() / 1000);
     }
+}
+
+// Objects whose corners all lie far past the screen, on either side of the
+// plot, are drawn where they pass through it: a line from (-e, 0, 0) to
+// (e, 9, 1), which crosses the box at y 4.5 and z 0.5 whatever e, and a
+// rectangle round the box's middle made of two such lines, draw the same
+// picture for e from 1e12 (where the line's slope across the whole band of
+// pixels the output may take changes by less than a millionth of a pixel)
+// to 1e300, pixel for pixel.
+TEST_F(ComputedNumbers, ObjectsWithEveryCornerFarAwayAreDrawnWhereTheyPass) {
+    struct Case {
+        const char* name;
+        const char* lines;  // % is e
+    };
+    const Case cases[] = {
+        {"line", "drawLine(L)={-%,0,0,%,9,1}, drawLineRGB(L)={65535,0,0}"},
+        {"line with arrows", "drawLine(L)={%,9,1,-%,0,0}, drawLineRGB(L)={65535,0,0}, drawLineArrow(L)=3"},
+        {"rectangle", "drawRect(R)={-%,0,0,%,9,1,%,20,1,-%,11,0}, rectFrameRGB(R)={65535,0,0}"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto at = [&](const char* e) {
+            std::string text = c.lines;
+            for (size_t p = text.find('%'); p != std::string::npos; p = text.find('%', p + std::strlen(e)))
+                text.replace(p, 1, e);
+            return "ModifyVelmar srcWave=bump, plotXLines=0, plotYLines=0, " + text;
+        };
+        const Picture reference = Drawn("e" + std::to_string(i++), at("1e12"));
+        ASSERT_GT(reference.Count(gfx::Rgb{255, 0, 0}), 200u);
+        for (const char* e : {"3e16", "3e17", "1e100", "1e300"}) {
+            SCOPED_TRACE(e);
+            EXPECT_EQ(Drawn("e" + std::to_string(i++), at(e)).Differing(reference), 0u);
+        }
+    }
+}
+
+// An oval far larger than the output is drawn from its own curve: one whose
+// box runs from the plot's corner out to 1e5 data units passes nowhere near
+// the plot, and a PNG file at 575 dots per inch (and the window) shows the
+// plot as without it; one whose box lies round the plot paints all of it,
+// up to its frame and overlays, in its fill colour.
+TEST_F(ComputedNumbers, AnOvalFarLargerThanTheOutputIsDrawnFromItsCurve) {
+    Script("CreateVelmar/N=far\nModifyVelmar srcWave=bump, drawOval(O)={0,0,0, 1e5,0,0, 1e5,1e5,0, 0,1e5,0}, "
+           "ovalFrameRGB(O)={65535,0,0}\nModifyVelmar update\n"
+           "ExportVelmar/O/P=out destination=4, saveResolution=575, fileName=\"far.png\"\n");
+    const Picture far = Shown("far");
+    const Picture none = Drawn("none", "ModifyVelmar srcWave=bump");
+    Script("ExportVelmar/O/P=out destination=4, saveResolution=575, fileName=\"none.png\"\n");
+    EXPECT_EQ(far.Differing(none), 0u);
+    EXPECT_EQ(dalvex_test::FilesDiffering(drive_->Native("far.png"), drive_->Native("none.png")), 0);
+    const Picture round = Drawn("enclosing", "ModifyVelmar srcWave=bump, plotXLines=0, plotYLines=0, drawFrame=0, "
+                                         "drawOval(O)={-400,-300,0, 440,-300,0, 440,330,0, -400,330,0}, "
+                                         "ovalFillRGB(O)={0,65535,0}, objectFillType(O)=2");
+    Script("ExportVelmar/O/P=out destination=4, saveResolution=575, fileName=\"round.png\"\n");
+    EXPECT_GT(ShareInPng("round.png", gfx::Rgb{0, 255, 0}), 0.99);
+    EXPECT_GT(round.Count(gfx::Rgb{0, 255, 0}), round.pixels.size() * 98 / 100);
+}
+
+// A picture as wide as a picture's frame holds (32151 pixels, where the
+// page takes up to 32767) keeps its lines to its right edge: a line across
+// the plot is drawn in every column of the PNG file, the last thousand
+// too, as Pillow reads the file.
+TEST_F(ComputedNumbers, APictureAsWideAsTheFrameHoldsKeepsItsLinesToItsEdge) {
+    Script("CreateVelmar/N=wide\nModifyVelmar srcWave=bump, drawLine(L)={-1000,15,0.5,1000,15,0.5}, "
+           "drawLineRGB(L)={65535,0,0}\nModifyVelmar windowWidth=4815, windowHeight=261\nModifyVelmar update\n"
+           "ExportVelmar/O/P=out destination=4, saveResolution=504, fileName=\"wide.png\"\n");
+    const std::string out = dalvex_test::CommandOutput(
+        "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + drive_->Native("wide.png") +
+        "').convert('RGB'); w, h = im.size; px = im.load(); "
+        "cols = [x for x in range(w - 1000, w - 8) if not any(px[x, y] == (255, 0, 0) for y in range(h))]; "
+        "print(w, len(cols))\"");
+    int width = 0, missing = -1;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%d %d", &width, &missing), 2) << out;
+    EXPECT_GT(width, 31743);
+    EXPECT_EQ(missing, 0);
 }
 
 }  // namespace

@@ -53,6 +53,17 @@ inline size_t InkedPixels(const gfx::Surface& a) {
     return n;
 }
 
+// The pixels two picture files (PNG, TIFF, BMP) hold differently, read by
+// Pillow: -1 when either cannot be read or their sizes differ.
+inline long FilesDiffering(const std::string& a, const std::string& b) {
+    const std::string out = CommandOutput(
+        "/usr/bin/python3 -c \"from PIL import Image, ImageChops; a = Image.open('" + a +
+        "').convert('RGB'); b = Image.open('" + b +
+        "').convert('RGB'); print(-1 if a.size != b.size else "
+        "sum(1 for p in ImageChops.difference(a, b).getdata() if p != (0, 0, 0)))\"");
+    return out.empty() ? -1 : std::atol(out.c_str());
+}
+
 // The shortest text a script writes that reads back as the number.
 inline std::string NumberText(double v) {
     char text[40];

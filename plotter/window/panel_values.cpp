@@ -191,7 +191,12 @@ void ReadColorSwatches() {
 void OnColorChanged() {
     ReadColorSwatches();
     PlotWindow* window = CurrentWindow();
-    if (window != nullptr && window->liveUpdate) SendPanelCommand(kCommandRedrawColors, nullptr);
+    if (window == nullptr) return;
+    // The plot's colour table holds the swatches' colours (the background,
+    // the grid, the labels...): the next drawing fills it again, an export
+    // made before the update included, not only the update.
+    window->paletteChanged = 1;
+    if (window->liveUpdate) SendPanelCommand(kCommandRedrawColors, nullptr);
 }
 
 void OnReverseColorMap(int32_t flag) {

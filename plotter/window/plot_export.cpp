@@ -121,7 +121,8 @@ private:
 int32_t PlotWindow::Export() { return plotView != nullptr ? plotView->Export(exportSettings) : 0; }
 
 int32_t PlotView::Export(ExportSettings& settings) {
-    if (settings.blocked || engine == nullptr) return 0;
+    if (settings.blocked) return 0;
+    if (engine == nullptr) return UnreadableSourceCode();
     FollowWindowWaves();
     switch (settings.kind) {
     case kExportWave: {
@@ -382,8 +383,9 @@ int32_t PlotView::ExportPicture(const char* fileName, int32_t kind) {
         if (made != 0) throw made;
         char path[kExportPathSize] = "";
         if (int32_t code = ChooseExportFile(settings, fileName, path, &settings.pathRef, kind)) throw code;
-        // A file of that name is always replaced.
-        fsdelete(path, settings.pathRef);
+        // A file of that name is always replaced; one that cannot be
+        // deleted answers why, not that it exists.
+        if (const int32_t code = fsdelete(path, settings.pathRef); code != 0 && code != fnfErr) throw code;
         if (int32_t code = create(path, settings.pathRef, kPictureFileCode, kPictureFileCode)) throw code;
         if (int32_t code = fsopen(path, settings.pathRef, &ref)) throw code;
         open = true;
@@ -417,7 +419,9 @@ int32_t PlotView::Print(int32_t direct) {
         if (job == nullptr) throw int32_t(kOutOfMemory);
         // The page shows what the window shows: the plot drawn as the window
         // draws it, whether or not the window has drawn it since its last
-        // change.
+        // change. A source the window keeps that makes no plot prints no
+        // page, and says why.
+        if (const int32_t code = UnreadableSourceCode()) throw code;
         if (engine != nullptr) {
             // The overlays at 72 dots per inch, enlarged to the page; the
             // drawing objects in front between them at the page's scale.
@@ -517,8 +521,10 @@ int32_t PlotView::DeleteSelectedItems() {
 int32_t PlotView::CopyPicture() {
     PlotWindow* window = CurrentWindow();
     if (window == nullptr) return kErrorNotInitialized;
-    // Without a plot, and for the point cloud, there is no picture to copy.
-    if (engine == nullptr || window->settings.pointCloudMode) return 0;
+    // Without a plot, and for the point cloud, there is no picture to copy;
+    // a source the window keeps that makes no plot answers why.
+    if (engine == nullptr) return UnreadableSourceCode();
+    if (window->settings.pointCloudMode) return 0;
     AdvanceBusyCursor();
     PicHandle picture = nullptr;
     int32_t result = MakePicture(window->exportSettings.resolution, window->exportSettings.kind, &picture);

@@ -398,6 +398,7 @@ int32_t PlotView::SetSource(WaveHandle wave1, WaveHandle wave2, WaveHandle wave3
             // plot comes back once the waves make one again.
             DropEngine();
             sourceUnreadable = true;
+            unreadableCode = code;
             UpdateEngineButtons();
         } else {
             ClearPlot(0);
@@ -429,10 +430,16 @@ int32_t PlotView::CheckSource(int32_t type) {
     int32_t stamps[3];
     for (int32_t k = 0; k < 3; ++k) stamps[k] = sources[kSlotSource + k].stamp;
     DataSource* trial = new DataSource;
-    const int32_t result = trial != nullptr ? trial->SetSource(type, sources[kSlotSource].wave,
-                                                               sources[kSlotSourceY].wave,
-                                                               sources[kSlotSourceZ].wave)
-                                            : int32_t(kOutOfMemory);
+    int32_t result = trial != nullptr ? trial->SetSource(type, sources[kSlotSource].wave, sources[kSlotSourceY].wave,
+                                                         sources[kSlotSourceZ].wave)
+                                      : int32_t(kOutOfMemory);
+    // Values the plot cannot be prepared from are refused as well: a matrix
+    // of Z too flat to show (with the Z limits in force), as the data's
+    // preparation would find it once the source was taken. Equal axes give
+    // every axis a span, so they show a flat matrix.
+    const PlotSettings& s = window->settings;
+    if (result == 0 && type == kSourceMatrixZ && !s.equalAxes)
+        result = trial->Normalize(s.limitMask, s.xMin, s.xMax, s.yMin, s.yMax, s.zMin, s.zMax);
     delete trial;
     for (int32_t k = 0; k < 3; ++k) sources[kSlotSource + k].stamp = stamps[k];
     return result;
@@ -488,7 +495,14 @@ int32_t PlotView::ApplyDataLimits(int32_t limitMask) {
 }
 
 void PlotView::SetViewAngles(double theta, double phi, int32_t which, AngleDrawing drawing) {
-    if (engine == nullptr) return;
+    if (engine == nullptr) {
+        // No plot yet: the panel's fields keep the angles, and the plot made
+        // from the next source takes them from there, as the window's record
+        // and macro do.
+        if ((which & 1) != 0 && std::isfinite(theta)) ShowPanelNumber(kControlTheta, theta);
+        if ((which & 2) != 0 && std::isfinite(phi)) ShowPanelNumber(kControlPhi, phi);
+        return;
+    }
     engine->SetViewAngles(theta, phi, which);
     // The fields hold the angles the plot took, every digit, before they
     // show them with one decimal: the next update reads them back.
@@ -514,6 +528,11 @@ int32_t PlotView::EnsureDataSource() {
 
 void PlotView::FollowWindowWaves() {
     PlotWindow* window = CurrentWindow();
+    // The colours given since the table was last filled (a swatch, a colour
+    // keyword with automatic update off): an output image takes the table
+    // as it is made, before its drawing would fill the table again.
+    if (window != nullptr && window->paletteChanged && colorTable != nullptr && window->colorTable != nullptr)
+        FillPlotColorTable(colorTable, window->colorTable);
     if (window == nullptr || dataSource == nullptr) return;
     bool changed = false;
     for (int32_t slot = kSlotMarker; slot < kSourceSlotCount; ++slot)

@@ -126,6 +126,12 @@ public:
     // The window's source waves stopped making a plot when they were read
     // again: the plot has no engine until they make one again.
     bool sourceUnreadable = false;
+    // The code the source waves answered then (10014 for flat data, 10017
+    // ...): the outputs a plot would have made (exports, prints, the
+    // clipboard's picture) answer it while the plot stays empty.
+    int32_t unreadableCode = 0;
+    // 0, or the code of the kept source that makes no plot now.
+    int32_t UnreadableSourceCode() const { return engine == nullptr && sourceUnreadable ? unreadableCode : 0; }
     // What the last source assignment answered: 0, or the code it failed
     // with (the plot was then emptied). The panel's commands that assign
     // the source (8194, 8196 when a wave changed, 8222) drop their codes;
@@ -147,7 +153,8 @@ public:
     // The data source takes the window's waves besides the source again
     // when a dialog or keyword changed one: the plot never reads a wave the
     // window let go of, which the host may have deleted since. Every
-    // drawing (the window's, an export's, a print's) does this first.
+    // drawing (the window's, an export's, a print's) does this first; the
+    // view's colour table takes the colours given since it was filled.
     void FollowWindowWaves();
     // Drops the engine and the image; the data source stays.
     void DropEngine();

@@ -125,6 +125,7 @@ int32_t PlotView::SetPictureItem(const char* name, WaveHandle wave) {
         if (made) delete picture;
         return read == -1 ? kErrorBadImageWave : 1;
     }
+    picture->NoteSourceWave(wave);
     picture->Draw(0);
     return 0;
 }

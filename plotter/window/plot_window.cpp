@@ -297,8 +297,18 @@ int32_t PlotWindow::SavePreferences() {
     }
     PlotSettings stored = settings;
     KeepSettingsFinite(stored);
+    // The next window finds its tick labels' font by the name in the side
+    // block: the name of the font the settings hold, whichever way it came
+    // (the Font button, tickLabelFont, a record).
+    ExtraSettingsBlock side = extra;
+    char face[256] = "";
+    getfontname(int16_t(settings.tickLabelFont), face);
+    if (face[0] != '\0') {
+        std::memset(side.tickLabelFontName, 0, sizeof side.tickLabelFontName);
+        CopyText(side.tickLabelFontName, face, sizeof side.tickLabelFontName);
+    }
     std::memcpy(*record + offsetof(PreferencesRecord, settings), &stored, sizeof stored);
-    std::memcpy(*record + offsetof(PreferencesRecord, extra), &extra, sizeof extra);
+    std::memcpy(*record + offsetof(PreferencesRecord, extra), &side, sizeof side);
     const int32_t result = StorePreferences(record);
     DisposeHandle(record);
     return result;

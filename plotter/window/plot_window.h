@@ -229,6 +229,9 @@ public:
     // No user limits: the mask 0, the six limits NaN, the data prepared
     // again.
     void ClearDataLimits();
+    // The limits equal axes wrote (equalisedLimits) go, values and mask
+    // bits: they were never the user's.
+    void DropEqualisedLimits();
     // ZMAX and ZMIN from the panel's Z-Max and Z-Min fields; unless scaling
     // automatically, each one that is a number sets its bit of the limit
     // mask and the data is prepared again.
@@ -395,6 +398,8 @@ public:
     // update answers it, as it would have had it read the source itself. A
     // source that makes a plot forgets it.
     int32_t lostSourceCode = 0;
+    // The limit-mask bits of the limits equal axes wrote last.
+    int32_t equalisedLimits = 0;
     int32_t panelExtraWidth = 0;
     int32_t ready = 0;
     // The smallest content the window may be sized to (0 until the panel

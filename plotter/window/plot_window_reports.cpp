@@ -86,10 +86,25 @@ int32_t PlotWindow::AddTickLabel(double value, int32_t edge) {
 
 void PlotWindow::ClearDataLimits() {
     settings.limitMask = 0;
+    equalisedLimits = 0;
     for (double* limit : {&settings.zMax, &settings.zMin, &settings.xMax, &settings.xMin, &settings.yMax,
                           &settings.yMin})
         StoreNanFloat64(limit);
     ApplyDataLimits();
+}
+
+void PlotWindow::DropEqualisedLimits() {
+    const struct {
+        int32_t bit;
+        double* limit;
+    } limits[] = {{kLimitZMax, &settings.zMax}, {kLimitZMin, &settings.zMin}, {kLimitXMax, &settings.xMax},
+                  {kLimitXMin, &settings.xMin}, {kLimitYMax, &settings.yMax}, {kLimitYMin, &settings.yMin}};
+    for (const auto& l : limits)
+        if (equalisedLimits & l.bit) {
+            StoreNanFloat64(l.limit);
+            settings.limitMask &= ~l.bit;
+        }
+    equalisedLimits = 0;
 }
 
 void PlotWindow::SyncLimitsFromPanel() {

@@ -71,7 +71,8 @@ TEST_F(MaskFactor, SizesBeyond32BitsAnswerOutOfMemory) {
     // 2^32 + 2048 bytes, which a 32-bit count would take for 2048.
     PlotEngine& e = Engine(Matrix("m", 40, 30, [this](int i, int j) { return Bump(i, j); }), {0, 0, 300, 256});
     SetPort(window_->Port());
-    e.maskFactor = (1 << 21) + 1;
+    // The drawing takes the window's factor, as every drawing does.
+    window_->maskFactor = e.maskFactor = (1 << 21) + 1;
     ASSERT_EQ(e.Layout(), 0);
     EXPECT_EQ(e.EnsureHorizons(), -1);
     EXPECT_EQ(e.HorizonEntries(), 0);
@@ -90,7 +91,7 @@ TEST_F(MaskFactor, SizesBeyond32BitsAnswerOutOfMemory) {
 
     // Horizons that the memory cannot hold: the drawing answers -2, and
     // once the memory is there the same factor draws.
-    e.maskFactor = 64;
+    window_->maskFactor = e.maskFactor = 64;
     ASSERT_EQ(e.Layout(), 0);
     host().Memory().SetFailurePolicy([](const standin::AllocationRequest& r) {
         return r.kind == standin::AllocationRequest::NewPtr && r.size >= 64 * 256 * 8;

@@ -75,15 +75,21 @@ TEST_F(RenderPipeline, RangesComeFromTheScalingTheDataAndTheLimitsWithoutAutosca
     EXPECT_DOUBLE_EQ(e.values[0], (0 + 6) * (2.0 / 11) - 1);
     EXPECT_DOUBLE_EQ(e.values[5], 1);
 
-    // Without automatic scaling a ZMAX that is a number holds even with its
-    // mask bit clear, while a ZMIN of NaN leaves the data minimum.
+    // Without automatic scaling a ZMAX holds as it holds for the values:
+    // with its mask bit set and a number. Out of force (its bit clear) it
+    // leaves the data maximum, and a ZMIN of NaN the data minimum.
     S().autoScale = 0;
     S().limitMask = 0;
     S().zMin = kNaN;
     S().zMax = 20;
+    PlotEngine& unlimited = Engine(m);
+    EXPECT_EQ(unlimited.zMin, -6);
+    EXPECT_EQ(unlimited.zMax, 5);
+    S().limitMask = dalvex::kLimitZMax | dalvex::kLimitZMin;
     PlotEngine& limited = Engine(m);
     EXPECT_EQ(limited.zMin, -6);
     EXPECT_EQ(limited.zMax, 20);
+    S().limitMask = 0;
     S().autoScale = 1;
 
     // One column: the Y range of its single row becomes offset -1 .. +1.

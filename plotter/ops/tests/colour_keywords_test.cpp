@@ -144,6 +144,10 @@ TEST_F(ColourKeywords, EveryColourComesBackWhenTheExperimentIsOpenedAgain) {
     // scaling modes, each of which prepares the data again.
     for (int update : {1, 0}) {
         SCOPED_TRACE("update=" + std::to_string(update));
+        // A new experiment: the macro the host keeps for the window of the
+        // last round would give this one another name.
+        ASSERT_EQ(host().NewExperiment(), 0);
+        ASSERT_EQ(Run("Make/O/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
         ASSERT_EQ(Run("CreateVelmar/N=styled/K=1"), 0);
         ASSERT_EQ(Run("ModifyVelmar srcWave=bump, update=" + std::to_string(update)), 0);
         for (size_t i = 0; i < std::size(kColourKeywords); ++i)

@@ -422,8 +422,11 @@ TEST_F(DrawObjectKeywords, RecordsOfTheThreeLayoutsBecomeObjectsAtTheEnd) {
     PutDoubles(triangle, 144, {7, 8, 9});
     Put(triangle, 168, int32_t(3));
     Put(triangle, 172, dalvex::RGB16{4, 4, 4});
-    // A short item reads zeros past its end.
+    // An item shorter than its kind's record is damaged: no object comes
+    // from it (it answers 0, as the block reader goes on with the rest).
     EXPECT_EQ(view->ReadDrawObject(triangle.data(), 160), 0);
+    EXPECT_EQ(NamesInList(), (std::vector<std::string>{"FIRST", "LINE1", "RRECT0"}));
+    EXPECT_EQ(view->ReadDrawObject(triangle.data(), 200), 0);
     // A word of no kind makes nothing; two kinds give the first.
     std::vector<uint8_t> none = Record(200, 0x800, "none");
     EXPECT_EQ(view->ReadDrawObject(none.data(), 200), 0);
@@ -456,9 +459,9 @@ TEST_F(DrawObjectKeywords, RecordsOfTheThreeLayoutsBecomeObjectsAtTheEnd) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->flags, dalvex::kObjectTriangle);
     EXPECT_EQ(t->z[1], 8);
-    EXPECT_EQ(t->z[2], 0);
-    EXPECT_EQ(t->fillType, 0);
-    EXPECT_EQ(t->fillColor.red, 0);
+    EXPECT_EQ(t->z[2], 9);
+    EXPECT_EQ(t->fillType, 3);
+    EXPECT_EQ(t->fillColor.red, 4);
     EXPECT_EQ(Object<dalvex::ShapeObject>("both")->flags, dalvex::kObjectRect);
 
     // A second object of a stored name gets a name of its own, so that a

@@ -473,6 +473,9 @@ TEST_F(ExperimentRecords, TheItemWalkReadsTheSideBlockAndDrawingObjectsAndEndsAt
         // A record whose first word has the line bit, stored as written.
         {"drawing object", {{32, Bytes(184, 1)}, {16, extra}, {4096, print}}, true, "Courier New", 1},
         {"unknown kind", {{99, Bytes(40, 0)}, {32, Bytes(184, 1)}, {4096, print}}, false, nullptr, 0},
+        // A drawing object's item shorter than its kind's record is damaged:
+        // no object comes from it, and the items after it are read.
+        {"drawing object too short", {{32, Bytes(100, 1)}, {16, extra}, {4096, print}}, true, "Courier New", 0},
         {"side block too short", {{16, Bytes(200, 0)}, {4096, print}}, false, nullptr, 0},
         // A print record shorter than a whole one is passed over.
         {"print record too short", {{4096, Bytes(20, 0x5A)}}, false, nullptr, 0},

@@ -3,11 +3,14 @@
 #include "dalvex_test_host.h"
 
 #include "dalvex_errors.h"
+#include "draw_objects.h"
 #include "keyword_parser.h"
 #include "offscreen_image.h"
 #include "keyword_table.h"
 #include "panel_link.h"
 #include "platform_window.h"
+#include "plot_view.h"
+#include "text_items.h"
 
 #include <standin/winmm.h>
 
@@ -161,6 +164,51 @@ TEST_F(KeywordParser, FrontWindowBringsTheNamedWindowForwardAtTheNextIdleAndEnds
     EXPECT_EQ(manager().FrontPlotWindow(), Window("first"));
     // Anything after the name is the host's end-of-command error.
     EXPECT_EQ(Run("ModifyVelmar frontWindow=second theta=3"), 713);
+}
+
+// A name, a wave name or a keyword without a value with something run on
+// to it (a bracket, a sign, a text, an "=" where none belongs) is refused
+// before it changes anything: the window keeps its name, its export name,
+// its objects and annotations, and the window named stays behind.
+TEST_F(KeywordParser, AValueWithSomethingRunOnIsRefusedBeforeItActs) {
+    ASSERT_EQ(Run("CreateVelmar/N=first"), 0);
+    ASSERT_EQ(Run("CreateVelmar/N=second"), 0);
+    const char* const commands[] = {
+        "ModifyVelmar name=renamed(",
+        "ModifyVelmar name=renamed \"x\"",
+        "ModifyVelmar frontWindow=first(",
+        "ModifyVelmar frontWindow=first theta=3",
+        "ModifyVelmar wave=picture(",
+        "ModifyVelmar killLine=NaN",
+        "ModifyVelmar killLine(L)=1",
+        "ModifyVelmar killRect \"R\"",
+        "ModifyVelmar killAnnotation=A",
+        "ModifyVelmar killAnnotation(A) {1}",
+        "ModifyVelmar killTriangle(T)=0",
+    };
+    for (const char* command : commands) {
+        ASSERT_EQ(Run("ModifyVelmar/Z killLine, killRect, killTriangle, killAnnotation"), 0);
+        ASSERT_EQ(Run("ModifyVelmar drawLine(L)={0,0,0,10,10,1}, drawRect(R)={0,0,0,5,5,0,1,1,1,1,0,0}, "
+                      "drawTriangle(T)={0,0,0,1,0,0,0,1,0}, addAnnotation(A)=\"note\""),
+                  0);
+        PlotWindow* w = Window("second");
+        ASSERT_NE(w, nullptr);
+        std::strcpy(w->exportSettings.fileName, "kept");
+        auto objects = [&] {
+            int32_t n = 0;
+            for (const dalvex::DrawObject* o = w->plotView->drawObjects->First(); o != nullptr; o = o->next) ++n;
+            return n;
+        };
+        const int32_t held = objects();
+        ASSERT_EQ(held, 3);
+        EXPECT_NE(Run(command), 0) << command;
+        EXPECT_EQ(Send(2), 0);
+        ASSERT_EQ(Window("second"), w) << command;
+        EXPECT_EQ(manager().FrontPlotWindow(), w) << command;
+        EXPECT_STREQ(w->exportSettings.fileName, "kept") << command;
+        EXPECT_EQ(objects(), held) << command;
+        EXPECT_NE(w->plotView->textItems->First(), nullptr) << command;
+    }
 }
 
 TEST_F(KeywordParser, WindowGeometryMovesOnlyWhenNoSettingChanged) {

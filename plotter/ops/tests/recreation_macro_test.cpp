@@ -119,24 +119,30 @@ TEST_F(RecreationMacro, ADefaultWindowWithOneSourceWave) {
                                kBumpMissing + "End\r\r");
 }
 
-TEST_F(RecreationMacro, WithoutSourceNoSourceLinesAndWithoutEngineNoViewLine) {
+// A window without a plot writes no source lines; its view line holds the
+// angles its panel shows (those given it, for the plot it is given next),
+// so that it comes back turned as it was.
+TEST_F(RecreationMacro, WithoutSourceNoSourceLinesAndWithoutEngineThePanelsView) {
     ASSERT_EQ(window_->plotView->engine, nullptr);
+    ASSERT_EQ(Run("ModifyVelmar theta=40.5, phi=12, zScale=0.5"), 0);
     const std::string m = MacroText();
     EXPECT_TRUE(LinesStarting(m, "\tModifyVelmar srcWave").empty());
     EXPECT_TRUE(LinesStarting(m, "\tModifyVelmar  srcType").empty());
-    EXPECT_TRUE(LinesStarting(m, "\tModifyVelmar  theta").empty());
+    EXPECT_TRUE(HasLine(m, "\tModifyVelmar  theta=40.5,  phi=12,  zScale=0.5,  xStep=2,  yStep=2")) << m;
     EXPECT_TRUE(HasLine(m, "\tModifyVelmar  setControlView=1"));
     EXPECT_TRUE(HasLine(m, "\tModifyVelmar  frame=895,  drawFrame=0"));
 
     // A source without an engine (the plot was cleared) still writes its
-    // source but no view line.
+    // source, and the view the panel shows.
     Plot();
     ASSERT_NE(window_->plotView->engine, nullptr);
+    ASSERT_EQ(Run("ModifyVelmar theta=20, phi=10"), 0);
     window_->plotView->DropEngine();
     ASSERT_EQ(window_->plotView->engine, nullptr);
     const std::string cleared = MacroText();
     EXPECT_TRUE(HasLine(cleared, "\tModifyVelmar srcWave=root:bump"));
-    EXPECT_TRUE(LinesStarting(cleared, "\tModifyVelmar  theta").empty());
+    EXPECT_EQ(LinesStarting(cleared, "\tModifyVelmar  theta").size(), 1u) << cleared;
+    EXPECT_NE(cleared.find("theta=20,  phi=10"), std::string::npos) << cleared;
 }
 
 TEST_F(RecreationMacro, AMinimisedWindowIsPlacedByTheHostAndMinimisedAtTheEnd) {

@@ -21,13 +21,10 @@ namespace {
 using dalvex::PlotSettings;
 using dalvex::PlotWindow;
 
-// Fields the macro does not bring back, and why.
-const std::map<std::string, const char*> kNotKept = {
-    {"drawSkirtLines", "the macro has no line for the skirt switches"},
-    {"drawSolidSkirt", "the macro has no line for the skirt switches"},
-    {"frameLineWidth", "the macro has no line for it"},
-    {"shadow", "the macro has no line for it"},
-};
+// Fields the macro does not bring back, and why: none. (The skirt switches,
+// the shadow and the frame's line width were once among them; a reopened
+// window lost its skirt and its shadow.)
+const std::map<std::string, const char*> kNotKept = {};
 
 // Fields no settings keyword writes itself: the plot type sets the first
 // ones, the panel's popups and dialogs some, nothing the reserved ones.

@@ -5,6 +5,12 @@
 #include "dalvex_errors.h"
 #include "data_source.h"
 
+#include <orvik/waves.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace dalvex_test {
 namespace {
 
@@ -59,28 +65,58 @@ TEST_F(WaveKeywords, ATypePast16BitsIsRefusedWithoutASourceToo) {
     EXPECT_EQ(W()->settings.srcType, 7);
 }
 
+// Only a text wave gives the markers their texts; a command that names
+// another wave, or none, is refused with 2 even under /Z, and the markers
+// keep the texts they had.
 TEST_F(WaveKeywords, TheTextMarkerWaveMustBeATextWave) {
-    ASSERT_EQ(Run("Make/T/N=3 labels"), 0);
+    ASSERT_EQ(Run("Make/T/N=3 labels, words"), 0);
     struct Case {
         const char* command;
         int32_t code;
-        bool kept;  // the text marker slot holds a wave afterwards
+        const char* held;  // the text wave the markers take afterwards
     } cases[] = {
-        {"ModifyVelmar textMarkerWave=labels", 0, true},
-        {"ModifyVelmar textMarkerWave=bump", 2, false},
-        {"ModifyVelmar/Z textMarkerWave=bump", 2, false},
-        {"ModifyVelmar/Z textMarkerWave=nosuch", 2, false},
+        {"ModifyVelmar textMarkerWave=words", 0, "words"},
+        {"ModifyVelmar textMarkerWave=bump", 2, "labels"},
+        {"ModifyVelmar/Z textMarkerWave=bump", 2, "labels"},
+        {"ModifyVelmar/Z textMarkerWave=nosuch", 2, "labels"},
+        {"ModifyVelmar textMarkerWave=\"words\"", 2, "labels"},
+        {"ModifyVelmar textMarkerWave=words(", 83, "labels"},
     };
     for (const Case& c : cases) {
-        W()->sources[6] = {};
+        ASSERT_EQ(Run("ModifyVelmar textMarkerWave=labels"), 0);
         EXPECT_EQ(Run(c.command), c.code) << c.command;
-        EXPECT_EQ(W()->sources[6].wave != nullptr, c.kept) << c.command;
+        EXPECT_EQ(W()->sources[6].wave, FindWave(c.held)) << c.command;
     }
     // The other side waves keep what they are given, or nothing.
     EXPECT_EQ(Run("ModifyVelmar markerWave=a, pathRGBWave=b, secondWave=nosuch"), 0);
     EXPECT_NE(W()->sources[3].wave, nullptr);
     EXPECT_NE(W()->sources[4].wave, nullptr);
     EXPECT_EQ(W()->sources[9].wave, nullptr);
+}
+
+// A wave keyword whose value is no name (a text, a list, a sign), or a
+// name with something run on to it, is refused before the window's wave
+// changes: the command answers what its next keyword's reading would.
+TEST_F(WaveKeywords, AValueThatIsNoNameLeavesTheWaveAsItWas) {
+    const char* const values[] = {"\"a\"", "(1, 2)", "{1, 2}", "-1", "b(", "nosuch[0]", "b \"c\""};
+    for (const char* keyword : {"srcWave", "markerWave", "pathRGBWave", "contourLevelWave", "CWave", "secondWave"}) {
+        for (const char* value : values) {
+            const std::string command = std::string("ModifyVelmar ") + keyword + "=" + value;
+            ASSERT_EQ(Run("ModifyVelmar srcWave=bump, markerWave=a, pathRGBWave=a, contourLevelWave=a, CWave=a, "
+                          "secondWave=a"),
+                      0);
+            dalvex::SourceSlot before[dalvex::kSourceSlotCount];
+            std::copy(std::begin(W()->sources), std::end(W()->sources), before);
+            EXPECT_NE(Run(command), 0) << command;
+            for (int32_t slot = 0; slot < dalvex::kSourceSlotCount; ++slot)
+                EXPECT_EQ(W()->sources[slot].wave, before[slot].wave) << command << ": slot " << slot;
+        }
+    }
+    // A name of no wave still empties a side wave, alone or before the next
+    // keyword.
+    EXPECT_EQ(Run("ModifyVelmar markerWave=nosuch theta=20, pathRGBWave=nosuch"), 0);
+    EXPECT_EQ(W()->sources[3].wave, nullptr);
+    EXPECT_EQ(W()->sources[4].wave, nullptr);
 }
 
 TEST_F(WaveKeywords, TheViewAnglesOfAPlotAreReportedInWholeDegrees) {

@@ -234,10 +234,13 @@ int32_t SelectAxesDialog::Command(HWND dialogWindow, WPARAM wParam, LPARAM) {
     return HandleButton(dialogWindow, wParam);
 }
 
+// The preview has taken what the field held a keystroke ago; a field that
+// holds no number, or one out of range, stands for the base the dialog
+// opened with, not for that.
 double SelectAxesDialog::TypedFrameBase() {
-    double base = window->settings.frameBase;
+    double base = savedFrameBase;
     GetFiniteItem(kSelectAxesFrameBase, &base);
-    return base >= kLowestFrameBase && base <= kHighestFrameBase ? base : window->settings.frameBase;
+    return base >= kLowestFrameBase && base <= kHighestFrameBase ? base : savedFrameBase;
 }
 
 int32_t SelectAxesDialog::DrawItem(int32_t item, LPARAM) {
@@ -368,6 +371,8 @@ int32_t AxesLabelsDialog::Init(HWND dialogWindow) {
     const int32_t yItem = PositionItem(kAxesLabelsYBelow, s.yLabelsPosition);
     xPosition = xItem - kAxesLabelsXBelow - 1;
     yPosition = yItem - kAxesLabelsYBelow - 1;
+    openedX = xPosition;
+    openedY = yPosition;
     SetCheck(xItem, 1);
     SetCheck(yItem, 1);
     noTicks[0] = s.noTicksX;
@@ -395,8 +400,10 @@ int32_t AxesLabelsDialog::Command(HWND dialogWindow, WPARAM wParam, LPARAM) {
 int32_t AxesLabelsDialog::Validate() {
     result = 1;
     PlotSettings& s = window->settings;
-    s.xLabelsPosition = int16_t(xPosition);
-    s.yLabelsPosition = int16_t(yPosition);
+    // A position the buttons cannot show (2, -3 ...) stays unless the user
+    // chose another.
+    s.xLabelsPosition = Kept(s.xLabelsPosition, openedX, xPosition);
+    s.yLabelsPosition = Kept(s.yLabelsPosition, openedY, yPosition);
     for (int32_t axis = 0; axis < 3; ++axis) {
         int32_t value = kLowestNoTicks - 1;  // an entry that is no number changes nothing
         GetIntItem(kAxesLabelsNoTicksX + axis, &value);
@@ -405,13 +412,15 @@ int32_t AxesLabelsDialog::Validate() {
     s.noTicksX = int16_t(noTicks[0]);
     s.noTicksY = int16_t(noTicks[1]);
     s.noTicksZ = int16_t(noTicks[2]);
-    int16_t labels = 0, units = 0;
+    // The bits of the eight boxes; the others (no control has them) stay.
+    int32_t boxBits = 0, labels = 0, units = 0;
     for (int32_t b = 0; b < 4; ++b) {
-        if (checks[2 * b]) labels = int16_t(labels | kLabelBits[b].bit);
-        if (checks[2 * b + 1]) units = int16_t(units | kLabelBits[b].bit);
+        boxBits |= kLabelBits[b].bit;
+        if (checks[2 * b]) labels |= kLabelBits[b].bit;
+        if (checks[2 * b + 1]) units |= kLabelBits[b].bit;
     }
-    s.axisLabels = labels;
-    s.axisLabelUnits = units;
+    s.axisLabels = int16_t((s.axisLabels & ~boxBits) | labels);
+    s.axisLabelUnits = int16_t((s.axisLabelUnits & ~boxBits) | units);
     return 0;
 }
 

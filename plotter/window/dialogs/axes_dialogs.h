@@ -140,6 +140,8 @@ public:
     PlotWindow* window = nullptr;
     // Per bit 0x40, 0x20, 0x10, 0x08: the label's and the units' check.
     int32_t checks[8]{};
+    // The label positions the buttons showed when the dialog opened.
+    int32_t openedX = 0, openedY = 0;
     int32_t xPosition = 0;
     int32_t yPosition = 0;
     int32_t noTicks[3]{};  // x, y, z

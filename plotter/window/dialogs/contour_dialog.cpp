@@ -37,6 +37,7 @@ public:
     int32_t showTop = 0;
     int32_t showBottom = 0;
     int32_t autoLevels = 0;
+    int32_t openedAutoLevels = 0;
     int32_t topUsesColorTable = 0;
     int32_t bottomUsesColorTable = 0;
 
@@ -63,6 +64,7 @@ int32_t ContourDialog::Init(HWND window) {
     FillWaveCombo(CONTOUR_LEVEL_WAVE, nullptr, kNumericTypes, 1, nullptr);
     SelectSlotWave(CONTOUR_LEVEL_WAVE, plot->sources[kSlotContourLevels]);
     autoLevels = s.useContourLevelWave == 0;
+    openedAutoLevels = autoLevels;
     SetCheck(CONTOUR_AUTO_LEVELS, autoLevels);
     SetCheck(CONTOUR_USE_LEVEL_WAVE, !autoLevels);
     FocusItem(CONTOUR_LEVEL_COUNT);
@@ -149,19 +151,23 @@ int32_t ContourDialog::Validate() {
         if (count > kMostLevels) return CONTOUR_LEVEL_COUNT;
         if (count > 0) s.numContourLevels = int16_t(count);
         s.useContourLevelWave = 0;
-        levelWave = SourceSlot{};
+        // Choosing automatic levels forgets the level wave; a window that
+        // had them keeps the wave it holds.
+        if (!openedAutoLevels) levelWave = SourceSlot{};
     } else {
         s.useContourLevelWave = 1;
         int32_t selected = -1;
         GetComboSelection(CONTOUR_LEVEL_WAVE, &selected);
-        if (selected >= 0) {
+        if (selected >= 0 || KeepsSlotWave(CONTOUR_LEVEL_WAVE)) {
             TakeSelectedWave(CONTOUR_LEVEL_WAVE, &levelWave);
         } else {
             levelWave = SourceSlot{};
             s.useContourLevelWave = 0;
         }
     }
-    s.contour = int16_t((showTop ? kShowTop : 0) | (showBottom ? kShowBottom : 0) |
+    // The bits of the four boxes; the others (no control has them) stay.
+    constexpr int32_t kBoxBits = kShowTop | kShowBottom | kTopTable | kBottomTable;
+    s.contour = int16_t((s.contour & ~kBoxBits) | (showTop ? kShowTop : 0) | (showBottom ? kShowBottom : 0) |
                         (topUsesColorTable ? kTopTable : 0) | (bottomUsesColorTable ? kBottomTable : 0));
     s.bottomContourRGB = bottomColor;
     s.topContourRGB = topColor;

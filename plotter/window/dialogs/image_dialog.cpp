@@ -28,6 +28,9 @@ public:
     int32_t showImage = 0;
     int32_t interpolate = 0;
     int32_t useMainWave = 0;
+    int32_t openedShow = 0;
+    int32_t openedInterpolate = 0;
+    int32_t openedMainWave = 0;
 };
 
 int32_t ImageSettingsDialog::Init(HWND window) {
@@ -35,16 +38,24 @@ int32_t ImageSettingsDialog::Init(HWND window) {
     PlotWindow* plot = CurrentWindow();
     if (plot == nullptr) return 1;
     const PlotSettings& s = plot->settings;
-    showImage = s.imageType == 1;
-    interpolate = s.imageInterpolation;
-    useMainWave = (s.secondaryMode & kSecondWave) == 0;
+    // The controls show what the plot draws: the image for any odd type,
+    // the second wave in the modes 2 and 4, interpolated for any value but
+    // 0; "Do It" keeps a value they show as it is.
+    showImage = (s.imageType & 1) != 0 ? 1 : 0;
+    interpolate = s.imageInterpolation != 0 ? 1 : 0;
+    useMainWave = s.secondaryMode == 2 || s.secondaryMode == 4 ? 0 : 1;
+    openedShow = showImage;
+    openedInterpolate = interpolate;
+    openedMainWave = useMainWave;
     SetCheck(IMAGE_SHOW, showImage);
     SetCheck(IMAGE_MAIN_WAVE, useMainWave);
     SetCheck(IMAGE_SECOND_WAVE, !useMainWave);
     SetCheck(IMAGE_INTERPOLATE, interpolate != 0);
     UpdateItems();
-    // The list starts at its first wave, whatever the window's second wave.
+    // The list opens on the window's second wave, and stands for it when it
+    // cannot show it.
     FillWaveCombo(IMAGE_WAVE, nullptr, kNumericTypes, 2, nullptr);
+    SelectSlotWave(IMAGE_WAVE, plot->sources[kSlotSecond]);
     return 1;
 }
 
@@ -75,9 +86,9 @@ int32_t ImageSettingsDialog::Validate() {
     PlotWindow* plot = CurrentWindow();
     if (plot == nullptr) return 0;
     PlotSettings& s = plot->settings;
-    s.imageType = int16_t(showImage ? 1 : 0);
-    s.imageInterpolation = uint8_t(interpolate ? 1 : 0);
-    s.secondaryMode = int16_t(useMainWave ? 0 : kSecondWave);
+    s.imageType = Kept(s.imageType, openedShow, showImage != 0 ? 1 : 0);
+    s.imageInterpolation = Kept(s.imageInterpolation, openedInterpolate, interpolate != 0 ? 1 : 0);
+    if (useMainWave != openedMainWave) s.secondaryMode = int16_t(useMainWave != 0 ? 0 : kSecondWave);
     if (!useMainWave) TakeSelectedWave(IMAGE_WAVE, &plot->sources[kSlotSecond]);
     return 0;
 }

@@ -74,7 +74,10 @@ ModalDialog::~ModalDialog() {
 }
 
 int32_t ModalDialog::FilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return message == kCommandMessage ? Command(window, wParam, lParam) : 0;
+    if (message != kCommandMessage) return 0;
+    // A selection the user changed: the list says what it shows from now on.
+    if (HIWORD(wParam) == CBN_SELCHANGE) chosenLists_.insert(int32_t(LOWORD(wParam)));
+    return Command(window, wParam, lParam);
 }
 
 int32_t ModalDialog::Init(HWND window) {
@@ -147,28 +150,51 @@ void ModalDialog::SetItemText(int32_t item, const char* text) {
     if (Item(item) != nullptr) SetDlgItemTextA(hwnd, item, text);
 }
 
-void ModalDialog::GetIntItem(int32_t item, int32_t* out) {
-    double value = 0;
-    if (!ReadItemNumber(Item(item), &value)) return;
-    // Cut toward zero; beyond 32 bits held to the range's end.
-    *out = value >= 0x1p31 ? INT32_MAX : value <= -0x1p31 ? INT32_MIN : int32_t(value);
+bool ModalDialog::ReadTypedNumber(int32_t item, double* value) {
+    HWND w = Item(item);
+    if (w == nullptr) return false;
+    // The text the dialog wrote stands for its value: "%g" keeps six
+    // digits, and the field must not hand back a value the user never typed.
+    const auto shown = shownNumbers_.find(item);
+    if (shown != shownNumbers_.end()) {
+        char text[kItemTextBytes] = "";
+        GetWindowTextA(w, text, kItemTextBytes);
+        if (shown->second.text == text) return false;
+    }
+    return ReadItemNumber(w, value);
 }
 
-void ModalDialog::GetFiniteItem(int32_t item, double* out) {
+void ModalDialog::ShowNumber(int32_t item, const char* text, double value) {
+    // Noted first: the field's change notice may read it back at once.
+    shownNumbers_[item] = {text, value};
+    SetItemText(item, text);
+}
+
+bool ModalDialog::GetIntItem(int32_t item, int32_t* out) {
     double value = 0;
-    if (ReadItemNumber(Item(item), &value)) *out = value;
+    if (!ReadTypedNumber(item, &value)) return false;
+    // Cut toward zero; beyond 32 bits held to the range's end.
+    *out = value >= 0x1p31 ? INT32_MAX : value <= -0x1p31 ? INT32_MIN : int32_t(value);
+    return true;
+}
+
+bool ModalDialog::GetFiniteItem(int32_t item, double* out) {
+    double value = 0;
+    if (!ReadTypedNumber(item, &value)) return false;
+    *out = value;
+    return true;
 }
 
 void ModalDialog::SetLongItem(int32_t item, int32_t value) {
     char text[32];
     std::snprintf(text, sizeof text, "%ld", long(value));
-    SetItemText(item, text);
+    ShowNumber(item, text, value);
 }
 
 void ModalDialog::SetDoubleItem(int32_t item, double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", value);
-    SetItemText(item, text);
+    ShowNumber(item, text, value);
 }
 
 int32_t ModalDialog::AddComboString(int32_t item, const char* text) {
@@ -248,6 +274,8 @@ void ModalDialog::FillWaveCombo(int32_t item, DataFolderHandle folder, int32_t t
                                 const int32_t* sizes) {
     constexpr int32_t kWaves = 1;
     constexpr int32_t kComplexBit = 1;
+    // A list filled anew shows what it lists now.
+    listsKeepingSlot_.erase(item);
     DataFolderHandle remembered = nullptr;
     if (QueryCurrentFolder(&remembered) != 0) return;
     if (folder != nullptr && MakeFolderCurrent(folder) != 0) return;
@@ -295,15 +323,29 @@ void ModalDialog::FillWaveCombo(int32_t item, DataFolderHandle folder, int32_t t
 
 int32_t ModalDialog::SelectSlotWave(int32_t item, const SourceSlot& slot) {
     HWND w = Item(item);
+    listsKeepingSlot_.erase(item);
+    if (w == nullptr || slot.wave == nullptr) return -1;
+    // A list that cannot show the window's wave stands for it, with no
+    // entry selected (any entry the user then chooses is a choice).
+    listsKeepingSlot_.insert(item);
+    auto standFor = [&] {
+        SendMessageA(w, CB_SETCURSEL, WPARAM(-1), 0);
+        return -1;
+    };
     char name[kWaveNameBytes] = "";
-    if (w == nullptr || slot.wave == nullptr || GetWaveName(slot.wave, name) != 0) return -1;
+    if (GetWaveName(slot.wave, name) != 0) return standFor();
     const LRESULT index = SendMessageA(w, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name));
-    if (index == CB_ERR) return -1;
+    if (index == CB_ERR) return standFor();
     // The lists hold the current data folder's waves: a wave of the same
     // name there is another wave, which "Do It" must not take in its place.
-    if (FindWave(name) != slot.wave) return -1;
+    if (FindWave(name) != slot.wave) return standFor();
     SendMessageA(w, CB_SETCURSEL, WPARAM(index), 0);
+    listsKeepingSlot_.erase(item);
     return 0;
+}
+
+bool ModalDialog::KeepsSlotWave(int32_t item) const {
+    return listsKeepingSlot_.count(item) != 0 && chosenLists_.count(item) == 0;
 }
 
 bool ModalDialog::SelectedEntryIsPlaceholder(int32_t item) {
@@ -314,6 +356,7 @@ bool ModalDialog::SelectedEntryIsPlaceholder(int32_t item) {
 }
 
 void ModalDialog::TakeSelectedWave(int32_t item, SourceSlot* slot) {
+    if (KeepsSlotWave(item)) return;
     *slot = SourceSlot{};
     char name[kItemTextBytes] = "";
     int32_t selected = -1;

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 
 namespace dalvex {
 
@@ -56,13 +59,17 @@ public:
     // At most 255 characters, into a buffer of 256 bytes.
     void GetItemText(int32_t item, char* buffer);
     void SetItemText(int32_t item, const char* text);
-    // The number the item's whole text is (blanks around it allowed): an
-    // empty text, one that is no number as a whole ("12abc", "2.5 deg"), NaN
-    // or an infinity leaves `out` as it was. GetIntItem cuts the number
-    // toward zero ("1e5" is 100000, "-2.5" is -2) and holds one beyond 32
-    // bits to the range's end.
-    void GetIntItem(int32_t item, int32_t* out);
-    void GetFiniteItem(int32_t item, double* out);
+    // The number the user typed into the item: its whole text (blanks
+    // around it allowed). A field that still holds the text the dialog
+    // wrote into it (SetLongItem, SetDoubleItem) stands for the value
+    // written, every digit, whatever its text shows: nothing is read. So
+    // does an empty text, one that is no number as a whole ("12abc", "2.5
+    // deg"), NaN or an infinity. True, with `out` set, when a number was
+    // read; false with `out` as it was. GetIntItem cuts the number toward
+    // zero ("1e5" is 100000, "-2.5" is -2) and holds one beyond 32 bits to
+    // the range's end.
+    bool GetIntItem(int32_t item, int32_t* out);
+    bool GetFiniteItem(int32_t item, double* out);
     void SetLongItem(int32_t item, int32_t value);
     void SetDoubleItem(int32_t item, double value);
     int32_t AddComboString(int32_t item, const char* text);
@@ -90,8 +97,15 @@ public:
                        const int32_t* sizes);
     // Selects the list's entry that is exactly the name of the slot's wave
     // (any case); nothing when the slot is empty or no entry is its name, so
-    // that "w" is never taken for a "w10" listed before it. 0, or -1.
+    // that "w" is never taken for a "w10" listed before it. 0, or -1. A
+    // wave the list cannot show (it lives in another data folder, or does
+    // not suit the list) stays the slot's until the user chooses in the
+    // list (KeepsSlotWave); the list then shows no entry selected.
     int32_t SelectSlotWave(int32_t item, const SourceSlot& slot);
+    // True while the list stands for a wave of the window it could not show
+    // (SelectSlotWave) and the user has not chosen in it since: "Do It"
+    // leaves that slot as it is. Filling the list again ends it.
+    bool KeepsSlotWave(int32_t item) const;
     // True when the list's selected entry is the "_none_" that FillWaveCombo
     // puts in a list of no wave: it stands for no wave, even when a wave of
     // that name exists (one that does not suit).
@@ -99,7 +113,8 @@ public:
     // The wave named by the list's selected entry, looked for in the current
     // data folder, goes into the slot with that folder; the slot is emptied
     // when nothing is selected, the entry is the placeholder or the name
-    // gives no wave.
+    // gives no wave. A list that keeps the slot's wave (KeepsSlotWave)
+    // leaves the slot as it is.
     void TakeSelectedWave(int32_t item, SourceSlot* slot);
     // Paints an owner-drawn button as a colour swatch, through the host port
     // of the button's window with the current plot window's palette
@@ -124,10 +139,34 @@ public:
 
 protected:
     HWND Item(int32_t item) const { return hwnd != nullptr ? GetDlgItem(hwnd, item) : nullptr; }
+    // The value a dialog writes for a setting its controls stand for: the
+    // stored value itself while the controls say what they said when the
+    // dialog opened, so that a value they cannot show (out of their range,
+    // bits no control has) stays as it was; else what they say now.
+    template <class T, class U>
+    static T Kept(T stored, U shownAtOpening, U shownNow) {
+        return shownNow == shownAtOpening ? stored : T(shownNow);
+    }
     // Runs the dialog of the template over the host's client window; called
     // by the most derived constructor, so that the dialog's own operations
     // answer. Returns when the dialog has ended.
     void RunModal();
+
+private:
+    // The text each number field was given and the value it stands for.
+    struct ShownNumber {
+        std::string text;
+        double value = 0;
+    };
+    std::map<int32_t, ShownNumber> shownNumbers_;
+    // The lists whose selection the user changed, and those that stand for
+    // a wave of the window they cannot show.
+    std::set<int32_t> chosenLists_;
+    std::set<int32_t> listsKeepingSlot_;
+    // The number of an item's text, as GetIntItem and GetFiniteItem read it.
+    bool ReadTypedNumber(int32_t item, double* value);
+    // The text into the field, standing for the value.
+    void ShowNumber(int32_t item, const char* text, double value);
 };
 
 // Makes a dialog of class D (whose constructor runs it) and answers its

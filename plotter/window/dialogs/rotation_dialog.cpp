@@ -12,10 +12,6 @@ namespace dalvex {
 
 namespace {
 
-// The two choices as last left, for every window alike.
-int32_t gRotateAsPointCloud = 0;
-int32_t gBackgroundRotation = 0;
-
 class RotationDialog : public ModalDialog {
 public:
     explicit RotationDialog(PlotSettings& plotSettings) : ModalDialog(ROTATION_DIALOG), settings(plotSettings) {
@@ -33,10 +29,14 @@ public:
             const int32_t cloud = settings.plotType == kTypePointCloud ? 1 : 0;
             settings.pointCloudMode = cloud;
             settings.rotationType = cloud;
-            gRotateAsPointCloud = cloud;
         }
-        pointCloud = gRotateAsPointCloud;
-        background = gBackgroundRotation;
+        // The boxes show how this window turns: as a point cloud (for each
+        // turn, or drawn as one while it turns in the background), and in
+        // the background or not.
+        background = settings.idleEventRotation != 0 ? 1 : 0;
+        pointCloud = settings.rotationType == 1 || (background != 0 && settings.pointCloudMode != 0) ? 1 : 0;
+        openedPointCloud = pointCloud;
+        openedBackground = background;
         SetCheck(ROTATION_POINT_CLOUD, pointCloud);
         SetCheck(ROTATION_BACKGROUND, background);
         FocusItem(ROTATION_THETA);
@@ -50,9 +50,10 @@ public:
         GetFiniteItem(ROTATION_PHI, &settings.phiIncrement);
         GetCheck(ROTATION_POINT_CLOUD, &pointCloud);
         GetCheck(ROTATION_BACKGROUND, &background);
-        gRotateAsPointCloud = pointCloud;
+        // Boxes left as they opened leave the window's way of turning as it
+        // is (a background step of more than 1 among it).
+        if (pointCloud == openedPointCloud && background == openedBackground) return 0;
         settings.rotationType = pointCloud;
-        gBackgroundRotation = background;
         settings.idleEventRotation = background;
         // A background rotation draws the cloud itself rather than switching
         // to it for each turn.
@@ -71,6 +72,8 @@ private:
     PlotSettings& settings;
     int32_t pointCloud = 0;
     int32_t background = 0;
+    int32_t openedPointCloud = 0;
+    int32_t openedBackground = 0;
 };
 
 }  // namespace

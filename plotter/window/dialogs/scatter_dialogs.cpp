@@ -174,6 +174,8 @@ public:
     int32_t colorTable = 0;
     int32_t fromMarkerWave = 0;
     int32_t textMarkers = 0;
+    int32_t openedDepthCue = 0;
+    int32_t openedDropLines = 0;
     RGB16 markerColor{};
 
 private:
@@ -212,10 +214,12 @@ int32_t ScatterDialog::Init(HWND window) {
     usePathColorWave = slots[kPathColorSlot].wave != nullptr;
     SetCheck(kScatterUseMarkerWave, useMarkerWave);
     SetCheck(kScatterUsePathColors, usePathColorWave);
-    depthCue = s.scatterDepthCue;
-    SetCheck(kScatterDepthCue, depthCue != 0);
-    dropLinesOn = s.dropLinesOn;
-    SetCheck(kScatterDropLines, dropLinesOn != 0);
+    depthCue = s.scatterDepthCue != 0 ? 1 : 0;
+    openedDepthCue = depthCue;
+    SetCheck(kScatterDepthCue, depthCue);
+    dropLinesOn = s.dropLinesOn != 0 ? 1 : 0;
+    openedDropLines = dropLinesOn;
+    SetCheck(kScatterDropLines, dropLinesOn);
     dropLineBits = s.dropLines;
 
     constantColor = (s.markerColorType & kConstantColor) != 0;
@@ -323,8 +327,10 @@ int32_t ScatterDialog::Validate() {
     PlotWindow* plot = CurrentWindow();
     if (plot == nullptr) return 0;
     PlotSettings& s = plot->settings;
-    GetIntItem(kScatterSize, &markerSize);
-    markerSize = std::clamp(markerSize, kSmallestMarkerSize, kLargestMarkerSize);
+    // A size typed is held to what the field takes; the stored size stays
+    // as it is otherwise, a one-pixel dot's -1 or a keyword's 500 too.
+    if (GetIntItem(kScatterSize, &markerSize))
+        markerSize = std::clamp(markerSize, kSmallestMarkerSize, kLargestMarkerSize);
     s.markerSize = int16_t(markerSize);
     s.markerRGB = markerColor;
     s.marker = int16_t(marker);
@@ -338,10 +344,13 @@ int32_t ScatterDialog::Validate() {
         TakeSelectedWave(kScatterPathColors, &slots[kPathColorSlot]);
     else
         slots[kPathColorSlot] = SourceSlot{};
-    s.scatterDepthCue = int16_t(depthCue != 0);
+    s.scatterDepthCue = Kept(s.scatterDepthCue, openedDepthCue, depthCue != 0 ? 1 : 0);
 
-    s.markerColorType = (constantColor != 0 ? kConstantColor : 0) + (fromMarkerWave != 0 ? kMarkerWaveColors : 0) +
-                        (colorTable != 0 ? kTableColors : 0) + (textMarkers != 0 ? kTextMarkers : 0);
+    // The bits the choices stand for; the others (no control has them) stay.
+    constexpr int32_t kChosenBits = kConstantColor | kTableColors | kMarkerWaveColors | kTextMarkers;
+    s.markerColorType = (s.markerColorType & ~kChosenBits) | (constantColor != 0 ? kConstantColor : 0) |
+                        (fromMarkerWave != 0 ? kMarkerWaveColors : 0) | (colorTable != 0 ? kTableColors : 0) |
+                        (textMarkers != 0 ? kTextMarkers : 0);
     if (textMarkers != 0) {
         ReadShortSetting(kScatterHOffset, &s.textMarkerHOffset);
         ReadShortSetting(kScatterVOffset, &s.textMarkerVOffset);
@@ -353,7 +362,7 @@ int32_t ScatterDialog::Validate() {
         if (entry >= 0) s.colorTableItem = entry + 1;
         ShowPanelPopupItem(kControlColorTablePopup, s.colorTableItem, 1);
     }
-    s.dropLinesOn = int16_t(dropLinesOn != 0);
+    s.dropLinesOn = Kept(s.dropLinesOn, openedDropLines, dropLinesOn != 0 ? 1 : 0);
     s.dropLines = int16_t(dropLineBits);
     return 0;
 }

@@ -130,17 +130,22 @@ public:
         SourceSlot chosen[3] = {window.sources[kSlotSource], window.sources[kSlotSourceY],
                                 window.sources[kSlotSourceZ]};
         int16_t type = window.settings.srcType;
+        // A list that stands for the window's own wave (one of another data
+        // folder, which it cannot show) keeps it.
         if (entry == 0 || entry == 1) {
             StoreSlotWave(chosen[1], nullptr);
             StoreSlotWave(chosen[2], nullptr);
-            if (SelectedWave(*this, SOURCE_X, &wave)) {
+            if (KeepsSlotWave(SOURCE_X)) {
+                type = int16_t(entry == 0 ? kSourceMatrixZ : kSourceMatrixXYZ);
+            } else if (SelectedWave(*this, SOURCE_X, &wave)) {
                 StoreSlotWave(chosen[0], wave);
                 type = int16_t(entry == 0 ? kSourceMatrixZ : kSourceMatrixXYZ);
             }
         } else {
             const int32_t lists[] = {SOURCE_X, SOURCE_Y, SOURCE_Z};
             for (int32_t slot = 0; slot < 3; ++slot)
-                if (SelectedWave(*this, lists[slot], &wave)) StoreSlotWave(chosen[slot], wave);
+                if (!KeepsSlotWave(lists[slot]) && SelectedWave(*this, lists[slot], &wave))
+                    StoreSlotWave(chosen[slot], wave);
             type = int16_t(kSourceThreeWaves);
         }
         if (chosen[0].wave != nullptr) {
@@ -204,7 +209,7 @@ private:
         WaveHandle wave = nullptr;
         if (used == 0)
             StoreSlotWave(slot, nullptr);
-        else if (SelectedWave(*this, list, &wave))
+        else if (!KeepsSlotWave(list) && SelectedWave(*this, list, &wave))
             StoreSlotWave(slot, wave);
     }
 

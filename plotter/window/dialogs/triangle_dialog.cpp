@@ -50,6 +50,12 @@ public:
     int32_t autoSurface = 0;
 
 private:
+    // The colour choices as one number, to tell whether the user changed them.
+    int32_t ColorChoices() const {
+        return averageZ << 0 | graduated << 1 | colorWave << 2 | constantColor << 3 | shading << 4;
+    }
+    int32_t openedColors = 0;
+
     void ReadColorFlags() {
         GetCheck(TRIANGLE_AVERAGE_Z, &averageZ);
         GetCheck(TRIANGLE_GRADUATED, &graduated);
@@ -76,6 +82,7 @@ int32_t TrianglePrefsDialog::Init(HWND window) {
     shading = (mode & kShading) != 0;
     // Shading alone is shading of the constant colour.
     if (shading && !averageZ && !graduated && !colorWave && !constantColor) constantColor = 1;
+    openedColors = ColorChoices();
     SetCheck(TRIANGLE_AVERAGE_Z, averageZ);
     SetCheck(TRIANGLE_GRADUATED, graduated);
     SetCheck(TRIANGLE_USE_COLOR_WAVE, colorWave);
@@ -142,12 +149,17 @@ int32_t TrianglePrefsDialog::Validate() {
             plot->triangulationChanged = 1;
         }
     }
-    int32_t mode = averageZ ? kAverageZ : graduated ? kGraduated : colorWave ? kColorWave
-                                                                            : constantColor ? kConstantColor : 0;
-    if (constantColor && shading) mode += kShading;
-    s.triangleColorMode = int16_t(mode);
-    if (mode & kColorWave) TakeSelectedWave(TRIANGLE_COLOR_WAVE, &plot->sources[kSlotColor]);
-    else plot->sources[kSlotColor] = SourceSlot{};
+    // Colour choices left as they opened leave the mode and its colour wave
+    // as they are, also a mode the choices cannot show (two of them at once).
+    if (ColorChoices() != openedColors) {
+        int32_t mode = averageZ ? kAverageZ : graduated ? kGraduated : colorWave ? kColorWave
+                                                                                : constantColor ? kConstantColor : 0;
+        if (constantColor && shading) mode += kShading;
+        s.triangleColorMode = int16_t(mode);
+    }
+    if (s.triangleColorMode & kColorWave) TakeSelectedWave(TRIANGLE_COLOR_WAVE, &plot->sources[kSlotColor]);
+    else if (ColorChoices() != openedColors) plot->sources[kSlotColor] = SourceSlot{};
+    const int32_t mode = s.triangleColorMode;
     s.triangleRGB = triangleColor;
     // A shaded image is made again at the next drawing.
     if (mode & kShading) plot->sourceChanged = 1;

@@ -28,5 +28,19 @@ TEST_F(NewWindowSettings, ANewWindowTakesTheClosedWindowsSettingsButNotItsBaseIm
     EXPECT_FALSE(w->plotView->areaErased) << "the plot was not drawn";
 }
 
+// The tick labels' font the closed window had is the next window's, whether
+// the Font button or the tickLabelFont keyword gave it.
+TEST_F(NewWindowSettings, ANewWindowTakesTheTickLabelFontAKeywordGave) {
+    for (const char* font : {"Times", "Courier"}) {
+        SCOPED_TRACE(font);
+        Script("CreateVelmar/N=first\nModifyVelmar tickLabelFont=\"" + std::string(font) +
+               "\"\n@idle\nModifyVelmar quit\n@idle\nCreateVelmar/N=next\n@idle\n");
+        dalvex::PlotWindow* w = Window("next");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->settings.tickLabelFont, getfnum(font));
+        Script("ModifyVelmar quit\n");
+    }
+}
+
 }  // namespace
 }  // namespace dalvex_test

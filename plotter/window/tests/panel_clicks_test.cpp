@@ -1102,7 +1102,10 @@ TEST_F(PanelClicks, DoItInTheAnnotationDialogKeepsTheFontTheKeywordsGave) {
         SCOPED_TRACE(c.keywords);
         const std::string kept = "AnnotationSize(t1)=" + std::to_string(c.size) + ",AnnotationFont(t1)=\"" +
                                  c.font + "\"";
-        Script("@map-scratch-drive T\nCreateVelmar/N=c\nModifyVelmar srcWave=m, addAnnotation(t1)=\"A\\rB\", " +
+        // Each case in an experiment of its own: the macro the host keeps for
+        // the last case's window would give this one another name.
+        Script("@new-experiment\n" + std::string(kSources) +
+               "@map-scratch-drive T\nCreateVelmar/N=c\nModifyVelmar srcWave=m, addAnnotation(t1)=\"A\\rB\", " +
                std::string(c.keywords) + "\n@idle\n");
         // Opened twice and closed with Do It, nothing changed: once in the
         // window the keywords made, once in the window the saved

@@ -3,6 +3,8 @@
 // says which wave is missing.
 #include "script_host.h"
 
+#include "text_items.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,7 +76,9 @@ TEST_F(ReopenedWindow, TheWindowKeepsItsSettingsObjectsAndAnnotationsAndTheLoadN
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.missing);
-        Script("@map-drive T " + dir_ +
+        // A new experiment each time: the host keeps no macro of the window
+        // the last case closed, whose name the next window would not get.
+        Script("@new-experiment\n@map-drive T " + dir_ +
                "\nMake/O/N=(20,20)/D bump = p+q\nMake/O/N=30/D px = p, py = sin(p), pz = cos(p)\n"
                "CreateVelmar/N=ms/T=\"kept title\"\nModifyVelmar " +
                std::string(c.source) +
@@ -116,6 +120,72 @@ TEST_F(ReopenedWindow, AWindowResetToTheFactorySettingsComesBackWithTheTitleItSh
     w = Window("fd");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(TitleOf(w), "My title");
+}
+
+// A window that draws no source (it has none, or its matrix is flat) keeps
+// the plot type it was given through saving and opening: given its source
+// again, it draws that type, as a window given both at once does.
+TEST_F(ReopenedWindow, AWindowWithoutADrawableSourceComesBackWithItsPlotType) {
+    const struct {
+        const char* name;
+        const char* before;  // what the window holds when it is saved
+        int32_t type;
+    } cases[] = {
+        {"none", "plotType=3, palette=Rainbow", 3},
+        {"flat", "srcWave=level, plotType=4, palette=Rainbow", 4},
+        {"point cloud", "plotType=1, cloudColor=2", 1},
+    };
+    Script("@map-drive T " + dir_ + "\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script("@new-experiment\nMake/O/N=(20,20)/D bump = exp(-((p-10)*(p-10) + (q-10)*(q-10)) / 20), level = p * q\n"
+               "CreateVelmar/N=t\nModifyVelmar " + std::string(c.before) + "\n"
+               "Make/O/N=(20,20)/D level = 0.5\n@idle\n@save-experiment T:\\types.oxp\n"
+               "@new-experiment\n@load-experiment T:\\types.oxp\n@idle\n");
+        dalvex::PlotWindow* w = Window("t");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->settings.plotType, 1 << (c.type - 1));
+        Script("ModifyVelmar srcWave=bump, update\nCreateVelmar/N=fresh\nModifyVelmar srcWave=bump, " +
+               std::string(c.before).substr(std::string(c.before).find("plotType")) + ", update\n@idle\n");
+        EXPECT_EQ(Window("t")->settings.plotType, Window("fresh")->settings.plotType);
+        ASSERT_TRUE(RunScriptLines("ModifyVelmar/N=fresh quit\nModifyVelmar quit\n"));
+    }
+}
+
+// The view angles given to a window without a plot are the plot's once a
+// source comes, and the window saved before that comes back with them.
+TEST_F(ReopenedWindow, AWindowWithoutAPlotKeepsTheViewItWasGiven) {
+    Script("@map-drive T " + dir_ + "\nMake/O/N=(20,20)/D bump = p+q\nCreateVelmar/N=va\n"
+           "ModifyVelmar theta=50.5, phi=20\n@idle\n@save-experiment T:\\va.oxp\n"
+           "ModifyVelmar srcWave=bump, update\nGetVelmar angleInfo\n@expect-variable V_Theta 50\n"
+           "@expect-variable V_Phi 20\n"
+           "@new-experiment\n@load-experiment T:\\va.oxp\n@idle\nMake/O/N=(20,20)/D bump = p+q\n"
+           "ModifyVelmar srcWave=bump, update\nGetVelmar angleInfo\n@expect-variable V_Theta 50\n"
+           "@expect-variable V_Phi 20\n");
+}
+
+// Annotations the keywords made and changed are not selected, and the window
+// opened again from its macro, whose lines name each annotation, shows them
+// as the window did: unselected.
+TEST_F(ReopenedWindow, AReopenedWindowShowsItsAnnotationsAsTheWindowDid) {
+    Script("@map-drive T " + dir_ +
+           "\nMake/O/N=(20,20)/D bump = p+q\nCreateVelmar/N=an\nModifyVelmar srcWave=bump, "
+           "addAnnotation(A)=\"note\", addAnnotation(B)=\"other\", annotationSize(A)=12, moveAnnotation(B)={40,60}, "
+           "update\n@idle\n");
+    auto selected = [&] {
+        int32_t n = 0;
+        dalvex::PlotWindow* w = Window("an");
+        for (dalvex::TextItemNode* p = w->plotView->textItems->First(); p != nullptr; p = p->next)
+            n += p->item->IsSelected() ? 1 : 0;
+        return n;
+    };
+    ASSERT_NE(Window("an"), nullptr);
+    EXPECT_EQ(selected(), 0);
+    const std::string before = MacroOf(Window("an"));
+    Script("@save-experiment T:\\an.oxp\n@new-experiment\n@load-experiment T:\\an.oxp\n@idle\n");
+    ASSERT_NE(Window("an"), nullptr);
+    EXPECT_EQ(selected(), 0);
+    EXPECT_EQ(MacroOf(Window("an")), before);
 }
 
 }  // namespace

@@ -139,14 +139,15 @@ protected:
 
 // ---- the Source dialog answered without a wave -------------------------------------------
 
-// "Do It" with every list on "_none_" (a data folder without waves is
-// current) takes the window's source away: the window is then a window
-// without a source in every way a user meets it, and its waves are free.
+// "Do It" with every list on "_none_" (three waves chosen as the source's
+// kind while a data folder without waves is current) takes the window's
+// source away: the window is then a window without a source in every way a
+// user meets it, and its waves are free.
 TEST_F(KeptSettings, ASourceDialogAnsweredWithNoWaveLeavesAWindowWithoutASource) {
     Script("Make/O/N=(20,16)/D cw = p\n"
            "CreateVelmar/N=fresh\nModifyVelmar update=1, showTools\n@idle\n"
            "CreateVelmar/N=s\nModifyVelmar srcWave=bump, update=1, showTools\n@idle\n");
-    Script("NewDataFolder root:empty\nSetDataFolder root:empty\n@answer-dialog 1119 click 1\n" +
+    Script("NewDataFolder root:empty\nSetDataFolder root:empty\n@answer-dialog 1119 choose 3 2 click 1\n" +
            ClickOn("s", dalvex::kControlSourceButton) + "SetDataFolder root:\n@idle\n");
     PlotWindow* s = Window("s");
     ASSERT_NE(s, nullptr);

@@ -580,11 +580,7 @@ TEST_F(SettingsSweep, EveryDialogControlComesBackAsSetAndLeavesNoWaveBehind) {
 // Settings the recreation macro does not write, as the page says, and the
 // page's sentence.
 const char* const kNotKept[][2] = {
-    {"DRAWSKIRTLINES", "Not written, and so not kept: the skirt switches"},
-    {"DRAWSOLIDSKIRT", "Not written, and so not kept: the skirt switches"},
-    {"FRAMELINEWIDTH", "`drawSkirtLines` and `drawSolidSkirt`, `frameLineWidth`,"},
-    {"SHADOW", "`shadow` and the quick-draw flag `QD`,"},
-    {"QD", "`shadow` and the quick-draw flag `QD`,"},
+    {"QD", "Not written, and so not kept: the quick-draw flag `QD`,"},
     {"ADDTICKLABEL", "nor the tick marks `addTickLabel` puts"},
 };
 

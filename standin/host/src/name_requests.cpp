@@ -18,6 +18,11 @@ namespace {
 constexpr size_t kNameBuffer = kMaxObjectNameLength + 1;
 // The name space of request 76 for plug-in windows.
 constexpr int32_t kWindowNameSpace = 4;
+// The object kind of request 150 for a plug-in window's name.
+constexpr int32_t kWindowKind = 5;
+// Request 150's answer for a window name the host keeps a recreation macro
+// under and uses for nothing else.
+constexpr int32_t kKeptMacroConflict = 2;
 
 // Names the command language reads as something else.
 constexpr const char* kReservedNames[] = {"NaN", "Inf"};
@@ -135,7 +140,10 @@ ObjectKind KindOfCode(int32_t kind) {
 // 150: 1 when the name is the language's own (a built-in operation, function
 // or window command, NaN, Inf), a plug-in's operation or function, a user
 // function (not a window procedure), or the
-// name of an object of another kind in the folder; else 0.
+// name of an object of another kind in the folder; for a window's name
+// (kind 5) 2 when none of these holds it but a recreation macro the host
+// keeps does (the host knows its macros whatever a plug-in remembers); else
+// 0.
 void Conflict(Host& host, RequestCall& call) {
     call.result = 0;
     DataFolder* folder = call.Item(0) == 0 ? &host.CurrentFolder() : host.FindFolder(call.HandleItem(0));
@@ -148,7 +156,7 @@ void Conflict(Host& host, RequestCall& call) {
     ObjectKind existing = folder->KindOf(name);
     bool clash = HostUsesName(host, name) ||
                  (existing != ObjectKind::None && existing != KindOfCode(call.Int(1)));
-    call.result = clash ? 1 : 0;
+    call.result = clash ? 1 : (call.Int(1) == kWindowKind && KeptMacroName(host, name)) ? kKeptMacroConflict : 0;
 }
 
 // 151: a name that is not standard is put in single quotes in place (the

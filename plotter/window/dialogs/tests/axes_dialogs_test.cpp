@@ -501,8 +501,8 @@ TEST_F(AxesDialogs, AxesLabelsTakeTheChecksPositionsAndRangesInRange) {
                          DialogAction::Type(dalvex::kAxesLabelsNoTicksY, "abc"),
                          DialogAction::Type(dalvex::kAxesLabelsNoTicksZ, "100"), DialogAction::Click(IDOK)});
     EXPECT_EQ(dalvex::OpenAxesLabelsDialog(), 1);
-    // Bits 1 and 2 are gone.
-    EXPECT_EQ(settings().axisLabels, 0x40 | 0x20 | 0x08);
+    // Bits 1 and 2, which no box has, stay.
+    EXPECT_EQ(settings().axisLabels, 0x40 | 0x20 | 0x08 | 0x02 | 0x01);
     EXPECT_EQ(settings().axisLabelUnits, 0x20);
     EXPECT_EQ(settings().xLabelsPosition, -1);
     EXPECT_EQ(settings().yLabelsPosition, 0);
@@ -521,7 +521,7 @@ TEST_F(AxesDialogs, AxesLabelsTakeTheChecksPositionsAndRangesInRange) {
                         {DialogAction::Click(3), DialogAction::Click(13),
                          DialogAction::Type(dalvex::kAxesLabelsNoTicksX, "50"), DialogAction::Click(IDCANCEL)});
     EXPECT_EQ(dalvex::OpenAxesLabelsDialog(), 0);
-    EXPECT_EQ(settings().axisLabels, 0x40 | 0x20 | 0x08);
+    EXPECT_EQ(settings().axisLabels, 0x40 | 0x20 | 0x08 | 0x02 | 0x01);
     EXPECT_EQ(settings().xLabelsPosition, -1);
     EXPECT_EQ(settings().noTicksX, 5);
     EXPECT_TRUE(window_->panelRecord.Entries().empty());

@@ -138,12 +138,14 @@ TEST_F(PlaneDialogs, ContourDoItRebuildsTheBitsAndTakesTheLevels) {
         int16_t useWaveAfter;
         bool keepsLevelWave;
     } cases[] = {
-        // Bits other than the four go; the count from the field.
-        {"other bits", int16_t(0x3C17), 0, {DialogAction::Type(CONTOUR_LEVEL_COUNT, "25")}, 0xC03, 25, 0, false},
-        // 0 keeps the count; automatic levels let go of the level wave.
+        // Bits other than the four (no box has them) stay; the count from
+        // the field; the level wave a window of automatic levels holds stays.
+        {"other bits", int16_t(0x3C17), 0, {DialogAction::Type(CONTOUR_LEVEL_COUNT, "25")}, 0x3C17, 25, 0, true},
+        // 0 keeps the count; automatic levels chosen let go of the level
+        // wave.
         {"zero", 2, 1, {DialogAction::Click(CONTOUR_AUTO_LEVELS), DialogAction::Type(CONTOUR_LEVEL_COUNT, "0")},
          2, 12, 0, false},
-        {"empty", 2, 0, {Look([](HWND d) { SetDlgItemTextA(d, CONTOUR_LEVEL_COUNT, ""); })}, 2, 12, 0, false},
+        {"empty", 2, 0, {Look([](HWND d) { SetDlgItemTextA(d, CONTOUR_LEVEL_COUNT, ""); })}, 2, 12, 0, true},
         // The wave of the list, which opened on the window's.
         {"wave", 1, 1, {}, 1, 12, 1, true},
     };
@@ -161,7 +163,8 @@ TEST_F(PlaneDialogs, ContourDoItRebuildsTheBitsAndTakesTheLevels) {
         EXPECT_EQ(settings().numContourLevels, c.countAfter);
         EXPECT_EQ(settings().useContourLevelWave, c.useWaveAfter);
         EXPECT_EQ(slot(dalvex::kSlotContourLevels).wave, c.keepsLevelWave ? levels : nullptr);
-        if (c.keepsLevelWave) {
+        // A wave taken from the list keeps the current folder.
+        if (c.keepsLevelWave && c.useWave) {
             DataFolderHandle root = nullptr;
             QueryCurrentFolder(&root);
             EXPECT_EQ(slot(dalvex::kSlotContourLevels).folder, root);
@@ -170,26 +173,34 @@ TEST_F(PlaneDialogs, ContourDoItRebuildsTheBitsAndTakesTheLevels) {
     }
 }
 
-TEST_F(PlaneDialogs, ContourLevelsFromAListAtNoneLeaveTheSlotEmptyWithTheFlagSet) {
+// "Use Wave for Levels:" with a list that holds "_none_" alone: without a
+// level wave the slot stays empty with the flag set; a level wave the list
+// cannot show (a matrix, whose columns give the levels) stays the window's,
+// as the user did not choose in the list.
+TEST_F(PlaneDialogs, ContourLevelsFromAListAtNoneKeepWhatTheWindowHeld) {
     // Only 2-D waves: the 1-D list has "_none_" alone.
     Make("/N=(4,4) flat");
-    slot(dalvex::kSlotContourLevels) = {FindWave("flat"), nullptr, 0};
-    win32::AnswerDialog(CONTOUR_DIALOG, {Look([](HWND d) {
-                                             EXPECT_TRUE(Visible(d, CONTOUR_LEVEL_COUNT));
-                                             EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_WAVE));
-                                             EXPECT_EQ(Entries(d, CONTOUR_LEVEL_WAVE),
-                                                       std::vector<std::string>{"_none_"});
-                                         }),
-                                         DialogAction::Click(CONTOUR_USE_LEVEL_WAVE), Look([](HWND d) {
-                                             EXPECT_FALSE(Checked(d, CONTOUR_AUTO_LEVELS));
-                                             EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_COUNT));
-                                             EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_COUNT_TEXT));
-                                             EXPECT_TRUE(Visible(d, CONTOUR_LEVEL_WAVE));
-                                         }),
-                                         DialogAction::Click(IDOK)});
-    dalvex::OpenContourDialog();
-    EXPECT_EQ(settings().useContourLevelWave, 1);
-    EXPECT_EQ(slot(dalvex::kSlotContourLevels).wave, nullptr);
+    for (WaveHandle held : {WaveHandle(nullptr), FindWave("flat")}) {
+        SCOPED_TRACE(held == nullptr ? "no level wave" : "a matrix of levels");
+        slot(dalvex::kSlotContourLevels) = {held, nullptr, 0};
+        settings().useContourLevelWave = 0;
+        win32::AnswerDialog(CONTOUR_DIALOG, {Look([](HWND d) {
+                                                 EXPECT_TRUE(Visible(d, CONTOUR_LEVEL_COUNT));
+                                                 EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_WAVE));
+                                                 EXPECT_EQ(Entries(d, CONTOUR_LEVEL_WAVE),
+                                                           std::vector<std::string>{"_none_"});
+                                             }),
+                                             DialogAction::Click(CONTOUR_USE_LEVEL_WAVE), Look([](HWND d) {
+                                                 EXPECT_FALSE(Checked(d, CONTOUR_AUTO_LEVELS));
+                                                 EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_COUNT));
+                                                 EXPECT_FALSE(Visible(d, CONTOUR_LEVEL_COUNT_TEXT));
+                                                 EXPECT_TRUE(Visible(d, CONTOUR_LEVEL_WAVE));
+                                             }),
+                                             DialogAction::Click(IDOK)});
+        dalvex::OpenContourDialog();
+        EXPECT_EQ(settings().useContourLevelWave, 1);
+        EXPECT_EQ(slot(dalvex::kSlotContourLevels).wave, held);
+    }
 }
 
 TEST_F(PlaneDialogs, ContourRefusesACountTheSettingCannotHoldAndCancelKeepsEverything) {
@@ -282,7 +293,8 @@ TEST_F(TriangleDialog, TheColourModeFollowsTheFirstChoiceAndShadesOnlyTheConstan
         int16_t modeAfter;
         bool colorWave;
     } cases[] = {
-        {"shading alone", 8, {TRIANGLE_CONSTANT, TRIANGLE_SHADING}, {}, 24, false},
+        // Nothing chosen: the mode and its colour wave stay as they were.
+        {"shading alone", 8, {TRIANGLE_CONSTANT, TRIANGLE_SHADING}, {}, 8, true},
         {"shading with a colour wave", 24, {TRIANGLE_CONSTANT, TRIANGLE_SHADING}, {TRIANGLE_USE_COLOR_WAVE}, 4, true},
         {"graduated", 1, {TRIANGLE_AVERAGE_Z}, {TRIANGLE_GRADUATED}, 2, false},
         {"constant unshaded", 2, {TRIANGLE_GRADUATED}, {TRIANGLE_CONSTANT}, 16, false},
@@ -394,7 +406,9 @@ TEST_F(PlaneDialogs, TheBottomImageTakesItsWaveOnlyFromTheSecondWaveChoice) {
         WaveHandle slotAfter;
     } cases[] = {
         {"main wave", 1, 0, {}, 1, 0, true, nullptr},
-        {"type 3 opens unchecked", 3, 4 | 2, {DialogAction::Click(IMAGE_MAIN_WAVE)}, 0, 0, true, nullptr},
+        // Any odd type draws the image: the box opens checked, and a mode
+        // the radio buttons show as the main wave's stays as it was.
+        {"type 3 opens checked", 3, 4 | 2, {DialogAction::Click(IMAGE_MAIN_WAVE)}, 3, 4 | 2, true, nullptr},
         {"second wave", 0, 0,
          {DialogAction::Click(IMAGE_SHOW), DialogAction::Click(IMAGE_SECOND_WAVE),
           DialogAction::ChooseByMouse(IMAGE_WAVE, "img")},
@@ -407,12 +421,14 @@ TEST_F(PlaneDialogs, TheBottomImageTakesItsWaveOnlyFromTheSecondWaveChoice) {
         WaveHandle previous = FindWave("line");
         slot(dalvex::kSlotSecond) = {previous, nullptr, 0};
         window_->panelRecord.Clear();
-        const bool shown = c.imageType == 1;
+        const bool shown = (c.imageType & 1) != 0;
         c.actions.insert(c.actions.begin(), Look([shown](HWND d) {
             EXPECT_EQ(Checked(d, IMAGE_SHOW), shown);
             EXPECT_EQ(Visible(d, IMAGE_WAVE), !Checked(d, IMAGE_MAIN_WAVE));
             EXPECT_EQ(Visible(d, IMAGE_WAVE_TEXT), !Checked(d, IMAGE_MAIN_WAVE));
-            EXPECT_EQ(Selected(d, IMAGE_WAVE), "img") << "the first 2-D wave, not the window's";
+            // The window's second wave (a 1-D wave) is not listed: the list
+            // stands for it, no entry selected.
+            EXPECT_EQ(Selected(d, IMAGE_WAVE), "(none)");
         }));
         c.actions.push_back(DialogAction::Click(IDOK));
         win32::AnswerDialog(IMAGE_DIALOG, c.actions);
@@ -425,7 +441,10 @@ TEST_F(PlaneDialogs, TheBottomImageTakesItsWaveOnlyFromTheSecondWaveChoice) {
     }
 }
 
-TEST_F(PlaneDialogs, TheBottomImageListAtNoneEmptiesTheSlotAndCancelSendsNothing) {
+// A list of "_none_" alone stands for the window's second wave it cannot
+// show (a 1-D wave): "Do It" keeps it; a wave chosen in the list takes its
+// place.
+TEST_F(PlaneDialogs, TheBottomImageListAtNoneKeepsTheWaveItCannotShowAndCancelSendsNothing) {
     Make("/N=6 line");
     settings().imageInterpolation = 0;
     slot(dalvex::kSlotSecond) = {FindWave("line"), nullptr, 0};
@@ -439,12 +458,16 @@ TEST_F(PlaneDialogs, TheBottomImageListAtNoneEmptiesTheSlotAndCancelSendsNothing
 
     win32::AnswerDialog(IMAGE_DIALOG,
                         {DialogAction::Click(IMAGE_SECOND_WAVE), DialogAction::Click(IMAGE_INTERPOLATE),
-                         Look([](HWND d) { EXPECT_EQ(Selected(d, IMAGE_WAVE), "_none_"); }),
+                         Look([](HWND d) { EXPECT_EQ(Selected(d, IMAGE_WAVE), "(none)"); }),
                          DialogAction::Click(IDOK)});
     EXPECT_EQ(dalvex::OpenImageSettingsDialog(), 1);
-    EXPECT_EQ(slot(dalvex::kSlotSecond).wave, nullptr);
+    EXPECT_EQ(slot(dalvex::kSlotSecond).wave, FindWave("line"));
     EXPECT_EQ(settings().secondaryMode, 2);
     EXPECT_EQ(settings().imageInterpolation, 1);
+    Make("/N=(4,4) plane");
+    win32::AnswerDialog(IMAGE_DIALOG, {DialogAction::ChooseByMouse(IMAGE_WAVE, "plane"), DialogAction::Click(IDOK)});
+    EXPECT_EQ(dalvex::OpenImageSettingsDialog(), 1);
+    EXPECT_EQ(slot(dalvex::kSlotSecond).wave, FindWave("plane"));
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ TEST_F(RotationDialog, OkTakesTheIncrementsAndTheBoxes) {
         S().thetaIncrement = 2.5;
         S().phiIncrement = -1;
         S().pointCloudMode = 7;
+        // The window turns the other way than the boxes end up, so that OK
+        // takes them.
+        S().rotationType = c.cloud ? 0 : 1;
+        S().idleEventRotation = c.background ? 0 : 1;
         EXPECT_EQ(Open({Look([](HWND d) {
                             EXPECT_EQ(ReadItem(d, ROTATION_THETA).text, "2.5");
                             EXPECT_EQ(ReadItem(d, ROTATION_PHI).text, "-1");
@@ -107,36 +111,45 @@ TEST_F(RotationDialog, OkTakesTheIncrementsAndTheBoxes) {
     }
 }
 
-TEST_F(RotationDialog, TheBoxesReopenAsLeftInEveryWindowAndCancelKeepsThem) {
+// The boxes show how the window turns, each window its own: as a point
+// cloud (for each turn, or drawn as one in the background) and in the
+// background or not; OK with the boxes as they opened keeps it as it is (a
+// background step of 3 too), and Cancel keeps it whatever was checked.
+TEST_F(RotationDialog, TheBoxesOpenOnTheWindowsOwnTurningAndCancelKeepsIt) {
     S().srcType = dalvex::kSourceMatrixZ;
     S().plotType = dalvex::kTypeWireFrame;
+    S().rotationType = 0;
+    S().idleEventRotation = 0;
     auto boxes = [](bool cloud, bool background) {
         return Look([=](HWND d) {
             EXPECT_EQ(ReadItem(d, ROTATION_POINT_CLOUD).check == BST_CHECKED, cloud);
             EXPECT_EQ(ReadItem(d, ROTATION_BACKGROUND).check == BST_CHECKED, background);
         });
     };
-    Open({CheckTo(ROTATION_POINT_CLOUD, true), CheckTo(ROTATION_BACKGROUND, false), DialogAction::Click(IDOK)});
+    Open({boxes(false, false), CheckTo(ROTATION_POINT_CLOUD, true), DialogAction::Click(IDOK)});
+    EXPECT_EQ(S().rotationType, 1);
     Open({boxes(true, false), CheckTo(ROTATION_POINT_CLOUD, false), CheckTo(ROTATION_BACKGROUND, true),
           DialogAction::Click(IDCANCEL)});
+    EXPECT_EQ(S().rotationType, 1);
+    EXPECT_EQ(S().idleEventRotation, 0);
+    Open({boxes(true, false), CheckTo(ROTATION_BACKGROUND, true), DialogAction::Click(IDOK)});
+    EXPECT_EQ(S().idleEventRotation, 1);
+    EXPECT_EQ(S().pointCloudMode, 1);
+    EXPECT_EQ(S().rotationType, 0);
+    S().idleEventRotation = 3;
+    Open({boxes(true, true), DialogAction::Click(IDOK)});
+    EXPECT_EQ(S().idleEventRotation, 3);
 
-    // Another window, which never had the dialog.
+    // Another window shows its own.
     ASSERT_EQ(Run("CreateVelmar"), 0);
     dalvex::PlotWindow* other = dalvex::CurrentWindow();
     ASSERT_NE(other, window_);
     other->settings.srcType = dalvex::kSourceMatrixZ;
     other->settings.plotType = dalvex::kTypeWireFrame;
-    Open({boxes(true, false), CheckTo(ROTATION_POINT_CLOUD, false), CheckTo(ROTATION_BACKGROUND, true),
-          DialogAction::Click(IDOK)});
-    EXPECT_EQ(other->settings.idleEventRotation, 1);
-
-    dalvex::SetCurrentWindow(window_);
-    Open({boxes(false, true), CheckTo(ROTATION_POINT_CLOUD, true), DialogAction::Click(IDOK)});
-    // A window that cannot offer the cloud clears the remembered choice.
-    S().srcType = dalvex::kSourceThreeWaves;
-    Open({DialogAction::Click(IDCANCEL)});
-    S().srcType = dalvex::kSourceMatrixZ;
-    Open({boxes(false, true), DialogAction::Click(IDCANCEL)});
+    other->settings.rotationType = 0;
+    other->settings.idleEventRotation = 0;
+    other->settings.pointCloudMode = 0;
+    Open({boxes(false, false), DialogAction::Click(IDCANCEL)});
 }
 
 // The Rotate button: after OK with "Background Rotation" the plot turns at

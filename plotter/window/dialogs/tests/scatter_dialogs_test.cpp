@@ -143,8 +143,12 @@ TEST_F(ScatterDialog, TheWaveListsOpenAtTheWindowsWavesByTheirWholeNames) {
     EXPECT_EQ(Slot(4).wave, nullptr);
 }
 
-TEST_F(ScatterDialog, ACheckedMarkerWaveWithNoMatricesEmptiesTheSlot) {
+// A folder without matrices lists "_none_": the list stands for the
+// window's marker wave of another folder, which "Do It" keeps; the box
+// unchecked empties the slot.
+TEST_F(ScatterDialog, ACheckedMarkerWaveWithNoMatricesKeepsTheWindowsWaveUntilUnchecked) {
     Slot(3) = {FindWave("w"), nullptr, 5};
+    const WaveHandle own = Slot(3).wave;
     ASSERT_EQ(Run("NewDataFolder/O/S root:bare; Make/N=5 onlyLine"), 0);
     Open({Look([](HWND d) {
               EXPECT_EQ(Read(d, 11).items, Items{"_none_"});
@@ -152,6 +156,8 @@ TEST_F(ScatterDialog, ACheckedMarkerWaveWithNoMatricesEmptiesTheSlot) {
               EXPECT_EQ(Read(d, 10).check, UINT(BST_CHECKED));
           }),
           DialogAction::Click(IDOK)});
+    EXPECT_EQ(Slot(3).wave, own);
+    Open({DialogAction::Click(10), DialogAction::Click(IDOK)});
     EXPECT_EQ(Slot(3).wave, nullptr);
     EXPECT_EQ(Slot(3).folder, nullptr);
 }

@@ -31,11 +31,12 @@ protected:
         DalvexWindowHost::SetUp();
         win32::ClearRecords();
         // A folder of waves of every shape beside the root's own.
-        ASSERT_EQ(Run("Make/N=(6,6) rootMatrix"), 0);
+        // Matrices with values a plot can be made of: a flat one is refused.
+        ASSERT_EQ(Run("Make/N=(6,6) rootMatrix = p * q"), 0);
         root_ = FindWave("rootMatrix");
         ASSERT_NE(root_, nullptr);
         ASSERT_EQ(Run("NewDataFolder/O/S root:mixed"), 0);
-        ASSERT_EQ(Run("Make/N=(44,44) m44; Make/N=(7,3) m73; Make/D/N=(5,3) m53"), 0);
+        ASSERT_EQ(Run("Make/N=(44,44) m44 = p * q; Make/N=(7,3) m73 = p + q; Make/D/N=(5,3) m53 = p - q"), 0);
         ASSERT_EQ(Run("Make/N=6 xs; Make/D/N=6 ys; Make/I/N=6 zs; Make/T/N=12 names"), 0);
         ASSERT_EQ(QueryCurrentFolder(&mixed_), 0);
     }
@@ -51,16 +52,25 @@ protected:
     WaveHandle root_ = nullptr;
 };
 
-TEST_F(SourceDialog, AFolderWithoutMatricesListsNoneAndDoItEmptiesTheSource) {
+// A folder without matrices lists "_none_". The list stands for the
+// window's source of another folder, which it cannot show: "Do It" keeps
+// that source. Once the user has chosen the kind again, the list says what
+// it shows, and "Do It" empties the source.
+TEST_F(SourceDialog, AFolderWithoutMatricesListsNoneAndDoItEmptiesTheSourceOnlyWhenChosen) {
     Slot(0) = {root_, nullptr, 7};
     window_->settings.srcType = dalvex::kSourceMatrixZ;
     ASSERT_EQ(Run("NewDataFolder/O/S root:bare; Make/N=5 onlyLine"), 0);
     EXPECT_EQ(Open({Look([](HWND d) {
                         EXPECT_EQ(ReadItem(d, SOURCE_X).items, Items{"_none_"});
-                        EXPECT_EQ(ReadItem(d, SOURCE_X).selection, 0);
+                        // No entry selected: the list stands for the window's wave.
+                        EXPECT_EQ(ReadItem(d, SOURCE_X).selection, -1);
                         EXPECT_EQ(ReadItem(d, 14).text, "");
                     }),
                     DialogAction::Click(IDOK)}),
+              1);
+    EXPECT_EQ(Slot(0).wave, root_);
+    EXPECT_EQ(Open({DialogAction::ChooseByMouse(SOURCE_TYPE, "X, Y, and Z Waves"),
+                    DialogAction::ChooseByMouse(SOURCE_TYPE, "Matrix of Z-Values"), DialogAction::Click(IDOK)}),
               0);
     EXPECT_EQ(Slot(0).wave, nullptr);
     EXPECT_EQ(Slot(0).folder, nullptr);
@@ -190,8 +200,9 @@ TEST_F(SourceDialog, CancelAndAVanishedWaveTakeNothingThatIsNotThere) {
               0);
     EXPECT_EQ(Slot(0).wave, nullptr);
     EXPECT_EQ(Slot(1).wave, nullptr);
-    // The checked marker box with its first entry.
-    EXPECT_EQ(Slot(3).wave, FindWave("m44"));
+    // The checked marker box whose list the user left alone keeps the
+    // window's marker wave of another folder.
+    EXPECT_EQ(Slot(3).wave, root_);
 }
 
 TEST_F(SourceDialog, TheSourceButtonPlotsTheChosenMatrix) {
