@@ -526,7 +526,7 @@ void IdleRepeatScan(int16_t slot) {
         StopThenRun(CommandCopy(Scan.ErrorCommand, SIZE_MAX));
         return;
     }
-    Scan.TotalSamplesTransferred += n;
+    Scan.TotalSamplesTransferred += uint32_t(n);
     RunCommand(CommandCopy(Scan.CompletionCommand, SIZE_MAX));
 }
 

@@ -78,7 +78,8 @@ struct ScanState {
     int32_t SampleCount = 0;
     double SampleInterval = 0;
     int32_t FifoOneTransferPerIdle = 0;
-    int32_t TotalSamplesTransferred = 0;
+    // Samples the fill has brought in since its start; wraps after 2^32.
+    uint32_t TotalSamplesTransferred = 0;
     Ptr DriverBuffer = nullptr;
     // The PRETRIGGER option, scans kept after the stop trigger (0: none),
     // as the text gave it: the start refuses what the driver cannot count.
