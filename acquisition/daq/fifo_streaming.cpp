@@ -180,11 +180,6 @@ int32_t TakeCommand(Handle text, Handle& target) {
     return 0;
 }
 
-std::string CommandCopy(Handle command) {
-    if (command == nullptr) return {};
-    return std::string(*command, strnlen(*command, size_t(GetHandleSize(command))));
-}
-
 // The code of sample k as the board means it: unsigned on a unipolar
 // 16-bit board.
 double SampleCode(int16_t sample) {

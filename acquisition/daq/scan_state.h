@@ -6,6 +6,7 @@
 #include <orvik_host.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace acqor {
@@ -168,5 +169,9 @@ void TakeScanBoardSettings();
 // compare it first. Buffers the driver still holds, because it refused to
 // clear the acquisition, are kept for the next stop (Unstopped).
 int32_t StopAcquisition(int32_t slot);
+
+// A command text of the acquisition as it is now, whole: running it may stop
+// or start an acquisition, which disposes of the original.
+std::string CommandCopy(Handle command);
 
 }  // namespace acqor
