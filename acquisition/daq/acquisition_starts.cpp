@@ -138,6 +138,7 @@ int32_t StartSingleBufferScan(int16_t slot, int32_t& status, int16_t startTrigge
     }
     const int32_t err = StartSingleBuffer(slot, buffer, count, conversionCode, perChannel, status);
     if (err != 0 && DemoMode == 0 && Scan.PretriggerScans != 0) UndoStopTrigger(slot);
+    if (err == 0) PublishScanIntervals();
     return err;
 }
 
@@ -171,8 +172,9 @@ int32_t StartDoubleBufferScan(int16_t slot, int32_t& status, uint32_t bufferCoun
         }
     }
     int16_t* buffer = reinterpret_cast<int16_t*>(Scan.DriverBuffer);
+    // The waves are scaled, and the intervals published, once the board has
+    // taken the start: a start refused leaves both as the last scan left them.
     if (Scan.DoingOneChan != 0) {
-        SetXScaling(Scan.WhichChan, Scan.ScanInterval, nullptr);
         if (DemoMode == 0) {
             if (int16_t s = DAQ_Start(slot, OneChannel(), int16_t(Scan.Gain), buffer, bufferCount, Scan.ScanTimebase,
                                       uint16_t(Scan.ScanCount))) {
@@ -180,8 +182,8 @@ int32_t StartDoubleBufferScan(int16_t slot, int32_t& status, uint32_t bufferCoun
                 return DriverFailed(s, "DAQ_Start", status);
             }
         }
+        SetXScaling(Scan.WhichChan, Scan.ScanInterval, nullptr);
     } else {
-        if (conversionCode == 0) ScaleSeveralWaves(perChannel);
         if (DemoMode == 0) {
             if (int32_t err = StartSeveralChannels(slot, buffer, bufferCount, perChannel, status)) {
                 const int32_t failed = status;
@@ -191,7 +193,9 @@ int32_t StartDoubleBufferScan(int16_t slot, int32_t& status, uint32_t bufferCoun
                 return err;
             }
         }
+        if (conversionCode == 0) ScaleSeveralWaves(perChannel);
     }
+    PublishScanIntervals();
     Scan.ScansTransferred = 0;
     return 0;
 }

@@ -124,11 +124,18 @@ int32_t StoredSize(int32_t type) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The scans written and not yet read. Both counts run on past 2^31 scans of
+// a long stream and wrap; their difference stays right as long as the
+// reader is less than 2^31 scans behind.
+int64_t ScansUnread(Handle fifo) {
+    return int32_t(uint32_t(Field<int32_t>(fifo, record::kScansWritten)) -
+                   uint32_t(Field<int32_t>(fifo, record::kFreeA)));
+}
+
 // Free space by the host's rule.
 int64_t FreeSpace(Handle fifo) {
     if (Field<int16_t>(fifo, record::kFreeSpaceRule) != 0)
-        return (int64_t(Field<int32_t>(fifo, record::kFreeB)) + Field<int32_t>(fifo, record::kFreeA) -
-                Field<int32_t>(fifo, record::kScansWritten)) *
+        return (int64_t(Field<int32_t>(fifo, record::kFreeB)) - ScansUnread(fifo)) *
                Field<int32_t>(fifo, record::kBytesPerScan);
     return Field<uint32_t>(fifo, record::kDataSize);
 }
@@ -171,11 +178,6 @@ int32_t TakeCommand(Handle text, Handle& target) {
     (*text)[length] = '\0';
     target = text;
     return 0;
-}
-
-std::string CommandCopy(Handle command) {
-    if (command == nullptr) return {};
-    return std::string(*command, strnlen(*command, size_t(GetHandleSize(command))));
 }
 
 // The code of sample k as the board means it: unsigned on a unipolar
@@ -464,7 +466,8 @@ int32_t IdleFIFO(int16_t slot) {
                 SetField<int32_t>(fifo, record::kWriteOffset, int32_t(offset + uint32_t(size)));
                 NotifyFifoDataAdded(fifo);
             }
-            SetField<int32_t>(fifo, record::kScansWritten, Field<int32_t>(fifo, record::kScansWritten) + 1);
+            SetField<int32_t>(fifo, record::kScansWritten,
+                              int32_t(uint32_t(Field<int32_t>(fifo, record::kScansWritten)) + 1u));
         }
         if (Scan.FifoOneTransferPerIdle != 0 || Scan.Codes.Demo) break;
     }

@@ -39,9 +39,6 @@ enum ScanFlag : int32_t {
     kFlagConversion2 = 0x80,
 };
 
-// The longest command text run after a background scan ends.
-constexpr size_t kCommandCopyMax = 399;
-
 constexpr int32_t kStatusDataNotAvailable = -10802;
 constexpr int32_t kStatusTimeOut = -10800;
 constexpr int32_t kStatusOverWrite = -10846;
@@ -165,17 +162,6 @@ void SetSamplesRetrieved(uint32_t retrieved) {
 int32_t TransferWholeBuffer() {
     if (Scan.DoingOneChan != 0) return TransferScanData(Scan.AcquisitionBuffer);
     return TransferScans(Scan.AcquisitionBuffer);
-}
-
-// A command text of the scan state as it is now: running it may stop or
-// start an acquisition, which disposes of the original.
-std::string CommandCopy(Handle command, size_t limit) {
-    if (command == nullptr) return {};
-    const size_t size = size_t(GetHandleSize(command));
-    const char* text = *command;
-    size_t length = 0;
-    while (length < size && length < limit && text[length] != '\0') ++length;
-    return std::string(text, length);
 }
 
 void RunCommand(const std::string& command) {
@@ -343,7 +329,7 @@ int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& 
             // Recorded also without an error command, so that a procedure
             // can tell the scan failed.
             SetAcqorBackgroundError(kErrDriver, s);
-            RunCommand(CommandCopy(Scan.ErrorCommand, SIZE_MAX));
+            RunCommand(CommandCopy(Scan.ErrorCommand));
         }
         return -1;
     }
@@ -373,7 +359,7 @@ int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& 
             std::string command;
             if (fromIdle) {
                 SetAcqorBackgroundError(err, 0);
-                command = CommandCopy(Scan.ErrorCommand, SIZE_MAX);
+                command = CommandCopy(Scan.ErrorCommand);
             }
             StopThenRun(command);
             return -1;
@@ -384,8 +370,8 @@ int32_t IdleAsyncScan(int16_t slot, bool fromIdle, int32_t& errorCode, int32_t& 
     Scan.AsyncMode = 0;
     // The commands as they are before the stop disposes of them; a stop the
     // driver refuses is the scan's failure, with the error command.
-    const std::string completion = CommandCopy(Scan.CompletionCommand, kCommandCopyMax);
-    const std::string onError = CommandCopy(Scan.ErrorCommand, SIZE_MAX);
+    const std::string completion = CommandCopy(Scan.CompletionCommand);
+    const std::string onError = CommandCopy(Scan.ErrorCommand);
     const bool hasCompletion = Scan.CompletionCommand != nullptr;
     if (int32_t s = StopAcquisition(Scan.Device)) {
         errorCode = kErrDriver;
@@ -523,11 +509,11 @@ void IdleRepeatScan(int16_t slot) {
         SetAcqorBackgroundError(err, s);
         Scan.Scanning = 0;
         Scan.RepeatMode = 0;
-        StopThenRun(CommandCopy(Scan.ErrorCommand, SIZE_MAX));
+        StopThenRun(CommandCopy(Scan.ErrorCommand));
         return;
     }
-    Scan.TotalSamplesTransferred += n;
-    RunCommand(CommandCopy(Scan.CompletionCommand, SIZE_MAX));
+    Scan.TotalSamplesTransferred += uint32_t(n);
+    RunCommand(CommandCopy(Scan.CompletionCommand));
 }
 
 // (slot): ends a repeated fill.

@@ -344,6 +344,8 @@ int32_t ParseScanParameters(char* text, ScanWaveEntry* table, ScanList& list, in
         if ((slot.numberType & (kNumTypeFloat32 | kNumTypeFloat64)) == 0) return kErrNotFloat;
         if ((slot.numberType & kNumTypeComplexBit) != 0) return kErrComplex;
         const int32_t points = GetWavePointCount(entry.wave);
+        // A wave of no points has no place for a scan nor a code to play.
+        if (points <= 0) return kErrPointsDiffer;
         if (list.entries == 0) {
             list.points = points;
             double delta = 0, offset = 0, top = 0, bottom = 0;

@@ -191,4 +191,9 @@ int32_t StopAcquisition(int32_t slot) {
     return bufferingStatus != 0 ? bufferingStatus : stopStatus;
 }
 
+std::string CommandCopy(Handle command) {
+    if (command == nullptr) return {};
+    return std::string(*command, strnlen(*command, size_t(GetHandleSize(command))));
+}
+
 }  // namespace acqor

@@ -6,6 +6,7 @@
 #include <orvik_host.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace acqor {
@@ -78,7 +79,8 @@ struct ScanState {
     int32_t SampleCount = 0;
     double SampleInterval = 0;
     int32_t FifoOneTransferPerIdle = 0;
-    int32_t TotalSamplesTransferred = 0;
+    // Samples the fill has brought in since its start; wraps after 2^32.
+    uint32_t TotalSamplesTransferred = 0;
     Ptr DriverBuffer = nullptr;
     // The PRETRIGGER option, scans kept after the stop trigger (0: none),
     // as the text gave it: the start refuses what the driver cannot count.
@@ -167,5 +169,9 @@ void TakeScanBoardSettings();
 // compare it first. Buffers the driver still holds, because it refused to
 // clear the acquisition, are kept for the next stop (Unstopped).
 int32_t StopAcquisition(int32_t slot);
+
+// A command text of the acquisition as it is now, whole: running it may stop
+// or start an acquisition, which disposes of the original.
+std::string CommandCopy(Handle command);
 
 }  // namespace acqor

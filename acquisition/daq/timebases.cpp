@@ -144,10 +144,13 @@ int32_t SelectScanIntervals(int16_t conversionCode) {
             !SamplesFitTheScan(Scan.NumChans, Scan.SampleTimebase, Scan.SampleCount, Scan.ScanTimebase, Scan.ScanCount))
             return kErrIntervalTooShort;
     }
+    return 0;
+}
+
+void PublishScanIntervals() {
     SetAcqorNumber("Acqor_Scan_Interval", Scan.ScanInterval);
     SetAcqorNumber("Acqor_Sample_Interval",
                    Scan.SampleInterval != 0 ? Scan.SampleInterval : Scan.ScanInterval / Scan.NumChans);
-    return 0;
 }
 
 }  // namespace acqor

@@ -50,8 +50,11 @@ bool SamplesFitTheScan(int32_t channels, int16_t sampleTimebase, int32_t sampleC
 // before it sizes its buffers and the start round it again.
 void RoundScanList();
 
-// The scan's intervals for the conversion code (3: none), published in
-// Acqor_Scan_Interval and Acqor_Sample_Interval; 0 or an error code.
+// The scan's intervals for the conversion code (3: none); 0 or an error code.
 int32_t SelectScanIntervals(int16_t conversionCode);
+
+// The intervals of the scan that started, in Acqor_Scan_Interval and
+// Acqor_Sample_Interval: a start refused keeps those of the last scan.
+void PublishScanIntervals();
 
 }  // namespace acqor

@@ -177,7 +177,6 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         Waveform.timebase = code;
         Waveform.count = count;
     }
-    PublishInterval();
 
     const int64_t codeCount = int64_t(Waveform.pointsPerWave) * channels;
     if (codeCount * int64_t(sizeof(int16_t)) > INT32_MAX) return FailStart(params, kErrMemory, slot);
@@ -210,6 +209,9 @@ int32_t fAcqor_WaveformGen(FunctionParams& params) {
         }
     }
     HSetState(buffer, bufferState);
+    // Published once the generator plays: a start refused, for its codes or
+    // by the driver, keeps the interval of the last start.
+    PublishInterval();
     Waveform.running = 1;
     return 0;
 }

@@ -306,7 +306,7 @@ void RunKeyword(FrameGrabber& g, int32_t keyword, const char* pathName) {
     case kGetSharpness: Check(g.GetSharpness()); return;
     case kSavePlane:
         ExpectEquals();
-        g.SavePlane(LongValue());
+        Check(g.SavePlane(LongValue()));
         return;
     case kSetFilter:
     case kSetTimeout:

@@ -110,8 +110,8 @@ int32_t OpenLayersGrabber::OpenGrabberDevice() {
         PrintOpenFailure("OlImgGetDeviceInfo", status);
         return kBoardInitFailed;
     }
-    // At most 19 characters of the alias, whatever the record holds.
-    size_t length = strnlen(first->alias, std::min(sizeof first->alias, sizeof deviceAlias_ - 1));
+    // The alias whole, also one that fills its field without a terminator.
+    const size_t length = strnlen(first->alias, sizeof first->alias);
     std::memcpy(deviceAlias_, first->alias, length);
     deviceAlias_[length] = '\0';
     if (OlStatus status = OlImgOpenDevice(deviceAlias_, &device_)) {

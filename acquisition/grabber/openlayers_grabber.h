@@ -85,7 +85,9 @@ private:
 
     int32_t preview_ = 0;
     int32_t continuous_ = 0;
-    char deviceAlias_[20] = "";
+    // The whole alias the device information gives, terminated: a name cut
+    // short is no device's.
+    char deviceAlias_[sizeof OlDeviceRecord{}.alias + 1] = "";
     OlDeviceId device_ = 0;
     bool deviceOpen_ = false;
     OlFrameId frame_ = 0;

@@ -215,6 +215,25 @@ TEST_F(FifoStreaming, ALaggingReaderIsNeverOverrunAndValuesStartTheDataAreaAgain
     EXPECT_EQ(AcqorError(), 0);
 }
 
+// A stream that has run for hours has written more than 2^31 scans: the
+// count wraps, and the room left is still what the reader has not taken.
+TEST_F(FifoStreaming, AStreamCountsOnPastTwoToThe31ScansAndNeverOverrunsItsReader) {
+    // 4 bytes a scan; 200 bytes hold (200 - 2 + 1) / 4 = 49 scans.
+    Handle fifo = standin::MakeFifo("long", 200, {num_type::kInt16, num_type::kInt16}, 1e-3);
+    const int32_t start = INT32_MAX - 2;
+    standin::SetFifoField32(fifo, L::kScansWritten, start);
+    standin::SetFifoField32(fifo, L::kScansRead, start);
+    ASSERT_EQ(Stream("long; 0, 1", 5).number, 0);
+    for (int round = 0; round < 20; ++round) {
+        AdvanceAndIdle(10);
+        const uint32_t unread = uint32_t(Written(fifo)) - uint32_t(standin::FifoField32(fifo, L::kScansRead));
+        EXPECT_LE(unread, 49u) << round;
+    }
+    // The reader never came: the stream stopped writing where the room ended.
+    EXPECT_EQ(uint32_t(Written(fifo)) - uint32_t(start), 45u);
+    EXPECT_EQ(AcqorError(), 0);
+}
+
 TEST_F(FifoStreaming, ADriverFailureStopsTheStreamAndRunsTheErrorCommand) {
     Handle fifo = standin::MakeFifo("f", 4000, {num_type::kInt16}, 1e-3);
     ASSERT_EQ(Stream("f; 3", 5, 0, 1, "print \"lost\"").number, 0);

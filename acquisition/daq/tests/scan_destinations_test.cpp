@@ -120,7 +120,7 @@ protected:
                 win32::AdvanceClock(200);
                 Idle();
             }
-            EXPECT_GT(acqor::Scan.TotalSamplesTransferred, 0);
+            EXPECT_GT(acqor::Scan.TotalSamplesTransferred, 0u);
             EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 0);
             break;
         case Entry::Single:

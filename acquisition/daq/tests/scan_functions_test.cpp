@@ -202,7 +202,7 @@ TEST_F(ScanTest, InDemoModeEveryScanEndsAtTheFirstCheckWithoutTheDriver) {
     // here; nothing else reaches the driver.
     ASSERT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, "w0,0;w1,1").number, 0);
     Idle();
-    EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 100);
+    EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 100u);
     EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 0);
     EXPECT_EQ(nidaq::LogLines(), std::vector<std::string>{"DAQ_DB_Config(1, 0) -> 0"});
 }
@@ -302,7 +302,7 @@ TEST_F(ScanTest, ACommandThatStartsAnotherScanLeavesItRunning) {
     EXPECT_EQ(acqor::Scan.RepeatMode, 1);
     win32::AdvanceClock(100);
     Idle();
-    EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 20);
+    EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 20u);
 }
 
 TEST_F(ScanTest, ARepeatedFillKeepsSeveralFillsInTheDriverAndTransfersEachOne) {
@@ -339,11 +339,30 @@ TEST_F(ScanTest, ARepeatedFillKeepsSeveralFillsInTheDriverAndTransfersEachOne) {
     Idle();
     EXPECT_EQ(w0.Real(0), 10 * kFactor);  // the second fill: scans 10 to 19
     EXPECT_EQ(standin::LookUpWave("fills")->Real(0), 2);
-    EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 40);
+    EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 40u);
     EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 0);
     EXPECT_EQ(Held("w0"), 0);
     EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 1);
     EXPECT_EQ(AcqorError(), 10051);
+}
+
+// A fill that has run for hours has brought in more than 2^31 samples: the
+// count goes on past it, wrapping at 2^32, and the fills go on.
+TEST_F(ScanTest, ARepeatedFillCountsOnPastTwoToThe31Samples) {
+    nidaq::SetClockStepPerCheck(0);
+    Wave("w0", 10);
+    Wave("w1", 10);
+    standin::MakeWave("fills", num_type::kFloat64, {1});
+    ASSERT_EQ(Background(Fn::fAcqor_ScanWavesRepeat, "w0,0;w1,1", 0, "fills[0] = fills[0] + 1").number, 0);
+    acqor::Scan.TotalSamplesTransferred = 0x7FFFFFF0u;
+    for (uint32_t fill = 1; fill <= 2; ++fill) {
+        win32::AdvanceClock(15);
+        Idle();
+        EXPECT_EQ(acqor::Scan.TotalSamplesTransferred, 0x7FFFFFF0u + 20u * fill);
+        EXPECT_EQ(standin::LookUpWave("fills")->Real(0), fill);
+    }
+    EXPECT_EQ(AcqorError(), 0);
+    EXPECT_EQ(Number(Fn::fAcqor_StopFillRepeat, {1}), 0);
 }
 
 // A board of device type 263 scans 3 channels as 4 positions, 5 as 8 and

@@ -224,6 +224,9 @@ TEST_F(ScanStart, IntervalsFollowTheBoardAndArePublished) {
             EXPECT_TRUE(std::isnan(Package("Acqor_Scan_Interval")));
             continue;
         }
+        // Published by the start once the board has taken it.
+        EXPECT_TRUE(std::isnan(Package("Acqor_Scan_Interval")));
+        acqor::PublishScanIntervals();
         EXPECT_NEAR(Package("Acqor_Scan_Interval"), c.scanOut, 1e-15) << c.channels << " " << c.conversion;
         EXPECT_NEAR(Package("Acqor_Sample_Interval"), c.sampleOut, 1e-15) << c.channels << " " << c.conversion;
         EXPECT_EQ(acqor::Scan.ScanTimebase, c.scanCode) << c.channels << " " << c.conversion;

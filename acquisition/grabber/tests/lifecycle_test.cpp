@@ -164,15 +164,15 @@ TEST_F(FotrelLifecycle, NewExperimentCleanUpAndCloseWindowEndTheGrabberAtOnce) {
     EXPECT_EQ(Send(515), 0);
 }
 
-TEST_F(FotrelLifecycle, TheDeviceAliasIsTakenToNineteenCharacters) {
+TEST_F(FotrelLifecycle, TheDeviceAliasIsTakenWhole) {
     ol::SetDeviceAlias(0, "Board-of-exactly-19");
     ASSERT_EQ(Run("Grabber GRABFRAME"), 0);
     Restart();
-    // A longer alias is cut, so it names no device.
-    ol::SetDeviceAlias(0, "A-much-longer-alias-than-the-grabber-keeps");
+    // A longer alias is kept whole: cut, it would name no device.
+    ol::SetDeviceAlias(0, "A-much-longer-alias-of-the-board-in-rack-2");
     Attach();
-    EXPECT_EQ(Run("Grabber GRABFRAME"), kOpenDeviceFailed);
-    EXPECT_EQ(Calls()[2], "OlImgOpenDevice(\"A-much-longer-alias\") -> 0x10000002");
+    EXPECT_EQ(Run("Grabber GRABFRAME"), 0);
+    EXPECT_EQ(Calls()[2], "OlImgOpenDevice(\"A-much-longer-alias-of-the-board-in-rack-2\") -> 0");
 }
 
 }  // namespace
