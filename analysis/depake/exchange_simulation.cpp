@@ -14,8 +14,12 @@ namespace quenlo {
 
 namespace {
 
-// (2l + 1) exp(-l(l+1) diff_tm): the weight of order l.
+// (2l + 1) exp(-l(l+1) diff_tm): the weight of order l. Order 0 keeps its
+// weight of 1 whatever diff_tm is: a diff_tm of Inf (complete reorientation)
+// would make its exponent 0 times Inf, NaN, where the signal is that order
+// alone.
 double OrderWeight(int32_t l, double diff_tm) {
+    if (l == 0) return 1.0;
     return (1 + 2.0 * l) * std::exp(-(l + 1.0) * l * diff_tm);
 }
 
