@@ -212,7 +212,9 @@ int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char
     const int32_t error = SetChartVariable(host, kTimeVariable, time);
     if (variableError != nullptr) *variableError = error;
     if (error == 0 && !options.quiet)
-        host.HistoryPrint(FormatText("New Variable %s = %g\r", kTimeVariable, time).c_str());
+        host.HistoryPrint(
+            FormatText("New Variable %s = %s\r", kTimeVariable, HostNumberSpelling(FormatText("%g", time)).c_str())
+                .c_str());
     return 0;
 }
 
@@ -461,7 +463,7 @@ private:
             if (int32_t error = SetChartVariable(host_, AutoZeroVariable(i).c_str(), zero)) {
                 if (variableError_ == 0) variableError_ = error;
             } else {
-                line += FormatText(", AutoZero: %g", zero);
+                line += ", AutoZero: " + HostNumberSpelling(FormatText("%g", zero));
             }
         }
         if (!options_.quiet) host_.HistoryPrint((line + "\r").c_str());
