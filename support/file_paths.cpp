@@ -155,6 +155,20 @@ int32_t ResolveFileInSymbolicPath(const char* pathName, const char* path, char* 
     return JoinDirectoryAndFile(directory, native, fullPath);
 }
 
+bool SameFolderPath(const char* a, const char* b) {
+    std::string x = a, y = b;
+    while (!x.empty() && (x.back() == '\\' || x.back() == '/')) x.pop_back();
+    while (!y.empty() && (y.back() == '\\' || y.back() == '/')) y.pop_back();
+    return !x.empty() && CompareNoCase(x.c_str(), y.c_str()) == 0;
+}
+
+bool NameAloneMeansFileIn(const char* folder, const char* name) {
+    if (!FileExists(name)) return true;
+    char current[kNativePathBuffer];
+    const DWORD length = GetCurrentDirectoryA(DWORD(sizeof current), current);
+    return length != 0 && length < sizeof current && SameFolderPath(current, folder);
+}
+
 int32_t FileExists(const char* path) { return Exists(path, false) ? 1 : 0; }
 int32_t FolderExists(const char* path) { return Exists(path, true) ? 1 : 0; }
 

@@ -212,7 +212,9 @@ int32_t ReadChartGroup(LoaderHost& host, const ChartOptions& options, const char
     const int32_t error = SetChartVariable(host, kTimeVariable, time);
     if (variableError != nullptr) *variableError = error;
     if (error == 0 && !options.quiet)
-        host.HistoryPrint(FormatText("New Variable %s = %g\r", kTimeVariable, time).c_str());
+        host.HistoryPrint(
+            FormatText("New Variable %s = %s\r", kTimeVariable, HostNumberSpelling(FormatText("%g", time)).c_str())
+                .c_str());
     return 0;
 }
 
@@ -313,20 +315,25 @@ public:
     // Whether the group's traces took the samples from its sample offset
     // up to the next group's (or to the end of the file for the last
     // group): a points-per-trace count or flag bytes that do not describe
-    // the file leave samples over or take those of the next group.
+    // the file leave samples over or take those of the next group. The
+    // next group's record, where the tree holds it whole, says where this
+    // group's samples end, whatever the root counts; a tree that ends
+    // inside that record, or before it while the root counts more groups,
+    // says nothing of it, and the traces read are taken as they are.
     bool TookTheGroupsSamples(int32_t k) {
         if (endedEarly_ || createError_ != 0) return true;
         const int64_t here = std::ftell(samples_);
         int64_t end = sampleLength_;
-        if (k < GroupCount()) {
-            const int64_t next = ChartGroupOffsets(k + 1).group;
-            ChartGroup following;
-            if (next >= 0 && next <= FileStreamLength(tree_) - kChartGroupBlock && SeekTo(tree_, next) &&
-                std::fread(following.bytes.data(), 1, following.bytes.size(), tree_) == following.bytes.size()) {
-                SwapChartGroup(following.bytes.data());
-                const int64_t start = following.SampleOffset();
-                if (start >= gChartGroup.SampleOffset() && start <= sampleLength_) end = start;
-            }
+        const int64_t next = ChartGroupOffsets(k + 1).group;
+        const int64_t treeLength = FileStreamLength(tree_);
+        ChartGroup following;
+        if (next >= 0 && next <= treeLength - kChartGroupBlock && SeekTo(tree_, next) &&
+            std::fread(following.bytes.data(), 1, following.bytes.size(), tree_) == following.bytes.size()) {
+            SwapChartGroup(following.bytes.data());
+            const int64_t start = following.SampleOffset();
+            if (start >= gChartGroup.SampleOffset() && start <= sampleLength_) end = start;
+        } else if (next < 0 || treeLength > next || k < GroupCount()) {
+            return true;
         }
         return here == end;
     }
@@ -456,7 +463,7 @@ private:
             if (int32_t error = SetChartVariable(host_, AutoZeroVariable(i).c_str(), zero)) {
                 if (variableError_ == 0) variableError_ = error;
             } else {
-                line += FormatText(", AutoZero: %g", zero);
+                line += ", AutoZero: " + HostNumberSpelling(FormatText("%g", zero));
             }
         }
         if (!options_.quiet) host_.HistoryPrint((line + "\r").c_str());

@@ -314,14 +314,19 @@ int32_t BuildMarvoCommand(DialogPtr dialog, const char* fullPath, int16_t folder
     }
 
     // A file in the chosen path's folder goes by its name alone, unless
-    // that name holds ':', which would read as a path of the host's syntax.
+    // that name holds ':', which would read as a path of the host's syntax,
+    // or the current folder holds a file of that name, which the operation
+    // would load instead of the one chosen.
     const char* filePart = fullPath;
+    const char* name = FileNamePartOfPath(fullPath);
     int16_t volume = 0;
     int32_t pathDirectory = 0, third = 0;
-    if (pathChosen && std::strchr(FileNamePartOfPath(fullPath), ':') == nullptr &&
+    char pathFolder[kNativePathBuffer] = "";
+    if (pathChosen && std::strchr(name, ':') == nullptr &&
         GetSymbolicPathFolderRef(pathName, &volume, &pathDirectory, &third) == 0 && volume == folderRef &&
-        pathDirectory == directoryID) {
-        filePart = FileNamePartOfPath(fullPath);
+        pathDirectory == directoryID && GetSymbolicPathDirectory(pathName, pathFolder) == 0 &&
+        NameAloneMeansFileIn(pathFolder, name)) {
+        filePart = name;
     }
     c += " " + HostStringLiteral(filePart);
     *command = std::move(c);

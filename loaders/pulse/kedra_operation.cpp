@@ -177,7 +177,9 @@ int32_t LoadSweepRange(LoaderHost& commandHost, const KedraOptions& o) {
             FormatText("%s not set: no numeric variable of that name could be made\r", kPulseTimeVariable).c_str());
         if (problem == 0) problem = error;
     } else {
-        host.HistoryPrint(FormatText("New Variable %s = %g\r", kPulseTimeVariable, start).c_str());
+        host.HistoryPrint(FormatText("New Variable %s = %s\r", kPulseTimeVariable,
+                                     HostNumberSpelling(FormatText("%g", start)).c_str())
+                              .c_str());
     }
     return problem;
 }

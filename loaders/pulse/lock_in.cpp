@@ -338,12 +338,16 @@ std::vector<std::string> Analysis::Summary() const {
     const double count = analysed_;
     std::vector<std::string> lines;
     lines.push_back("LockIn Result:\r");
-    lines.push_back(FormatText("A = %8.6f nS;  B = %8.6f nS;  b = %8.6f pS; Phase = %8.6f \xA1\r",
-                               lastAm_ * 1e9, lastBm_ * 1e9, lastbm_ * 1e12, lastPsi_));
-    std::string line = FormatText("Rs = %8.6f MOhm", 1e-6 / (sumGs_ / count));
-    line += lastDV_ == 0 ? FormatText(";\tRm = (hold=0) %8.6f GOhm", 1e-9 / (sumGm_ / count))
-                         : FormatText(";\tRm = %8.6f GOhm", 1e-9 / (sumGm_ / count));
-    line += FormatText(";\tCm= %8.6f pF \r", sumCm_ / count * 1e12);
+    // NaN and the infinities (a level equal to the reference level, a sum
+    // of 0) read as the host writes them.
+    auto number = [](double v) { return HostNumberSpelling(FormatText("%8.6f", v)); };
+    lines.push_back(FormatText("A = %s nS;  B = %s nS;  b = %s pS; Phase = %s \xA1\r", number(lastAm_ * 1e9).c_str(),
+                               number(lastBm_ * 1e9).c_str(), number(lastbm_ * 1e12).c_str(),
+                               number(lastPsi_).c_str()));
+    std::string line = FormatText("Rs = %s MOhm", number(1e-6 / (sumGs_ / count)).c_str());
+    line += FormatText(lastDV_ == 0 ? ";\tRm = (hold=0) %s GOhm" : ";\tRm = %s GOhm",
+                       number(1e-9 / (sumGm_ / count)).c_str());
+    line += FormatText(";\tCm= %s pF \r", number(sumCm_ / count * 1e12).c_str());
     lines.push_back(line);
     return lines;
 }

@@ -67,6 +67,16 @@ float SegmentValue(const SegmentSpan& g, int64_t q, int64_t cycle, double amplit
     }
 }
 
+// A segment's start or length in points for the template, even: one past
+// any wave's points (more than 2^31 samples, 1e300 s, an infinity) is held
+// far past the template's end, so that the segment still draws to that end
+// and the segments after it start beyond it. Only NaN has no count.
+std::optional<int64_t> TemplatePointCount(double quotient) {
+    if (std::isnan(quotient)) return std::nullopt;
+    constexpr double kFarPastAnyWave = double(int64_t(1) << 40);
+    return 2 * int64_t(std::trunc(std::clamp(quotient, -kFarPastAnyWave, kFarPastAnyWave) * 0.5));
+}
+
 bool Draws(uint8_t cls) {
     return cls == kSegmentConstant || cls == kSegmentConstantToo || cls == kSegmentRamp || cls == kSegmentSine ||
            cls == kSegmentSquare;
@@ -98,10 +108,10 @@ void DrawStimTemplate(std::span<float> points, const SweepRecord& sweep, int32_t
             prev = level;
             continue;
         }
-        const std::optional<int64_t> count = EvenPointCount(SampleQuotient(d, dx));
-        const std::optional<int64_t> first = EvenPointCount(SampleQuotient(t, dx));
-        // A segment without a count of points or a start a wave can hold
-        // ends the drawing, as a missing segment does.
+        const std::optional<int64_t> count = TemplatePointCount(SampleQuotient(d, dx));
+        const std::optional<int64_t> first = TemplatePointCount(SampleQuotient(t, dx));
+        // A segment without a count of points or a start ends the drawing,
+        // as a missing segment does.
         if (!count || !first) break;
         const int64_t m = *count;
         if (Draws(cls)) spans.push_back({*first, m, cls, level, prev, m != 0 ? (level - prev) / double(m) : 0});

@@ -317,9 +317,12 @@ struct SweepLoad {
                LoadFuraTrace(host, file, name, stim, loaded + 1, xOffset, &endedEarly, &error))
             ++loaded;
         if (loaded == kFuraTraces) {
-            host.HistoryPrint(FormatText("Fura %s_F1, %s_F2, %s_F3 loaded, KEff = %.2f, RMin = %.2f, "
-                                     "RMax = %.2f\r", name, name, name, series.record.FuraKEff(),
-                                     series.record.FuraRMin(), series.record.FuraRMax()).c_str());
+            auto number = [](double v) { return HostNumberSpelling(FormatText("%.2f", v)); };
+            host.HistoryPrint(FormatText("Fura %s_F1, %s_F2, %s_F3 loaded, KEff = %s, RMin = %s, RMax = %s\r", name,
+                                         name, name, number(series.record.FuraKEff()).c_str(),
+                                         number(series.record.FuraRMin()).c_str(),
+                                         number(series.record.FuraRMax()).c_str())
+                                  .c_str());
             return;
         }
         if (loaded > 0) {

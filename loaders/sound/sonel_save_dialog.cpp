@@ -8,6 +8,7 @@
 
 #include <orvik/command_text.h>
 #include <orvik/dialog_controls.h>
+#include <orvik/file_paths.h>
 #include <orvik/menus.h>
 
 #include <windows.h>
@@ -175,6 +176,19 @@ int32_t BuildSonelsaveCommand(HWND dialog, std::string* command) {
     // command's string takes is refused there, as the same command typed
     // is, instead of saving to a name cut short.
     settings.fileName = GetDialogItemWholeText(dialog, SAVE_FILE_NAME);
+    // A name alone is saved in the chosen path's folder, which the dialog
+    // shows, unless the current folder holds a file of that name: the
+    // command would write over that one. The command then names the file
+    // in the path's folder by its whole path.
+    char folder[kPathBuffer] = "", whole[kPathBuffer] = "";
+    if (!settings.pathName.empty() && !settings.fileName.empty() &&
+        settings.fileName.find_first_of(":\\/") == std::string::npos &&
+        GetSymbolicPathDirectory(gSettings.pathName.c_str(), folder) == 0 &&
+        !NameAloneMeansFileIn(folder, settings.fileName.c_str()) &&
+        JoinDirectoryAndFile(folder, settings.fileName.c_str(), whole) == 0) {
+        settings.fileName = whole;
+        settings.pathName.clear();
+    }
     *command = BuildSonelsaveCommandText(settings);
     return command->empty() ? 0 : 1;
 }

@@ -66,13 +66,6 @@ int32_t GetWholeNumberItem(HWND dialog, int item, int32_t* value) {
     return 0;
 }
 
-bool SameDirectory(const char* a, const char* b) {
-    std::string x = a, y = b;
-    while (!x.empty() && (x.back() == '\\' || x.back() == '/')) x.pop_back();
-    while (!y.empty() && (y.back() == '\\' || y.back() == '/')) y.pop_back();
-    return !x.empty() && CompareNoCase(x.c_str(), y.c_str()) == 0;
-}
-
 // A cell name typed in the dialog: blanks, the name and blanks, nothing else,
 // since the text goes into the command as typed.
 bool ParseWholeCellName(const char* text, int32_t& row, int32_t& column) {
@@ -157,16 +150,13 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
         // The operation looks for a bare name in the current folder first:
         // a file of that name there would be loaded instead of the one
         // chosen, so the command then names the chosen file by its path.
-        char current[kDialogPathSize] = {};
-        const bool currentHoldsAnother =
-            FileExists(fileName) != 0 &&
-            !(GetCurrentDirectoryA(sizeof current, current) != 0 && SameDirectory(current, directory));
+        const bool currentHoldsAnother = !NameAloneMeansFileIn(directory, fileName);
         // A bare name holding ':' would read as a path of the host's syntax
         // (a drive, or folders): such a file goes by its full path.
         const bool bareNameReadsAsPath = std::strchr(fileName, ':') != nullptr;
         orvik::Result<std::string> path = CommandObjectName(pathName);
         if (path && !bareNameReadsAsPath && GetSymbolicPathDirectory(pathName, pathDirectory) == 0 &&
-            SameDirectory(pathDirectory, directory) && !currentHoldsAnother) {
+            SameFolderPath(pathDirectory, directory) && !currentHoldsAnother) {
             text += "/P=" + *path;
             bareName = true;
         }

@@ -22,9 +22,6 @@ void SetSheetNameOption(SheetLoadOptions& options, const char* name);
 // "1e300" would be 1.)
 int32_t GetWholeNumberItem(HWND dialog, int item, int32_t* value);
 
-// Two directories equal without regard to letter case or a final separator.
-bool SameDirectory(const char* a, const char* b);
-
 // Takes the range (items 16 and 18) and, with names from a row, the names
 // row (item 28) from the dialog into the options: 10007 or 10015 for the
 // range, 10016 for the names row, the options unchanged then. With `beep`

@@ -76,7 +76,7 @@ void SelectSavedPath(HWND dialog, const char* name) {
     char standard[kDialogPathSize] = {};
     GetStandardFileDirectory(standard);
     if (name[0] != '\0' && std::strcmp(name, kNoPath) != 0 &&
-        GetSymbolicPathDirectory(name, directory) == 0 && SameDirectory(directory, standard) &&
+        GetSymbolicPathDirectory(name, directory) == 0 && SameFolderPath(directory, standard) &&
         SelectPopupItemByText(dialog, kItemPath, name) != 0)
         return;
     SetPopupSelection(dialog, kItemPath, 1);

@@ -32,7 +32,10 @@ double ScreenDpi(int which) {
 constexpr double kLowestCoordinate = -32768;
 constexpr double kHighestCoordinate = 32767;
 
-double ToPixels(double points, double dpi) { return std::trunc(dpi * (points / kPointsPerInch) + 0.5); }
+// To the nearest pixel on either side of zero: a content left of or above
+// the client area (negative pixels) goes back to the pixel its points came
+// from, as one right of or below it does.
+double ToPixels(double points, double dpi) { return std::floor(dpi * (points / kPointsPerInch) + 0.5); }
 
 // NaN, which no window place can be, is held to the low end.
 double Held(double pixels, double low, double high) { return pixels >= low ? std::min(pixels, high) : low; }

@@ -74,6 +74,16 @@ int32_t MacStylePutFile(char* name, int16_t* volume, const char* prompt);
 // existing file; else the symbolic path's directory joined with it. The
 // first failure is returned.
 int32_t ResolveFileInSymbolicPath(const char* pathName, const char* path, char* fullPath);
+// Whether two native folder paths name the same folder: compared without
+// their trailing separators and without regard to case, as Windows names
+// them.
+bool SameFolderPath(const char* a, const char* b);
+// Whether a command that names a file by its name alone, with /P of a
+// symbolic path whose folder is `folder`, takes the file of that folder:
+// every loader and saver takes a bare name that names a file of the
+// current folder as that file, so the name alone means another file when
+// the current folder is another one holding a file of that name.
+bool NameAloneMeansFileIn(const char* folder, const char* name);
 // 1 for an existing file (not a folder) or an existing folder; 0 otherwise,
 // also for a path that cannot be converted.
 int32_t FileExists(const char* path);

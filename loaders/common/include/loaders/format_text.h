@@ -11,3 +11,9 @@
 constexpr size_t kFormattedTextLimit = 1024;
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A number FormatText wrote by itself (any width and conversion), with NaN
+// and the infinities spelled as the host spells them in its own lines
+// ("NaN", "Inf", "-Inf") instead of the C library's "nan", "-nan", "inf",
+// in at least the width it had. Other numbers come back as they are.
+std::string HostNumberSpelling(const std::string& number);

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -319,6 +320,65 @@ TEST(DialogFiles, MarvoLoadsAFileChosenInAFolderHoldingAColon) {
                             "Marvo/I\n"
                             "@expect-result 0\n"
                             "@expect-variable S_Filename \"z.mat\""));
+}
+
+// A file chosen in (or typed for) the folder of the symbolic path chosen in
+// a dialog goes into the command by its name alone after /P only when that
+// name takes it: the commands take a bare name that names a file of the
+// current folder (T:\ here) as that file, so a file of the same name there
+// makes the dialog name the chosen one by its whole path. The file of the
+// current folder is neither read nor written.
+TEST(DialogFiles, AFileOfAPathsFolderIsTakenThoughTheCurrentFolderHoldsItsName) {
+    struct Case {
+        const char* plugin;
+        const char* fixture;  // what the file chosen holds before (empty: none)
+        const char* name;
+        std::string script;
+        bool saves = false;  // the dialog writes the file, else it loads it
+    };
+    const std::string chooseAndLoad = "@answer-open-file \"T:\\\\data\\\\{name}\"\n";
+    const std::string saveDialog =
+        Answer(SAVE_DIALOG, "list " + std::to_string(SAVE_WAVE_LIST) + " \"src\" list " +
+                                std::to_string(SAVE_PATH_LIST) + " \"mydata\" choose " + std::to_string(SAVE_MODE) +
+                                " {mode} type " + std::to_string(SAVE_FILE_NAME) + " \"{name}\" click " +
+                                std::to_string(SAVE_DO_IT)) +
+        "@menu \"Save Waves\" \"Save WAV Sound File...\"\n@expect-result 0";
+    const Case cases[] = {
+        {"marvo", "examples/data/marvo/m5-kinds.mat", "u.mat",
+         Answer(MARVO_MAIN_DIALOG, "choose " + std::to_string(MAIN_PATH) + " \"mydata\" click 10 click 1") +
+             chooseAndLoad + "@menu \"Load Waves\" \"Load Matlab Binary File...\"\n@expect-result 0"},
+        {"tabrin", "examples/data/tabrin_demo.xls", "u.xls",
+         Answer(tabrin::kMenuDialogID,
+                "choose " + std::to_string(tabrin::kItemPath) + " \"mydata\" click 10 click 1") +
+             chooseAndLoad + "@menu \"Load Waves\" \"Load Excel File...\"\n@expect-result 0"},
+        {"sonel", "", "u.wav", kSaveSetup + loaders_test::Replace(saveDialog, "{mode}", "\"Overwrite if existing file\""),
+         true},
+        {"sonel", kTone.c_str(), "u.wav",
+         kSaveSetup + loaders_test::Replace(saveDialog, "{mode}", "\"Append to existing file\""), true},
+    };
+    const std::string junk = "not the file chosen\n";
+    for (const Case& c : cases) {
+        RouteDrive drive(c.plugin, "dialog_files");
+        fs::create_directories(drive.T() / "data");
+        if (c.fixture[0] != '\0') drive.Place({c.fixture, std::string("data/") + c.name});
+        const fs::path decoy = drive.T() / c.name;
+        loaders_test::WriteAll(decoy.string(), std::vector<uint8_t>(junk.begin(), junk.end()));
+        std::string failure;
+        // The drive's folder is the current folder (C:\) too.
+        const std::string script = "@map-drive C " + drive.T().string() + "\n@path mydata \"T:\\\\data\"\n" +
+                                   loaders_test::Replace(c.script, "{name}", c.name);
+        EXPECT_TRUE(drive.Run(script, &failure)) << c.plugin << " " << c.name << "\n" << failure;
+        EXPECT_TRUE(drive.host().Alerts().empty()) << c.plugin << ": " << drive.host().Alerts().front().text;
+        EXPECT_EQ(loaders_test::ReadAll(decoy.string()), std::vector<uint8_t>(junk.begin(), junk.end()))
+            << c.plugin << ": the current folder's " << c.name << " was written";
+        const size_t before = c.fixture[0] == '\0' ? 0 : fs::file_size(fs::path(ORVIK_SOURCE_DIR) / c.fixture);
+        if (c.saves) {
+            EXPECT_GT(loaders_test::ReadAll((drive.T() / "data" / c.name).string()).size(), std::max<size_t>(before, 44))
+                << c.plugin << ": nothing saved in the path's folder";
+        } else {
+            EXPECT_FALSE(drive.host().RootFolder().Waves().empty()) << c.plugin << ": nothing loaded";
+        }
+    }
 }
 
 // A path typed into the Save WAV File dialog that is longer than a command's

@@ -123,6 +123,43 @@ TestWindow Other
     EXPECT_TRUE(standin::win32::MessageBoxes().empty());
 }
 
+// A window whose content lies left of or above the client area (negative
+// pixels) is placed at the pixel its points name and comes back there from
+// the experiment: the points round to the nearest pixel on either side of
+// zero, so saving and loading again keeps the macro's rectangle as it was.
+TEST_F(WindowMacrosTest, AWindowLeftOfOrAboveTheClientComesBackToTheSamePixels) {
+    struct Case {
+        const char* points;  // MoveWindow's left, top, right, bottom
+        RECT pixels;         // the content in the client area
+    } cases[] = {
+        {"-2.25,5,298.5,202.25", {-3, -20, 398, 243}},
+        {"-2250,-10,-1500,95", {-3000, -40, -2000, 100}},
+        {"-0.75,19.25,150,95", {-1, -1, 200, 100}},
+        {"0.75,21.5,300,200", {1, 2, 400, 240}},
+    };
+    for (const Case& c : cases) {
+        TheHost().Reset();
+        ScriptRunner runner({ORVIK_TEST_PLUGIN_DIR}, out);
+        ASSERT_TRUE(Run(runner, std::string("@load testplugin\n@map-scratch-drive E\nMake/N=3 kept\n"
+                                            "TestWindow W1\nMoveWindow ") +
+                                    c.points + "\n@save-experiment \"E:\\\\w.oex\"\n"));
+        const std::string line = std::string("\tMoveWindow ") + c.points + " \r";
+        EXPECT_NE(TheHost().Windows().recreationMacros.at("W1").find(line), std::string::npos)
+            << c.points << ": " << TheHost().Windows().recreationMacros.at("W1");
+        ASSERT_TRUE(Run(runner, "@load-experiment \"E:\\\\w.oex\"\n@expect-result 0\n"
+                                "@save-experiment \"E:\\\\again.oex\"\n"));
+        HWND w1 = WindowNamed("W1");
+        ASSERT_NE(w1, nullptr);
+        RECT r = ClientInMdi(w1);
+        EXPECT_EQ(r.left, c.pixels.left) << c.points;
+        EXPECT_EQ(r.top, c.pixels.top) << c.points;
+        EXPECT_EQ(r.right, c.pixels.right) << c.points;
+        EXPECT_EQ(r.bottom, c.pixels.bottom) << c.points;
+        EXPECT_NE(TheHost().Windows().recreationMacros.at("W1").find(line), std::string::npos)
+            << c.points << " after loading: " << TheHost().Windows().recreationMacros.at("W1");
+    }
+}
+
 TEST_F(WindowMacrosTest, WithoutThePlugInTheMacroAlertsAndReturns) {
     ScriptRunner runner({ORVIK_TEST_PLUGIN_DIR}, out);
     ASSERT_TRUE(Run(runner, R"(@load testplugin
