@@ -37,5 +37,25 @@ TEST_F(DrawnByScript, SmootherFillLeavesOutWhatTheColourRangeClips) {
     EXPECT_EQ(InkedPixels(Shown("w")), whole);
 }
 
+TEST_F(DrawnByScript, APointCloudOfThreeWavesIsThatOfTheSamePointsAsRows) {
+    // The same 200 points as three waves and as a matrix of X, Y, Z rows.
+    Script("Make/O/N=200/D px = sqrt(p / 200) * cos(p * 2.399963), py = sqrt(p / 200) * sin(p * 2.399963)\n"
+           "Make/O/N=200/D pz = exp(-2 * p / 200)\n"
+           // Column q of the rows, each the same sum as its wave's.
+           "Make/O/N=(200,3)/D rows = sqrt(p / 200) * cos(p * 2.399963) * (q - 1) * (q - 2) / 2 + "
+           "sqrt(p / 200) * sin(p * 2.399963) * q * (2 - q) + exp(-2 * p / 200) * q * (q - 1) / 2\n");
+    for (const char* colour : {"0", "2"}) {
+        SCOPED_TRACE(colour);
+        const std::string look = std::string(", plotType=5, theta=40, phi=30, pointCloud=1, cloudColor=") + colour;
+        const std::string waves = std::string("waves") + colour, matrix = std::string("rows") + colour;
+        Script("CreateVelmar/N=" + waves + "\nModifyVelmar srcWave=(px, py, pz)" + look + "\nModifyVelmar update\n");
+        Script("CreateVelmar/N=" + matrix + "\nModifyVelmar srcWave=rows, srcType=2" + look +
+               "\nModifyVelmar update\n");
+        const gfx::Surface rows = Shown(matrix);
+        ASSERT_GT(InkedPixels(rows), 200u);
+        EXPECT_EQ(DifferingPixels(Shown(waves), rows), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace dalvex_test
