@@ -57,5 +57,24 @@ TEST_F(DrawnByScript, APointCloudOfThreeWavesIsThatOfTheSamePointsAsRows) {
     }
 }
 
+TEST_F(DrawnByScript, AnInfiniteElementOfAMixedBaseImageIsDrawnAsANaNIs) {
+    Script("Make/O/N=(40,30)/D bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)\n");
+    for (const char* reverse : {"0", "1"})
+        for (const char* bad : {"Inf", "-Inf"}) {
+            const std::string tag = std::string(bad == std::string("Inf") ? "p" : "m") + reverse;
+            SCOPED_TRACE(tag);
+            auto drawn = [&](const std::string& name, const std::string& value) {
+                Script("Make/O/N=(8,6)/D nn = p * 10 + q\nnn[4][4] = " + value + "\nCreateVelmar/N=" + name +
+                       "\nModifyVelmar srcWave=bump, plotXLines=0, plotYLines=0, theta=90, phi=0, "
+                       "palette=Rainbow, imageType=1, secondaryMode=2, secondWave=nn, imageInterpolation=1, "
+                       "reverseColorMap=" + reverse + "\nModifyVelmar update\n");
+                return Shown(name);
+            };
+            const gfx::Surface nan = drawn("nan" + tag, "NaN");
+            ASSERT_GT(InkedPixels(nan), 2000u);
+            EXPECT_EQ(DifferingPixels(drawn("inf" + tag, bad), nan), 0u);
+        }
+}
+
 }  // namespace
 }  // namespace dalvex_test
