@@ -252,6 +252,8 @@ constexpr HeldSetting kHeldSettings[] = {
     {Field::Int16, AT(triangulationLevel), -1, 1},
     // controlView: the Controls popup's six views.
     {Field::Int32, AT(controlView), 1, 6},
+    // expandWindow: the panel shown (1) or hidden (0).
+    {Field::Int16, AT(expandWindow), 0, 1},
 };
 
 #undef AT

@@ -427,6 +427,44 @@ TEST_F(ExperimentRecords, StoredSettingsAreHeldToWhatTheirKeywordsCanGive) {
     EXPECT_EQ(MacroOf(w).find("drawTop"), std::string::npos);
 }
 
+// A stored panel switch past its two values is held to the nearer one, the
+// same for the window, its recreation macro and so the window saved and
+// opened again: 5 shows the panel, -3 hides it, both before and after.
+TEST_F(ExperimentRecords, AStoredPanelSwitchPastItsValuesComesBackAsTheWindowShowedIt) {
+    for (const int16_t stored : {int16_t(5), int16_t(-3)}) {
+        SCOPED_TRACE(stored);
+        StoredWindow plan = Stored("panel", "Panel");
+        plan.settings.expandWindow = stored;
+        HandOver(BuildExperimentBlock({plan}, false));
+        // The window takes its name at the first idle, hides its panel at
+        // the next.
+        Idle();
+        Idle();
+        PlotWindow* w = Window("panel");
+        ASSERT_NE(w, nullptr);
+        dalvex::SetCurrentWindow(w);
+        ASSERT_EQ(Run("GetVelmar windowInfo"), 0);
+        const double width = NumberVariable("V_Right") - NumberVariable("V_Left");
+        ASSERT_EQ(Run("GetVelmar plotInfo"), 0);
+        const double plotWidth = NumberVariable("V_Right") - NumberVariable("V_Left");
+        const int16_t shown = w->settings.expandWindow;
+        EXPECT_EQ(shown, stored > 0 ? 1 : 0);
+        ASSERT_EQ(host().SaveExperiment("E:\\again.oex"), 0);
+        Send(kNewExperiment);
+        ASSERT_EQ(host().LoadExperiment("E:\\again.oex"), 0);
+        Idle();
+        Idle();
+        w = Window("panel");
+        ASSERT_NE(w, nullptr);
+        dalvex::SetCurrentWindow(w);
+        ASSERT_EQ(Run("GetVelmar windowInfo"), 0);
+        EXPECT_EQ(w->settings.expandWindow, shown);
+        EXPECT_EQ(NumberVariable("V_Right") - NumberVariable("V_Left"), width);
+        ASSERT_EQ(Run("GetVelmar plotInfo"), 0);
+        EXPECT_EQ(NumberVariable("V_Right") - NumberVariable("V_Left"), plotWidth);
+    }
+}
+
 TEST_F(ExperimentRecords, AStoredSourceTypeNoSourceIsReadByTakesTheTypeOfTheStoredWaves) {
     ASSERT_EQ(Run("Make/N=30 wx = p, wy = sin(p / 5), wz = cos(p / 7)"), 0);
     struct Case {
