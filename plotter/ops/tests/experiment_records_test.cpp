@@ -465,6 +465,33 @@ TEST_F(ExperimentRecords, AStoredPanelSwitchPastItsValuesComesBackAsTheWindowSho
     }
 }
 
+// A record without a title, or marked as titled with an empty one, shows its
+// stored name as its title, before and after saving and opening again.
+TEST_F(ExperimentRecords, AStoredWindowWithoutATitleIsTitledByItsName) {
+    for (const uint8_t titleSet : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(titleSet));
+        StoredWindow plan = Stored("beta", "");
+        plan.settings.titleSet = titleSet;
+        for (int round = 0; round < 2; ++round) {
+            if (round == 0) {
+                HandOver(BuildExperimentBlock({plan}, false));
+            } else {
+                ASSERT_EQ(host().SaveExperiment("E:\\again.oex"), 0);
+                Send(kNewExperiment);
+                ASSERT_EQ(host().LoadExperiment("E:\\again.oex"), 0);
+            }
+            Idle();
+            Idle();
+            PlotWindow* w = Window("beta");
+            ASSERT_NE(w, nullptr);
+            char shown[256] = "";
+            GetWindowTextA(w->Hwnd(), shown, int(sizeof shown));
+            EXPECT_STREQ(shown, "beta") << "round " << round;
+            EXPECT_EQ(MacroOf(w).find("/T=\"Surface"), std::string::npos) << MacroOf(w);
+        }
+    }
+}
+
 TEST_F(ExperimentRecords, AStoredSourceTypeNoSourceIsReadByTakesTheTypeOfTheStoredWaves) {
     ASSERT_EQ(Run("Make/N=30 wx = p, wy = sin(p / 5), wz = cos(p / 7)"), 0);
     struct Case {
