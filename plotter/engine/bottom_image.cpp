@@ -251,6 +251,10 @@ int32_t MapBottomImage(PlotEngine* engine, WaveHandle wave, uint8_t* pixels, int
                                                 colourIndex(reader.GetValue(row + 1, col + 1, 0, 0))};
                         index = BilinearSample(kNumTypeFloat64, reinterpret_cast<const uint8_t*>(quad), fx, fy, 0, 0,
                                                2);
+                        // A mix with an infinite element is no colour of the
+                        // range: it is drawn as a mix with a NaN is, not held
+                        // to the range's end.
+                        if (std::isinf(index)) index = std::numeric_limits<double>::quiet_NaN();
                         if (index < lowestIndex) index = lowestIndex;
                         if (index > highestIndex) index = highestIndex;
                     } else {

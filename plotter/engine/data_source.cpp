@@ -55,6 +55,23 @@ bool ScanRange(const double* v, int32_t count, double* minimum, double* maximum)
     return sawNaN;
 }
 
+// A point that is no number in one coordinate is no point: its other
+// coordinates go from the working copy too, so that they stretch no range
+// (the X, Y and Z columns of `n` points, one after the other). True when
+// any point went.
+bool DropPartialPoints(double* v, int32_t n) {
+    bool any = false;
+    double* const x = v;
+    double* const y = v + size_t(n);
+    double* const z = v + 2 * size_t(n);
+    for (int32_t i = 0; i < n; ++i) {
+        if (!std::isnan(x[i]) && !std::isnan(y[i]) && !std::isnan(z[i])) continue;
+        x[i] = y[i] = z[i] = kNaN;
+        any = true;
+    }
+    return any;
+}
+
 // Maps a column of a scattered source into -1..1: values inside [lo, hi]
 // are scaled, everything else (NaN, outside, or a range without extent)
 // becomes NaN, so that those points are not drawn.
@@ -262,8 +279,15 @@ int32_t DataSource::SetSource(int32_t type, WaveHandle wave1, WaveHandle wave2, 
             if (int32_t result = ReadDimensionScaling(s.wave, 0, &s.delta[0], &s.offset[0])) return result;
             if (int32_t result = LoadAxisWave(kSlotSource + k, k)) return result;
             StoreStamp(kSlotSource + k);
-            if (s.hasNaN) anyNaN = 1;
         }
+        // The ranges are those of the points all three waves give numbers.
+        if (DropPartialPoints(values, n))
+            for (int32_t k = 0; k < 3; ++k) {
+                WaveSlot& s = slots[kSlotSource + k];
+                s.hasNaN = ScanRange(values + size_t(k) * size_t(n), n, &s.valueMin, &s.valueMax) ? 1 : 0;
+            }
+        for (int32_t k = 0; k < 3; ++k)
+            if (slots[kSlotSource + k].hasNaN) anyNaN = 1;
         sourceType = type;
         return 0;
     }
@@ -290,6 +314,7 @@ int32_t DataSource::LoadMatrixXYZ() {
     pointCount = n;
     if (EnsureBuffer(3 * n)) return 1;
     if (int32_t result = ConvertSlotData(kSlotSource, 3 * n, 0)) return result;
+    DropPartialPoints(values, n);
     double* ranges[3][2] = {{&s.xMin, &s.xMax}, {&s.yMin, &s.yMax}, {&s.valueMin, &s.valueMax}};
     s.hasNaN = 0;
     flat = 0;

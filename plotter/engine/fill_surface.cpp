@@ -24,6 +24,13 @@ namespace {
 
 constexpr double kFarColourLimit = 1e300;
 
+// A height takes a colour of the table when its index's truncation is in
+// it: -1 < u < count.
+bool HeightInColours(double z, int32_t count, double base, double span) {
+    const double u = count * (z - base) / span;
+    return u > -1.0 && u < count;
+}
+
 }  // namespace
 
 void PlotEngine::ColourScaleRange(double* base, double* span) const {
@@ -181,7 +188,13 @@ void PlotEngine::PaintQuad(const FillPoint& p1, const FillPoint& p2, const FillP
         if (smooth) PaintSmoothQuad(p1, p2, p3, p4, z1, z2, z3, z4);
         return;
     }
-    if (inside) {
+    // Smoother Fill's paint under the bands: where the colour range clips,
+    // only a cell whose every corner takes a colour, else the parts the
+    // range leaves out would be painted in the mean's colour.
+    bool underPaint = inside;
+    if (smooth && settings.colorScale == 0 && settings.colorClip != 0)
+        for (double z : {z1, z2, z3, z4}) underPaint = underPaint && HeightInColours(z, count, colourBase, colourSpan);
+    if (underPaint) {
         gSetForegroundColor(&colorArray->colors[HeldIndex(t, count)]);
         PaintPoly(poly);
     }
@@ -227,11 +240,8 @@ void PlotEngine::PaintSmoothQuad(const FillPoint& p1, const FillPoint& p2, const
     if (settings.fillFrame == 0) return;
     if (settings.colorScale == 0 && settings.colorClip == 1) {
         const int32_t count = std::min(colourCount, kColorArraySize);
-        for (double z : {z1, z2, z3, z4}) {
-            // Inside the table when its truncation is: -1 < u < count.
-            const double u = count * (z - colourBase) / colourSpan;
-            if (!(u > -1.0 && u < count)) return;
-        }
+        for (double z : {z1, z2, z3, z4})
+            if (!HeightInColours(z, count, colourBase, colourSpan)) return;
     }
     PolyHandle poly = OpenPoly();
     HeldPolygonPath(h, v, 4);

@@ -72,7 +72,9 @@ void PlotEngine::RenderPointCloud(Ptr pixels, int32_t rows, int32_t rowBytes, in
     SetCornerReferences();
     ComputeScreenOrigin();
     SetFullTurnProjection();
-    if (settings.srcType == kSourceMatrixXYZ) {
+    // Scattered points, as rows of a matrix or as three waves, have no grid:
+    // each point is a dot of its own.
+    if (settings.srcType == kSourceMatrixXYZ || settings.srcType == kSourceThreeWaves) {
         RenderPointCloudXYZ(pixels, rows, rowBytes, padding);
         return;
     }

@@ -14,6 +14,7 @@
 #include <orvik/menus.h>
 #include <orvik/module_window.h>
 #include <orvik/object_names.h>
+#include <orvik/request_catalogue.h>
 #include <orvik/text_utilities.h>
 #include <orvik/variables.h>
 
@@ -183,6 +184,9 @@ int32_t PlotWindowManager::CreateWindow(const char* name, const char* title, int
     last->next = node;
     node->previous = last;
 
+    // The host's folder request, which hosts expect from a plug-in building
+    // a window; its answer tells the window nothing.
+    HostFolderRequest125();
     result = CreatePlotWindow(fromRecord);
     if (result != 0) {
         Remove(node);

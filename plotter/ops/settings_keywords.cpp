@@ -75,7 +75,7 @@ constexpr PlainSetting kPlainSettings[] = {
     {kKwRotationtype, Reader::Integer, Field::Int32, AT(rotationType), 0, 1, kRedraw},
     {kKwPointcloud, Reader::Integer, Field::Int32, AT(pointCloudMode), 0, 1, kRedraw},
     {kKwTimeinterval, Reader::Integer, Field::Int32, AT(timeInterval), 1, kAny, kNoMarks},
-    {kKwMode, Reader::Integer, Field::Int32, AT(mode), -kAny, kAny, kNoMarks},
+    {kKwMode, Reader::Integer, Field::Int32, AT(mode), -kAny, kAny, kRedraw},
     // Scaling.
     {kKwVcenter, Reader::Integer, Field::Int32, AT(vCenter), 0, 100, kRedraw},
     {kKwXcenter, Reader::Number, Field::Float, AT(xCenter), -kAny, kAny, kRedraw},
@@ -252,6 +252,8 @@ constexpr HeldSetting kHeldSettings[] = {
     {Field::Int16, AT(triangulationLevel), -1, 1},
     // controlView: the Controls popup's six views.
     {Field::Int32, AT(controlView), 1, 6},
+    // expandWindow: the panel shown (1) or hidden (0).
+    {Field::Int16, AT(expandWindow), 0, 1},
 };
 
 #undef AT
@@ -444,7 +446,11 @@ int32_t WindowSwitch(KeywordParse& parse, int32_t index) {
         // The plot space of the widest pane a rectangle can hold (65535
         // pixels) times the factor must fit in 32 bits.
         constexpr int32_t kLargestMaskFactor = std::numeric_limits<int32_t>::max() / 65535;
-        if (value >= 2 && value <= kLargestMaskFactor) parse.window.maskFactor = value;
+        if (value >= 2 && value <= kLargestMaskFactor && value != parse.window.maskFactor) {
+            parse.window.maskFactor = value;
+            // The factor sizes the hidden-line horizons: the plot is drawn anew.
+            parse.settingsChanged = 1;
+        }
     } else {
         if (value >= 0) parse.window.quickDraw = value;
     }
@@ -624,6 +630,7 @@ int32_t LinesOfPlot(KeywordParse& parse, int32_t index) {
     ShowPanelPopupItem(kControlPlotTypePopup, 0, 0);
     if (index == kKwPlotxlines) parse.window.settings.plotXLines = value;
     else parse.window.settings.plotYLines = value;
+    parse.settingsChanged = 1;
     return 0;
 }
 

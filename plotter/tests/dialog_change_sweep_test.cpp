@@ -61,7 +61,7 @@ const char kUnusualSettings[] =
     "phiIncrement=-1234567.5, markerSize=-1, imageType=3, secondaryMode=4, imageInterpolation=5, "
     "xLabelsPosition=2, yLabelsPosition=-3, axisLabels=248, axisLabelUnits=384, noTicksX=7, noTicksY=150, "
     "contour=4099, numContourLevels=12, markerColorType=41, triangleColorMode=3, dropLines=1029, "
-    "dropLinesType=3, textMarkerHOffset=-7, scatterDepthCue=2, marker=44\n";
+    "dropLinesType=3, textMarkerHOffset=-7, scatterDepthCue=2, marker=44, frame=94463, ticks=100000\n";
 // The same settings as the controls show them: numbers "%g" writes exactly,
 // values in the controls' ranges, no bits beyond theirs. A change to a
 // control works the same in both windows (the same boxes enabled, the same
@@ -73,7 +73,7 @@ const char kShownSettings[] =
     "phiIncrement=-1234570, markerSize=-1, imageType=1, secondaryMode=2, imageInterpolation=1, "
     "xLabelsPosition=1, yLabelsPosition=1, axisLabels=120, axisLabelUnits=0, noTicksX=7, noTicksY=150, "
     "contour=3, numContourLevels=12, markerColorType=1, triangleColorMode=3, dropLines=5, "
-    "dropLinesType=1, textMarkerHOffset=-7, scatterDepthCue=1, marker=44\n";
+    "dropLinesType=1, textMarkerHOffset=-7, scatterDepthCue=1, marker=44, frame=28927, ticks=1696\n";
 
 // The panel button that opens each settings dialog, and the plot it needs.
 // A template of the resources that is neither here nor among the dialogs

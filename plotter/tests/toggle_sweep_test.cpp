@@ -42,6 +42,9 @@ const ToggleScene kToggleScenes[] = {
     {"surface", "ModifyVelmar srcWave=bump, plotType=3, drawBox=1, grids=1, drawTicks=1, palette=Rainbow"},
     {"scatter", "ModifyVelmar srcWave=(px, py, pz), plotType=5, markerWave=mw, drawTicks=1"},
 };
+// The hidden-line horizons (their mask factor) show in a wire-frame.
+const ToggleScene kWireFrameScene = {"wire-frame",
+                                     "ModifyVelmar srcWave=bump, plotType=2, drawBox=1, grids=1, drawFrame=1"};
 
 // A switch: the keyword, the value it is switched to and the value that
 // switches it back (the fresh window's own).
@@ -96,6 +99,40 @@ bool PassedOver(const std::string& keyword) {
     for (const char* p : kPassed)
         if (keyword == p) return true;
     return false;
+}
+
+// The switches of a window whose settings are `fresh`: the fields the
+// keyword table names, each to a value of another class than the fresh
+// one, and the switches that act through keywords of their own.
+std::vector<Switch> Switches(const dalvex::PlotSettings& fresh) {
+    const auto* record = reinterpret_cast<const uint8_t*>(&fresh);
+    std::vector<Switch> switches;
+    for (const dalvex::SettingsField& f : dalvex::SettingsFields()) {
+        if (f.type == dalvex::FieldType::Text) continue;
+        const int32_t k = KeywordOf(f.name);
+        if (k < 0 || !dalvex::IsSettingsKeyword(k) || PassedOver(dalvex::kKeywordNames[k])) continue;
+        // The record keeps the plot type as a bit (the scene gives its
+        // own), the tick labels' font as a number its keyword takes as
+        // a name.
+        if (k == dalvex::kKwPlottype || k == dalvex::kKwTicklabelfont) continue;
+        const std::string back = ValueText(f, record);
+        const size_t elements = f.width / f.elementSize;
+        for (const char* value : {"1", "0", "3", "0.5"}) {
+            const std::string on = elements == 3 ? "{1000,40000,2000}" : value;
+            if (on == back) continue;
+            switches.push_back({std::string(f.name) + "=" + on, std::string(f.name) + "=" + back});
+            break;
+        }
+    }
+    switches.push_back({"equalAxes=1", "equalAxes=0"});
+    // A fresh window's mask factor is 4.
+    switches.push_back({"maskFactor=64", "maskFactor=4"});
+    switches.push_back({"xmin=0.25, xmax=0.75", "zoom=0"});
+    switches.push_back({"zmin=0.2, zmax=0.6", "zoom=0"});
+    switches.push_back({"plotXLines=0, plotYLines=0",
+                        "plotXLines=" + NumberText(fresh.plotXLines) +
+                            ", plotYLines=" + NumberText(fresh.plotYLines)});
+    return switches;
 }
 
 class Toggles : public DalvexScriptHost {
@@ -159,35 +196,7 @@ TEST_F(Toggles, ASwitchTurnedBackLeavesTheDrawingOfAFreshWindow) {
         SCOPED_TRACE(scene.name);
         const Made fresh = Make(scene, {}, "fresh");
         const dalvex::PlotSettings freshSettings = fresh.state.settings;
-        const auto* record = reinterpret_cast<const uint8_t*>(&freshSettings);
-        // The switches of the fields the keyword table names, each to a value
-        // of another class than the fresh one, and the switches that act
-        // through keywords of their own.
-        std::vector<Switch> switches;
-        for (const dalvex::SettingsField& f : dalvex::SettingsFields()) {
-            if (f.type == dalvex::FieldType::Text) continue;
-            const int32_t k = KeywordOf(f.name);
-            if (k < 0 || !dalvex::IsSettingsKeyword(k) || PassedOver(dalvex::kKeywordNames[k])) continue;
-            // The record keeps the plot type as a bit (the scene gives its
-            // own), the tick labels' font as a number its keyword takes as
-            // a name.
-            if (k == dalvex::kKwPlottype || k == dalvex::kKwTicklabelfont) continue;
-            const std::string back = ValueText(f, record);
-            const size_t elements = f.width / f.elementSize;
-            for (const char* value : {"1", "0", "3", "0.5"}) {
-                const std::string on = elements == 3 ? "{1000,40000,2000}" : value;
-                if (on == back) continue;
-                switches.push_back({std::string(f.name) + "=" + on, std::string(f.name) + "=" + back});
-                break;
-            }
-        }
-        switches.push_back({"equalAxes=1", "equalAxes=0"});
-        switches.push_back({"maskFactor=4", "maskFactor=1"});
-        switches.push_back({"xmin=0.25, xmax=0.75", "zoom=0"});
-        switches.push_back({"zmin=0.2, zmax=0.6", "zoom=0"});
-        switches.push_back({"plotXLines=0, plotYLines=0",
-                            "plotXLines=" + NumberText(freshSettings.plotXLines) +
-                                ", plotYLines=" + NumberText(freshSettings.plotYLines)});
+        const std::vector<Switch> switches = Switches(freshSettings);
         for (const Switch& s : switches) {
             if (!standin::sweep::InSample(index++, 24, 1)) continue;
             SCOPED_TRACE(s.on + " then " + s.off);
@@ -222,6 +231,48 @@ TEST_F(Toggles, ASwitchTurnedBackLeavesTheDrawingOfAFreshWindow) {
         }
     }
     std::printf("[sweep] %zu switches turned back\n", cases);
+    EXPECT_GT(cases, 0u);
+}
+
+// With automatic update on, a switch given alone after a drawing is drawn
+// at once, as a window given it before its first drawing draws it.
+TEST_F(Toggles, WithAutomaticUpdateASwitchGivenAloneIsDrawnAtOnce) {
+    size_t cases = 0, index = 0;
+    for (const ToggleScene& scene : {kToggleScenes[0], kToggleScenes[1], kWireFrameScene}) {
+        SCOPED_TRACE(scene.name);
+        const dalvex::PlotSettings freshSettings = Make(scene, {}, "fresh").state.settings;
+        for (const Switch& s : Switches(freshSettings)) {
+            if (!standin::sweep::InSample(index++, 24, 5)) continue;
+            SCOPED_TRACE(s.on);
+            standin::sweep::Watchdog watchdog(std::string(scene.name) + ": " + s.on + " alone", 300);
+            // Given after the first drawing.
+            Run("ModifyVelmar/Z quit");
+            host().Preferences().clear();
+            Script(std::string("CreateVelmar/N=t\n") + scene.lines + "\nModifyVelmar update=1\nModifyVelmar update\n@idle\n");
+            Run("ModifyVelmar " + s.on);
+            Script("@idle\n");
+            const WindowState lateState = StateOf(Window("t"));
+            const gfx::Surface late = PlotArea(Window("t"));
+            // Given before it.
+            Run("ModifyVelmar/Z quit");
+            host().Preferences().clear();
+            Script(std::string("CreateVelmar/N=t\n") + scene.lines + "\n");
+            Run("ModifyVelmar " + s.on);
+            // The update may refuse what the switch asks (an image type
+            // without its image wave), as the late one does.
+            Run("ModifyVelmar update=1");
+            Run("ModifyVelmar update");
+            Script("@idle\n");
+            const std::vector<std::string> differing = Differences(StateOf(Window("t")), lateState);
+            if (!differing.empty()) {
+                std::printf("[sweep] %s: %s given late leaves %s\n", scene.name, s.on.c_str(), Joined(differing).c_str());
+                continue;
+            }
+            EXPECT_EQ(DifferingPixels(PlotArea(Window("t")), late), 0u) << "the window's plot";
+            ++cases;
+        }
+    }
+    std::printf("[sweep] %zu switches given alone\n", cases);
     EXPECT_GT(cases, 0u);
 }
 

@@ -11,6 +11,7 @@
 #include "plot_view.h"
 #include "plot_window_manager.h"
 #include "settings_records.h"
+#include "shared_routines.h"
 #include "text_escape.h"
 
 #include <orvik/data_folders.h>
@@ -360,7 +361,15 @@ void PlotWindow::ReadRecord(Handle record, int32_t show) {
         collapseOnIdle = 1;
     }
     PlaceFromRecord(decoded.rect);
-    if (settings.title[0] != '\0') SetTitle(settings.title);
+    if (settings.title[0] != '\0') {
+        SetTitle(settings.title);
+    } else {
+        // No title stored: the window is titled by its stored name, not by
+        // the name it was made with.
+        settings.titleSet = 0;
+        CopyTextCut(settings.title, sizeof settings.title, settings.name);
+        platformWindow->SetTitle(settings.title);
+    }
     if (show) ShowAndSelect();
     CommandParam command{kCommandColorBarShow, nullptr};
     RootEvent(EventCommand, &command);

@@ -228,9 +228,9 @@ TEST_F(PointCloud, RowsOfXYZHoldingNaNAreSkipped) {
     std::map<int, int> levels;
     for (uint8_t byte : buffer.bytes)
         if (byte != 0) ++levels[byte - kIndexOffset];
-    // Z 0, 1, 3 of 0 .. 4 give levels 0, 25 and 75, two pixels each; the
-    // rows with NaN leave nothing.
-    EXPECT_EQ(levels, (std::map<int, int>{{0, 2}, {25, 2}, {75, 2}}));
+    // The rows with NaN leave nothing, nor stretch the Z range: Z 0, 1, 3
+    // of 0 .. 3 give levels 0, 33 and 99, two pixels each.
+    EXPECT_EQ(levels, (std::map<int, int>{{0, 2}, {33, 2}, {99, 2}}));
 }
 
 }  // namespace

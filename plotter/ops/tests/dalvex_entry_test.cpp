@@ -157,6 +157,33 @@ TEST_F(DalvexEntry, QueryModifiedAnswersOneAsSoonAsOneWindowIsModified) {
     EXPECT_EQ(Send(9), 0);
 }
 
+// Every route that makes a plot window asks the host's folder request 125
+// once as the window is built: the command, the menu item and a window
+// rebuilt from its macro.
+TEST_F(DalvexEntry, EachWindowMadeSendsTheFolderRequestOnce) {
+    Start();
+    auto sent = [&] {
+        size_t n = 0;
+        for (const standin::RequestLogEntry& e : host().RequestLog()) n += e.code == 125 ? 1 : 0;
+        return n;
+    };
+    host().ClearRequestLog();
+    ASSERT_EQ(Run("CreateVelmar/N=w"), 0);
+    EXPECT_EQ(sent(), 1u);
+    host().ClearRequestLog();
+    ASSERT_EQ(Send(10, {50, 1}), 0);
+    EXPECT_EQ(manager().Count(), 2);
+    EXPECT_EQ(sent(), 1u);
+    const std::string macro = MacroOf(Window("w"));
+    dalvex::SetCurrentWindow(Window("w"));
+    ASSERT_EQ(Run("ModifyVelmar quit"), 0);
+    ASSERT_EQ(host().Execute(macro).code, 0);
+    host().ClearRequestLog();
+    ASSERT_EQ(Run("w()"), 0);
+    EXPECT_NE(Window("w"), nullptr);
+    EXPECT_EQ(sent(), 1u);
+}
+
 TEST_F(DalvexEntry, APositiveCodeOfTheMenuMessageIsDroppedButReachesTheHostFromAnOperation) {
     Start();
     // No memory for the window's list node: the window manager's code 1.

@@ -427,6 +427,71 @@ TEST_F(ExperimentRecords, StoredSettingsAreHeldToWhatTheirKeywordsCanGive) {
     EXPECT_EQ(MacroOf(w).find("drawTop"), std::string::npos);
 }
 
+// A stored panel switch past its two values is held to the nearer one, the
+// same for the window, its recreation macro and so the window saved and
+// opened again: 5 shows the panel, -3 hides it, both before and after.
+TEST_F(ExperimentRecords, AStoredPanelSwitchPastItsValuesComesBackAsTheWindowShowedIt) {
+    for (const int16_t stored : {int16_t(5), int16_t(-3)}) {
+        SCOPED_TRACE(stored);
+        StoredWindow plan = Stored("panel", "Panel");
+        plan.settings.expandWindow = stored;
+        HandOver(BuildExperimentBlock({plan}, false));
+        // The window takes its name at the first idle, hides its panel at
+        // the next.
+        Idle();
+        Idle();
+        PlotWindow* w = Window("panel");
+        ASSERT_NE(w, nullptr);
+        dalvex::SetCurrentWindow(w);
+        ASSERT_EQ(Run("GetVelmar windowInfo"), 0);
+        const double width = NumberVariable("V_Right") - NumberVariable("V_Left");
+        ASSERT_EQ(Run("GetVelmar plotInfo"), 0);
+        const double plotWidth = NumberVariable("V_Right") - NumberVariable("V_Left");
+        const int16_t shown = w->settings.expandWindow;
+        EXPECT_EQ(shown, stored > 0 ? 1 : 0);
+        ASSERT_EQ(host().SaveExperiment("E:\\again.oex"), 0);
+        Send(kNewExperiment);
+        ASSERT_EQ(host().LoadExperiment("E:\\again.oex"), 0);
+        Idle();
+        Idle();
+        w = Window("panel");
+        ASSERT_NE(w, nullptr);
+        dalvex::SetCurrentWindow(w);
+        ASSERT_EQ(Run("GetVelmar windowInfo"), 0);
+        EXPECT_EQ(w->settings.expandWindow, shown);
+        EXPECT_EQ(NumberVariable("V_Right") - NumberVariable("V_Left"), width);
+        ASSERT_EQ(Run("GetVelmar plotInfo"), 0);
+        EXPECT_EQ(NumberVariable("V_Right") - NumberVariable("V_Left"), plotWidth);
+    }
+}
+
+// A record without a title, or marked as titled with an empty one, shows its
+// stored name as its title, before and after saving and opening again.
+TEST_F(ExperimentRecords, AStoredWindowWithoutATitleIsTitledByItsName) {
+    for (const uint8_t titleSet : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(titleSet));
+        StoredWindow plan = Stored("beta", "");
+        plan.settings.titleSet = titleSet;
+        for (int round = 0; round < 2; ++round) {
+            if (round == 0) {
+                HandOver(BuildExperimentBlock({plan}, false));
+            } else {
+                ASSERT_EQ(host().SaveExperiment("E:\\again.oex"), 0);
+                Send(kNewExperiment);
+                ASSERT_EQ(host().LoadExperiment("E:\\again.oex"), 0);
+            }
+            Idle();
+            Idle();
+            PlotWindow* w = Window("beta");
+            ASSERT_NE(w, nullptr);
+            char shown[256] = "";
+            GetWindowTextA(w->Hwnd(), shown, int(sizeof shown));
+            EXPECT_STREQ(shown, "beta") << "round " << round;
+            EXPECT_EQ(MacroOf(w).find("/T=\"Surface"), std::string::npos) << MacroOf(w);
+        }
+    }
+}
+
 TEST_F(ExperimentRecords, AStoredSourceTypeNoSourceIsReadByTakesTheTypeOfTheStoredWaves) {
     ASSERT_EQ(Run("Make/N=30 wx = p, wy = sin(p / 5), wz = cos(p / 7)"), 0);
     struct Case {

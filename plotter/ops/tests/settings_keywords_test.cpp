@@ -204,7 +204,8 @@ TEST_F(SettingsKeywords, KeywordsWithTheirOwnRules) {
         {"dropLines=65536", [](auto& w) { w.settings.dropLines = 3; w.settings.dropLinesOn = 1; }, 0,
          [](auto& w) { return w.settings.dropLines == 3 && w.settings.dropLinesOn == 1; }, 0},
         {"maskFactor=1", none, 0, [](auto& w) { return w.maskFactor == 4; }, 0},
-        {"maskFactor=6", none, 0, [](auto& w) { return w.maskFactor == 6; }, 0},
+        // A new mask factor sizes the horizons anew: the plot is drawn again.
+        {"maskFactor=6", none, 0, [](auto& w) { return w.maskFactor == 6; }, 1},
         {"qd=1", none, 0, [](auto& w) { return w.quickDraw == 1; }, 0},
         {"ticks=0", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},
         {"ticks=-4", [](auto& w) { w.settings.ticks = 9; }, 0, [](auto& w) { return w.settings.ticks == 0; }, 1},

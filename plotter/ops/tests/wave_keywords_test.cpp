@@ -25,6 +25,7 @@ protected:
         ASSERT_EQ(Run("bump = exp(-((p-20)*(p-20) + (q-15)*(q-15)) / 50)"), 0);
         for (const char* name : {"a", "b", "c"}) ASSERT_EQ(Run(std::string("Make/N=10 ") + name + " = p*p"), 0);
         ASSERT_EQ(Run("Make/C/N=(4,4) cplx"), 0);
+        ASSERT_EQ(Run("Make/T/N=(4,4) lettered"), 0);
         ASSERT_EQ(Run("CreateVelmar"), 0);
     }
     PlotWindow* W() { return manager().WindowAt(0); }
@@ -44,6 +45,9 @@ TEST_F(WaveKeywords, SourceWaveForms) {
         {"ModifyVelmar srcWave=nosuch", 2, -1, false},
         {"ModifyVelmar srcWave=(a,nosuch,c)", 2, -1, false},
         {"ModifyVelmar srcWave=cplx", 10017, dalvex::kSourceMatrixZ, false},
+        // A text wave holds no numbers: the host's own code for that.
+        {"ModifyVelmar srcWave=lettered", 412, dalvex::kSourceMatrixZ, false},
+        {"ModifyVelmar srcWave=(a,lettered,c)", 412, dalvex::kSourceMatrixZ, false},
     };
     for (const Case& c : cases) {
         SetUp();

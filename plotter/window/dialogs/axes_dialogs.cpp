@@ -253,7 +253,9 @@ void SelectAxesDialog::Cancel() { window->settings.frameBase = savedFrameBase; }
 
 int32_t SelectAxesDialog::Validate() {
     PlotSettings& settings = window->settings;
-    int32_t frame = 0, ticks = 0;
+    // Bits past the dialog's lines are no line of its picture: they stay.
+    constexpr int32_t kLineBits = (1 << kFrameLineCount) - 1;
+    int32_t frame = settings.frame & ~kLineBits, ticks = settings.ticks & ~kLineBits;
     for (int32_t i = 0; i < kFrameLineCount; ++i) {
         if (edgeShown[i]) frame |= 1 << i;
         if (tickShown[i]) ticks |= 1 << i;

@@ -77,14 +77,14 @@ TEST_F(DialogDoIt, WavesHeldInAnotherFolderStayTheWindows) {
     Script("CreateVelmar/N=d\nModifyVelmar srcWave=(root:data:px, root:data:py, root:data:pz), plotType=6, "
            "markerWave=root:data:mw, pathRGBWave=root:data:colors\n");
     Answer(dalvex::kControlScatterButton, 1120, "type 4 \"5\" click 1");
-    EXPECT_EQ(+W()->settings.markerSize, 5);
+    EXPECT_EQ(W()->settings.markerSize, 5);
     EXPECT_EQ(W()->sources[dalvex::kSlotMarker].wave, DataWave("mw"));
     EXPECT_EQ(W()->sources[dalvex::kSlotPathColor].wave, DataWave("colors"));
     // Contour Settings: the top contour shown.
     Script("ModifyVelmar quit\nCreateVelmar/N=d\nModifyVelmar srcWave=root:data:bump, contour=1, "
            "contourLevelWave=root:data:lv, useContourLevelWave=1\n");
     Answer(dalvex::kControlContourButton, 1122, "click 3 click 1");
-    EXPECT_EQ(+W()->settings.contour, 3);
+    EXPECT_EQ(W()->settings.contour, 3);
     EXPECT_EQ(W()->sources[dalvex::kSlotContourLevels].wave, DataWave("lv"));
     // Triangle Prefs: Do It alone, with the triangles and colours of waves.
     Script("ModifyVelmar quit\nCreateVelmar/N=d\nModifyVelmar srcWave=root:data:rows, srcType=2, plotType=9, "
@@ -99,23 +99,22 @@ TEST_F(DialogDoIt, WavesHeldInAnotherFolderStayTheWindows) {
 }
 
 // Numbers the dialogs show with six digits keep every digit when the user
-// changed another control, or nothing. (The settings are packed as stored:
-// the unary plus reads a member into a value before the check binds it.)
+// changed another control, or nothing.
 TEST_F(DialogDoIt, NumbersKeepEveryDigitThroughADoIt) {
     Script("CreateVelmar/N=d\nModifyVelmar srcWave=root:data:bump, highTripZ=1234564, lowTripZ=0.000123456789, "
            "frameBase=0.123456789, thetaIncrement=0.123456789, phiIncrement=-1234567.5\n");
     // Label Scaling: the Z axis chosen, nothing typed.
     Answer(dalvex::kControlLabelScalingButton, 1117, "click 5 click 1");
-    EXPECT_EQ(+W()->settings.highTripZ, 1234564.0);
-    EXPECT_EQ(+W()->settings.lowTripZ, 0.000123456789);
+    EXPECT_EQ(double(W()->settings.highTripZ), 1234564.0);
+    EXPECT_EQ(double(W()->settings.lowTripZ), 0.000123456789);
     // Select Axes: Show All.
     Answer(dalvex::kControlSelectAxesButton, 1116, "click 7 click 1");
-    EXPECT_EQ(+W()->settings.frameBase, 0.123456789);
+    EXPECT_EQ(double(W()->settings.frameBase), 0.123456789);
     // Rotation: OK alone (the spin it starts ends at the first look at the
     // mouse).
     Answer(dalvex::kControlRotateButton, 1112, "click 1");
-    EXPECT_EQ(+W()->settings.thetaIncrement, 0.123456789);
-    EXPECT_EQ(+W()->settings.phiIncrement, -1234567.5);
+    EXPECT_EQ(double(W()->settings.thetaIncrement), 0.123456789);
+    EXPECT_EQ(double(W()->settings.phiIncrement), -1234567.5);
 }
 
 // Scatter Settings keeps a marker size its field did not take: -1 (one-pixel
@@ -125,13 +124,13 @@ TEST_F(DialogDoIt, AMarkerSizeTheFieldDidNotTakeIsKept) {
     Script("CreateVelmar/N=d\nModifyVelmar srcWave=(root:data:px, root:data:py, root:data:pz), plotType=5, "
            "markerSize=-1\n");
     Answer(dalvex::kControlScatterButton, 1120, "click 1");
-    EXPECT_EQ(+W()->settings.markerSize, -1);
+    EXPECT_EQ(W()->settings.markerSize, -1);
     Script("ModifyVelmar markerSize=500\n");
     Answer(dalvex::kControlScatterButton, 1120, "type 4 \"abc\" click 1");
-    EXPECT_EQ(+W()->settings.markerSize, 500);
+    EXPECT_EQ(W()->settings.markerSize, 500);
     // A number typed is held to the field's range.
     Answer(dalvex::kControlScatterButton, 1120, "type 4 \"250\" click 1");
-    EXPECT_EQ(+W()->settings.markerSize, 100);
+    EXPECT_EQ(W()->settings.markerSize, 100);
 }
 
 // A flat matrix chosen in Source Selection is refused as the source keyword
