@@ -234,6 +234,23 @@ TEST_F(Toggles, ASwitchTurnedBackLeavesTheDrawingOfAFreshWindow) {
     EXPECT_GT(cases, 0u);
 }
 
+// A picture is drawn at its own size; the one made next, and the window,
+// draw as if it had never been made.
+TEST_F(Toggles, AnExportLeavesTheNextExportAsItsFirst) {
+    for (const ToggleScene& scene : {kToggleScenes[0], kToggleScenes[1], kWireFrameScene}) {
+        SCOPED_TRACE(scene.name);
+        Run("ModifyVelmar/Z quit");
+        host().Preferences().clear();
+        Script(std::string("CreateVelmar/N=t\n") + scene.lines + "\nModifyVelmar update\n@idle\n");
+        const gfx::Surface before = PlotArea(Window("t"));
+        Script("ExportVelmar/P=out/O/Q destination=4, fileName=\"first.png\"\n"
+               "ExportVelmar/P=out/O/Q destination=4, fileName=\"second.png\"\n");
+        EXPECT_EQ(Differing(drive_->Read("first.png"), drive_->Read("second.png"), "first", "second", ".png"), 0);
+        Script("@idle\n");
+        EXPECT_EQ(DifferingPixels(before, PlotArea(Window("t"))), 0u) << "the window's plot";
+    }
+}
+
 // With automatic update on, a switch given alone after a drawing is drawn
 // at once, as a window given it before its first drawing draws it.
 TEST_F(Toggles, WithAutomaticUpdateASwitchGivenAloneIsDrawnAtOnce) {

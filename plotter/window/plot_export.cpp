@@ -357,6 +357,16 @@ int32_t PlotView::MakePicture(int32_t factor, int32_t kind, PicHandle* out) {
     delete plot;
     engine->SetPaneRectScaledUniform(plotRect, 1);
     engine->Layout();
+    // The front edges over a wire-frame are cut where the last drawing's
+    // horizons hide them: that drawing was the picture's, at its size. The
+    // plot is drawn again, unseen, at the window's size, so that the
+    // window's overlays and the next picture meet the window's horizons.
+    if (factor != 1 && pictureKind != kPictureMetafile) {
+        try {
+            delete RenderPlotImage();
+        } catch (int32_t) {
+        }
+    }
     if (pictureKind == kPictureMetafile) {
         // The window shows the plot again; the picture is made whatever that
         // drawing meets.
