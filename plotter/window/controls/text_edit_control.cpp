@@ -179,8 +179,7 @@ void TextEditControl::Draw() {
 }
 
 int32_t TextEditControl::Click() {
-    Point p;
-    GetMouse(&p);
+    const Point p = PressPoint();
     if (QZPtInRect(p, &bounds) == 0) return 0;
     const int16_t shift = IsShiftKeyDown() ? 1 : 0;
     TEActivate(editRecord);
@@ -384,7 +383,11 @@ void NumberEditControl::ShowValue() {
 
 void NumberEditControl::RedrawIfVisible() {
     if (!visible) return;
-    ShowValue();
+    // The field the user is typing in keeps its text, selection and caret:
+    // its edit window's text set again would put the caret in front and
+    // leave the old text after whatever is typed next. Its number is shown
+    // again when the typing is committed or refused.
+    if (!focused) ShowValue();
     Draw();
 }
 
