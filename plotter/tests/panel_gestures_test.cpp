@@ -4,6 +4,7 @@
 #include "script_host.h"
 
 #include "plot_window.h"
+#include "text_edit_control.h"
 
 
 #include <cmath>
@@ -66,6 +67,50 @@ TEST_F(PanelGestures, AValueTypedIntoTheNextFieldIsTheValueTyped) {
         if (!std::isnan(c.zMax)) {
             EXPECT_DOUBLE_EQ(window->settings.zMax, c.zMax);
         }
+        Script("ModifyVelmar quit\n");
+    }
+}
+
+// A click inside a field's edit window, as the user makes it: the mouse
+// there, down and up, and the edit window's own button messages (it takes
+// the keyboard, and the panel hears of the press).
+void ClickIntoField(dalvex::PlotWindow* window, int32_t id) {
+    auto* field = static_cast<dalvex::TextEditControl*>(window->rootControl->FindById(id));
+    ASSERT_NE(field, nullptr);
+    HWND edit = field->editRecord;
+    RECT r;
+    GetWindowRect(edit, &r);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    standin::win32::QueueMouseSamples({{x, y, true, false}, {x, y, false, false}});
+    POINT at = {x, y};
+    ScreenToClient(edit, &at);
+    SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+// The keys go to the field that has the focus: after Theta was clicked into
+// and typed in, a Tab, or a click on Phi's border (which reaches the panel,
+// not Phi's edit window), sends what is typed next to Phi.
+TEST_F(PanelGestures, TheKeysFollowTheFieldThatHasTheFocus) {
+    struct Case {
+        const char* how;
+        const char* toPhi;
+    };
+    const Case cases[] = {
+        {"Tab", "@key-press VK_TAB\n@idle\n"},
+        {"a click on Phi's border", "@click plot 456 114\n@idle\n@send dalvex 537 window:plot 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Script(kParamsPlot);
+        dalvex::PlotWindow* window = Window("plot");
+        ASSERT_NE(window, nullptr);
+        ClickIntoField(window, 12);
+        Script("@idle\n@send dalvex 537 window:plot 0\n@type \"50\"\n");
+        Script(c.toPhi);
+        Script("@type \"60\"\n@key-press VK_RETURN\nModifyVelmar update\nGetVelmar angleInfo\n");
+        EXPECT_EQ(NumberVariable("V_Theta"), 50);
+        EXPECT_EQ(NumberVariable("V_Phi"), 60);
         Script("ModifyVelmar quit\n");
     }
 }
