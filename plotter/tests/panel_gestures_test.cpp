@@ -115,6 +115,26 @@ TEST_F(PanelGestures, TheKeysFollowTheFieldThatHasTheFocus) {
     }
 }
 
+// The info field shows what the plot is made from and takes no typing: a
+// click into it and keys leave its text as the plot made it.
+TEST_F(PanelGestures, TheInfoFieldTakesNoTyping) {
+    Script(kParamsPlot);
+    dalvex::PlotWindow* window = Window("plot");
+    ASSERT_NE(window, nullptr);
+    auto* info = static_cast<dalvex::TextEditControl*>(window->rootControl->FindById(61));
+    ASSERT_NE(info, nullptr);
+    auto text = [&] {
+        char t[256] = "";
+        GetWindowTextA(info->editRecord, t, sizeof t);
+        return std::string(t);
+    };
+    const std::string before = text();
+    EXPECT_EQ(before, "Z Matrix: bump");
+    ClickIntoField(window, 61);
+    Script("@idle\n@type \"world\"\n@key-press VK_TAB\n@type \"again\"\n@idle\n");
+    EXPECT_EQ(text(), before);
+}
+
 // The control pressed is the only one that may act: a press on Home slid to
 // another button and released there runs neither, however many looks at the
 // mouse the press takes before it slides (Home's face is pressed, then let
