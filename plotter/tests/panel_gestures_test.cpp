@@ -171,6 +171,33 @@ TEST_F(PanelGestures, APressSlidToAnotherButtonRunsNeither) {
     }
 }
 
+// Source with Alt held, in a folder without a matrix to plot, makes the
+// demonstration surface and plots it, also when its usual name, ddd, is
+// held by a variable or by a wave of another shape: the surface then takes
+// a free name, and what held ddd is left as it was.
+TEST_F(PanelGestures, AltSourceMakesItsSurfaceWhateverHoldsItsName) {
+    struct Case {
+        const char* folder;
+        const char* holder;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"byVariable", "Variable ddd = 3", "@expect-variable ddd 3"},
+        {"byWave", "Make/N=5 ddd = p", "@expect-wave ddd 0 1 2 3 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Script(std::string("NewDataFolder/O/S root:") + c.folder + "\n" + c.holder +
+               "\nCreateVelmar/N=w\nModifyVelmar update=1\n@idle\n"
+               "@key-down VK_MENU\n@click w 345 19\n@key-up VK_MENU\n@idle\n");
+        dalvex::PlotWindow* window = Window("w");
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(window->plotView->engine, nullptr) << "no surface was plotted";
+        Script(std::string(c.check) + "\nGetVelmar angleInfo\n@expect-variable V_Theta 33\n");
+        Script("ModifyVelmar quit\nSetDataFolder root:\n");
+    }
+}
+
 // The colours of the plot area inside its frame.
 std::set<uint32_t> PlotAreaColours(dalvex::PlotWindow* window) {
     std::set<uint32_t> colours;
