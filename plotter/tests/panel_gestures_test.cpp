@@ -62,10 +62,10 @@ TEST_F(PanelGestures, AValueTypedIntoTheNextFieldIsTheValueTyped) {
             EXPECT_EQ(NumberVariable("V_Phi"), c.phi);
         }
         if (!std::isnan(c.zMin)) {
-            EXPECT_DOUBLE_EQ(window->settings.zMin, c.zMin);
+            EXPECT_DOUBLE_EQ(double(window->settings.zMin), c.zMin);
         }
         if (!std::isnan(c.zMax)) {
-            EXPECT_DOUBLE_EQ(window->settings.zMax, c.zMax);
+            EXPECT_DOUBLE_EQ(double(window->settings.zMax), c.zMax);
         }
         Script("ModifyVelmar quit\n");
     }
@@ -164,7 +164,7 @@ TEST_F(PanelGestures, APressSlidToAnotherButtonRunsNeither) {
             Script("GetVelmar angleInfo\n");
             EXPECT_EQ(NumberVariable("V_Theta"), 50);
             EXPECT_EQ(NumberVariable("V_Phi"), 60);
-            EXPECT_EQ(window->settings.zScale, 2);
+            EXPECT_EQ(double(window->settings.zScale), 2);
             Script("ModifyVelmar quit\n");
             while (standin::win32::PendingMouseSamples() > 0) Button();
         }

@@ -105,16 +105,16 @@ TEST_F(DialogDoIt, NumbersKeepEveryDigitThroughADoIt) {
            "frameBase=0.123456789, thetaIncrement=0.123456789, phiIncrement=-1234567.5\n");
     // Label Scaling: the Z axis chosen, nothing typed.
     Answer(dalvex::kControlLabelScalingButton, 1117, "click 5 click 1");
-    EXPECT_EQ(W()->settings.highTripZ, 1234564.0);
-    EXPECT_EQ(W()->settings.lowTripZ, 0.000123456789);
+    EXPECT_EQ(double(W()->settings.highTripZ), 1234564.0);
+    EXPECT_EQ(double(W()->settings.lowTripZ), 0.000123456789);
     // Select Axes: Show All.
     Answer(dalvex::kControlSelectAxesButton, 1116, "click 7 click 1");
-    EXPECT_EQ(W()->settings.frameBase, 0.123456789);
+    EXPECT_EQ(double(W()->settings.frameBase), 0.123456789);
     // Rotation: OK alone (the spin it starts ends at the first look at the
     // mouse).
     Answer(dalvex::kControlRotateButton, 1112, "click 1");
-    EXPECT_EQ(W()->settings.thetaIncrement, 0.123456789);
-    EXPECT_EQ(W()->settings.phiIncrement, -1234567.5);
+    EXPECT_EQ(double(W()->settings.thetaIncrement), 0.123456789);
+    EXPECT_EQ(double(W()->settings.phiIncrement), -1234567.5);
 }
 
 // Scatter Settings keeps a marker size its field did not take: -1 (one-pixel
