@@ -23,6 +23,7 @@
 #include <orvik/data_folders.h>
 #include <orvik/history.h>
 #include <orvik/numeric_conversion.h>
+#include <orvik/object_names.h>
 #include <orvik/text_utilities.h>
 #include <orvik/waves.h>
 #include <orvik_host.h>
@@ -41,7 +42,11 @@ namespace {
 
 // The wave kind of the host's folder listing.
 constexpr int32_t kWaveObjects = 1;
-constexpr char kDemoSurfaceCommand[] = "Make/N=(44,44) ddd=x*sin(x/10)*y*cos(y/10)";
+// The surface Source makes with Alt held when the folder has no matrix to
+// plot: its name (ddd, or the host's free name after it when ddd is held),
+// then its formula.
+constexpr char kDemoSurfaceName[] = "ddd";
+constexpr char kDemoSurfaceCommand[] = "Make/N=(44,44) %s=x*sin(x/10)*y*cos(y/10)";
 constexpr int32_t kLabelFontDialogSize = 80;  // 8 points, in tenths
 // Clearing empties the source waves and the marker wave's slot after them.
 constexpr int32_t kClearedSourceSlots = 5;
@@ -333,7 +338,16 @@ int32_t PickFirstMatrixWave() {
 void OnSourceButton() {
     if (IsAltKeyDown()) {
         if (PickFirstMatrixWave() == -1) {
-            ExecuteCommandText(kDemoSurfaceCommand);
+            // A variable or a wave of another shape may hold the usual name:
+            // the surface takes a free one rather than failing on it.
+            char name[kObjectNameBufferSize];
+            int32_t suffix = 0, changed = 0, overwrite = 0;
+            if (CreateValidDataObjectName(nullptr, kDemoSurfaceName, name, &suffix, kWaveObjects, 0, 0, 0, 0,
+                                          &changed, &overwrite) != 0)
+                return;
+            char command[sizeof kDemoSurfaceCommand + kObjectNameBufferSize];
+            std::snprintf(command, sizeof command, kDemoSurfaceCommand, name);
+            ExecuteCommandText(command);
             PickFirstMatrixWave();
         }
         return;

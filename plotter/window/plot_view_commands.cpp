@@ -91,8 +91,10 @@ void PlotView::Command(int32_t code, void* data) {
     case kCommandDropPlot:
         DropEngine();
         if (window != nullptr) StopBackgroundRotation(*window);
-        Draw();
+        // The annotations go first: the drawing of a view without a plot
+        // still draws them, and nothing else would paint over them.
         if (textItems != nullptr) textItems->DeleteAll();
+        Draw();
         return;
     case kCommandApplyAngles:
         SpinPlotView(*this);

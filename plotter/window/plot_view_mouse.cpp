@@ -31,8 +31,7 @@ bool InWindow(const GrafPtr port) { return port != nullptr && CurrentWindow() !=
 int32_t PlotView::Click() {
     if (!InWindow(windowPort)) return 0;
     SetPortToView();
-    Point where{};
-    GetMouse(&where);
+    const Point where = PressPoint();
     if (!QZPtInRect(where, &bounds)) return 0;
     PushClip();
     // A click stops a background rotation: the plot is drawn from its image

@@ -515,8 +515,17 @@ int32_t PlotWindow::MouseDown() {
     Point where{};
     GetMouse(&where);
     if (RootEvent(EventDeactivate, &where) != 0) modified = 1;
+    // Every control is asked about this point, not about where the mouse
+    // is by the time the press reaches it.
+    const PressInProgress press(where);
     ClickParam click{rootControl};
     int32_t result = RootEvent(EventMouseDown, &click);
+    // The press ends when the button is let go. A control that answers at
+    // the press (a field, a popup menu) does not follow the mouse; what is
+    // left of the gesture is read here, so that the next press is not read
+    // from this one's release.
+    while (StillDown()) {
+    }
     if (result == 0 && rootControl != nullptr) rootControl->ClearFocusExcept(rootControl);
     if (result == 1 || result == 2) result = 0;
     return result;

@@ -77,8 +77,7 @@ void DrawPressedFace(BevelButton* button) {
 void BevelButton::Draw() { DrawBevelFace(this); }
 
 int32_t BevelButton::Click() {
-    Point last;
-    GetMouse(&last);
+    Point last = PressPoint();
     if (!enabled || !Inside(last, bounds)) return 0;
     DrawPressedFace(this);
     while (StillDown()) {
@@ -107,8 +106,7 @@ void PushButton::Draw() {
 }
 
 int32_t PushButton::Click() {
-    Point last;
-    GetMouse(&last);
+    Point last = PressPoint();
     if (!Inside(last, bounds)) return 0;
     const int32_t old = value;
     value = !old;

@@ -127,8 +127,7 @@ bool CheckBox::TrackToggle(Point press) {
 }
 
 int32_t CheckBox::Click() {
-    Point p;
-    GetMouse(&p);
+    const Point p = PressPoint();
     if (!Inside(p, bounds) || !enabled) return 0;
     if (TrackToggle(p) && clickHandler != nullptr) clickHandler(value, id);
     return 1;
@@ -158,8 +157,7 @@ void SmallCheckBox::Draw() {
 void SmallCheckBox::DrawBox(int32_t checked) { DrawBoxIn(smallBox, checked); }
 
 int32_t SmallCheckBox::Click() {
-    Point p;
-    GetMouse(&p);
+    const Point p = PressPoint();
     if (!Inside(p, bounds)) return 0;
     if (TrackToggle(p) && clickHandler != nullptr) clickHandler(group, id);
     return 1;

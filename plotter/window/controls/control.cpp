@@ -32,7 +32,22 @@ Control* CurrentRoot() {
     return window != nullptr ? window->rootControl : nullptr;
 }
 
+// The press going through the panel, or null between presses.
+const Point* gPressPoint = nullptr;
+
 }  // namespace
+
+Point PressPoint() {
+    if (gPressPoint != nullptr) return *gPressPoint;
+    Point p{};
+    GetMouse(&p);
+    return p;
+}
+
+// A press may open a dialog or a menu that hands a press of its own on: the
+// outer press is held again when the inner one is done.
+PressInProgress::PressInProgress(Point where) : point_(where), previous_(gPressPoint) { gPressPoint = &point_; }
+PressInProgress::~PressInProgress() { gPressPoint = previous_; }
 
 HostRect InsetHostRect(const HostRect& r, int32_t d) {
     return {int16_t(r.top + d), int16_t(r.left + d), int16_t(r.bottom - d), int16_t(r.right - d)};

@@ -51,6 +51,24 @@ class Control;
 struct ClickParam {
     Control* root;
 };
+// The point of the press the panel is being handed, in port coordinates, as
+// the plot window read it when the press came. Each control hit-tests the
+// press with it and starts tracking from it: the control pressed is the one
+// that may act, however far the mouse has moved by the time the press
+// reaches that control in the list. Outside a press, the mouse as it is.
+Point PressPoint();
+// Holds the press point while one press goes through the panel.
+class PressInProgress {
+public:
+    explicit PressInProgress(Point where);
+    ~PressInProgress();
+    PressInProgress(const PressInProgress&) = delete;
+    PressInProgress& operator=(const PressInProgress&) = delete;
+
+private:
+    Point point_;
+    const Point* previous_;
+};
 // Event 3: the Windows message's wParam, then the host's key event.
 struct KeyParam {
     int32_t wParam;

@@ -59,8 +59,7 @@ void ColorSwatch::Draw() {
 }
 
 int32_t ColorSwatch::Click() {
-    Point p;
-    GetMouse(&p);
+    Point p = PressPoint();
     if (!Inside(p, bounds)) return 0;
     if (PopUpColorMenu(p, &colour) != -1 && clickHandler != nullptr) clickHandler(id, 0);
     RedrawIfVisible();
@@ -72,8 +71,7 @@ int32_t ColorSwatch::Click() {
 void PictureControl::Draw() { QZFrameRect(&bounds); }
 
 int32_t PictureControl::Click() {
-    Point p;
-    GetMouse(&p);
+    const Point p = PressPoint();
     return Inside(p, bounds) ? 1 : 0;
 }
 

@@ -52,8 +52,7 @@ void IconButton::Draw() {
 }
 
 int32_t IconButton::Click() {
-    Point p;
-    GetMouse(&p);
+    Point p = PressPoint();
     if (!Inside(p, bounds)) return 0;
     QZInvertRect(&innerRect);
     // No delay: every look at the mouse while it is held inside is a call.
@@ -88,8 +87,7 @@ void IconToggleButton::Draw() {
 }
 
 int32_t IconToggleButton::Click() {
-    Point last;
-    GetMouse(&last);
+    Point last = PressPoint();
     if (!Inside(last, bounds)) return 0;
     int32_t shown = !value;
     DrawStateIcon(shown);

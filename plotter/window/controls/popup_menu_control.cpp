@@ -127,8 +127,7 @@ void PopupMenuControl::Draw() {
 }
 
 int32_t PopupMenuControl::Click() {
-    Point p;
-    GetMouse(&p);
+    const Point p = PressPoint();
     if (QZPtInRect(p, &bounds) == 0) return 0;
     const int32_t old = currentItem;
     QZInvertRect(&innerRect);

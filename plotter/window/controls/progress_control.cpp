@@ -40,8 +40,10 @@ void ProgressControl::ComputeGeometry() {
     frameRect.bottom = int16_t(frameRect.top + kBarHeight);
     fillRect = InsetHostRect(frameRect, 1);
     barRect = fillRect;
+    // The text area starts right under the bar: a row between them would
+    // never be erased, and keep what an estimate's text left on it.
     textRect = bounds;
-    textRect.top = int16_t(frameRect.bottom + 1);
+    textRect.top = frameRect.bottom;
     barWidth = fillRect.right - fillRect.left;
 }
 
@@ -116,6 +118,9 @@ void ProgressControl::Draw() {
     gSetForegroundColor(&kBlack);
 
     EraseRect(&textRect);
+    // The font is taller than the text area of the panel's item: the text
+    // is kept to that area, so that it never writes over the bar.
+    ClipRect(&textRect);
     MoveTo(int16_t(bounds.left + 1), int16_t(bounds.bottom - 3));
     if (remainingSeconds > 0) {
         drawstring("Time Remaining:");
@@ -128,6 +133,7 @@ void ProgressControl::Draw() {
             std::snprintf(estimate, sizeof estimate, "%.1lf sec", remainingSeconds);
         drawstring(estimate);
     }
+    ClipRect(&bounds);
 
     QZFrameRect(&frameRect);
     PopClip();

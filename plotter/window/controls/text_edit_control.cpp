@@ -179,12 +179,16 @@ void TextEditControl::Draw() {
 }
 
 int32_t TextEditControl::Click() {
-    Point p;
-    GetMouse(&p);
+    const Point p = PressPoint();
     if (QZPtInRect(p, &bounds) == 0) return 0;
     const int16_t shift = IsShiftKeyDown() ? 1 : 0;
     TEActivate(editRecord);
     TEClick(p, shift, editRecord);
+    // The keys go where the caret is: a click that reached the panel
+    // rather than the edit window (on the field's border) moves the
+    // keyboard to the field as well, or the next typing would change the
+    // field typed in before.
+    GiveKeyboard();
     if (focused) return 1;
     focused = 1;
     DrawFocusFrame();
@@ -327,6 +331,18 @@ void TextEditControl::TakeFocus() {
     TEActivate(editRecord);
     TESetSelect(0, 32767, editRecord);
     gFieldTakingFocus = 0;
+    GiveKeyboard();
+}
+
+// The keys go where the caret is. A field that takes the focus from a Tab,
+// or from a click that reached the panel rather than its edit window (on
+// the field's border), takes the keyboard too: else the next key would go
+// to the edit window typed in before, and change that field.
+void TextEditControl::GiveKeyboard() {
+    if (!acceptsKeys || GetFocus() == editRecord) return;
+    gFieldTakingFocus = 1;
+    SetFocus(editRecord);
+    gFieldTakingFocus = 0;
 }
 
 Ptr TextEditControl::CopyText() {
@@ -348,6 +364,11 @@ void TextEditControl::EndEditing() {
     focused = 0;
     TEDeactivate(editRecord);
     InvalidateBounds();
+    // A field left keeps no keys: they go to the plot window again, which
+    // hands them to the control that has the focus, if any.
+    if (GetFocus() == editRecord) {
+        if (PlotWindow* window = CurrentWindow()) SetFocus(window->Hwnd());
+    }
 }
 
 void TextEditControl::Commit() {
@@ -384,7 +405,11 @@ void NumberEditControl::ShowValue() {
 
 void NumberEditControl::RedrawIfVisible() {
     if (!visible) return;
-    ShowValue();
+    // The field the user is typing in keeps its text, selection and caret:
+    // its edit window's text set again would put the caret in front and
+    // leave the old text after whatever is typed next. Its number is shown
+    // again when the typing is committed or refused.
+    if (!focused) ShowValue();
     Draw();
 }
 

@@ -70,6 +70,8 @@ protected:
     Ptr CopyText();
     void PutText(const char* text);
     void EndEditing();
+    // Gives the edit window the keyboard (fields that take keys).
+    void GiveKeyboard();
     // Moves and sizes the edit window by the change of the bounds.
     void FollowBounds(const HostRect& old);
 };

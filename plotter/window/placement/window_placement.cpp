@@ -21,12 +21,15 @@ ScreenResolution LogicalResolution() {
     return r;
 }
 
-// A pixel coordinate from points: rounded by adding 0.5 and truncating. A
-// value beyond what a window can take (or NaN) is held at the nearest edge of
-// that range, so no conversion goes out of range.
+// A pixel coordinate from points: rounded to the nearest pixel by adding 0.5
+// and taking the whole number at or below (a cut toward zero would move a
+// place left of or above the client's corner one pixel inward, and a window
+// placed there would not come back where it was). A value beyond what a
+// window can take (or NaN) is held at the nearest edge of that range, so no
+// conversion goes out of range.
 LONG RoundedPixel(double value) {
     constexpr double kLimit = 1 << 28;
-    const double v = value + 0.5;
+    const double v = std::floor(value + 0.5);
     if (!(v > -kLimit)) return std::isnan(v) ? 0 : LONG(-kLimit);
     if (!(v < kLimit)) return LONG(kLimit);
     return LONG(v);

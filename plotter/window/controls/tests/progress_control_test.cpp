@@ -129,5 +129,26 @@ TEST_F(Progress, NoEstimateBeforeATickHasPassedAndSomeWorkIsDone) {
     EXPECT_EQ(progress_->fillRect.right, 431);
 }
 
+// At the panel's own height (16 pixels: the bar's 5 and 11 for the text) the
+// estimate leaves the bar as the work filled it, and the full bar after it
+// leaves no trace of the text, on any row below the bar.
+TEST_F(Progress, TheEstimateStaysOffTheBarAndLeavesNothingBehind) {
+    ProgressControl* panel = Add<ProgressControl>(53, {380, 430, 396, 630}, nullptr,
+                                                  {.clickable = 0, .visible = 0, .commands = 1});
+    panel->Start(100);
+    Ticks(60);
+    panel->Step(10);
+    Ticks(60);
+    panel->Step(20);  // 8 s left, drawn
+    ASSERT_EQ(panel->visible, 1);
+    ASSERT_GT(Count({385, 430, 396, 630}, kBlack), 0) << "the estimate is drawn";
+    // The bar: 20 % filled blue, the rest white, inside its black frame.
+    EXPECT_EQ(Count({381, 431, 384, 431 + 39}, kBlue), 3 * 39);
+    EXPECT_EQ(Count({381, 431 + 40, 384, 629}, kWhite), 3 * (629 - 471));
+    Ticks(60);
+    panel->Step(100);
+    EXPECT_EQ(Count({385, 430, 396, 630}, kBlack), 0) << "the text area is empty";
+}
+
 }  // namespace
 }  // namespace dalvex_test

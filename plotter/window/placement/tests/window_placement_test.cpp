@@ -142,6 +142,29 @@ TEST_F(WindowPlacement, ContentPointsPlaceTheContentAndReadBack) {
     EXPECT_EQ(outer.top, 48 - GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYCAPTION));
 }
 
+// A window whose content starts left of the client comes back where it
+// was: its pixels, given in points and placed from them, are the same
+// pixels, on either side of the client's left edge (a window reaching above
+// the client is brought down into it, above).
+TEST_F(WindowPlacement, ContentPointsComeBackAsTheSamePixelsOnEitherSideOfTheEdge) {
+    HWND w = Child();
+    const double cases[][4] = {{1, 40, 402, 303}, {-3, 47, 394, 311}, {-1, 31, 390, 292}, {0, 30, 401, 293}};
+    for (const auto& pixels : cases) {
+        double points[4] = {pixels[0], pixels[1], pixels[2], pixels[3]};
+        ConvertPixelsAndPoints(kPixelsToPoints, points);
+        SetWindowContentPoints(w, points, kPlaceShow);
+        HostRect outer;
+        int32_t state = 0;
+        GetWindowNormalRect(w, &outer, &state);
+        const int frameX = GetSystemMetrics(SM_CXFRAME);
+        const int frameY = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+        EXPECT_EQ(outer.left, pixels[0] - frameX) << pixels[0];
+        EXPECT_EQ(outer.top, pixels[1] - frameY) << pixels[1];
+        EXPECT_EQ(outer.right, pixels[2] + frameX) << pixels[2];
+        EXPECT_EQ(outer.bottom, pixels[3] + GetSystemMetrics(SM_CYFRAME)) << pixels[3];
+    }
+}
+
 TEST_F(WindowPlacement, PointsBeyondAnyScreenAreHeldWithoutOverflow) {
     HWND w = Child();
     const double wild[4] = {NAN, -1e300, 1e300, INFINITY};
