@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace acqor {
 
@@ -33,6 +34,7 @@ class LineReader {
 public:
     explicit LineReader(std::string_view text) : text_(text) {}
     bool AtEnd() const { return pos_ >= text_.size(); }
+    size_t Position() const { return pos_; }
     char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
     void SkipBlanks() {
         while (Peek() == ' ' || Peek() == '\t') ++pos_;
@@ -84,10 +86,10 @@ const FunctionEntry* ConfigurationFunction(std::string_view name) {
     return nullptr;
 }
 
-// The call a line makes: the configuration function and the count of its
-// numeric arguments; null when the line is no such call.
-const FunctionEntry* ReplayableCall(const std::string& line, int* arguments) {
-    if (line.size() >= kReplayLineSize) return nullptr;
+// The call a line makes, read as the host reads it: the configuration
+// function (its name in any case), blanks anywhere between the parts, and
+// the values of its numeric arguments; null when the line is no such call.
+const FunctionEntry* ReadCall(const std::string& line, std::vector<double>* values) {
     LineReader r(line);
     r.SkipBlanks();
     const FunctionEntry* function = ConfigurationFunction(r.Name());
@@ -95,12 +97,13 @@ const FunctionEntry* ReplayableCall(const std::string& line, int* arguments) {
     r.SkipBlanks();
     if (!r.Take('(')) return nullptr;
     r.SkipBlanks();
-    *arguments = 0;
+    values->clear();
     if (!r.Take(')')) {
         for (;;) {
             r.SkipBlanks();
+            const char* start = line.c_str() + r.Position();
             if (!r.Number()) return nullptr;
-            ++*arguments;
+            values->push_back(std::strtod(start, nullptr));
             r.SkipBlanks();
             if (r.Take(')')) break;
             if (!r.Take(',')) return nullptr;
@@ -108,6 +111,15 @@ const FunctionEntry* ReplayableCall(const std::string& line, int* arguments) {
     }
     r.SkipBlanks();
     return r.AtEnd() ? function : nullptr;
+}
+
+// The call of a line that fits the replay's line buffer.
+const FunctionEntry* ReplayableCall(const std::string& line, int* arguments) {
+    if (line.size() >= kReplayLineSize) return nullptr;
+    std::vector<double> values;
+    const FunctionEntry* function = ReadCall(line, &values);
+    *arguments = int(values.size());
+    return function;
 }
 
 // A stopped replay never reaches its closing fAcqor_Mode(0): the mode is
@@ -126,6 +138,11 @@ void ShowReplayFailure(const std::string& line) {
 bool IsReplayableLine(const std::string& line) {
     int arguments = 0;
     return ReplayableCall(line, &arguments) != nullptr;
+}
+
+int32_t ReadConfigurationCall(const std::string& line, std::vector<double>* arguments) {
+    const FunctionEntry* function = ReadCall(line, arguments);
+    return function != nullptr ? function->index : -1;
 }
 
 bool IsConfigurationCall(const std::string& line) {

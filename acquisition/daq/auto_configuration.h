@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace acqor {
 
@@ -38,6 +39,11 @@ void RunAutoConfigurationStep();
 // refuses a call with another count of arguments than its function takes,
 // which stops the replay there.
 bool IsReplayableLine(const std::string& line);
+// The function index of the configuration call a line makes, read as the
+// host reads it (the name in any case, blanks between the parts, numbers in
+// any decimal form), with the values of its arguments; -1 for any other
+// line. The loader, the replay and the dialog read stored lines this way.
+int32_t ReadConfigurationCall(const std::string& line, std::vector<double>* arguments);
 // A replayable line whose call has as many arguments as its function takes:
 // the only kind of line a configuration file may bring in.
 bool IsConfigurationCall(const std::string& line);

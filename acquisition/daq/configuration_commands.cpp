@@ -1,6 +1,8 @@
 #include "configuration_commands.h"
 
+#include "auto_configuration.h"
 #include "board_description.h"
+#include "function_table.h"
 
 #include <orvik/numeric_conversion.h>
 
@@ -235,32 +237,41 @@ bool TooManyCommands(const std::string& text) { return text.rfind(kTooManyComman
 
 namespace {
 
-// Reads numbers separated by commas (blanks before each) after the first
-// place of `call` in the text, starting at `from`; as a scanf of "%d,%d,..."
-// does, it stops at the first that does not read. The place after the call
-// name goes to *next.
-size_t ScanCall(const std::string& text, const char* call, size_t from, int count, double* numbers,
-                size_t* next = nullptr, int floating = -1) {
-    const size_t at = text.find(call, from);
-    if (at == std::string::npos) return 0;
-    if (next != nullptr) *next = at + std::strlen(call);
-    const char* p = text.c_str() + at + std::strlen(call);
-    size_t read = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) {
-            if (*p != ',') break;
-            ++p;
-        }
-        char* end = nullptr;
-        errno = 0;
-        // "%d" for all but the one read as "%lf".
-        const double value = i == floating ? std::strtod(p, &end) : double(std::strtol(p, &end, 10));
-        if (end == p) break;
-        numbers[i] = value;
-        p = end;
-        ++read;
+// The stored command text as lines, each read as the loader and the replay
+// read it, so that the dialog opens on what the replay sets.
+struct StoredCall {
+    int32_t function;
+    std::vector<double> arguments;
+};
+
+std::vector<StoredCall> ReadStoredCalls(const std::string& commands) {
+    std::vector<StoredCall> calls;
+    size_t start = 0;
+    while (start <= commands.size()) {
+        size_t stop = commands.find_first_of("\r\n", start);
+        if (stop == std::string::npos) stop = commands.size();
+        StoredCall call;
+        call.function = ReadConfigurationCall(commands.substr(start, stop - start), &call.arguments);
+        if (call.function >= 0) calls.push_back(std::move(call));
+        start = stop + 1;
     }
-    return read;
+    return calls;
+}
+
+// Takes up to `count` argument values of the first call of `function` at or
+// after the call `from`; how many it took. The place after that call goes
+// to *next (0 when there is none).
+size_t ScanCall(const std::vector<StoredCall>& calls, Fn function, size_t from, int count, double* numbers,
+                size_t* next = nullptr) {
+    if (next != nullptr) *next = 0;
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i].function != int32_t(function)) continue;
+        if (next != nullptr) *next = i + 1;
+        const size_t read = std::min(calls[i].arguments.size(), size_t(count));
+        std::copy_n(calls[i].arguments.begin(), read, numbers);
+        return read;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -268,30 +279,31 @@ size_t ScanCall(const std::string& text, const char* call, size_t from, int coun
 void ParseConfigurationCommands(ConfigurationDialogState* state, const std::string& commands,
                                 const std::string& boardIdentity) {
     *state = DefaultConfiguration();
+    const std::vector<StoredCall> calls = ReadStoredCalls(commands);
     double n[6];
-    state->demo = ScanCall(commands, "fAcqor_SetDemoMode(", 0, 1, n) == 1 ? TruncateHeldToInt32(n[0]) : 0;
-    if (ScanCall(commands, "fAcqor_BoardReset(", 0, 1, n) == 1) state->device = TruncateHeldToInt32(n[0]);
+    state->demo = ScanCall(calls, Fn::fAcqor_SetDemoMode, 0, 1, n) == 1 ? TruncateHeldToInt32(n[0]) : 0;
+    if (ScanCall(calls, Fn::fAcqor_BoardReset, 0, 1, n) == 1) state->device = TruncateHeldToInt32(n[0]);
     if (std::strncmp(boardIdentity.c_str(), "BoardID=", 8) == 0) {
         char* end = nullptr;
         const long id = std::strtol(boardIdentity.c_str() + 8, &end, 10);
         if (end != boardIdentity.c_str() + 8) state->boardIdentity = int32_t(std::clamp(id, -2147483647L - 1, 2147483647L));
     }
-    size_t got = ScanCall(commands, "fAcqor_SetInputChans(", 0, 5, n);
+    size_t got = ScanCall(calls, Fn::fAcqor_SetInputChans, 0, 5, n);
     if (got > 1) state->inputChannels = TruncateHeldToInt32(n[1]);
     if (got > 2) state->inputResolution = TruncateHeldToInt32(n[2]);
     if (got > 3) state->gainPerChannel = TruncateHeldToInt32(n[3]);
     if (got > 4) state->intervalScanningOK = TruncateHeldToInt32(n[4]);
-    got = ScanCall(commands, "fAcqor_SetInputTrigger(", 0, 6, n);
+    got = ScanCall(calls, Fn::fAcqor_SetInputTrigger, 0, 6, n);
     if (got > 1) state->externalGate = TruncateHeldToInt32(n[1]);
     if (got > 2) state->externalTrigger = TruncateHeldToInt32(n[2]);
     if (got > 3) state->externalTimebase = TruncateHeldToInt32(n[3]);
     if (got > 4) state->multipleExternalOK = TruncateHeldToInt32(n[4]);
     if (got > 5) state->externalScanClock = TruncateHeldToInt32(n[5]);
-    got = ScanCall(commands, "fAcqor_InputConfig(", 0, 4, n, nullptr, 3);
+    got = ScanCall(calls, Fn::fAcqor_InputConfig, 0, 4, n);
     if (got > 1) state->unipolar = TruncateHeldToInt32(n[1]);
     if (got > 2) state->inputType = TruncateHeldToInt32(n[2]);
     if (got > 3) state->inputRange = state->unipolar != 0 ? n[3] : n[3] / 2;
-    got = ScanCall(commands, "fAcqor_SetOutputChans(", 0, 5, n);
+    got = ScanCall(calls, Fn::fAcqor_SetOutputChans, 0, 5, n);
     if (got > 1) state->outputChannels = std::clamp(TruncateHeldToInt32(n[1]), 0, kOutputChoices);
     if (got > 2) state->outputResolution = TruncateHeldToInt32(n[2]);
     if (got > 3) state->codeOffset = TruncateHeldToInt32(n[3]);
@@ -299,7 +311,7 @@ void ParseConfigurationCommands(ConfigurationDialogState* state, const std::stri
     size_t from = 0;
     for (int i = 0; i < state->outputChannels; ++i) {
         size_t next = 0;
-        got = ScanCall(commands, "fAcqor_OutputConfig(", from, 4, n, &next, 3);
+        got = ScanCall(calls, Fn::fAcqor_OutputConfig, from, 4, n, &next);
         if (next == 0) break;
         from = next;
         if (got < 2) continue;
@@ -313,7 +325,7 @@ void ParseConfigurationCommands(ConfigurationDialogState* state, const std::stri
         // What the dialog then shows is what it writes.
         ReadOutputChoice(&choice, choice.rangeChoice, (choice.polarity & 1) + 1, choice.referenceVolts);
     }
-    got = ScanCall(commands, "fAcqor_SetCounters(", 0, 3, n);
+    got = ScanCall(calls, Fn::fAcqor_SetCounters, 0, 3, n);
     if (got > 1) {
         const int32_t type = TruncateHeldToInt32(n[1]);
         // fAcqor_SetCounters takes any type other than 0 and 2 as interval

@@ -238,7 +238,8 @@ TEST(ConfigurationCommands, MalformedStoredTextKeepsTheDefaultsWhereItDoesNotRea
     } cases[] = {
         {"fAcqor_SetOutputChans(1, 99, 12, 0, 0, 0)", 16, 8, 1, 1},
         {"fAcqor_SetOutputChans(1, -4, 12, 0, 0, 0)", 0, 8, 1, 1},
-        {"fAcqor_SetInputChans(1 ,5, 16, 0, 0)", 2, 8, 1, 1},
+        // Blanks before a comma are read, as the replay reads them.
+        {"fAcqor_SetInputChans(1 ,5, 16, 0, 0)", 2, 5, 1, 1},
         {"fAcqor_SetInputChans(1, 99999999999, 16, 0, 0)\rfAcqor_BoardReset(x)", 2, 2147483647, 1, 1},
         // Types other than 0 and 2 are interval counters, as
         // fAcqor_SetCounters takes them.
