@@ -149,6 +149,10 @@ int32_t ReadConfigurationFile(FILE* stream, Handle* block) {
         std::string header[3];
         for (std::string& field : header)
             if (lines.Next(&field) != 0) return kFileFailed;
+        // Empty lines are skipped: a record whose name line was left empty
+        // would otherwise take its identity for the name and its first
+        // command for the identity.
+        if (!IsBoardIdentityText(header[2])) return kFileFailed;
 
         buffer.Clear();
         bool endOfFile = false;

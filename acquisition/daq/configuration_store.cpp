@@ -70,6 +70,15 @@ std::string BoardIdentityText(int32_t boardIdentity) {
     return std::string(text).substr(0, kIdentityLength);
 }
 
+bool IsBoardIdentityText(const std::string& text) {
+    constexpr char kPrefix[] = "BoardID=";
+    if (text.compare(0, std::strlen(kPrefix), kPrefix) != 0) return false;
+    size_t at = std::strlen(kPrefix);
+    if (at < text.size() && text[at] == '-') ++at;
+    if (at == text.size()) return false;
+    return std::all_of(text.begin() + std::ptrdiff_t(at), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::vector<ConfigurationRecord> ConfigurationRecordsOf(Handle block) {
     return ReadConfigurationRecords(BlockBytes(block));
 }

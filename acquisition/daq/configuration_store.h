@@ -27,6 +27,9 @@ std::vector<uint8_t> EncodeConfigurationRecord(const std::string& version, const
                                                const std::string& identity, const std::string& commands);
 // "BoardID=%.7d", cut to its field.
 std::string BoardIdentityText(int32_t boardIdentity);
+// Whether a text reads as such an identity: "BoardID=", then a whole
+// number (a minus sign and digits) and nothing more.
+bool IsBoardIdentityText(const std::string& text);
 
 // The records a block holds (none for a null block).
 std::vector<ConfigurationRecord> ConfigurationRecordsOf(Handle block);
