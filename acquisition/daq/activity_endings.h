@@ -32,6 +32,7 @@ inline constexpr ActivityEnding kActivityEndings[] = {
     {Fn::fAcqor_WFStop, Activity::Generator},
     {Fn::fAcqor_WFRestart, Activity::Generator},
     {Fn::fAcqor_WFReset, Activity::Generator},
+    {Fn::fAcqor_WF_Check, Activity::Generator},
     {Fn::fAcqor_GPCTR_Counting_Finished, Activity::Counter},
 };
 

@@ -253,7 +253,7 @@ int32_t fAcqor_WFReset(FunctionParams& params) {
 // from the driver's check (0 when it gives none).
 int32_t fAcqor_WF_Check(FunctionParams& params) {
     BeginCall(params, 0);
-    if (!SlotIsConfigured(params, 1)) return 0;
+    if (!EndingNamesItsBoard(params, 1)) return 0;
     NumberArguments n(params);
     const int16_t slot = n.Short(0), channel = n.Short(1);
     if (!NumbersFit(params, n, 1)) return 0;
