@@ -265,7 +265,9 @@ int32_t ParseFifoChannel(const char* text, size_t position, int32_t defaultGain,
             break;
         case State::Gain:
             if (digit || c == '-') {
-                if (gain.size() == kMaxGainCharacters) return kErrBadGain;
+                // A minus sign only leads the gain, as in a scan text: "1-2"
+                // is a typing slip, not the gain 1.
+                if (gain.size() == kMaxGainCharacters || (c == '-' && !gain.empty())) return kErrBadGain;
                 gain += c;
             } else if (c == '}') {
                 entry.gain = int32_t(std::strtol(gain.c_str(), nullptr, 10));
