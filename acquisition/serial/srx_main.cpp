@@ -151,7 +151,10 @@ void SrxMessageEntry() {
         break;
     case MessageRunOperation:
         result = RunSrxOperation(item1);
-        if (item1 == kSrxOperation) s.setupChanged = true;
+        // The roles set by their operations are kept as those chosen from
+        // the menus are.
+        if (item1 == kSrxOperation || item1 == kSrxTerminalPort || item1 == kSrxOperationsPort)
+            s.setupChanged = true;
         break;
     case MessageNewExperiment: ClearTerminalForNewExperiment(); break;
     case MessageLoadExperiment:
