@@ -34,6 +34,7 @@ inline constexpr ActivityEnding kActivityEndings[] = {
     {Fn::fAcqor_WFReset, Activity::Generator},
     {Fn::fAcqor_WF_Check, Activity::Generator},
     {Fn::fAcqor_GPCTR_Counting_Finished, Activity::Counter},
+    {Fn::fAcqor_GPCTR_Watch, Activity::Counter},
 };
 
 // The slot check of the functions of kActivityEndings, on their first

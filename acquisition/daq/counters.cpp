@@ -348,7 +348,7 @@ int32_t fAcqor_GPCTR_Set_Application(FunctionParams& params) {
 // once: the points and the count are the buffer's size.
 int32_t fAcqor_GPCTR_Watch(FunctionParams& params) {
     BeginCall(params, 0);
-    if (!SlotIsConfigured(params, kNaNResult)) return 0;
+    if (!EndingNamesItsBoard(params, kNaNResult)) return 0;
     NumberArguments n(params);
     const int16_t slot = n.Short(0);
     const uint32_t counter = uint16_t(n.Short(1)), entity = uint16_t(n.Short(2));

@@ -627,6 +627,7 @@ constexpr double kNoScan = 10051;     // a stop of another kind of acquisition
 // The functions of the table that pause or look at what runs without
 // ending it.
 const acqor::Fn kNotEnding[] = {acqor::Fn::fAcqor_WFStop, acqor::Fn::fAcqor_WFRestart, acqor::Fn::fAcqor_WF_Check,
+                                acqor::Fn::fAcqor_GPCTR_Watch,
                                 acqor::Fn::fAcqor_ScanWavesCheck, acqor::Fn::fAcqor_ScanCheckandGet};
 
 std::vector<std::string> BoardsPreamble(int boards) {
