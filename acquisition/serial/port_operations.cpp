@@ -3,6 +3,7 @@
 #include "port_names.h"
 #include "serial_port.h"
 #include "srx_errors.h"
+#include "srx_state.h"
 #include "text_items.h"
 
 #include <orvik/command_line.h>
@@ -49,6 +50,9 @@ int32_t PortRole(SerialPort* (*get)(), void (*set)(SerialPort*)) {
     if (int32_t error = PortArgument(&port, true, kExpectedPortNameOrNone)) return error;
     if (int32_t error = CheckEndOfCommand()) return error;
     set(port);
+    // A role changed here is kept at quitting, as one chosen from the
+    // menus is.
+    if (port != current) State().setupChanged = true;
     return 0;
 }
 

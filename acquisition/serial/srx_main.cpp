@@ -151,10 +151,7 @@ void SrxMessageEntry() {
         break;
     case MessageRunOperation:
         result = RunSrxOperation(item1);
-        // The roles set by their operations are kept as those chosen from
-        // the menus are.
-        if (item1 == kSrxOperation || item1 == kSrxTerminalPort || item1 == kSrxOperationsPort)
-            s.setupChanged = true;
+        if (item1 == kSrxOperation) s.setupChanged = true;
         break;
     case MessageNewExperiment: ClearTerminalForNewExperiment(); break;
     case MessageLoadExperiment:
