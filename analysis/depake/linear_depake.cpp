@@ -7,6 +7,7 @@
 #include <orvik/numerics/constrained_l1.h>
 #include <orvik/numerics/finite.h>
 #include <orvik/numerics/nnls.h>
+#include <orvik/numerics/penalty_search.h>
 #include <orvik/numerics/ridge_regression.h>
 #include <orvik/numerics/svd.h>
 
@@ -307,9 +308,10 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
     // are in that unit.
     const double unit = SpectrumUnit(p, stdDev_);
     for (int32_t j = 1; j <= n; ++j) x_[j] = 0.0;
-    double alpha = (m > 0 ? p.pakeSpectrum[0] / unit + 1 : 1.0) / kPenaltyScale;
-    double alphaLow = 0.0;
-    double alphaHigh = kPenaltyScale;
+    // The spectrum of zeros: its chi2 is the most any weight gives.
+    const double zeroFitChi2 = ChiOfSolution(p, x_.get() + 1, fit_.get()).chi2;
+    PenaltyWeightSearch search((m > 0 ? p.pakeSpectrum[0] / unit + 1 : 1.0) / kPenaltyScale, kPenaltyScale,
+                               zeroFitChi2);
     Chi chi;
     bool solved = false;
     int64_t step = 1;
@@ -334,7 +336,7 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
         pake_kernel_matrix_transposed(A_.get(), n, p.dx, p.x0, m, p.pakeDx, p.pakeX0, stdDev_.get());
         for (int32_t j = 1; j <= n; ++j) {
             for (int32_t i = m + 1; i <= m + n; ++i) A_[j][i] = 0.0;
-            A_[j][m + j] = alpha;
+            A_[j][m + j] = search.Weight();
         }
         WeightData(p, b_.get());
         for (int32_t i = m + 1; i <= m + n; ++i) b_[i] = 0.0;
@@ -344,13 +346,13 @@ std::vector<double> NnlsSmoothDepake::Solve(const LinearProblem& p, int32_t n_it
         ScaleValues(x_.get(), 1, n, unit);
         chi = ChiOfSolution(p, x_.get() + 1, fit_.get());
         solved = true;
-        if (chi2_min <= chi.chi2 && chi.chi2 <= chi2_max) break;
-        if (chi.chi2 < chi2_min) {  // too little penalty
-            alphaLow = alpha;
-            alpha = alphaHigh == kPenaltyScale ? 2 * alpha : alpha + (alphaHigh - alpha) / 2;
-        } else if (chi.chi2 > chi2_max) {  // too much penalty
-            alphaHigh = alpha;
-            alpha = alphaLow + (alpha - alphaLow) / 2;
+        const PenaltyWeightSearch::Step next = search.Advance(chi.chi2, chi2_min, chi2_max);
+        if (next == PenaltyWeightSearch::Step::InWindow) break;
+        if (next == PenaltyWeightSearch::Step::OutOfReach) {
+            // No weight lifts chi2 into the window: the search ends as when
+            // its steps are used up, with the last fit.
+            step = int64_t(n_iter_max) + 1;
+            break;
         }
     }
     if (!solved) chi = ChiOfSolution(p, x_.get() + 1, fit_.get());

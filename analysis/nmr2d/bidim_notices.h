@@ -21,6 +21,8 @@ constexpr const char kNoticeMomentUnits[] = "qel_mrmom works only for spectra (H
 // data is touched.
 constexpr const char kNoticeBaselineRange[] = "qel_mbc needs range ends from 0 to %d!!!\r";
 constexpr const char kNoticeFillRange[] = "qel_mef needs  points <= %d!!!\r";
+// A line of one point has no half to fill: no count would do.
+constexpr const char kNoticeFillLine[] = "qel_mef needs lines of at least 2 points!!!\r";
 constexpr const char kNoticeShiftRange[] = "qel_mls needs a shift from 0 to %d!!!\r";
 constexpr const char kNoticeTransformLength[] = "%s needs a power of 2 (at least 2) as number of points!!!\r";
 // A phase that is NaN or infinite, or a direction that is NaN, turns no line

@@ -134,6 +134,7 @@ int32_t qel_mef(FunctionParams& p) {
     if (Stop stop = ReadPairSizes("qel_mef", call.re, call.im, &call.n0, &call.n1)) return *stop;
     const int32_t length = LineLength({nullptr, call.n0, call.n1}, along);
     if (along != Along::Neither && !FillCountFits(n, length)) {
+        if (length / 2 < 1) return Refuse(kNoticeFillLine);
         return Refuse(kNoticeFillRange, length / 2);
     }
 

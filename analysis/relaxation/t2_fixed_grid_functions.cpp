@@ -158,6 +158,15 @@ int32_t RunLinearProgram(FunctionParams& p, relaxation::LinearProgram program) {
     // No largest sum: the outputs stay as they were rather than hold the
     // target's amplitudes as if they were one.
     if (o.unbounded) return Refuse("%s", texts.unbounded);
+    // Amplitudes that break the bound they were solved under are no fit:
+    // the outputs stay as they were.
+    if (o.boundBroken) {
+        return Refuse("\t%s: the solver's amplitudes break a bound they were solved under (chi1 = %g for "
+                      "chi1_max %g): a T2 whose kernel is near 1e-9 of the largest at every time leaves it too "
+                      "few digits!!!\r",
+                      flattest ? "qel_t2_l1_flt" : bounded ? "qel_t2_l1_mm_bv" : "qel_t2_l1_mm", o.chi1,
+                      bounds.chi1Max);
+    }
 
     OutputWaves out{ampOut, results, {}, {}};
     const int32_t resultCount = bounded ? 4 : 3;

@@ -154,10 +154,13 @@ int32_t qel_t2_sprd(FunctionParams& p) {
     const int32_t values = plan.count;
     relaxation::ResolutionWork work;
     if (!work.Allocate(*n, *m, values)) return orvik::analysis::kHostErrOutOfMemory;
+    // The averaging functions first: their size, the grid's length times the
+    // trade-off count, is the one the host may refuse, and a refusal then
+    // leaves every wave as it was.
+    if (int32_t err = relaxation::ResizeKeepingType(avgFuncs, *m, values)) return err;
     for (WaveHandle w : {tradeoff, widthOut, estimateOut, noiseOut}) {
         if (int32_t err = relaxation::ResizeKeepingType(w, values)) return err;
     }
-    if (int32_t err = relaxation::ResizeKeepingType(avgFuncs, *m, values)) return err;
     LockedWave tauData, ampinData, stdDevData, t2inData, tradeoffData, widthData, estimateData,
         noiseData, avgData;
     if (int32_t err = relaxation::LockAll({{tau, &tauData},

@@ -6,7 +6,11 @@
 
 #include <standin/testing/child_program.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -168,6 +172,48 @@ TEST(OrvikCgiProcess, ThePagesDateLineReadsAClockPast2038) {
         EXPECT_NE(run.output.find(std::string("<P>Current date and time: ") + c.line + "\r\n"), std::string::npos)
             << c.seconds << ": " << run.output;
     }
+}
+
+// A web server that closes the gateway's output before reading it (its
+// client went away): the page cannot be written, and the program still ends
+// as it always does, with 0, rather than be ended by the broken pipe. The
+// server's own setting for that signal is not counted on: it is left to
+// its default here, as a shell leaves it.
+TEST(OrvikCgiProcess, AnOutputClosedByTheServerStillEndsWithZero) {
+    Rendezvous rendezvous;
+    std::vector<std::string> envStorage =
+        WithFixedClock({"REQUEST_METHOD=GET", "QUERY_STRING=a=1"}, rendezvous);
+    std::vector<char*> envp;
+    for (std::string& e : envStorage) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string programStorage = kProgram;
+    char* argv[] = {programStorage.data(), nullptr};
+
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    close(out[0]);  // nobody will read the page
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, &attributes, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out[1]);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(OrvikCgiProcess, ASecondGatewayIsBusyWhileTheFirstRunsButNotAfterTheFirstDied) {

@@ -38,15 +38,26 @@ double Bisect(const double* s, int32_t k, const double* beta, double target, dou
 
 // ln lambda below the table (whose first lambda is lnFirst): the residual
 // lies at or below the target at sqrt(target / sum_j (beta_j/s_j^2)^2),
-// since it is never above lambda^2 times that sum.
+// since it is never above lambda^2 times that sum. The sum is taken in
+// logarithms: a kept s_j far below the others makes its terms overflow a
+// double while their lambda is still one.
 double SolveBelowTable(const double* s, int32_t k, const double* beta, double target, double lnFirst) {
-    double growth = 0.0;
-    for (int32_t j = 1; j <= k; ++j) growth += (beta[j] / (s[j] * s[j])) * (beta[j] / (s[j] * s[j]));
-    // Coefficients that are no numbers leave no lambda to find.
-    if (std::isnan(growth)) return growth;
-    if (!(growth > 0.0)) return lnFirst;
-    const double lo = std::fmin(0.5 * (std::log(target) - std::log(growth)), lnFirst);
-    if (!std::isfinite(lo)) return lo;  // a target or growth beyond the doubles: lambda 0
+    // ln |beta_j / s_j^2| of each term, and the largest of them.
+    double largest = -HUGE_VAL;
+    for (int32_t j = 1; j <= k; ++j) {
+        const double lnTerm = std::log(std::fabs(beta[j])) - 2.0 * std::log(s[j]);
+        // Coefficients that are no numbers leave no lambda to find.
+        if (std::isnan(lnTerm)) return lnTerm;
+        largest = std::fmax(largest, lnTerm);
+    }
+    if (largest == -HUGE_VAL) return lnFirst;  // every coefficient 0
+    double share = 0.0;
+    for (int32_t j = 1; j <= k; ++j) {
+        share += std::exp(2.0 * (std::log(std::fabs(beta[j])) - 2.0 * std::log(s[j]) - largest));
+    }
+    const double lnRootGrowth = largest + 0.5 * std::log(share);
+    const double lo = std::fmin(0.5 * std::log(target) - lnRootGrowth, lnFirst);
+    if (!std::isfinite(lo)) return lo;  // a target of 0: lambda 0
     return Bisect(s, k, beta, target, lo, lnFirst);
 }
 

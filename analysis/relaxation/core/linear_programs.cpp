@@ -27,6 +27,9 @@ constexpr double kUnboundedShare = 0.999;
 // Amplitudes below this many amplitude units (tiny negative ones of the
 // solver included) are 0.
 constexpr double kAmplitudeFloor = 1e-15;
+// A bound the written amplitudes pass by more than this share of it (or of
+// 1 for a smaller bound) was broken, not rounded.
+constexpr double kBoundSlack = 1e-6;
 }  // namespace
 
 LinearProgramFit::LinearProgramFit(LinearProgram program, int32_t nDat, int32_t nt2)
@@ -145,6 +148,12 @@ void LinearProgramFit::Run(const Decay& decay, const double* t2, const LinearPro
     for (int32_t j = 1; j < nt2_; ++j) outcome_.varSum += std::fabs(x_[j + 1] - x_[j]);
     if (minMax) {
         for (int32_t j = 1; j <= nt2_; ++j) outcome_.obj += bounds.wt[j - 1] * x_[j];
+    }
+    if (kode == Dcl1Optimal) {
+        const bool chi1Broken = outcome_.chi1 - bounds.chi1Max > kBoundSlack * std::fmax(bounds.chi1Max, 1.0);
+        const bool varSumBroken = program_ == LinearProgram::MinMaxBoundedVariation &&
+                                  outcome_.varSum - bounds.varSumMax > kBoundSlack * std::fmax(bounds.varSumMax, unit);
+        outcome_.boundBroken = chi1Broken || varSumBroken;
     }
     outcome_.iterations = iter;
     outcome_.limit = kPivotsPerRow * klm;

@@ -33,6 +33,11 @@ struct LinearProgramOutcome {
     // at every time) or a chi1_max of Inf lets it grow without end, and the
     // amplitudes found are the target's, not a largest sum's.
     bool unbounded = false;
+    // The solver answered with an optimum whose amplitudes break chi1_max
+    // (or var_sum_max) beyond its rounding: a T2 whose kernel lies near the
+    // solver's tolerance at every time leaves its pivots too few digits, and
+    // the amplitudes are no answer to the program asked for.
+    bool boundBroken = false;
 };
 
 struct LinearProgramBounds {

@@ -5,6 +5,7 @@
 #include <orvik/analysis_shell.h>
 #include <orvik/numerics/finite.h>
 #include <orvik/numerics/nnls.h>
+#include <orvik/numerics/penalty_search.h>
 #include <orvik/text_utilities.h>
 
 #include <cmath>
@@ -52,9 +53,7 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
     const double unit = decay.AmplitudeUnit();
     // An empty decay has no first amplitude: it counts as 0.
     const double first = nDat_ > 0 ? decay.ampin[0] / unit : 0.0;
-    double alpha = (first + 1.0) / kStartDivisor;
-    double alphaLow = 0.0;
-    double alphaHigh = kNoUpperBracket;
+    PenaltyWeightSearch search((first + 1.0) / kStartDivisor, kNoUpperBracket, misfit_.chi2);
 
     for (nIter_ = 1; nIter_ <= nIterMax; ++nIter_) {
         if (abort_polling != 0 && PollHostAbort() != 0) {
@@ -74,6 +73,7 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
         }
 
         // The data rows, then one penalty row per amplitude.
+        const double alpha = search.Weight();
         for (int32_t j = 1; j <= nt2_; ++j) {
             double* column = a_[j];
             for (int32_t k = 1; k <= nDat_; ++k) column[k] = decay.UnitKernel(k - 1, t2_[j], unit);
@@ -96,17 +96,16 @@ void SmoothedFit::Run(const Decay& decay, const double* t2, int32_t nIterMax, do
         misfit_ = DistributionMisfit(decay, t2_.get(), x_.get(), nt2_, 0.0);
         alpha_ = alpha / unit;
         const double chi2 = misfit_.chi2;
-        if (chi2Min <= chi2 && chi2 <= chi2Max) break;
         // A chi2 that is no number (data holding NaN) lies in no window and
         // moves no bracket: every further step would repeat this one.
         if (std::isnan(chi2)) break;
-        if (chi2 < chi2Min) {
-            alphaLow = alpha;
-            alpha = alphaHigh == kNoUpperBracket ? 2.0 * alpha : alpha + (alphaHigh - alpha) / 2.0;
-        }
-        if (chi2 > chi2Max) {
-            alphaHigh = alpha;
-            alpha = alphaLow + (alpha - alphaLow) / 2.0;
+        const PenaltyWeightSearch::Step step = search.Advance(chi2, chi2Min, chi2Max);
+        if (step == PenaltyWeightSearch::Step::InWindow) break;
+        if (step == PenaltyWeightSearch::Step::OutOfReach) {
+            // No weight lifts chi2 into the window: the search ends as when
+            // its steps are used up, with the last fit.
+            nIter_ = nIterMax + 1;
+            break;
         }
     }
 
