@@ -530,15 +530,45 @@ int32_t PlotEngine::ExponentTitleWidth() {
     return w + stringwidth("m");
 }
 
-void PlotEngine::DrawZTitle(int32_t right, int32_t h, int32_t v) {
+bool PlotEngine::ZTitlePlace(int32_t edge, int32_t* penH, int32_t* penV, HostRect* covers) {
     const PlotSettings& settings = EngineSettings();
-    const int32_t bit = right ? 0x20 : 0x40;
+    const int32_t bit = edge == 64 ? 0x40 : 0x20;
+    if (((settings.axisLabels | settings.axisLabelUnits) & bit) == 0 || (labelsLeftOut & kZTitlesLeftOut) != 0)
+        return false;
+    const bool right = edge == 32;
+    double h1, v1, h2, v2;
+    GetEdgeEnds(edge, nullptr, nullptr, nullptr, &h1, &v1, &h2, &v2);
+    const double mf = maskFactor;
+    const int32_t widest = right ? widestZ32Label : -widestZ64Label;
+    const int64_t h = int64_t(HeldPixel(originH + h1 / mf + widest));
+    const int64_t v = int64_t(HeldPixel(originV - ((v1 + v2) / 2) / mf));
     const int32_t size = LabelSize(settings.tickLabelSize);
     UseTitleFont(size);
     FontInfo info{};
     GetFontInfo(&info);
-    h += right ? stringwidth("m") : -ExponentTitleWidth();
-    v += (info.ascent - info.descent) / 2;
+    *penH = Held16(h + (right ? stringwidth("m") : -ExponentTitleWidth()));
+    *penV = Held16(v + (info.ascent - info.descent) / 2);
+    // The pen's way: "x10" with its exponent (passed over on the left side
+    // when only the units are asked for), then the units.
+    int64_t width = 0, raised = 0;
+    if (zExponent != 0 && (!right || (settings.axisLabels & bit) != 0)) {
+        width += stringwidth("x10") + ExponentWidth(size, zExponent);
+        if ((settings.axisLabels & bit) != 0) raised = HeldInt(0.8 * size, INT16_MIN, INT16_MAX, 0);
+    }
+    if ((settings.axisLabelUnits & bit) != 0) {
+        char units[40];
+        AxisUnits(source, 3, units);
+        width += stringwidth(units);
+    }
+    *covers = {Held16(*penV - info.ascent - raised), Held16(*penH), Held16(*penV + info.descent),
+               Held16(*penH + width)};
+    return true;
+}
+
+void PlotEngine::DrawZTitle(int32_t right, int32_t h, int32_t v) {
+    const PlotSettings& settings = EngineSettings();
+    const int32_t bit = right ? 0x20 : 0x40;
+    const int32_t size = LabelSize(settings.tickLabelSize);
     UseTitleFont(size);
     MoveTo(Held16(h), Held16(v));
     if ((settings.axisLabels & bit) != 0 && zExponent != 0) {
@@ -602,19 +632,12 @@ void PlotEngine::DrawXYTitles() {
 
 void PlotEngine::DrawAxisTitles() {
     const PlotSettings& settings = EngineSettings();
-    const int32_t bits = settings.axisLabels | settings.axisLabelUnits;
-    const double mf = maskFactor;
     RGBColor labels = ToRGB(settings.labelsRGB);
     RGBForeColor(&labels);
     for (int32_t edge : {64, 32}) {
-        const int32_t bit = edge == 64 ? 0x40 : 0x20;
-        if ((bits & bit) == 0 || (labelsLeftOut & kZTitlesLeftOut) != 0) continue;
-        double h1, v1, h2, v2;
-        GetEdgeEnds(edge, nullptr, nullptr, nullptr, &h1, &v1, &h2, &v2);
-        const int32_t v = HeldPixel(originV - ((v1 + v2) / 2) / mf);
-        const int32_t widest = edge == 64 ? -widestZ64Label : widestZ32Label;
-        const int32_t h = HeldPixel(originH + h1 / mf + widest);
-        DrawZTitle(edge == 32, h, v);
+        int32_t h = 0, v = 0;
+        HostRect covers{};
+        if (ZTitlePlace(edge, &h, &v, &covers)) DrawZTitle(edge == 32, h, v);
     }
     DrawXYTitles();
 }

@@ -299,6 +299,10 @@ public:
                          double v2, double p, double* tickH, double* tickV, double* outerH, double* outerV);
     // The axis titles: "x10" with the raised exponent and the units.
     void DrawAxisTitles();
+    // Where the z title beside edge 64 (left) or 32 (right) starts, the
+    // pen on its baseline, and the rectangle its text covers; false when
+    // the edge shows no title.
+    bool ZTitlePlace(int32_t edge, int32_t* penH, int32_t* penV, HostRect* covers);
     void DrawZTitle(int32_t right, int32_t h, int32_t v);
     void DrawXYTitles();
     int32_t ExponentTitleWidth();

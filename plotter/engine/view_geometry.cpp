@@ -106,14 +106,17 @@ int32_t PlotEngine::LabelRoom() {
     // those too wide for it; x and y numbers that cannot (a plot placed off
     // the pane's middle, ticks 100 pixels long) leave the room as the z
     // numbers have it.
+    // The z titles give way first, then the z numbers.
     bool zPast = false;
     const int32_t grown = RoomForNumbers(room, most, &zPast);
     if (grown >= 0) return grown;
-    if (zPast && (labelsLeftOut & kZNumbersLeftOut) == 0) {
-        labelsLeftOut |= kZNumbersLeftOut;
+    for (const int32_t leftOut : {kZTitlesLeftOut, kZNumbersLeftOut}) {
+        if (!zPast) break;
+        if ((labelsLeftOut & leftOut) != 0) continue;
+        labelsLeftOut |= leftOut;
         room = std::max(MeasureLabelMargin(), int32_t(0));
-        const int32_t flat = RoomForNumbers(room, most, &zPast);
-        if (flat >= 0) return flat;
+        const int32_t fitted = RoomForNumbers(room, most, &zPast);
+        if (fitted >= 0) return fitted;
     }
     return room;
 }
@@ -162,7 +165,13 @@ int32_t PlotEngine::NumbersPastPane(int32_t room, int32_t* zPast) {
             if (f.top > f.bottom) return 0;
             return std::max({pane.top - f.top, f.bottom - pane.bottom, pane.left - f.left, f.right - pane.right, 0});
         };
+        // The z titles stand beside the z numbers and count with them.
         z = beyond(zNumbers);
+        for (int32_t edge : {64, 32}) {
+            int32_t h = 0, v = 0;
+            HostRect title{};
+            if (ZTitlePlace(edge, &h, &v, &title)) z = std::max(z, beyond(title));
+        }
         past = std::max(beyond(flatNumbers), z);
     }
     innerRect = saved;

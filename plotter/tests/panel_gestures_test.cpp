@@ -115,6 +115,33 @@ TEST_F(PanelGestures, TheKeysFollowTheFieldThatHasTheFocus) {
     }
 }
 
+// What the user is typing into Theta stays what they type while the angles
+// change under it (a keyword run meanwhile, a background rotation's step):
+// the value committed is the one typed, not the program's text run into the
+// typing.
+TEST_F(PanelGestures, TypingInThetaOutlastsAnglesChangedMeanwhile) {
+    struct Case {
+        const char* how;
+        const char* meanwhile;
+    };
+    const Case cases[] = {
+        {"a keyword", "ModifyVelmar theta=20, phi=70, update\n@idle\n"},
+        {"a background rotation", "ModifyVelmar idleEventRotation=1\n@idle 2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Script(kParamsPlot);
+        dalvex::PlotWindow* window = Window("plot");
+        ASSERT_NE(window, nullptr);
+        ClickIntoField(window, 12);
+        Script("@idle\n@send dalvex 537 window:plot 0\n@type \"4\"\n");
+        Script(c.meanwhile);
+        Script("@type \"5\"\n@key-press VK_RETURN\nGetVelmar angleInfo\n");
+        EXPECT_EQ(NumberVariable("V_Theta"), 45);
+        Script("ModifyVelmar idleEventRotation=0\nModifyVelmar quit\n");
+    }
+}
+
 // The info field shows what the plot is made from and takes no typing: a
 // click into it and keys leave its text as the plot made it.
 TEST_F(PanelGestures, TheInfoFieldTakesNoTyping) {

@@ -473,6 +473,17 @@ void NumberEditControl::Commit() {
 }
 
 void NumberEditControl::SetText(const char* text) {
+    // The field the user is typing in keeps the typing, its selection and
+    // caret: a spin's or a keyword's new number is only held (a refused
+    // commit shows it), and the value typed, committed, is the one that
+    // counts. Put there, the program's text would stand before the caret
+    // and run into what is typed next (4, then 5 typed around a spin's
+    // step gave 5130.5, not 45).
+    if (focused && edited) {
+        double value;
+        if (text != nullptr && ReadNumber(text, &value)) numberValue = value;
+        return;
+    }
     edited = false;
     if (text == nullptr) {
         TextEditControl::SetText(nullptr);
@@ -485,6 +496,10 @@ void NumberEditControl::SetText(const char* text) {
     if (!ShowsNumber(text, numberValue)) numberValue = value;
     PutText(text);
     shownText = text;
+    // A field the user is in but has not typed in yet has the new text
+    // selected, so that the first key replaces it as it would have
+    // replaced the old.
+    if (focused) TESetSelect(0, 32767, editRecord);
 }
 
 }  // namespace dalvex
