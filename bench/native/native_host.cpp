@@ -3,10 +3,12 @@
 // the memory it frees for the next blocks whatever their size (see
 // KeepFreedMemory in bench_harness.h): a benchmark measures the work, not the
 // first touch of fresh pages.
+#include <orvik/analysis_shell.h>
 #include <orvik/history.h>
 #include <orvik/text_utilities.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +102,21 @@ void HistoryPrint(const char* text) {
 }
 
 int32_t PollHostAbort() { return 0; }
+
+namespace orvik::analysis {
+
+void PrintNotice(const char* format, ...) {
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    HistoryPrint(text);
+}
+
+const char* RunningFunctionName() { return "a benchmark"; }
+
+}  // namespace orvik::analysis
 
 void AdvanceBusyCursor() {}
 void SetNormalCursor() {}
