@@ -231,11 +231,15 @@ public:
     bool ReadTraceTable(int32_t k) {
         for (ChartTrace& t : gChartTraces) t = ChartTrace{};
         const int64_t length = FileStreamLength(tree_);
+        // No more than the record itself: the last one of a tree whose
+        // records are shorter than the block kept ends with the file.
+        const size_t wanted =
+            size_t(std::clamp<int64_t>(gChartHeader.TraceSize(), 0, int64_t(gChartTraces[0].bytes.size())));
         for (int i = 0; i < kChartTraces; ++i) {
             ChartTrace& t = gChartTraces[i];
             const int64_t at = ChartTraceOffset(k, i);
             if (at < 0 || at > length || !SeekTo(tree_, at) ||
-                std::fread(t.bytes.data(), 1, t.bytes.size(), tree_) != t.bytes.size()) {
+                std::fread(t.bytes.data(), 1, wanted, tree_) != wanted) {
                 t = ChartTrace{};
                 return false;
             }

@@ -88,6 +88,11 @@ bool MakeChartGraph(LoaderHost& host, const ChartOptions& options) {
         std::string title = gChartHeader.RootText();
         size_t dot = title.rfind('.');
         if (dot != std::string::npos) title.resize(dot);
+        // A host string holds 255 characters, "\JC" and the title: a longer
+        // one would be refused and the header lost. It is cut before it is
+        // escaped, so that no escape is split.
+        constexpr size_t kTitleCharacters = 255 - 3;
+        if (title.size() > kTitleCharacters) title.resize(kTitleCharacters);
         execute(FormatText("TextBox/C/N=text0/J/A=MT/X=0/Y=-10 \"\\JC%s\"", EscapeHostString(title).c_str()));
         struct tm when = {};
         if (ChartGroupTime(when))

@@ -24,13 +24,7 @@ int32_t ParseChartFlags(CommandReader& reader, ChartOptions& options) {
         if (letter < 0) return kFlagSyntaxError;
         switch (letter) {
         case 'G': {
-            if (reader.PeekNextSymbol() != '=') return kExpectedEqualSign;
-            reader.TakeNextSymbol();
-            double value = 0;
-            if (int32_t error = reader.GetFlagNumberValue(&value)) return error;
-            // NaN names no group: cut to 0 it would load group 1 unasked.
-            if (std::isnan(value)) return kNotAWholeNumber;
-            options.group = TruncToInt32(value);
+            if (int32_t error = GetWholeFlagNumber(reader, &options.group)) return error;
             break;
         }
         case 'B':

@@ -148,6 +148,11 @@ int32_t MakeSplitWaves(MarvoState& state, SplitWaveEntries& entries, int32_t poi
     if (count > 1 && !(flags & kFlagOverwrite)) {
         if (int32_t error = host.TextToLegalName(base, legal)) return error;
         legal[kMaxNameLength] = '\0';
+        // The host freed the name without a word: the first wave takes the
+        // freed name, and the user is told of it as of the later ones.
+        if (std::strcmp(legal, base) != 0 && !(flags & kFlagQuiet))
+            host.HistoryPrint(
+                Format("Wave '%s' changed to '%s' because of a conflict.\r", base, legal).c_str());
     }
 
     int32_t number = 0;

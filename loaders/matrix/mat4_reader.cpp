@@ -242,12 +242,15 @@ int32_t ReadMat4Header(Mat4File& file, Mat4Header* header) {
     if (!header->Valid()) return kNotMat4File;
     // The name and the data must lie inside the file before anything is
     // made or allocated for them.
-    int64_t remaining = int64_t(file.length) - position - kMat4HeaderSize;
+    // The element count of two 31-bit sizes fits 62 bits, but its bytes may
+    // not fit 64: the bytes left for the data are divided instead, so that a
+    // header no file could hold is never taken for a small or empty matrix.
+    int64_t remaining = int64_t(file.length) - position - kMat4HeaderSize - header->nameLength;
+    if (remaining < 0) return kNotMat4File;
     int64_t parts = header->kind == kMat4Text || header->imaginary == 0 ? 1 : 2;
     int64_t size = Mat4PrecisionToType(header->precision)->size;
-    int64_t needed = int64_t(header->nameLength) +
-                     int64_t(header->rows) * int64_t(header->columns) * size * parts;
-    if (needed > remaining) return kNotMat4File;
+    int64_t elements = int64_t(header->rows) * int64_t(header->columns);
+    if (elements > remaining / (size * parts)) return kNotMat4File;
     return 0;
 }
 

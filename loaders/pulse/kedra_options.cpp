@@ -14,16 +14,6 @@ constexpr char kKedraFlagLetters[] = "ABCFGHILNOSPRT";
 static_assert(SameFlagLetters(kKedraFlags, kKedraFlagLetters));
 constexpr char kDefaultBaseName[] = "Pulse";
 
-// "=" and a number after a flag, cut toward zero.
-int32_t FlagNumber(CommandReader& reader, double& value) {
-    if (reader.PeekNextSymbol() != '=') return kExpectedEqualSign;
-    reader.TakeNextSymbol();
-    if (int32_t error = reader.GetFlagNumberValue(&value)) return error;
-    // NaN is no group, series, sweep, count or phase: cut to 0 it would
-    // mean "all" or "none" unasked.
-    return std::isnan(value) ? kNotAWholeNumber : 0;
-}
-
 uint16_t SwitchBit(int32_t letter) {
     switch (letter) {
     case 'F': return kLoadFura;
@@ -48,15 +38,14 @@ int32_t ParseKedraFlags(CommandReader& reader, KedraOptions& options) {
         int32_t letter = reader.GetNextFlag(kKedraFlagLetters);
         if (letter == 0) break;
         if (letter < 0) return kFlagSyntaxError;
-        double value = 0;
         switch (letter) {
         case 'A':
         case 'B':
         case 'C':
         case 'R':
         case 'H': {
-            if (int32_t error = FlagNumber(reader, value)) return error;
-            int32_t n = TruncToInt32(value);
+            int32_t n = 0;
+            if (int32_t error = GetWholeFlagNumber(reader, &n)) return error;
             if (letter == 'A') options.group = n;
             else if (letter == 'B') options.series = n;
             else if (letter == 'C') options.sweep = n;

@@ -112,7 +112,12 @@ TEST_F(TavrinPlugin, TheHeaderDateAndTheNotesTimeFollowTheDateTool) {
 TEST_F(TavrinPlugin, RootTextFromTheFileCannotEndTheHeaderStringAndRunCommands) {
     loaders_test::ScratchFolder scratch("tavrin_inject");
     const std::string base = scratch.path();
-    const std::string texts[] = {"x\" ; KillWaves/A ; \"", "x\" ; KillWaves XC_t ; \"", "a\\\" ; KillWaves XC_t ; Print \"b"};
+    // A title longer than a host string holds (255 characters with the
+    // "\JC" before it) is cut to fit, before it is escaped: a quote or
+    // backslash at the cut stays whole.
+    const std::string longTitle = std::string(251, 'a') + "\" ; KillWaves XC_t ; \"" + std::string(300, 'b');
+    const std::string texts[] = {"x\" ; KillWaves/A ; \"", "x\" ; KillWaves XC_t ; \"", "a\\\" ; KillWaves XC_t ; Print \"b",
+                                 longTitle, std::string(251, 'c') + "\\d"};
     for (const std::string& text : texts) {
         host().Reset();
         std::vector<uint8_t> tree = ReadAll(FixtureDir() + "eerTLE/run1.tree");
@@ -143,7 +148,7 @@ TEST_F(TavrinPlugin, RootTextFromTheFileCannotEndTheHeaderStringAndRunCommands) 
             if (body[i] == '\\' && i + 1 < body.size()) ++i;
             unescaped += body[i];
         }
-        EXPECT_EQ(unescaped, text);
+        EXPECT_EQ(unescaped, text.substr(0, 252));
         std::vector<std::string> lines = host().HistoryLines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "b"), 0) << text;
     }
@@ -368,14 +373,21 @@ TEST_F(DamagedTree, RecordSizesTooShortForTheFieldsReadAreRefused) {
     EXPECT_EQ(host().HistoryLines(), std::vector<std::string>{"Cannot read X-Chart Tree"});
 }
 
-TEST_F(TavrinPlugin, TraceRecordsLongerThan88BytesAreEachReadAtTheirOwnPlace) {
-    // Wide/: TreeBE's recording with trace records of 100 bytes.
-    const std::string narrow = FixtureDir() + "TreeBE", wide = FixtureDir() + "Wide";
-    ASSERT_EQ(Run(narrow, "Tavrin/P/H/L \"C:run1.tree\"").code, 0);
-    const std::string expected = DumpAll(host());
-    host().Reset();
-    ASSERT_EQ(Run(wide, "Tavrin/P/H/L \"C:run1.tree\"").code, 0);
-    EXPECT_EQ(DumpAll(host()), expected);
+TEST_F(TavrinPlugin, TraceRecordsOfAnyAcceptedSizeAreEachReadAtTheirOwnPlace) {
+    // Wide/ and Narrow/: TreeBE's recording with trace records of 100 and of
+    // 84 bytes; each group loads as TreeBE's, the last one (whose last
+    // record ends just before the file's last child count) among them.
+    for (const char* group : {"", "/G=2", "/G=3"}) {
+        const std::string command = std::string("Tavrin/P/H/L") + group + " \"C:run1.tree\"";
+        host().Reset();
+        ASSERT_EQ(Run(FixtureDir() + "TreeBE", command).code, 0) << command;
+        const std::string expected = DumpAll(host());
+        for (const char* sized : {"Wide", "Narrow"}) {
+            host().Reset();
+            EXPECT_EQ(Run(FixtureDir() + sized, command).code, 0) << sized << " " << command;
+            EXPECT_EQ(DumpAll(host()), expected) << sized << " " << command;
+        }
+    }
 }
 
 }  // namespace

@@ -334,8 +334,7 @@ int32_t LoadWorksheet(BiffStream& stream, const SheetInfo& sheet, SheetLoadOptio
         }
         // Numbered names that would not fit a name would be cut to one name
         // for several columns: refused before any wave is made.
-        if (useBase && (flags & kFlagOverwrite) && !columns.empty() &&
-            std::snprintf(nullptr, 0, "%s%d", baseName, int(columns.size() - 1)) > kMaxObjectNameLength)
+        if (useBase && (flags & kFlagOverwrite) && !NumberedNamesFit(baseName, options))
             return kExpectedBaseName;
         if (int32_t result = LoadCellData(stream, sheet, options, flags, columns)) return result;
 

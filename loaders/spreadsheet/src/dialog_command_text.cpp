@@ -222,7 +222,12 @@ int32_t BuildTabrinCommand(HWND dialog, LoadDialogState& state, std::string& tex
     GetDialogItemText(dialog, kItemBaseName, base);
     if (IsDialogItemChecked(dialog, kItemBaseNames) && base[0] != '\0') {
         // The name goes into the command unquoted: only a standard name.
-        if (!IsStandardName(base)) {
+        // With /O the command would refuse a base whose numbered names
+        // do not fit a name; the dialog says so before it hands the command.
+        SheetLoadOptions range = scratch;
+        ClipRangeToSheet(range, state.sheet);
+        if (!IsStandardName(base) ||
+            (IsDialogItemChecked(dialog, kItemOverwrite) && !NumberedNamesFit(base, range))) {
             text.clear();
             return kExpectedBaseName;
         }

@@ -159,12 +159,18 @@ bool ColumnTypesRefused(HWND dialog) {
 // The base name item holds what the command's /A or /N would take, a
 // standard name (the menu dialog writes it into its command unquoted), or
 // nothing: the load then numbers that name, and a name made of another
-// text, or cut to fit, would name objects the user never asked for.
-bool BaseNameRefused(HWND dialog) {
+// text, or cut to fit, would name objects the user never asked for. With
+// Overwrite the numbered names of the range's columns must fit a name too,
+// as the command asks once the dialog has closed.
+bool BaseNameRefused(HWND dialog, const LoadDialogState& state) {
     if (NamingRadio(dialog) != kItemBaseNames) return false;
     char base[kDialogTextBuffer];
     GetDialogItemText(dialog, kItemBaseName, base);
-    if (base[0] == '\0' || IsStandardName(base)) return false;
+    SheetLoadOptions range = state.options;
+    ClipRangeToSheet(range, state.sheet);
+    if (base[0] == '\0' || (IsStandardName(base) && (!IsDialogItemChecked(dialog, kItemOverwrite) ||
+                                                      NumberedNamesFit(base, range))))
+        return false;
     WarningBeep();
     SelectEditText(dialog, kItemBaseName);
     return true;
@@ -496,7 +502,7 @@ INT_PTR CALLBACK LoadExcelDialogProc(HWND dialog, UINT message, WPARAM wParam, L
             if (code != BN_CLICKED) return TRUE;
             if (state->mode == kCommandMode && item == kItemDoIt &&
                 (ValidateDialogRange(dialog, state->options, true) != 0 || MinimumPointsRefused(dialog) ||
-                 BaseNameRefused(dialog) || ColumnTypesRefused(dialog)))
+                 BaseNameRefused(dialog, *state) || ColumnTypesRefused(dialog)))
                 return TRUE;
             HandleDialogItem(dialog, *state, item);
             SaveDialogPreferences(dialog);

@@ -3,9 +3,12 @@
 
 #include "biff_constants.h"
 
+#include <orvik/object_names.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace tabrin {
@@ -28,6 +31,13 @@ void ClipRangeToSheet(SheetLoadOptions& options, const SheetInfo& sheet) {
     options.firstColumn = std::max(options.firstColumn, sheet.firstColumn);
     options.lastRow = std::min(options.lastRow, sheet.lastRow);
     options.lastColumn = std::min(options.lastColumn, sheet.lastColumn);
+}
+
+bool NumberedNamesFit(const char* baseName, const SheetLoadOptions& range) {
+    const int64_t columns = int64_t(range.lastColumn) - range.firstColumn + 1;
+    if (columns < 1) return true;
+    return std::snprintf(nullptr, 0, "%s%lld", baseName, static_cast<long long>(columns - 1)) <=
+           kMaxObjectNameLength;
 }
 
 bool ParseCellName(const char* text, int32_t& row, int32_t& column) {

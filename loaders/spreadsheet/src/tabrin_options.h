@@ -48,6 +48,10 @@ struct SheetLoadOptions {
 void SetTabrinDefaults(SheetLoadOptions& options);
 // Raises the first row and column to the sheet's, lowers the last ones.
 void ClipRangeToSheet(SheetLoadOptions& options, const SheetInfo& sheet);
+// Whether the names a base gives the range's columns with /O (the base and
+// each column's place in the range) stay within a name's 31 characters;
+// longer, they would be cut to one name for several columns.
+bool NumberedNamesFit(const char* baseName, const SheetLoadOptions& range);
 
 // "A1" style names: one or two letters, then a row number from 1.
 bool ParseCellName(const char* text, int32_t& row, int32_t& column);

@@ -198,6 +198,40 @@ TEST_F(LoadDialogTest, InvalidSettingsShowTheirErrorAndDisableTheButtons) {
               "Tabrin/S=\"Small\"/R=(A1,C4)/C=4/W=1/D/T \"C:data:small.xls\"");
 }
 
+// With Overwrite the columns are named the base and their place in the
+// range, which the command refuses (10004) when the last such name passes 31
+// characters: both dialogs refuse that base as the command would, before
+// they hand the command over. small.xls has three columns: A to C.
+TEST_F(LoadDialogTest, ABaseWhoseNumberedNamesPassANameIsRefusedWithOverwrite) {
+    WriteSmallBook("data/small.xls");
+    const std::string base31 = "abcdefghijabcdefghijabcdefghij1", base30 = base31.substr(0, 30);
+    // Overwrite is off at first; each dialog keeps the last one's settings.
+    EXPECT_EQ(CommandAfter("C:\\data\\small.xls",
+                           {DialogAction::Click(kItemBaseNames), DialogAction::Type(kItemBaseName, base31),
+                            DialogAction::Click(kItemOverwrite)}),
+              "*** Expected base name for new waves. ***");
+    EXPECT_FALSE(doItEnabled_);
+    EXPECT_EQ(CommandAfter("C:\\data\\small.xls", {DialogAction::Type(kItemBaseName, base30)}),
+              "Tabrin/S=\"Small\"/R=(A1,C4)/O/D/T/N=" + base30 + " \"C:data:small.xls\"");
+    EXPECT_TRUE(doItEnabled_);
+    // Without Overwrite the host numbers free names: any standard name.
+    EXPECT_EQ(CommandAfter("C:\\data\\small.xls",
+                           {DialogAction::Type(kItemBaseName, base31), DialogAction::Click(kItemOverwrite)}),
+              "Tabrin/S=\"Small\"/R=(A1,C4)/D/T/A=" + base31 + " \"C:data:small.xls\"");
+    EXPECT_TRUE(doItEnabled_);
+
+    // The command's dialog keeps OK from closing on such a base, so that
+    // the user's settings are not lost to the refusal after it.
+    bool stillOpen = false;
+    standin::win32::AnswerOpenFile(FileAnswer::Choose("C:\\data\\small.xls"));
+    standin::win32::AnswerDialog(kCommandDialogID,
+                                 {DialogAction::Click(kItemDoIt), DialogAction::Call([&](HWND) { stillOpen = true; }),
+                                  DialogAction::Type(kItemBaseName, base30), DialogAction::Click(kItemDoIt)});
+    ASSERT_EQ(Run("Tabrin/I/O/Q/N=" + base31), 0) << Dump();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_NE(standin::LookUpWave((base30 + "0").c_str()), nullptr) << Dump();
+}
+
 TEST_F(LoadDialogTest, NumberFieldsTakeTheirWholeTextAsANumber) {
     WriteSmallBook("data/small.xls");
     const std::string head = "Tabrin/S=\"Small\"/R=(A1,C4)/W=1/D/T";

@@ -5,6 +5,7 @@
 #include "script.h"
 
 #include <standin/win32.h>
+#include <standin/window_activations.h>
 
 #include <orvik/host_record.h>
 
@@ -289,6 +290,7 @@ void ScriptRunner::RegisterCommandDirectives() {
         // waiting to be painted get WM_PAINT), then the plug-ins idle.
         for (long i = 0; i < count; ++i) {
             win32::PumpMessages();
+            SendWindowActivations(s.host());
             for (Plugin* p : s.host().Plugins())
                 if (IsRunning(*p)) s.host().Send(*p, MessageIdle);
         }

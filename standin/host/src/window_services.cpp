@@ -3,6 +3,8 @@
 #include "drawing/ports.h"
 #include "request_families.h"
 
+#include <standin/window_activations.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -54,6 +56,23 @@ void StoreMacro(Host& host, RequestCall& call) {
 
 }  // namespace
 
+std::vector<WindowActivation>& PendingActivations() {
+    static std::vector<WindowActivation> pending;
+    return pending;
+}
+
+void SendWindowActivations(Host& host) {
+    std::vector<WindowActivation> pending;
+    pending.swap(PendingActivations());
+    constexpr int16_t kActivateEvent = 514;
+    for (const WindowActivation& a : pending) {
+        if (!IsWindow(a.window)) continue;
+        for (Plugin* p : host.Plugins())
+            if (p->module == a.module && p->HasEntry() && p->startupResult == 0)
+                host.Send(*p, kActivateEvent, {int32_t(reinterpret_cast<uintptr_t>(a.window)), a.active ? 1 : 0});
+    }
+}
+
 void RegisterWindowServiceRequests(Host& host) {
     host.SetRequestHandler(175, [&host](RequestCall& call) { ShowHelp(host, call); });
     host.SetRequestHandler(176, [&host](RequestCall& call) { AskCloseAction(host, call); });
@@ -64,9 +83,14 @@ void RegisterWindowServiceRequests(Host& host) {
 
 extern "C" int32_t HandleQelWinMessage(HMODULE module, HWND window, UINT message, WPARAM wParam,
                                        LPARAM lParam, int32_t phase) {
-    // The host's only processing of plug-in windows: a window's port keeps
-    // the size of its client area.
+    // The host's processing of plug-in windows: a window's port keeps the
+    // size of its client area, and a window that comes to the front or
+    // leaves it is told so (514) once the window has taken the change.
     standin::TheHost().Windows().windowMessages.push_back({module, window, message, wParam, lParam, phase});
     if (message == WM_SIZE) standin::drawing::UpdateWindowPortRect(window);
+    if (message == WM_MDIACTIVATE && phase == 1) {
+        if (reinterpret_cast<HWND>(wParam) == window) standin::PendingActivations().push_back({module, window, false});
+        if (reinterpret_cast<HWND>(lParam) == window) standin::PendingActivations().push_back({module, window, true});
+    }
     return 0;
 }

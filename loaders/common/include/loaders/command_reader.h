@@ -28,4 +28,18 @@ public:
 // Host errors the loaders' flag parsers report themselves.
 constexpr int32_t kFlagSyntaxError = 9;     // a flag that cannot be parsed
 constexpr int32_t kExpectedEqualSign = 11;  // a flag without its "="
-constexpr int32_t kNotAWholeNumber = 716;   // a flag's number that is NaN: no count or index
+constexpr int32_t kNotAWholeNumber = 716;   // a flag's number that is no 32-bit whole number
+
+// "=" and the number after a flag, cut toward zero. NaN, an infinity and a
+// number that is past 32 bits once cut are refused (716): held to the
+// 32-bit range they would be used as another number than the one typed, and
+// NaN cut to 0 would mean "all" or "none" unasked.
+inline int32_t GetWholeFlagNumber(CommandReader& reader, int32_t* n) {
+    if (reader.PeekNextSymbol() != '=') return kExpectedEqualSign;
+    reader.TakeNextSymbol();
+    double value = 0;
+    if (int32_t error = reader.GetFlagNumberValue(&value)) return error;
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return kNotAWholeNumber;
+    *n = int32_t(value);
+    return 0;
+}

@@ -787,9 +787,11 @@ private:
                 << o.failure;
         }
         // A variable the action reports in held by another kind of object:
-        // the action ends with a code before it makes anything.
+        // the action ends with a code before it makes anything. A dialog
+        // that refuses the name itself runs nothing, so reports nothing.
+        const bool ranNothing = result == 0 && o.history.empty() && o.waves.empty();
         for (const Output& out : outputs) {
-            if (!Same(out.name, held)) continue;
+            if (!Same(out.name, held) || ranNothing) continue;
             const std::string heldKind = kind.label == std::string("text wave") ? "wave"
                                          : kind.label == std::string("numeric wave") ? "wave"
                                                                                       : kind.label;

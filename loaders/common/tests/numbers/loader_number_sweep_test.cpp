@@ -10,7 +10,9 @@
 // the operation's page lists; an accepted whole number does what the number
 // held to 32 bits does (NaN as 0; a switch: 0 and NaN off, any other number
 // on); and no number does what its low 16 or 32 bits do but its held number
-// does not. A settings record holding any number, or a number typed in a
+// does not; the operations that refuse numbers no 32-bit whole number
+// holds (Kedra's and Tavrin's flags, Rastin's keywords) answer 716 for an
+// infinity and for a number past 32 bits. A settings record holding any number, or a number typed in a
 // dialog and kept in the record, comes back in the next dialog as that
 // number or as the item's default, and the command that dialog hands over is
 // one the operation takes. Every operation the loaders register and every
@@ -165,8 +167,14 @@ struct Entry {
     Meaning meaning;
     // A dialog's item: a number the dialog does not take keeps it from
     // running its command (it stays open and is cancelled), with no code.
-    bool dialog = false;
+    bool dialog = false;    // A whole number that is no 32-bit number once cut (an infinity, one
+    // past 32 bits) is refused with 716, as NaN is, never held and used.
+    bool refusesPast32Bits = false;
 };
+
+bool PastThirtyTwoBits(double value) {
+    return std::isinf(value) || (!std::isnan(value) && (value <= -2147483649.0 || value >= 2147483648.0));
+}
 
 // Runs every entry with its numbers; one failure per rule a case breaks.
 void SweepEntries(Session& session, const std::string& page, const std::vector<Entry>& entries,
@@ -190,6 +198,10 @@ void SweepEntries(Session& session, const std::string& page, const std::vector<E
             const std::string name = entry.label + " = " + number.text;
             const auto& [got, result] = outcome(number.text);
             if (entry.dialog && got.find("\ncommand ") == std::string::npos) continue;
+            if (entry.refusesPast32Bits && PastThirtyTwoBits(number.value)) {
+                EXPECT_EQ(result, 716) << name << ": a number no 32-bit whole number holds, not refused\n" << got;
+                continue;
+            }
             if (result != 0) {
                 EXPECT_TRUE(PageListsCode(page, result))
                     << name << ": refused with " << result << ", which " << page << " does not list\n" << got;
@@ -226,6 +238,8 @@ struct Operation {
     std::vector<std::string> keywords;   // keywords that take a whole number
     std::vector<std::string> rangeForms;  // a numeric /R, "{n}" where the number goes
     std::string file = "";                // a file the command writes
+    // Its whole-number flags refuse a number past 32 bits (716).
+    bool refusesPast32Bits = false;
 };
 
 std::string Fill(std::string text, const std::string& flags, const std::string& keywords) {
@@ -251,14 +265,14 @@ void SweepOperation(const Operation& op) {
                            [&op, letter](const std::string& n) {
                                return op.setup + Fill(op.command, "/" + letter + "=" + n, "");
                            },
-                           meaning});
+                           meaning, false, op.refusesPast32Bits && meaning == Meaning::Whole});
     }
     for (const std::string& keyword : op.keywords)
         entries.push_back({op.command.substr(0, op.command.find('{')) + " " + keyword + "=n",
                            [&op, keyword](const std::string& n) {
                                return op.setup + Fill(op.command, "", " " + keyword + "=" + n);
                            },
-                           Meaning::Whole});
+                           Meaning::Whole, false, true});
     for (const std::string& form : op.rangeForms)
         entries.push_back({op.command.substr(0, op.command.find('{')) + " " + form,
                            [&op, form](const std::string& n) {
@@ -292,7 +306,8 @@ const std::vector<Operation>& SweptOperations() {
          .command = "Kedra/G/A=1/B=3{flags} \"X:exp1.dat\"",
          .flags = kKedraFlags,
          .keywords = {},
-         .rangeForms = {}},
+         .rangeForms = {},
+         .refusesPast32Bits = true},
         {.plugin = "tavrin",
          .page = "loaders/chart/README.md",
          .files = {"loaders/chart/tests/fixtures/eerTLE/run1.tree",
@@ -301,7 +316,8 @@ const std::vector<Operation>& SweptOperations() {
          .command = "Tavrin/A{flags} \"X:run1.tree\"",
          .flags = kChartFlags,
          .keywords = {},
-         .rangeForms = {}},
+         .rangeForms = {},
+         .refusesPast32Bits = true},
         {.plugin = "sonel",
          .page = "loaders/sound/README.md",
          .files = {"examples/data/sonel/tone.wav"},
